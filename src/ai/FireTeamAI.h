@@ -1,5 +1,6 @@
 // FireTeamAI: a fire team of soldier AIs: it owns its members, steps them each frame and
 // sets their alert levels together; its may-advance flag tells a member how to take a contact.
+// Its platoon owns it.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@ class FireTeamAI : public AI {
 public:
     FireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team);
     ~FireTeamAI() override;
+
+    bool IsFireTeamAI() const override { return true; }
 
     std::int32_t GetCompanyIndex() const { return mCompany; }
     std::int32_t GetPlatoonIndex() const { return mPlatoon; }
@@ -33,7 +36,7 @@ public:
     IHumanAI* GetFormationLeader() const;
 
     // Steps every member in member order (nothing while the team's AI is off).
-    void Update();
+    void Update() override;
     // The level on every available member.
     void SetMemberAlertLevels(std::int32_t level);
 
@@ -46,6 +49,15 @@ public:
     // The editor id of the plan last given to the team; -1 none.
     std::int32_t GetPlanID() const { return mPlanID; }
     void SetPlanID(std::int32_t veskID) { mPlanID = veskID; }
+
+    // After the AI part: i32 company and platoon indices, u8 member count and each member's
+    // own form, then the script-controlled and may-advance bytes, the i32 team index and the
+    // plan id. Read appends the members to those there; the owner id follows the indices.
+    bool Read(VokStreamReader& in) override;
+    void Write(std::ostream& out) const override;
+
+    // The most members a fire team holds.
+    static constexpr std::uint32_t kMaxMembers = 16;
 
 private:
     std::int32_t mCompany;

@@ -1,5 +1,6 @@
 // IHumanAI: one soldier's AI as its fire team and the AI manager step it and set its alert
-// level; IHumanAIFactory makes the soldiers' and vehicles' AIs (the unit AI's layer installs it).
+// level; IHumanAIFactory makes the soldiers' and vehicles' AIs and the path finder (the unit
+// AI's layer installs it).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 
 class AI;
 class FireTeamAI;
+class IPathFinder;
+class VehicleAIBase;
 class VokSimController;
 
 class IHumanAI {
@@ -36,12 +39,15 @@ public:
 class IHumanAIFactory : public KQServiceSlot<IHumanAIFactory> {
 public:
     virtual ~IHumanAIFactory() = default;
-    // A new AI for the soldier of that id, owned by the caller.
+    // A new AI for the soldier of that id, owned by the caller (a stream read makes it with
+    // AI::kNoController and reads the id).
     virtual IHumanAI* CreateHumanAI(std::uint32_t gameObjectID) = 0;
     // A new AI for the vehicle of that id and kind (0 ground, 1 helicopter, 2 jet), owned by
     // the caller; null when the factory makes none.
-    virtual AI* CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t kind) {
+    virtual VehicleAIBase* CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t kind) {
         (void)gameObjectID, (void)kind;
         return nullptr;
     }
+    // The path finder, owned by the caller; null when the factory makes none.
+    virtual IPathFinder* CreatePathFinder() { return nullptr; }
 };

@@ -2,51 +2,161 @@
 
 #include <cmath>
 
+#include "ai/AIParams.h"
 #include "ai/CompanyAI.h"
 #include "ai/FireTeamAI.h"
 #include "ai/IHumanAI.h"
+#include "ai/IPathFinder.h"
+#include "ai/PlatoonAI.h"
+#include "ai/VehicleAIBase.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "core/files/KQModSystem.h"
+#include "core/memory/KQXMemTracker.h"
 #include "data/mission/SetupFileData.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
+#include "frame/messages/VokStreamReader.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/system/IKQSystemDirectory.h"
+#include "hud/IVokDisplayMgr.h"
+#include "platform/kernel/KernelDebug.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/IVokSimController.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/controller/VokSimController.h"
+#include "simulation/druvo/DruvoAccess.h"
 #include "state/IVokStateMgr.h"
+#include "world/navmesh/KQCollisionCylinder.h"
+#include "world/navmesh/NavigationMesh.h"
+#include "world/scene/SimScene.h"
+
+namespace {
+
+// The behaviour names by type, as the pools recorded them.
+const char* gBehaviorNames[kNumBehaviorTypes] = {};
+
+// The squad orders the manager handles, in the order their handlers are registered.
+constexpr std::uint16_t kOrderMessages[] = {
+    kMsgID_OrderHoldPos,        kMsgID_SetCombatROE,        kMsgID_OrderAdvance,      kMsgID_OrderFlank,
+    kMsgID_OrderRegroup,        kMsgID_OrderPlantDemoCharge, kMsgID_SetHoldFireOrder, kMsgID_OrderSquadSuppress,
+    kMsgID_OrderSendMedic,      kMsgID_OrderAttackVehicle,  kMsgID_OrderUseObject,    kMsgID_OrderEscortHuman,
+    kMsgID_OrderLaze,           kMsgID_OrderProtectFriendly};
+
+// The fewest bytes a company's stream form takes: its name's length, an empty script, its
+// two counts.
+constexpr std::uint32_t kMinCompanyBytes = 4 + 2 + 4 + 4;
+
+std::int32_t Index(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+
+NavigationMesh* NavMesh() {
+    const SimScene* scene = SimScene::Get();
+    return scene ? scene->GetNavigationMesh() : nullptr;
+}
+
+}  // namespace
 
 VokAIMgr* VokAIMgr::Create() {
     VokAIMgr* made = IVokAIMgr::Fill<VokAIMgr>([] { return new VokAIMgr(); });
     if (!ISimForceAI::Get()) ISimForceAI::Set(made);
+    DruvoAccess::Get().SetTargets(made);
     return made;
 }
 
 VokAIMgr::~VokAIMgr() {
-    DeleteAIs();
+    DruvoAccess::Get().SetTargets(nullptr);
+    if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
+        for (const std::uint16_t id : kOrderMessages) bus->UnregisterProcessor(id, this);
+    DropSaved();
+    DeleteCompanies();
+    delete mPathFinder;
+    mPathFinder = nullptr;
+    KQASSERT_TEXT(Behavior::mInUse == 0, "Behavior::mInUse == 0");
+    for (std::uint32_t i = 0; i < mNumTearDowns; ++i)
+        if (mTearDowns[i]) mTearDowns[i]();
+    mNumTearDowns = 0;
+    AIParams::Destroy();
+    mCompanies.Clear();
     ISimForceAI::Vacate(this);
     IVokAIMgr::Vacate(this);
 }
 
-void VokAIMgr::DeleteAIs() {
-    mHumanAIs.RemoveAll();
-    for (FireTeamAI* team : mFireTeams) delete team;
-    mFireTeams.RemoveAll();
-    for (AI* vehicle : mVehicleAIs) delete vehicle;
-    mVehicleAIs.RemoveAll();
-    for (CompanyAI* company : mCompanies) delete company;
-    mCompanies.RemoveAll();
+// --- Initialisation
+
+std::int32_t VokAIMgr::Initialize() {
+    MemoryTagScope tag(kAIStructsMemory);
+    const std::int32_t status = KQManager::Initialize();
+    if (status != 0) {
+        mInitialized = false;
+        return status;
+    }
+    mInitialized = true;
+    AIParams* params = AIParams::Create();
+    KQString path;
+    const KQModSystem* mods = KQModSystem::Get();
+    if (mods && mods->FindFile(KQString("aiparams.xml"), &path)) {
+        if (const AIParams::Reader read = AIParams::GetReader()) read(*params, path.CStr());
+    } else {
+        KQChannelLine(0, "Warning: aiparams.xml not found - using hardcoded defaults...");
+        params->SetDefaults();
+    }
+    if (!mPathFinder)
+        if (IHumanAIFactory* factory = IHumanAIFactory::Get()) mPathFinder = factory->CreatePathFinder();
+    InitPools();
+    return 0;
 }
 
+void VokAIMgr::InitPools() {
+    for (std::uint32_t i = 0; i < BehaviorClassTable::GetCount() && mNumTearDowns < kNumBehaviorClasses; ++i) {
+        const BehaviorClass* row = BehaviorClassTable::GetRow(i);
+        mTearDowns[mNumTearDowns++] = row->mInitPool ? row->mInitPool() : nullptr;
+    }
+}
+
+std::int32_t VokAIMgr::RegisterClasses() {
+    MemoryTagScope tag(kAIStructsMemory);
+    IKQClassUtils* registry = IKQClassUtils::Get();
+    if (!registry) return 0;
+    for (std::uint32_t i = 0; i < BehaviorClassTable::GetCount(); ++i)
+        if (const BehaviorClass* row = BehaviorClassTable::GetRowInRegistrationOrder(i))
+            registry->RegisterClass(row->mClassID, row->mCreator);
+    return 0;
+}
+
+std::int32_t VokAIMgr::RegisterMessageHandlers() {
+    for (const std::uint16_t id : kOrderMessages) KQGameMessageHandler<VokAIMgr>::Register(this, id, &VokAIMgr::OnOrder, 0);
+    return 0;
+}
+
+void VokAIMgr::OnOrder(KQGameMessage*) {}
+
+void VokAIMgr::SetBehaviorName(std::int32_t type, const char* name) {
+    if (type >= 0 && type < kNumBehaviorTypes) gBehaviorNames[type] = name;
+}
+
+const char* VokAIMgr::GetBehaviorName(std::int32_t type) {
+    return type >= 0 && type < kNumBehaviorTypes ? gBehaviorNames[type] : nullptr;
+}
+
+// --- The frame
+
 void VokAIMgr::Reset() {
+    if (mPathFinder) mPathFinder->FreeBuffers();
     mDebugDisplayMode = 0;
     mAIEnabled = true;
-    DeleteAIs();
+    DeleteCompanies();
+}
+
+void VokAIMgr::DeleteCompanies() {
+    mHumanAIs.RemoveAll();
+    for (CompanyAI* company : mCompanies) delete company;
+    mCompanies.SetSize(0);
 }
 
 void VokAIMgr::Update() {
@@ -55,60 +165,59 @@ void VokAIMgr::Update() {
     const KQClockMgr* clock = KQClockMgr::Get();
     if (!clock || clock->IsClockPaused() || std::fabs(clock->GetFrameTime()) <= 1e-6f) return;
     const IVokStateMgr* state = IVokStateMgr::Get();
-    if (!state || state->GetGameStatePhase() != kGameStatePhase_Action) return;
     const VokSimulationMgr* sim = VokSimulationMgr::Get();
-    if (!sim || !sim->AreObjectUpdatesActive()) return;
-    FollowBodies();
-    for (CompanyAI* company : mCompanies)
-        if (company) company->Update();
-    const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
-    if (rules->IsMaster(kSystemChannel_Sim) && !rules->GetPlayerIDSet(kSystemChannel_Sim, kSystemScope_Slaves).IsEmpty())
-        SendAlertLevelUpdates(*sim);
+    // Awareness was brought up to date by the simulation's own frame, which runs first.
+    if (state && state->GetGameStatePhase() == kGameStatePhase_Action && sim && sim->AreObjectUpdatesActive()) {
+        FollowBodies();
+        for (CompanyAI* company : mCompanies)
+            if (company) company->WarnHumansInVehiclePaths();
+        for (CompanyAI* company : mCompanies)
+            if (company) company->Update();
+        const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
+        if (rules && rules->IsMaster(kSystemChannel_Sim) &&
+            !rules->GetPlayerIDSet(kSystemChannel_Sim, kSystemScope_Slaves).IsEmpty())
+            SendAlertLevelUpdates(*sim);
+    }
+    if (gNavSetDisplay) DrawVehicleGrid();
 }
 
 // --- Making the AIs
 
-namespace {
-
-std::int32_t Index(std::uint32_t value) { return static_cast<std::int32_t>(value); }
-
-}  // namespace
-
 bool VokAIMgr::CreateCompanyAI(std::uint32_t company, const char* name) {
-    if (company > 0xFF || GetCompanyAI(Index(company))) {
+    if (company >= AI::kMaxCompanies || GetCompanyAI(Index(company))) {
         KQChannelLine(0, "VokAIMgr::CreateCompanyAI() Cannot create company ", name ? name : "");
         return false;
     }
     while (mCompanies.Size() <= company) mCompanies.Add(nullptr);
-    auto* made = new CompanyAI(Index(company));
+    auto* made = new CompanyAI();
     made->SetName(name);
+    made->SetCompanyIndex(company);
     mCompanies[company] = made;
     return true;
 }
 
 bool VokAIMgr::CreatePlatoonAI(std::uint32_t company, std::uint32_t platoon, const char* name) {
     CompanyAI* parent = GetCompanyAI(Index(company));
-    if (!parent || GetPlatoonAI(Index(company), Index(platoon)) || platoon != parent->GetNumPlatoonAIs()) {
+    if (!parent) {
         KQChannelLine(0, "VokAIMgr::CreatePlatoonAI() Cannot create platoon ", name ? name : "");
         return false;
     }
-    auto* made = new PlatoonAI(Index(company), Index(platoon));
-    made->SetName(name);
-    parent->AddPlatoonAI(made);
-    return true;
+    return parent->CreatePlatoonAI(company, platoon, name) != nullptr;
 }
 
 bool VokAIMgr::CreateFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, const char* name,
                                 bool scriptControlled) {
     PlatoonAI* parent = GetPlatoonAI(Index(company), Index(platoon));
-    if (!parent || GetFireTeamAI(Index(company), Index(platoon), Index(team))) {
+    std::int32_t owner = -1;
+    if (!parent || GetFireTeamAI(Index(company), Index(platoon), Index(team)) ||
+        parent->GetNumberOfFireTeams() >= PlatoonAI::kMaxFireTeams || !AI::MakeFireTeamOwnerID(company, platoon, team, owner)) {
         KQChannelLine(0, "VokAIMgr::CreateFireTeamAI() Cannot create fire team ", company, ".", platoon, ".", team);
         return false;
     }
     auto* made = new FireTeamAI(Index(company), Index(platoon), Index(team));
     made->SetName(name);
+    made->SetOwnerID(owner);
     made->SetScriptControlled(scriptControlled);
-    mFireTeams.Add(made);
     parent->AddFireTeamAI(made);
     return true;
 }
@@ -124,34 +233,35 @@ bool VokAIMgr::CreateHumanAI(std::uint32_t company, std::uint32_t platoon, std::
                              const char* name, std::uint32_t gameObjectID) {
     FireTeamAI* parent = GetFireTeamAI(Index(company), Index(platoon), Index(team));
     IHumanAIFactory* factory = IHumanAIFactory::Get();
-    if (!parent || !factory || GetHumanAIByID(gameObjectID)) {
+    if (!parent || !factory || GetHumanAIByID(gameObjectID) || parent->GetNumMembers() >= FireTeamAI::kMaxMembers) {
         KQChannelLine(0, "VokAIMgr::CreateHumanAI() Could not create human ", name ? name : "");
         return false;
     }
     IHumanAI* made = factory->CreateHumanAI(gameObjectID);
     if (!made) return false;
     made->GetAI().SetName(name);
+    made->GetAI().SetOwnerID(static_cast<std::int32_t>(gameObjectID));
     made->BindBody(sim_lookup::GetVokSimController(gameObjectID));
     parent->AddMember(made);
     mHumanAIs.InsertAt(LowerBound(gameObjectID), made);
     return true;
 }
 
-bool VokAIMgr::CreateVehicleAI(VehicleKind kind, std::uint32_t company, std::uint32_t, const char* name,
+bool VokAIMgr::CreateVehicleAI(VehicleKind kind, std::uint32_t company, std::uint32_t vehicle, const char* name,
                                std::uint32_t gameObjectID) {
     CompanyAI* parent = GetCompanyAI(Index(company));
-    IHumanAIFactory* factory = IHumanAIFactory::Get();
-    AI* made = parent && factory && !GetVehicleAIByID(gameObjectID)
-                   ? factory->CreateVehicleAI(gameObjectID, static_cast<std::uint8_t>(kind))
-                   : nullptr;
-    if (!made) {
+    if (!parent || GetVehicleAIByID(gameObjectID)) {
         KQChannelLine(0, "VokAIMgr::CreateVehicleAI() Could not create vehicle ", name ? name : "");
         return false;
     }
-    made->SetName(name);
-    mVehicleAIs.Add(made);
-    parent->AddVehicleAI(made);
-    return true;
+    // The simulation numbers a company's vehicles as it meets them; the company appends.
+    (void)vehicle;
+    const std::uint32_t next = parent->GetNumVehicleAIs();
+    switch (kind) {
+    case VehicleKind::kGround: return parent->CreateGroundVehicleAI(company, next, name, gameObjectID) != nullptr;
+    case VehicleKind::kHelicopter: return parent->CreateHelicopterAI(company, next, name, gameObjectID) != nullptr;
+    default: return parent->CreateJetAI(company, next, name, gameObjectID) != nullptr;
+    }
 }
 
 void VokAIMgr::AssignVehiclePlan(std::uint32_t gameObjectID, const SetupFileData& setup, std::int32_t planID) {
@@ -223,9 +333,23 @@ PlatoonAI* VokAIMgr::GetPlatoonAI(std::int32_t company, std::int32_t platoon) co
 }
 
 FireTeamAI* VokAIMgr::GetFireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team) const {
-    for (FireTeamAI* t : mFireTeams)
-        if (t->Is(company, platoon, team)) return t;
-    return nullptr;
+    const PlatoonAI* parent = GetPlatoonAI(company, platoon);
+    return parent ? parent->FindFireTeamAI(team) : nullptr;
+}
+
+std::uint32_t VokAIMgr::GetNumFireTeams() const {
+    std::uint32_t count = 0;
+    for (const CompanyAI* company : mCompanies)
+        for (std::uint32_t p = 0; company && p < company->GetNumPlatoonAIs(); ++p)
+            count += company->GetPlatoonAI(p)->GetNumberOfFireTeams();
+    return count;
+}
+
+std::uint32_t VokAIMgr::GetNumVehicleAIs() const {
+    std::uint32_t count = 0;
+    for (const CompanyAI* company : mCompanies)
+        if (company) count += company->GetNumVehicleAIs();
+    return count;
 }
 
 std::uint32_t VokAIMgr::LowerBound(std::uint32_t gameObjectID) const {
@@ -248,17 +372,19 @@ IHumanAI* VokAIMgr::GetHumanAI(const IVokSimController* soldier) const {
     return soldier ? GetHumanAIByID(soldier->GetGameObjectID()) : nullptr;
 }
 
-AI* VokAIMgr::GetVehicleAIByID(std::uint32_t gameObjectID) const {
-    for (AI* ai : mVehicleAIs)
-        if (ai->GetControllerID() == gameObjectID) return ai;
+VehicleAIBase* VokAIMgr::GetVehicleAIByID(std::uint32_t gameObjectID) const {
+    for (const CompanyAI* company : mCompanies)
+        for (std::uint32_t v = 0; company && v < company->GetNumVehicleAIs(); ++v)
+            if (VehicleAIBase* ai = company->GetVehicleAI(v); ai->GetControllerID() == gameObjectID) return ai;
     return nullptr;
 }
 
-AI* VokAIMgr::GetVehicleAI(const IVokSimController* vehicle) const {
+VehicleAIBase* VokAIMgr::GetVehicleAI(const IVokSimController* vehicle) const {
     return vehicle ? GetVehicleAIByID(vehicle->GetGameObjectID()) : nullptr;
 }
 
 const VehiclePathList* VokAIMgr::GetPathList() const {
+    if (mPathList) return mPathList;
     const VokSimulationMgr* sim = VokSimulationMgr::Get();
     return sim ? &sim->GetVehiclePaths() : nullptr;
 }
@@ -273,6 +399,154 @@ void VokAIMgr::FollowBodies() {
         FireTeamAI* team = ai->GetFireTeam();
         if (!team || !team->DeleteMember(ai)) delete ai;
     }
+}
+
+void VokAIMgr::IndexHumanAIs() {
+    mHumanAIs.RemoveAll();
+    for (const CompanyAI* company : mCompanies)
+        for (std::uint32_t p = 0; company && p < company->GetNumPlatoonAIs(); ++p) {
+            const PlatoonAI* platoon = company->GetPlatoonAI(p);
+            for (std::uint32_t t = 0; t < platoon->GetNumberOfFireTeams(); ++t) {
+                const FireTeamAI* team = platoon->GetFireTeamAI(t);
+                for (std::uint32_t m = 0; m < team->GetNumMembers(); ++m) {
+                    IHumanAI* member = team->GetHumanAI(m);
+                    // One AI per soldier: a second for the same soldier stays unindexed.
+                    if (GetHumanAIByID(member->GetControllerID())) continue;
+                    mHumanAIs.InsertAt(LowerBound(member->GetControllerID()), member);
+                }
+            }
+        }
+}
+
+// --- Stream form
+
+void VokAIMgr::Write(std::ostream& out) const {
+    VokPut<std::uint32_t>(out, mCompanies.Size());
+    for (const CompanyAI* company : mCompanies) {
+        if (company) {
+            company->Write(out);
+            continue;
+        }
+        // A company index the mission left unused: an empty company in its place.
+        CompanyAI empty;
+        empty.Write(out);
+    }
+}
+
+bool VokAIMgr::ReadCompanies(VokStreamReader& in, KQArray<CompanyAI*>& out) const {
+    const std::uint32_t count = in.Count<std::uint32_t>(kMinCompanyBytes, AI::kMaxCompanies, "company count");
+    for (std::uint32_t i = 0; i < count && in.Ok(); ++i) {
+        const std::uint32_t index = mCompanies.Size() + out.Size();
+        if (index >= AI::kMaxCompanies) {
+            in.Fail("company index", index);
+            break;
+        }
+        auto* company = new CompanyAI();
+        company->SetCompanyIndex(index);
+        if (!company->Read(in)) {
+            delete company;
+            break;
+        }
+        out.Add(company);
+    }
+    if (IVokDisplayMgr* display = IVokDisplayMgr::Get()) display->UpdateProgressSync();
+    return in.Ok();
+}
+
+bool VokAIMgr::ReadSaved(std::istream& in) {
+    DropSaved();
+    VokStreamReader reader(in, "VokAIMgr::Read");
+    if (!ReadCompanies(reader, mSaved)) {
+        DropSaved();
+        return false;
+    }
+    mHasSaved = true;
+    return true;
+}
+
+void VokAIMgr::ApplySaved() {
+    if (!mHasSaved) return;
+    for (CompanyAI* company : mSaved) mCompanies.Add(company);
+    mSaved.RemoveAll();
+    mHasSaved = false;
+    IndexHumanAIs();
+}
+
+void VokAIMgr::DropSaved() {
+    for (CompanyAI* company : mSaved) delete company;
+    mSaved.RemoveAll();
+    mHasSaved = false;
+}
+
+void VokAIMgr::Read(std::istream& in) {
+    if (ReadSaved(in)) ApplySaved();
+}
+
+// --- The debugging tool's targets
+
+DruvoHandle VokAIMgr::FindObjectAI(std::int32_t objectID) {
+    const std::uint32_t id = static_cast<std::uint32_t>(objectID);
+    if (IHumanAI* human = GetHumanAIByID(id)) return static_cast<const AI*>(&human->GetAI());
+    return static_cast<const AI*>(GetVehicleAIByID(id));
+}
+
+DruvoHandle VokAIMgr::FindPlatoonAI(std::uint32_t company, std::uint32_t platoon) {
+    return static_cast<const AI*>(GetPlatoonAI(Index(company), Index(platoon)));
+}
+
+DruvoHandle VokAIMgr::FindFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) {
+    return static_cast<const AI*>(GetFireTeamAI(Index(company), Index(platoon), Index(team)));
+}
+
+DruvoHandle VokAIMgr::GetTopBehavior(DruvoHandle ai) {
+    return ai ? static_cast<const Behavior*>(static_cast<const AI*>(ai)->TopBehavior()) : nullptr;
+}
+
+DruvoHandle VokAIMgr::GetNextBehavior(DruvoHandle behavior) {
+    return behavior ? static_cast<const Behavior*>(static_cast<const Behavior*>(behavior)->GetNext()) : nullptr;
+}
+
+void VokAIMgr::BreakInAI(DruvoHandle ai) {
+    if (ai) static_cast<const AI*>(ai)->BreakInDebugger();
+}
+
+void VokAIMgr::BreakInBehavior(DruvoHandle behavior) {
+#ifndef NDEBUG
+    if (behavior) plat::DebugBreak();
+#else
+    (void)behavior;
+#endif
+}
+
+std::uint32_t VokAIMgr::GetNumEdges() {
+    const NavigationMesh* mesh = NavMesh();
+    return mesh ? mesh->GetNumEdges() : 0;
+}
+
+void VokAIMgr::GetEdge(std::uint32_t index, float& x1, float& y1, float& x2, float& y2, bool& passable) {
+    x1 = y1 = x2 = y2 = 0.0f;
+    passable = false;
+    const NavigationMesh* mesh = NavMesh();
+    KQVector3 a(0.0f, 0.0f, 0.0f), b(0.0f, 0.0f, 0.0f);
+    bool clamber = false;
+    if (!mesh || index >= mesh->GetNumEdges() || !mesh->GetEdge(static_cast<std::uint16_t>(index), a, b, passable, clamber))
+        return;
+    x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
+}
+
+std::uint32_t VokAIMgr::GetNumCylinders(std::uint32_t stance) {
+    const NavigationMesh* mesh = NavMesh();
+    return mesh && stance < 3 ? mesh->GetNumCollisionCylinders(static_cast<int>(stance)) : 0;
+}
+
+void VokAIMgr::GetCylinder(std::uint32_t stance, std::uint32_t index, float& x, float& y, float& radius) {
+    x = y = radius = 0.0f;
+    const NavigationMesh* mesh = NavMesh();
+    KQCollisionCylinder cylinder;
+    if (!mesh || stance >= 3 || index >= GetNumCylinders(stance) ||
+        !mesh->GetCollisionCylinder(static_cast<int>(stance), static_cast<std::uint16_t>(index), cylinder))
+        return;
+    x = cylinder.mPosition.x, y = cylinder.mPosition.y, radius = cylinder.mRadius;
 }
 
 // --- Alert levels

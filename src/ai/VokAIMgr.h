@@ -1,28 +1,42 @@
 // VokAIMgr: the AI manager: makes the AIs of the companies, platoons, fire teams, soldiers and
 // vehicles as the simulation creates the forces (its ISimForceAI), steps them once a frame of
 // the Action phase and, on the simulation's master, tells the other systems the soldiers'
-// changed alert levels. Created by the game manager in its second batch; one instance behind
-// IVokAIMgr::Get (and ISimForceAI::Get).
+// changed alert levels. It owns the companies (and through them every AI), the tuning table,
+// the path finder and the 58 behaviour pools, registers the behaviours' stream classes and
+// the squad-order handlers, and streams the hierarchy in saved games. Created by the game
+// manager in its second batch; one instance behind IVokAIMgr::Get (and ISimForceAI::Get).
 #pragma once
 
 #include <cstdint>
 
+#include "ai/BehaviorClasses.h"
 #include "ai/IVokAIMgr.h"
 #include "core/containers/KQArray.h"
 #include "frame/manager/KQManager.h"
+#include "simulation/druvo/IDruvoTargets.h"
 #include "simulation/forces/ISimForceAI.h"
 
 class AI;
 class CompanyAI;
 class FireTeamAI;
 class IHumanAI;
+class IPathFinder;
+class KQGameMessage;
 class IVokSimController;
 class PlatoonAI;
 class SetupFileData;
 class VehiclePathList;
+class VehicleAIBase;
 class VokSimulationMgr;
+class VokStreamReader;
 
 inline constexpr std::uint16_t kClassID_VokAIMgr = 146;
+
+// The vehicle grid display's console variables: on, which grid, the route's two nodes (-1 none).
+extern bool gNavSetDisplay;
+extern std::int32_t gNavSetIndex;
+extern std::int32_t gNavSetStart;
+extern std::int32_t gNavSetEnd;
 
 // The plan of that editor id (assertion "planentry" when the setup has none) taken by the fire
 // team: its platoon's script must be empty (asserted), its own script is emptied. False when
@@ -31,24 +45,34 @@ bool AssignFireTeamPlan(FireTeamAI& team, const SetupFileData& setup, std::int32
 // The same for a vehicle's AI.
 bool AssignVehiclePlan(AI& vehicle, const SetupFileData& setup, std::int32_t veskID);
 
-class VokAIMgr : public IVokAIMgr, public KQManager, public ISimForceAI {
+class VokAIMgr : public IVokAIMgr, public KQManager, public ISimForceAI, public IDruvoTargets {
 public:
     // The existing manager, or a new one installed behind IVokAIMgr::Get and ISimForceAI::Get.
     static VokAIMgr* Create();
     static VokAIMgr* Get() { return IVokAIMgr::InstalledAs<VokAIMgr>(); }
+    // The companies deleted, the path finder gone, every behaviour back in its pool (asserted
+    // "Behavior::mInUse == 0"), the pools torn down in their order, the tuning table freed.
     ~VokAIMgr() override;
 
-    std::int32_t Initialize() override { return KQManager::Initialize(); }
+    // Under the AI's memory tag: the base initialisation (classes, handlers), the tuning table
+    // ("aiparams.xml" or the built-in defaults, with a warning), the path finder and the
+    // vehicle grids, then the 58 behaviour pools in the table's order. 0, or the base's status.
+    std::int32_t Initialize() override;
     VokAIMgr* GetManager() override { return this; }
-    std::int32_t RegisterMessageHandlers() override { return 0; }
+    // The fourteen squad-order handlers.
+    std::int32_t RegisterMessageHandlers() override;
+    // The 58 behaviour classes' stream creators, in their registration order.
+    std::int32_t RegisterClasses() override;
     const char* GetName() const override { return "AI"; }
     std::uint16_t GetClassID() const override { return kClassID_VokAIMgr; }
 
     // Nothing while the game clock is paused or stands still; in the Action phase, while the
-    // simulation's objects update: the soldiers' AIs find their bodies, every company steps
-    // its platoons and they their fire teams, and the master sends the changed alert levels.
+    // simulation's objects update: the soldiers' AIs find their bodies, every company warns
+    // the soldiers in its vehicles' paths and then steps its platoons and vehicles, and the
+    // master sends the changed alert levels; then, in any phase, the vehicle grid display.
     void Update() override;
-    // A new mission: AI on, no debug display, no AIs (the forces' creation makes them again).
+    // A new mission: the path finder's buffers freed, AI on, no debug display, no AIs (the
+    // forces' creation makes them again).
     void Reset() override;
 
     bool IsAIEnabled() const { return mAIEnabled; }
@@ -58,8 +82,18 @@ public:
     void ToggleAIInfoDisplay() { mDebugDisplayMode = mDebugDisplayMode == 1 ? 0 : 1; }
     void ToggleROEDisplay() { mDebugDisplayMode = mDebugDisplayMode == 2 ? 0 : 2; }
 
+    // "report": per company its name and ": ", per platoon the same, then each fire team's and
+    // each of its members' behaviours (AI::DumpBehaviors), on channel 0.
+    void Report() const;
+    // "aimem": "Behaviors in use = <n>" on channel 0.
+    void PrintBehaviorsInUse() const;
+
+    // The name of a behaviour type (0-57), as its pool recorded it; null outside the table.
+    static void SetBehaviorName(std::int32_t type, const char* name);
+    static const char* GetBehaviorName(std::int32_t type);
+
     // ---- ISimForceAI: each AI is made once, under the AI of the unit above it (a line and
-    // false when that is missing or the AI exists already).
+    // false when that is missing, the AI exists already, or its indices pass the owner ids).
     bool CreateCompanyAI(std::uint32_t company, const char* name) override;
     bool CreatePlatoonAI(std::uint32_t company, std::uint32_t platoon, const char* name) override;
     // Stations come with the platoons' own AI; nothing is kept yet.
@@ -72,7 +106,7 @@ public:
     // The installed factory's AI, a member of its fire team, bound to its soldier.
     bool CreateHumanAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, std::uint32_t member,
                        const char* name, std::uint32_t gameObjectID) override;
-    // The installed factory's AI, one of its company's vehicle AIs.
+    // The company's vehicle AI of the kind (through the installed factory).
     bool CreateVehicleAI(VehicleKind kind, std::uint32_t company, std::uint32_t vehicle, const char* name,
                          std::uint32_t gameObjectID) override;
     void AssignVehiclePlan(std::uint32_t gameObjectID, const SetupFileData& setup, std::int32_t planID) override;
@@ -92,18 +126,47 @@ public:
     FireTeamAI* GetFireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team) const;
     IHumanAI* GetHumanAIByID(std::uint32_t gameObjectID) const;
     IHumanAI* GetHumanAI(const IVokSimController* soldier) const;
-    AI* GetVehicleAIByID(std::uint32_t gameObjectID) const;
-    AI* GetVehicleAI(const IVokSimController* vehicle) const;
-    // The simulation's vehicle paths of the loaded mission; null without a simulation.
+    VehicleAIBase* GetVehicleAIByID(std::uint32_t gameObjectID) const;
+    VehicleAIBase* GetVehicleAI(const IVokSimController* vehicle) const;
+    IPathFinder* GetPathFinder() const { return mPathFinder; }
+    // The vehicle grids of the loaded mission (the simulation builds them from the mission's
+    // vehicle grid file); null without a simulation.
     const VehiclePathList* GetPathList() const;
+    // Another list in place of the simulation's (a test's, a tool's); null goes back to it.
+    void SetPathList(const VehiclePathList* list) { mPathList = list; }
     std::uint32_t GetNumCompanyAIs() const { return mCompanies.Size(); }
-    std::uint32_t GetNumFireTeams() const { return mFireTeams.Size(); }
+    std::uint32_t GetNumFireTeams() const;
     std::uint32_t GetNumHumanAIs() const { return mHumanAIs.Size(); }
-    std::uint32_t GetNumVehicleAIs() const { return mVehicleAIs.Size(); }
+    std::uint32_t GetNumVehicleAIs() const;
 
     // Each soldier whose alert level differs from the one last sent: one message of (id,
     // level) pairs to the slaves of the simulation channel; none when nothing changed.
     void SendAlertLevelUpdates(const VokSimulationMgr& sim);
+    // The selected vehicle grid's nodes and links, and the route between the chosen nodes
+    // (the console variables gNavSetIndex, gNavSetStart, gNavSetEnd), as debug shapes.
+    void DrawVehicleGrid() const;
+
+    // ---- stream form: u32 company count, then each company's form. A saved game's part is
+    // read whole into scratch (ReadSaved) and appended after the companies there (ApplySaved).
+    void Write(std::ostream& out) const override;
+    void Read(std::istream& in) override;
+    bool ReadSaved(std::istream& in) override;
+    void ApplySaved() override;
+    void DropSaved() override;
+
+    // ---- IDruvoTargets
+    DruvoHandle FindObjectAI(std::int32_t objectID) override;
+    DruvoHandle FindPlatoonAI(std::uint32_t company, std::uint32_t platoon) override;
+    DruvoHandle FindFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) override;
+    DruvoHandle GetTopBehavior(DruvoHandle ai) override;
+    DruvoHandle GetNextBehavior(DruvoHandle behavior) override;
+    void BreakInAI(DruvoHandle ai) override;
+    void BreakInBehavior(DruvoHandle behavior) override;
+    const char* GetBehaviorName(std::uint32_t index) override { return GetBehaviorName(static_cast<std::int32_t>(index)); }
+    std::uint32_t GetNumEdges() override;
+    void GetEdge(std::uint32_t index, float& x1, float& y1, float& x2, float& y2, bool& passable) override;
+    std::uint32_t GetNumCylinders(std::uint32_t stance) override;
+    void GetCylinder(std::uint32_t stance, std::uint32_t index, float& x, float& y, float& radius) override;
 
 private:
     VokAIMgr() = default;
@@ -111,15 +174,28 @@ private:
     void FollowBodies();
     // Where the AI of that id sits in mHumanAIs, or where it would go.
     std::uint32_t LowerBound(std::uint32_t gameObjectID) const;
-    void DeleteAIs();
+    // The soldier index made again from the fire teams' members.
+    void IndexHumanAIs();
+    void DeleteCompanies();
+    // The 58 pools, in the table's order; their teardowns kept in that order.
+    void InitPools();
+    void RegisterOrderHandlers();
+    // The squad orders' handlers; their bodies come with the squad orders.
+    void OnOrder(KQGameMessage* msg);
+    // Reads count companies into out, appended; false when the bytes do not fit.
+    bool ReadCompanies(VokStreamReader& in, KQArray<CompanyAI*>& out) const;
 
     bool mAIEnabled = true;
     std::int32_t mDebugDisplayMode = 0;
-    // Owned: the companies by index (each owning its platoons), every fire team (each owning
-    // its members) and every vehicle AI.
-    KQArray<CompanyAI*> mCompanies{2};
-    KQArray<FireTeamAI*> mFireTeams{4};
-    KQArray<AI*> mVehicleAIs{2};
+    IPathFinder* mPathFinder = nullptr;
+    const VehiclePathList* mPathList = nullptr;
+    // Owned: the companies by index (each owning its platoons and vehicles).
+    KQArray<CompanyAI*> mCompanies{4};
+    // The companies of a saved game read by ReadSaved, waiting for ApplySaved.
+    KQArray<CompanyAI*> mSaved{4};
+    bool mHasSaved = false;
+    BehaviorPoolTearDown mTearDowns[kNumBehaviorClasses] = {};
+    std::uint32_t mNumTearDowns = 0;
     // Every soldier AI by its soldier's id, ascending (the fire teams own them).
     KQArray<IHumanAI*> mHumanAIs{16};
     struct AlertChange {

@@ -7,11 +7,9 @@
 
 #include "behaviors/PooledBehavior.h"
 
-class CaptiveBehavior : public PooledBehavior<CaptiveBehavior> {
+class CaptiveBehavior final : public PooledBehavior<CaptiveBehavior, kCaptiveBehaviorType, 103, 1> {
 public:
-    static constexpr const char* kPoolName = "CaptiveBehavior";
-    static constexpr std::int32_t kType = kType_Captive;
-    std::int32_t GetType() const override { return kType; }
+    static constexpr const char* kName = "CaptiveBehavior";
     // The soldier that holds the captive; -1 for none.
     std::int32_t GetCapturerID() const { return mCapturerID; }
 
@@ -19,11 +17,9 @@ private:
     std::int32_t mCapturerID = -1;
 };
 
-class HostageBehavior : public PooledBehavior<HostageBehavior> {
+class HostageBehavior final : public PooledBehavior<HostageBehavior, kHostageBehaviorType, 102, 1> {
 public:
-    static constexpr const char* kPoolName = "HostageBehavior";
-    static constexpr std::int32_t kType = kType_Hostage;
-    std::int32_t GetType() const override { return kType; }
+    static constexpr const char* kName = "HostageBehavior";
     // The soldier whom the hostage follows; -1 for none.
     std::int32_t GetLeaderID() const { return mLeaderID; }
 

@@ -8,17 +8,22 @@
 #include "behaviors/PooledBehavior.h"
 #include "core/debug/KQAssertText.h"
 #include "core/math/KQVector.h"
-#include "unitai/AIParams.h"
+#include "ai/AIParams.h"
 
 class IVokSimController;
 
 // The setters' common check: a behaviour is set up before it first runs.
 #define VOK_BEHAVIOR_UNSTARTED() KQASSERT_TEXT(mState == kUninitialized, "mState == kUninitialized")
 
-class PlatoonAssaultBehavior : public PooledBehavior<PlatoonAssaultBehavior> {
+class PlatoonAssaultBehavior final : public PooledBehavior<PlatoonAssaultBehavior, kPlatoonAssaultBehaviorType, 194, 1> {
 public:
-    static constexpr const char* kPoolName = "PlatoonAssaultBehavior";
-    std::int32_t GetType() const override { return kType_PlatoonAssault; }
+    static constexpr const char* kName = "PlatoonAssaultBehavior";
+    void Reset() override {
+        mLocation = KQVector3(0.0f, 0.0f, 0.0f);
+        mAllowRetreat = true;
+        mScale = 1.0f;
+        Behavior::Reset();
+    }
     void SetLocation(const KQVector3& point) { VOK_BEHAVIOR_UNSTARTED(); mLocation = point; }
     // The assault may pull back once its losses pass the retreat threshold.
     void SetAllowRetreat(bool allow) { VOK_BEHAVIOR_UNSTARTED(); mAllowRetreat = allow; }
@@ -34,10 +39,16 @@ private:
     float mScale = 1.0f;
 };
 
-class PlatoonChargeBehavior : public PooledBehavior<PlatoonChargeBehavior> {
+class PlatoonChargeBehavior final : public PooledBehavior<PlatoonChargeBehavior, kPlatoonChargeBehaviorType, 198, 1> {
 public:
-    static constexpr const char* kPoolName = "PlatoonChargeBehavior";
-    std::int32_t GetType() const override { return kType_PlatoonCharge; }
+    static constexpr const char* kName = "PlatoonChargeBehavior";
+    void Reset() override {
+        mTarget = nullptr;
+        mLocation = KQVector3(0.0f, 0.0f, 0.0f);
+        mHasLocation = false;
+        mEngageRange = AIParam(AIParams::aipPlatoonChargeEngageRange);
+        Behavior::Reset();
+    }
     void SetTarget(const IVokSimController* target) { VOK_BEHAVIOR_UNSTARTED(); mTarget = target; }
     void SetLocation(const KQVector3& point) { VOK_BEHAVIOR_UNSTARTED(); mLocation = point; mHasLocation = true; }
     void SetEngageRange(float range) { VOK_BEHAVIOR_UNSTARTED(); mEngageRange = range; }
@@ -50,13 +61,16 @@ private:
     const IVokSimController* mTarget = nullptr;
     KQVector3 mLocation{0.0f, 0.0f, 0.0f};
     bool mHasLocation = false;
-    float mEngageRange = AIParams::kPlatoonChargeEngageRange;
+    float mEngageRange = AIParam(AIParams::aipPlatoonChargeEngageRange);
 };
 
-class PlatoonDefendBehavior : public PooledBehavior<PlatoonDefendBehavior> {
+class PlatoonDefendBehavior final : public PooledBehavior<PlatoonDefendBehavior, kPlatoonDefendBehaviorType, 197, 1> {
 public:
-    static constexpr const char* kPoolName = "PlatoonDefendBehavior";
-    std::int32_t GetType() const override { return kType_PlatoonDefend; }
+    static constexpr const char* kName = "PlatoonDefendBehavior";
+    void Reset() override {
+        mLocation = KQVector3(0.0f, 0.0f, 0.0f);
+        Behavior::Reset();
+    }
     void SetLocation(const KQVector3& point) { VOK_BEHAVIOR_UNSTARTED(); mLocation = point; }
     const KQVector3& GetLocation() const { return mLocation; }
 
@@ -64,10 +78,13 @@ private:
     KQVector3 mLocation{0.0f, 0.0f, 0.0f};
 };
 
-class PlatoonPatrolBehavior : public PooledBehavior<PlatoonPatrolBehavior> {
+class PlatoonPatrolBehavior final : public PooledBehavior<PlatoonPatrolBehavior, kPlatoonPatrolBehaviorType, 199, 1> {
 public:
-    static constexpr const char* kPoolName = "PlatoonPatrolBehavior";
-    std::int32_t GetType() const override { return kType_PlatoonPatrol; }
+    static constexpr const char* kName = "PlatoonPatrolBehavior";
+    void Reset() override {
+        mZoneID = -1;
+        Behavior::Reset();
+    }
     // A zone script id.
     void SetZone(std::int32_t zoneID) { VOK_BEHAVIOR_UNSTARTED(); mZoneID = zoneID; }
     std::int32_t GetZone() const { return mZoneID; }
@@ -76,10 +93,13 @@ private:
     std::int32_t mZoneID = -1;
 };
 
-class PlatoonSeekBehavior : public PooledBehavior<PlatoonSeekBehavior> {
+class PlatoonSeekBehavior final : public PooledBehavior<PlatoonSeekBehavior, kPlatoonSeekBehaviorType, 200, 1> {
 public:
-    static constexpr const char* kPoolName = "PlatoonSeekBehavior";
-    std::int32_t GetType() const override { return kType_PlatoonSeek; }
+    static constexpr const char* kName = "PlatoonSeekBehavior";
+    void Reset() override {
+        mTarget = nullptr;
+        Behavior::Reset();
+    }
     void SetTarget(const IVokSimController* target) { VOK_BEHAVIOR_UNSTARTED(); mTarget = target; }
     const IVokSimController* GetTarget() const { return mTarget; }
 

@@ -4,19 +4,25 @@
 
 #include <cstdint>
 
-#include "ai/KQScript.h"
+#include "behaviors/PooledBehavior.h"
 
 class FireTeamAI;
 
-class TeamStateChange : public Behavior {
+class TeamStateChange final : public PooledBehavior<TeamStateChange, kTeamStateChangeType, 104, 4> {
 public:
+    static constexpr const char* kName = "TeamStateChange";
     static constexpr std::int32_t kKind_AI = 7;
 
-    std::int32_t GetType() const override { return kType_TeamStateChange; }
     void Set(std::int32_t kind, std::int32_t value, std::int32_t flag) {
         mKind = kind;
         mValue = value;
         mFlag = flag;
+    }
+    void Reset() override {
+        mKind = 0;
+        mValue = 0;
+        mFlag = 0;
+        Behavior::Reset();
     }
     // One run on the fire team: done is set when the change is made; pushed is the behaviour it
     // leaves on the team's script (none).

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ai/VokAIMgr.h"
+#include "behaviors/BehaviorTable.h"
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -255,6 +256,7 @@ constexpr ManagerRow kManagers[] = {
      .create = [](const Args&) {
          VokAIMgr::Create();
          HumanAIFactory::Install();
+         BehaviorTable::Install();
      },
      .initAt = 6, .check = "AI_MGR::Get()", .present = Exists<AI_MGR>, .name = "AI_MGR",
      .initialize = InitializeAlone<AI_MGR>,

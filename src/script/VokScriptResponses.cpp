@@ -361,6 +361,7 @@ struct VokScriptMgr::Responses {
         case F::kLoops: return FindLoopResponse(id);
         case F::kSpawning: return FindSpawningResponse(id);
         case F::kWorld: return FindWorldResponse(id);
+        case F::kCameras: return FindCameraResponse(id);
         case F::kPlans: return FindPlanResponse(id);
         case F::kAIControl: return FindAIControlResponse(id);
         case F::kVehicleAI: return FindVehicleAIResponse(id);

@@ -44,13 +44,15 @@ using VokScriptResponseFn = bool (*)(VokScriptMgr& s);
 // message, speech, console and debug responses (VokScriptMessages.cpp); objectives, scores and
 // decorations (VokScriptObjectives.cpp); the loops over units, spawn-zone sets and effects
 // (VokScriptLoops.cpp); spawning soldiers and units (VokScriptSpawning.cpp); the world's objects
-// (VokScriptWorld.cpp); plans, platoon orders and platoon respawns (VokScriptPlans.cpp); AI control
+// (VokScriptWorld.cpp); cameras, screen effects, weather, barrages and the command map
+// (VokScriptCameras.cpp); plans, platoon orders and platoon respawns (VokScriptPlans.cpp); AI control
 // (VokScriptAIControl.cpp); the vehicle AI (VokScriptVehicleAI.cpp).
 VokScriptResponseFn FindMessageResponse(std::int32_t id);
 VokScriptResponseFn FindObjectiveResponse(std::int32_t id);
 VokScriptResponseFn FindLoopResponse(std::int32_t id);
 VokScriptResponseFn FindSpawningResponse(std::int32_t id);
 VokScriptResponseFn FindWorldResponse(std::int32_t id);
+VokScriptResponseFn FindCameraResponse(std::int32_t id);
 VokScriptResponseFn FindPlanResponse(std::int32_t id);
 VokScriptResponseFn FindAIControlResponse(std::int32_t id);
 VokScriptResponseFn FindVehicleAIResponse(std::int32_t id);

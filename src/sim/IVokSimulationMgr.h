@@ -235,6 +235,11 @@ public:
     virtual void DetonateExplosion(const ExplosionData* record, const KQVector3& position, std::uint16_t roomID) {
         (void)record, (void)position, (void)roomID;
     }
+    // The projectile's explosion at the point with no attacker, as a barrage's round: a
+    // directional one aimed straight down, with its back blast.
+    virtual void ApplyExplosionAt(const ExplosionData* record, float x, float y, float z, std::uint16_t roomID) {
+        (void)record, (void)x, (void)y, (void)z, (void)roomID;
+    }
     // Queues the general explosion that the text "(index) (delay)" names; false when refused.
     virtual bool CreateGeneralExplosion(const char* text, KQSimRoom* room, const KQVector3& position) {
         (void)text, (void)room, (void)position;

@@ -29,6 +29,7 @@
 #include "sim/objects/ISimHuman.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "simulation/SimBarrageAllies.h"
+#include "simulation/SimBarrageWorld.h"
 #include "simulation/SimClassCreators.h"
 #include "simulation/SimDebugShapes.h"
 #include "simulation/SimEnemyRespawnHost.h"
@@ -195,6 +196,7 @@ std::int32_t VokSimulationMgr::Initialize() {
     AttachViews(true);
     if (!mBarrageManager) mBarrageManager = new BarrageManager();
     mBarrageManager->SetAllySource(&SimBarrageAllies::Instance());
+    mBarrageManager->SetWorld(&SimBarrageWorld::Instance());
     SimEnemyRespawnHost::Instance().SetRespawnFunction(&VokSimulationMgr::RespawnEnemySoldier);
     EnemyRespawn::Get().SetHost(&SimEnemyRespawnHost::Instance());
     mInitialized = true;

@@ -245,6 +245,7 @@ public:
     void HandleSetHumanKit(KQGameMessage* msg);
     // An explosion of the record at the position in the room of that id, with no source.
     void DetonateExplosion(const ExplosionData* record, const KQVector3& position, std::uint16_t roomID) override;
+    void ApplyExplosionAt(const ExplosionData* record, float x, float y, float z, std::uint16_t roomID) override;
     // Queues the general explosion that the text "(index) (delay)" names; false when refused.
     bool CreateGeneralExplosion(const char* text, KQSimRoom* room, const KQVector3& position) override;
     void ApplyRadialExplosion(VokSimController* detonating, VokSimController* source, VokSimController* directHit,

@@ -3,7 +3,9 @@
 #include "ai/VokAIMgr.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/messages/VokStreamReader.h"
 #include "sim/objects/ISimHuman.h"
+#include "unitai/PathFinder.h"
 #include "unitai/VehicleAI.h"
 #include "simulation/controller/VokSimController.h"
 #include "world/awareness/AwarenessMgr.h"
@@ -13,7 +15,34 @@ void HumanAIFactory::Install() {
     IHumanAIFactory::Set(&factory);
 }
 
-AI* HumanAIFactory::CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t) { return new VehicleAI(gameObjectID); }
+VehicleAIBase* HumanAIFactory::CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t kind) {
+    switch (kind) {
+    case VehicleAIBase::kGround: return new GroundVehicleAI(gameObjectID);
+    case VehicleAIBase::kHelicopter: return new HelicopterAI(gameObjectID);
+    default: return new JetAI(gameObjectID);
+    }
+}
+
+IPathFinder* HumanAIFactory::CreatePathFinder() { return new PathFinder(); }
+
+const KQVector3& HumanAI::GetRoutePoint(std::uint32_t) const {
+    static const KQVector3 kZero(0.0f, 0.0f, 0.0f);
+    return kZero;
+}
+
+bool HumanAI::Read(VokStreamReader& in) {
+    if (!AI::Read(in)) return false;
+    const std::uint32_t id = in.Get<std::uint32_t>();
+    if (!in.Ok()) return false;
+    mControllerID = id;
+    SetOwnerID(static_cast<std::int32_t>(id));
+    return true;
+}
+
+void HumanAI::Write(std::ostream& out) const {
+    AI::Write(out);
+    VokPut<std::uint32_t>(out, mControllerID);
+}
 
 void HumanAI::ResetForNewLife() {
     Clear();

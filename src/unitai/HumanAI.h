@@ -14,6 +14,14 @@ public:
     explicit HumanAI(std::uint32_t gameObjectID) : mControllerID(gameObjectID), mAwareness(*this) {}
 
     std::uint32_t GetControllerID() const override { return mControllerID; }
+    void SetControllerID(std::uint32_t id) { mControllerID = id; }
+    bool IsHumanAI() const override { return true; }
+    // The soldier's route comes with his movement; none yet.
+    std::uint32_t GetNumRoutePoints() const override { return 0; }
+    const KQVector3& GetRoutePoint(std::uint32_t index) const override;
+    // After the AI part: the soldier's game-object id (also the owner id).
+    bool Read(VokStreamReader& in) override;
+    void Write(std::ostream& out) const override;
     void BindBody(VokSimController* body) override { mBody = body; }
     VokSimController* GetBody() const override { return mBody; }
     void SetFireTeam(FireTeamAI* team) override { mFireTeam = team; }
@@ -64,6 +72,7 @@ private:
 class HumanAIFactory : public IHumanAIFactory {
 public:
     IHumanAI* CreateHumanAI(std::uint32_t gameObjectID) override { return new HumanAI(gameObjectID); }
-    AI* CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t kind) override;
+    VehicleAIBase* CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t kind) override;
+    IPathFinder* CreatePathFinder() override;
     static void Install();
 };

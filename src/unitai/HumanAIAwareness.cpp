@@ -1,11 +1,11 @@
 #include "unitai/HumanAIAwareness.h"
 
+#include "ai/AIParams.h"
 #include "ai/FireTeamAI.h"
 #include "core/math/KQRandom.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "simulation/controller/VokSimController.h"
 #include "simulation/shots/SimCombatChecks.h"
-#include "unitai/AIParams.h"
 #include "unitai/HumanAI.h"
 #include "world/awareness/AwarenessEntry.h"
 #include "world/awareness/AwarenessMgr.h"
@@ -40,9 +40,10 @@ void HumanAIAwareness::Reset() {
 
 void HumanAIAwareness::UpdateReactionDelay(std::int32_t alert) {
     if (alert == mAlertUsed && mReactionDelay >= 0.0f) return;
-    if (!mOwner.IsScriptControlled()) mReactionDelay = AIParams::kFriendlyReactionTime;
+    if (!mOwner.IsScriptControlled()) mReactionDelay = AIParam(AIParams::aipFriendlyReactionTime);
     else if (IsLevel(alert))
-        mReactionDelay = gRandom.FloatRange(AIParams::kReactionMin[alert], AIParams::kReactionMax[alert]);
+        mReactionDelay = gRandom.FloatRange(AIParam(AIParams::aipAsleepReactionMin + 2 * static_cast<std::uint32_t>(alert)),
+                                           AIParam(AIParams::aipAsleepReactionMax + 2 * static_cast<std::uint32_t>(alert)));
     mAlertUsed = alert;
 }
 
@@ -66,7 +67,7 @@ bool HumanAIAwareness::React(AwarenessMgr& awareness, float now, std::int32_t al
     const VokSimController& body = *mOwner.GetBody();
     bool reacted = false;
     for (AwarenessEntry* e = awareness.GetFirstAll(&body); e; e = e->GetNext(kALTAll)) {
-        if (now - e->GetTimeStamp() > AIParams::kContactExpirationTime) continue;
+        if (now - e->GetTimeStamp() > AIParam(AIParams::aipContactExpirationTime)) continue;
         switch (e->GetKind()) {
         case kAwareKind_Vehicle: {
             const VokSimController* vehicle = sim_combat::FindController(static_cast<std::uint32_t>(e->GetTargetID()));
@@ -101,7 +102,7 @@ void HumanAIAwareness::ReactToSoldier(AwarenessEntry& entry, const VokSimControl
     const VokSimController& body = *mOwner.GetBody();
     if (entry.GetState() == kAwareState_Noticed) {
         // Heard: near enough, as good as seen.
-        const float range = AIParams::kSoundAsVisualRange[alert];
+        const float range = AIParam(AIParams::aipSoundAsVisualRangeAsleep + static_cast<std::uint32_t>(alert));
         if ((target.GetWorldPosition() - body.GetWorldPosition()).LengthSquared() < range * range) {
             entry.SetLevel(kContactConfirmed);
             mOwner.SetAlertLevel(3);
@@ -122,7 +123,7 @@ void HumanAIAwareness::ReactToSoldier(AwarenessEntry& entry, const VokSimControl
 
 std::int32_t HumanAIAwareness::CheckDeadFriends(AwarenessMgr& awareness) const {
     const VokSimController& body = *mOwner.GetBody();
-    const float range = AIParams::kDeadFriendCheckRange;
+    const float range = AIParam(AIParams::aipDeadFriendCheckRange);
     std::int32_t count = 0;
     for (AwarenessEntry* e = awareness.GetFirstFriendly(&body); e; e = e->GetNext(kALTFriendly)) {
         if (e->GetState() != kAwareState_Seen || e->IsAcknowledged()) continue;

@@ -5,14 +5,18 @@
 
 #include <cstdint>
 
-#include "ai/AI.h"
+#include "ai/VehicleAIBase.h"
 #include "core/math/KQVector.h"
 
-class VehicleAI : public AI {
+class VehicleAI : public VehicleAIBase {
 public:
-    explicit VehicleAI(std::uint32_t gameObjectID) : mControllerID(gameObjectID) {}
+    explicit VehicleAI(std::uint32_t gameObjectID) {
+        SetControllerID(gameObjectID);
+        SetOwnerID(static_cast<std::int32_t>(gameObjectID));
+    }
 
-    std::uint32_t GetControllerID() const override { return mControllerID; }
+    // The vehicle's decisions come with the vehicle AI itself; nothing yet.
+    void Update() override {}
     // The vehicle AI of an AI the manager holds; null for another kind.
     static VehicleAI* Of(AI* ai) { return dynamic_cast<VehicleAI*>(ai); }
 
@@ -54,7 +58,6 @@ public:
     virtual void UpdateAltitudeEffects() {}
 
 private:
-    std::uint32_t mControllerID;
     std::int32_t mTargetObject = -1;
     std::int32_t mTargetUnit = -1;
     KQVector3 mTargetLocation{0.0f, 0.0f, 0.0f};
@@ -69,4 +72,23 @@ private:
     float mReverseMovementAngle = 120.0f;
     float mForwardMovementAngle = 120.0f;
     bool mAllowAutoNavReverse = true;
+};
+
+// The three kinds of vehicle AI, as the company makes them and its stream form names them.
+class GroundVehicleAI final : public VehicleAI {
+public:
+    using VehicleAI::VehicleAI;
+    Kind GetKind() const override { return kGround; }
+};
+
+class HelicopterAI final : public VehicleAI {
+public:
+    using VehicleAI::VehicleAI;
+    Kind GetKind() const override { return kHelicopter; }
+};
+
+class JetAI final : public VehicleAI {
+public:
+    using VehicleAI::VehicleAI;
+    Kind GetKind() const override { return kJet; }
 };

@@ -4,18 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "ai/AI.h"
 #include "ai/CompanyAI.h"
 #include "ai/FireTeamAI.h"
 #include "ai/IHumanAI.h"
+#include "ai/IPathFinder.h"
+#include "ai/PlatoonAI.h"
+#include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
+#include "ai/AITestSupport.h"
 #include "core/console/ConsoleTestSupport.h"
 #include "core/console/KQConsole.h"
 #include "frame/messages/IKQRemoteSender.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/VokStreamReader.h"
+#include "data/map/VehicleGridFileReader.h"
+#include "simulation/SimDebugShapes.h"
+#include "world/awareness/AwarenessMgr.h"
+#include "simulation/mission/VehiclePathList.h"
+#include "data/mission/SetupFileData.h"
+#include "data/mission/SetupFileMapEntries.h"
 #include "simulation/SimulationMgrFixture.h"
 
 namespace {
@@ -60,6 +73,15 @@ public:
     void Update() override { ++mUpdates; }
     AI& GetAI() override { return *this; }
     void ResetForNewLife() override { ++mResets; }
+    bool Read(VokStreamReader& in) override {
+        if (!AI::Read(in)) return false;
+        mID = in.Get<std::uint32_t>();
+        return in.Ok();
+    }
+    void Write(std::ostream& out) const override {
+        AI::Write(out);
+        VokPut<std::uint32_t>(out, mID);
+    }
     bool IsAvailable() const override { return mBody && !mBody->IsOutOfAction(); }
     void SetAlertLevel(std::int32_t level) override {
         if (mBody) mBody->SetAlertLevel(level);
@@ -71,20 +93,22 @@ public:
     int mResets = 0;
 };
 
-class VehicleStandIn : public AI {
+class CountingPathFinder : public IPathFinder {
 public:
-    explicit VehicleStandIn(std::uint32_t id) : mID(id) {}
-    std::uint32_t GetControllerID() const override { return mID; }
-    std::uint32_t mID;
+    explicit CountingPathFinder(int& frees) : mFrees(frees) {}
+    void FreeBuffers() override { ++mFrees; }
+    int& mFrees;
 };
 
 class CountingFactory : public IHumanAIFactory {
 public:
+    IPathFinder* CreatePathFinder() override { return new CountingPathFinder(mFrees); }
+    int mFrees = 0;
     IHumanAI* CreateHumanAI(std::uint32_t id) override {
         ++mMade;
         return new CountingAI(id);
     }
-    AI* CreateVehicleAI(std::uint32_t id, std::uint8_t) override { return new VehicleStandIn(id); }
+    VehicleAIBase* CreateVehicleAI(std::uint32_t id, std::uint8_t kind) override { return new ai_test::CountingVehicle(id, kind); }
     int mMade = 0;
 };
 
@@ -108,6 +132,10 @@ protected:
         ai_->Update();
     }
     std::vector<PayloadNetwork::Sent> Alerts() const { return network_.Of(kMsgID_UpdateAlertness); }
+    // Soldiers 1, 2 and 3 and the force of MakeForce.
+    void MakeSoldiersAndForce();
+    // The frames soldier 1's AI has run.
+    int Updates() const { return static_cast<CountingAI*>(ai_->GetHumanAIByID(1))->mUpdates; }
 
     PayloadNetwork network_;
     CountingFactory factory_;
@@ -257,32 +285,48 @@ TEST_F(VokAIMgrTest, UnitsStepTheirMembersUntilSwitchedOffAndAGoneSoldierLosesHi
     EXPECT_EQ(ai_->GetFireTeamAI(0, 0, 1)->GetNumMembers(), 0u);
 }
 
-TEST_F(VokAIMgrTest, NothingRunsPausedOrOutsideTheActionAndResetDropsTheAIs) {
+void VokAIMgrTest::MakeSoldiersAndForce() {
     Make(1, kClass_Soldier, "a");
     Make(2, kClass_Soldier, "b");
     Make(3, kClass_Soldier, "c");
     MakeForce(*ai_);
-    auto updates = [&] { return static_cast<CountingAI*>(ai_->GetHumanAIByID(1))->mUpdates; };
+}
+
+TEST_F(VokAIMgrTest, NothingRunsPausedOrOutsideTheActionAndResetDropsTheAIs) {
+    MakeSoldiersAndForce();
     clock_->Suspend();
     Step();
-    EXPECT_EQ(updates(), 0) << "paused";
+    EXPECT_EQ(Updates(), 0) << "paused";
     clock_->Unsuspend();
     state_.SetGameState(kGameStatePhase_PostAction, kGameStateMode_SinglePlayer);
     Step();
-    EXPECT_EQ(updates(), 0) << "after the action";
+    EXPECT_EQ(Updates(), 0) << "after the action";
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
     Step();
-    EXPECT_EQ(updates(), 1);
+    EXPECT_EQ(Updates(), 1);
 
     // Reset for a new mission: AI back on, no AIs until the forces are made again.
     ai_->ToggleAI();
     ai_->ToggleAIInfoDisplay();
+    ASSERT_NE(ai_->GetPathFinder(), nullptr) << "made by the soldier AI's factory";
     ai_->Reset();
+    EXPECT_EQ(factory_.mFrees, 1) << "the path finder's buffers go";
     EXPECT_TRUE(ai_->IsAIEnabled());
     EXPECT_FALSE(ai_->IsAIInfoDisplayed());
     EXPECT_EQ(ai_->GetNumHumanAIs(), 0u);
     EXPECT_EQ(ai_->GetNumCompanyAIs(), 0u);
     EXPECT_EQ(ai_->GetNumFireTeams(), 0u);
+}
+
+TEST_F(VokAIMgrTest, AwarenessIsBroughtUpToDateOnceAFrame) {
+    MakeSoldiersAndForce();
+    const AwarenessMgr* awareness = sim_->GetAwarenessMgr();
+    ASSERT_NE(awareness, nullptr);
+    const std::uint32_t before = awareness->GetUpdateCount();
+    Step();
+    Step();
+    EXPECT_EQ(awareness->GetUpdateCount() - before, 2u) << "by the simulation's frame, not again by the AI's";
+    EXPECT_EQ(Updates(), 2);
 }
 
 TEST_F(VokAIMgrTest, TheConsoleSwitchesTheAIAndItsLabels) {
@@ -301,6 +345,138 @@ TEST_F(VokAIMgrTest, TheConsoleSwitchesTheAIAndItsLabels) {
     EXPECT_FALSE(ai_->IsAIInfoDisplayed());
     ASSERT_TRUE(console.Execute(false, "%s", "airoe"));
     EXPECT_FALSE(ai_->IsROEDisplayed());
+}
+
+// Four nodes of grid 0: 0 - 1 - 2 in a line, 3 on its own; every link both ways.
+class VokAIMgrGridTest : public VokAIMgrTest {
+protected:
+    void SetUp() override {
+        VokAIMgrTest::SetUp();
+        VehicleGridFileReader grid;
+        const std::vector<std::int32_t> links[4] = {{1}, {0, 2}, {1}, {}};
+        for (int i = 0; i < 4; ++i) {
+            SetupFileHeliGridPointEntry point;
+            point.mPosition = KQVector3(static_cast<float>(i * 10), 0.0f, 0.0f);
+            point.mNavSet = 0;
+            for (const std::int32_t link : links[i]) point.mConnectedPoints.Add(link);
+            grid.GetSetupData().AddHeliGridPoint(point);
+        }
+        paths_.Build(grid);
+        ASSERT_EQ(paths_.GetNumPaths(), 1u);
+        ai_->SetPathList(&paths_);
+        SimDebugShapes::Get().Clear();
+        gNavSetDisplay = true;
+        gNavSetIndex = 0;
+        gNavSetStart = -1;
+        gNavSetEnd = -1;
+    }
+    void TearDown() override {
+        gNavSetDisplay = false;
+        gNavSetStart = gNavSetEnd = -1;
+        SimDebugShapes::Get().Clear();
+        VokAIMgrTest::TearDown();
+    }
+    std::uint32_t Drawn() {
+        const std::uint32_t count = SimDebugShapes::Get().GetCount();
+        SimDebugShapes::Get().Clear();
+        return count;
+    }
+    VehiclePathList paths_;
+};
+
+TEST_F(VokAIMgrGridTest, TheGridIsDrawnInAnyPhaseButNotWhileTheClockStands) {
+    MakeSoldiersAndForce();
+    clock_->Suspend();
+    Step();
+    EXPECT_EQ(Drawn(), 0u) << "paused: nothing, not even the grid";
+    clock_->Unsuspend();
+    Frame(0);
+    ai_->Update();
+    EXPECT_EQ(Drawn(), 0u) << "a frame of no time";
+    EXPECT_EQ(Updates(), 0);
+    state_.SetGameState(kGameStatePhase_PostAction, kGameStateMode_SinglePlayer);
+    Step();
+    EXPECT_EQ(Drawn(), 4u + 2u) << "four nodes and two links, outside the action too";
+    EXPECT_EQ(Updates(), 0) << "but no company is stepped";
+    gNavSetDisplay = false;
+    Step();
+    EXPECT_EQ(Drawn(), 0u);
+}
+
+TEST_F(VokAIMgrGridTest, TheRouteRunsFromTheStartNodeToTheEndNode) {
+    struct Case {
+        std::int32_t start, end;
+        std::uint32_t shapes;
+        const char* what;
+    };
+    const Case cases[] = {
+        {-1, 2, 6, "no start: the grid alone"},
+        {0, 2, 6 + 2 + 2, "two end spheres and two route lines"},
+        {2, 0, 6 + 2 + 2, "the other way"},
+        {1, 1, 6 + 2, "start at the end: no route"},
+        {0, 3, 6 + 2, "an end that cannot be reached"},
+        {0, 4, 6, "no node 4"},
+    };
+    for (const Case& c : cases) {
+        gNavSetStart = c.start;
+        gNavSetEnd = c.end;
+        ai_->DrawVehicleGrid();
+        EXPECT_EQ(Drawn(), c.shapes) << c.what;
+    }
+    gNavSetIndex = 1;
+    ai_->DrawVehicleGrid();
+    EXPECT_EQ(Drawn(), 0u) << "no grid 1";
+}
+
+// The hierarchy's stream form: written whole, read back appended after what is there, and a
+// cut or damaged form refused with the live hierarchy left as it was.
+TEST_F(VokAIMgrTest, TheHierarchyIsReadBackAfterTheCompaniesThereOrNotAtAll) {
+    Make(1, kClass_Soldier, "a");
+    Make(2, kClass_Soldier, "b");
+    Make(3, kClass_Soldier, "c");
+    Make(9, 40, "truck");
+    MakeForce(*ai_);
+    ASSERT_TRUE(ai_->CreateCompanyAI(1, "River Militia"));
+    ASSERT_TRUE(ai_->CreateVehicleAI(ISimForceAI::VehicleKind::kHelicopter, 1, 0, "Hawk", 9));
+    std::ostringstream out;
+    ai_->Write(out);
+    const std::string form = out.str();
+
+    ai_->Reset();
+    ASSERT_TRUE(ai_->CreateCompanyAI(0, "Held"));
+    for (std::size_t cut : {std::size_t{0}, std::size_t{3}, form.size() / 2, form.size() - 1}) {
+        std::istringstream in(form.substr(0, cut));
+        EXPECT_FALSE(ai_->ReadSaved(in)) << "cut at " << cut;
+        ai_->ApplySaved();
+        EXPECT_EQ(ai_->GetNumCompanyAIs(), 1u) << "nothing of a refused form is kept";
+    }
+    std::istringstream in(form);
+    ASSERT_TRUE(ai_->ReadSaved(in));
+    EXPECT_EQ(ai_->GetNumCompanyAIs(), 1u) << "nothing changes before the form is applied";
+    ai_->ApplySaved();
+    ASSERT_EQ(ai_->GetNumCompanyAIs(), 3u) << "two companies read into a manager holding one";
+    EXPECT_EQ(ai_->GetCompanyAI(1)->GetName(), "Valley Guard");
+    const FireTeamAI* alpha = ai_->GetFireTeamAI(1, 0, 0);
+    ASSERT_NE(alpha, nullptr) << "the read company takes its place's index";
+    std::int32_t owner = 0;
+    ASSERT_TRUE(AI::MakeFireTeamOwnerID(1, 0, 0, owner));
+    EXPECT_EQ(alpha->GetOwnerID(), owner);
+    EXPECT_EQ(alpha->GetNumMembers(), 2u);
+    ASSERT_NE(ai_->GetHumanAIByID(2), nullptr) << "the soldiers are found by id again";
+    EXPECT_EQ(ai_->GetHumanAIByID(2)->GetAI().GetName(), "b");
+    EXPECT_EQ(ai_->GetNumFireTeams(), 2u);
+    ASSERT_NE(ai_->GetVehicleAIByID(9), nullptr);
+    EXPECT_EQ(ai_->GetVehicleAIByID(9)->GetKind(), VehicleAIBase::kHelicopter);
+    EXPECT_EQ(ai_->GetVehicleAIByID(9)->GetCompanyIndex(), 2) << "of the company it was read into";
+
+    // Read into an empty manager, as a saved game is after the reset, it writes the same bytes.
+    ai_->Reset();
+    std::istringstream whole(form);
+    ASSERT_TRUE(ai_->ReadSaved(whole));
+    ai_->ApplySaved();
+    std::ostringstream again;
+    ai_->Write(again);
+    EXPECT_EQ(again.str(), form);
 }
 
 }  // namespace

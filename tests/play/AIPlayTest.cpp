@@ -1,7 +1,8 @@
 // The computer's forces of the first sample mission in play: the AI of every unit is made with
 // the forces (the gate team takes its plan again from the script, the truck has its AI), and no
 // AI is missing or failed on the way; the militia's reserve platoon, under platoon respawn, comes
-// into its respawn zone east of the pumphouse two soldiers a fire team, each with his AI reset.
+// into its respawn zone east of the pumphouse two soldiers a fire team, each with his AI reset,
+// alive and shown from then on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +43,9 @@ TEST(PlayAI, TheReserveComesIntoItsRespawnZoneWithItsAIReset) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_EQ(run.Play(kMission, 600), 0) << run.Program().StandardError();
     const std::vector<Json> respawns = run.Messages("kMsgID_RespawnHuman");
-    ASSERT_GE(respawns.size(), 4u) << "both fire teams of the reserve, two soldiers each";
+    // Both fire teams of the reserve, two soldiers each, once: the respawned soldiers live on,
+    // so their teams are not down at the next checks.
+    ASSERT_EQ(respawns.size(), 4u);
     EXPECT_LE(respawns[0]["f"].get<int>(), 5 * 60) << "within the first check";
     for (std::size_t i = 0; i < 4; ++i) {
         const std::uint32_t id = respawns[i]["p"][0].get<std::uint32_t>();
@@ -52,6 +55,8 @@ TEST(PlayAI, TheReserveComesIntoItsRespawnZoneWithItsAIReset) {
             if (!line.contains("obj") || !line.contains("id") || !line.contains("pos")) continue;
             if (line["id"].get<std::uint32_t>() != id || line["f"].get<int>() <= frame) continue;
             EXPECT_TRUE(InRespawnZone(line)) << line.dump();
+            EXPECT_FALSE(line["dead"].get<bool>()) << line.dump();
+            EXPECT_TRUE(line["shown"].get<bool>()) << line.dump();
             seen = true;
         }
         EXPECT_TRUE(seen) << "soldier " << id << " after his respawn";

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "play/ConsolePlayRun.h"
 #include "play/M01Names.h"
 #include "support/LoopbackTool.h"
 #include "support/ProgramRun.h"
@@ -40,29 +41,14 @@ std::size_t CountOf(const std::string& text, const std::string& what) {
     return count;
 }
 
-class OneMapRun {
+class OneMapRun : public tavrin::test::ConsolePlayRun {
 public:
-    OneMapRun() : mRun("one-map") { mRun.UseSourceData(); }
-    // The program runs until stopped: a test that ends early stops it too.
-    ~OneMapRun() {
-        if (mPid > 0) Stop();
-    }
-    bool HasSourceData() const { return mRun.HasSourceData(); }
-    const ProgramRun& Program() const { return mRun; }
-
-    bool Start() {
-        mPid = mRun.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0"});
-        const int port = tavrin::test::RemoteConsolePort(mRun);
-        if (port <= 0) return false;
-        mTool = std::make_unique<tavrin::test::LoopbackTool>(static_cast<std::uint16_t>(port));
-        return mTool->Connected() && tavrin::test::ConnectTool(*mTool) == "200- Connected.";
-    }
-    std::string Send(const std::string& line) { return tavrin::test::SendConsoleLine(*mTool, line); }
+    OneMapRun() : ConsolePlayRun("one-map") {}
 
     // Waits for the nth time the log says the text (first: 1).
     bool WaitFor(const std::string& text, std::size_t nth, int seconds = 120) {
         for (int i = 0; i < seconds * 20; ++i) {
-            if (CountOf(mRun.Log(), text) >= nth) return true;
+            if (CountOf(Program().Log(), text) >= nth) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -77,13 +63,13 @@ public:
             state.map = map;
         }
         const std::string marker = "Displaying memory used for ";
-        std::size_t before = CountOf(mRun.Log(), marker);
+        std::size_t before = CountOf(Program().Log(), marker);
         const std::string blocks = Send("displayloadedmemblocks");
         if (blocks.rfind(marker, 0) == 0) state.blocks = std::atoi(blocks.c_str() + marker.size());
         for (const std::string& name : Listed(Report(marker, "Total Memory:", before), "Memory block name: ", ".\n"))
             state.blockNames.push_back(name);
         const std::string title = "DisplayLoadedModels (Title)", total = "Number Loadded: ";
-        before = CountOf(mRun.Log(), title);
+        before = CountOf(Program().Log(), title);
         Send("displayloadedmodels");
         const std::string models = Report(title, total, before);
         for (const std::string& name : Listed(models, "DisplayLoadedModels() : ", " ")) state.modelNames.insert(name);
@@ -95,7 +81,7 @@ public:
     // and with its line that holds `end`, once that line is whole; empty when none comes.
     std::string Report(const std::string& begin, const std::string& end, std::size_t before) {
         for (int i = 0; i < 200; ++i) {
-            const std::string log = mRun.Log();
+            const std::string log = Program().Log();
             std::size_t at = log.find(begin);
             for (std::size_t k = 0; k < before && at != std::string::npos; ++k) at = log.find(begin, at + 1);
             const std::size_t stop = at == std::string::npos ? at : log.find(end, at);
@@ -115,18 +101,6 @@ public:
         }
         return found;
     }
-
-    int Stop() {
-        kill(mPid, SIGINT);
-        const int status = ProgramRun::Wait(mPid, 60);
-        mPid = -1;
-        return status;
-    }
-
-private:
-    ProgramRun mRun;
-    pid_t mPid = -1;
-    std::unique_ptr<tavrin::test::LoopbackTool> mTool;
 };
 
 std::string LogTail(const ProgramRun& run) {

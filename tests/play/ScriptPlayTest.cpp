@@ -53,11 +53,12 @@ TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
                              "_Generated Human 1-1-1-1"}) {
         const std::vector<Json> reserve = run.Object(name);
         ASSERT_FALSE(reserve.empty()) << name;
-        EXPECT_TRUE(reserve.back()["dead"].get<bool>()) << name;
         const std::uint32_t id = run.ObjectID(name);
-        bool hidden = false;
+        bool hidden = false, killed = false;
         for (const Json& msg : run.Messages("kMsgID_DisableController")) hidden = hidden || msg["p"][0] == id;
+        for (const Json& msg : run.Messages("kMsgID_HumanKilled")) killed = killed || msg["p"][0] == id;
         EXPECT_TRUE(hidden) << name;
+        EXPECT_TRUE(killed) << name;
     }
     EXPECT_EQ(run.Object("_Generated Human 1-1-1-2").size(), 0u);
     // And a third, empty fire team for it.

@@ -11,6 +11,7 @@
 #include "ai/FireTeamAI.h"
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
+#include "behaviors/BehaviorTable.h"
 #include "behaviors/CaptiveBehaviors.h"
 #include "behaviors/PlatoonBehaviors.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -52,6 +53,7 @@ protected:
         InstallTestEntries(false);
         previousFactory_ = IHumanAIFactory::Set(&factory_);
         ai_ = VokAIMgr::Create();
+        BehaviorTable::Install();
         ASSERT_EQ(ai_->Initialize(), 0);
         simulation_test::ReadSetup(SetupData(), "<Engine><PlanList><Plan VeskId=\"20\" ScriptId=\"11\" Name=\"gate watch\"/>"
                                                 "<Plan VeskId=\"11\" ScriptId=\"30\" Name=\"other\"/></PlanList></Engine>");
@@ -159,7 +161,7 @@ TEST_F(AIResponsesTest, AnOrderReplacesTheLastAndEveryBehaviourGoesBackToItsPool
     Perform(175, {kPlatoonID, kZoneID, 0, FloatBits(2.0f)});
     Perform(176, {kPlatoonID, kZoneID});
     ASSERT_EQ(Platoon()->GetNumBehaviors(), 1u);
-    ASSERT_TRUE(Platoon()->IsTopBehavior(Behavior::kType_PlatoonDefend));
+    ASSERT_TRUE(Platoon()->IsTopBehavior(kPlatoonDefendBehaviorType));
     const auto* defend = static_cast<const PlatoonDefendBehavior*>(Platoon()->TopBehavior());
     EXPECT_FLOAT_EQ(defend->GetLocation().x, 12.0f) << "the zone's centre";
     EXPECT_FLOAT_EQ(defend->GetLocation().y, 22.0f);
@@ -167,16 +169,16 @@ TEST_F(AIResponsesTest, AnOrderReplacesTheLastAndEveryBehaviourGoesBackToItsPool
 
     Perform(257, {kPlatoonID, kZoneID, FloatBits(40.0f)});
     const auto* charge = static_cast<const PlatoonChargeBehavior*>(Platoon()->TopBehavior());
-    ASSERT_TRUE(Platoon()->IsTopBehavior(Behavior::kType_PlatoonCharge));
+    ASSERT_TRUE(Platoon()->IsTopBehavior(kPlatoonChargeBehaviorType));
     EXPECT_FLOAT_EQ(charge->GetEngageRange(), 40.0f);
     Perform(205, {kPlatoonID, kActorA});
-    ASSERT_TRUE(Platoon()->IsTopBehavior(Behavior::kType_PlatoonSeek));
+    ASSERT_TRUE(Platoon()->IsTopBehavior(kPlatoonSeekBehaviorType));
     EXPECT_EQ(static_cast<const PlatoonSeekBehavior*>(Platoon()->TopBehavior())->GetTarget()->GetGameObjectID(), 20u);
 
     // Patrol takes the zone through its variable.
     scripts_->BindZone(300, 44);
     Perform(204, {kPlatoonID, 300});
-    ASSERT_TRUE(Platoon()->IsTopBehavior(Behavior::kType_PlatoonPatrol));
+    ASSERT_TRUE(Platoon()->IsTopBehavior(kPlatoonPatrolBehaviorType));
     EXPECT_EQ(static_cast<const PlatoonPatrolBehavior*>(Platoon()->TopBehavior())->GetZone(), 44);
     EXPECT_EQ(Behavior::mInUse, inUse_ + 1);
 
@@ -349,7 +351,7 @@ TEST_F(AIResponsesTest, CaptivesHostagesAndEscortsTakeTheAvailableMembers) {
     Perform(85, {kTeamID});
     for (const std::uint32_t id : {10u, 11u}) {
         EXPECT_EQ(Human(id)->GetNumBehaviors(), 1u) << id;
-        EXPECT_TRUE(Human(id)->IsTopBehavior(Behavior::kType_Captive));
+        EXPECT_TRUE(Human(id)->IsTopBehavior(kCaptiveBehaviorType));
     }
     EXPECT_EQ(Behavior::mInUse, inUse_ + 2);
     Perform(85, {kDeadTeamID});
@@ -359,9 +361,9 @@ TEST_F(AIResponsesTest, CaptivesHostagesAndEscortsTakeTheAvailableMembers) {
     Human(11)->PushFront(HostageBehavior::Allocate());
     Perform(86, {kTeamID});
     EXPECT_TRUE(Human(10)->IsScriptEmpty());
-    EXPECT_TRUE(Human(11)->IsTopBehavior(Behavior::kType_Hostage));
+    EXPECT_TRUE(Human(11)->IsTopBehavior(kHostageBehaviorType));
     Perform(90, {kTeamID});
-    EXPECT_TRUE(Human(11)->IsTopBehavior(Behavior::kType_Captive)) << "the behaviour under it resumes";
+    EXPECT_TRUE(Human(11)->IsTopBehavior(kCaptiveBehaviorType)) << "the behaviour under it resumes";
     EXPECT_TRUE(Logged("Script Trace: Made all members of Gate non-hostages"));
     Human(11)->Clear();
     EXPECT_EQ(Behavior::mInUse, inUse_);

@@ -1,6 +1,7 @@
 #include "human/soldier/SimHuman.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -222,6 +223,20 @@ void SimHuman::ReleaseAttachments() {
 // --- Reset and initialisation
 
 void SimHuman::Reset() {
+    ResetDamageState();
+    // A respawn starts a new life: the state is alive and unwounded again, the corpse's
+    // timers are gone and the body takes part in the collision grid again.
+    mCurrentState.Reset();
+    mFrame.deathTime = 0.0f;
+    mFrame.unseenTime = 0.0f;
+    mFrame.deletionTime = 0.0f;
+    mFrame.minRespawnLeft = 0;
+    mFrame.maxRespawnLeft = 0;
+    mFrame.respawnTick = -FLT_MAX;
+    mFrame.cachePending = false;
+    mFrame.cacheDropped = false;
+    mFrame.hitDirection = false;
+    Set2DCollisionType(kCylinderCollisionType);
     mTurnRate = 0.0f;
     mLastSpeed = 0.0f;
     mIsZoomed = false;
@@ -357,6 +372,9 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
             mPersistentActor = campaign ? campaign->FindPersistentActor(mActorData->GetName()) : nullptr;
         }
     }
+    // A respawn finds the models of the first life: the motion controller starts over, out
+    // of the death state, and the ragdoll comes back in phantom mode below.
+    if (GetActor() && mHumanMotion) mHumanMotion->Reset();
     if (!InitializeModels()) {
         KQChannelLine(2, "ARTIST_OUT: ", "SimHuman: Could not initialize models for actor ", GetActorName().CStr());
         return;

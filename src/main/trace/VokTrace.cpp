@@ -21,6 +21,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageNames.h"
+#include "scene/node/KQNode.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/IVokSimController.h"
@@ -84,6 +85,9 @@ public:
             mLine += ",\"pos\":";
             AppendVector(at);
             mLine += c->IsDead() ? ",\"dead\":true" : ",\"dead\":false";
+            // Shown: the body's node is drawn (a hidden corpse's node is switched off).
+            const KQNode* node = c->GetNode();
+            mLine += node && !node->GetStateFlag() ? ",\"shown\":true" : ",\"shown\":false";
             if (const ISimHuman* soldier = human ? c->GetSimHumanInterfaceConst() : nullptr) {
                 Append(",\"health\":%d,\"stance\":%d", static_cast<int>(soldier->GetHealthStatus()),
                        static_cast<int>(soldier->GetStance()));

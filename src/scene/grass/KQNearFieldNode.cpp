@@ -514,7 +514,8 @@ void KQNearFieldNode::DrawGrass(KQCamera& camera) {
         ApplyTextureStage(1, KQTextureStage(darkMap, kAddress_Clamp, 1.0f, 1.0f, 0.0f, 0.0f, kFilter_Trilinear));
     }
 
-    // Cells are written farthest first along each line of the traversal.
+    // Cells are written farthest first along each line of the traversal (the alpha-tested
+    // pass nearest first, below).
     float vx;
     float vy;
     {
@@ -576,15 +577,22 @@ void KQNearFieldNode::DrawGrass(KQCamera& camera) {
                 const auto cy = static_cast<std::uint32_t>(y);
                 if (mDensity[PointIndex(cx, cy)].mWord & flag) EmitCellQuads(cx, cy, p, pass == 1);
             };
+            // The alpha-tested pass writes depth: nearest first, so that the blades in front
+            // hide what lies behind them before it is shaded. The blended pass goes farthest
+            // first, as blending needs.
+            const std::int32_t xFrom = pass == 0 ? xFirst + (xCount - 1) * xStep : xFirst;
+            const std::int32_t yFrom = pass == 0 ? yFirst + (yCount - 1) * yStep : yFirst;
+            const std::int32_t xBy = pass == 0 ? -xStep : xStep;
+            const std::int32_t yBy = pass == 0 ? -yStep : yStep;
             if (columnsOuter) {
-                for (std::int32_t i = 0, x = xFirst; i < xCount; ++i, x += xStep) {
+                for (std::int32_t i = 0, x = xFrom; i < xCount; ++i, x += xBy) {
                     if (!mColumnFlags[x]) continue;
-                    for (std::int32_t j = 0, y = yFirst; j < yCount; ++j, y += yStep) visit(x, y);
+                    for (std::int32_t j = 0, y = yFrom; j < yCount; ++j, y += yBy) visit(x, y);
                 }
             } else {
-                for (std::int32_t j = 0, y = yFirst; j < yCount; ++j, y += yStep) {
+                for (std::int32_t j = 0, y = yFrom; j < yCount; ++j, y += yBy) {
                     if (!mRowFlags[y]) continue;
-                    for (std::int32_t i = 0, x = xFirst; i < xCount; ++i, x += xStep) visit(x, y);
+                    for (std::int32_t i = 0, x = xFrom; i < xCount; ++i, x += xBy) visit(x, y);
                 }
             }
             batcher.EndBatch();

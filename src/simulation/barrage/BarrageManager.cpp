@@ -8,11 +8,16 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "data/mission/SetupFileData.h"
+#include "frame/messages/VokStreamReader.h"
 #include "simulation/barrage/BarrageEffect.h"
+#include "simulation/barrage/BarrageKinds.h"
+#include "simulation/barrage/ProximityBarrage.h"
 
 namespace {
 
 constexpr float kSmallestStep = 0.001f;
+constexpr const char* kReader = "BarrageManager::Read";
 // An activation of a duration strictly between these is refused: 0.01 or less has no time
 // limit, and a limited one lasts at least five seconds.
 constexpr float kNoLimitDuration = 0.01f;
@@ -49,8 +54,9 @@ void BarrageManager::UnregisterMessageHandlers() {
         for (const OwnMessage& own : kBarrageMessages) messages->UnregisterProcessor(own.mID, this);
 }
 
-void BarrageManager::OnEndGameAll(KQGameMessage*) {
-    if (mIsMaster) ClearBarrages();
+void BarrageManager::OnEndGameAll(KQGameMessage* msg) {
+    // The master's own end of the game; another console's may not clear its barrages.
+    if (mIsMaster && KQMaySend(msg, KQSenderRight::LocalOnly(), "BarrageManager::OnEndGameAll")) ClearBarrages();
 }
 
 BarrageEffect* BarrageManager::FindMessageBarrage(KQGameMessage* msg, std::uint16_t argumentClass, const char* who,
@@ -151,4 +157,81 @@ void BarrageManager::Update(float dt) {
             barrage->Update(dt);
         }
     }
+}
+
+BarrageEffect* BarrageManager::MakeBarrage(const SetupFileData& setup, std::uint32_t index, bool setUp) {
+    const BarrageEntry& entry = setup.GetBarrage(index);
+    const BarrageKindInfo* ordnance = GetBarrageKind(entry.mType);
+    if (!KQVERIFY_TEXT(ordnance != nullptr && entry.mIntensity >= 0 && entry.mIntensity <= 2, "false")) return nullptr;
+    const bool proximity = entry.mSquadProximityTriggered || entry.mEnemyProximityTriggered;
+    BarrageEffect* barrage = proximity ? new ProximityBarrage(static_cast<std::int32_t>(index), mWorld)
+                                       : new BarrageEffect(static_cast<std::int32_t>(index), mWorld);
+    barrage->Initialize(&entry, ordnance, mPlayerAllies, setUp);
+    return barrage;
+}
+
+void BarrageManager::LoadMission(const SetupFileData* setup, bool master) {
+    mIsMaster = master;
+    ClearBarrages();
+    if (!mIsMaster || !setup) return;
+    RebuildPlayerAllies();
+    for (std::uint32_t i = 0; i < setup->GetNumBarrages(); ++i) {
+        const BarrageEntry& entry = setup->GetBarrage(i);
+        BarrageEffect* barrage = MakeBarrage(*setup, i, true);
+        if (barrage) AddBarrage(barrage, entry.mSquadProximityTriggered || entry.mEnemyProximityTriggered);
+    }
+}
+
+void BarrageManager::Write(std::ostream& out) const {
+    for (const KQArray<BarrageEffect*>* list : {&mBarrages, &mProximityBarrages}) {
+        VokPut<std::uint32_t>(out, list->Size());
+        for (std::uint32_t i = 0; i < list->Size(); ++i) {
+            VokPut<std::uint32_t>(out, static_cast<std::uint32_t>((*list)[i]->GetSetupIndex()));
+            (*list)[i]->Write(out);
+        }
+    }
+}
+
+bool BarrageManager::Read(std::istream& in, const SetupFileData* setup, bool apply) {
+    VokStreamReader r(in, kReader);
+    const std::uint32_t entries = setup ? setup->GetNumBarrages() : 0;
+    KQArray<BarrageEffect*> read[2];
+    for (const bool proximity : {false, true}) {
+        // Each barrage is at least its index and the tubes' forms.
+        const std::uint32_t count =
+            r.Count<std::uint32_t>(4 + BarrageEffect::kMaxTubes * BarrageTube::kStreamBytes, entries, "barrage count");
+        for (std::uint32_t i = 0; i < count && r.Ok(); ++i) {
+            const std::uint32_t index = r.Get<std::uint32_t>();
+            if (!r.Ok()) break;
+            if (index >= entries) {
+                r.Fail("setup index", index);
+                break;
+            }
+            const BarrageEntry& entry = setup->GetBarrage(index);
+            if ((entry.mSquadProximityTriggered || entry.mEnemyProximityTriggered) != proximity) {
+                r.Fail("setup index of the other kind", index);
+                break;
+            }
+            BarrageEffect* barrage = MakeBarrage(*setup, index, false);
+            if (!barrage) {
+                r.Fail("refused setup index", index);
+                break;
+            }
+            read[proximity ? 1 : 0].Add(barrage);
+            if (!barrage->Read(r)) break;
+        }
+    }
+    if (!r.Ok() || !apply) {
+        for (KQArray<BarrageEffect*>& list : read)
+            for (std::uint32_t i = 0; i < list.Size(); ++i) delete list[i];
+        return r.Ok();
+    }
+    const KQArray<std::int32_t> allies = mPlayerAllies;
+    ClearBarrages();
+    mPlayerAllies = allies;
+    for (const bool proximity : {false, true}) {
+        KQArray<BarrageEffect*>& list = read[proximity ? 1 : 0];
+        for (std::uint32_t i = 0; i < list.Size(); ++i) AddBarrage(list[i], proximity);
+    }
+    return true;
 }

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <ostream>
 
 #include "core/containers/KQArray.h"
 
 class BarrageEffect;
+class IBarrageWorld;
 class KQGameMessage;
+class SetupFileData;
 
 // What the manager asks of the simulation manager: the game object ids of the soldiers
 // of every controller that is a player ally, in controller-list order.
@@ -33,8 +37,23 @@ public:
     // The simulation manager's side; null when there is none (the rebuild then leaves
     // the list empty and tries again next frame).
     void SetAllySource(IBarrageAllySource* source) { mAllySource = source; }
+    // What the barrages fire into; null leaves them without ground, soldiers or blasts.
+    void SetWorld(IBarrageWorld* world) { mWorld = world; }
     // Set from the rules manager at each mission load.
     void SetMaster(bool master) { mIsMaster = master; }
+    // At each mission load: a client clears and stops; the master makes one barrage per
+    // entry of the setup's "BarrageList" in order, a proximity one for an entry that
+    // soldiers set off. An entry whose Type or Intensity lies outside the ordnance table
+    // is refused (assertion "false", no barrage).
+    void LoadMission(const SetupFileData* setup, bool master);
+    // The saved form: per list (plain, then proximity) its count, then each barrage's
+    // setup index and own form.
+    void Write(std::ostream& out) const;
+    // Makes the saved barrages again from the mission's setup, replacing the current ones
+    // only when the whole form reads; false (nothing changed) on a setup index that names
+    // no entry of the list or one of the other kind, or a form that does not fit. With
+    // apply false it only checks the form and changes nothing.
+    bool Read(std::istream& in, const SetupFileData* setup, bool apply = true);
     bool IsMaster() const { return mIsMaster; }
     // Takes ownership of a barrage made at mission load.
     void AddBarrage(BarrageEffect* barrage, bool proximity);
@@ -44,6 +63,10 @@ public:
 
     std::uint32_t GetNumBarrages() const { return mBarrages.Size(); }
     std::uint32_t GetNumProximityBarrages() const { return mProximityBarrages.Size(); }
+    BarrageEffect* GetBarrage(std::uint32_t i) const { return i < mBarrages.Size() ? mBarrages[i] : nullptr; }
+    BarrageEffect* GetProximityBarrage(std::uint32_t i) const {
+        return i < mProximityBarrages.Size() ? mProximityBarrages[i] : nullptr;
+    }
     const KQArray<std::int32_t>& GetPlayerAllies() const { return mPlayerAllies; }
 
     // Message processors.
@@ -58,6 +81,8 @@ public:
 
 private:
     void RegisterMessageHandlers();
+    // A new barrage of the entry, initialised; null when refused.
+    BarrageEffect* MakeBarrage(const SetupFileData& setup, std::uint32_t index, bool setUp);
     void UnregisterMessageHandlers();
     // The barrage the message's first payload names (plain ones first, the last match
     // winning), after the checks every barrage message shares; null when refused.
@@ -69,4 +94,5 @@ private:
     KQArray<BarrageEffect*> mBarrages;
     KQArray<BarrageEffect*> mProximityBarrages;
     IBarrageAllySource* mAllySource = nullptr;
+    IBarrageWorld* mWorld = nullptr;
 };

@@ -266,6 +266,10 @@ void VokSimulationMgr::DetonateExplosion(const ExplosionData* record, const KQVe
     }
 }
 
+void VokSimulationMgr::ApplyExplosionAt(const ExplosionData* record, float x, float y, float z, std::uint16_t roomID) {
+    DetonateExplosion(record, KQVector3(x, y, z), roomID);
+}
+
 // --- Blasts
 
 void VokSimulationMgr::ApplyRadialExplosion(VokSimController* detonating, VokSimController* source,

@@ -240,11 +240,8 @@ void VokSimulationMgr::HandleLoadMission(KQGameMessage* msg) {
         out->AddPayload(mPaperMode);
         out->AddPayload(mMegaNogginMode);
     });
-    // The barrages start afresh with this system as their master.
-    if (mBarrageManager) {
-        mBarrageManager->SetMaster(true);
-        mBarrageManager->ClearBarrages();
-    }
+    // The barrages of the mission's list, on the master only.
+    if (mBarrageManager) mBarrageManager->LoadMission(mission ? &mission->GetSetupFileData() : nullptr, master);
     Checkpoint("VokSimulationMgr::HandleLoadMission: Done loading mission");
     if (mCharacterGlobLoaded) {
         const KQString bare = KQGetFileName(mCharacterGlobPath);

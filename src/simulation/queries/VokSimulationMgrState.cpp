@@ -17,12 +17,14 @@
 #include "frame/messages/VokStreamReader.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "hud/IVokDisplayMgr.h"
+#include "data/mission/MissionFile.h"
 #include "sim/VokObjectMgr.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/queries/ISimSupplyPoints.h"
+#include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/scene/KQSimRoom.h"
@@ -107,6 +109,17 @@ void VokSimulationMgr::UnregisterStateHandlers(VokSimulationMgr* self) {
     for (const StateMessage& each : kStateMessages) bus->UnregisterProcessor(each.mID, self);
 }
 
+namespace {
+
+// The loaded mission's setup, which the saved barrages name their entries in.
+const SetupFileData* CurrentMissionSetup() {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* mission = data ? data->GetMission() : nullptr;
+    return mission && mission->IsLoaded() ? &mission->GetSetupFileData() : nullptr;
+}
+
+}  // namespace
+
 // The scratch copy of a saved game's part, kept between ReadSaved and ApplySaved.
 struct VokSimulationMgr::SavedState {
     std::string mObjects;
@@ -142,8 +155,9 @@ void VokSimulationMgr::WriteState(std::ostream& out) const {
         VokPut<std::uint16_t>(out, entry.mRoom ? entry.mRoom->GetID() : kNoRoom);
     }
     PutPoints(out, mDemoPoints);
-    // The barrages keep no saved form yet: an empty part.
-    PutSection(out, std::string());
+    std::ostringstream barrages;
+    if (mBarrageManager && mBarrageManager->IsMaster()) mBarrageManager->Write(barrages);
+    PutSection(out, barrages.str());
     PutPoints(out, mLazePoints);
     std::ostringstream supplyPoints;
     if (const ISimSupplyPoints* points = ISimSupplyPoints::Get()) points->Write(supplyPoints);
@@ -177,6 +191,14 @@ bool VokSimulationMgr::ReadState(std::istream& in, SavedState& saved) const {
         std::istringstream objects(saved.mObjects);
         if (!mGameObjectMgr->CheckStream(objects)) {
             KQChannelLine(0, kReader, " - the game object part could not be read");
+            return false;
+        }
+    }
+    // The barrage part must read against the mission's barrage list.
+    if (!saved.mBarrages.empty() && mBarrageManager && mBarrageManager->IsMaster()) {
+        std::istringstream barrages(saved.mBarrages);
+        if (!mBarrageManager->Read(barrages, CurrentMissionSetup(), false)) {
+            KQChannelLine(0, kReader, " - the barrage part could not be read");
             return false;
         }
     }
@@ -242,6 +264,13 @@ void VokSimulationMgr::ApplySaved() {
     }
     mDemoPoints = saved.mDemoPoints;
     mLazePoints = saved.mLazePoints;
+    // The saved barrages replace the mission's on the master; a part that does not read
+    // leaves the mission's as they are.
+    if (mBarrageManager && mBarrageManager->IsMaster() && !saved.mBarrages.empty()) {
+        std::istringstream barrages(saved.mBarrages);
+        if (!mBarrageManager->Read(barrages, CurrentMissionSetup()))
+            KQChannelLine(0, kReader, " - the barrage part could not be read");
+    }
     // The master makes the saved supply points again on every system, in place of the mission's.
     ISimSupplyPoints* points = ISimSupplyPoints::Get();
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();

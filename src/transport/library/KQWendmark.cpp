@@ -57,3 +57,7 @@ bool WendmarkIsLinkActive() { return plat::IsLinkActive(); }
 void WendmarkSetMessageLogging(bool on) { gMessageLogging.store(on, std::memory_order_relaxed); }
 
 bool WendmarkMessageLogging() { return gMessageLogging.load(std::memory_order_relaxed); }
+
+void WendmarkLocatedLine(const char* file, int line, const char* text) {
+    KQChannelText(0, file, "(", line, ") : ", text);
+}

@@ -17,6 +17,9 @@ bool WendmarkIsLinkActive();
 void WendmarkSetMessageLogging(bool on);
 bool WendmarkMessageLogging();
 
+// A failure line with its source location on channel 0: file, "(", line, ") : " and the text.
+void WendmarkLocatedLine(const char* file, int line, const char* text);
+
 // The platform calls of the start and stop; tests put a double in their place.
 struct KQNetStackStartParams {
     std::uint32_t size;   // 12, the size of the console's parameter record

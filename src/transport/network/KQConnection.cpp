@@ -47,23 +47,23 @@ bool KQQueueMatches(const KQRawMessage& message, const KQSameDestination& key) {
 
 // ---- construction
 
-KQConnection::KQConnection(KQGameNetwork* owner, std::int8_t portID) : mOwner(owner), mPortID(portID) {
+KQConnection::KQConnection(KQNetwork* owner, std::int8_t portID) : mOwner(owner), mPortID(portID) {
     KQVERIFY_TEXT(owner, "owner");
     if (portID == kOutputOnlyNetworkID) SetOutputOnly();
 }
 
-KQConnection::KQConnection(KQGameNetwork* owner, const KQAddress& address, std::int8_t portID)
+KQConnection::KQConnection(KQNetwork* owner, const KQAddress& address, std::int8_t portID)
     : KQConnection(owner, portID) {
     if (mOwner && OpenCommPort(address)) mLastResult = kConnectionSuccess;
 }
 
-KQConnection::KQConnection(KQGameNetwork* owner, const KQAddress& address, std::uint16_t bufferSize,
+KQConnection::KQConnection(KQNetwork* owner, const KQAddress& address, std::uint16_t bufferSize,
                            std::int8_t portID)
     : KQConnection(owner, portID) {
     if (mOwner && OpenCommPort(address, bufferSize)) mLastResult = kConnectionSuccess;
 }
 
-KQConnection::KQConnection(KQGameNetwork* owner, KQCommPort* port, std::int8_t portID)
+KQConnection::KQConnection(KQNetwork* owner, KQCommPort* port, std::int8_t portID)
     : KQConnection(owner, portID) {
     if (!KQVERIFY_TEXT(port, "port != NULL")) return;
     mCommPort = port;
@@ -89,6 +89,17 @@ bool KQConnection::IsInitialized() const { return mOwner && (!mCommPort || mComm
 bool KQConnection::IsActive() const { return IsInitialized() && HasCommPort() && mCommPort->IsActive(); }
 
 std::int32_t KQConnection::Status() const { return mCommPort ? mCommPort->Status() : kNotOpen; }
+
+KQGameNetwork* KQConnection::Owner() const { return dynamic_cast<KQGameNetwork*>(mOwner); }
+
+void KQConnection::SetOwner(KQNetwork* owner) {
+    if (KQVERIFY_TEXT(owner, "owner")) mOwner = owner;
+}
+
+bool KQConnection::PeerAddress(KQAddress* address) const {
+    if (!KQVERIFY_TEXT(address, "address") || !HasCommPort()) return false;
+    return mCommPort->PeerAddress(address);
+}
 
 bool KQConnection::SupportsMultiplePeers() const { return mCommPort && mCommPort->SupportsMultiplePeers(); }
 

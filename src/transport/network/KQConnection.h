@@ -17,6 +17,7 @@ class KQCommMetrics;
 class KQCommPort;
 class KQGameNetwork;
 class KQMessage;
+class KQNetwork;
 
 // The last result of a connection's operations (values fixed).
 enum KQConnectionResult : std::int32_t {
@@ -37,11 +38,13 @@ public:
     // The longest lag stored: the due test is wrap-safe only below 2^31 ms.
     static constexpr std::int32_t kMaxLag = 60000;
 
-    KQConnection(KQGameNetwork* owner, std::int8_t portID);
-    KQConnection(KQGameNetwork* owner, const KQAddress& address, std::int8_t portID);
-    KQConnection(KQGameNetwork* owner, const KQAddress& address, std::uint16_t bufferSize, std::int8_t portID);
+    // The owner is the network that dispatches what arrives (a game network's end points, or
+    // one of the discovery networks).
+    KQConnection(KQNetwork* owner, std::int8_t portID);
+    KQConnection(KQNetwork* owner, const KQAddress& address, std::int8_t portID);
+    KQConnection(KQNetwork* owner, const KQAddress& address, std::uint16_t bufferSize, std::int8_t portID);
     // Takes a comm port a host port accepted.
-    KQConnection(KQGameNetwork* owner, KQCommPort* port, std::int8_t portID);
+    KQConnection(KQNetwork* owner, KQCommPort* port, std::int8_t portID);
     virtual ~KQConnection();
     KQConnection(const KQConnection&) = delete;
     KQConnection& operator=(const KQConnection&) = delete;
@@ -54,7 +57,13 @@ public:
     std::int8_t PortID() const { return mPortID; }
     bool IsInputAllowed() const { return mInputAllowed; }
     bool IsOutputAllowed() const { return mOutputAllowed; }
-    KQGameNetwork* Owner() const { return mOwner; }
+    // The owner as a game network (none for another kind of network), and as it was given.
+    KQGameNetwork* Owner() const;
+    KQNetwork* Network() const { return mOwner; }
+    // An end point handing its connections to the one taking its place.
+    void SetOwner(KQNetwork* owner);
+    // The peer of a port with one peer; false otherwise.
+    bool PeerAddress(KQAddress* address) const;
     std::int32_t LastResult() const { return mLastResult; }
     bool SupportsMultiplePeers() const;
     KQCommPort* CommPort() const { return mCommPort; }
@@ -118,7 +127,7 @@ private:
     bool Due(std::uint32_t stamp) const;
     void DeletePort();
 
-    KQGameNetwork* mOwner = nullptr;
+    KQNetwork* mOwner = nullptr;
     KQCommPort* mCommPort = nullptr;
     bool mHasCommPort = false;
     std::int32_t mLastResult = kConnectionSuccess;

@@ -5,6 +5,7 @@
 #include "core/debug/KQDebugger.h"
 #include "transport/library/KQTransportClock.h"
 #include "transport/library/KQWendmark.h"
+#include "transport/network/KQConnection.h"
 #include "transport/network/KQMessage.h"
 #include "transport/settings/KQNetworkInfo.h"
 
@@ -59,6 +60,15 @@ void KQGameNetwork::SetDataThrottle(std::uint16_t rate) {
 }
 
 void KQGameNetwork::ClearDataThrottle() { mThrottling = false; }
+
+void KQGameNetwork::ApplyDataBudgets(KQConnection* connection) {
+    if (!connection || !connection->HasCommPort()) return;
+    if (mThrottling) {
+        connection->SetDataBudgets(&mReceiveBudget, &mTransmitBudget);
+    } else {
+        connection->SetDataBudgets(nullptr, nullptr);
+    }
+}
 
 void KQGameNetwork::LogHook(const char* text, bool withID, std::int8_t networkID) const {
     if (!WendmarkMessageLogging()) return;

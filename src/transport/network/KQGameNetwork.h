@@ -59,6 +59,8 @@ public:
     // The budgets the connections' ports count down (SetDataBudgets of a connection).
     std::uint16_t* ReceiveBudget() { return &mReceiveBudget; }
     std::uint16_t* TransmitBudget() { return &mTransmitBudget; }
+    // This network's budgets while it throttles, else none, on a connection with a port.
+    void ApplyDataBudgets(KQConnection* connection);
 
     // 0 changes nothing.
     void SetOverrideBufferSize(std::uint16_t newBufferSize);

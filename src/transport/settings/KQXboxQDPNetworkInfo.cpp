@@ -120,6 +120,13 @@ void KQXboxQDPNetworkInfo::StopThread() {
 bool KQXboxQDPNetworkInfo::GetOwnAddress(KQAddress* address, std::int32_t type, std::uint8_t logicalPort) const {
     if (!KQVERIFY(address)) return false;
     KQASSERT(sHostLocalAddressKnown);
+    // The multiplexer's base holds this console's title address as it was fetched, and the
+    // host key id: right also where several consoles share a process.
+    if (mNetworkMultiplexer) {
+        const bool result = address->SetWithTypeAndLogicalPort(mNetworkMultiplexer->BaseAddress(), type, logicalPort);
+        KQASSERT(result);
+        return result;
+    }
     *address = KQAddress(type, mGamePort, logicalPort, sHostLocalAddress, mHostKeyId);
     const bool result = address->IsInitialized();
     KQASSERT(result);

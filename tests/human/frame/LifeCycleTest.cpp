@@ -159,6 +159,36 @@ TEST_F(FrameTest, ACorpseIsDeletedWhenItsTimeComes) {
     EXPECT_FLOAT_EQ(s.GetCurrentState().GetFieldOfView(), 1.5707964f);
 }
 
+TEST_F(FrameTest, ARespawnBringsTheHiddenCorpseBackAliveAndShown) {
+    SimHuman& s = Soldier(321, KQVector3(5.0f, 5.0f, 0.0f));
+    s.GetCurrentState().SetDead();
+    s.GetCurrentState().AddWound(5);
+    s.SetHitDirection(true);
+    for (int frame = 0; frame < 200 && !s.GetNodeFlag(); ++frame) {
+        Tick();
+        s.UpdateDeadGuy();
+    }
+    ASSERT_TRUE(s.GetNodeFlag());
+    ASSERT_EQ(s.Get2DCollisionType(), kInvalidCollisionType);
+
+    // The respawn's record: a new place, the count one up, nothing else.
+    SimHumanInitData again;
+    again.SetStartPosition(KQVector3(9.0f, 9.0f, 0.0f));
+    again.SetCompanyID(2);
+    again.SetPlatoonID(3);
+    again.SetFireTeamID(4);
+    again.SetMemberIndex(1);
+    again.SetRespawnCount(1);
+    s.Initialize(&again);
+    EXPECT_FALSE(s.IsDead());
+    EXPECT_FALSE(s.IsOutOfAction());
+    EXPECT_EQ(s.GetCurrentState().GetHitCount(), 0u);
+    EXPECT_FALSE(s.GetNodeFlag());
+    EXPECT_EQ(s.Get2DCollisionType(), kCylinderCollisionType);
+    EXPECT_EQ(s.GetRespawnCount(), 1u);
+    EXPECT_EQ(s.GetWorldPosition(), KQVector3(9.0f, 9.0f, 0.02f));
+}
+
 TEST_F(FrameTest, AWeaponCacheDropsOnceAndNeverOntoAController) {
     SimHuman& s = Soldier(330, KQVector3(5.0f, 5.0f, 0.0f));
     GiveRifle(s);

@@ -183,6 +183,17 @@ TEST_F(GrassNodeDrawTest, NearCellsDrawAlphaTestedThenEveryVisibleCellBlended) {
     EXPECT_EQ(passes[0], (std::vector<std::uint32_t>{0, 1, 150}));
     EXPECT_EQ(passes[1], (std::vector<std::uint32_t>{1, 0, static_cast<std::uint32_t>(gGrassAlpha2)}));
     EXPECT_EQ(device->GetRenderState(plat::kRS_CullMode), plat::kCullCCW) << "the cull mode is put back";
+    // The camera looks north from the south: the alpha-tested pass writes the nearest (most
+    // southern) quads first, the blended pass the farthest first.
+    const auto y = [](const plat::GfxDynamicDraw& draw, std::size_t quad) {
+        float value = 0.0f;
+        std::memcpy(&value, draw.bytes.data() + quad * 4 * draw.stride + 4, sizeof value);
+        return value;
+    };
+    const std::vector<plat::GfxDynamicDraw>& draws = device->GetDynamicDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_LT(y(draws[0], 0), y(draws[0], quads / 2 - 1));
+    EXPECT_GT(y(draws[1], 0), y(draws[1], quads / 2 - 1));
 
     // The wash lasts one draw.
     float wash[4];

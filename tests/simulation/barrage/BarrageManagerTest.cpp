@@ -225,6 +225,11 @@ TEST_F(BarrageMessages, MessagesFromAnotherConsoleOrMalformedOnesAreDropped) {
     Send(kMsgID_ActivateBarrage, 7, std::numeric_limits<float>::quiet_NaN());
     EXPECT_TRUE(Asserted("false")) << "a duration that is no number";
     EXPECT_TRUE(gEvents.empty());
+    bus_test::MessageRef end(kMsgID_EndGameAll);
+    end->SetIncoming();
+    end->SetSender(2);
+    IKQGameMessageMgr::SendLocal(end.get());
+    EXPECT_EQ(manager->GetNumBarrages(), 1u) << "another console's end of the game clears nothing";
 }
 
 TEST(BarrageKinds, TheTenKindsAndNoOthers) {

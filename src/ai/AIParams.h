@@ -1,0 +1,253 @@
+// AIParams: the AI's one table of 200 tuning values (times in seconds, distances in metres,
+// angles in radians) with their built-in defaults, made and destroyed by the AI manager and
+// read by every level of the AI by index; a reader the individual AI installs fills it from
+// "aiparams.xml".
+#pragma once
+
+#include <cstdint>
+
+class AIParams {
+public:
+    enum Index : std::uint32_t {
+        aipFragScatterTimeMin = 0,
+        aipFragScatterTimeMax,
+        aipInvestigationTriggerRange,
+        aipInvestigationTriggerTimeout,
+        aipInvestigationRetargetDistance,
+        aipHalfAngleToCover,
+        aipHalfAngleToCoverLeader,
+        aipMinFragReuseTime,
+        aipMinFragReuseTimeOften,
+        aipFragBlastSafeRange,
+        aipAllClearDelayMin,
+        aipAllClearDelayMax,
+        aipScatterFormationMaxRange,
+        aipScatterFormationMinRange,
+        aipScatterFormationDesiredRange,
+        aipVehicleLookAheadTime,
+        aipVehicleWarningRadius,
+        aipVerticalLookVariance,
+        aipTrailDistanceOutdoors,
+        aipTrailDistanceIndoors,
+        aipQuickTurnVelocity,
+        aipLazyTurnVelocity,
+        aipSlowTurnVelocity,
+        aipCoverPointTolerance,
+        aipSuppressedSomewhat,
+        aipSuppressedPretty,
+        aipSuppressedDefinitely,
+        aipSuppressionBleedOffTime,
+        aipSuppressionUnderFire,
+        aipSuppressionIndirectFire,
+        aipSuppressionHit,
+        aipSuppressionFriendDeath,
+        aipSuppressionAllClear,
+        aipSuppressionArmorNoRockets,
+        aipSuppressionGunshotUnprepared,
+        aipSuppressionFriendDeathUnprepared,
+        aipInuredToGunfireCooldown,
+        aipSuppressLOSRangeFraction,
+        aipThreatTimeOut,
+        aipTreeLookAheadBlockDistance,
+        aipTreeLookAheadAvoidDistance,
+        aipGlanceDelayMin,
+        aipPlayerGlanceFrequencyMin,
+        aipPlayerGlanceFrequencyMax,
+        aipCheckSixChance,
+        aipFragErrorHorizontal,
+        aipFragErrorVertical,
+        aipBackblastAvoidLength,
+        aipBackblastAvoidWidth,
+        aipAAGunTrafficControlRadius,
+        aipGoodGuyEngageRange,
+        aipSafeWeaponDistance,
+        aipSafeWeaponAngle,
+        aipFauxThreatIndicatorError,
+        aipHumanCollisionAvoidRange,
+        aipBonkTime,
+        aipDisableTreeAvoidanceTime,
+        aipDisableAnalogStrafeTime,
+        aipCatchUpSpeedMultiplier,
+        aipSuppressCheckHalfAngle,
+        aipEngagedThreatDetectionDecay,
+        aipContactExpirationTime,
+        aipSoundAsVisualRangeAsleep,
+        aipSoundAsVisualRangeBored,
+        aipSoundAsVisualRangeAlert,
+        aipSoundAsVisualRangeCombat,
+        aipSoundAsVisualRangeTerrified,
+        aipAsleepReactionMin,
+        aipAsleepReactionMax,
+        aipBoredReactionMin,
+        aipBoredReactionMax,
+        aipAlertReactionMin,
+        aipAlertReactionMax,
+        aipCombatReactionMin,
+        aipCombatReactionMax,
+        aipTerrifiedReactionMin,
+        aipTerrifiedReactionMax,
+        aipFriendlyReactionTime,
+        aipDeadFriendCheckRange,
+        aipGunshotTargetCheckRange,
+        aipThreatImportanceIncapacitated,
+        aipThreatImportanceFixedArc,
+        aipThreatImportanceMaxRange,
+        aipThreatImportanceProximity,
+        aipThreatImportanceCurrent,
+        aipThreatImportanceSight,
+        aipThreatImportanceFlanked,
+        aipThreatImportanceExposed,
+        aipThreatImportanceFiringAngle,
+        aipThreatImportanceFiringAt,
+        aipThreatImportanceFiringAway,
+        aipThreatImportanceAttackingProtectee,
+        aipMovingFireLOSRadius,
+        aipAiShootsHeadChance,
+        aipAiShootsArmsChance,
+        aipAiShootsLegsChance,
+        aipAiShootsChestChance,
+        aipKorrinShootsHeadChance,
+        aipKorrinShootsArmsChance,
+        aipKorrinShootsLegsChance,
+        aipKorrinShootsChestChance,
+        aipMovingFireDuration,
+        aipMovingFireCooldown,
+        aipMovingFireArc,
+        aipLOSFriendlyCheckExtent,
+        aipPreferSuppressionThreshold,
+        aipPreferSuppressionMin,
+        aipPreferSuppressionMax,
+        aipPointBlankAccuracy,
+        aipOutOfRangeAccuracy,
+        aipPointBlankRange,
+        aipAccuracyFullAuto,
+        aipAccuracyBurst,
+        aipAccuracySuppressedSomewhat,
+        aipAccuracySuppressedPretty,
+        aipAccuracySuppressedDefinitely,
+        aipAccuracyStillUpright,
+        aipAccuracyStillCrouch,
+        aipAccuracyStillProne,
+        aipAccuracyShuffleUpright,
+        aipAccuracyShuffleCrouch,
+        aipAccuracyShuffleProne,
+        aipAccuracyWalkUpright,
+        aipAccuracyWalkCrouch,
+        aipAccuracyWalkProne,
+        aipAccuracyRunUpright,
+        aipAccuracyRunCrouch,
+        aipAccuracyRunProne,
+        aipAccuracyTargetCrouch,
+        aipAccuracyTargetProne,
+        aipAccuracyNormalEnemy,
+        aipAccuracyNormalKorrins,
+        aipAccuracyHardEnemy,
+        aipAccuracyHardKorrins,
+        aipAccuracyTargetProtected,
+        aipMissHighChance,
+        aipDesiredReloadCapacity,
+        aipPathingCostCrouch,
+        aipPathingCostProne,
+        aipPathingCostClamber,
+        aipPathingDangerRadius,
+        aipPathingDangerCost,
+        aipPathingCostRedZone,
+        aipPathingCostYellowZone,
+        aipOptimalAdvanceRange,
+        aipOptimalFlankRange,
+        aipOptimalFlankAngle,
+        aipOptimalSuppressRange,
+        aipRejoinTeamProximity,
+        aipRejoinTeamTime,
+        aipPlayerPlatoonCombatCooldown,
+        aipPlatoonHelpDelay,
+        aipDangerZoneRadius,
+        aipDeadlyDangerZoneThreshold,
+        aipPlayerPlatoonLeash,
+        aipFlankRangeMin,
+        aipFlankRangeMax,
+        aipAutoMedicMaxRange,
+        aipAutoMedicMinReactionTimePercentage,
+        aipAutoMedicCriticalReactionTimePercentage,
+        aipDefendZoneResponseDistance,
+        aipPatrolZoneResponseDistance,
+        aipStandardCoverHalfAngle,
+        aipLeaderWaypointTolerance,
+        aipTeamWaypointTolerance,
+        aipHumanWaypointToleranceAutomatic,
+        aipHumanWaypointToleranceFacing,
+        aipStuckProgressDistance,
+        aipStuckProgressTime,
+        aipStuckStrafeTime,
+        aipMoveInFormationUpdateTime,
+        aipMoveInFormationPathingDelay,
+        aipMoveInFormationRepathTime,
+        aipFragDistanceThrowMin,
+        aipFragDistanceThrowMax,
+        aipFragDistanceLaunchMin,
+        aipFragDistanceLaunchMax,
+        aipSuppressFireDurationMin,
+        aipSuppressFireDurationMax,
+        aipSuppressFireDurationFixedGun,
+        aipCallBackupTime,
+        aipEndEngagementCooldownNoEnemies,
+        aipEndEngagementCooldownNoContact,
+        aipTeamSuppressTimeMin,
+        aipTeamSuppressTimeMax,
+        aipLongCoverSearch,
+        aipShortCoverSearch,
+        aipPlatoonAssaultGatherRange,
+        aipPlatoonAssaultMaxGatherTime,
+        aipPlatoonAssaultMaxApproachTime,
+        aipPlatoonAssaultMinAdvanceTime,
+        aipPlatoonAssaultMaxAdvanceTime,
+        aipPlatoonAssaultMaxRetreatTime,
+        aipPlatoonAssaultRetreatThreshold,
+        aipPlatoonChargeEngageRange,
+        aipPlatoonChargeUpdateInterval,
+        aipPlatoonDefendZoneRadius,
+        aipPlatoonDefendReorderDelay,
+        aipPlatoonDefendFailureTime,
+        aipPlatoonSeekUpdateInterval,
+        kNumParams
+    };
+    static_assert(kNumParams == 200);
+
+    // Fills a table from the file at that full path over the defaults; false when it cannot.
+    using Reader = bool (*)(AIParams& params, const char* fullPath);
+
+    // A new table at its defaults (the one before it destroyed).
+    static AIParams* Create();
+    static void Destroy();
+    // The table, or null while there is none.
+    static AIParams* Get() { return sInstance; }
+
+    // The value at index; 0 for an index past the table.
+    float GetParam(std::uint32_t index) const { return index < kNumParams ? mValues[index] : 0.0f; }
+    void SetParam(std::uint32_t index, float value) {
+        if (index < kNumParams) mValues[index] = value;
+    }
+    // Every value back to its default.
+    void SetDefaults();
+
+    // The value's name (its element in the file) and built-in default; null and 0 past the table.
+    static const char* GetName(std::uint32_t index);
+    static float GetDefault(std::uint32_t index);
+
+    static void SetReader(Reader reader) { sReader = reader; }
+    static Reader GetReader() { return sReader; }
+
+private:
+    AIParams() { SetDefaults(); }
+
+    float mValues[kNumParams];
+    static inline AIParams* sInstance = nullptr;
+    static inline Reader sReader = nullptr;
+};
+
+// A value of the table, or its default while no table exists (the AI's code outside the
+// manager's life: tests, tools).
+inline float AIParam(std::uint32_t index) {
+    const AIParams* params = AIParams::Get();
+    return params ? params->GetParam(index) : AIParams::GetDefault(index);
+}

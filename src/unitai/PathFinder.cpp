@@ -1,0 +1,6 @@
+#include "unitai/PathFinder.h"
+
+void PathFinder::FreeBuffers() {
+    mOpen.Clear();
+    mPath.Clear();
+}

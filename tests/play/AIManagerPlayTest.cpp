@@ -1,0 +1,119 @@
+// The AI manager in the running game on the first sample mission: it starts on the built-in
+// tuning values (the data has no "aiparams.xml"), builds its behaviour pools once (the memory
+// log shows each pool's blocks), is torn down at the end with every behaviour back and no pool
+// grown, and a saved game of the mission loaded back carries the mission's AI hierarchy.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "play/ConsolePlayRun.h"
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+#include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+
+namespace {
+
+using tavrin::test::PlayRun;
+
+std::size_t CountOf(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(PlayAIManager, ItStartsOnTheDefaultsAndEndsWithEveryBehaviourBack) {
+    PlayRun run("ai-manager");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 240, "", {"memdump"}), 0) << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    const std::string log = run.Program().Log();
+    EXPECT_EQ(CountOf(log, "Warning: aiparams.xml not found - using hardcoded defaults...\n"), 1u) << log.substr(0, 3000);
+    EXPECT_EQ(log.find(" grew from "), std::string::npos) << "no pool had to grow";
+    const std::string err = run.Program().StandardError();
+    EXPECT_EQ(err.find("Behavior::mInUse == 0"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Assertion Failed"), std::string::npos) << err;
+    // Each pool's blocks are made once, at the start, whatever the mission then takes.
+    const std::string memory = ReadFile(run.Program().RunDir() / "memory.log");
+    EXPECT_EQ(CountOf(memory, "KQMemoryPool::ExtendPool LocationBehavior to 32 at "), 1u) << memory.substr(0, 3000);
+    EXPECT_EQ(CountOf(memory, "KQMemoryPool::ExtendPool TeamStateChange to 4 at "), 1u);
+    EXPECT_EQ(CountOf(memory, "KQMemoryPool::ExtendPool PlatoonSeekBehavior to 1 at "), 1u);
+}
+
+// The remote console of a running sample mission: "report" lists the AI hierarchy, "aimem"
+// ends the listing; a saved game of the mission loads back with the same hierarchy.
+class ConsoleRun : public tavrin::test::ConsolePlayRun {
+public:
+    ConsoleRun() : ConsolePlayRun("play-ai-saved") {}
+
+    // Started on the sample mission, once it runs.
+    bool Start() {
+        if (!ConsolePlayRun::Start({"-mission", tavrin::test::m01::kMission})) return false;
+        for (int i = 0; i < 6000 && CountOf(Program().Log(), "Status is Running") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return CountOf(Program().Log(), "Status is Running") > 0;
+    }
+
+    // What "report" writes to the log: its lines (a unit's name and ": ", or an AI's name and
+    // ": dumping behaviors..."), between the "aimem" lines sent before and after it.
+    std::string Report() {
+        const std::string end = "Behaviors in use = ";
+        const std::size_t seen = CountOf(Program().Log(), end);
+        Send("aimem");
+        Send("report");
+        Send("aimem");
+        for (int i = 0; i < 500; ++i) {
+            const std::string log = Program().Log();
+            if (CountOf(log, end) >= seen + 2) {
+                std::size_t at = 0;
+                for (std::size_t k = 0; k <= seen; ++k) at = log.find(end, at) + 1;
+                const std::size_t stop = log.find(end, at);
+                std::istringstream lines(log.substr(at, stop - at));
+                std::string line, report;
+                std::getline(lines, line);  // the rest of the first "aimem" line
+                while (std::getline(lines, line)) {
+                    const bool unit = line.size() >= 2 && line.compare(line.size() - 2, 2, ": ") == 0;
+                    if (unit || line.find(": dumping behaviors...") != std::string::npos) report += line + "\n";
+                }
+                return report;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::string();
+    }
+};
+
+TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
+    ConsoleRun run;
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(run.Start()) << run.Program().StandardError();
+    const std::string before = run.Report();
+    ASSERT_NE(before.find("Valley Guard: \n"), std::string::npos) << before << run.Program().Log();
+    EXPECT_NE(before.find("Gate: dumping behaviors...\n"), std::string::npos) << before;
+
+    const std::string saved = run.Send("savemission");
+    ASSERT_EQ(saved.rfind("savemission: ", 0), 0u) << saved;
+    const std::string loaded = run.Send("loadmission");
+    EXPECT_EQ(loaded.rfind("loadmission: loaded", 0), 0u) << loaded << run.Program().Log();
+    const std::string after = run.Report();
+    EXPECT_EQ(after, before) << "the same companies, platoons, fire teams and soldiers, in order";
+    EXPECT_EQ(run.Program().Log().find("VokAIMgr::Read"), std::string::npos) << "the AI part was read whole";
+
+    EXPECT_EQ(run.Stop(), 130);
+    EXPECT_EQ(run.Program().StandardError().find("Behavior::mInUse == 0"), std::string::npos);
+}
+
+}  // namespace
