@@ -1,5 +1,7 @@
 #include "objects/mapobjects/SimDestructible.h"
 
+#include "objects/mapobjects/MapObjectInit.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -138,31 +140,14 @@ void SimDestructible::Initialize(KQObject* initData) {
         mState = CreateGameObjectState();
         mLastState = CreateGameObjectState();
     }
-    auto* msg = dynamic_cast<KQGameMessage*>(initData);
-    // The payloads are pointers: only this console's own map load may make one.
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) ||
-        !KQHasPayloads(msg, {kClassID_KQVoidPtr, kClassID_KQVoidPtr, kClassID_KQVoidPtr, kClassID_KQBool}, kWho))
-        return;
-    auto* actor = static_cast<IActor*>(msg->GetPayloadVoidPtr(0));
-    auto* node = static_cast<KQNode*>(msg->GetPayloadVoidPtr(1));
-    auto* parent = static_cast<VokSimController*>(msg->GetPayloadVoidPtr(2));
-    mBelongsToMap = msg->GetPayloadBool(3);
-    if (!actor || !node) {
-        KQChannelLine(0, kWho, " - no actor or node, nothing made");
-        return;
-    }
-    SetName(node->GetName());
-    SetModelName(node->GetName());
-    const auto* placed = dynamic_cast<const Actor*>(actor);
-    SetActorName(placed ? placed->GetName() : node->GetName());
-    SetActor(actor, node);
-    mObjectNode = node;
-    if (parent) parent->AddChild(this);
-    const SimScene* scene = SimScene::Get();
-    KQSimRoom* room = scene ? scene->FindRoomByName(actor->GetRoomName()) : nullptr;
-    KQASSERT(room && "simRoom");
-    SetRoom(room);
-    mInitialRoom = room;
+    MapObjectInit init;
+    init.mBelongsToMap = mBelongsToMap;
+    const bool read = ReadMapObjectInit(initData, kWho, init);
+    mBelongsToMap = init.mBelongsToMap;
+    if (!read) return;
+    SetName(init.mNode->GetName());
+    mObjectNode = init.mNode;
+    mInitialRoom = BindMapObject(*this, init);
     if (!SetupSections()) KQChannelText(0, "SimDestructible: Error initializing controller [", GetName(), "]\n");
     ScheduleNextBroadcast();
 }
