@@ -106,16 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SimDestructibleState state;
         std::istringstream in(bytes);
         state.Read(in);
-        if (in) {
-            std::ostringstream out;
-            state.Write(out);
-            SimDestructibleState again;
-            std::istringstream back(out.str());
-            again.Read(back);
-            std::ostringstream twice;
-            again.Write(twice);
-            if (!back || twice.str() != out.str()) std::abort();
-        }
+        if (in) tavrin::fuzz::CheckReadsBackTheSameBytes(state);
     } else {
         DestructibleObjectFile file;
         std::istringstream in(bytes);
