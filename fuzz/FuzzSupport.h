@@ -57,8 +57,21 @@ inline void IgnoreAssertsAndFatalErrors() {
     KQSetFatalErrorHandler(&CountFatalError);
 }
 
-// For a streamable that read successfully: its written form is exactly GetStreamSize
-// bytes, and reading that form into a fresh object writes the same bytes again.
+// For a streamable that read successfully: reading its written form into a fresh object
+// writes the same bytes again.
+template <typename Streamable>
+void CheckReadsBackTheSameBytes(const Streamable& object) {
+    std::ostringstream out;
+    object.Write(out);
+    Streamable again;
+    std::istringstream back(out.str());
+    again.Read(back);
+    std::ostringstream twice;
+    again.Write(twice);
+    if (!back || twice.str() != out.str()) std::abort();
+}
+
+// The same, and its written form is exactly GetStreamSize bytes.
 template <typename Streamable>
 void CheckWritesBackTheSameBytes(const Streamable& object) {
     std::ostringstream out;

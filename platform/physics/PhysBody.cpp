@@ -25,20 +25,29 @@ void Place(BodyImpl& impl, bool keyframed, const btTransform& transform) {
 }
 }  // namespace
 
-RigidBody::RigidBody(const BodyDesc& desc)
-    : mImpl((RouteKitAllocations(), new BodyImpl())),
-      mShape(desc.shape),
-      mMotion(desc.motion),
-      mFilterWord(desc.filterWord) {
-    if (mShape) mShape->AddReference();
-    btCollisionShape* shape = mShape && mShape->GetImpl()->shape ? mShape->GetImpl()->shape : EmptyShape();
-    const bool moves = mMotion == kMotion_Dynamic || mMotion == kMotion_SphereInertia || mMotion == kMotion_BoxInertia;
-    const btScalar mass = moves ? desc.mass : 0.0f;
+namespace {
+
+bool Moves(MotionType motion) {
+    return motion == kMotion_Dynamic || motion == kMotion_SphereInertia || motion == kMotion_BoxInertia;
+}
+
+// The diagonal the kit takes: the record's tensor about the body's origin in the body's
+// frame, or the kit's own estimate.
+btVector3 InertiaFor(const BodyDesc& desc, btCollisionShape* shape, btScalar mass) {
     btVector3 inertia(0, 0, 0);
+    if (!(mass > 0.0f)) return inertia;
+    if (desc.useMassProperties) {
+        const MassProperties& m = desc.massProperties;
+        const float scale = m.mass > 0.0f ? mass / m.mass : 1.0f;
+        const float* c = m.centreOfMass;
+        const float c2 = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+        for (int i = 0; i < 3; ++i) inertia[i] = scale * m.inertia[4 * i] + mass * (c2 - c[i] * c[i]);
+        return inertia;
+    }
     // Mesh shapes have no volume inertia of their own in the kit.
-    if (mass > 0.0f && shape->isConvex()) shape->calculateLocalInertia(mass, inertia);
-    if (mass > 0.0f && !shape->isConvex()) inertia.setValue(mass, mass, mass);
-    if (mass > 0.0f && mMotion == kMotion_SphereInertia) {
+    if (shape->isConvex()) shape->calculateLocalInertia(mass, inertia);
+    if (!shape->isConvex()) inertia.setValue(mass, mass, mass);
+    if (desc.motion == kMotion_SphereInertia) {
         // The same inertia about every axis: a solid sphere around the shape.
         btVector3 centre;
         btScalar radius = 0.0f;
@@ -46,6 +55,20 @@ RigidBody::RigidBody(const BodyDesc& desc)
         const btScalar i = 0.4f * mass * radius * radius;
         inertia.setValue(i, i, i);
     }
+    return inertia;
+}
+
+}  // namespace
+
+RigidBody::RigidBody(const BodyDesc& desc)
+    : mImpl((RouteKitAllocations(), new BodyImpl())),
+      mShape(desc.shape),
+      mMotion(desc.motion),
+      mFilterWord(desc.filterWord) {
+    if (mShape) mShape->AddReference();
+    btCollisionShape* shape = mShape && mShape->GetImpl()->shape ? mShape->GetImpl()->shape : EmptyShape();
+    const btScalar mass = Moves(mMotion) ? desc.mass : 0.0f;
+    const btVector3 inertia = InertiaFor(desc, shape, mass);
     const btTransform start(btQuaternion(desc.rotation[0], desc.rotation[1], desc.rotation[2], desc.rotation[3]),
                             btVector3(desc.position[0], desc.position[1], desc.position[2]));
     mImpl->motionState = std::make_unique<btDefaultMotionState>(start);
@@ -57,27 +80,77 @@ RigidBody::RigidBody(const BodyDesc& desc)
     info.m_angularDamping = desc.angularDamping;
     mImpl->body = std::make_unique<btRigidBody>(info);
     mImpl->body->setUserPointer(this);
-    mImpl->mass = mass;
-    mImpl->inertia = inertia;
+    Build(desc);
+}
+
+void RigidBody::Build(const BodyDesc& desc) {
+    btRigidBody& body = *mImpl->body;
+    mImpl->mass = body.getInvMass() > 0.0f ? 1.0f / body.getInvMass() : 0.0f;
+    mImpl->inertia = body.getLocalInertia();
+    for (int i = 0; i < 3; ++i) mCentreOfMass[i] = desc.useMassProperties ? desc.massProperties.centreOfMass[i] : 0.0f;
     if (desc.sweptRadius > 0.0f) {
-        mImpl->body->setCcdMotionThreshold(desc.sweptRadius);
-        mImpl->body->setCcdSweptSphereRadius(desc.sweptRadius);
+        body.setCcdMotionThreshold(desc.sweptRadius);
+        body.setCcdSweptSphereRadius(desc.sweptRadius);
     }
-    if (desc.maxLinearVelocity > 0.0f) mMaxSpeed = desc.maxLinearVelocity;
-    if (desc.sleepLinear > 0.0f && desc.sleepAngular > 0.0f)
-        mImpl->body->setSleepingThresholds(desc.sleepLinear, desc.sleepAngular);
+    mMaxSpeed = desc.maxLinearVelocity > 0.0f ? desc.maxLinearVelocity : 0.0f;
+    if (desc.sleepLinear > 0.0f && desc.sleepAngular > 0.0f) body.setSleepingThresholds(desc.sleepLinear, desc.sleepAngular);
     if (mMotion == kMotion_Keyframed) {
-        mImpl->body->setCollisionFlags((mImpl->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
-                                       ~btCollisionObject::CF_STATIC_OBJECT);
-        mImpl->body->setActivationState(DISABLE_DEACTIVATION);
+        body.setCollisionFlags((body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                               ~btCollisionObject::CF_STATIC_OBJECT);
+        body.setActivationState(DISABLE_DEACTIVATION);
     }
 }
 
+bool RigidBody::Reinitialize(const BodyDesc& desc) {
+    if (mInWorld) return false;
+    if (desc.shape) desc.shape->AddReference();
+    if (mShape) mShape->RemoveReference();
+    mShape = desc.shape;
+    mMotion = desc.motion;
+    mFilterWord = desc.filterWord;
+    btRigidBody& body = *mImpl->body;
+    btCollisionShape* shape = mShape && mShape->GetImpl()->shape ? mShape->GetImpl()->shape : EmptyShape();
+    body.setCollisionShape(shape);
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.forceActivationState(ACTIVE_TAG);
+    const btScalar mass = Moves(mMotion) ? desc.mass : 0.0f;
+    body.setMassProps(mass, InertiaFor(desc, shape, mass));
+    body.updateInertiaTensor();
+    body.setFriction(desc.friction);
+    body.setRestitution(desc.restitution);
+    body.setRollingFriction(desc.rollingFriction);
+    body.setDamping(desc.linearDamping, desc.angularDamping);
+    const btTransform start(btQuaternion(desc.rotation[0], desc.rotation[1], desc.rotation[2], desc.rotation[3]),
+                            btVector3(desc.position[0], desc.position[1], desc.position[2]));
+    body.setWorldTransform(start);
+    body.setInterpolationWorldTransform(start);
+    mImpl->motionState->setWorldTransform(start);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    Build(desc);
+    return true;
+}
+
+void RigidBody::GetCentreOfMass(float out[3]) const {
+    const btVector3 c =
+        mImpl->body->getWorldTransform() * btVector3(mCentreOfMass[0], mCentreOfMass[1], mCentreOfMass[2]);
+    for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(c[i]);
+}
+
 RigidBody::~RigidBody() {
+    // The listeners still registered hear that the body goes (as when it leaves its world).
+    NotifyRemoved();
     mImpl->body.reset();
     delete mImpl;
     if (mShape) mShape->RemoveReference();
 }
+
+float RigidBody::GetFriction() const { return mImpl->body->getFriction(); }
+
+float RigidBody::GetRestitution() const { return mImpl->body->getRestitution(); }
 
 float RigidBody::GetLinearDamping() const { return mImpl->body->getLinearDamping(); }
 
@@ -197,12 +270,27 @@ bool RigidBody::IsActive() const { return mInWorld && mImpl->body->isActive(); }
 
 void RigidBody::SetReportContactPoints(bool on) {
     mReportPoints = on;
+    UpdateCallbackFlag();
+}
+
+void RigidBody::SetVetContactPoints(bool on) {
+    mVetPoints = on;
+    UpdateCallbackFlag();
+}
+
+// The kit calls the contact-added hook for the bodies that carry the flag.
+void RigidBody::UpdateCallbackFlag() {
     btRigidBody& body = *mImpl->body;
-    if (on) {
+    if (mReportPoints || mVetPoints) {
         body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     } else {
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     }
+}
+
+void RigidBody::NotifyContactPoint(ContactPointEvent& event) {
+    const std::vector<ContactListener*> listeners = mListeners;
+    for (ContactListener* listener : listeners) listener->ContactPointCallback(event);
 }
 
 void RigidBody::NotifyContactDetail(const ContactEvent& event) {

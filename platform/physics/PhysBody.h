@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/physics/PhysMass.h"
+
 namespace plat::phys {
 
 class RigidBody;
@@ -24,8 +26,26 @@ struct ContactEvent {
     float triangle[3][3] = {};
 };
 
+// One contact point before it acts, told to the listeners of a body that vets its points
+// (SetVetContactPoints): both bodies with their owner properties and each side's shape key
+// ((subPart << 20) | triangle on a mesh, the child's index on a list, kInvalidShapeKey
+// elsewhere). A listener that sets status to kStatus_Reject keeps the point from pushing:
+// the bodies pass through one another there (the point comes again, and is vetted again,
+// while they still touch).
+struct ContactPointEvent {
+    static constexpr std::uint32_t kInvalidShapeKey = 0xFFFFFFFFu;
+    static constexpr std::int32_t kStatus_Accept = 0;
+    static constexpr std::int32_t kStatus_Reject = 1;
+
+    RigidBody* bodies[2] = {nullptr, nullptr};
+    void* owners[2] = {nullptr, nullptr};
+    std::uint32_t shapeKeys[2] = {kInvalidShapeKey, kInvalidShapeKey};
+    std::int32_t status = kStatus_Accept;
+};
+
 // Told of a body's new contacts (the first point between two bodies) and of the body
-// leaving its world. Not owned by the body; a listener may remove itself in either call.
+// leaving its world, or being deleted with the listener still registered. Not owned by the
+// body; a listener may remove (and delete) itself in either call.
 // Bodies that report their contact points (SetReportContactPoints) also tell each point
 // added, with its detail.
 class ContactListener {
@@ -34,6 +54,7 @@ public:
     virtual void ContactPointAdded(RigidBody* bodyA, RigidBody* bodyB) = 0;
     virtual void EntityRemoved(RigidBody* body) = 0;
     virtual void ContactPointDetail(const ContactEvent& event) { (void)event; }
+    virtual void ContactPointCallback(ContactPointEvent& event) { (void)event; }
 };
 
 // The motion types the game names.
@@ -68,6 +89,11 @@ struct BodyDesc {
     // Above 0: the speeds (m/s, rad/s) under which a body may fall asleep (else the kit's).
     float sleepLinear = 0.0f;
     float sleepAngular = 0.0f;
+    // Set: a moving body takes this inertia (ComputeVolumeMassProperties) in place of the
+    // kit's estimate. The kit turns a body about its origin, so a centre of mass off the
+    // origin adds its parallel-axis share; the diagonal in the body's frame is used.
+    bool useMassProperties = false;
+    MassProperties massProperties;
 };
 
 class RigidBody {
@@ -78,6 +104,13 @@ public:
 
     explicit RigidBody(const BodyDesc& desc);
     ~RigidBody();
+    // Makes the body again from a new record, as if built from it: shape, motion type,
+    // mass and inertia, friction, restitution, damping, filter word and place, with no
+    // velocity. Its owner, number and listeners stay. False (nothing done) while it is in a
+    // world.
+    bool Reinitialize(const BodyDesc& desc);
+    // The centre of mass in world space (the record's centre, or the origin, placed).
+    void GetCentreOfMass(float out[3]) const;
     RigidBody(const RigidBody&) = delete;
     RigidBody& operator=(const RigidBody&) = delete;
 
@@ -118,7 +151,13 @@ public:
     void SetReportContactPoints(bool on);
     bool GetReportContactPoints() const { return mReportPoints; }
     void NotifyContactDetail(const ContactEvent& event);
+    // Switches the vetting of contact points (ContactPointCallback) on or off.
+    void SetVetContactPoints(bool on);
+    bool GetVetContactPoints() const { return mVetPoints; }
+    void NotifyContactPoint(ContactPointEvent& event);
     float GetMass() const;
+    float GetFriction() const;
+    float GetRestitution() const;
     float GetLinearDamping() const;
     float GetAngularDamping() const;
     // The diagonal of the body's inertia tensor in its own frame; a body of motion type
@@ -161,7 +200,12 @@ private:
     std::uint32_t mNumber = 0;
     bool mInWorld = false;
     bool mReportPoints = false;
+    bool mVetPoints = false;
     float mMaxSpeed = 0.0f;
+    float mCentreOfMass[3] = {0.0f, 0.0f, 0.0f};
+
+    void Build(const BodyDesc& desc);
+    void UpdateCallbackFlag();
     std::vector<ContactListener*> mListeners;
 };
 

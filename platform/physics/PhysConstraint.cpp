@@ -32,6 +32,51 @@ btTransform Local(RigidBody* body, const btTransform& frame) {
     return body ? body->GetImpl()->body->getWorldTransform().inverse() * frame : frame;
 }
 
+// A rod: one row that holds the distance between a pivot on each body at its length.
+class StiffSpringConstraint : public btTypedConstraint {
+public:
+    StiffSpringConstraint(btRigidBody& a, btRigidBody& b, const btVector3& onA, const btVector3& onB, btScalar length)
+        : btTypedConstraint(CONTACT_CONSTRAINT_TYPE, a, b), mOnA(onA), mOnB(onB), mLength(length) {}
+
+    void getInfo1(btConstraintInfo1* info) override {
+        info->m_numConstraintRows = 1;
+        info->nub = 5;
+    }
+
+    void getInfo2(btConstraintInfo2* info) override {
+        const btTransform& ta = m_rbA.getCenterOfMassTransform();
+        const btTransform& tb = m_rbB.getCenterOfMassTransform();
+        const btVector3 ra = ta.getBasis() * mOnA;
+        const btVector3 rb = tb.getBasis() * mOnB;
+        const btVector3 d = (tb.getOrigin() + rb) - (ta.getOrigin() + ra);
+        const btScalar distance = d.length();
+        // Pivots on one point: any direction serves.
+        const btVector3 n = distance > SIMD_EPSILON ? d / distance : btVector3(1, 0, 0);
+        const btVector3 angularA = ra.cross(n);
+        const btVector3 angularB = rb.cross(n);
+        for (int i = 0; i < 3; ++i) {
+            info->m_J1linearAxis[i] = n[i];
+            info->m_J1angularAxis[i] = angularA[i];
+            info->m_J2linearAxis[i] = -n[i];
+            info->m_J2angularAxis[i] = -angularB[i];
+        }
+        info->m_constraintError[0] = info->fps * info->erp * (distance - mLength);
+        info->m_lowerLimit[0] = -SIMD_INFINITY;
+        info->m_upperLimit[0] = SIMD_INFINITY;
+    }
+
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0.0f; }
+
+    btVector3 PivotOnA() const { return m_rbA.getCenterOfMassTransform() * mOnA; }
+    btVector3 PivotOnB() const { return m_rbB.getCenterOfMassTransform() * mOnB; }
+
+private:
+    btVector3 mOnA;
+    btVector3 mOnB;
+    btScalar mLength;
+};
+
 }  // namespace
 
 Constraint::Constraint(const ConstraintDesc& desc)
@@ -62,6 +107,18 @@ Constraint::Constraint(const ConstraintDesc& desc)
         mImpl->constraint = std::move(hinge);
         break;
     }
+    case kConstraint_StiffSpring: {
+        if (!mBodyB) {
+            ReportAssert(kReport_NullArgument, "stiff spring body B", __FILE__, __LINE__);
+            break;
+        }
+        const btVector3 pivotB = Vec(desc.pivotB);
+        mSpringLength = desc.springLength >= 0.0f ? desc.springLength : static_cast<float>((pivotB - pivot).length());
+        mImpl->constraint = std::make_unique<StiffSpringConstraint>(a, b, a.getWorldTransform().inverse() * pivot,
+                                                                    b.getWorldTransform().inverse() * pivotB,
+                                                                    mSpringLength);
+        break;
+    }
     case kConstraint_ConeTwist: {
         // The kit twists about the frame's x axis and swings about its y and z axes.
         const btTransform frame = WorldFrame(pivot, Vec(desc.axis), Vec(desc.planeAxis));
@@ -75,10 +132,14 @@ Constraint::Constraint(const ConstraintDesc& desc)
         ReportAssert(kReport_NullArgument, "unknown constraint kind", __FILE__, __LINE__);
         break;
     }
-    if (mImpl->constraint) mImpl->constraint->setUserConstraintPtr(this);
+    if (mImpl->constraint) {
+        mImpl->constraint->setUserConstraintPtr(this);
+        mImpl->constraint->enableFeedback(true);
+    }
 }
 
 Constraint::~Constraint() {
+    if (mWrapper) mWrapper->Unwrap();
     if (mWorld) mWorld->RemoveConstraint(this);
     mImpl->constraint.reset();
     delete mImpl;
@@ -95,6 +156,8 @@ void Constraint::GetPivotOnA(float out[3]) const {
         p = c->getRigidBodyA().getWorldTransform() * hinge->getAFrame().getOrigin();
     } else if (const auto* cone = dynamic_cast<const btConeTwistConstraint*>(c)) {
         p = c->getRigidBodyA().getWorldTransform() * cone->getAFrame().getOrigin();
+    } else if (const auto* spring = dynamic_cast<const StiffSpringConstraint*>(c)) {
+        p = spring->PivotOnA();
     }
     for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(p[i]);
 }
@@ -110,8 +173,46 @@ void Constraint::GetPivotOnB(float out[3]) const {
         p = c->getRigidBodyB().getWorldTransform() * hinge->getBFrame().getOrigin();
     } else if (const auto* cone = dynamic_cast<const btConeTwistConstraint*>(c)) {
         p = c->getRigidBodyB().getWorldTransform() * cone->getBFrame().getOrigin();
+    } else if (const auto* spring = dynamic_cast<const StiffSpringConstraint*>(c)) {
+        p = spring->PivotOnB();
     }
     for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(p[i]);
+}
+
+float Constraint::GetPivotDistance() const {
+    float a[3], b[3];
+    GetPivotOnA(a);
+    GetPivotOnB(b);
+    return static_cast<float>((Vec(b) - Vec(a)).length());
+}
+
+float Constraint::GetAppliedImpulse() const {
+    const btTypedConstraint* c = mImpl->constraint.get();
+    return c && c->needsFeedback() ? static_cast<float>(c->getAppliedImpulse()) : 0.0f;
+}
+
+BreakableConstraint::BreakableConstraint(Constraint* constraint, float threshold)
+    : mConstraint(constraint), mThreshold(threshold) {
+    if (!mConstraint) {
+        ReportAssert(kReport_NullArgument, "breakable constraint", __FILE__, __LINE__);
+        return;
+    }
+    mConstraint->SetWrapper(this);
+}
+
+BreakableConstraint::~BreakableConstraint() {
+    if (mWorld) mWorld->RemoveConstraint(this);
+    if (mConstraint) mConstraint->SetWrapper(nullptr);
+}
+
+void BreakableConstraint::Unwrap() {
+    if (mWorld) mWorld->RemoveConstraint(this);
+    mConstraint = nullptr;
+}
+
+bool BreakableConstraint::IsBroken() const {
+    const btTypedConstraint* c = mConstraint ? mConstraint->GetImpl()->constraint.get() : nullptr;
+    return c && !c->isEnabled();
 }
 
 }  // namespace plat::phys

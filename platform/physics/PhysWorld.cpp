@@ -80,13 +80,58 @@ struct CurrentPair {
 };
 thread_local CurrentPair tCurrentPair;
 
+// The mark a vetted point carries when a listener rejected it.
+char gRejectedPoint;
+
+// Takes the rejected points out of the pair's manifolds before the solver sees them.
+void DropRejectedPoints(btBroadphasePair& pair) {
+    if (!pair.m_algorithm) return;
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int m = 0; m < manifolds.size(); ++m) {
+        btPersistentManifold* manifold = manifolds[m];
+        for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
+            btManifoldPoint& point = manifold->getContactPoint(i);
+            if (point.m_userPersistentData != &gRejectedPoint) continue;
+            point.m_userPersistentData = nullptr;
+            manifold->removeContactPoint(i);
+        }
+    }
+}
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const CurrentPair saved = tCurrentPair;
     tCurrentPair.objects[0] = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     tCurrentPair.objects[1] = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    const RigidBody* a = BodyOf(tCurrentPair.objects[0]);
+    const RigidBody* b = BodyOf(tCurrentPair.objects[1]);
+    if ((a && a->GetVetContactPoints()) || (b && b->GetVetContactPoints())) DropRejectedPoints(pair);
     tCurrentPair.objects[0] = saved.objects[0];
     tCurrentPair.objects[1] = saved.objects[1];
+}
+
+std::uint32_t ShapeKeyOf(int part, int index) {
+    if (part >= 0 && index >= 0) return (static_cast<std::uint32_t>(part) << 20) | static_cast<std::uint32_t>(index);
+    return index >= 0 ? static_cast<std::uint32_t>(index) : ContactPointEvent::kInvalidShapeKey;
+}
+
+// Each new point of a pair with a vetting body: every vetting side's listeners weigh it.
+void VetContactPoint(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
+                     const btCollisionObjectWrapper* wrap1, int part1, int index1) {
+    RigidBody* bodies[2] = {BodyOf(wrap0->getCollisionObject()), BodyOf(wrap1->getCollisionObject())};
+    if (!(bodies[0] && bodies[0]->GetVetContactPoints()) && !(bodies[1] && bodies[1]->GetVetContactPoints())) return;
+    ContactPointEvent event;
+    for (int side = 0; side < 2; ++side) {
+        event.bodies[side] = bodies[side];
+        event.owners[side] = bodies[side] ? bodies[side]->GetOwner() : nullptr;
+    }
+    event.shapeKeys[0] = ShapeKeyOf(part0, index0);
+    event.shapeKeys[1] = ShapeKeyOf(part1, index1);
+    for (RigidBody* body : bodies) {
+        if (body && body->GetVetContactPoints()) body->NotifyContactPoint(event);
+    }
+    if (event.status == ContactPointEvent::kStatus_Reject) point.m_userPersistentData = &gRejectedPoint;
 }
 
 // A child of a list shape meets the other collidable of the pair: the filter weighs the
@@ -115,8 +160,9 @@ bool ChildShapePair(const btCollisionShape* shape0, const btCollisionShape* shap
 
 // Each new point of a body that reports its points: its listeners hear the detail, with
 // the triangle of a mesh it met.
-bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
-                  const btCollisionObjectWrapper* wrap1, int, int) {
+bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
+                  const btCollisionObjectWrapper* wrap1, int part1, int index1) {
+    VetContactPoint(point, wrap0, part0, index0, wrap1, part1, index1);
     const btCollisionObjectWrapper* wraps[2] = {wrap0, wrap1};
     for (int side = 0; side < 2; ++side) {
         RigidBody* self = BodyOf(wraps[side]->getCollisionObject());
@@ -365,7 +411,10 @@ World::~World() {
     for (int i = world.getNumConstraints() - 1; i >= 0; --i) {
         btTypedConstraint* kit = world.getConstraint(i);
         world.removeConstraint(kit);
-        if (auto* constraint = static_cast<Constraint*>(kit->getUserConstraintPtr())) constraint->SetWorld(nullptr);
+        if (auto* constraint = static_cast<Constraint*>(kit->getUserConstraintPtr())) {
+            constraint->SetWorld(nullptr);
+            if (constraint->GetWrapper()) constraint->GetWrapper()->SetWorld(nullptr);
+        }
     }
     for (auto& action : mImpl->actions) world.removeAction(action.get());
     mImpl->actions.clear();
@@ -400,8 +449,12 @@ bool World::AddConstraint(Constraint* constraint) {
         return false;
     }
     if (constraint->GetWorld()) return false;
+    btTypedConstraint* kit = constraint->GetImpl()->constraint.get();
+    // By itself it never parts.
+    kit->setBreakingImpulseThreshold(SIMD_INFINITY);
+    kit->setEnabled(true);
     // Joined bodies do not collide with one another.
-    mImpl->world->addConstraint(constraint->GetImpl()->constraint.get(), true);
+    mImpl->world->addConstraint(kit, true);
     constraint->SetWorld(this);
     ++mImpl->numConstraints;
     return true;
@@ -413,10 +466,81 @@ bool World::RemoveConstraint(Constraint* constraint) {
         return false;
     }
     if (constraint->GetWorld() != this) return false;
+    if (BreakableConstraint* wrapper = constraint->GetWrapper(); wrapper && wrapper->GetWorld() == this) {
+        return RemoveConstraint(wrapper);
+    }
     mImpl->world->removeConstraint(constraint->GetImpl()->constraint.get());
     constraint->SetWorld(nullptr);
     --mImpl->numConstraints;
     return true;
+}
+
+bool World::AddConstraint(BreakableConstraint* breakable) {
+    Constraint* inner = breakable ? breakable->GetConstraint() : nullptr;
+    if (!inner || !inner->GetImpl()->constraint) {
+        ReportAssert(kReport_NullArgument, "breakable constraint", __FILE__, __LINE__);
+        return false;
+    }
+    if (breakable->GetWorld() || inner->GetWorld()) return false;
+    btTypedConstraint* kit = inner->GetImpl()->constraint.get();
+    kit->setBreakingImpulseThreshold(breakable->GetThreshold());
+    kit->setEnabled(true);
+    mImpl->world->addConstraint(kit, true);
+    inner->SetWorld(this);
+    breakable->SetWorld(this);
+    ++mImpl->numConstraints;
+    return true;
+}
+
+bool World::RemoveConstraint(BreakableConstraint* breakable) {
+    if (!breakable) {
+        ReportAssert(kReport_NullArgument, "breakable constraint", __FILE__, __LINE__);
+        return false;
+    }
+    if (breakable->GetWorld() != this) return false;
+    Constraint* inner = breakable->GetConstraint();
+    mImpl->world->removeConstraint(inner->GetImpl()->constraint.get());
+    inner->SetWorld(nullptr);
+    breakable->SetWorld(nullptr);
+    --mImpl->numConstraints;
+    return true;
+}
+
+std::int32_t World::AddBodies(RigidBody* const* bodies, std::int32_t count) {
+    std::int32_t added = 0;
+    for (std::int32_t i = 0; bodies && i < count; ++i) {
+        if (AddBody(bodies[i])) ++added;
+    }
+    return added;
+}
+
+namespace {
+
+// Keeps each body met once.
+struct SphereContacts : btCollisionWorld::ContactResultCallback {
+    explicit SphereContacts(std::vector<RigidBody*>& out) : mOut(out) {}
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* wrap0, int, int,
+                             const btCollisionObjectWrapper* wrap1, int, int) override {
+        for (const btCollisionObjectWrapper* wrap : {wrap0, wrap1}) {
+            RigidBody* body = BodyOf(wrap->getCollisionObject());
+            if (body && std::find(mOut.begin(), mOut.end(), body) == mOut.end()) mOut.push_back(body);
+        }
+        return 0.0f;
+    }
+    std::vector<RigidBody*>& mOut;
+};
+
+}  // namespace
+
+void World::CollectBodiesInSphere(const float centre[3], float radius, std::vector<RigidBody*>& out) const {
+    out.clear();
+    if (!(radius > 0.0f)) return;
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(centre[0], centre[1], centre[2])));
+    SphereContacts contacts(out);
+    mImpl->world->contactTest(&probe, contacts);
 }
 
 std::int32_t World::GetNumConstraints() const { return mImpl->numConstraints; }

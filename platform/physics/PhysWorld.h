@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace plat::phys {
 
+class BreakableConstraint;
 class Constraint;
 class Phantom;
 class RigidBody;
@@ -129,6 +131,8 @@ public:
     // the world fills).
     bool AddBody(RigidBody* body);
     bool RemoveBody(RigidBody* body);
+    // Adds each body as AddBody would, in one pass; answers how many went in.
+    std::int32_t AddBodies(RigidBody* const* bodies, std::int32_t count);
     bool AddAction(Action* action);
     bool RemoveAction(Action* action);
     std::int32_t GetNumBodies() const;
@@ -146,6 +150,13 @@ public:
     bool AddConstraint(Constraint* constraint);
     bool RemoveConstraint(Constraint* constraint);
     std::int32_t GetNumConstraints() const;
+    // A breakable constraint goes in in place of the one it wraps (which must not be in a
+    // world itself); it counts as one constraint.
+    bool AddConstraint(BreakableConstraint* breakable);
+    bool RemoveConstraint(BreakableConstraint* breakable);
+    // Every body whose shape touches the sphere at centre, each once in no set order, with
+    // no filter (the static world's bodies too); nothing is kept between queries.
+    void CollectBodiesInSphere(const float centre[3], float radius, std::vector<RigidBody*>& out) const;
 
     // The filter is not owned; null puts the sub-group filter back.
     void SetCollisionFilter(const CollisionFilter* filter);

@@ -182,6 +182,12 @@ bool ActivatePhysics(VokScriptMgr& s) {
     return true;
 }
 
+// 93, 94 and 195, 196: the avatar switch and the camera override of the simulation.
+bool SetSimSwitch(void (VokSimulationMgr::*set)(bool), bool on) {
+    if (VokSimulationMgr* sim = VokSimulationMgr::Get()) (sim->*set)(on);
+    return true;
+}
+
 // 202: every living, enabled soldier inside the zone in x and y dies at once.
 bool KillAllInZone(VokScriptMgr& s) {
     std::int32_t zoneID = s.PopInt();
@@ -249,6 +255,10 @@ VokScriptResponseFn FindWorldResponse(std::int32_t id) {
         case 177: return [](VokScriptMgr& s) { return AllowDamage(s, true); };
         case 178: return [](VokScriptMgr& s) { return AllowDamage(s, false); };
         case 197: return &ActivatePhysics;
+        case 93: return [](VokScriptMgr&) { return SetSimSwitch(&VokSimulationMgr::SetAvatarSwitchEnabled, true); };
+        case 94: return [](VokScriptMgr&) { return SetSimSwitch(&VokSimulationMgr::SetAvatarSwitchEnabled, false); };
+        case 195: return [](VokScriptMgr&) { return SetSimSwitch(&VokSimulationMgr::SetCameraOverride, true); };
+        case 196: return [](VokScriptMgr&) { return SetSimSwitch(&VokSimulationMgr::SetCameraOverride, false); };
         case 202: return &KillAllInZone;
         case 98: return &SpawnEffect;
         default: return nullptr;

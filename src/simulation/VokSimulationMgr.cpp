@@ -254,6 +254,8 @@ void VokSimulationMgr::ResetMission() {
     DruvoAccess::Get().SendMissionReset();
     Checkpoint("VokSimulationMgr::ResetMission: Started initializing");
     mViewModeLock = false;
+    mAvatarSwitchEnabled = true;
+    mCameraOverride = false;
     mVehicleView = false;
     // The map's objects back to their start: damage, then the destructibles' physics.
     for (VokSimController* c = mHead.GetNext(); c && c != &mTail; c = c->GetNext()) c->ResetDamageState();

@@ -9,6 +9,7 @@
 
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
+#include "data/map/DestructibleObjectFile.h"
 #include "frame/manager/KQManager.h"
 #include "frame/system/KQPlayerID.h"
 #include "frame/system/KQSystemID.h"
@@ -161,6 +162,13 @@ public:
     IVokSimController* GetObservedHuman(std::uint32_t view) const override;
     void SetViewModeLock(bool on);
     bool GetViewModeLock() const { return mViewModeLock; }
+    // The scripts' switches: whether players may take control of another soldier (on at
+    // start), and the camera override the player cameras read (off at start; switching it on
+    // resets each split-screen camera there is).
+    void SetAvatarSwitchEnabled(bool on) { mAvatarSwitchEnabled = on; }
+    bool IsAvatarSwitchEnabled() const { return mAvatarSwitchEnabled; }
+    void SetCameraOverride(bool on);
+    bool GetCameraOverride() const { return mCameraOverride; }
     // The mission's vehicle view: a riding soldier sees from his vehicle's camera point and
     // its last turret follows his look; a mission reset switches it off.
     void SetVehicleView(bool on) { mVehicleView = on; }
@@ -703,6 +711,9 @@ private:
     VokObjectMgr* mGameObjectMgr = nullptr;
     bool mOwnsGameObjectMgr = false;
     bool mMapLoaded = false;
+    // The loaded map's destructible-object data: the mission reset and the console's
+    // "reconstruct" and "stabilize" go by it.
+    DestructibleObjectFile mDestructibles;
     std::uint16_t mAwareControllerCount = 0;
     bool mAvatarMessages = true;
     BarrageManager* mBarrageManager = nullptr;
@@ -710,6 +721,8 @@ private:
     std::uint32_t mExplosionCount = 0;
     float mRunSpeedMultiplier = 1.0f;
     bool mViewModeLock = false;
+    bool mAvatarSwitchEnabled = true;
+    bool mCameraOverride = false;
     bool mVehicleView = false;
     Counts mCounts;
 

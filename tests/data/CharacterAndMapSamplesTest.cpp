@@ -104,11 +104,12 @@ TEST(CharacterAndMapSamples, TheKessaValleyCompanionsLoad) {
     EXPECT_EQ(sounds.GetSound(0).mPoints.Size(), 3u);
     EXPECT_EQ(sounds.GetNumZones(), 2u);
 
-    // The map has no destructible objects, so its file names none (an entry for an object
-    // the map lacks is reported when the map loads).
+    // The map's two destructible objects, the shed and the water tank.
     DestructibleObjectFile objects;
     ASSERT_TRUE(LoadSample(objects, maps / "kessa_valley.dso"));
-    EXPECT_EQ(objects.GetNumObjects(), 0u);
+    ASSERT_EQ(objects.GetNumObjects(), 2u);
+    EXPECT_EQ(objects.GetObject(0).mName, "pump_house_shed");
+    EXPECT_EQ(objects.GetObject(1).mSections[0].mMotionType, kMotion_StabilizedSphereInertia);
 
     TOEFile toe;
     std::ifstream toeText(maps / "kessa_valley.toe");

@@ -1,6 +1,7 @@
 // The responses on the world's objects, over the simulation manager's list of named objects
 // and a small force: hide and show with their fade time, ResetMapObject on a range target
-// alone, DestroyMapObject, KillAllInZone in x and y; DebugOutput writes its text.
+// alone, DestroyMapObject, the damage allowances, ActivatePhysics, the avatar switch and the
+// camera override, KillAllInZone in x and y; DebugOutput writes its text.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -27,6 +28,9 @@ constexpr std::int32_t kHideMapObject = 128;
 constexpr std::int32_t kDestroyMapObject = 53;
 constexpr std::int32_t kKillAllInZone = 202;
 constexpr std::int32_t kSpawnEffect = 98;
+constexpr std::int32_t kAllowExplosionDamage = 177;
+constexpr std::int32_t kAllowGunshotDamage = 178;
+constexpr std::int32_t kActivatePhysics = 197;
 
 class WorldResponsesTest : public SetupTest {
 protected:
@@ -42,7 +46,8 @@ protected:
                                   .Bytes());
         ASSERT_TRUE(scripts_->Load(in));
         tap_.Listen({kMsgID_ResetSimTarget, kMsgID_DisableController, kMsgID_TriggerControllerDestruction,
-                     kMsgID_DestroySimDestructible});
+                     kMsgID_DestroySimDestructible, kMsgID_ObjectAllowExplosionDamage,
+                     kMsgID_ObjectAllowGunshotDamage, kMsgID_ActivatePhysics});
     }
     void TearDown() override {
         delete scripts_;
@@ -164,6 +169,57 @@ TEST_F(WorldResponsesTest, DestroyMapObjectNeedsItsLocationAndDestroysATargetAsA
     EXPECT_EQ(destroyed[0]->GetPayloadUInt(0), 20u);
     EXPECT_TRUE(tap_.Of(kMsgID_DestroySimDestructible).empty()) << "a target is no destructible";
     EXPECT_TRUE(Logged("Script Trace: Destroying map object range_target at ("));
+}
+
+// 177 and 178 send the object's id and the force to every system; an unknown name, nothing.
+// 197 sends the bound object's id.
+TEST_F(WorldResponsesTest, DamageAllowancesAndPhysicsGoByTheObjectsName) {
+    Make(21, kClass_Soldier, "crate");
+    const struct {
+        std::int32_t response;
+        std::int32_t name;
+        std::uint16_t sent;
+    } cases[] = {{kAllowExplosionDamage, 2, kMsgID_ObjectAllowExplosionDamage},
+                 {kAllowGunshotDamage, 2, kMsgID_ObjectAllowGunshotDamage},
+                 {kAllowExplosionDamage, 3, 0}};
+    for (const auto& c : cases) {
+        tap_.Release();
+        scripts_->Push(static_cast<std::uint32_t>(c.name));
+        scripts_->Push(std::bit_cast<std::uint32_t>(400.0f));
+        EXPECT_TRUE(scripts_->PerformResponse(c.response));
+        EXPECT_EQ(scripts_->GetStackSize(), 0u);
+        const std::size_t count = tap_.Of(kMsgID_ObjectAllowExplosionDamage).size() +
+                                  tap_.Of(kMsgID_ObjectAllowGunshotDamage).size();
+        if (c.sent == 0) {
+            EXPECT_EQ(count, 0u);
+            continue;
+        }
+        ASSERT_EQ(tap_.Of(c.sent).size(), 1u) << c.response;
+        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(tap_.Of(c.sent)[0]->GetPayloadUInt(0), 21u);
+        EXPECT_FLOAT_EQ(tap_.Of(c.sent)[0]->GetPayloadFloat(1), 400.0f);
+    }
+    scripts_->BindObject(8, 21);
+    tap_.Release();
+    scripts_->Push(8u);
+    EXPECT_TRUE(scripts_->PerformResponse(kActivatePhysics));
+    ASSERT_EQ(tap_.Of(kMsgID_ActivatePhysics).size(), 1u);
+    EXPECT_EQ(tap_.Of(kMsgID_ActivatePhysics)[0]->GetPayloadUInt(0), 21u);
+}
+
+TEST_F(WorldResponsesTest, TheAvatarSwitchAndCameraOverrideFlags) {
+    EXPECT_TRUE(sim_->IsAvatarSwitchEnabled());
+    EXPECT_FALSE(sim_->GetCameraOverride());
+    const struct {
+        std::int32_t response;
+        bool avatar;
+        bool camera;
+    } steps[] = {{94, false, false}, {195, false, true}, {93, true, true}, {196, true, false}};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(scripts_->PerformResponse(step.response));
+        EXPECT_EQ(sim_->IsAvatarSwitchEnabled(), step.avatar) << step.response;
+        EXPECT_EQ(sim_->GetCameraOverride(), step.camera) << step.response;
+    }
 }
 
 TEST_F(WorldResponsesTest, KillAllInZoneKillsTheLivingInsideAPolygonWhateverTheirHeight) {

@@ -170,6 +170,9 @@ public:
     bool IsSimProjectile() const override { return GetClassID() == 30; }
     bool IsSimExplosive() const override { return GetClassID() == 54; }
     bool IsSimGun() const override { return GetClassID() == 52; }
+    bool IsSimDestructible() const override { return GetClassID() == 195; }
+    void ActivatePieces() override { ++mActivatedPieces; }
+    int mActivatedPieces = 0;
     KQVector3 GetMuzzlePosition(std::int32_t) const override { return GetWorldPosition() + KQVector3(0.0f, 0.0f, 1.5f); }
     KQVector3 GetBonePosition(std::uint32_t) const override { return GetWorldPosition() + KQVector3(0.0f, 0.0f, 1.0f); }
     KQVector3 GetTargetPoint() const override { return GetWorldPosition(); }

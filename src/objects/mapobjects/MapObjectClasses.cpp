@@ -3,7 +3,10 @@
 #include <new>
 
 #include "frame/classes/IKQClassUtils.h"
+#include "objects/mapobjects/SimDestructible.h"
+#include "objects/mapobjects/SimDestructibleState.h"
 #include "objects/mapobjects/SimDynamic.h"
+#include "objects/mapobjects/SimRigidBody.h"
 #include "objects/mapobjects/SimDynamicState.h"
 #include "objects/mapobjects/SimGlass.h"
 #include "objects/mapobjects/SimSpotlight.h"
@@ -21,6 +24,11 @@ void RegisterMapObjectClasses(IKQClassUtils& classes) {
     });
     classes.RegisterClass(kClassID_SimGlassState,
                           []() -> KQStreamable* { return new (std::nothrow) SimDynamicState(kClassID_SimGlassState); });
+    classes.RegisterClass(kClassID_SimRigidBody, []() -> KQStreamable* { return new (std::nothrow) SimRigidBody(); });
+    classes.RegisterClass(kClassID_SimDestructible,
+                          []() -> KQStreamable* { return new (std::nothrow) SimDestructible(); });
+    classes.RegisterClass(kClassID_SimDestructibleState,
+                          []() -> KQStreamable* { return new (std::nothrow) SimDestructibleState(); });
     classes.RegisterClass(kClassID_SimTargetState,
                           []() -> KQStreamable* { return new (std::nothrow) SimDynamicState(kClassID_SimTargetState); });
 }

@@ -1,5 +1,7 @@
 #include "objects/mapobjects/SimDynamic.h"
 
+#include "objects/mapobjects/MapObjectInit.h"
+
 #include <cmath>
 
 #include "core/console/KQConsole.h"
@@ -127,30 +129,13 @@ void SimDynamic::SendLightning() {
 void SimDynamic::Initialize(KQObject* initData) {
     static constexpr const char* kWho = "SimDynamic::Initialize";
     SetStates();
-    auto* msg = dynamic_cast<KQGameMessage*>(initData);
-    // The payloads are pointers: only this console's own map load may make one.
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) ||
-        !KQHasPayloads(msg, {kClassID_KQVoidPtr, kClassID_KQVoidPtr, kClassID_KQVoidPtr, kClassID_KQBool}, kWho))
-        return;
-    auto* actor = static_cast<IActor*>(msg->GetPayloadVoidPtr(0));
-    auto* node = static_cast<KQNode*>(msg->GetPayloadVoidPtr(1));
-    auto* parent = static_cast<VokSimController*>(msg->GetPayloadVoidPtr(2));
-    mBelongsToMap = msg->GetPayloadBool(3);
-    if (!actor || !node) {
-        KQChannelLine(0, kWho, " - no actor or node, nothing made");
-        return;
-    }
-    SetModelName(node->GetName());
-    const auto* placed = dynamic_cast<const Actor*>(actor);
-    SetActorName(placed ? placed->GetName() : node->GetName());
-    SetActor(actor, node);
-    mIntactNode = node;
-    if (parent) parent->AddChild(this);
-    const SimScene* scene = SimScene::Get();
-    KQSimRoom* room = scene ? scene->FindRoomByName(actor->GetRoomName()) : nullptr;
-    KQASSERT(room && "simRoom");
-    SetRoom(room);
-    mInitialRoom = room;
+    MapObjectInit init;
+    init.mBelongsToMap = mBelongsToMap;
+    const bool read = ReadMapObjectInit(initData, kWho, init);
+    mBelongsToMap = init.mBelongsToMap;
+    if (!read) return;
+    mIntactNode = init.mNode;
+    mInitialRoom = BindMapObject(*this, init);
     if (!ParseProperties()) KQChannelText(0, "SimDynamic: Error initializing controller [", GetName(), "]\n");
     ScheduleNextBroadcast();
     if (!IsDisabled() && mStartsAnimating) SetAnimating(true);

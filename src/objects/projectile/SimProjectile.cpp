@@ -279,7 +279,8 @@ void SimProjectile::CreateRigidBody(const KQVector3& position, const KQQuat& rot
     mState.mRotation = rotation;
 
     if (SimScenePhysics* physics = ScenePhysics()) physics->AddRigidBody(mBody);
-    mCollisionListener = new ProjectileCollisionListener(mBody, false);
+    // The listener goes with the body and clears the pointer to it as it does.
+    new ProjectileCollisionListener(mBody, false, &mCollisionListener);
     mInWorld = true;
     if (!ballistic) {
         const VokConstants* constants = VokConstants::Get();
@@ -299,9 +300,8 @@ void SimProjectile::DestroyRigidBody() {
         delete mAntiGravityAction;
         mAntiGravityAction = nullptr;
     }
-    delete mCollisionListener;
-    mCollisionListener = nullptr;
     if (mBody) {
+        // Leaving the world, or going, takes the collision listener with it.
         if (mBody->IsInWorld() && physics) physics->RemoveRigidBody(mBody);
         delete mBody;
         mBody = nullptr;

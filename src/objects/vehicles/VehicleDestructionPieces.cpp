@@ -130,7 +130,7 @@ void VehicleDestructionPieces::Build(IKQNode& root, ISimBodyOwner* owner, SimSce
             piece.mBody->SetOwner(owner);
             if (largest) {
                 mLargestPiece = piece.mBody;
-                mCollisionListener = new ProjectileCollisionListener(piece.mBody, true);
+                new ProjectileCollisionListener(piece.mBody, true, &mCollisionListener);
             }
             mPieces.push_back(piece);
         }
@@ -248,11 +248,8 @@ void VehicleDestructionPieces::TakeOutOfWorld(Piece& piece, SimScenePhysics* phy
 void VehicleDestructionPieces::RemovePiece(std::uint32_t index, SimScenePhysics* physics) {
     Piece& piece = mPieces[index];
     TakeOutOfWorld(piece, physics);
-    if (piece.mBody == mLargestPiece) {
-        delete mCollisionListener;
-        mCollisionListener = nullptr;
-        mLargestPiece = nullptr;
-    }
+    // Its listener goes with the body.
+    if (piece.mBody == mLargestPiece) mLargestPiece = nullptr;
     delete piece.mBody;
     if (piece.mPart) piece.mPart->SetStateFlag(true);
     mPieces.erase(mPieces.begin() + index);
@@ -264,8 +261,6 @@ void VehicleDestructionPieces::RemoveFromWorld(SimScenePhysics* physics) {
 
 void VehicleDestructionPieces::Release(SimScenePhysics* physics) {
     RemoveFromWorld(physics);
-    delete mCollisionListener;
-    mCollisionListener = nullptr;
     mLargestPiece = nullptr;
     for (Piece& piece : mPieces) delete piece.mBody;
     mPieces.clear();

@@ -181,6 +181,10 @@ void VokSimulationMgr::RequestAvatar(KQGameMessage* msg) {
     const std::uint8_t player = playerLoad->GetUChar();
     // Only the system the player belongs to asks for that player.
     if (!KQMaySend(msg, KQSenderRight::OwnerOf(player), kWho)) return;
+    if (!mAvatarSwitchEnabled) {
+        KQChannelLine(0, kWho, " - switching soldiers is off, the request of player ", static_cast<int>(player), " is ignored");
+        return;
+    }
     VokSimController* newAvatar = SoldierOf(newID);
     VokSimController* oldAvatar = SoldierOf(oldID);
     KQASSERT(newAvatar);
@@ -587,4 +591,11 @@ void VokSimulationMgr::HandleAllActorsSent(KQGameMessage* msg) {
 void VokSimulationMgr::FindHumanActorData() {
     for (VokSimController* soldier : mSoldiers)
         if (ISimHumanControl* control = ControlOf(soldier)) control->FindActorData();
+}
+
+void VokSimulationMgr::SetCameraOverride(bool on) {
+    mCameraOverride = on;
+    if (!on) return;
+    for (SimCamera* camera : mSimCamera)
+        if (camera) camera->RequestReset();
 }

@@ -178,9 +178,11 @@ public:
     // collision grid); other objects answer true.
     virtual bool IsCollisionFlagSet() const { return true; }
     // Map objects: a destructible builds its physics from its entry of the mission's
-    // destructible-object data, is restored intact or made stable; a rigid body builds its body.
+    // destructible-object data, is restored intact from it or made stable, and wakes its
+    // pieces when physics is switched on; a rigid body builds its body.
     virtual void BuildDestructibleData(const DestructibleObject& entry) { (void)entry; }
-    virtual void RestoreDestructible() {}
+    virtual void RestoreDestructible(const DestructibleObject& entry) { (void)entry; }
+    virtual void ActivatePieces() {}
     virtual void StabilizeDestructible() {}
     virtual void BuildRigidBody() {}
     virtual bool IsSimRigidBody() const { return false; }

@@ -341,7 +341,8 @@ void ForEachDestructible(const DestructibleObjectFile& file, const VokSimulation
 }  // namespace
 
 void VokSimulationMgr::LoadDestructibleObjects(std::int32_t glob, const KQString& fileName) {
-    DestructibleObjectFile file;
+    DestructibleObjectFile& file = mDestructibles;
+    file.SetDefaults();
     bool loaded = false;
     if (glob != kNoGlob) {
         KQString name;
@@ -357,6 +358,7 @@ void VokSimulationMgr::LoadDestructibleObjects(std::int32_t glob, const KQString
     if (loaded) {
         ForEachDestructible(file, *this, [](VokSimController& c, const DestructibleObject& e) { c.BuildDestructibleData(e); });
     } else {
+        file.SetDefaults();
         KQChannelLine(0, "VokSimulationMgr::HandleLoadMap: Could not load file ", fileName.CStr());
     }
     for (VokSimController* c = mHead.GetNext(); c && c != &mTail; c = c->GetNext())
@@ -364,15 +366,11 @@ void VokSimulationMgr::LoadDestructibleObjects(std::int32_t glob, const KQString
 }
 
 void VokSimulationMgr::RestoreDestructibles() {
-    DestructibleObjectFile file;
-    if (!file.Load(MissionDestructibleFile())) return;
-    ForEachDestructible(file, *this, [](VokSimController& c, const DestructibleObject&) { c.RestoreDestructible(); });
+    ForEachDestructible(mDestructibles, *this, [](VokSimController& c, const DestructibleObject& e) { c.RestoreDestructible(e); });
 }
 
 void VokSimulationMgr::StabilizeDestructibles() {
-    DestructibleObjectFile file;
-    if (!file.Load(MissionDestructibleFile())) return;
-    ForEachDestructible(file, *this, [](VokSimController& c, const DestructibleObject&) { c.StabilizeDestructible(); });
+    ForEachDestructible(mDestructibles, *this, [](VokSimController& c, const DestructibleObject&) { c.StabilizeDestructible(); });
 }
 
 // --- Rooms and map objects

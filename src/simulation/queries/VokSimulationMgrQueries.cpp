@@ -212,6 +212,10 @@ void VokSimulationMgr::HandleActivatePhysics(KQGameMessage* msg) {
         KQChannelLine(0, "VokSimulationMgr::HandleActivatePhysics(): controller ", id, " does not exist");
         return;
     }
+    if (object->IsSimDestructible()) {
+        object->ActivatePieces();
+        return;
+    }
     if (!object->IsSimHuman()) {
         KQChannelLine(0, "VokSimulationMgr::HandleActivatePhysics(): controller ", id, " (",
                       object->GetActorName().CStr(), ") is of a type that does not support activating physics");

@@ -10,7 +10,10 @@ bool IsIntactDestructible(const ISimBodyOwner* owner) {
 
 }  // namespace
 
-SimRigidBodyCollisionListener::SimRigidBodyCollisionListener(plat::phys::RigidBody* body) : mBody(body) {
+SimRigidBodyCollisionListener::SimRigidBodyCollisionListener(plat::phys::RigidBody* body,
+                                                             SimRigidBodyCollisionListener** ownerSlot)
+    : mBody(body), mOwnerSlot(ownerSlot) {
+    if (mOwnerSlot) *mOwnerSlot = this;
     if (mBody) mBody->AddContactListener(this);
 }
 
@@ -27,5 +30,6 @@ void SimRigidBodyCollisionListener::ContactPointAdded(plat::phys::RigidBody* bod
 
 void SimRigidBodyCollisionListener::EntityRemoved(plat::phys::RigidBody* body) {
     if (body) body->RemoveContactListener(this);
+    if (mOwnerSlot && *mOwnerSlot == this) *mOwnerSlot = nullptr;
     delete this;
 }

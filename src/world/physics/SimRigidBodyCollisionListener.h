@@ -8,7 +8,9 @@
 
 class SimRigidBodyCollisionListener : public plat::phys::ContactListener {
 public:
-    explicit SimRigidBodyCollisionListener(plat::phys::RigidBody* body);
+    // The owner's slot (when given) is cleared as the listener deletes itself.
+    explicit SimRigidBodyCollisionListener(plat::phys::RigidBody* body,
+                                           SimRigidBodyCollisionListener** ownerSlot = nullptr);
 
     void ContactPointAdded(plat::phys::RigidBody* bodyA, plat::phys::RigidBody* bodyB) override;
     void EntityRemoved(plat::phys::RigidBody* body) override;
@@ -30,4 +32,5 @@ private:
     bool mContact = false;
     bool mSignificant = false;
     plat::phys::RigidBody* mBody;
+    SimRigidBodyCollisionListener** mOwnerSlot;
 };

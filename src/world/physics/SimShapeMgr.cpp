@@ -58,7 +58,7 @@ plat::phys::Shape* SimShapeMgr::CreateShape(const HavokShapeInfo& info, const KQ
 }
 
 void SimShapeMgr::BuildMeshShapes(const SimPhysicsData* model, std::vector<plat::phys::Shape*>& shapes,
-                                  std::vector<std::int32_t>& surfaces) const {
+                                  std::vector<std::int32_t>& surfaces, float radius) const {
     if (!KQVERIFY(model)) return;
     if (model->mMeshVertices.empty() || model->mIndexGroups.empty()) {
         KQASSERT(false);
@@ -72,7 +72,7 @@ void SimShapeMgr::BuildMeshShapes(const SimPhysicsData* model, std::vector<plat:
         if (!KQVERIFY_TEXT(vertices > 0 && triangles > 0, "numVertices > 0 && numTriangles > 0 && vertices != NULL")) {
             continue;
         }
-        auto* mesh = new plat::phys::MeshShape(kMeshRadius);
+        auto* mesh = new plat::phys::MeshShape(radius);
         const void* data = group.mUses16Bit ? static_cast<const void*>(group.mIndices16.data())
                                             : static_cast<const void*>(group.mIndices32.data());
         if (!mesh->AddSubPart(&model->mMeshVertices[0].x, vertices, static_cast<std::int32_t>(sizeof(KQVector3)), data,

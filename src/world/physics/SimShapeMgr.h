@@ -60,7 +60,7 @@ public:
     plat::phys::Shape* CreateShape(const HavokShapeInfo& info, const KQVector3& centre) const;
     // One mesh-tree shape per index group over the model's arrays (which must outlive the
     // shapes), and beside each the group's surface value. Groups not in threes or empty are
-    // asserted and left out.
+    // asserted and left out. radius: the shell of the triangles.
     void BuildMeshShapes(const SimPhysicsData* model, std::vector<plat::phys::Shape*>& shapes,
-                         std::vector<std::int32_t>& surfaces) const;
+                         std::vector<std::int32_t>& surfaces, float radius = kMeshRadius) const;
 };

@@ -28,6 +28,24 @@ protected:
     static constexpr std::uint8_t kClientPlayer = 1;  // system 1, controller 0
 };
 
+// With the scripts' avatar switch off, the host ignores a request; on again, it assigns.
+TEST_F(HandOverTest, TheHostIgnoresRequestsWhileSwitchingIsOff) {
+    Switch(kMsgID_FollowNextTeamMember, 1);
+    KQGameMessage* request = net_.Last(kMsgID_RequestControlAvatar);
+    ASSERT_NE(request, nullptr);
+    request->AddRef();
+    BeSystem(0);
+    sim_->SetAvatarSwitchEnabled(false);
+    Cross(request, 1);
+    EXPECT_EQ(net_.Last(kMsgID_AssignControlAvatar), nullptr);
+    EXPECT_EQ(Squaddie().GetOwner(), 0);
+    sim_->SetAvatarSwitchEnabled(true);
+    Cross(request, 1);
+    EXPECT_NE(net_.Last(kMsgID_AssignControlAvatar), nullptr);
+    EXPECT_EQ(Squaddie().GetOwner(), 1);
+    request->Release();
+}
+
 TEST_F(HandOverTest, ASwitchHandsTheNextSoldierToTheClientsPlayerInFourSteps) {
     Squaddie().mNightVision = true;
     received_.Listen({kMsgID_FollowHuman, kMsgID_ToggleNightVision});

@@ -6,6 +6,7 @@
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysShapes.h"
 #include "render/resources/KQCollisionChunk.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "simulation/CombatFixture.h"
 #include "simulation/queries/ISimSupplyPoints.h"
 #include "world/physics/SimScenePhysics.h"
@@ -162,6 +163,15 @@ TEST_F(QueriesTest, AlertnessReachesSoldiersOnlyAndPhysicsOnlySoldiers) {
     physics->AddPayload(static_cast<unsigned int>(8));
     Deliver(physics);
     EXPECT_TRUE(Logged("controller 8 does not exist"));
+    // A destructible object wakes its pieces.
+    IKQClassUtils::Get()->RegisterClass(195, &MakeCombatOf<195>);
+    CombatController* wall = Make(3, 195, KQVector3(0.0f, 0.0f, 0.0f));
+    IKQClassUtils::Get()->RegisterClass(195, nullptr);
+    ASSERT_NE(wall, nullptr);
+    physics = KQGameMessage::Create(kMsgID_ActivatePhysics);
+    physics->AddPayload(static_cast<unsigned int>(3));
+    Deliver(physics);
+    EXPECT_EQ(wall->mActivatedPieces, 1);
 }
 
 TEST_F(QueriesTest, NavMeshSectionsComeFromTheMasterWithinOneToTen) {

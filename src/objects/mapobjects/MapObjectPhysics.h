@@ -1,0 +1,14 @@
+// MapObjectPhysics: the physics data of a map object's model as the shape manager reads it:
+// its collision boxes and spheres (the primitive shapes) and its collision mesh (the detail
+// shapes with their surfaces), in the model's own space.
+#pragma once
+
+#include <memory>
+
+class IKQModel;
+struct SimPhysicsData;
+
+// Null for a model without physics data (or that is not a scene model).
+std::unique_ptr<SimPhysicsData> ReadModelPhysics(const IKQModel* model);
+bool HasPhysicsMesh(const SimPhysicsData* data);
+bool HasPhysicsPrimitives(const SimPhysicsData* data);

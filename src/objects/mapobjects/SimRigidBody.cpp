@@ -1,0 +1,206 @@
+#include "objects/mapobjects/SimRigidBody.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/debug/KQAssert.h"
+#include "core/math/KQMatrix33.h"
+#include "core/math/KQQuat.h"
+#include "core/math/KQRandom.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
+#include "objects/mapobjects/MapObjectPhysics.h"
+#include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysMass.h"
+#include "platform/physics/PhysShapes.h"
+#include "platform/physics/PhysWorld.h"
+#include "scene/node/KQNode.h"
+#include "sim/effects/IVokEffectsMgr.h"
+#include "world/physics/DynamicObjectShape.h"
+#include "world/physics/SimRigidBodyCollisionListener.h"
+#include "world/physics/SimScenePhysics.h"
+#include "world/physics/SimShapeMgr.h"
+#include "world/scene/SimScene.h"
+
+namespace {
+
+void ToArray(const KQVector3& v, float out[3]) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+// The model node whose shapes the body takes: the node itself, or its first model child.
+IKQNode* ModelNodeOf(KQNode* node) {
+    if (!node || node->IsModelNode()) return node;
+    for (std::uint32_t i = 0; i < node->GetNumberOfChildren(); ++i) {
+        IKQNode* child = node->GetChild(i);
+        if (child && child->IsModelNode()) return child;
+    }
+    return node;
+}
+
+}  // namespace
+
+SimRigidBody::SimRigidBody() = default;
+
+SimRigidBody::~SimRigidBody() { ReleaseBody(); }
+
+void SimRigidBody::ReleaseBody() {
+    if (mRigidBody) {
+        // Leaving the world, or going, takes the listener with it.
+        if (mWorld && mRigidBody->IsInWorld()) mWorld->RemoveBody(mRigidBody);
+        delete mRigidBody;
+        mRigidBody = nullptr;
+    }
+    if (mShape) mShape->RemoveReference();
+    mShape = nullptr;
+}
+
+void SimRigidBody::BuildRigidBody() {
+    KQNode* node = GetNode();
+    if (!node || mRigidBody) return;
+    const SimScene* scene = SimScene::Get();
+    const SimScenePhysics* physics = scene ? scene->GetPhysics() : nullptr;
+    mWorld = physics ? physics->GetHavokWorld() : nullptr;
+    node->Update();
+    IKQNode* model = ModelNodeOf(node);
+    mPhysicsData = ReadModelPhysics(model ? model->GetModelInterface() : nullptr);
+    std::vector<plat::phys::Shape*> shapes;
+    if (HasPhysicsPrimitives(mPhysicsData.get())) SimShapeMgr::Get()->BuildShapes(mPhysicsData.get(), shapes);
+    if (shapes.empty()) {
+        KQBoundbox box;
+        node->GetBoundingBox(box, false, true);
+        const KQVector3 half = (box.GetMax() - box.GetMin()) * 0.5f;
+        if (!(half.x > 0.0f && half.y > 0.0f && half.z > 0.0f)) return;
+        // The box about the bounds' centre (the origin for a model built about its own).
+        auto* child = new plat::phys::BoxShape(half.x, half.y, half.z);
+        float at[3];
+        ToArray(box.GetCenter(), at);
+        const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        shapes.push_back(new plat::phys::TransformShape(child, at, identity));
+        child->RemoveReference();
+    }
+    mShape = new DynamicObjectShape(shapes.data(), static_cast<int>(shapes.size()));
+    for (plat::phys::Shape* shape : shapes) shape->RemoveReference();
+    if (HasPhysicsMesh(mPhysicsData.get())) {
+        std::vector<plat::phys::Shape*> details;
+        std::vector<std::int32_t> surfaces;
+        SimShapeMgr::Get()->BuildMeshShapes(mPhysicsData.get(), details, surfaces);
+        for (std::size_t i = 0; i < details.size(); ++i) {
+            mShape->AddPropShape(details[i], surfaces[i]);
+            details[i]->RemoveReference();
+        }
+    }
+    plat::phys::BodyDesc desc;
+    desc.shape = mShape;
+    desc.motion = plat::phys::kMotion_BoxInertia;
+    desc.mass = std::max(node->GetBoundingSphere().GetRadius() * kMassPerRadius, 0.1f);
+    desc.useMassProperties = plat::phys::ComputeVolumeMassProperties(mShape, desc.mass, desc.massProperties);
+    desc.linearDamping = kLinearDamping;
+    desc.angularDamping = kAngularDamping;
+    desc.restitution = kRestitution;
+    const KQTransform& place = node->GetWorldTransform();
+    ToArray(place.GetPosition(), desc.position);
+    KQQuat q;
+    q.FromMatrix(place.GetRotation());
+    desc.rotation[0] = q.x;
+    desc.rotation[1] = q.y;
+    desc.rotation[2] = q.z;
+    desc.rotation[3] = q.w;
+    mRigidBody = new plat::phys::RigidBody(desc);
+    mRigidBody->SetOwner(static_cast<ISimBodyOwner*>(this));
+    if (mWorld) mWorld->AddBody(mRigidBody);
+    new SimRigidBodyCollisionListener(mRigidBody, &mCollisionListener);
+    Set2DCollisionType(kInvalidCollisionType);
+    // No box of the movable map objects beside it: the rigid body is its collision.
+    SetCollisionType(kInvalidCollisionType);
+}
+
+void SimRigidBody::Update() {
+    if (mRigidBody) {
+        float p[3], q[4];
+        mRigidBody->GetPosition(p);
+        mRigidBody->GetRotation(q);
+        if (KQNode* node = GetNode()) {
+            node->GetLocalTransform().SetTranslation(KQVector3(p[0], p[1], p[2]));
+            node->GetLocalTransform().SetRotation(KQMatrix33(KQQuat(q[0], q[1], q[2], q[3])));
+            node->Update();
+            MarkPoseDirty();
+        }
+        if (++mVelocityIndex >= kRingSize) mVelocityIndex = 0;
+        float v[3], w[3];
+        mRigidBody->GetLinearVelocity(v);
+        mRigidBody->GetAngularVelocity(w);
+        mLinearVelocities[mVelocityIndex] = KQVector3(v[0], v[1], v[2]);
+        mAngularVelocities[mVelocityIndex] = KQVector3(w[0], w[1], w[2]);
+    }
+    mHadContact = mCollisionListener && mCollisionListener->HadContact() ? 1 : 0;
+    mHadHardContact = mCollisionListener && mCollisionListener->HadSignificantContact() ? 1 : 0;
+    SimDynamic::Update();
+    if (mCollisionListener) mCollisionListener->ClearFlags();
+}
+
+KQVector3 SimRigidBody::GetAverageLinearVelocity() const {
+    KQVector3 sum(0.0f, 0.0f, 0.0f);
+    for (const KQVector3& v : mLinearVelocities) sum += v;
+    return sum * (1.0f / kRingSize);
+}
+
+KQVector3 SimRigidBody::GetAverageAngularVelocity() const {
+    KQVector3 sum(0.0f, 0.0f, 0.0f);
+    for (const KQVector3& v : mAngularVelocities) sum += v;
+    return sum * (1.0f / kRingSize);
+}
+
+// --- Damage
+
+void SimRigidBody::SendDamaged(std::uint8_t kind, const KQVector3& point, const KQVector3& direction,
+                               float magnitude) const {
+    KQASSERT(magnitude >= 0.0f && magnitude < 256.0f && "forceMagnitude >= 0.0f && forceMagnitude < 256.0f");
+    // The byte holds 0-255 whatever the figure.
+    const float clamped = std::isfinite(magnitude) ? std::clamp(magnitude, 0.0f, 255.0f) : 0.0f;
+    KQSendMessage(kMsgID_RigidBodyDamaged, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned int>(GetGameObjectID()));
+        msg->AddPayload(static_cast<unsigned char>(kind));
+        msg->AddPayload(point);
+        msg->AddPayload(direction);
+        msg->AddPayload(static_cast<unsigned char>(clamped));
+    });
+}
+
+void SimRigidBody::ApplyGunshot(const GunshotHit& hit, float& energy) {
+    (void)energy;  // the shot goes on
+    const float magnitude = kGunshotMagnitude * gRandom.FloatRange(0.5f, 1.0f);
+    SendDamaged(static_cast<std::uint8_t>(hit.mLocation & 127u), hit.mPoint, hit.mNormal, magnitude);
+}
+
+void SimRigidBody::ApplyExplosion(VokSimController* source, const ExplosionData* explosion, std::uint32_t location,
+                                  bool forced, bool shaped, bool inFront, bool inCone, const KQPlane* conePlanes,
+                                  float distance, const KQVector3& centre, const KQVector3& direction, bool first) {
+    (void)source, (void)explosion, (void)location, (void)forced, (void)shaped, (void)inFront, (void)inCone;
+    (void)conePlanes;
+    if (!first || !(distance < kBlastReach)) return;
+    const float magnitude = kBlastMagnitude * (1.0f - (kBlastReach - distance) / kBlastReach);
+    SendDamaged(kExplosionKind, centre, direction, magnitude);
+}
+
+void SimRigidBody::ApplyRigidBodyDamage(std::uint8_t kind, const KQVector3& point, const KQVector3& direction,
+                                        std::uint8_t magnitude) {
+    if (!mRigidBody) return;
+    float impulse[3];
+    ToArray(direction * -static_cast<float>(magnitude), impulse);
+    if (kind & kExplosionKind) {
+        mRigidBody->Activate();
+        mRigidBody->ApplyLinearImpulse(impulse);
+        return;
+    }
+    float at[3];
+    ToArray(point, at);
+    mRigidBody->ApplyImpulseAtPoint(impulse, at);
+    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) {
+        const auto surface = static_cast<std::uint16_t>((static_cast<std::uint32_t>(kind) << 8) | (GetRoomID() & 0xFFu));
+        effects->AddBullethole(point, direction, surface, GetNode(), 1);
+    }
+}
