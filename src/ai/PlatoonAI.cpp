@@ -51,7 +51,7 @@ bool PlatoonAI::Read(VokStreamReader& in) {
     const std::uint32_t count = in.Count<std::uint32_t>(kMinFireTeamBytes, kMaxFireTeams, "fire team count");
     if (!in.Ok()) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
-        auto* team = new FireTeamAI(mCompany, mPlatoon, 0);
+        auto* team = new FireTeamAI(mCompany, mPlatoon, static_cast<std::int32_t>(mFireTeams.Size()));
         if (!team->Read(in)) {
             delete team;
             return false;

@@ -242,7 +242,10 @@ bool VokAIMgr::CreateHumanAI(std::uint32_t company, std::uint32_t platoon, std::
     made->GetAI().SetName(name);
     made->GetAI().SetOwnerID(static_cast<std::int32_t>(gameObjectID));
     made->BindBody(sim_lookup::GetVokSimController(gameObjectID));
-    parent->AddMember(made);
+    if (!parent->AddHumanAI(team, made)) {
+        delete made;
+        return false;
+    }
     mHumanAIs.InsertAt(LowerBound(gameObjectID), made);
     return true;
 }
@@ -397,7 +400,8 @@ void VokAIMgr::FollowBodies() {
         if (ai->GetBody()) continue;
         mHumanAIs.RemoveAt(i);
         FireTeamAI* team = ai->GetFireTeam();
-        if (!team || !team->DeleteMember(ai)) delete ai;
+        if (team) team->RemoveHumanAI(ai);
+        delete ai;
     }
 }
 
