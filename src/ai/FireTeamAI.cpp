@@ -5,6 +5,7 @@
 #include "ai/AIParams.h"
 #include "ai/BehaviorClasses.h"
 #include "ai/IHumanAI.h"
+#include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
 #include "core/debug/KQDebugger.h"
 #include "core/debug/KQAssert.h"
@@ -637,11 +638,31 @@ void FireTeamAI::UpdateEnemies() {
 
 // Reactions
 
+void FireTeamAI::InvestigateThisNow(const KQVector3& location) {
+    DruvoAccess& link = DruvoAccess::Get();
+    link.GetTextStream() << GetName().CStr() << ": investigatethisnow, loc is " << location.x << " " << location.y << " "
+                         << location.z;
+    link.FlushText(GetOwnerID());
+    const IHumanAI* closest = GetClosestMember(location);
+    if (!mFormationLeader || !closest) return;
+    KQVector3 offset = LocationOf(closest) - location;
+    offset.z = 0.0f;
+    if (offset.LengthSquared() < 9.0f) return;
+    mInvestigationSpot = location;
+    mInvestigationTime = Now();
+    mHasPendingInvestigation = true;
+}
+
 void FireTeamAI::OnShotAt(IHumanAI* member, std::int32_t shooterID, bool releaseHoldFire) {
-    (void)releaseHoldFire;
     if (mThreatReactionsLocked || !member) return;
-    // The player's squad counts the shots for its contact report.
-    if (!mScriptControlled && shooterID != -1) ++mShotsHeard;
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    PlatoonAI* platoon = mgr ? mgr->GetPlatoonAI(mCompanyIndex, mPlatoonIndex) : nullptr;
+    if (!mScriptControlled) {
+        // The player's squad counts the shots for its contact report.
+        if (shooterID != -1) ++mShotsHeard;
+    } else if (releaseHoldFire && platoon) {
+        platoon->OnMemberShotAt(member);
+    }
     const bool wasCombat = mAlertState == 3;
     SetAlertState(3, false);
     if (mAlertState != 3) return;

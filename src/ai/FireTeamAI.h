@@ -54,6 +54,7 @@ public:
     }
     // The team's serial (not the script's): the first team made in a run has 0.
     std::int32_t GetTeamSerialNumber() const { return mSerialNumber; }
+    void SetTeamSerialNumber(std::int32_t serial) { mSerialNumber = serial; }
     // Each fire team made takes the next serial; the first in a run is 0.
     static void ResetSerialCounter() { sNextSerial = 0; }
 
@@ -153,7 +154,11 @@ public:
     // Drops the enemies that are dead or gone; an empty list runs the all-clear.
     void UpdateEnemies();
 
-    // A member was shot at (shooter -1: unknown): the team goes to combat.
+    // A sound or a call for help to look into: nothing when a member stands within 3 m of it;
+    // else it waits for the investigation decision.
+    void InvestigateThisNow(const KQVector3& location);
+    // A member was shot at (shooter -1: unknown): the team goes to combat, and a killed
+    // soldier of a script team marks a danger area of its platoon.
     void OnShotAt(IHumanAI* member, std::int32_t shooterID, bool releaseHoldFire);
 
     // Flags.

@@ -208,18 +208,19 @@ bool VokAIMgr::CreatePlatoonAI(std::uint32_t company, std::uint32_t platoon, con
 bool VokAIMgr::CreateFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, const char* name,
                                 bool scriptControlled) {
     PlatoonAI* parent = GetPlatoonAI(Index(company), Index(platoon));
-    std::int32_t owner = -1;
-    if (!parent || GetFireTeamAI(Index(company), Index(platoon), Index(team)) ||
-        parent->GetNumberOfFireTeams() >= PlatoonAI::kMaxFireTeams || !AI::MakeFireTeamOwnerID(company, platoon, team, owner)) {
-        KQChannelLine(0, "VokAIMgr::CreateFireTeamAI() Cannot create fire team ", company, ".", platoon, ".", team);
+    FireTeamAI* made = parent ? parent->CreateFireTeamAI(platoon, team, name) : nullptr;
+    if (!made) {
+        KQChannelLine(0, "VokAIMgr::CreateFireTeamAI() Could not create fire team ", name ? name : "");
         return false;
     }
-    auto* made = new FireTeamAI(Index(company), Index(platoon), Index(team));
-    made->SetName(name);
-    made->SetOwnerID(owner);
     made->SetScriptControlled(scriptControlled);
-    parent->AddFireTeamAI(made);
     return true;
+}
+
+void VokAIMgr::AddStation(std::uint32_t company, std::uint32_t platoon, std::int32_t stationID, const KQVector3& position,
+                          const KQVector3& facing, float facingDistance, std::int32_t priority, std::uint8_t flag) {
+    if (PlatoonAI* parent = GetPlatoonAI(Index(company), Index(platoon)))
+        parent->AddBattleStation(stationID, position, facing, facingDistance, priority, flag);
 }
 
 void VokAIMgr::AssignFireTeamPlan(std::uint32_t company, std::uint32_t platoon, std::uint32_t team,
