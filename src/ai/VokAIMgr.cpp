@@ -17,6 +17,7 @@
 #include "data/mission/SetupFileData.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQMessageRights.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -131,7 +132,25 @@ std::int32_t VokAIMgr::RegisterClasses() {
 
 std::int32_t VokAIMgr::RegisterMessageHandlers() {
     for (const std::uint16_t id : kOrderMessages) KQGameMessageHandler<VokAIMgr>::Register(this, id, &VokAIMgr::OnOrder, 0);
+    KQGameMessageHandler<VokAIMgr>::Register(this, kMsgID_HumanDamaged, &VokAIMgr::OnHumanDamaged, 0);
     return 0;
+}
+
+bool VokAIMgr::IsHierarchyRunning() {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    return state && state->GetGameStatePhase() == kGameStatePhase_Action && sim && sim->AreObjectUpdatesActive();
+}
+
+void VokAIMgr::OnHumanDamaged(KQGameMessage* msg) {
+    static constexpr const char* kWho = "VokAIMgr::OnHumanDamaged";
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    // The kills of a mission's set-up (a respawn's first) are no shots at anyone.
+    if (!IsHierarchyRunning()) return;
+    if (!msg->GetPayloadChecked(0, kClassID_KQUInt)) return;
+    // A hit soldier's fire team was shot at (by whom the message does not say).
+    IHumanAI* ai = GetHumanAIByID(msg->GetPayloadUInt(0));
+    if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnShotAt(ai, -1, true);
 }
 
 void VokAIMgr::OnOrder(KQGameMessage*) {}
@@ -164,10 +183,9 @@ void VokAIMgr::Update() {
     KQPerfScope scope(label);
     const KQClockMgr* clock = KQClockMgr::Get();
     if (!clock || clock->IsClockPaused() || std::fabs(clock->GetFrameTime()) <= 1e-6f) return;
-    const IVokStateMgr* state = IVokStateMgr::Get();
     const VokSimulationMgr* sim = VokSimulationMgr::Get();
     // Awareness was brought up to date by the simulation's own frame, which runs first.
-    if (state && state->GetGameStatePhase() == kGameStatePhase_Action && sim && sim->AreObjectUpdatesActive()) {
+    if (IsHierarchyRunning()) {
         FollowBodies();
         for (CompanyAI* company : mCompanies)
             if (company) company->WarnHumansInVehiclePaths();

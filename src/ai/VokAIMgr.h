@@ -183,6 +183,10 @@ private:
     void RegisterOrderHandlers();
     // The squad orders' handlers; their bodies come with the squad orders.
     void OnOrder(KQGameMessage* msg);
+    // A soldier was hit: his fire team reacts as shot at.
+    void OnHumanDamaged(KQGameMessage* msg);
+    // The Action phase with the game objects' updates on: the only time the hierarchy runs.
+    static bool IsHierarchyRunning();
     // Reads count companies into out, appended; false when the bytes do not fit.
     bool ReadCompanies(VokStreamReader& in, KQArray<CompanyAI*>& out) const;
 
