@@ -16,6 +16,10 @@ public:
 
     // The packed game version (one byte each, highest first); 0 before initialisation.
     virtual std::uint32_t GetVersion() const { return 0; }
+    // The lowest game version this game accepts, packed the same way; 0 before.
+    virtual std::uint32_t GetRequiredVersion() const { return 0; }
+    // The game code the rules were initialised with; -1 before.
+    virtual std::int32_t GetLaunchOption() const { return -1; }
 
     // Debug toggles for testers; each is off unless the rules manager's messages turn it
     // on. Cheats-used is set by every toggle but no-human-damage.
@@ -72,6 +76,8 @@ public:
     // The game type file of the mission the host locked ("" for none); the data manager
     // sets it on every console when a mission is locked.
     virtual void SetGameTypeFileName(const KQString& name) { (void)name; }
+    // Whether a game type is set (false in single-player missions).
+    virtual bool HasGameType() const { return false; }
 
     // The rules' end-of-game step, when the scripts end the mission: it acts only on the master
     // of the simulation channel and outside single player (no rules manager has such a step yet).
@@ -106,6 +112,7 @@ public:
 
     void SetGameTypeFileName(const KQString& name) override { mGameTypeFile = name; }
     const KQString& GetGameTypeFileName() const { return mGameTypeFile; }
+    bool HasGameType() const override { return !mGameTypeFile.IsEmpty(); }
 
 private:
     KQString mPasswords[kPasswordType_Count];
