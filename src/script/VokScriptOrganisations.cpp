@@ -14,6 +14,7 @@
 #include "script/VokScriptQueries.h"
 #include "script/VokScriptResponses.h"
 #include "script/VokScriptThings.h"
+#include "sim/objects/IInventory.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "simulation/VokSimulationMgr.h"
@@ -361,7 +362,7 @@ std::uint32_t PlatoonEquipment(VokScriptMgr& s, const char* query, ItemAmount am
         if (!human || !object) return false;
         const bool respawns = rules && rules->CanRespawn(static_cast<std::int32_t>(objectID));
         if (object->IsDead() && !respawns) return false;
-        const Inventory* inventory = human->GetInventory();
+        const IInventory* inventory = human->GetInventory();
         KQASSERT_TEXT(inventory, "inventory");
         for (std::uint32_t slot = 0; inventory && slot < Inventory::kNumSlots; ++slot) {
             auto* item = dynamic_cast<IInventoryItem*>(inventory->GetItem(slot));
