@@ -445,11 +445,15 @@ bool FireTeamAI::MayGoToGround() const {
     return mMovementROE != kMovementROEAdvanceAtAllCosts && mOrderedMovementROE != kMovementROEAdvanceAtAllCosts;
 }
 
-void FireTeamAI::UpdateOrderedMovementROE(float frameTime) {
-    if (mOrderedMovementROE == mMovementROE) return;
+bool FireTeamAI::ROEChangeDue(float frameTime) {
     mROEChangeTimer += frameTime;
-    if (mROEChangeTimer <= 1.0f) return;
+    if (mROEChangeTimer <= 1.0f) return false;
     mROEChangeTimer = 0.0f;
+    return true;
+}
+
+void FireTeamAI::UpdateOrderedMovementROE(float frameTime) {
+    if (mOrderedMovementROE == mMovementROE || !ROEChangeDue(frameTime)) return;
     ApplyMovementROE();
     if (mMovementROE == kMovementROEHold) {
         Behavior* hold = NewBehavior(kTeamHoldBehaviorType);
@@ -460,29 +464,13 @@ void FireTeamAI::UpdateOrderedMovementROE(float frameTime) {
         PushFront(hold);
     }
     if (!mFormationLeader) return;
-    const bool many = GetNumActiveMembers() > 1;
-    switch (mMovementROE) {
-    case kMovementROEHold:
-        if (many) PlayVoiceClip(11, AI::kNoController, gRandom.FloatRange(0.4f, 1.0f));
-        Annunciate(0);
-        break;
-    case kMovementROEAdvance:
-        Annunciate(1);
-        if (many) PlayVoiceClip(11, AI::kNoController, gRandom.FloatRange(0.4f, 1.0f));
-        break;
-    default:
-        Annunciate(2);
-        if (many) PlayVoiceClip(11, AI::kNoController, gRandom.FloatRange(0.4f, 1.0f));
-        break;
-    }
+    // The acknowledgement: the radio call when others hear it, the annunciation of the rule.
+    if (GetNumActiveMembers() > 1) PlayVoiceClip(11, AI::kNoController, gRandom.FloatRange(0.4f, 1.0f));
+    Annunciate(mMovementROE == kMovementROEHold ? 0 : mMovementROE == kMovementROEAdvance ? 1 : 2);
 }
 
 void FireTeamAI::UpdateOrderedCombatROE(float frameTime) {
-    if (mOrderedCombatROE == mCombatROE) return;
-    mROEChangeTimer += frameTime;
-    if (mROEChangeTimer <= 1.0f) return;
-    mROEChangeTimer = 0.0f;
-    ApplyCombatROE();
+    if (mOrderedCombatROE != mCombatROE && ROEChangeDue(frameTime)) ApplyCombatROE();
 }
 
 // Alert state

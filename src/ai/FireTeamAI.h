@@ -198,6 +198,8 @@ public:
 
 private:
     void SendStatus(std::int32_t kind, std::int32_t value) const;
+    // The shared timer of the ordered rules: true (and restarted) once past 1 s.
+    bool ROEChangeDue(float frameTime);
     void UpdateOrderedMovementROE(float frameTime);
     void UpdateOrderedCombatROE(float frameTime);
     void UpdateContactReport(const IHumanAI* player);
