@@ -1,64 +1,764 @@
 #include "ai/FireTeamAI.h"
 
+#include <cmath>
+
+#include "ai/AIParams.h"
+#include "ai/BehaviorClasses.h"
 #include "ai/IHumanAI.h"
+#include "ai/PlatoonAI.h"
+#include "ai/VokAIMgr.h"
+#include "core/debug/KQDebugger.h"
+#include "core/debug/KQAssert.h"
+#include "core/math/KQRandom.h"
+#include "frame/classes/IKQClassUtils.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/messages/VokStreamReader.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "sim/objects/ISimHuman.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/controller/VokSimController.h"
+#include "simulation/druvo/DruvoAccess.h"
 
-FireTeamAI::FireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team)
-    : mCompany(company), mPlatoon(platoon), mTeam(team) {}
-
-FireTeamAI::~FireTeamAI() {
-    for (IHumanAI* member : mMembers) delete member;
-    mMembers.RemoveAll();
-}
-
-void FireTeamAI::AddMember(IHumanAI* member) {
-    if (!member) return;
-    mMembers.Add(member);
-    member->SetFireTeam(this);
-}
-
-bool FireTeamAI::DeleteMember(IHumanAI* member) {
-    for (std::uint32_t i = 0; i < mMembers.Size(); ++i) {
-        if (mMembers[i] != member) continue;
-        mMembers.RemoveAt(i);
-        delete member;
-        return true;
-    }
-    return false;
-}
+std::int32_t FireTeamAI::sNextSerial = 0;
 
 namespace {
 
-bool IsActive(const IHumanAI& member) {
-    const VokSimController* body = member.GetBody();
-    return body && !body->IsOutOfAction();
+const KQVector3 kZero(0.0f, 0.0f, 0.0f);
+
+float Now() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetCurrentTime() : 0.0f;
+}
+
+const VokSimController* Body(const IHumanAI* member) { return member ? member->GetBody() : nullptr; }
+
+bool IsDead(const IHumanAI* member) {
+    const VokSimController* body = Body(member);
+    return !body || body->IsOutOfAction();
+}
+
+bool IsAIDriven(const IHumanAI* member) {
+    const VokSimController* body = Body(member);
+    return body && body->IsAIControlled();
+}
+
+bool IsAvailable(IHumanAI* member) { return member && member->IsAvailable(); }
+
+KQVector3 LocationOf(const IHumanAI* member) {
+    const VokSimController* body = Body(member);
+    return body ? body->GetWorldPosition() : KQVector3();
+}
+
+bool IsWounded(const IHumanAI* member) {
+    const VokSimController* body = Body(member);
+    const ISimHuman* human = body ? body->GetSimHumanInterfaceConst() : nullptr;
+    if (!human) return false;
+    return human->IsWoundedInHead() || human->IsWoundedInTorso() || human->IsWoundedInLeftArm() ||
+           human->IsWoundedInRightArm() || human->IsWoundedInLeftLeg() || human->IsWoundedInRightLeg();
+}
+
+float DistanceSquared(const KQVector3& a, const KQVector3& b) { return (a - b).LengthSquared(); }
+
+// The offsets of slots 1-5 in the leader's frame: each adds (x, y) to an earlier slot.
+struct SlotOffset {
+    std::uint8_t mFrom;
+    float mX;
+    float mY;
+};
+
+constexpr SlotOffset kFormations[4][5] = {
+    {{0, -2.0f, 0.0f}, {1, -2.0f, 0.0f}, {2, -2.0f, 0.0f}, {3, -2.0f, 0.0f}, {4, -2.0f, 0.0f}},
+    {{0, 3.0f * -0.5f, 3.0f * 0.866f},
+     {0, 3.0f * -0.5f, 3.0f * -0.866f},
+     {1, 3.0f * 0.7071f, 3.0f * 0.7071f},
+     {2, 3.0f * 0.7071f, 3.0f * -0.7071f},
+     {3, 3.0f * -0.7071f, 3.0f * 0.7071f}},
+    {{0, 3.0f * -0.7071f, 3.0f * 0.7071f},
+     {0, 1.5f * -0.7071f, 1.5f * -0.7071f},
+     {1, 3.0f * -0.7071f, 3.0f * 0.7071f},
+     {2, 3.0f * -0.7071f, 3.0f * -0.7071f},
+     {3, 3.0f * -0.7071f, 3.0f * 0.7071f}},
+    {{0, 3.5f * -0.5f, 3.5f * 0.866f},
+     {0, 3.5f * -0.5f, 3.5f * -0.866f},
+     {1, 4.0f * -0.866f, 4.0f * -0.5f},
+     {2, 4.0f * -0.866f, 4.0f * 0.5f},
+     {3, 3.0f * -0.7071f, 3.0f * 0.7071f}},
+};
+
+// A new behaviour of that type from its class's pool; null when the behaviours' layer has no
+// such class.
+Behavior* NewBehavior(std::int32_t type) {
+    IKQClassUtils* registry = IKQClassUtils::Get();
+    if (!registry) return nullptr;
+    for (std::uint32_t i = 0; i < BehaviorClassTable::GetCount(); ++i) {
+        const BehaviorClass* row = BehaviorClassTable::GetRow(i);
+        if (row && row->mType == type) return dynamic_cast<Behavior*>(registry->CreateObject(row->mClassID));
+    }
+    return nullptr;
+}
+
+std::uint32_t SpotIndex(std::uint32_t index) {
+    return index < FireTeamAI::kNumFormationSpots ? index : FireTeamAI::kNumFormationSpots - 1;
 }
 
 }  // namespace
 
+FireTeamAI::FireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team)
+    : mCompanyIndex(company), mPlatoonIndex(platoon), mTeam(team), mSerialNumber(sNextSerial++) {
+    for (std::uint32_t i = 0; i < kNumFormationSpots; ++i) mFormationSpots[i] = KQVector3(static_cast<float>(i), 0.0f, 0.0f);
+}
+
+FireTeamAI::~FireTeamAI() {
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) delete mHumanAIs[i];
+    mHumanAICount = 0;
+    mEnemies.RemoveAll();
+}
+
+void FireTeamAI::WriteText(const char* text) const {
+    DruvoAccess& link = DruvoAccess::Get();
+    link.GetTextStream() << GetName().CStr() << text;
+    link.FlushText(GetOwnerID());
+}
+
+void FireTeamAI::SendStatus(std::int32_t kind, std::int32_t value) const {
+    DruvoRecord record = DruvoStatusRecord(GetOwnerID());
+    record.PutS32(12, kind);
+    record.PutS32(16, value);
+    DruvoAccess::Get().SendNotification(record);
+}
+
+void FireTeamAI::Reset() {
+    Clear();
+    mInitialized = false;
+    mThreatReactionsLocked = false;
+    mMergeable = true;
+    mOrderedMovementROE = kMovementROEAdvance;
+    mOrderedCombatROE = kCombatROEAssault;
+    mROEChangeTimer = 0.0f;
+    mFormation = 2;
+    mFormationLocked = false;
+    mLastEnemyReportTime = 0.0f;
+    mLastEnemyLocation = KQVector3();
+    mUndetected = true;
+    mAllClearTime = -1.0f;
+    mHasPendingInvestigation = false;
+    mInvestigationSpot = KQVector3();
+    mInvestigationTime = -1.0f;
+    mInvestigateSounds = false;
+    mEngagementAllowed = true;
+    mSuppressionLockedOut = mHoldFire = mFragsDisabled = mFragsOften = false;
+    mLastFragTime = -30.0f;
+    mLastContactSpeechTime = mLastUnderFireReportTime = 0.0f;
+    mShotsHeard = 0;
+    mContactReportArmed = true;
+    mLastPlayerContactTime = -100.0f;
+    mOrderInProgress = false;
+    ApplyMovementROE();
+    ApplyCombatROE();
+    SetAlertState(0, true);
+    ClearEnemies();
+}
+
+// Membership
+
+IHumanAI* FireTeamAI::CreateHumanAI(std::uint32_t teamIndex, std::uint32_t memberIndex, const char* name,
+                                    std::uint32_t id) {
+    IHumanAIFactory* factory = IHumanAIFactory::Get();
+    if (memberIndex != mHumanAICount || mHumanAICount >= kMaxMembers || !factory) {
+        KQChannelLine(0, "FireTeam::CreateHumanAI() Cannot create human ", name ? name : "");
+        KQASSERT(false);
+        return nullptr;
+    }
+    IHumanAI* made = factory->CreateHumanAI(id);
+    if (!made) return nullptr;
+    made->GetAI().SetName(name);
+    AddHumanAI(teamIndex, made);
+    return made;
+}
+
+bool FireTeamAI::AddHumanAI(std::uint32_t teamIndex, IHumanAI* human) {
+    (void)teamIndex;
+    KQASSERT(mHumanAICount < kMaxMembers);
+    if (!human || mHumanAICount >= kMaxMembers) return false;
+    human->SetFireTeam(this);
+    mHumanAIs[mHumanAICount++] = human;
+    return true;
+}
+
+bool FireTeamAI::SetHumanAI(std::uint32_t teamIndex, std::uint32_t memberIndex, IHumanAI* human) {
+    (void)teamIndex;
+    KQASSERT(memberIndex < GetNumMembers());
+    if (!human || memberIndex >= mHumanAICount) return false;
+    human->SetFireTeam(this);
+    mHumanAIs[memberIndex] = human;
+    return true;
+}
+
+void FireTeamAI::RemoveHumanAI(IHumanAI* human) {
+    KQASSERT(human);
+    if (!human) return;
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        if (mHumanAIs[i]->GetControllerID() != human->GetControllerID()) continue;
+        RemoveHumanAIAt(i);
+        return;
+    }
+}
+
+bool FireTeamAI::RemoveHumanAIAt(std::uint32_t memberIndex) {
+    KQASSERT(memberIndex < mHumanAICount);
+    if (memberIndex >= mHumanAICount) return false;
+    IHumanAI* removed = mHumanAIs[memberIndex];
+    if (static_cast<std::int32_t>(removed->GetControllerID()) == mFormationLeaderID || removed == mFormationLeader) {
+        mFormationLeader = nullptr;
+        mFormationLeaderID = -1;
+    }
+    const auto team = static_cast<std::uint32_t>(mTeam);
+    for (std::uint32_t i = memberIndex + 1; i < mHumanAICount; ++i) {
+        IHumanAI* moved = mHumanAIs[i];
+        mHumanAIs[i - 1] = moved;
+        if (!moved) continue;
+        const std::uint32_t index = i - 1;
+        const std::uint32_t id = moved->GetControllerID();
+        KQSendMessage(kMsgID_HumanChangeFireTeamMemberIndex, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
+                      [team, index, id](KQGameMessage* msg) {
+                          msg->AddPayload(static_cast<unsigned int>(team));
+                          msg->AddPayload(static_cast<unsigned int>(index));
+                          msg->AddPayload(static_cast<unsigned int>(id));
+                      });
+    }
+    --mHumanAICount;
+    mHumanAIs[mHumanAICount] = nullptr;
+    return true;
+}
+
+// Queries
+
 std::uint32_t FireTeamAI::GetNumActiveMembers() const {
     std::uint32_t count = 0;
-    for (const IHumanAI* member : mMembers)
-        if (IsActive(*member)) ++count;
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i)
+        if (!IsDead(mHumanAIs[i])) ++count;
     return count;
 }
 
-IHumanAI* FireTeamAI::GetFormationLeader() const {
-    for (IHumanAI* member : mMembers)
-        if (IsActive(*member)) return member;
+bool FireTeamAI::PlayersOnly() const {
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i)
+        if (IsAIDriven(mHumanAIs[i])) return false;
+    return true;
+}
+
+IHumanAI* FireTeamAI::GetPlayerAI() const {
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i)
+        if (Body(mHumanAIs[i]) && !IsAIDriven(mHumanAIs[i])) return mHumanAIs[i];
     return nullptr;
 }
 
-void FireTeamAI::Update() {
-    if (IsAIOff()) return;
-    for (IHumanAI* member : mMembers) member->Update();
+std::int32_t FireTeamAI::FindNextAvailableMember(std::int32_t after) const {
+    for (std::int32_t i = after < 0 ? 0 : after + 1; i < static_cast<std::int32_t>(mHumanAICount); ++i)
+        if (IsAvailable(mHumanAIs[i])) return i;
+    return -1;
+}
+
+KQVector3 FireTeamAI::GetLocation() const {
+    if (mFormationLeader) return LocationOf(mFormationLeader);
+    const std::int32_t first = FindNextAvailableMember(-1);
+    return first >= 0 ? LocationOf(mHumanAIs[first]) : kZero;
+}
+
+IHumanAI* FireTeamAI::GetClosestMember(const KQVector3& point) const {
+    IHumanAI* best = nullptr;
+    float bestD = 0.0f;
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        if (!IsAvailable(mHumanAIs[i])) continue;
+        const float d = DistanceSquared(LocationOf(mHumanAIs[i]), point);
+        if (!best || d < bestD) best = mHumanAIs[i], bestD = d;
+    }
+    return best;
+}
+
+IHumanAI* FireTeamAI::GetFarthestMember(const KQVector3& point) const {
+    IHumanAI* best = nullptr;
+    float bestD = -1.0f;
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        if (!IsAvailable(mHumanAIs[i])) continue;
+        const float d = DistanceSquared(LocationOf(mHumanAIs[i]), point);
+        if (d > bestD) best = mHumanAIs[i], bestD = d;
+    }
+    return best;
+}
+
+bool FireTeamAI::IsAnyMemberPinned() const {
+    // Suppression levels belong to the soldier AI, which has none yet: nobody is pinned.
+    return false;
+}
+
+bool FireTeamAI::IsEngaging() const {
+    const Behavior* head = TopBehavior();
+    return GetNumActiveMembers() != 0 && head && head->GetType() == kTeamEngagementBehaviorType;
+}
+
+void FireTeamAI::ClearMemberScripts() {
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) mHumanAIs[i]->GetAI().Clear();
+}
+
+void FireTeamAI::ClearOrders() {
+    if (IsEngaging()) {
+        while (GetNumBehaviors() > 1) RemoveAt(1);
+        return;
+    }
+    Clear();
+    ClearMemberScripts();
+}
+
+// Formation
+
+void FireTeamAI::SetFormation(std::int32_t type) {
+    if (type == mFormation) return;
+    mFormation = type;
+    if (type != 4) return;
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i)
+        mFormationSpots[SpotIndex(mHumanAIs[i]->GetFormationIndex())] = LocationOf(mHumanAIs[i]);
+}
+
+void FireTeamAI::SetFormationLeader(IHumanAI* human) {
+    if (!human || mFormationLeader == human) return;
+    if (mFormationLeader) mFormationLeader->SetFormationIndex(human->GetFormationIndex());
+    mFormationLeader = human;
+    human->SetFormationIndex(0);
+    mFormationLeaderID = static_cast<std::int32_t>(human->GetControllerID());
+    if (IsAIDriven(human)) WriteText(": setformationleader makes me 0");
+    if (mFormation == 4) mFormationSpots[0] = LocationOf(human);
+}
+
+const KQVector3& FireTeamAI::GetFormationSpot(std::uint32_t index) const { return mFormationSpots[SpotIndex(index)]; }
+
+void FireTeamAI::AssignFormationIndices() {
+    if (mHumanAICount < 2) return;
+    // Members keep their order: the soldiers carry no sort key of their own yet, and equal
+    // keys keep the order they were collected in.
+    IHumanAI* sorted[kMaxMembers];
+    std::uint32_t num = 0;
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        IHumanAI* member = mHumanAIs[i];
+        if (member == mFormationLeader || !IsAvailable(member)) continue;
+        sorted[num++] = member;
+    }
+    if (num == 0) return;
+    const bool playersOnly = PlayersOnly();
+    for (std::uint32_t i = 0; i < num; ++i) {
+        const std::uint32_t index = i + 1;
+        sorted[i]->SetFormationIndex(playersOnly || index < kNumFormationSpots ? index : kNumFormationSpots - 1);
+    }
+    if (mFormation != 4) return;
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i)
+        mFormationSpots[SpotIndex(mHumanAIs[i]->GetFormationIndex())] = LocationOf(mHumanAIs[i]);
+}
+
+void FireTeamAI::UpdateFormation() {
+    if (!mFormationLeader || !Body(mFormationLeader)) return;
+    const VokSimController& leader = *Body(mFormationLeader);
+    mFormationSpots[0] = leader.GetWorldPosition();
+    mFormationFacing = leader.GetFacingDirection();
+    const float heading = std::atan2(mFormationFacing.y, mFormationFacing.x);
+    const float c = std::cos(heading);
+    const float s = std::sin(heading);
+    if (mFormation >= 0 && mFormation < 4) {
+        for (std::uint32_t k = 0; k < 5; ++k) {
+            const SlotOffset& o = kFormations[mFormation][k];
+            mFormationSpots[k + 1] = mFormationSpots[o.mFrom] + KQVector3(c * o.mX - s * o.mY, s * o.mX + c * o.mY, 0.0f);
+        }
+        return;
+    }
+    if (mFormation != 4) return;
+    const float maxRange = AIParam(AIParams::aipScatterFormationMaxRange);
+    const float minRange = AIParam(AIParams::aipScatterFormationMinRange);
+    const float desired = AIParam(AIParams::aipScatterFormationDesiredRange);
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        const std::uint32_t k = SpotIndex(mHumanAIs[i]->GetFormationIndex());
+        if (k == 0 || DistanceSquared(mFormationSpots[k], mFormationSpots[0]) <= maxRange * maxRange) continue;
+        KQChannelLine(0, mHumanAIs[i]->GetAI().GetName().CStr(), ": i'm too far from the leader");
+        const float angle = gRandom.FloatRange(0.0f, 6.2831853f);
+        mFormationSpots[k] = mFormationSpots[0] + KQVector3(std::cos(angle), std::sin(angle), 0.0f) * desired;
+    }
+    bool crowded = false;
+    for (std::uint32_t i = 1; i < mHumanAICount && !crowded; ++i) {
+        const KQVector3& a = mFormationSpots[SpotIndex(mHumanAIs[i]->GetFormationIndex())];
+        for (std::uint32_t j = 0; j < i && !crowded; ++j)
+            crowded = DistanceSquared(a, mFormationSpots[SpotIndex(mHumanAIs[j]->GetFormationIndex())]) < minRange * minRange;
+    }
+    if (!crowded) return;
+    const AI& route = mFormationLeader->GetAI();
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        const std::uint32_t k = mHumanAIs[i]->GetFormationIndex();
+        if (k == 0) continue;
+        mFormationSpots[SpotIndex(k)] = k < route.GetNumRoutePoints() ? route.GetRoutePoint(k) : LocationOf(mHumanAIs[i]);
+    }
+}
+
+// Rules of engagement
+
+void FireTeamAI::SetOrderedMovementROE(std::int32_t roe) {
+    KQASSERT(!mScriptControlled);
+    if (roe == mOrderedMovementROE) return;
+    mOrderedMovementROE = roe;
+    mROEChangeTimer = 0.0f;
+}
+
+void FireTeamAI::SetOrderedCombatROE(std::int32_t roe) {
+    KQASSERT(!mScriptControlled);
+    if (roe == mOrderedCombatROE) return;
+    mOrderedCombatROE = roe;
+    mROEChangeTimer = 0.0f;
+}
+
+void FireTeamAI::SetMovementROE(std::int32_t roe) {
+    KQASSERT(mScriptControlled);
+    mOrderedMovementROE = roe;
+    ApplyMovementROE();
+    if (mMovementROE == kMovementROEHold) {
+        PushFront(NewBehavior(kTeamHoldBehaviorType));
+    } else if (IsTopBehavior(kTeamHoldBehaviorType)) {
+        PopFront();
+    }
+}
+
+void FireTeamAI::SetCombatROE(std::int32_t roe) {
+    KQASSERT(mScriptControlled);
+    mOrderedCombatROE = roe;
+    ApplyCombatROE();
+}
+
+void FireTeamAI::ApplyMovementROE() {
+    if (mOrderedMovementROE == mMovementROE) return;
+    SendStatus(0, mOrderedMovementROE);
+    mMovementROE = mOrderedMovementROE;
+}
+
+void FireTeamAI::ApplyCombatROE() {
+    if (mOrderedCombatROE == mCombatROE) return;
+    SendStatus(1, mOrderedCombatROE);
+    mCombatROE = mOrderedCombatROE;
+}
+
+bool FireTeamAI::MayGoToGround() const {
+    return mMovementROE != kMovementROEAdvanceAtAllCosts && mOrderedMovementROE != kMovementROEAdvanceAtAllCosts;
+}
+
+bool FireTeamAI::ROEChangeDue(float frameTime) {
+    mROEChangeTimer += frameTime;
+    if (mROEChangeTimer <= 1.0f) return false;
+    mROEChangeTimer = 0.0f;
+    return true;
+}
+
+void FireTeamAI::UpdateOrderedMovementROE(float frameTime) {
+    if (mOrderedMovementROE == mMovementROE || !ROEChangeDue(frameTime)) return;
+    ApplyMovementROE();
+    if (mMovementROE == kMovementROEHold) {
+        Behavior* hold = NewBehavior(kTeamHoldBehaviorType);
+        if (hold && IsTopBehavior(kTeamWingmanBehaviorType)) {
+            WriteText(": killing wingman behavior");
+            Clear();
+        }
+        PushFront(hold);
+    }
+    if (!mFormationLeader) return;
+    // The acknowledgement: the radio call when others hear it, the annunciation of the rule.
+    if (GetNumActiveMembers() > 1) PlayVoiceClip(11, AI::kNoController, gRandom.FloatRange(0.4f, 1.0f));
+    Annunciate(mMovementROE == kMovementROEHold ? 0 : mMovementROE == kMovementROEAdvance ? 1 : 2);
+}
+
+void FireTeamAI::UpdateOrderedCombatROE(float frameTime) {
+    if (mOrderedCombatROE != mCombatROE && ROEChangeDue(frameTime)) ApplyCombatROE();
+}
+
+// Alert state
+
+void FireTeamAI::SetAlertState(std::int32_t state, bool immediate) {
+    if (state == mAlertState) return;
+    if (state > 0 && mFormationLeader && mFormationLeader->IsAlertLocked() && Body(mFormationLeader) &&
+        Body(mFormationLeader)->GetAlertLevel() < 3)
+        return;
+    if (state != 0) {
+        mAllClearTime = -1.0f;
+    } else if (!immediate) {
+        const float t = Now();
+        if (mAllClearTime < 0.0f) {
+            mAllClearTime = t + gRandom.FloatRange(AIParam(AIParams::aipAllClearDelayMin), AIParam(AIParams::aipAllClearDelayMax));
+            WriteText(": starting all clear timer");
+            return;
+        }
+        if (mAllClearTime > t) return;
+        WriteText(": finished all clear timer");
+    }
+    mAlertState = state;
+    SendStatus(2, state);
+    if (state == 0 && !mUndetected) {
+        WriteText(": oh ya, they'll never hear me coming");
+        mUndetected = true;
+    } else if (state >= 2 && mUndetected) {
+        WriteText(": i don't think we'll be able to hide from them so much");
+        mUndetected = false;
+    }
 }
 
 void FireTeamAI::SetMemberAlertLevels(std::int32_t level) {
-    for (IHumanAI* member : mMembers)
-        if (member->IsAvailable()) member->SetAlertLevel(level);
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i)
+        if (mHumanAIs[i]->IsAvailable()) mHumanAIs[i]->SetAlertLevel(level);
 }
+
+// Casualties
+
+void FireTeamAI::CountMembers(std::int32_t& numDead, std::int32_t& numLiving, std::int32_t& numWounded) {
+    numDead = numLiving = numWounded = 0;
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        IHumanAI* member = mHumanAIs[i];
+        if (IsDead(member)) {
+            member->GetAI().Clear();
+            ++numDead;
+            continue;
+        }
+        ++numLiving;
+        if (IsWounded(member)) ++numWounded;
+    }
+    if (numWounded > mNumWounded) {
+        if (mScriptControlled) SayClip(13, AI::kNoController, gRandom.FloatRange(0.75f, 1.25f));
+        else Annunciate(13);
+        mNumWounded = numWounded;
+    }
+    if (mScriptControlled && numLiving != 0 && numLiving < mNumLiving)
+        SayClip(22, AI::kNoController, gRandom.FloatRange(0.75f, 1.25f));
+    for (std::int32_t lost = numLiving; lost < mNumLiving; ++lost) OnMemberLost();
+    mNumLiving = numLiving;
+}
+
+void FireTeamAI::OnMemberLost() { AssignFormationIndices(); }
+
+// Voice
+
+void FireTeamAI::Annunciate(std::int32_t code) const {
+    if (mHumanAICount == 0 || !Body(mHumanAIs[0])) return;
+    const VokSimController& body = *Body(mHumanAIs[0]);
+    const ISimHuman* human = body.GetSimHumanInterfaceConst();
+    const std::int32_t company = body.GetTeam();
+    const std::int32_t platoon = human ? human->GetPlatoonID() : mPlatoonIndex;
+    const std::int32_t team = human ? human->GetFireTeamID() : mTeam;
+    KQSendMessage(kMsgID_AnnunciatorSpam, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim),
+                  [=](KQGameMessage* msg) {
+                      msg->AddPayload(company);
+                      msg->AddPayload(platoon);
+                      msg->AddPayload(team);
+                      msg->AddPayload(code);
+                  });
+}
+
+void FireTeamAI::PlayVoiceClip(std::int32_t clip, std::uint32_t speakerID, float delay) const {
+    KQSendMessage(kMsgID_PlayVoiceClip, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim), [=](KQGameMessage* msg) {
+        msg->AddPayload(true);
+        msg->AddPayload(static_cast<unsigned int>(speakerID));
+        msg->AddPayload(clip);
+        msg->AddPayload(delay);
+    });
+}
+
+void FireTeamAI::SayClip(std::int32_t clip, std::uint32_t speakerID, float delay) const {
+    const std::uint32_t active = GetNumActiveMembers();
+    if (active == 0) return;
+    if (speakerID == AI::kNoController) {
+        if (active == 1 && mFormationLeader) {
+            speakerID = mFormationLeader->GetControllerID();
+        } else {
+            for (std::uint32_t i = 0; i < mHumanAICount && speakerID == AI::kNoController; ++i)
+                if (mHumanAIs[i] != mFormationLeader && !IsDead(mHumanAIs[i])) speakerID = mHumanAIs[i]->GetControllerID();
+        }
+    }
+    if (speakerID == AI::kNoController) return;
+    KQSendMessage(kMsgID_PlayVoiceClip, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim), [=](KQGameMessage* msg) {
+        msg->AddPayload(false);
+        msg->AddPayload(static_cast<unsigned int>(speakerID));
+        msg->AddPayload(clip);
+        msg->AddPayload(delay);
+    });
+}
+
+// Enemies
+
+FireTeamEnemy* FireTeamAI::AddEnemy(std::int32_t id, bool confirmed) {
+    const VokSimController* enemy = id < 0 ? nullptr : sim_lookup::GetVokSimController(static_cast<std::uint32_t>(id));
+    if (!enemy) return nullptr;
+    const KQVector3 location = enemy->GetViewPosition();
+    const float t = Now();
+    mLastEnemyReportTime = t;
+    mLastEnemyLocation = location;
+    for (FireTeamEnemy& known : mEnemies) {
+        if (known.mID != id) continue;
+        known.mLocation = location;
+        known.mTime = t;
+        known.mCleared = false;
+        known.mConfirmed = known.mConfirmed || confirmed;
+        return nullptr;
+    }
+    FireTeamEnemy record;
+    record.mID = id;
+    record.mLocation = location;
+    record.mTime = t;
+    record.mConfirmed = confirmed;
+    return &mEnemies[mEnemies.Add(record)];
+}
+
+const FireTeamEnemy* FireTeamAI::FindEnemyRecord(std::int32_t id) const {
+    for (const FireTeamEnemy& known : mEnemies)
+        if (known.mID == id) return &known;
+    return nullptr;
+}
+
+void FireTeamAI::UpdateEnemies() {
+    for (std::uint32_t i = mEnemies.Size(); i-- > 0;) {
+        const VokSimController* enemy = sim_lookup::GetVokSimController(static_cast<std::uint32_t>(mEnemies[i].mID));
+        if (enemy && !enemy->IsOutOfAction()) continue;
+        if (enemy) KQChannelLine(0, GetName().CStr(), ": ", enemy->GetGameObjectID(), " is no longer a threat");
+        mEnemies.RemoveAt(i);
+    }
+    if (mEnemies.Size() != 0 || mAlertState <= 0) return;
+    SetAlertState(0, false);
+}
+
+// Reactions
+
+void FireTeamAI::InvestigateThisNow(const KQVector3& location) {
+    DruvoAccess& link = DruvoAccess::Get();
+    link.GetTextStream() << GetName().CStr() << ": investigatethisnow, loc is " << location.x << " " << location.y << " "
+                         << location.z;
+    link.FlushText(GetOwnerID());
+    const IHumanAI* closest = GetClosestMember(location);
+    if (!mFormationLeader || !closest) return;
+    KQVector3 offset = LocationOf(closest) - location;
+    offset.z = 0.0f;
+    if (offset.LengthSquared() < 9.0f) return;
+    mInvestigationSpot = location;
+    mInvestigationTime = Now();
+    mHasPendingInvestigation = true;
+}
+
+void FireTeamAI::OnShotAt(IHumanAI* member, std::int32_t shooterID, bool releaseHoldFire) {
+    if (mThreatReactionsLocked || !member) return;
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    PlatoonAI* platoon = mgr ? mgr->GetPlatoonAI(mCompanyIndex, mPlatoonIndex) : nullptr;
+    if (!mScriptControlled) {
+        // The player's squad counts the shots for its contact report.
+        if (shooterID != -1) ++mShotsHeard;
+    } else if (releaseHoldFire && platoon) {
+        platoon->OnMemberShotAt(member);
+    }
+    const bool wasCombat = mAlertState == 3;
+    SetAlertState(3, false);
+    if (mAlertState != 3) return;
+    if (!wasCombat) SayClip(17, member->GetControllerID(), 0.0f);
+    if (shooterID != -1) AddEnemy(shooterID, true);
+}
+
+// The frame
+
+void FireTeamAI::SetMemberPriorities(const IHumanAI* player) const {
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        IHumanAI* member = mHumanAIs[i];
+        const auto index = static_cast<std::int32_t>(member->GetFormationIndex());
+        if (mScriptControlled) member->SetAvoidancePriority((mSerialNumber + 1) * 100 + index);
+        else if (player) member->SetAvoidancePriority(member == player ? 0 : index + 1000);
+        else member->SetAvoidancePriority((mSerialNumber + 1) * 16 + index);
+    }
+}
+
+void FireTeamAI::UpdateContactReport(const IHumanAI* player) {
+    if (mEnemies.Size() == 0) {
+        mContactReportArmed = true;
+        return;
+    }
+    const float t = Now();
+    if (player) {
+        mLastPlayerContactTime = t;
+        return;
+    }
+    if (t - mLastPlayerContactTime <= 15.0f) return;
+    if (mContactReportArmed && t - mLastUnderFireReportTime > 2.0f && mShotsHeard > 15) {
+        Annunciate(11);
+        mContactReportArmed = false;
+    }
+    mShotsHeard = 0;
+    mLastPlayerContactTime = t;
+}
+
+// 1 nothing with the AI off or no members; 2 the first update of a player's-squad team;
+// 3 the leader found by its id; 4 a hold without its behaviour ends; 5 enemies; 6 the count;
+// 7 an all-dead team only steps its members; 8 a new leader when the old one is not
+// available; 9 priorities (and the player's squad's rules and contact report); 10-11 the
+// script; 12 the formation; 13 the members.
+void FireTeamAI::Update() {
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    if ((mgr && !mgr->IsAIEnabled()) || IsAIOff() || mHumanAICount == 0) return;
+    if (!mInitialized && !mScriptControlled) {
+        mInitialized = true;
+        mNumWounded = 0;
+        mCompanyFlag = false;
+        for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+            if (!IsWounded(mHumanAIs[i])) continue;
+            KQChannelLine(0, mHumanAIs[i]->GetAI().GetName().CStr(), ": those bastards made me go even though i'm wounded");
+            ++mNumWounded;
+        }
+        mFormation = 2;
+        mFormationLeader = nullptr;
+        SetFormationLeader(mHumanAIs[0]);
+        AssignFormationIndices();
+    }
+    if (!mFormationLeader && mFormationLeaderID != -1 && mgr)
+        mFormationLeader = mgr->GetHumanAIByID(static_cast<std::uint32_t>(mFormationLeaderID));
+    const Behavior* head = TopBehavior();
+    if (mMovementROE == kMovementROEHold && (!head || head->GetType() != kTeamHoldBehaviorType)) {
+        mOrderedMovementROE = kMovementROEAdvance;
+        ApplyMovementROE();
+    }
+    UpdateEnemies();
+    std::int32_t numDead = 0, numLiving = 0, numWounded = 0;
+    CountMembers(numDead, numLiving, numWounded);
+    if (numDead >= static_cast<std::int32_t>(mHumanAICount)) {
+        for (std::uint32_t i = 0; i < mHumanAICount; ++i) mHumanAIs[i]->Update();
+        if (IsTopBehavior(kTeamEngagementBehaviorType)) {
+            Clear();
+            mEngagementAllowed = false;
+        }
+        return;
+    }
+    if (!mFormationLeader || !mFormationLeader->IsAvailable()) {
+        const std::int32_t next = FindNextAvailableMember(-1);
+        if (next >= 0) {
+            mFormationLeader = mHumanAIs[next];
+        } else if (!mFormationLeader) {
+            return;
+        } else if (IsDead(mFormationLeader)) {
+            mFormationLeader->Update();
+            return;
+        }
+    }
+    if (mScriptControlled) {
+        SetMemberPriorities(nullptr);
+    } else {
+        IHumanAI* player = nullptr;
+        for (std::uint32_t i = 0; i < mHumanAICount; ++i)
+            if (Body(mHumanAIs[i]) && !IsAIDriven(mHumanAIs[i]) && !IsDead(mHumanAIs[i])) player = mHumanAIs[i];
+        const KQClockMgr* clock = KQClockMgr::Get();
+        const float frameTime = clock ? clock->GetFrameTime() : 0.0f;
+        UpdateOrderedMovementROE(frameTime);
+        UpdateOrderedCombatROE(frameTime);
+        SetMemberPriorities(player);
+        UpdateContactReport(player);
+    }
+    // The team's own behaviours run with the behaviour framework; the script is kept as it is.
+    UpdateFormation();
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) mHumanAIs[i]->Update();
+}
+
+// The stream form
 
 namespace {
 
@@ -66,17 +766,26 @@ namespace {
 // soldier's id.
 constexpr std::uint32_t kMinMemberBytes = 4 + 2 + 4;
 
+void PutBool(std::ostream& out, bool on) { VokPut<std::uint8_t>(out, on ? 1 : 0); }
+
 }  // namespace
 
 bool FireTeamAI::Read(VokStreamReader& in) {
-    const std::int32_t company = mCompany;
-    const std::int32_t platoon = mPlatoon;
+    const std::int32_t company = mCompanyIndex;
+    const std::int32_t platoon = mPlatoonIndex;
     if (!AI::Read(in)) return false;
     // A fire team belongs to the platoon it is read into: the saved indices are passed over.
     in.Get<std::int32_t>();
     in.Get<std::int32_t>();
-    mCompany = company;
-    mPlatoon = platoon;
+    mCompanyIndex = company;
+    mPlatoonIndex = platoon;
+    // The team is the one at its place in the platoon: the owner id follows from the indices.
+    std::int32_t owner = -1;
+    if (in.Ok() && (company < 0 || platoon < 0 || mTeam < 0 ||
+                    !MakeFireTeamOwnerID(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon),
+                                         static_cast<std::uint32_t>(mTeam), owner)))
+        in.Fail("fire team index", static_cast<std::uint32_t>(mTeam));
+    SetOwnerID(owner);
     const std::uint32_t count = in.Count<std::uint8_t>(kMinMemberBytes, kMaxMembers, "fire team member count");
     IHumanAIFactory* factory = IHumanAIFactory::Get();
     if (in.Ok() && count > 0 && !factory) in.Fail("fire team members without a soldier AI", count);
@@ -86,33 +795,130 @@ bool FireTeamAI::Read(VokStreamReader& in) {
             in.Fail("fire team member", i);
             break;
         }
-        if (!member->GetAI().Read(in)) {
+        member->SetFireTeam(this);
+        if (!member->GetAI().Read(in) || !AddHumanAI(static_cast<std::uint32_t>(mTeam), member)) {
             delete member;
+            in.Fail("fire team member", i);
             break;
         }
-        AddMember(member);
     }
+    mNumLiving = in.Get<std::int32_t>();
+    mNumWounded = in.Get<std::int32_t>();
+    mInitialized = in.Get<bool>();
+    mThreatReactionsLocked = in.Get<bool>();
     mScriptControlled = in.Get<bool>();
-    mMayAdvance = in.Get<bool>();
-    mTeam = in.Get<std::int32_t>();
-    mPlanID = in.Get<std::int32_t>();
-    std::int32_t owner = -1;
-    if (in.Ok() && (mTeam < 0 || !MakeFireTeamOwnerID(static_cast<std::uint32_t>(mCompany), static_cast<std::uint32_t>(mPlatoon),
-                                                      static_cast<std::uint32_t>(mTeam), owner)))
-        in.Fail("fire team index", static_cast<std::uint32_t>(mTeam));
-    if (!in.Ok()) return false;
-    SetOwnerID(owner);
-    return true;
+    mMergeable = in.Get<bool>();
+    mCompanyFlag = in.Get<bool>();
+    mSerialNumber = in.Get<std::int32_t>();
+    mMovementROE = in.Get<std::int32_t>();
+    mCombatROE = in.Get<std::int32_t>();
+    mOrderedMovementROE = in.Get<std::int32_t>();
+    mOrderedCombatROE = in.Get<std::int32_t>();
+    mROEChangeTimer = in.Get<float>();
+    for (KQVector3& spot : mFormationSpots) spot = in.Vector();
+    mFormationFacing = in.Vector();
+    mFormation = in.Get<std::int32_t>();
+    mFormationLocked = in.Get<bool>();
+    mFormationLeaderID = in.Get<std::int32_t>();
+    if (mFormationLeaderID != -1) {
+        for (std::uint32_t i = 0; i < mHumanAICount; ++i)
+            if (static_cast<std::int32_t>(mHumanAIs[i]->GetControllerID()) == mFormationLeaderID) {
+                mFormationLeader = mHumanAIs[i];
+                break;
+            }
+    }
+    mAlertState = in.Get<std::int32_t>();
+    const std::uint32_t enemies = in.Count<std::uint32_t>(kEnemyRecordBytes, 0xFFFFFFFFu, "fire team enemy count");
+    mEnemies.RemoveAll();
+    for (std::uint32_t i = 0; i < enemies && in.Ok(); ++i) {
+        FireTeamEnemy record;
+        record.mID = in.Get<std::int32_t>();
+        record.mLocation = in.Vector();
+        record.mTime = in.Get<float>();
+        record.mCleared = in.Get<bool>();
+        record.mConfirmed = in.Get<bool>();
+        in.Skip(2);
+        if (in.Ok()) mEnemies.Add(record);
+    }
+    mLastEnemyReportTime = in.Get<float>();
+    mLastEnemyLocation = in.Vector();
+    mUndetected = in.Get<bool>();
+    mAllClearTime = in.Get<float>();
+    mHasPendingInvestigation = in.Get<bool>();
+    if (mHasPendingInvestigation) {
+        mInvestigationSpot = in.Vector();
+        mInvestigationTime = in.Get<float>();
+    }
+    mInvestigateSounds = in.Get<bool>();
+    mEngagementAllowed = in.Get<bool>();
+    mSuppressionLockedOut = in.Get<bool>();
+    mHoldFire = in.Get<bool>();
+    mFragsDisabled = in.Get<bool>();
+    mFragsOften = in.Get<bool>();
+    mLastFragTime = in.Get<float>();
+    mLastContactSpeechTime = in.Get<float>();
+    mLastUnderFireReportTime = in.Get<float>();
+    mShotsHeard = in.Get<std::int32_t>();
+    mContactReportArmed = in.Get<bool>();
+    mLastPlayerContactTime = in.Get<float>();
+    mOrderInProgress = in.Get<bool>();
+    return in.Ok();
 }
 
 void FireTeamAI::Write(std::ostream& out) const {
     AI::Write(out);
-    VokPut<std::int32_t>(out, mCompany);
-    VokPut<std::int32_t>(out, mPlatoon);
-    VokPut<std::uint8_t>(out, static_cast<std::uint8_t>(mMembers.Size()));
-    for (IHumanAI* member : mMembers) member->GetAI().Write(out);
-    VokPut<std::uint8_t>(out, mScriptControlled ? 1 : 0);
-    VokPut<std::uint8_t>(out, mMayAdvance ? 1 : 0);
-    VokPut<std::int32_t>(out, mTeam);
-    VokPut<std::int32_t>(out, mPlanID);
+    VokPut<std::int32_t>(out, mCompanyIndex);
+    VokPut<std::int32_t>(out, mPlatoonIndex);
+    VokPut<std::uint8_t>(out, mHumanAICount);
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) mHumanAIs[i]->GetAI().Write(out);
+    VokPut<std::int32_t>(out, mNumLiving);
+    VokPut<std::int32_t>(out, mNumWounded);
+    PutBool(out, mInitialized);
+    PutBool(out, mThreatReactionsLocked);
+    PutBool(out, mScriptControlled);
+    PutBool(out, mMergeable);
+    PutBool(out, mCompanyFlag);
+    VokPut<std::int32_t>(out, mSerialNumber);
+    VokPut<std::int32_t>(out, mMovementROE);
+    VokPut<std::int32_t>(out, mCombatROE);
+    VokPut<std::int32_t>(out, mOrderedMovementROE);
+    VokPut<std::int32_t>(out, mOrderedCombatROE);
+    VokPut<float>(out, mROEChangeTimer);
+    for (const KQVector3& spot : mFormationSpots) VokPutVector(out, spot);
+    VokPutVector(out, mFormationFacing);
+    VokPut<std::int32_t>(out, mFormation);
+    PutBool(out, mFormationLocked);
+    VokPut<std::int32_t>(out, mFormationLeaderID);
+    VokPut<std::int32_t>(out, mAlertState);
+    VokPut<std::uint32_t>(out, mEnemies.Size());
+    for (const FireTeamEnemy& record : mEnemies) {
+        VokPut<std::int32_t>(out, record.mID);
+        VokPutVector(out, record.mLocation);
+        VokPut<float>(out, record.mTime);
+        PutBool(out, record.mCleared);
+        PutBool(out, record.mConfirmed);
+        VokPut<std::uint16_t>(out, 0);
+    }
+    VokPut<float>(out, mLastEnemyReportTime);
+    VokPutVector(out, mLastEnemyLocation);
+    PutBool(out, mUndetected);
+    VokPut<float>(out, mAllClearTime);
+    PutBool(out, mHasPendingInvestigation);
+    if (mHasPendingInvestigation) {
+        VokPutVector(out, mInvestigationSpot);
+        VokPut<float>(out, mInvestigationTime);
+    }
+    PutBool(out, mInvestigateSounds);
+    PutBool(out, mEngagementAllowed);
+    PutBool(out, mSuppressionLockedOut);
+    PutBool(out, mHoldFire);
+    PutBool(out, mFragsDisabled);
+    PutBool(out, mFragsOften);
+    VokPut<float>(out, mLastFragTime);
+    VokPut<float>(out, mLastContactSpeechTime);
+    VokPut<float>(out, mLastUnderFireReportTime);
+    VokPut<std::int32_t>(out, mShotsHeard);
+    PutBool(out, mContactReportArmed);
+    VokPut<float>(out, mLastPlayerContactTime);
+    PutBool(out, mOrderInProgress);
 }

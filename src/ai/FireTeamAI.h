@@ -1,70 +1,258 @@
-// FireTeamAI: a fire team of soldier AIs: it owns its members, steps them each frame and
-// sets their alert levels together; its may-advance flag tells a member how to take a contact.
-// Its platoon owns it.
+// FireTeamAI: a fire team, the smallest group of soldiers that moves, fights and talks as a
+// unit: its members (owned), formation, rules of engagement, alert state, known enemies and
+// pending sound investigation. Its platoon owns it and steps it once a frame.
 #pragma once
 
 #include <cstdint>
 
 #include "ai/AI.h"
 #include "core/containers/KQArray.h"
+#include "core/math/KQVector.h"
 
 class IHumanAI;
+class PlatoonAI;
+
+// Rules of engagement: how a fire team moves and how it fights.
+enum : std::int32_t {
+    kMovementROEHold = 0,
+    kMovementROEAdvance = 1,
+    kMovementROEAdvanceAtAllCosts = 2,
+};
+enum : std::int32_t {
+    kCombatROEVale = 0,
+    kCombatROEAssault = 1,
+    kCombatROESuppress = 2,
+};
+
+// One known enemy; 24 bytes in the stream form (id, location, time, cleared, confirmed, two
+// bytes written as zero).
+struct FireTeamEnemy {
+    std::int32_t mID = -1;
+    KQVector3 mLocation;
+    float mTime = 0.0f;
+    bool mCleared = false;
+    bool mConfirmed = false;
+};
 
 class FireTeamAI : public AI {
 public:
+    static constexpr std::uint32_t kMaxMembers = 16;
+    static constexpr std::uint32_t kNumFormationSpots = 6;
+    static constexpr std::uint32_t kEnemyRecordBytes = 24;
+
     FireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team);
+    // Deletes the members.
     ~FireTeamAI() override;
 
     bool IsFireTeamAI() const override { return true; }
 
-    std::int32_t GetCompanyIndex() const { return mCompany; }
-    std::int32_t GetPlatoonIndex() const { return mPlatoon; }
+    std::int32_t GetCompanyIndex() const { return mCompanyIndex; }
+    std::int32_t GetPlatoonIndex() const { return mPlatoonIndex; }
     std::int32_t GetTeamIndex() const { return mTeam; }
     bool Is(std::int32_t company, std::int32_t platoon, std::int32_t team) const {
-        return mCompany == company && mPlatoon == platoon && mTeam == team;
+        return mCompanyIndex == company && mPlatoonIndex == platoon && mTeam == team;
     }
+    // The team's serial (not the script's): the first team made in a run has 0.
+    std::int32_t GetTeamSerialNumber() const { return mSerialNumber; }
+    void SetTeamSerialNumber(std::int32_t serial) { mSerialNumber = serial; }
+    // Each fire team made takes the next serial; the first in a run is 0.
+    static void ResetSerialCounter() { sNextSerial = 0; }
 
-    // Takes the member over (owned from now on) and tells it its team.
-    void AddMember(IHumanAI* member);
-    // Deletes the member if it is one of this team's; false when it is not.
-    bool DeleteMember(IHumanAI* member);
-    std::uint32_t GetNumMembers() const { return mMembers.Size(); }
-    IHumanAI* GetHumanAI(std::uint32_t index) const { return index < mMembers.Size() ? mMembers[index] : nullptr; }
-    // Members whose soldier is there and not out of action.
+    // Back to the start state when the simulation respawns the team; members, leader, indices
+    // and the script-controlled flag stay.
+    void Reset();
+
+    // Membership. Creation appends only (the member index must equal the count, below 16);
+    // otherwise "FireTeam::CreateHumanAI() Cannot create human <name>" and null.
+    IHumanAI* CreateHumanAI(std::uint32_t teamIndex, std::uint32_t memberIndex, const char* name, std::uint32_t id);
+    // Takes the member over (owned from now on); false (and not taken) when the team is full.
+    bool AddHumanAI(std::uint32_t teamIndex, IHumanAI* human);
+    // Replaces the member at the index (the old one is the caller's); false past the count.
+    bool SetHumanAI(std::uint32_t teamIndex, std::uint32_t memberIndex, IHumanAI* human);
+    // Takes out the first member of the same game-object id; the caller owns it from then on.
+    void RemoveHumanAI(IHumanAI* human);
+    // Later members move down one, each announced with a 458 to every system; false past the
+    // count. The leader is cleared when it is the one removed.
+    bool RemoveHumanAIAt(std::uint32_t memberIndex);
+
+    std::uint32_t GetNumMembers() const { return mHumanAICount; }
+    IHumanAI* GetHumanAI(std::uint32_t index) const { return index < mHumanAICount ? mHumanAIs[index] : nullptr; }
+    // Members whose soldier is not dead.
     std::uint32_t GetNumActiveMembers() const;
-    // The first active member, on whom the others form up; null when none is active.
-    IHumanAI* GetFormationLeader() const;
+    // True when no member is AI-driven (also for an empty team).
+    bool PlayersOnly() const;
+    // The first member that is not AI-driven, or null.
+    IHumanAI* GetPlayerAI() const;
+    // The first available member past after (-1 from the start), or -1.
+    std::int32_t FindNextAvailableMember(std::int32_t after) const;
+    // The leader's location, else the first available member's, else zero.
+    KQVector3 GetLocation() const;
+    IHumanAI* GetClosestMember(const KQVector3& point) const;
+    IHumanAI* GetFarthestMember(const KQVector3& point) const;
+    bool IsAnyMemberPinned() const;
 
-    // Steps every member in member order (nothing while the team's AI is off).
-    void Update() override;
+    // The script's head is a team engagement (and someone is left to fight it).
+    bool IsEngaging() const;
+    // An engagement at the head stays and what is behind it goes; otherwise the team's and
+    // the members' scripts are emptied.
+    void ClearOrders();
+    void ClearMemberScripts();
+
+    // Formation: types 0-3 are shapes around the leader, 4 keeps the members' own spots.
+    IHumanAI* GetFormationLeader() const { return mFormationLeader; }
+    std::int32_t GetFormationLeaderID() const { return mFormationLeaderID; }
+    void SetFormationLeader(IHumanAI* human);
+    std::int32_t GetFormation() const { return mFormation; }
+    void SetFormation(std::int32_t type);
+    bool IsFormationLocked() const { return mFormationLocked; }
+    void SetFormationLocked(bool on) { mFormationLocked = on; }
+    // The spot of a formation index (indices past 5 share spot 5).
+    const KQVector3& GetFormationSpot(std::uint32_t index) const;
+    const KQVector3& GetFormationFacing() const { return mFormationFacing; }
+    // The available members other than the leader get 1, 2 … by their sort keys.
+    void AssignFormationIndices();
+    // The spots around the leader's location and facing.
+    void UpdateFormation();
+
+    // Rules of engagement. The player's squad orders and the change comes into force after
+    // 1 s of frame time; a script team changes at once.
+    std::int32_t GetMovementROE() const { return mMovementROE; }
+    std::int32_t GetCombatROE() const { return mCombatROE; }
+    std::int32_t GetOrderedMovementROE() const { return mOrderedMovementROE; }
+    std::int32_t GetOrderedCombatROE() const { return mOrderedCombatROE; }
+    void SetOrderedMovementROE(std::int32_t roe);
+    void SetOrderedCombatROE(std::int32_t roe);
+    void SetMovementROE(std::int32_t roe);
+    void SetCombatROE(std::int32_t roe);
+    void ApplyMovementROE();
+    void ApplyCombatROE();
+    bool MayGoToGround() const;
+
+    // Alert state 0 all clear, 1 alerted, 2, 3 combat. Back to 0 without immediate only after
+    // the all-clear timer.
+    std::int32_t GetAlertState() const { return mAlertState; }
+    void SetAlertState(std::int32_t state, bool immediate);
+    bool IsUndetected() const { return mUndetected; }
     // The level on every available member.
     void SetMemberAlertLevels(std::int32_t level);
 
-    // Clear when the team is made; the team's path and zone-patrol orders set it.
-    bool MayAdvance() const { return mMayAdvance; }
-    void SetMayAdvance(bool on) { mMayAdvance = on; }
-    // A team the mission script leads (set when made).
+    // Dead, living and wounded members; the losses since the last count are mourned.
+    void CountMembers(std::int32_t& numDead, std::int32_t& numLiving, std::int32_t& numWounded);
+    void OnMemberLost();
+
+    // The team's voice: HUD annunciations (1107) and voice clips (854), by number.
+    void Annunciate(std::int32_t code) const;
+    void PlayVoiceClip(std::int32_t clip, std::uint32_t speakerID, float delay) const;
+    void SayClip(std::int32_t clip, std::uint32_t speakerID, float delay) const;
+
+    // Enemies. AddEnemy answers the new record, or null for one already known (its report
+    // refreshed, its confirmation sticky).
+    FireTeamEnemy* AddEnemy(std::int32_t id, bool confirmed);
+    const FireTeamEnemy* FindEnemyRecord(std::int32_t id) const;
+    std::uint32_t GetNumEnemies() const { return mEnemies.Size(); }
+    void ClearEnemies() { mEnemies.RemoveAll(); }
+    // Drops the enemies that are dead or gone; an empty list runs the all-clear.
+    void UpdateEnemies();
+
+    // A sound or a call for help to look into: nothing when a member stands within 3 m of it;
+    // else it waits for the investigation decision.
+    void InvestigateThisNow(const KQVector3& location);
+    // A member was shot at (shooter -1: unknown): the team goes to combat, and a killed
+    // soldier of a script team marks a danger area of its platoon.
+    void OnShotAt(IHumanAI* member, std::int32_t shooterID, bool releaseHoldFire);
+
+    // Flags.
     bool IsScriptControlled() const { return mScriptControlled; }
     void SetScriptControlled(bool on) { mScriptControlled = on; }
-    // The editor id of the plan last given to the team; -1 none.
+    bool GetMergeable() const { return mMergeable; }
+    bool GetCompanyFlag() const { return mCompanyFlag; }
+    bool IsHoldFire() const { return mHoldFire; }
+    void SetHoldFire(bool on) { mHoldFire = on; }
+    bool GetInvestigateSounds() const { return mInvestigateSounds; }
+    void SetInvestigateSounds(bool on) { mInvestigateSounds = on; }
+    bool IsEngagementAllowed() const { return mEngagementAllowed; }
+    void SetEngagementAllowed(bool on) { mEngagementAllowed = on; }
+    bool IsSuppressionLockedOut() const { return mSuppressionLockedOut; }
+    void SetSuppressionLockedOut(bool on) { mSuppressionLockedOut = on; }
+    bool AreFragsDisabled() const { return mFragsDisabled; }
+    bool AreFragsOften() const { return mFragsOften; }
+    bool AreFragsNormal() const { return !mFragsDisabled && !mFragsOften; }
+    bool IsOrderInProgress() const { return mOrderInProgress; }
+    void SetOrderInProgress(bool on) { mOrderInProgress = on; }
+    bool HasPendingInvestigation() const { return mHasPendingInvestigation; }
+    const KQVector3& GetInvestigationSpot() const { return mInvestigationSpot; }
+    float GetInvestigationTime() const { return mInvestigationTime; }
+    // The editor id of the plan last given to the team; -1 none (not saved).
     std::int32_t GetPlanID() const { return mPlanID; }
     void SetPlanID(std::int32_t veskID) { mPlanID = veskID; }
 
-    // After the AI part: i32 company and platoon indices, u8 member count and each member's
-    // own form, then the script-controlled and may-advance bytes, the i32 team index and the
-    // plan id. Read appends the members to those there; the owner id follows the indices.
+    // The team's frame (see FireTeamAI.cpp).
+    void Update() override;
+
+    // After the AI part: indices, members inline, counts, flags, serial, rules of engagement,
+    // formation, leader id, alert state, enemies as 24-byte records, the investigation (its
+    // spot and time only when one is pending), flags and timers. A member count above 16
+    // fails the read. The owner id and the team index come from the platoon reading it.
     bool Read(VokStreamReader& in) override;
     void Write(std::ostream& out) const override;
 
-    // The most members a fire team holds.
-    static constexpr std::uint32_t kMaxMembers = 16;
-
 private:
-    std::int32_t mCompany;
-    std::int32_t mPlatoon;
+    void SendStatus(std::int32_t kind, std::int32_t value) const;
+    // The shared timer of the ordered rules: true (and restarted) once past 1 s.
+    bool ROEChangeDue(float frameTime);
+    void UpdateOrderedMovementROE(float frameTime);
+    void UpdateOrderedCombatROE(float frameTime);
+    void UpdateContactReport(const IHumanAI* player);
+    void SetMemberPriorities(const IHumanAI* player) const;
+    void WriteText(const char* text) const;
+
+    static std::int32_t sNextSerial;
+
+    std::int32_t mCompanyIndex;
+    std::int32_t mPlatoonIndex;
     std::int32_t mTeam;
-    bool mMayAdvance = false;
-    bool mScriptControlled = false;
+    IHumanAI* mHumanAIs[kMaxMembers] = {};
+    std::uint8_t mHumanAICount = 0;
+    std::int32_t mNumLiving = 0;
+    std::int32_t mNumWounded = 0;
+    bool mInitialized = false;
+    bool mThreatReactionsLocked = false;
+    bool mScriptControlled = true;
+    bool mMergeable = true;
+    bool mCompanyFlag = false;
+    std::int32_t mSerialNumber;
+    std::int32_t mMovementROE = kMovementROEAdvance;
+    std::int32_t mCombatROE = kCombatROEAssault;
+    std::int32_t mOrderedMovementROE = kMovementROEAdvance;
+    std::int32_t mOrderedCombatROE = kCombatROEAssault;
+    float mROEChangeTimer = 0.0f;
+    KQVector3 mFormationSpots[kNumFormationSpots];
+    KQVector3 mFormationFacing{1.0f, 0.0f, 0.0f};
+    std::int32_t mFormation = 2;
+    bool mFormationLocked = false;
+    IHumanAI* mFormationLeader = nullptr;
+    std::int32_t mFormationLeaderID = -1;
+    std::int32_t mAlertState = 0;
+    KQArray<FireTeamEnemy> mEnemies{4};
+    float mLastEnemyReportTime = 0.0f;
+    KQVector3 mLastEnemyLocation;
+    bool mUndetected = true;
+    float mAllClearTime = -1.0f;
+    bool mHasPendingInvestigation = false;
+    KQVector3 mInvestigationSpot;
+    float mInvestigationTime = -1.0f;
+    bool mInvestigateSounds = false;
+    bool mEngagementAllowed = true;
+    bool mSuppressionLockedOut = false;
+    bool mHoldFire = false;
+    bool mFragsDisabled = false;
+    bool mFragsOften = false;
+    float mLastFragTime = -30.0f;
+    float mLastContactSpeechTime = 0.0f;
+    float mLastUnderFireReportTime = 0.0f;
+    std::int32_t mShotsHeard = 0;
+    bool mContactReportArmed = true;
+    float mLastPlayerContactTime = -100.0f;
+    bool mOrderInProgress = false;
     std::int32_t mPlanID = -1;
-    KQArray<IHumanAI*> mMembers{4};
 };

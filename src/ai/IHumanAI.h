@@ -34,6 +34,13 @@ public:
     virtual AI& GetAI() = 0;
     // A new life of the soldier (a respawn): the script emptied, the reactions drawn again.
     virtual void ResetForNewLife() = 0;
+    // The soldier's place in its team's formation: 0 the leader, then 1 ….
+    virtual std::uint32_t GetFormationIndex() const { return 0; }
+    virtual void SetFormationIndex(std::uint32_t index) { (void)index; }
+    // The number members compare when they step around one another (lower gives way less).
+    virtual void SetAvoidancePriority(std::int32_t priority) { (void)priority; }
+    // A plan step holds the soldier's alert level (and its team's alert state) below combat.
+    virtual bool IsAlertLocked() const { return false; }
 };
 
 class IHumanAIFactory : public KQServiceSlot<IHumanAIFactory> {

@@ -1,57 +1,158 @@
-// PlatoonAI: a platoon's AI: its fire teams (owned), its order (the head of its behaviour
-// script) and its AI-enabled switch; stepped by its company each frame.
+// PlatoonAI: a platoon's AI: its fire teams (owned, by index), its battle stations and danger
+// areas, its own behaviour (the head of its script), the order state of the player's platoon,
+// calls for help and the merge of weak fire teams. Its company steps it each frame.
 #pragma once
 
 #include <cstdint>
 
 #include "ai/AI.h"
 #include "core/containers/KQArray.h"
+#include "core/math/KQVector.h"
 
 class FireTeamAI;
+class IHumanAI;
+
+// A defensive position of the platoon from the mission setup; 44 bytes in the stream form.
+struct BattleStation {
+    KQVector3 mPosition;
+    KQVector3 mFacing;
+    float mFacingDistance = 0.0f;
+    std::uint8_t mFlag = 0;
+    std::int32_t mPriority = 0;
+    std::int32_t mAssignedID = -1;
+    std::int32_t mID = -1;
+};
+
+// A place where the platoon's soldiers died: the mean of the deaths and their number.
+struct DangerArea {
+    KQVector3 mPosition;
+    float mLevel = 0.0f;
+};
+
+// A circle the player's platoon hands the path finder (radius 0: not set).
+struct PathArea {
+    KQVector3 mCenter;
+    float mRadius = 0.0f;
+    std::uint8_t mKind = 0;
+};
+
+// The console's switches of the squad orders: a fixed range for orders given by direction,
+// and the suppress order's mode.
+extern bool gFixedCommandRange;
+extern bool gSuppressMode;
 
 class PlatoonAI : public AI {
 public:
-    PlatoonAI(std::int32_t company, std::int32_t platoon) : mCompany(company), mPlatoon(platoon) {}
+    static constexpr std::int32_t kFTAlpha = 0;
+    static constexpr std::int32_t kFTBravo = 1;
+    static constexpr std::int32_t kFTCharlie = 2;
+    static constexpr std::int32_t kFTNumHandled = 3;
+    static constexpr std::int32_t kNoAutoMedicTeam = 4;
+    // The most fire teams a platoon holds (an owner id has room for 32).
+    static constexpr std::uint32_t kMaxFireTeams = 32;
+    static constexpr std::uint32_t kBattleStationBytes = 44;
+    static constexpr std::uint32_t kDangerAreaBytes = 16;
+    static constexpr std::uint32_t kPathAreaBytes = 20;
+
+    PlatoonAI(std::int32_t company, std::int32_t platoon) : mCompanyIndex(company), mPlatoon(platoon) {}
     // Deletes the fire teams.
     ~PlatoonAI() override;
 
     bool IsPlatoonAI() const override { return true; }
-    std::int32_t GetCompanyIndex() const { return mCompany; }
+    std::int32_t GetCompanyIndex() const { return mCompanyIndex; }
     std::int32_t GetPlatoonIndex() const { return mPlatoon; }
 
-    // Takes the fire team over.
-    void AddFireTeamAI(FireTeamAI* team);
+    // Fire teams are made in index order, each once: another index is refused (null).
+    FireTeamAI* CreateFireTeamAI(std::uint32_t platoon, std::uint32_t team, const char* name);
     std::uint32_t GetNumberOfFireTeams() const { return mFireTeams.Size(); }
     FireTeamAI* GetFireTeamAI(std::uint32_t index) const { return index < mFireTeams.Size() ? mFireTeams[index] : nullptr; }
     // The fire team of that team index, or null.
-    FireTeamAI* FindFireTeamAI(std::int32_t team) const;
+    FireTeamAI* FindFireTeamAI(std::int32_t team) const {
+        return team < 0 ? nullptr : GetFireTeamAI(static_cast<std::uint32_t>(team));
+    }
 
-    // The platoon's script emptied and its order records zeroed.
-    void CancelOrder();
-    // The current order cancelled, then the behaviour at the head of the script.
-    void GiveOrder(Behavior* behavior);
+    // The player's platoon: fire team 0 is the player's squad.
+    bool PlayerControlled() const;
+    std::uint32_t GetNumActiveSoldiers() const;
+    IHumanAI* FindHumanAI(std::uint32_t gameObjectID) const;
+
+    // The platoon's behaviour: the old ones released, the order and flank areas cleared.
+    void SetBehavior(Behavior* behavior);
+    void ClearBehaviors();
+
+    // The squad order in hand; a timed one ends once the game time is past its end.
+    std::int32_t GetCurrentOrder() const { return mCurrentOrder; }
+    void SetTimedOrder(std::int32_t order, float endTime) {
+        mCurrentOrder = order;
+        mOrderTimerActive = true;
+        mOrderEndTime = endTime;
+    }
+    void ClearCurrentOrder();
+    bool GetOrderArea(PathArea& area) const;
+    bool GetFlankArea(PathArea& area) const;
 
     void EnableAI() { mAIEnabled = true; }
     void DisableAI() { mAIEnabled = false; }
     bool IsAIEnabled() const { return mAIEnabled; }
+    bool CanMergeTeams() const { return mMergeWeakTeams; }
 
-    // Nothing while the manager's AI is off or this platoon's is disabled; else its fire
-    // teams step in index order.
+    // A station of the mission setup; a facing of (nearly) no length faces +x.
+    void AddBattleStation(std::int32_t id, const KQVector3& position, const KQVector3& facing, float facingDistance,
+                          std::int32_t priority, std::uint8_t flag);
+    const BattleStation* FindBattleStation(std::int32_t id) const;
+    std::uint32_t GetNumBattleStations() const { return mBattleStations.Size(); }
+
+    // The team moving off comes first (serial 0); the others keep their order from 1.
+    void RenumberTeamSerials(const KQVector3& location, FireTeamAI* team);
+
+    // Casualties and mutual support.
+    // A soldier of a script team was killed: his death joins the nearest danger area within
+    // DangerZoneRadius, or makes one with a dead comrade near him.
+    void OnMemberShotAt(IHumanAI* casualty);
+    void AddDangerArea(const KQVector3& position, float level);
+    std::uint32_t GetNumDangerAreas() const { return mDangerAreas.Size(); }
+    const DangerArea& GetDangerArea(std::uint32_t index) const { return mDangerAreas[index]; }
+    // The areas above DeadlyDangerZoneThreshold, by their index in the danger areas.
+    std::uint32_t GetNumDeadlyDangerAreas() const { return mDeadlyDangerAreas.Size(); }
+    const DangerArea& GetDeadlyDangerArea(std::uint32_t index) const { return mDangerAreas[mDeadlyDangerAreas[index]]; }
+    // A fighting team calls the others (once every PlatoonHelpDelay s, from any team).
+    void RequestHelp(FireTeamAI* screamer, const KQVector3& threat);
+    // Two weakened mergeable teams: the bigger takes the other's living in its dead slots.
+    void MergeWeakTeams();
+
+    // Nothing while the manager's AI is off or this platoon's is disabled; else the head
+    // behaviour, the fire teams in index order and the end of a timed order.
     void Update() override;
 
-    // After the AI part: i32 company index, u32 fire-team count and the fire teams, the
-    // AI-enabled byte. Read appends the fire teams to those there.
+    // After the AI part: company index, the fire teams, battle stations (44 bytes), three
+    // flags, four times, danger areas (16 bytes), the order and flank areas (20 bytes). The
+    // deadly list is rebuilt on reading; the order state starts from none.
     bool Read(VokStreamReader& in) override;
     void Write(std::ostream& out) const override;
 
-    // The most fire teams a platoon holds.
-    static constexpr std::uint32_t kMaxFireTeams = 32;
-
 private:
-    std::int32_t mCompany;
+    void RebuildDeadlyList();
+
+    std::int32_t mCompanyIndex;
     std::int32_t mPlatoon;
-    bool mAIEnabled = true;
-    // What the order asked of the platoon and how far it got (zeroed with the order).
-    std::int32_t mOrderRecords[2] = {};
     KQArray<FireTeamAI*> mFireTeams{4};
+    KQArray<BattleStation> mBattleStations{4};
+    bool mAIEnabled = true;
+    bool mMergeWeakTeams = true;
+    bool mReservedFlag = false;
+    float mLastHelpRequestTime = -1000.0f;
+    float mCombatCooldownEnd = 0.0f;
+    float mTeamSplitTime[2] = {0.0f, 0.0f};
+    std::int32_t mCurrentOrder = 0;
+    bool mOrderTimerActive = false;
+    float mOrderEndTime = 0.0f;
+    float mNextPathCheckTime = 0.0f;
+    bool mLastPathCheckOK = false;
+    bool mAttackAirVehicle = false;
+    std::int32_t mAutoMedicTeam = kNoAutoMedicTeam;
+    float mNextTriageTime = 1.0f;
+    KQArray<DangerArea> mDangerAreas{4};
+    KQArray<std::uint32_t> mDeadlyDangerAreas{4};
+    PathArea mOrderArea;
+    PathArea mFlankArea;
 };

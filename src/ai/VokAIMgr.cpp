@@ -17,6 +17,7 @@
 #include "data/mission/SetupFileData.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQMessageRights.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -131,7 +132,25 @@ std::int32_t VokAIMgr::RegisterClasses() {
 
 std::int32_t VokAIMgr::RegisterMessageHandlers() {
     for (const std::uint16_t id : kOrderMessages) KQGameMessageHandler<VokAIMgr>::Register(this, id, &VokAIMgr::OnOrder, 0);
+    KQGameMessageHandler<VokAIMgr>::Register(this, kMsgID_HumanDamaged, &VokAIMgr::OnHumanDamaged, 0);
     return 0;
+}
+
+bool VokAIMgr::IsHierarchyRunning() {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    return state && state->GetGameStatePhase() == kGameStatePhase_Action && sim && sim->AreObjectUpdatesActive();
+}
+
+void VokAIMgr::OnHumanDamaged(KQGameMessage* msg) {
+    static constexpr const char* kWho = "VokAIMgr::OnHumanDamaged";
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    // The kills of a mission's set-up (a respawn's first) are no shots at anyone.
+    if (!IsHierarchyRunning()) return;
+    if (!msg->GetPayloadChecked(0, kClassID_KQUInt)) return;
+    // A hit soldier's fire team was shot at (by whom the message does not say).
+    IHumanAI* ai = GetHumanAIByID(msg->GetPayloadUInt(0));
+    if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnShotAt(ai, -1, true);
 }
 
 void VokAIMgr::OnOrder(KQGameMessage*) {}
@@ -164,10 +183,9 @@ void VokAIMgr::Update() {
     KQPerfScope scope(label);
     const KQClockMgr* clock = KQClockMgr::Get();
     if (!clock || clock->IsClockPaused() || std::fabs(clock->GetFrameTime()) <= 1e-6f) return;
-    const IVokStateMgr* state = IVokStateMgr::Get();
     const VokSimulationMgr* sim = VokSimulationMgr::Get();
     // Awareness was brought up to date by the simulation's own frame, which runs first.
-    if (state && state->GetGameStatePhase() == kGameStatePhase_Action && sim && sim->AreObjectUpdatesActive()) {
+    if (IsHierarchyRunning()) {
         FollowBodies();
         for (CompanyAI* company : mCompanies)
             if (company) company->WarnHumansInVehiclePaths();
@@ -208,18 +226,19 @@ bool VokAIMgr::CreatePlatoonAI(std::uint32_t company, std::uint32_t platoon, con
 bool VokAIMgr::CreateFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, const char* name,
                                 bool scriptControlled) {
     PlatoonAI* parent = GetPlatoonAI(Index(company), Index(platoon));
-    std::int32_t owner = -1;
-    if (!parent || GetFireTeamAI(Index(company), Index(platoon), Index(team)) ||
-        parent->GetNumberOfFireTeams() >= PlatoonAI::kMaxFireTeams || !AI::MakeFireTeamOwnerID(company, platoon, team, owner)) {
-        KQChannelLine(0, "VokAIMgr::CreateFireTeamAI() Cannot create fire team ", company, ".", platoon, ".", team);
+    FireTeamAI* made = parent ? parent->CreateFireTeamAI(platoon, team, name) : nullptr;
+    if (!made) {
+        KQChannelLine(0, "VokAIMgr::CreateFireTeamAI() Could not create fire team ", name ? name : "");
         return false;
     }
-    auto* made = new FireTeamAI(Index(company), Index(platoon), Index(team));
-    made->SetName(name);
-    made->SetOwnerID(owner);
     made->SetScriptControlled(scriptControlled);
-    parent->AddFireTeamAI(made);
     return true;
+}
+
+void VokAIMgr::AddStation(std::uint32_t company, std::uint32_t platoon, std::int32_t stationID, const KQVector3& position,
+                          const KQVector3& facing, float facingDistance, std::int32_t priority, std::uint8_t flag) {
+    if (PlatoonAI* parent = GetPlatoonAI(Index(company), Index(platoon)))
+        parent->AddBattleStation(stationID, position, facing, facingDistance, priority, flag);
 }
 
 void VokAIMgr::AssignFireTeamPlan(std::uint32_t company, std::uint32_t platoon, std::uint32_t team,
@@ -242,7 +261,10 @@ bool VokAIMgr::CreateHumanAI(std::uint32_t company, std::uint32_t platoon, std::
     made->GetAI().SetName(name);
     made->GetAI().SetOwnerID(static_cast<std::int32_t>(gameObjectID));
     made->BindBody(sim_lookup::GetVokSimController(gameObjectID));
-    parent->AddMember(made);
+    if (!parent->AddHumanAI(team, made)) {
+        delete made;
+        return false;
+    }
     mHumanAIs.InsertAt(LowerBound(gameObjectID), made);
     return true;
 }
@@ -397,7 +419,8 @@ void VokAIMgr::FollowBodies() {
         if (ai->GetBody()) continue;
         mHumanAIs.RemoveAt(i);
         FireTeamAI* team = ai->GetFireTeam();
-        if (!team || !team->DeleteMember(ai)) delete ai;
+        if (team) team->RemoveHumanAI(ai);
+        delete ai;
     }
 }
 

@@ -97,8 +97,9 @@ public:
     bool CreateCompanyAI(std::uint32_t company, const char* name) override;
     bool CreatePlatoonAI(std::uint32_t company, std::uint32_t platoon, const char* name) override;
     // Stations come with the platoons' own AI; nothing is kept yet.
-    void AddStation(std::uint32_t, std::uint32_t, std::int32_t, const KQVector3&, const KQVector3&, float, std::int32_t,
-                    std::uint8_t) override {}
+    // The platoon's battle station.
+    void AddStation(std::uint32_t company, std::uint32_t platoon, std::int32_t stationID, const KQVector3& position,
+                    const KQVector3& facing, float facingDistance, std::int32_t priority, std::uint8_t flag) override;
     bool CreateFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, const char* name,
                           bool scriptControlled) override;
     void AssignFireTeamPlan(std::uint32_t company, std::uint32_t platoon, std::uint32_t team,
@@ -182,6 +183,10 @@ private:
     void RegisterOrderHandlers();
     // The squad orders' handlers; their bodies come with the squad orders.
     void OnOrder(KQGameMessage* msg);
+    // A soldier was hit: his fire team reacts as shot at.
+    void OnHumanDamaged(KQGameMessage* msg);
+    // The Action phase with the game objects' updates on: the only time the hierarchy runs.
+    static bool IsHierarchyRunning();
     // Reads count companies into out, appended; false when the bytes do not fit.
     bool ReadCompanies(VokStreamReader& in, KQArray<CompanyAI*>& out) const;
 

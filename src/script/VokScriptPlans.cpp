@@ -158,7 +158,7 @@ bool GiveOrder(std::uint32_t unit, SetUp&& setUp) {
     Order* order = Order::Allocate();
     if (!order) return true;
     setUp(*order);
-    if (PlatoonAI* ai = PlatoonAIOf(unit)) ai->GiveOrder(order);
+    if (PlatoonAI* ai = PlatoonAIOf(unit)) ai->SetBehavior(order);
     else order->Release();
     return true;
 }
@@ -253,7 +253,7 @@ bool OrderPatrol(VokScriptMgr& s) {
 bool OrderCancel(VokScriptMgr& s) {
     std::uint32_t unit = 0;
     if (!PlatoonOf(s, s.PopInt(), "srPlatoonOrderCancel", unit)) return true;
-    if (PlatoonAI* ai = PlatoonAIOf(unit)) ai->CancelOrder();
+    if (PlatoonAI* ai = PlatoonAIOf(unit)) ai->ClearBehaviors();
     return true;
 }
 

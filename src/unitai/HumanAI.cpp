@@ -1,5 +1,7 @@
 #include "unitai/HumanAI.h"
 
+#include "ai/FireTeamAI.h"
+
 #include "ai/VokAIMgr.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/clock/KQClockMgr.h"
@@ -70,6 +72,8 @@ void HumanAI::Update() {
     if (human && human->IsIncapacitated()) return;
     // A player's soldier takes no decisions of the AI, its alert level included.
     if (!mBody->IsAIControlled()) return;
+    // A soldier of a team in combat is in combat himself.
+    if (mFireTeam->GetAlertState() == 3 && GetAlertLevel() < 3) SetAlertLevel(3);
     AwarenessMgr* awareness = AwarenessMgr::GetActive();
     if (!mAwarenessFrozen && awareness && awareness->IsInitialized())
         mAwareness.Update(*awareness, KQClockMgr::GameTime());

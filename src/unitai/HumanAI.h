@@ -45,7 +45,11 @@ public:
     // A soldier outside the player's squad: reacts after the delays of its alert level.
     bool IsScriptControlled() const;
     void SetAlertLocked(bool on) { mAlertLocked = on; }
-    bool IsAlertLocked() const { return mAlertLocked; }
+    bool IsAlertLocked() const override { return mAlertLocked; }
+    std::uint32_t GetFormationIndex() const override { return mFormationIndex; }
+    void SetFormationIndex(std::uint32_t index) override { mFormationIndex = index; }
+    void SetAvoidancePriority(std::int32_t priority) override { mAvoidancePriority = priority; }
+    std::int32_t GetAvoidancePriority() const { return mAvoidancePriority; }
     void SetAwarenessFrozen(bool on) { mAwarenessFrozen = on; }
     HumanAIAwareness& GetAwareness() { return mAwareness; }
     AimState& GetAimState() { return mAim; }
@@ -61,6 +65,8 @@ private:
     VokSimController* mBody = nullptr;
     FireTeamAI* mFireTeam = nullptr;
     bool mAlertLocked = false;
+    std::uint32_t mFormationIndex = 0;
+    std::int32_t mAvoidancePriority = 9999;
     bool mAwarenessFrozen = false;
     bool mJoinedKorrinTeam = false;
     bool mWaitingForEscort = false;

@@ -117,7 +117,7 @@ void HumanAIAwareness::ReactToSoldier(AwarenessEntry& entry, const VokSimControl
         return;
     }
     const FireTeamAI* team = mOwner.GetFireTeam();
-    if (entry.GetLevel() == kContactConfirmed || !team || !team->MayAdvance()) mOwner.SetAlertLevel(3);
+    if (entry.GetLevel() == kContactConfirmed || !team || team->GetMovementROE() != kMovementROEAdvance) mOwner.SetAlertLevel(3);
     else if (alert == 1) mOwner.SetAlertLevel(2);
 }
 

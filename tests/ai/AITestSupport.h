@@ -1,9 +1,19 @@
-// Test stand-ins of the AI's layer: a vehicle AI that counts its frames and warnings.
+// Test stand-ins of the AI's layer: a vehicle AI that counts its frames and warnings, a
+// soldier AI that counts its frames, their factory, and a network that keeps what it was handed.
 #pragma once
 
 #include <cstdint>
+#include <ostream>
+#include <vector>
 
+#include "ai/AI.h"
+#include "ai/IHumanAI.h"
+#include "ai/IPathFinder.h"
 #include "ai/VehicleAIBase.h"
+#include "frame/messages/IKQRemoteSender.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/VokStreamReader.h"
+#include "simulation/controller/VokSimController.h"
 
 namespace ai_test {
 
@@ -16,6 +26,85 @@ public:
     Kind mKind;
     int mUpdates = 0;
     int mWarnings = 0;
+};
+
+// What the network was handed: each message's id and its payloads as numbers.
+class PayloadNetwork : public IKQRemoteSender {
+public:
+    struct Sent {
+        std::uint16_t mID;
+        std::vector<std::int64_t> mValues;
+    };
+    void SendRemote(KQGameMessage* msg, bool) override {
+        Sent sent{msg->GetMessageID(), {}};
+        for (std::uint32_t i = 0; i < msg->GetPayloadCount(); ++i) {
+            if (msg->GetPayloadChecked(i, kClassID_KQUInt)) sent.mValues.push_back(msg->GetPayloadUInt(i));
+            else if (msg->GetPayloadChecked(i, kClassID_KQInt)) sent.mValues.push_back(msg->GetPayloadInt(i));
+            else sent.mValues.push_back(-999);
+        }
+        mSent.push_back(sent);
+    }
+    std::vector<Sent> Of(std::uint16_t id) const {
+        std::vector<Sent> of;
+        for (const Sent& s : mSent)
+            if (s.mID == id) of.push_back(s);
+        return of;
+    }
+    std::vector<Sent> mSent;
+};
+
+// A soldier AI that counts its frames and sets the level it is told.
+class CountingAI : public IHumanAI, public AI {
+public:
+    explicit CountingAI(std::uint32_t id) : mID(id) {}
+    std::uint32_t GetControllerID() const override { return mID; }
+    void BindBody(VokSimController* body) override { mBody = body; }
+    VokSimController* GetBody() const override { return mBody; }
+    void SetFireTeam(FireTeamAI* team) override { mTeam = team; }
+    FireTeamAI* GetFireTeam() const override { return mTeam; }
+    void Update() override { ++mUpdates; }
+    AI& GetAI() override { return *this; }
+    void ResetForNewLife() override { ++mResets; }
+    std::uint32_t GetFormationIndex() const override { return mFormationIndex; }
+    void SetFormationIndex(std::uint32_t index) override { mFormationIndex = index; }
+    bool Read(VokStreamReader& in) override {
+        if (!AI::Read(in)) return false;
+        mID = in.Get<std::uint32_t>();
+        return in.Ok();
+    }
+    void Write(std::ostream& out) const override {
+        AI::Write(out);
+        VokPut<std::uint32_t>(out, mID);
+    }
+    bool IsAvailable() const override { return mBody && !mBody->IsOutOfAction(); }
+    void SetAlertLevel(std::int32_t level) override {
+        if (mBody) mBody->SetAlertLevel(level);
+    }
+    std::uint32_t mID;
+    VokSimController* mBody = nullptr;
+    FireTeamAI* mTeam = nullptr;
+    int mUpdates = 0;
+    int mResets = 0;
+    std::uint32_t mFormationIndex = 0;
+};
+
+class CountingPathFinder : public IPathFinder {
+public:
+    explicit CountingPathFinder(int& frees) : mFrees(frees) {}
+    void FreeBuffers() override { ++mFrees; }
+    int& mFrees;
+};
+
+class CountingFactory : public IHumanAIFactory {
+public:
+    IPathFinder* CreatePathFinder() override { return new CountingPathFinder(mFrees); }
+    int mFrees = 0;
+    IHumanAI* CreateHumanAI(std::uint32_t id) override {
+        ++mMade;
+        return new CountingAI(id);
+    }
+    VehicleAIBase* CreateVehicleAI(std::uint32_t id, std::uint8_t kind) override { return new CountingVehicle(id, kind); }
+    int mMade = 0;
 };
 
 }  // namespace ai_test

@@ -104,7 +104,7 @@ TEST_P(SightRuleTest, AnEnemyInSightRaisesTheLevelAsTheLevelAndTheFireTeamAllow)
     sentry->SetAlertLevel(c.from);
     Think(0.05f);
     ASSERT_NE(AIOf(sentry), nullptr);
-    AIOf(sentry)->GetFireTeam()->SetMayAdvance(c.mayAdvance);
+    AIOf(sentry)->GetFireTeam()->SetMovementROE(c.mayAdvance ? kMovementROEAdvance : kMovementROEHold);
     Think(2.0f);
     EXPECT_EQ(sentry->GetAlertLevel(), c.to) << c.why;
 }
