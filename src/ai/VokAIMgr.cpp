@@ -101,7 +101,7 @@ std::int32_t VokAIMgr::Initialize() {
     KQString path;
     const KQModSystem* mods = KQModSystem::Get();
     if (mods && mods->FindFile(KQString("aiparams.xml"), &path)) {
-        if (const AIParams::Reader read = AIParams::GetReader()) read(*params, path.CStr());
+        params->Read(path.CStr());
     } else {
         KQChannelLine(0, "Warning: aiparams.xml not found - using hardcoded defaults...");
         params->SetDefaults();
