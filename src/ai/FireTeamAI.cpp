@@ -52,6 +52,7 @@ IHumanAI* FireTeamAI::GetFormationLeader() const {
 
 void FireTeamAI::Update() {
     if (IsAIOff()) return;
+    Execute(this);
     for (IHumanAI* member : mMembers) member->Update();
 }
 

@@ -35,7 +35,8 @@ public:
     // The first active member, on whom the others form up; null when none is active.
     IHumanAI* GetFormationLeader() const;
 
-    // Steps every member in member order (nothing while the team's AI is off).
+    // Runs the team's script, then steps every member in member order (nothing while the
+    // team's AI is off).
     void Update() override;
     // The level on every available member.
     void SetMemberAlertLevels(std::int32_t level);
