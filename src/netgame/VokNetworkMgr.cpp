@@ -1,13 +1,70 @@
 #include "netgame/VokNetworkMgr.h"
 
-#include "core/debug/KQAssert.h"
+#include <new>
+
+#include "core/debug/KQAssertText.h"
+#include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
+#include "frame/startup/VokHostOptions.h"
+#include "netgame/IKQXboxOnlineMgr.h"
+#include "netgame/VokPayloadUtils.h"
+#include "netgame/messages/KQGenericMessage.h"
+#include "netgame/sets/KQGENetworkSet.h"
+#include "state/IVokRulesMgr.h"
+#include "state/IVokStateMgr.h"
 #include "transport/library/KQWendmark.h"
+#include "transport/settings/KQXboxQDPNetworkInfo.h"
+
+namespace {
+
+constexpr const char* kWho = "VokNetworkMgr";
+// The highest system id a game message is sent to.
+constexpr KQSystemIDValue kLastGameSystem = 17;
+
+struct SpecialClass {
+    std::uint16_t messageID;
+    std::uint16_t classID;
+};
+
+// The game messages with adapter classes of their own; every other id travels generically.
+constexpr SpecialClass kSpecialClasses[] = {
+    {kMsgID_LocalVoiceChat, 174},
+    {kMsgID_RemoteVoiceChat, 175},
+    {kMsgID_UpdateSimHuman, 32},
+    {kMsgID_UpdateSimVehicle, 38},
+    {kMsgID_ControllerFiredWeapon, 65},
+    {kMsgID_DownloadData, 109},
+    {kMsgID_ControllerStartedShooting, 66},
+    {kMsgID_ControllerStoppedShooting, 67},
+    {kMsgID_ControllerThrewItem, 68},
+    {kMsgID_GunshotHitController, 69},
+    {kMsgID_GunshotHitWorld, 70},
+    {kMsgID_GunshotMissed, 71},
+    {kMsgID_HumanDamaged, 72},
+    {kMsgID_WorldDamaged, 73},
+    {kMsgID_RigidBodyDamaged, 210},
+    {kMsgID_RespawnHuman, 184},
+    {kMsgID_DeleteGameObject, 191},
+    {kMsgID_CreateGameObject, 190},
+};
+
+void WriteDumpState(bool on) {
+    KQChannelLine(1, "Wendmark messages ", on ? "being dumped" : "not being dumped");
+}
+
+}  // namespace
+
+KQGEGameVersion KQGEGameVersion::FromPacked(std::uint32_t packed) {
+    const auto letter = static_cast<std::int8_t>((packed >> 8) & 0xFF);
+    return KQGEGameVersion(static_cast<std::uint8_t>(packed >> 24), static_cast<std::uint8_t>(packed >> 16),
+                           static_cast<char>('A' + letter));
+}
 
 VokNetworkMgr* VokNetworkMgr::Create() {
     return IVokNetworkMgr::Fill<VokNetworkMgr>([] {
@@ -17,25 +74,484 @@ VokNetworkMgr* VokNetworkMgr::Create() {
     });
 }
 
+VokNetworkMgr::VokNetworkMgr() {
+    for (std::int16_t& type : mPhysicalSystemTypes) type = -1;
+    const std::int32_t port = VokGetHostOptions().netPort;
+    if (port > 0 && port <= 0xFFFF) mGamePort = static_cast<std::uint16_t>(port);
+    ClearState();
+}
+
 VokNetworkMgr::~VokNetworkMgr() {
-    if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get()) bus->UnregisterProcessor(kMsgID_MasterSynchStart, this);
+    if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get()) {
+        for (std::uint16_t id : {kMsgID_GameStateRequest, kMsgID_GameStateChanged, kMsgID_Reset,
+                                 kMsgID_XboxLogoffComplete, kMsgID_UpdateProgressSync, kMsgID_MasterSynchStart})
+            bus->UnregisterProcessor(id, this);
+    }
+    ClearState();
+    if (mNetworkSet) {
+        mNetworkSetReleasePending = true;
+        CompleteNetworkSetRelease();
+    }
+    delete mLocalNetworkInfo;
+    mLocalNetworkInfo = nullptr;
     IVokNetworkMgr::Vacate(this);
     WendmarkShutdown();
 }
 
-std::int32_t VokNetworkMgr::RegisterMessageHandlers() {
-    KQGameMessageHandler<VokNetworkMgr>::Register(this, kMsgID_MasterSynchStart, &VokNetworkMgr::HandleMasterSynchStart);
+// --- Start-up
+
+std::int32_t VokNetworkMgr::Initialize() {
+    // The session information managers (system link, online) come with session discovery.
+    const std::int32_t base = KQManager::Initialize();
+    if (base != 0) {
+        mInitialized = false;
+        return base;
+    }
+    const IKQGameMessageMgr* bus = IKQGameMessageMgr::Get();
+    mClassTableSize = bus ? static_cast<std::uint32_t>(bus->GetMaxMessageID()) + 1 : 0;
+    mClassTable.reset(new (std::nothrow) std::uint16_t[mClassTableSize]);
+    if (!mClassTable) mClassTableSize = 0;
+    for (std::uint32_t id = 0; id < mClassTableSize; ++id) mClassTable[id] = kClassID_KQGenericMessage;
+    // The client and server sets' transitions come with the connection handshake.
+    RegisterSpecialMessageClasses();
+    ClearState();
+    mJournalRecordActive = mJournalPlayActive = false;
+    mJournalRecordSystemID = mJournalPlaySystemID = 255;
+    mPhysicalSystemTypes[0] = 1;
+    if (const IVokRulesMgr* rules = IVokRulesMgr::Get()) {
+        mGameCode = rules->GetLaunchOption();
+        mGameVersion = KQGEGameVersion::FromPacked(rules->GetVersion());
+        mRequiredVersion = KQGEGameVersion::FromPacked(rules->GetRequiredVersion());
+    }
+    mUpdatePhase = true;
+    mInitialized = true;
     return 0;
 }
 
+std::int32_t VokNetworkMgr::RegisterMessageClasses() {
+    IKQClassUtils* classes = IKQClassUtils::Get();
+    if (!classes) return 0;
+    // Creators only: an adapter never travels as a game message's payload. The compact and
+    // voice classes register theirs as they come.
+    classes->RegisterClass(kClassID_KQGenericMessage, &KQGenericMessage::Create);
+    classes->RegisterClass(kClassID_KQClientToClientMessage, &KQClientToClientMessage::Create);
+    return 0;
+}
+
+std::int32_t VokNetworkMgr::RegisterMessageHandlers() {
+    using Handler = KQGameMessageHandler<VokNetworkMgr>;
+    Handler::Register(this, kMsgID_GameStateRequest, &VokNetworkMgr::OnGameStateRequest);
+    Handler::Register(this, kMsgID_GameStateChanged, &VokNetworkMgr::OnGameStateChanged);
+    Handler::Register(this, kMsgID_Reset, &VokNetworkMgr::OnReset);
+    Handler::Register(this, kMsgID_XboxLogoffComplete, &VokNetworkMgr::IgnoreMessage);
+    Handler::Register(this, kMsgID_UpdateProgressSync, &VokNetworkMgr::IgnoreMessage);
+    Handler::Register(this, kMsgID_MasterSynchStart, &VokNetworkMgr::HandleMasterSynchStart);
+    return 0;
+}
+
+void VokNetworkMgr::ClearState() {
+    // The journal's file hosts come with the journal; its flags are cleared here.
+    mJournalRecordActive = false;
+    mJournalPlayActive = false;
+    for (std::int16_t& type : mPhysicalSystemTypes) type = -1;
+    mSelectedHostName = "";
+    mSelectedHostKey = XNKEY{};
+    mSelectedHostAddress.Reset();
+}
+
+void VokNetworkMgr::OnReset(KQGameMessage*) { ClearState(); }
+
+void VokNetworkMgr::IgnoreMessage(KQGameMessage*) {}
+
+void VokNetworkMgr::Reset() { KQManager::Reset(); }
+
+void VokNetworkMgr::Shutdown() {
+    if (IsShutdown()) return;
+    ClearState();
+    KQChannelLine(0, kWho, ": ", "VokNetworkMgr::Shutdown() IN");
+    KQManager::Shutdown();
+    KQChannelLine(0, kWho, ": ", "VokNetworkMgr::Shutdown() OUT");
+}
+
+// --- The class table
+
+void VokNetworkMgr::RegisterSpecialMessageClasses() {
+    for (const SpecialClass& special : kSpecialClasses) SetMessageClass(special.messageID, special.classID);
+}
+
+void VokNetworkMgr::SetMessageClass(std::uint16_t id, std::uint16_t classID) {
+    if (id < mClassTableSize) mClassTable[id] = classID;
+}
+
+std::uint16_t VokNetworkMgr::GetMessageClass(const KQGameMessage* msg) const {
+    if (!msg) return 0;
+    const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
+    if (!rules->IsMaster(kSystemChannel_Sim) && msg->GetDestinationSystemIDSet() != KQSystemIDSet{1})
+        return kClassID_KQClientToClientMessage;
+    const std::uint16_t id = msg->GetMessageID();
+    if (id == 0 || id >= mClassTableSize) {
+        KQChannelLine(0, "VokNetworkMgr::GetMessageClass - message id ", id, " has no network class, not sent");
+        return 0;
+    }
+    return mClassTable[id];
+}
+
+// --- The send and receive path
+
+void VokNetworkMgr::SendGameMessage(KQGameMessage* msg, bool flush) {
+    KQASSERT_TEXT(msg, "msg");
+    if (!msg) return;
+    KQASSERT_TEXT(msg->IsProcessedRemotely(), "msg->IsProcessedRemotely()");
+    // The journal recorder comes with the journal: only a network set sends.
+    if (!mNetworkSet) return;
+    const std::uint16_t classID = GetMessageClass(msg);
+    if (classID == 0) return;
+    KQStreamable* made = IKQClassUtils::Get() ? IKQClassUtils::Get()->CreateObject(classID) : nullptr;
+    KQAdapterMessage* adapter = dynamic_cast<KQAdapterMessage*>(made);
+    if (!adapter) {
+        KQChannelLine(0, "VokNetworkMgr::SendGameMessage - no adapter class ", classID, " for message ",
+                      msg->GetMessageID(), ", not sent");
+        if (KQObject* object = dynamic_cast<KQObject*>(made)) object->Release();
+        return;
+    }
+    adapter->SetGameMessage(msg);
+    const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
+    const KQSystemIDSet destination = msg->GetDestinationSystemIDSet();
+    if (destination != kSystemIDSet_Empty) {
+        const KQSystemIDSet remote = KQSystemID::GetSetWithoutID(destination, rules->GetLocalSystemID());
+        const bool master = rules->IsMaster(kSystemChannel_Sim);
+        for (KQSystemIDValue system = 0; system <= kLastGameSystem && mNetworkSet; ++system)
+            if (KQSystemID::SetIncludesID(remote, system)) SendCopy(adapter, system, master, flush);
+    }
+    adapter->Release();
+}
+
+void VokNetworkMgr::SendCopy(KQAdapterMessage* adapter, KQSystemIDValue system, bool master, bool flush) {
+    adapter->SetDestination(system);
+    if (!master) {
+        // Everything a client sends goes to the host, never unreliably.
+        if (adapter->IsVoice()) mNetworkSet->SendVoice(adapter, kServerNetworkID);
+        else mNetworkSet->SendReliable(adapter, kServerNetworkID);
+        return;
+    }
+    if (adapter->IsUnreliable()) mNetworkSet->SendUnreliable(adapter, system);
+    else if (adapter->IsVoice()) mNetworkSet->SendVoice(adapter, system);
+    else mNetworkSet->SendReliable(adapter, system);
+    if (flush) Flush();
+}
+
+void VokNetworkMgr::ReceiveGameMessage(KQGameMessage* msg) {
+    KQASSERT_TEXT(msg, "msg");
+    if (!msg) return;
+    const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
+    if (msg->GetSender() == local) {
+        KQChannelLine(0, "VokNetworkMgr::ReceiveGameMessage - message ", msg->GetMessageID(),
+                      " names this console (system ", static_cast<int>(local), ") as its sender, dropped");
+        return;
+    }
+    msg->SetIncoming();
+    IKQGameMessageMgr::Send(msg, true);
+}
+
+void VokNetworkMgr::Flush() {
+    if (mNetworkSet) mNetworkSet->Flush();
+}
+
+// --- The frame
+
+void VokNetworkMgr::Update() {
+    ++mUpdateCount;
+    CompleteNetworkSetRelease();
+    // The system-link session manager keeps the settings while it is active; it comes with
+    // session discovery.
+    if (mLocalNetworkInfo && !mNetworkSet) ReleaseLocalNetworkInfo();
+    if (mLocalNetworkInfo && mNetworkSet) {
+        if (mUpdatePhase) {
+            mNetworkSet->ProcessInput();
+            mNetworkSet->Update();
+        } else {
+            mNetworkSet->Update();
+            mNetworkSet->ProcessOutput();
+        }
+    }
+    mUpdatePhase = !mUpdatePhase;
+    KQManager::Update();
+}
+
+void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokNetworkMgr::OnGameStateRequest")) return;
+    if (!KQHasPayloads(msg, {kClassID_KQULong}, "VokNetworkMgr::OnGameStateRequest")) return;
+    const std::uint32_t word = msg->GetPayloadULong(0);
+    const std::uint8_t mode = IVokStateMgr::GetGameStateMode(word);
+    if (mode == mCurrentMode) return;
+    if (mode == 1) {
+        RequestNetworkSetRelease();
+        // The players' table, and with it the recent-players list, comes with the players.
+    } else if (mNetworkType == kNetworkType_Local) {
+        const IVokStateMgr* state = IVokStateMgr::Get();
+        std::uint8_t controllers = 0;
+        for (std::uint32_t c = 0; c < 4; ++c)
+            if (state && state->IsPlayerActive(c)) controllers = static_cast<std::uint8_t>(controllers | (1u << c));
+        const auto local = static_cast<char>(IKQSystemDirectory::Get()->GetLocalSystemID());
+        KQSendMessage(kMsgID_AddPhysicalSystem, KQMessageRoute::MasterSendAll(kSystemChannel_All),
+                      [&](KQGameMessage* add) {
+                          add->AddPayload(local);
+                          add->AddPayload(static_cast<short>(1));
+                          add->AddPayload(controllers);
+                      });
+        // Adding the local logical system with its players comes with the players' table.
+    } else {
+        if (!mLocalNetworkInfo) ActivateNetworkInfo();
+        if (mLocalNetworkInfo) {
+            const std::int32_t index = FindTransition(static_cast<std::int8_t>(mode));
+            if (index != -1) {
+                KQASSERT_TEXT(mNetworkSet == nullptr, "mNetworkSet == NULL");
+                if (!mNetworkSet) {
+                    mNetworkSet = mTransitions[index].mCreate(0);
+                    KQASSERT_TEXT(mNetworkSet, "mNetworkSet");
+                    if (mNetworkSet) mNetworkSet->Initialize();
+                }
+            }
+        }
+    }
+    mCurrentMode = mode;
+}
+
+void VokNetworkMgr::OnGameStateChanged(KQGameMessage* msg) {
+    if (!mNetworkSet) return;
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokNetworkMgr::OnGameStateChanged")) return;
+    if (!KQHasPayloads(msg, {kClassID_KQULong}, "VokNetworkMgr::OnGameStateChanged")) return;
+    const std::uint32_t word = msg->GetPayloadULong(0);
+    mNetworkSet->SetGameState(static_cast<std::int32_t>(word));
+}
+
+// --- The network set
+
+bool VokNetworkMgr::AddTransition(std::int8_t mode, SetCreator create) {
+    const std::int32_t existing = FindTransition(mode);
+    if (existing != -1) {
+        mTransitions[existing].mCreate = create;
+        return true;
+    }
+    if (!KQVERIFY_TEXT(mTransitionCount < kVokNetworkMgrMaxTransitionStates,
+                       "mTransitionCount < kVokNetworkMgrMaxTransitionStates"))
+        return false;
+    mTransitions[mTransitionCount] = Transition{mode, create};
+    ++mTransitionCount;
+    KQASSERT_TEXT(mTransitionCount < kVokNetworkMgrMaxTransitionStates,
+                  "mTransitionCount < kVokNetworkMgrMaxTransitionStates");
+    return true;
+}
+
+std::int32_t VokNetworkMgr::FindTransition(std::int8_t mode) const {
+    for (std::int32_t i = mTransitionCount - 1; i >= 0; --i)
+        if (mTransitions[i].mMode == mode) return i;
+    return -1;
+}
+
+void VokNetworkMgr::RequestNetworkSetRelease() {
+    CompleteNetworkSetRelease();
+    if (!mNetworkSet) return;
+    mNetworkSet->Update();
+    mNetworkSetReleasePending = true;
+}
+
+void VokNetworkMgr::CompleteNetworkSetRelease() {
+    if (!mNetworkSetReleasePending) return;
+    KQASSERT_TEXT(mNetworkSet != nullptr, "mNetworkSet != NULL");
+    if (mNetworkSet) {
+        mNetworkSet->Shutdown();
+        mNetworkSet->Release();
+    }
+    mNetworkSet = nullptr;
+    mNetworkSetReleasePending = false;
+}
+
+bool VokNetworkMgr::HasActiveConnection() const { return mNetworkSet && mNetworkSet->IsActive(); }
+
+VokProtocolVersion VokNetworkMgr::GetProtocolVersion() const {
+    VokProtocolVersion version;
+    if (mGameCode == -1) return version;  // before initialisation: the program's own default
+    version.mMajor = mGameVersion.GetMajorVersion();
+    version.mMinor = mGameVersion.GetMinorVersion();
+    version.mRevision = mGameVersion.GetPatchLevel();
+    return version;
+}
+
+// --- Connections
+
+bool VokNetworkMgr::IsConnected(std::uint8_t id) const { return mNetworkSet && mNetworkSet->IsConnected(id); }
+
+bool VokNetworkMgr::IsConnecting(std::uint8_t id) const { return mNetworkSet && mNetworkSet->IsConnecting(id); }
+
+bool VokNetworkMgr::WasConnected(std::uint8_t id) const { return mNetworkSet && mNetworkSet->WasConnected(id); }
+
+float VokNetworkMgr::GetConnectionStateTime(std::uint8_t id) const {
+    return mNetworkSet ? mNetworkSet->GetConnectionStateTime(id) : 0.0f;
+}
+
+std::int16_t VokNetworkMgr::GetConnectionState(std::uint8_t id) const {
+    return mNetworkSet ? mNetworkSet->GetConnectionState(id) : std::int16_t{kUserConnectState_Unconnected};
+}
+
+void VokNetworkMgr::SetConnectionState(std::uint8_t id, std::int16_t state, const KQArray<KQObject*>& arguments) {
+    if (mNetworkSet) mNetworkSet->SetConnectionState(id, state, arguments);
+    if (IKQSystemDirectory::Get()->IsMaster(kSystemChannel_Sim) && id != 255 && id != 0 &&
+        state == kUserConnectState_Connected) {
+        KQSendMessage(kMsgID_SynchData, KQMessageRoute::SendLocal(),
+                      [&](KQGameMessage* synch) { synch->AddPayload(static_cast<char>(id)); });
+    }
+    if (state == kUserConnectState_BeingRejected) {
+        KQASSERT_TEXT(arguments.Size() > 0, "!argument.IsEmpty()");
+        const KQObject* reason = arguments.Size() > 0 ? arguments[0] : nullptr;
+        mRejectionReason = reason ? reason->GetUShort() : 0;
+        mRejectionPending = true;
+        return;
+    }
+    if (mRejectionPending && IsConnecting(id)) ClearRejection();
+}
+
+void VokNetworkMgr::Disconnect(std::uint8_t id, std::uint8_t reason) {
+    if (GetConnectionState(id) == kUserConnectState_BeingRejected) {
+        mRejectionReason = reason;
+        mRejectionPending = true;
+    }
+    if (mNetworkSet) mNetworkSet->Disconnect(id, reason);
+}
+
+// --- The local network settings and the host session
+
+bool VokNetworkMgr::ActivateNetworkInfo() {
+    KQASSERT_TEXT(mLocalNetworkInfo == nullptr, "mLocalNetworkInfo == NULL");
+    if (!mLocalNetworkInfo) {
+        auto* info = new (std::nothrow) KQXboxQDPNetworkInfo(mGamePort);
+        if (info && info->IsInitialized() && info->StartThread()) {
+            mLocalNetworkInfo = info;
+        } else {
+            KQChannelLine(1, "VokNetworkMgr::ActivateNetworkInfo - Initialization failed.");
+            delete info;
+        }
+    }
+    mSavedHostKeyID = XNKID{};
+    return mLocalNetworkInfo != nullptr;
+}
+
+void VokNetworkMgr::ReleaseLocalNetworkInfo() {
+    KQASSERT_TEXT(mLocalNetworkInfo != nullptr, "mLocalNetworkInfo != NULL");
+    KQASSERT_TEXT(mNetworkSet == nullptr, "mNetworkSet == NULL");
+    if (!mLocalNetworkInfo) return;
+    if (mLocalNetworkInfo->IsXboxHostSessionRegistered()) {
+        mSavedHostKeyID = mLocalNetworkInfo->GetHostKeyId();
+        mLocalNetworkInfo->UnregisterHostSession();
+    }
+    delete mLocalNetworkInfo;
+    mLocalNetworkInfo = nullptr;
+}
+
+XNKID VokNetworkMgr::GetHostSessionKeyID() const {
+    if (!mLocalNetworkInfo) return mSavedHostKeyID;
+    KQASSERT_TEXT(mLocalNetworkInfo->IsXboxHostSessionRegistered(), "mHostXboxAddressRegistered");
+    return mLocalNetworkInfo->GetHostKeyId();
+}
+
+void VokNetworkMgr::CreateHostSession(XNKEY* key, XNKID* keyId) {
+    // The local players' online records take the key id with the players' table.
+    if (!mLocalNetworkInfo) return;
+    mLocalNetworkInfo->CreateHostSession();
+    if (key) *key = mLocalNetworkInfo->GetHostKey();
+    if (keyId) *keyId = mLocalNetworkInfo->GetHostKeyId();
+}
+
+void VokNetworkMgr::ReleaseHostSession() {
+    if (mLocalNetworkInfo) mLocalNetworkInfo->UnregisterHostSession();
+}
+
+bool VokNetworkMgr::IsHostSessionRegistered() const {
+    return mLocalNetworkInfo && mLocalNetworkInfo->IsXboxHostSessionRegistered();
+}
+
+void VokNetworkMgr::SetSelectedHost(const KQString& name, const XNKEY& key, const KQAddress& address) {
+    mSelectedHostName = name;
+    mSelectedHostKey = key;
+    mSelectedHostAddress = address;
+    if (!mLocalNetworkInfo) ActivateNetworkInfo();
+}
+
+void VokNetworkMgr::RegisterSelectedHost(KQXboxQDPNetworkInfo* info) {
+    if (info) info->RegisterXboxAddress(mSelectedHostAddress.XboxAddress(), mSelectedHostKey, mSelectedHostAddress.KeyId());
+}
+
+bool VokNetworkMgr::IsEthernetLinkActive() const { return WendmarkIsLinkActive(); }
+
+// --- The message dump
+
+bool VokNetworkMgr::IsMessageDumpEnabled() const { return WendmarkMessageLogging(); }
+
+void VokNetworkMgr::EnableMessageDump() {
+    WendmarkSetMessageLogging(true);
+    WriteDumpState(true);
+}
+
+void VokNetworkMgr::ToggleMessageDump() {
+    const bool on = !WendmarkMessageLogging();
+    WendmarkSetMessageLogging(on);
+    WriteDumpState(on);
+}
+
+// --- The compact payload forms
+
+void VokNetworkMgr::WriteLocation(std::ostream& out, const KQVector3& location) const {
+    VokPayloadUtils::WriteLocation(out, location);
+}
+
+KQVector3 VokNetworkMgr::ReadLocation(VokStreamReader& in) const { return VokPayloadUtils::ReadLocation(in); }
+
+void VokNetworkMgr::WriteUnitVector(std::ostream& out, const KQVector3& unit) const {
+    VokPayloadUtils::WriteUnitVector(out, unit);
+}
+
+KQVector3 VokNetworkMgr::ReadUnitVector(VokStreamReader& in) const { return VokPayloadUtils::ReadUnitVector(in); }
+
+std::uint32_t VokNetworkMgr::ReadPackedUInt32(VokStreamReader& in) const { return VokPayloadUtils::ReadPackedUInt32(in); }
+
+void VokNetworkMgr::ReadPackedUInt32(VokStreamReader& in, std::uint32_t& value) const {
+    value = VokPayloadUtils::ReadPackedUInt32(in);
+}
+
+void VokNetworkMgr::ReadPackedUInt32(VokStreamReader& in, std::int32_t& value) const {
+    value = static_cast<std::int32_t>(VokPayloadUtils::ReadPackedUInt32(in));
+}
+
+bool VokNetworkMgr::ReadPackedUInt32(VokStreamReader& in, KQGameMessage* msg) const {
+    return VokPayloadUtils::ReadPackedPayload(in, msg);
+}
+
+void VokNetworkMgr::WritePackedUInt32(std::ostream& out, std::uint32_t value) const {
+    VokPayloadUtils::WritePackedUInt32(out, value);
+}
+
+void VokNetworkMgr::WritePackedUInt32(std::ostream& out, std::int32_t value) const {
+    VokPayloadUtils::WritePackedUInt32(out, static_cast<std::uint32_t>(value));
+}
+
+void VokNetworkMgr::WritePackedUInt32(std::ostream& out, const KQGameMessage* msg, std::uint32_t index) const {
+    VokPayloadUtils::WritePackedPayload(out, msg, index);
+}
+
+void VokNetworkMgr::WritePackedUInt32(std::ostream& out, const KQObject& value) const {
+    VokPayloadUtils::WritePackedUInt32(out, VokPayloadUtils::IntegerBits(value));
+}
+
+// --- The master synchronisation, answered at once
+
 void VokNetworkMgr::HandleMasterSynchStart(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokNetworkMgr::HandleMasterSynchStart";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    static constexpr const char* kHandler = "VokNetworkMgr::HandleMasterSynchStart";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kHandler)) return;
     // The serial travels as either 32-bit unsigned class.
     const KQObject* serialLoad = msg->GetPayloadChecked(2, kClassID_KQULong);
     if (!serialLoad) serialLoad = msg->GetPayloadChecked(2, kClassID_KQUInt);
     if (!serialLoad || !msg->GetPayloadChecked(0, kClassID_KQInt)) {
-        KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQInt, kClassID_KQULong}, kWho);
+        KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQInt, kClassID_KQULong}, kHandler);
         return;
     }
     const int channel = msg->GetPayloadInt(0);
@@ -46,11 +562,4 @@ void VokNetworkMgr::HandleMasterSynchStart(KQGameMessage* msg) {
         end->AddPayloadULong(serial);
         end->AddPayloadInt64(0);
     });
-}
-
-void VokNetworkMgr::SendRemote(KQGameMessage* msg, bool) { KQASSERT(msg); }
-
-void VokNetworkMgr::Update() {
-    ++mUpdateCount;
-    KQManager::Update();
 }

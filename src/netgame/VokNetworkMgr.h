@@ -1,46 +1,224 @@
-// VokNetworkMgr: the network manager: carries game messages between the consoles of a
-// multiplayer game. It is the game manager's child twice, so it updates twice a frame.
-// For now there is no network: it initialises and sends nothing, and it answers a master
-// synchronisation start at once with its end, as if every system had replied.
+// VokNetworkMgr: the network manager: maps every game message id to the adapter class that
+// carries it, sends the game messages of other systems through the network set of the
+// current multiplayer mode and delivers what arrives. The game manager updates it twice a frame.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "core/containers/KQArray.h"
+#include "core/text/KQString.h"
+#include "core/version/KQGameVersion.h"
 #include "frame/manager/KQManager.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "frame/system/KQSystemID.h"
+#include "state/IVokNetworkMgr.h"
+#include "transport/address/KQAddress.h"
+
+class KQAdapterMessage;
+class KQGENetworkSet;
+class KQXboxQDPNetworkInfo;
 
 inline constexpr std::uint16_t kClassID_VokNetworkMgr = 165;
+inline constexpr std::int32_t kVokNetworkMgrMaxTransitionStates = 8;
+
+// A game version as the network compares it.
+class KQGEGameVersion : public KQGameVersion {
+public:
+    KQGEGameVersion() = default;
+    // major bits 24-31, minor 16-23, revision letter 'A' plus bits 8-15 (a signed byte).
+    static KQGEGameVersion FromPacked(std::uint32_t packed);
+    ~KQGEGameVersion() override = default;
+
+private:
+    using KQGameVersion::KQGameVersion;
+};
 
 class VokNetworkMgr : public IVokNetworkMgr, public KQManager {
 public:
-    // Starts the network transport, then makes the manager (or answers the existing
-    // one) and installs it behind IVokNetworkMgr::Get.
+    // Makes a network set for a multiplayer mode (its argument is always 0).
+    using SetCreator = KQGENetworkSet* (*)(std::int32_t);
+
+    // Starts the network library, then makes the manager (or answers the existing one) and
+    // installs it behind IVokNetworkMgr::Get.
     static VokNetworkMgr* Create();
     static VokNetworkMgr* Get() { return IVokNetworkMgr::InstalledAs<VokNetworkMgr>(); }
     ~VokNetworkMgr() override;
 
-    std::int32_t Initialize() override { return KQManager::Initialize(); }
+    // --- IVokNetworkMgr
+    bool IsEthernetLinkActive() const override;
+    XNKID GetHostSessionKeyID() const override;
+    XNKID GetSelectedHostKeyID() const override { return mSelectedHostAddress.KeyId(); }
+    void CreateHostSession(XNKEY* key, XNKID* keyId) override;
+    void ReleaseHostSession() override;
+    bool IsHostSessionRegistered() const override;
+    bool IsGameLocal() const override { return mNetworkType == kNetworkType_Local; }
+    bool IsSystemLinkGame() const override { return mNetworkType == kNetworkType_SystemLink; }
+    bool IsOnlineGame() const override { return mNetworkType == kNetworkType_Online; }
+    void SetSystemLinkGame() override { mNetworkType = kNetworkType_SystemLink; }
+    void SetOnlineGame() override { mNetworkType = kNetworkType_Online; }
+    void SetLocalGame() override { mNetworkType = kNetworkType_Local; }
+    std::int32_t Initialize() override;
     VokNetworkMgr* GetManager() override { return this; }
-    std::int32_t RegisterMessageHandlers() override;
-    const char* GetName() const override { return "Network"; }
-    std::uint16_t GetClassID() const override { return kClassID_VokNetworkMgr; }
+    std::uint8_t GetVersionMajor() const override { return mGameVersion.GetMajorVersion(); }
+    std::uint8_t GetVersionMinor() const override { return mGameVersion.GetMinorVersion(); }
+    std::uint8_t GetVersionLetter() const override { return static_cast<std::uint8_t>(mGameVersion.GetPatchLevel()); }
+    void Flush() override;
+    void SendGameMessage(KQGameMessage* msg, bool flush) override;
+    // Drops (with a line) a message that names this console as its sender.
+    void ReceiveGameMessage(KQGameMessage* msg) override;
+    void SetStoredFlag(bool flag) override { mStoredFlag = flag; }
+    bool GetStoredFlag() const override { return mStoredFlag; }
+    bool IsJournalRecordActive() const override { return mJournalRecordActive; }
+    bool IsJournalPlayActive() const override { return mJournalPlayActive; }
+    std::uint8_t GetJournalPlaySystemID() const override { return mJournalPlaySystemID; }
+    std::uint8_t GetJournalRecordSystemID() const override { return mJournalRecordSystemID; }
+    bool WasLocalSystemRemoved() const override { return mLocalSystemRemoved; }
+    std::int16_t GetLocalRemovalReason() const override { return mLocalRemovalReason; }
+    void ClearLocalRemoval() override {
+        mLocalSystemRemoved = false;
+        mLocalRemovalReason = -1;
+    }
+    void EnableMessageDump() override;
+    void WriteLocation(std::ostream& out, const KQVector3& location) const override;
+    KQVector3 ReadLocation(VokStreamReader& in) const override;
+    void WriteUnitVector(std::ostream& out, const KQVector3& unit) const override;
+    KQVector3 ReadUnitVector(VokStreamReader& in) const override;
+    std::uint32_t ReadPackedUInt32(VokStreamReader& in) const override;
+    void ReadPackedUInt32(VokStreamReader& in, std::uint32_t& value) const override;
+    void ReadPackedUInt32(VokStreamReader& in, std::int32_t& value) const override;
+    bool ReadPackedUInt32(VokStreamReader& in, KQGameMessage* msg) const override;
+    void WritePackedUInt32(std::ostream& out, std::uint32_t value) const override;
+    void WritePackedUInt32(std::ostream& out, std::int32_t value) const override;
+    void WritePackedUInt32(std::ostream& out, const KQGameMessage* msg, std::uint32_t index) const override;
+    void WritePackedUInt32(std::ostream& out, const KQObject& value) const override;
+    void ClearRejection() override {
+        mRejectionPending = false;
+        mRejectionReason = kNoRejection;
+    }
+    bool HasRejection() const override { return mRejectionPending; }
+    std::uint16_t GetRejectionReason() const override { return mRejectionReason; }
+    bool HasActiveConnection() const override;
+    VokProtocolVersion GetProtocolVersion() const override;
 
-    // No network is active: nothing leaves this console.
-    void SendRemote(KQGameMessage* msg, bool immediate) override;
-    void EnableMessageDump() override { mMessageDump = true; }
-    bool IsMessageDumpEnabled() const { return mMessageDump; }
+    // --- The users' connections, through the network set (false, 0 and 0.0 without one);
+    // id is the user's network id (on a client 255 for the server).
+    bool IsConnected(std::uint8_t id) const;
+    bool IsConnecting(std::uint8_t id) const;
+    bool WasConnected(std::uint8_t id) const;
+    float GetConnectionStateTime(std::uint8_t id) const;
+    std::int16_t GetConnectionState(std::uint8_t id) const;
+    void SetConnectionState(std::uint8_t id, std::int16_t state, const KQArray<KQObject*>& arguments);
+    void Disconnect(std::uint8_t id, std::uint8_t reason);
 
+    // --- The class table: the adapter class of each game message id.
+    void RegisterSpecialMessageClasses();
+    // 167 on a client for a message addressed beyond the host, else the table's entry; 0
+    // (with a line) for an id outside 1 to GetMaxMessageID.
+    std::uint16_t GetMessageClass(const KQGameMessage* msg) const;
+    void SetMessageClass(std::uint16_t id, std::uint16_t classID);
+
+    // --- The network set's creators per mode: an add for a mode already listed replaces its
+    // creator; a ninth mode is refused (false).
+    bool AddTransition(std::int8_t mode, SetCreator create);
+    // The entry of the mode (searching from the last), -1 when none.
+    std::int32_t FindTransition(std::int8_t mode) const;
+    std::int32_t GetTransitionCount() const { return mTransitionCount; }
+    KQGENetworkSet* GetNetworkSet() const { return mNetworkSet; }
+    bool IsNetworkSetReleasePending() const { return mNetworkSetReleasePending; }
+    // Runs the set's Update once more and releases it at the next update.
+    void RequestNetworkSetRelease();
+
+    // --- The local network settings, for the game port (the host option --net-port).
+    bool ActivateNetworkInfo();
+    KQXboxQDPNetworkInfo* GetLocalNetworkInfo() const { return mLocalNetworkInfo; }
+    void SetGamePort(std::uint16_t port) { mGamePort = port; }
+    const KQAddress& GetSelectedHostAddress() const { return mSelectedHostAddress; }
+    const KQString& GetSelectedHostName() const { return mSelectedHostName; }
+    void SetSelectedHost(const KQString& name, const XNKEY& key, const KQAddress& address);
+    void RegisterSelectedHost(KQXboxQDPNetworkInfo* info);
+
+    std::int32_t GetGameCode() const { return mGameCode; }
+    const KQGEGameVersion& GetGameVersion() const { return mGameVersion; }
+    const KQGEGameVersion& GetRequiredVersion() const { return mRequiredVersion; }
+    std::uint8_t GetCurrentMode() const { return mCurrentMode; }
+    bool GetUpdatePhase() const { return mUpdatePhase; }
+    std::int16_t GetPhysicalSystemType(std::int32_t system) const {
+        return system >= 0 && system < kSystemIDCount ? mPhysicalSystemTypes[system] : -1;
+    }
     // Updates since creation (twice per frame of the game manager).
     std::uint32_t GetUpdateCount() const { return mUpdateCount; }
+    bool IsMessageDumpEnabled() const;
+    // The console command "nwMsgDump": toggles the library's dump flag and says so.
+    void ToggleMessageDump();
+
+    // --- KQManager
     void Update() override;
+    void Reset() override;
+    void Shutdown() override;
+    const char* GetName() const override { return "Network"; }
+    std::uint16_t GetClassID() const override { return kClassID_VokNetworkMgr; }
+    std::int32_t RegisterMessageHandlers() override;
+    std::int32_t RegisterMessageClasses() override;
+    void OnGameStateRequest(KQGameMessage* msg) override;
+    void OnGameStateChanged(KQGameMessage* msg) override;
+    void OnReset(KQGameMessage* msg) override;
+    // Handlers registered that do nothing (the log-off and the progress synchronisation).
+    void IgnoreMessage(KQGameMessage* msg);
 
     // kMsgID_MasterSynchStart (channel, scope, serial, time-out, request flag) from this
-    // console: kMsgID_MasterSynchEnd (channel, serial, no system missing) to this console.
+    // console: kMsgID_MasterSynchEnd (channel, serial, no system missing) to this console,
+    // until the synchronisation records exist.
     void HandleMasterSynchStart(KQGameMessage* msg);
 
-private:
-    VokNetworkMgr() = default;
+    // Players, physical systems, journal and the selected host back to their empty state.
+    void ClearState();
 
+private:
+    VokNetworkMgr();
+
+    static constexpr std::uint16_t kNoRejection = 0xFFFF;
+    static constexpr std::int32_t kNetworkType_Local = 0;
+    static constexpr std::int32_t kNetworkType_SystemLink = 1;
+    static constexpr std::int32_t kNetworkType_Online = 2;
+
+    struct Transition {
+        std::int8_t mMode = 0;
+        SetCreator mCreate = nullptr;
+    };
+
+    // Completes a pending release: the set shut down and deleted.
+    void CompleteNetworkSetRelease();
+    void ReleaseLocalNetworkInfo();
+    // Sends the adapter of one copy to the set by the rules of this console's role.
+    void SendCopy(KQAdapterMessage* adapter, KQSystemIDValue system, bool master, bool flush);
+
+    std::uint16_t mRejectionReason = kNoRejection;
+    bool mRejectionPending = false;
+    std::int32_t mGameCode = -1;
+    KQGEGameVersion mGameVersion;
+    KQGEGameVersion mRequiredVersion;
+    bool mStoredFlag = false;
+    Transition mTransitions[kVokNetworkMgrMaxTransitionStates];
+    std::int32_t mTransitionCount = 0;
+    std::unique_ptr<std::uint16_t[]> mClassTable;
+    std::uint32_t mClassTableSize = 0;
+    KQGENetworkSet* mNetworkSet = nullptr;
+    KQXboxQDPNetworkInfo* mLocalNetworkInfo = nullptr;
+    XNKID mSavedHostKeyID{};
+    bool mUpdatePhase = false;
+    std::int32_t mNetworkType = kNetworkType_Local;
+    KQString mSelectedHostName;
+    KQAddress mSelectedHostAddress;
+    XNKEY mSelectedHostKey{};
+    std::uint8_t mCurrentMode = 0;
+    std::int16_t mPhysicalSystemTypes[kSystemIDCount];
+    bool mJournalRecordActive = false;
+    std::uint8_t mJournalRecordSystemID = 255;
+    bool mJournalPlayActive = false;
+    std::uint8_t mJournalPlaySystemID = 255;
+    bool mNetworkSetReleasePending = false;
+    std::int16_t mLocalRemovalReason = -1;
+    bool mLocalSystemRemoved = false;
+    std::uint16_t mGamePort = 1000;
     std::uint32_t mUpdateCount = 0;
-    bool mMessageDump = false;
 };

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "online/IKQXboxOnlineMgr.h"
 #include "frame/manager/KQManager.h"
+#include "netgame/IKQXboxOnlineMgr.h"
 
 class KQXboxOnlineMgr : public IKQXboxOnlineMgr, public KQManager {
 public:
@@ -19,6 +19,8 @@ public:
     std::int32_t RegisterMessageHandlers() override { return 0; }
     const char* GetName() const override { return "XboxOnline"; }
     std::uint16_t GetClassID() const override { return 0; }
+    // No recent-players list is kept yet.
+    void MoveUserToDepartedOnUIXPlayerList(KQPlayersListItem*) override {}
 
 private:
     KQXboxOnlineMgr() = default;

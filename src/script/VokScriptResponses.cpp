@@ -11,7 +11,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "script/VokScriptMgr.h"
 #include "script/VokScriptTable.h"
 #include "script/VokScriptSend.h"
@@ -657,9 +657,9 @@ struct VokScriptMgr::Responses {
         if (s.mWinnerCompany != -1 && multiplayer && info && info->GetLobbyConfig() == kSoloLobby) {
             const KQSystemIDSet mask = ScriptCompanySystems(static_cast<std::uint32_t>(s.mWinnerCompany));
             const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-            const std::int32_t highest = network ? network->GetMaxPlayerIndex() : -1;
+            const std::int32_t highest = network ? network->GetLastPlayerIndex() : -1;
             for (std::int32_t i = 0; i <= highest && !found; ++i) {
-                const VokPlayerInfo* player = network->GetPlayerInfo(i);
+                const VokPlayerInfo* player = network->GetPlayerInfoAt(i);
                 if (!player || !KQSystemID::SetIncludesID(mask, player->GetSystemID())) continue;
                 s.mWinnerName = player->GetDisplayName();
                 found = true;

@@ -16,6 +16,10 @@ public:
 
     // The packed game version (one byte each, highest first); 0 before initialisation.
     virtual std::uint32_t GetVersion() const { return 0; }
+    // The lowest game version this game accepts, packed the same way; 0 before.
+    virtual std::uint32_t GetRequiredVersion() const { return 0; }
+    // The game code the rules were initialised with; -1 before.
+    virtual std::int32_t GetLaunchOption() const { return -1; }
 
     // Debug toggles for testers; each is off unless the rules manager's messages turn it
     // on. Cheats-used is set by every toggle but no-human-damage.

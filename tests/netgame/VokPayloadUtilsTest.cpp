@@ -1,5 +1,6 @@
-// The compact location and unit-vector forms of game messages: the values they send, what
-// they read back, and a payload cut short.
+// The compact forms of game messages: packed integers, angles, locations, velocities and unit
+// vectors: the values they send, what they read back, values no encoder may convert, and a
+// payload cut short.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "frame/messages/KQGameMessage.h"
 #include "frame/messages/VokStreamReader.h"
 #include "netgame/VokPayloadUtils.h"
 #include "support/AssertRecorder.h"
@@ -80,6 +82,155 @@ TEST(VokPayloadUtilsTest, ACutUnitVectorFailsTheReader) {
     VokStreamReader reader(in, "test");
     VokPayloadUtils::ReadUnitVector(reader);
     EXPECT_FALSE(reader.Ok());
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string out;
+    for (int b : bytes) out.push_back(static_cast<char>(b));
+    return out;
+}
+
+TEST(VokPayloadUtilsTest, PackedIntegersNameTheirNonZeroBytes) {
+    struct Case {
+        std::uint32_t value;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {0, Bytes({0x00})},
+        {0x00012300, Bytes({0x06, 0x23, 0x01})},
+        {0xFFFFFFFF, Bytes({0x0F, 0xFF, 0xFF, 0xFF, 0xFF})},
+        {0x01000000, Bytes({0x08, 0x01})},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        VokPayloadUtils::WritePackedUInt32(out, c.value);
+        EXPECT_EQ(out.str(), c.bytes) << std::hex << c.value;
+        std::istringstream in(c.bytes);
+        VokStreamReader reader(in, "test");
+        EXPECT_EQ(VokPayloadUtils::ReadPackedUInt32(reader), c.value);
+        EXPECT_TRUE(reader.Ok());
+    }
+    // A presence byte with bits above 3, or one whose bytes are missing, fails the reader.
+    for (const std::string& bad : {Bytes({0x10}), Bytes({0x03, 0x01})}) {
+        std::istringstream in(bad);
+        VokStreamReader reader(in, "test");
+        EXPECT_EQ(VokPayloadUtils::ReadPackedUInt32(reader), 0u);
+        EXPECT_FALSE(reader.Ok());
+    }
+}
+
+TEST(VokPayloadUtilsTest, AnglesTruncateIntoTheirRangesAndReadBackInSinglePrecision) {
+    using R = VokPayloadUtils::AngleRange;
+    constexpr float kPi = VokPayloadUtils::kPIf;
+    struct Case {
+        R range;
+        float angle;
+        std::uint8_t byte;
+        float back;
+    };
+    const Case cases[] = {
+        {R::kFull, kPi, 127, 3.1292727f},
+        {R::kFull, 2.0f * kPi, 255, VokPayloadUtils::kTwoTimesPIf},
+        {R::kHalf, kPi, 255, kPi},
+        {R::kSigned, -kPi / 2.0f, 0, -VokPayloadUtils::kHalfPIf},
+        {R::kSigned, kPi / 2.0f, 255, VokPayloadUtils::kHalfPIf},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VokPayloadUtils::AngleToByte(c.range, c.angle), c.byte) << c.angle;
+        EXPECT_FLOAT_EQ(VokPayloadUtils::ByteToAngle(c.range, c.byte), c.back);
+    }
+    EXPECT_EQ(VokPayloadUtils::AngleToWord(R::kFull, kPi), 32767);
+    EXPECT_EQ(VokPayloadUtils::AngleToWord(R::kSigned, kPi / 2.0f), 65535);
+
+    // Out of range is reported; what is no number is sent as 0.
+    tavrin::test::AssertRecorder asserts;
+    EXPECT_EQ(VokPayloadUtils::AngleToByte(R::kHalf, std::nanf("")), 0);
+    EXPECT_EQ(VokPayloadUtils::AngleToWord(R::kFull, INFINITY), 0);
+    EXPECT_TRUE(asserts.Fired("(angle >= 0.0F) && (angle <= kPIf)"));
+}
+
+TEST(VokPayloadUtilsTest, VelocitiesTravelInFiveHundredTwelfths) {
+    std::ostringstream out;
+    VokPayloadUtils::WriteVelocity(out, KQVector3(-3.25f, 0.5f, 0.0f));
+    const std::string bytes = out.str();
+    ASSERT_EQ(bytes.size(), 6u);
+    EXPECT_EQ(At<std::int16_t>(bytes, 0), -1664);
+    EXPECT_EQ(At<std::int16_t>(bytes, 2), 256);
+    std::istringstream in(bytes);
+    VokStreamReader reader(in, "test");
+    const KQVector3 back = VokPayloadUtils::ReadVelocity(reader);
+    EXPECT_FLOAT_EQ(back.x, -3.25f);
+    EXPECT_FLOAT_EQ(back.y, 0.5f);
+    // What is no number is sent as 0.
+    tavrin::test::AssertRecorder asserts;
+    EXPECT_EQ(VokPayloadUtils::LocationToFixed(std::nanf("")), 0);
+    EXPECT_EQ(VokPayloadUtils::VelocityToFixed(-INFINITY), 0);
+    EXPECT_EQ(VokPayloadUtils::UnitVectorToWords(KQVector3(std::nanf(""), 0.0f, 1.0f)).x, 1) << "0, z's bit set";
+}
+
+TEST(VokPayloadUtilsTest, CompressedUnitVectorsCarryTheSignOfZInTheirOffset) {
+    struct Case {
+        KQVector3 unit;
+        float a, b;
+    };
+    const Case cases[] = {
+        {KQVector3(0.6f, 0.0f, 0.8f), 10.6f, 0.0f},
+        {KQVector3(0.6f, 0.0f, -0.8f), 0.6f, 10.0f},
+        {KQVector3(0.0f, 1.0f, 0.0f), 10.0f, 1.0f},  // z = 0: upward, decoded with z = 0
+    };
+    for (const Case& c : cases) {
+        const KQVector2 compressed = VokPayloadUtils::CompressUnitVector(c.unit);
+        EXPECT_FLOAT_EQ(compressed.x, c.a);
+        EXPECT_FLOAT_EQ(compressed.y, c.b);
+        const KQVector3 back = VokPayloadUtils::DecompressUnitVector(compressed);
+        EXPECT_NEAR(back.x, c.unit.x, 1e-5f);
+        EXPECT_NEAR(back.y, c.unit.y, 1e-5f);
+        EXPECT_NEAR(back.z, c.unit.z, 1e-3f);
+    }
+    // What a peer may send: beyond the unit circle, or no number at all, decodes with z = 0.
+    tavrin::test::AssertRecorder asserts;
+    for (const KQVector2& sent : {KQVector2(12.0f, 3.0f), KQVector2(std::nanf(""), 0.0f), KQVector2(10.0f, INFINITY)}) {
+        const KQVector3 back = VokPayloadUtils::DecompressUnitVector(sent);
+        EXPECT_FALSE(std::isnan(back.x) || std::isnan(back.y) || std::isnan(back.z));
+        EXPECT_EQ(back.z, 0.0f);
+    }
+}
+
+TEST(VokPayloadUtilsTest, PayloadReadersAppendWhatTheWritersTook) {
+    tavrin::test::AssertRecorder asserts;
+    KQGameMessage* msg = KQGameMessage::Create(1);
+    msg->AddPayload(KQVector3(1.5f, -2.7f, 0.0f));
+    msg->AddPayload(KQVector3(0.6f, 0.0f, -0.8f));
+    msg->AddPayload(VokPayloadUtils::kPIf);
+    msg->AddPayload(-5);
+    std::ostringstream out;
+    VokPayloadUtils::WriteLocationPayload(out, msg, 0);
+    VokPayloadUtils::WriteVelocityPayload(out, msg, 0);
+    VokPayloadUtils::WriteCompressedUnitVectorPayload(out, msg, 1);
+    VokPayloadUtils::WriteAngle8(VokPayloadUtils::AngleRange::kFull, out, msg, 2);
+    VokPayloadUtils::WritePackedPayload(out, msg, 3);
+    EXPECT_EQ(out.str().size(), 6u + 6u + 8u + 1u + 5u);
+
+    KQGameMessage* back = KQGameMessage::Create(1);
+    std::istringstream in(out.str());
+    VokStreamReader reader(in, "test");
+    EXPECT_TRUE(VokPayloadUtils::ReadLocationPayload(reader, back));
+    EXPECT_TRUE(VokPayloadUtils::ReadVelocityPayload(reader, back));
+    EXPECT_TRUE(VokPayloadUtils::ReadCompressedUnitVectorPayload(reader, back));
+    EXPECT_TRUE(VokPayloadUtils::ReadAngle8(VokPayloadUtils::AngleRange::kFull, reader, back));
+    EXPECT_TRUE(VokPayloadUtils::ReadPackedPayload(reader, back));
+    ASSERT_EQ(back->GetPayloadCount(), 5u);
+    EXPECT_FLOAT_EQ(back->GetPayloadFloat3(0).y, -2.6875f);
+    EXPECT_FLOAT_EQ(back->GetPayloadFloat3(1).x, 1.5f);
+    EXPECT_NEAR(back->GetPayloadFloat3(2).z, -0.8f, 1e-3f);
+    EXPECT_FLOAT_EQ(back->GetPayloadFloat(3), 3.1292727f);
+    EXPECT_EQ(static_cast<std::int32_t>(back->GetPayloadULong(4)), -5);
+    // Nothing is left; one more read fails and appends nothing.
+    EXPECT_FALSE(VokPayloadUtils::ReadAngle16(VokPayloadUtils::AngleRange::kHalf, reader, back));
+    EXPECT_EQ(back->GetPayloadCount(), 5u);
+    EXPECT_TRUE(asserts.None());
+    back->Release();
+    msg->Release();
 }
 
 }  // namespace

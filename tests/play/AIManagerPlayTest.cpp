@@ -1,7 +1,8 @@
 // The AI manager in the running game on the first sample mission: it starts on the built-in
 // tuning values (the data has no "aiparams.xml"), builds its behaviour pools once (the memory
 // log shows each pool's blocks), is torn down at the end with every behaviour back and no pool
-// grown, and a saved game of the mission loaded back carries the mission's AI hierarchy.
+// grown, every unit of the mission has its AI, and a saved game of the mission loaded back
+// carries the mission's AI hierarchy.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -59,7 +60,7 @@ TEST(PlayAIManager, ItStartsOnTheDefaultsAndEndsWithEveryBehaviourBack) {
 // ends the listing; a saved game of the mission loads back with the same hierarchy.
 class ConsoleRun : public tavrin::test::ConsolePlayRun {
 public:
-    ConsoleRun() : ConsolePlayRun("play-ai-saved") {}
+    explicit ConsoleRun(const char* name) : ConsolePlayRun(name) {}
 
     // Started on the sample mission, once it runs.
     bool Start() {
@@ -98,8 +99,41 @@ public:
     }
 };
 
+TEST(PlayAIManager, EveryUnitOfTheMissionHasItsAI) {
+    ConsoleRun run("play-ai-units");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(run.Start()) << run.Program().StandardError();
+    // One company AI a company; the player's platoon with its three fire teams (his own with
+    // its three soldiers); the militia's gate team with its two; the reserve generated before
+    // the action and the empty team spawned beside it. (The pump truck's AI is the truck's
+    // own condition of being made: tests/play/AIPlayTest.cpp.)
+    EXPECT_EQ(run.Report(),
+              "Valley Guard: \n"
+              "_Platoon: \n"
+              "_Alpha: dumping behaviors...\n"
+              "_Ora Vane: dumping behaviors...\n"
+              "_Bram Holt: dumping behaviors...\n"
+              "_Tova Irre: dumping behaviors...\n"
+              "_Bravo: dumping behaviors...\n"
+              "_Charlie: dumping behaviors...\n"
+              "River Militia: \n"
+              "Pump Watch: \n"
+              "Gate: dumping behaviors...\n"
+              "Sentry: dumping behaviors...\n"
+              "Radio: dumping behaviors...\n"
+              "_Generated Platoon 1-1: \n"
+              "_Generated Team 1-1-0: dumping behaviors...\n"
+              "_Generated Human 1-1-0-0: dumping behaviors...\n"
+              "_Generated Human 1-1-0-1: dumping behaviors...\n"
+              "_Generated Team 1-1-1: dumping behaviors...\n"
+              "_Generated Human 1-1-1-0: dumping behaviors...\n"
+              "_Generated Human 1-1-1-1: dumping behaviors...\n"
+              "_Spawned Team: dumping behaviors...\n");
+    EXPECT_EQ(run.Stop(), 130);
+}
+
 TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
-    ConsoleRun run;
+    ConsoleRun run("play-ai-saved");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(run.Start()) << run.Program().StandardError();
     const std::string before = run.Report();

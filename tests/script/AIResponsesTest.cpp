@@ -14,10 +14,12 @@
 #include "behaviors/BehaviorTable.h"
 #include "behaviors/CaptiveBehaviors.h"
 #include "behaviors/PlatoonBehaviors.h"
+#include "data/map/VehicleGridFileReader.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "objects/vehicles/StubVehicle.h"
 #include "script/ScriptWorld.h"
 #include "sim/respawn/EnemyRespawn.h"
+#include "simulation/mission/VehiclePathList.h"
 #include "simulation/SetupFixture.h"
 #include "unitai/HumanAI.h"
 #include "unitai/VehicleAI.h"
@@ -463,6 +465,27 @@ TEST_F(AIResponsesTest, TheVehicleTargetsTestTheirIdsInOrder) {
     Perform(258, {kVehicleID, -1});
     EXPECT_TRUE(Logged("Script Error: NavSet 0 not found for response VehicleSetNavigationSet."));
     EXPECT_TRUE(Logged("Script Error: NavSet -1 not found for response VehicleSetNavigationSet."));
+    // With two navigation sets the second is the last valid one: the count is refused.
+    VehicleGridFileReader grid;
+    for (std::int32_t set = 0; set < 2; ++set) {
+        SetupFileHeliGridPointEntry point;
+        point.mPosition = KQVector3(static_cast<float>(set * 10), 0.0f, 0.0f);
+        point.mNavSet = set;
+        grid.GetSetupData().AddHeliGridPoint(point);
+    }
+    VehiclePathList paths;
+    paths.Build(grid);
+    ASSERT_EQ(paths.GetNumPaths(), 2u);
+    ai_->SetPathList(&paths);
+    log_.Clear();
+    Perform(258, {kVehicleID, 1});
+    EXPECT_EQ(Truck()->GetNavigationSet(), 1);
+    Perform(258, {kVehicleID, 2});
+    EXPECT_TRUE(Logged("Script Error: NavSet 2 not found for response VehicleSetNavigationSet."));
+    EXPECT_EQ(Truck()->GetNavigationSet(), 1);
+    EXPECT_FALSE(Logged("Script Error: NavSet 1 not found for response VehicleSetNavigationSet."));
+    ai_->SetPathList(nullptr);
+
     Perform(241, {kVehicleID, 77, kZoneID});
     Perform(241, {kVehicleID, kZoneID, 76});
     EXPECT_TRUE(Logged("Script Error: Location 77 not found for response RespawnVehicle."));

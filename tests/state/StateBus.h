@@ -3,7 +3,7 @@
 #pragma once
 
 #include "frame/messages/BusFixture.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "state/IVokRulesMgr.h"
 
 namespace bus_test {

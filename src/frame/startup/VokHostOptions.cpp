@@ -141,6 +141,17 @@ bool ReadSeed(VokHostOptions& options, const char* text, char* error, std::size_
     return true;
 }
 
+bool ReadNetPort(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(text, &end, 10);
+    if (errno != 0 || *end != '\0' || *text == '-' || *text == '+' || n < 1 || n > 65535) {
+        return Fail(error, errorSize, "--net-port needs a port from 1 to 65535, not '%s'", text);
+    }
+    options.netPort = static_cast<std::int32_t>(n);
+    return true;
+}
+
 bool ReadGraphics(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
     if (std::strcmp(text, "null") == 0) {
         options.nullGraphics = true;
@@ -192,6 +203,7 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"gfx", {Takes::Value, ReadGraphics}},
     {"trace", {Takes::Value, SetText<&O::tracePath>}},
     {"net-bind", {Takes::Value, SetText<&O::netBindHost>}},
+    {"net-port", {Takes::Value, ReadNetPort}},
 };
 
 }  // namespace
@@ -391,6 +403,8 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --demo-launcher PATH  program to start when a demo launcher's idle time-out expires\n"
                  "  --net-bind ADDRESS    the IPv4 address this console calls its own on the network\n"
                  "                        (default: the first interface that is up, loopback excluded)\n"
+                 "  --net-port PORT       the game's UDP port (default 1000, which needs a privileged\n"
+                 "                        process)\n"
                  "  --launch-data FILE    launch data handed over by a demo launcher\n"
 #if defined(KQ_DEBUG_TOOLS)
                  "  --remote-console PORT remote console \"KQCMD\" on 127.0.0.1:PORT (0: any free port)\n"

@@ -38,7 +38,7 @@
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/payloads/SimHumanInitData.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/cheats/SimSkinScales.h"
@@ -430,7 +430,7 @@ void SimHuman::TakePlayerDisplayName() {
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
     const std::uint8_t player = GetPlayerID();
     if (!network || player == kNoController) return;
-    if (const VokPlayerInfo* info = network->GetPlayerInfoByID(KQPlayerID(player)))
+    if (const VokPlayerInfo* info = network->GetPlayerInfo(KQPlayerID(player)))
         mDisplayName = Wide(info->GetDisplayName());
 }
 

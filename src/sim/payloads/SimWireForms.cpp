@@ -12,26 +12,12 @@ namespace {
 constexpr float kLocationScale = 64.0f;
 constexpr float kUnitWordScale = 32767.0f;
 
-std::int16_t Quantised(float coordinate) {
-    const float scaled = std::trunc(coordinate * kLocationScale);
-    if (!(scaled > -32768.0f)) return scaled < 0.0f ? -32768 : 0;  // also NaN, as 0
-    if (scaled > 32767.0f) return 32767;
-    return static_cast<std::int16_t>(scaled);
-}
-
-// trunc((c + 1) x 32767), held to the word, bit 0 cleared.
-std::uint16_t UnitWord(float c) {
-    const float scaled = std::trunc((c + 1.0f) * kUnitWordScale);
-    const float held = scaled > 0.0f ? (scaled < 65535.0f ? scaled : 65535.0f) : 0.0f;  // NaN: 0
-    return static_cast<std::uint16_t>(static_cast<std::uint16_t>(held) & ~1u);
-}
-
 }  // namespace
 
 void SimWriteLocation(std::ostream& out, const KQVector3& position) {
-    VokPut<std::int16_t>(out, Quantised(position.x));
-    VokPut<std::int16_t>(out, Quantised(position.y));
-    VokPut<std::int16_t>(out, Quantised(position.z));
+    VokPut<std::int16_t>(out, SimQuantise(position.x, kLocationScale));
+    VokPut<std::int16_t>(out, SimQuantise(position.y, kLocationScale));
+    VokPut<std::int16_t>(out, SimQuantise(position.z, kLocationScale));
 }
 
 KQVector3 SimReadLocation(VokStreamReader& in) {
@@ -39,16 +25,6 @@ KQVector3 SimReadLocation(VokStreamReader& in) {
     const auto y = in.Get<std::int16_t>();
     const auto z = in.Get<std::int16_t>();
     return KQVector3(x / kLocationScale, y / kLocationScale, z / kLocationScale);
-}
-
-SimUnitWords SimUnitVectorToWords(const KQVector3& unit) {
-    KQASSERT_TEXT(unit.x <= 1.0f && unit.x >= -1.0f, "( unitVec.x <= 1.0F ) && ( unitVec.x >= -1.0F )");
-    KQASSERT_TEXT(unit.y <= 1.0f && unit.y >= -1.0f, "( unitVec.y <= 1.0F ) && ( unitVec.y >= -1.0F )");
-    KQASSERT_TEXT(unit.IsUnit(), "unitVec.IsUnit()");
-    SimUnitWords words{UnitWord(unit.x), UnitWord(unit.y)};
-    if (unit.z >= 0.0f) words.x = static_cast<std::uint16_t>(words.x | 1u);
-    else words.y = static_cast<std::uint16_t>(words.y | 1u);
-    return words;
 }
 
 KQVector3 SimWordsToUnitVector(SimUnitWords words) {

@@ -16,7 +16,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerIDSet.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimHumanControl.h"
 #include "sim/payloads/AssignControlAvatarData.h"
@@ -132,7 +132,7 @@ KQUnicodeString VokSimulationMgr::AvatarActorName(const VokSimController* soldie
 
 KQUnicodeString VokSimulationMgr::AvatarPlayerName(std::uint8_t player) {
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    const VokPlayerInfo* info = network ? network->GetPlayerInfoByID(KQPlayerID(player)) : nullptr;
+    const VokPlayerInfo* info = network ? network->GetPlayerInfo(KQPlayerID(player)) : nullptr;
     return info ? Wide(info->GetDisplayName()) : KQUnicodeString();
 }
 

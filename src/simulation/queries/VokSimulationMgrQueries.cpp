@@ -15,7 +15,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysWorld.h"
 #include "sim/VokObjectMgr.h"
@@ -88,7 +88,7 @@ bool VokSimulationMgr::IsViewFirstPerson(std::uint32_t view) const {
 
 bool VokSimulationMgr::CanObserveAnyone(std::uint8_t player) const {
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    const VokPlayerInfo* info = network ? network->GetPlayerInfoByID(KQPlayerID(player)) : nullptr;
+    const VokPlayerInfo* info = network ? network->GetPlayerInfo(KQPlayerID(player)) : nullptr;
     if (!info) {
         KQChannelLine(0, "VokSimulationMgr::CanObserveAnyone: Player ID ", player & 0x3F, ":", player >> 6,
                       " is not in my list of players.");

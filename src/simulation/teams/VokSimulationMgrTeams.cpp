@@ -13,7 +13,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
@@ -43,12 +43,12 @@ const IVokNetworkMgr* Network() { return IVokNetworkMgr::Get(); }
 
 std::int32_t MaxPlayerIndex() {
     const IVokNetworkMgr* network = Network();
-    return network ? network->GetMaxPlayerIndex() : -1;
+    return network ? network->GetLastPlayerIndex() : -1;
 }
 
 VokPlayerInfo* PlayerAt(std::int32_t index) {
     const IVokNetworkMgr* network = Network();
-    return network ? network->GetPlayerInfo(index) : nullptr;
+    return network ? network->GetPlayerInfoAt(index) : nullptr;
 }
 
 bool IsAssigned(const VokPlayerInfo& player) { return player.IsFlagSet(kPlayerFlag_Assigned); }

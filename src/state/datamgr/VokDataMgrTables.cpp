@@ -5,7 +5,7 @@
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "hud/IVokDisplayMgr.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/datamgr/VokDataMgr.h"
 #include "state/player/VokPlayerInfo.h"
@@ -148,7 +148,7 @@ ActorData* VokDataMgr::GenerateActorData(const KQPlayerID& player, const KQStrin
                                          const KQString& gameSetName) {
     if (!IVokStateMgr::Get()->InMultiplayerServerMode()) return nullptr;
     IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    const VokPlayerInfo* info = network ? network->GetPlayerInfoByID(player) : nullptr;
+    const VokPlayerInfo* info = network ? network->GetPlayerInfo(player) : nullptr;
     if (!info) return nullptr;
     const CharacterModelSetFile* modelSet = GetMPCharacterModelSet(GetMPCharacterModelSetIndex(modelSetName));
     const CharacterGameSetFile* gameSet = GetMPCharacterGameSet(GetMPCharacterGameSetIndex(gameSetName));

@@ -5,7 +5,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "frame/messages/VokStreamReader.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -122,7 +122,7 @@ void VokPlayerInfo::ClearNames() {
 
 KQString VokPlayerInfo::GetDisplayName() const {
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    if (network && network->IsOnlineMode())
+    if (network && network->IsOnlineGame())
         return mUserInfo.mUniqueUserName.IsEmpty() ? mUserInfo.mUserName : mUserInfo.mUniqueUserName;
     return mUniqueName.IsEmpty() ? mUserName : mUniqueName;
 }
@@ -133,7 +133,7 @@ void VokPlayerInfo::MakeUniqueName(std::uint32_t count) {
     mUniqueName = mUserName;
     mUniqueName.Append(suffix);
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    if (network && network->IsOnlineMode()) {
+    if (network && network->IsOnlineGame()) {
         mUserInfo.mUniqueUserName = mUserInfo.mUserName;
         mUserInfo.mUniqueUserName.Append(suffix);
     }

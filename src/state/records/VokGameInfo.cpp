@@ -7,7 +7,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "data/mission/MissionFile.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "state/VokConstants.h"
@@ -452,9 +452,9 @@ void VokGameInfo::ComputeAverageRank() {
     std::uint32_t sum = 0;
     std::uint32_t count = 0;
     if (const IVokNetworkMgr* network = IVokNetworkMgr::Get()) {
-        const std::int32_t last = network->GetMaxPlayerIndex();
+        const std::int32_t last = network->GetLastPlayerIndex();
         for (std::int32_t i = 0; i <= last; ++i) {
-            const VokPlayerInfo* player = network->GetPlayerInfo(i);
+            const VokPlayerInfo* player = network->GetPlayerInfoAt(i);
             if (!player) continue;
             const KQXbOnlineUserInfo& user = player->GetOnlineUserInfo();
             if (user.IsGuest() || user.mRank == 0) continue;

@@ -14,7 +14,7 @@
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
 #include "data/script/ScriptData.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/payloads/TeamMemberInfo.h"
 #include "state/IVokDataMgr.h"
@@ -394,8 +394,8 @@ void VokRulesMgr::HandleAllActorsSent(KQGameMessage* msg) {
     if (IsServer()) AnnouncePlatoonLeaders();
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
     if (!network) return;
-    for (std::int32_t i = 0; i <= network->GetMaxPlayerIndex(); ++i) {
-        const VokPlayerInfo* player = network->GetPlayerInfo(i);
+    for (std::int32_t i = 0; i <= network->GetLastPlayerIndex(); ++i) {
+        const VokPlayerInfo* player = network->GetPlayerInfoAt(i);
         if (player && player->StartedAsObserver() && player->GetPlayerID() != kPlayerID_Undefined)
             mObserverPlayers.AddPlayer(KQPlayerID(player->GetPlayerID()));
     }

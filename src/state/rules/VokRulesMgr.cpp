@@ -10,7 +10,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "sim/IVokScriptMgr.h"
 #include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/player/VokPlayerInfo.h"
@@ -288,9 +288,9 @@ void VokRulesMgr::OnGameStateChanged(KQGameMessage* msg) {
 void VokRulesMgr::SendRandomTeamResets() {
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
     if (!network) return;
-    const std::int32_t last = network->GetMaxPlayerIndex();
+    const std::int32_t last = network->GetLastPlayerIndex();
     for (std::int32_t i = 0; i <= last; ++i) {
-        const VokPlayerInfo* player = network->GetPlayerInfo(i);
+        const VokPlayerInfo* player = network->GetPlayerInfoAt(i);
         if (!player || player->GetPlayerID() == kPlayerID_Undefined) continue;
         KQSendMessage(kMsgID_MPTeamAssignment, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                       [&](KQGameMessage* msg) {

@@ -102,9 +102,9 @@ public:
     std::uint16_t GetClassID() const override { return kClassID_VokRulesMgr; }
 
     const KQString& GetGameName() const { return mGameName; }
-    std::int32_t GetLaunchOption() const { return mLaunchOption; }
+    std::int32_t GetLaunchOption() const override { return mLaunchOption; }
     std::uint32_t GetVersion() const override { return mVersion; }
-    std::uint32_t GetRequiredVersion() const { return mRequiredVersion; }
+    std::uint32_t GetRequiredVersion() const override { return mRequiredVersion; }
     void SetGameTick(std::uint32_t tick) { mGameTick = tick; }
     std::uint32_t GetGameTick() const { return mGameTick; }
     std::int32_t GetFrontEndValue() const { return mFrontEndValue; }

@@ -16,7 +16,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "data/campaign/CampaignStateFile.h"
 #include "data/gametype/GameTypeFile.h"
 #include "data/mission/MissionFile.h"
@@ -108,7 +108,7 @@ bool VokRulesMgr::PayloadInteger(const KQGameMessage* msg, std::uint32_t index, 
 VokPlayerInfo* VokRulesMgr::FindPlayer(std::uint8_t player) {
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
     if (!network || player == kPlayerID_Undefined) return nullptr;
-    return network->GetPlayerInfoByID(KQPlayerID(player));
+    return network->GetPlayerInfo(KQPlayerID(player));
 }
 
 void VokRulesMgr::Rebroadcast(const KQGameMessage* msg, std::uint16_t id, std::uint8_t channel) {
@@ -128,8 +128,8 @@ void VokRulesMgr::SendTeamAssignment(std::uint8_t player, std::int32_t squad) {
 bool VokRulesMgr::HasNonObserverPlayer() const {
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
     if (!network) return false;
-    for (std::int32_t i = 0; i <= network->GetMaxPlayerIndex(); ++i) {
-        const VokPlayerInfo* player = network->GetPlayerInfo(i);
+    for (std::int32_t i = 0; i <= network->GetLastPlayerIndex(); ++i) {
+        const VokPlayerInfo* player = network->GetPlayerInfoAt(i);
         if (player && !player->StartedAsObserver()) return true;
     }
     return false;
@@ -429,17 +429,17 @@ void VokRulesMgr::HandleRequestServerOptionsUpdate(KQGameMessage* msg) {
         difficulty->AddPayload(static_cast<int>(local->GetDifficulty()));
     });
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    const std::int32_t last = network ? network->GetMaxPlayerIndex() : -1;
+    const std::int32_t last = network ? network->GetLastPlayerIndex() : -1;
     if (!randomBefore && local->IsFlagSet(kGameInfoFlag_RandomTeams)) {
         for (std::int32_t i = 0; i <= last; ++i) {
-            const VokPlayerInfo* player = network->GetPlayerInfo(i);
+            const VokPlayerInfo* player = network->GetPlayerInfoAt(i);
             if (player && player->IsFlagSet(kPlayerFlag_Assigned)) SendTeamAssignment(player->GetPlayerID(), kSquad_None);
         }
     }
     const std::int32_t lobby = local->GetLobbyConfig();
     if (lobby != lobbyBefore && lobby != kLobbyMultiplayerTeam) {
         for (std::int32_t i = 0; i <= last; ++i) {
-            const VokPlayerInfo* player = network->GetPlayerInfo(i);
+            const VokPlayerInfo* player = network->GetPlayerInfoAt(i);
             if (!player) continue;
             if (player->GetSquad() == kSquad_Gold || (player->GetSquad() == kSquad_Blue && lobby == kLobbyMultiplayerSolo))
                 SendTeamAssignment(player->GetPlayerID(), kSquad_None);

@@ -12,7 +12,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "state/IVokStateMgr.h"

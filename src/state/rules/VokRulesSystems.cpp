@@ -7,7 +7,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "state/rules/VokRulesMgr.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -399,16 +399,16 @@ KQPlayerIDSet VokRulesMgr::GetVoiceChatGroup(KQPlayerID player, std::int32_t mod
     // the talker, whom the talker muted, and the voice-banned are left out.
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
     if (!network) return KQPlayerIDSet();
-    const std::int32_t last = network->GetMaxPlayerIndex();
+    const std::int32_t last = network->GetLastPlayerIndex();
     const VokPlayerInfo* talker = nullptr;
     for (std::int32_t i = 0; i <= last && !talker; ++i) {
-        const VokPlayerInfo* record = network->GetPlayerInfo(i);
+        const VokPlayerInfo* record = network->GetPlayerInfoAt(i);
         if (record && record->GetPlayerID() == player.GetByte()) talker = record;
     }
     if (!talker) return KQPlayerIDSet();
     KQPlayerIDSet set = ChatSetOfMode(player, mode);
     for (std::int32_t i = 0; i <= last; ++i) {
-        const VokPlayerInfo* listener = network->GetPlayerInfo(i);
+        const VokPlayerInfo* listener = network->GetPlayerInfoAt(i);
         if (!listener || listener->GetPlayerID() == kPlayerID_Undefined) continue;
         const KQPlayerID id(listener->GetPlayerID());
         if (!set.IncludesPlayer(id)) continue;

@@ -8,7 +8,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
 #include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/IVokStateMgr.h"
@@ -100,8 +100,8 @@ void VokRulesMgr::ChooseNewPlatoonLeader(std::uint32_t company, std::uint32_t pl
         const VokPlayerInfo* left = FindPlayer(leaving);
         const VokPlayerInfo* squad[kMaxHumanPlayers];
         std::uint32_t count = 0;
-        for (std::int32_t i = 0; i <= network->GetMaxPlayerIndex() && count < kMaxHumanPlayers; ++i) {
-            const VokPlayerInfo* player = network->GetPlayerInfo(i);
+        for (std::int32_t i = 0; i <= network->GetLastPlayerIndex() && count < kMaxHumanPlayers; ++i) {
+            const VokPlayerInfo* player = network->GetPlayerInfoAt(i);
             if (!player || player->GetPlayerID() == leaving || player->GetPlayerID() == kPlayerID_Undefined) continue;
             if (left && player->GetSquad() != left->GetSquad()) continue;
             squad[count++] = player;

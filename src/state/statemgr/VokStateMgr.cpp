@@ -15,7 +15,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "platform/kernel/KernelLaunch.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
@@ -245,7 +245,7 @@ std::int32_t VokStateMgr::Initialize(const char* title, const char* launchLine) 
         mPlayerInfo[i].SetControllerIdx(i);
     }
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    mLinkUp = network ? network->IsEthernetLinkUp() : true;
+    mLinkUp = network ? network->IsEthernetLinkActive() : true;
     mLastLinkCheck = 0.0f;
     ParseLaunchOptions();  // nothing: the line is parsed already
     return 0;
@@ -316,7 +316,7 @@ void VokStateMgr::Update() {
 
 void VokStateMgr::UpdateConnectionStatus() {
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    mLinkUp = network ? network->IsEthernetLinkUp() : true;
+    mLinkUp = network ? network->IsEthernetLinkActive() : true;
 }
 
 // --- The game state word.

@@ -9,7 +9,7 @@
 #include "core/console/KQConsoleWords.h"
 #include "core/debug/KQDebugger.h"
 #include "core/text/KQParser.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"

@@ -13,7 +13,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/rules/VokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -100,7 +100,7 @@ void VokStateMgr::HandlePlatoonLeaderVoteAssignment(KQGameMessage* msg) {
     // A vote names a player of the game, or none.
     const std::uint8_t candidate = msg->GetPayloadUChar(1);
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    if (candidate != kPlayerID_Undefined && (!network || !network->GetPlayerInfoByID(KQPlayerID(candidate)))) {
+    if (candidate != kPlayerID_Undefined && (!network || !network->GetPlayerInfo(KQPlayerID(candidate)))) {
         KQChannelLine(0, kWho, " - no candidate ", static_cast<std::uint32_t>(candidate), ", ignored");
         return;
     }
@@ -252,9 +252,9 @@ void VokStateMgr::HandleResetMPSetup(KQGameMessage* msg) {
     mLaunchRequested = false;
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
     if (!network) return;
-    const std::int32_t highest = network->GetMaxPlayerIndex();
+    const std::int32_t highest = network->GetLastPlayerIndex();
     for (std::int32_t slot = 0; slot <= highest; ++slot) {
-        const VokPlayerInfo* info = network->GetPlayerInfo(slot);
+        const VokPlayerInfo* info = network->GetPlayerInfoAt(slot);
         if (info && info->IsReady()) SendReadyAssign(info->GetPlayerID(), false);
     }
 }
@@ -339,9 +339,9 @@ bool VokStateMgr::AllPlayersReady() const {
     if (!network) return false;
     std::int32_t ready = 0;
     std::int32_t playing = 0;
-    const std::int32_t highest = network->GetMaxPlayerIndex();
+    const std::int32_t highest = network->GetLastPlayerIndex();
     for (std::int32_t slot = 0; slot <= highest; ++slot) {
-        const VokPlayerInfo* info = network->GetPlayerInfo(slot);
+        const VokPlayerInfo* info = network->GetPlayerInfoAt(slot);
         if (!info) continue;
         if (info->IsReady()) ++ready;
         if (!info->StartedAsObserver()) ++playing;
@@ -376,9 +376,9 @@ void VokStateMgr::UpdateHostLaunch() {
     // Someone must play: a launch with only observers is called off.
     bool anyPlayer = false;
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    const std::int32_t highest = network ? network->GetMaxPlayerIndex() : -1;
+    const std::int32_t highest = network ? network->GetLastPlayerIndex() : -1;
     for (std::int32_t slot = 0; slot <= highest && !anyPlayer; ++slot) {
-        const VokPlayerInfo* info = network->GetPlayerInfo(slot);
+        const VokPlayerInfo* info = network->GetPlayerInfoAt(slot);
         anyPlayer = info && !info->StartedAsObserver();
     }
     if (!anyPlayer) {
@@ -392,7 +392,7 @@ void VokStateMgr::UpdateHostLaunch() {
             });
         } else if (reason == LaunchReason::kAllReady) {
             for (std::int32_t slot = 0; slot <= highest; ++slot) {
-                if (const VokPlayerInfo* info = network->GetPlayerInfo(slot)) SendReadyAssign(info->GetPlayerID(), false);
+                if (const VokPlayerInfo* info = network->GetPlayerInfoAt(slot)) SendReadyAssign(info->GetPlayerID(), false);
             }
         }
         return;
@@ -511,9 +511,9 @@ void VokStateMgr::UpdatePlayerList() {
     mLocalGameInfo->ClearPlayers();
     const VokRulesMgr* concrete = VokRulesMgr::Get();
     if (const IVokNetworkMgr* network = IVokNetworkMgr::Get()) {
-        const std::int32_t highest = network->GetMaxPlayerIndex();
+        const std::int32_t highest = network->GetLastPlayerIndex();
         for (std::int32_t slot = 0; slot <= highest; ++slot) {
-            const VokPlayerInfo* info = network->GetPlayerInfo(slot);
+            const VokPlayerInfo* info = network->GetPlayerInfoAt(slot);
             if (!info) continue;
             const KQPlayerID id(info->GetPlayerID());
             // A seventeenth player is not listed.

@@ -71,14 +71,15 @@ protected:
 
     // Rules of a game of three systems 0, 1 and 2, each with the player on controller
     // 0; this console is `local`, master of every channel when `master`.
-    void PlayThreeSystems(KQSystemIDValue local, bool master) {
+    void PlayThreeSystems(KQSystemIDValue local, bool master) { PlaySystems(3, local, master); }
+    // The same with systems 0 to count - 1.
+    void PlaySystems(KQSystemIDValue count, KQSystemIDValue local, bool master) {
         KQPlayerIDSet all;
-        for (KQSystemIDValue s = 0; s < 3; ++s) all.SetSystemPlayers(s, 0x1);
+        for (KQSystemIDValue s = 0; s < count; ++s) all.SetSystemPlayers(s, 0x1);
         rules_.SetAllPlayerIDSets(all);
         rules_.SetLocalSystemID(local);
         for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) rules_.SetMaster(c, master);
     }
-
     tavrin::test::ChannelCapture log_{0};
     Directory rules_;
     Network network_;

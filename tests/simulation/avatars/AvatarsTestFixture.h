@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "sim/objects/ISimHumanControl.h"
 #include "simulation/SimulationMgrFixture.h"
 #include "simulation/avatars/ISimSquadRoster.h"
@@ -146,7 +146,7 @@ private:
 // players the test names.
 class CapturingNetwork : public IVokNetworkMgr {
 public:
-    VokPlayerInfo* GetPlayerInfoByID(const KQPlayerID& player) const override {
+    VokPlayerInfo* GetPlayerInfo(const KQPlayerID& player) const override {
         const auto it = mPlayers.find(player.GetByte());
         return it == mPlayers.end() ? nullptr : it->second;
     }

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "data/map/TOEFile.h"
-#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "simulation/SetupFixture.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/records/VokGameInfo.h"
@@ -19,8 +19,8 @@ namespace {
 class LobbyNetwork : public IVokNetworkMgr {
 public:
     void SendRemote(KQGameMessage*, bool) override {}
-    std::int32_t GetMaxPlayerIndex() const override { return static_cast<std::int32_t>(mPlayers.size()) - 1; }
-    VokPlayerInfo* GetPlayerInfo(std::int32_t index) const override {
+    std::int32_t GetLastPlayerIndex() const override { return static_cast<std::int32_t>(mPlayers.size()) - 1; }
+    VokPlayerInfo* GetPlayerInfoAt(std::int32_t index) const override {
         return index >= 0 && index < static_cast<std::int32_t>(mPlayers.size()) ? mPlayers[index].get() : nullptr;
     }
     VokPlayerInfo* ByID(std::uint8_t id) const {

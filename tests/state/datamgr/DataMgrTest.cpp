@@ -78,8 +78,9 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
         << log.Text();
 
     EXPECT_EQ(data.GetNumGuns(), 7u);  // six hand-held (a rifle's launcher among them), one mounted
-    // The rifle grenade, the tank shell, the hand grenade and the breakable crate's two debris.
-    EXPECT_EQ(data.GetNumProjectiles(), 5u);
+    // The rifle grenade, the tank shell, the hand grenade, the breakable crate's two debris and
+    // the ten rounds of the barrages.
+    EXPECT_EQ(data.GetNumProjectiles(), 15u);
     EXPECT_EQ(data.GetNumHandHeldItems(), 2u);
     EXPECT_EQ(data.GetNumVehicles(), 3u);  // bastion, the crawler and the truck
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);  // npc_rifleman.wsf is no kit restriction

@@ -16,8 +16,8 @@ namespace {
 class RecordsNetwork : public bus_test::RecordingNetworkMgr {
 public:
     VokProtocolVersion GetProtocolVersion() const override { return mVersion; }
-    std::int32_t GetMaxPlayerIndex() const override { return 3; }
-    VokPlayerInfo* GetPlayerInfo(std::int32_t index) const override {
+    std::int32_t GetLastPlayerIndex() const override { return 3; }
+    VokPlayerInfo* GetPlayerInfoAt(std::int32_t index) const override {
         return index >= 0 && index < 4 ? mPlayers[index] : nullptr;
     }
     VokProtocolVersion mVersion{2, 7, 'c'};

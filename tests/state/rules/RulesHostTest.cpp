@@ -53,13 +53,13 @@ public:
     }
     bool HasActiveConnection() const override { return true; }
     std::int32_t GetPlayerCount() const override { return mCount; }
-    std::int32_t GetMaxPlayerIndex() const override { return mCount - 1; }
-    VokPlayerInfo* GetPlayerInfo(std::int32_t index) const override {
+    std::int32_t GetLastPlayerIndex() const override { return mCount - 1; }
+    VokPlayerInfo* GetPlayerInfoAt(std::int32_t index) const override {
         return index >= 0 && index < mCount ? const_cast<VokPlayerInfo*>(&mPlayers[index]) : nullptr;
     }
-    VokPlayerInfo* GetPlayerInfoByID(const KQPlayerID& id) const override {
+    VokPlayerInfo* GetPlayerInfo(const KQPlayerID& id) const override {
         for (std::int32_t i = 0; i < mCount; ++i)
-            if (mPlayers[i].GetPlayerID() == id.GetByte()) return GetPlayerInfo(i);
+            if (mPlayers[i].GetPlayerID() == id.GetByte()) return GetPlayerInfoAt(i);
         return nullptr;
     }
     VokPlayerInfo& Add(KQSystemIDValue system, std::int32_t squad) {
@@ -70,7 +70,7 @@ public:
         player.SetName(("P" + std::to_string(system)).c_str());
         return player;
     }
-    VokPlayerInfo& At(KQSystemIDValue system) { return *GetPlayerInfoByID(KQPlayerID::Make(system, 0)); }
+    VokPlayerInfo& At(KQSystemIDValue system) { return *GetPlayerInfo(KQPlayerID::Make(system, 0)); }
 
 private:
     VokPlayerInfo mPlayers[8];

@@ -380,8 +380,8 @@ TEST_F(RulesTest, ChatSetsLeaveOutTheDeadAndLetSpectatorsTalkOnlyToSpectators) {
 // A network of connected players whose records the test fills.
 class PlayersNetwork : public bus_test::RecordingNetworkMgr {
 public:
-    std::int32_t GetMaxPlayerIndex() const override { return 2; }
-    VokPlayerInfo* GetPlayerInfo(std::int32_t index) const override {
+    std::int32_t GetLastPlayerIndex() const override { return 2; }
+    VokPlayerInfo* GetPlayerInfoAt(std::int32_t index) const override {
         return index >= 0 && index < 3 ? const_cast<VokPlayerInfo*>(&mPlayers[index]) : nullptr;
     }
     VokPlayerInfo mPlayers[3];

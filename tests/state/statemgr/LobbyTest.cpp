@@ -15,8 +15,8 @@ namespace {
 // Connected players in network slots; every send to other systems is logged.
 class LobbyNetwork : public bus_test::RecordingNetworkMgr {
 public:
-    std::int32_t GetMaxPlayerIndex() const override { return static_cast<std::int32_t>(mPlayers.size()) - 1; }
-    VokPlayerInfo* GetPlayerInfo(std::int32_t index) const override {
+    std::int32_t GetLastPlayerIndex() const override { return static_cast<std::int32_t>(mPlayers.size()) - 1; }
+    VokPlayerInfo* GetPlayerInfoAt(std::int32_t index) const override {
         return index >= 0 && index < static_cast<std::int32_t>(mPlayers.size()) ? mPlayers[index].get() : nullptr;
     }
     VokPlayerInfo& Add(KQSystemIDValue system, bool ready, bool observer) {

@@ -176,7 +176,7 @@ TEST_F(StateTest, ReturningToTheDashboardHandsTheBlockOverAndQuits) {
 
 TEST_F(StateTest, ALinkChangeIsReportedOnceWithinHalfASecond) {
     struct LinkNetwork : bus_test::RecordingNetworkMgr {
-        bool IsEthernetLinkUp() const override { return mUp; }
+        bool IsEthernetLinkActive() const override { return mUp; }
         bool mUp = true;
     } network;
     IVokNetworkMgr* previous = IVokNetworkMgr::Set(&network);

@@ -7,6 +7,7 @@
 #include "frame/manager/KQServiceSlot.h"
 
 class KQManager;
+class KQPlayersListItem;
 
 class IKQXboxOnlineMgr : public KQServiceSlot<IKQXboxOnlineMgr> {
 public:
@@ -16,4 +17,6 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
+    // Moves a player's entry of the recent-players list to the players who left.
+    virtual void MoveUserToDepartedOnUIXPlayerList(KQPlayersListItem* item) = 0;
 };
