@@ -155,7 +155,7 @@ TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
 // The console's tuning-file commands on the running sample mission: the sample data's file
 // reads back, and what writeaiparams writes (d:\ is written in the run directory) is that file.
 TEST(PlayAIManager, TheConsoleReadsAndWritesTheTuningFile) {
-    ConsoleRun run;
+    ConsoleRun run("play-ai-params");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(run.Start()) << run.Program().StandardError();
     EXPECT_NE(run.Send("readaiparams").find("Reloaded aiparams.xml"), std::string::npos);
