@@ -9,11 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "AIFuzzSupport.h"
 #include "FuzzSupport.h"
 #include "ai/AI.h"
-#include "ai/VokAIMgr.h"
-#include "behaviors/BehaviorTable.h"
-#include "frame/classes/KQClassUtils.h"
 #include "frame/messages/VokStreamReader.h"
 
 namespace {
@@ -23,25 +21,13 @@ public:
     void Update() override {}
 };
 
-std::string Written(const AI& ai) {
-    std::ostringstream out;
-    ai.Write(out);
-    return out.str();
-}
-
-VokAIMgr* MakeManager() {
-    KQClassUtils::Create()->Initialize();
-    BehaviorTable::Install();
-    VokAIMgr* ai = VokAIMgr::Create();
-    ai->Initialize();
-    return ai;
-}
+using tavrin::fuzz::Written;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();
-    static VokAIMgr* manager = MakeManager();
+    static VokAIMgr* manager = tavrin::fuzz::MakeAIManager([] {});
     (void)manager;
     const std::uint16_t inUse = Behavior::mInUse;
     PlainAI ai;
