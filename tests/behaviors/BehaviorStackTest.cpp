@@ -262,7 +262,14 @@ TEST_F(BehaviorStackTest, EveryClassAnswersItsQueriesAndRunsForItsKindsUntilBuil
         EXPECT_FALSE(b->IsOrderCompleted());
         EXPECT_EQ(Asserted("false"), !(runsFor & kRunsForPlatoon)) << row->mName << ": platoon orders answer";
         b->Release();
+
+        Behavior* byType = BehaviorClassTable::AllocateByType(row->mType);
+        ASSERT_NE(byType, nullptr) << row->mName;
+        EXPECT_EQ(byType->GetClassID(), row->mClassID) << "taken by type from the same pool";
+        byType->Release();
     }
+    EXPECT_EQ(BehaviorClassTable::AllocateByType(kNumBehaviorTypes), nullptr);
+    EXPECT_EQ(BehaviorClassTable::AllocateByType(-1), nullptr);
     EXPECT_EQ(checked, std::size(own));
     EXPECT_EQ(Behavior::mInUse, inUseBefore_);
 }
