@@ -65,6 +65,7 @@ std::uint32_t KQScript::GetNumBehaviors() const {
 }
 
 void KQScript::SendChange(Operation operation, const Behavior* behavior, std::int32_t position) const {
+    if (!DruvoAccess::IsListening()) return;
     DruvoRecord record(kChangeRecordType, mOwnerID);
     record.PutU32(kChangeSerialAt, mSerialNumber);
     record.PutS32(kChangeOperationAt, operation);
@@ -146,15 +147,11 @@ void KQScript::Execute(AI* ai) {
         bool completed = false;
         Behavior* addElement = nullptr;
         Behavior* head = mTopBehavior;
-        if (ai && ai->IsHumanAI()) {
-            head->ExecuteHuman(ai, completed, addElement);
-        } else if (ai && ai->IsVehicleAI()) {
-            head->ExecuteVehicle(ai, completed, addElement);
-        } else if (ai && ai->IsFireTeamAI()) {
-            head->ExecuteFireTeam(ai, completed, addElement);
-        } else {
-            KQASSERT_TEXT(false, "false");
-            return;
+        switch (ai ? ai->GetExecuteKind() : AI::ExecuteKind::kNone) {
+            case AI::ExecuteKind::kHuman: head->ExecuteHuman(ai, completed, addElement); break;
+            case AI::ExecuteKind::kVehicle: head->ExecuteVehicle(ai, completed, addElement); break;
+            case AI::ExecuteKind::kFireTeam: head->ExecuteFireTeam(ai, completed, addElement); break;
+            default: KQASSERT_TEXT(false, "false"); return;
         }
         // The head may have emptied the stack (a plan restart releases it): it is not
         // touched again here.
@@ -290,6 +287,8 @@ bool Behavior::IsOrderCompleted() const {
 
 void Behavior::SetLocation(const KQVector3& point) {
     if (point.DistanceSquared(mLocation) <= kLocationChangeSquared) return;
+    mLocation = point;
+    if (!DruvoAccess::IsListening()) return;
     DruvoRecord record(kLocationRecordType, GetOwnerID());
     record.PutS32(kLocationTypeAt, Type());
     record.PutU32(kLocationSerialAt, GetSerialNumber());
@@ -297,7 +296,6 @@ void Behavior::SetLocation(const KQVector3& point) {
     record.PutFloat(kLocationPointAt + 4, point.y);
     record.PutFloat(kLocationPointAt + 8, point.z);
     DruvoAccess::Get().SendNotification(record);
-    mLocation = point;
 }
 
 void Behavior::BreakInDebugger() const {
