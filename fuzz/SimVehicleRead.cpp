@@ -3,7 +3,9 @@
 // as a ground vehicle's (whose model has a "<body>" node), which adds its own value, engine
 // block and body rotation. A read either fails or gives a vehicle whose seat types and
 // dismount-queue positions are in range and whose written form reads back to a form of the
-// same length that is then stable. Nothing may crash or raise a fatal error.
+// same length that is then stable; then as a helicopter's and a jet's (their "<body>" and the
+// helicopter's blades on the model), with the items an inventory holds registered. Nothing
+// may crash or raise a fatal error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,9 +14,13 @@
 
 #include "FuzzSupport.h"
 #include "data/equipment/VehicleFile.h"
+#include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/system/IKQSystemDirectory.h"
+#include "objects/items/ItemClasses.h"
 #include "objects/vehicles/SimGroundVehicle.h"
+#include "objects/vehicles/SimHelicopter.h"
+#include "objects/vehicles/SimJet.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "objects/vehicles/StubVehicle.h"
 #include "scene/node/KQNode.h"
@@ -67,11 +73,38 @@ protected:
     }
 };
 
+// The model the air kinds load: "<body>" with the helicopter's four blade nodes.
+KQNode* AirModel() {
+    auto* root = new KQNode();
+    auto* body = new KQNode();
+    body->SetName(KQString("<body>"));
+    for (const char* name : {"blade_top", "blade_top_real", "blade_back", "blade_back_real"}) {
+        auto* blade = new KQNode();
+        blade->SetName(KQString(name));
+        body->AddChild(blade);
+    }
+    root->AddChild(body);
+    return root;
+}
+
+class FuzzHelicopter final : public SimHelicopter {
+protected:
+    KQNode* LoadModel(const KQString&) override { return AirModel(); }
+};
+
+class FuzzJet final : public SimJet {
+protected:
+    KQNode* LoadModel(const KQString&) override { return AirModel(); }
+};
+
 struct World {
     VehicleData data;
     KQSystemDirectoryStandIn systems;
     World() {
         KQClockMgr::Create()->Initialize();
+        KQClassUtils* classes = KQClassUtils::Create();
+        classes->Initialize();
+        RegisterItemClasses(*classes);
         IKQSystemDirectory::Set(&systems);
         IVokDataMgr::Set(&data);
         data.mVehicles.mVehicle.SetType(1);
@@ -117,6 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     ReadAs<FuzzVehicle>(bytes);
     ReadAs<FuzzGroundVehicle>(bytes);
+    ReadAs<FuzzHelicopter>(bytes);
+    ReadAs<FuzzJet>(bytes);
     if (tavrin::fuzz::FatalErrorCount() != 0) std::abort();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "core/memory/KQXMemTracker.h"
 #include "core/object/KQPrimitives.h"
 #include "data/equipment/SpecialEffectsFile.h"
+#include "effects/CommandMapView.h"
 #include "effects/kinds/BillboardEffect.h"
 #include "effects/kinds/ComboEffect.h"
 #include "effects/kinds/LightEffect.h"
@@ -112,6 +113,7 @@ VokEffectsMgr* VokEffectsMgr::Create() {
     if (!IVokViewEffects::Get()) IVokViewEffects::Set(manager);
     if (!ISimTracers::Get()) ISimTracers::Set(manager);
     if (!ISimImpactEffects::Get()) ISimImpactEffects::Set(manager);
+    ICommandMapView::SetMaker([]() -> ICommandMapView* { return new CommandMapView(); });
     return manager;
 }
 
@@ -119,6 +121,8 @@ VokEffectsMgr::~VokEffectsMgr() {
     UnregisterMessageHandlers();
     if (IsInitialized()) Shutdown();
     delete mNightVisionLight;
+    delete mNoiseModel;
+    delete mWeather;
     IVokViewEffects::Vacate(this);
     ISimTracers::Vacate(this);
     ISimImpactEffects::Vacate(this);
@@ -133,6 +137,9 @@ std::int32_t VokEffectsMgr::Initialize() {
     mEffectManager.Initialize();
     mMuzzleFlashes.Initialize();
     Checkpoint("VokEffectsMgr::Initialize: MuzzleFlashPool created");
+    if (mBulletholes.GetRing(0).mBulletholes.Size() == 0) mBulletholes.Initialize();
+    Checkpoint("VokEffectsMgr::Initialize: Bulletholes initialized");
+    BuildNoiseModel();
     delete mNightVisionLight;
     mNightVisionLight = new KQLight();
     mNightVisionLight->SetType(0);
@@ -145,6 +152,11 @@ std::int32_t VokEffectsMgr::Initialize() {
 void VokEffectsMgr::Shutdown() {
     ResetEffects(true);
     mMuzzleFlashes.Shutdown();
+    mBulletholes.Release();
+    delete mNoiseModel;
+    mNoiseModel = nullptr;
+    mNoiseStage = KQTextureStage();
+    mNoiseTextureAsked = false;
     mEffectManager.Shutdown();
     delete mNightVisionLight;
     mNightVisionLight = nullptr;
@@ -237,11 +249,15 @@ void VokEffectsMgr::ResetEffects(bool full) {
     mNextEffectNodeID = 0;
     mEffectManager.Reset();
     mMuzzleFlashes.Reset();
+    mBulletholes.Reset();
+    mNextNoiseJitter = 0.0f;
     mOverlay = Overlay{};
     for (NightVision& record : mNightVision) record = NightVision{};
     if (full) {
         mWeatherType = 0;
         mWeatherLevel = 0;
+        delete mWeather;
+        mWeather = nullptr;
     }
 }
 
@@ -327,7 +343,8 @@ void VokEffectsMgr::DetachNodeEffects(KQNode* node) {
 }
 
 void VokEffectsMgr::ReleaseNodeEffects(KQNode* node) {
-    WalkNodes(node, [](KQNode& n) {
+    WalkNodes(node, [this](KQNode& n) {
+        mBulletholes.DetachNode(&n);
         while (n.GetNumAttachedEffects() != 0) {
             IKQAttachedEffect* attached = n.GetAttachedEffect(0);
             auto* effect = dynamic_cast<EffectsBase*>(attached);
@@ -400,18 +417,11 @@ float VokEffectsMgr::LightNode(KQNode* node, float shadowFactor, std::int32_t ma
 
 // ---- creating effects
 
-void VokEffectsMgr::AddBullethole(KQVector3 position, KQVector3 normal, std::uint16_t surface, KQNode*,
-                                  std::uint8_t) {
-    // Nothing for an impact the view being drawn cannot see.
+void VokEffectsMgr::AddBullethole(KQVector3 position, KQVector3 normal, std::uint16_t surface, KQNode* owner,
+                                  std::uint8_t createHole) {
     IVokDisplayMgr* display = IVokDisplayMgr::Get();
-    KQCamera* camera = display ? display->GetCurrentCamera() : nullptr;
-    if (camera && camera->TestSphere(KQBoundingSphere(position, 1.0f)) == kCull_Outside) return;
-    // The surface word carries the property id in bits 8 to 14; its impact class picks the
-    // effect (a class beyond the table's starts none).
-    const std::uint32_t property = (surface & 0x7F00u) >> 8;
-    const std::int32_t impact = display ? display->GetSurfacePropertyValue(property) : 0;
-    if (impact < 0 || impact >= EffectManager::kNumImpactClasses) return;
-    mEffectManager.CreateBulletImpact(impact, position, normal, nullptr, nullptr, nullptr, 1.0f, 0.0f);
+    mBulletholes.AddBullethole(display ? display->GetCurrentCamera() : nullptr, mEffectManager, position, normal,
+                               surface, owner, createHole);
 }
 
 EffectsBase* VokEffectsMgr::CreateExplosionEffect(std::int32_t type, std::int32_t medium, const KQVector3& position,
@@ -469,16 +479,24 @@ void VokEffectsMgr::UpdateEffects(KQCamera* camera) {
     const PlayerViewers viewers;
     mEffectManager.Update(now * 1000.0f, camera, player, &viewers);
     mMuzzleFlashes.Update(mEffectManager, KQClockMgr::GameFrameTime());
+    JitterNoise(player, now);
 }
 
 void VokEffectsMgr::DrawEffects(KQCamera* camera) {
     if (!camera) return;
     mEffectManager.Draw(camera);
+    mBulletholes.Draw(camera);
     mMuzzleFlashes.Draw(camera);
     camera->EndAccumulating();
 }
 
-void VokEffectsMgr::DrawLastEffects(KQCamera* camera) { mEffectManager.DrawLast(camera); }
+void VokEffectsMgr::DrawLastEffects(KQCamera* camera) {
+    if (mWeather && camera) {
+        IVokDisplayMgr* display = IVokDisplayMgr::Get();
+        mWeather->Draw(camera->GetPosition(), camera, display ? display->GetCurrentPlayerIndex() : 0);
+    }
+    mEffectManager.DrawLast(camera);
+}
 
 // ---- messages
 
@@ -538,6 +556,11 @@ void VokEffectsMgr::HandleSetWeather(KQGameMessage* msg) {
     const std::int32_t type = msg->GetPayloadInt(0);
     mWeatherType = type == 1 || type == 2 ? type : 0;
     mWeatherLevel = mWeatherType == 0 ? 0 : (severity < 0.33 ? 0 : (severity > 0.67 ? 2 : 1));
+    delete mWeather;
+    mWeather = nullptr;
+    if (mWeatherType == 1) mWeather = new VokRainEffect();
+    else if (mWeatherType == 2) mWeather = new VokSnowEffect();
+    if (mWeather) mWeather->SetIntensity(mWeatherLevel);
 }
 
 void VokEffectsMgr::HandleTriggerLightning(KQGameMessage* msg) {

@@ -10,10 +10,14 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
+#include "effects/BulletholeEffect.h"
 #include "effects/MuzzleFlashEffect.h"
+#include "effects/VokWeatherEffect.h"
 #include "effects/registry/EffectManager.h"
 #include "frame/manager/KQManager.h"
 #include "hud/IVokViewEffects.h"
+#include "render/KQTextureStage.h"
+#include "render/model/KQScreenSpaceModel.h"
 #include "render/post/KQPostProcessingManager.h"
 #include "sim/effects/IVokEffectsMgr.h"
 #include "simulation/queries/ISimTracers.h"
@@ -74,7 +78,7 @@ public:
     void SetWindDirection(const KQVector3& direction) override { mEffectManager.SetWindDirection(direction); }
     void GetWindDirection(KQVector3& direction) const override { direction = mEffectManager.GetWindDirection(); }
     void SetFoliageDisplacement(const KQVector3& position, float ignored) override;
-    // Until the bullet holes come, the impact effect of the surface's class alone.
+    // A shot's hit seen by the view being drawn: its hole and its impact effect.
     void AddBullethole(KQVector3 position, KQVector3 normal, std::uint16_t surface, KQNode* owner,
                        std::uint8_t createHole) override;
     EffectsBase* CreateExplosionEffect(std::int32_t type, std::int32_t medium, const KQVector3& position,
@@ -126,6 +130,8 @@ public:
     // The weather asked for: its type (0 none, 1 rain, 2 snow) and level (0 to 2).
     std::int32_t GetWeatherType() const { return mWeatherType; }
     std::int32_t GetWeatherLevel() const { return mWeatherLevel; }
+    // The weather drawn in every view: rain, snow or none.
+    const VokWeatherEffect* GetWeather() const { return mWeather; }
     // The screen overlay asked for (mode 0: none).
     struct Overlay {
         std::uint32_t mMode = 0;
@@ -154,8 +160,18 @@ public:
     // The zoom blur's strength for a zoom factor: 0 at 1, 1 from 2.5.
     static float ZoomBlurStrength(float zoom);
     KQLight* GetNightVisionLight() const { return mNightVisionLight; }
+    // The night-vision noise: the 3 x 3 screen grid its texture repeats across, jittered
+    // every "nightVisionUpdateTime" while the view's night vision is on.
+    const KQScreenSpaceModel* GetNoiseModel() const { return mNoiseModel; }
+    // The jitter when it is due at now (seconds), for the current view's player.
+    void JitterNoise(std::int32_t player, float now);
+    // Whether night vision is shown in the player's view (switched and not turning off).
+    bool IsNightVisionShown(std::int32_t player) const;
+    // Noise models drawn so far, for the trace.
+    std::uint32_t GetNoiseDrawnCount() const { return mNoiseDrawn; }
 
     const MuzzleFlashEffect& GetMuzzleFlashes() const { return mMuzzleFlashes; }
+    const BulletholeEffect& GetBulletholes() const { return mBulletholes; }
 
 private:
     VokEffectsMgr();
@@ -170,6 +186,9 @@ private:
     void HandleIgnored(KQGameMessage* msg);
     void OnStateMessage(KQGameMessage* msg);
     void UnregisterMessageHandlers();
+    void BuildNoiseModel();
+    void DrawNoise();
+    void LoadNoiseTexture();
 
     EffectManager mEffectManager;
     bool mSpare = false;
@@ -178,9 +197,17 @@ private:
     bool mHasSavedNextID = false;
     KQLight* mNightVisionLight = nullptr;
     MuzzleFlashEffect mMuzzleFlashes;
+    BulletholeEffect mBulletholes;
     std::int32_t mWeatherType = 0;
     std::int32_t mWeatherLevel = 0;
+    VokWeatherEffect* mWeather = nullptr;
     Overlay mOverlay;
     NightVision mNightVision[4];
+    float mNextNoiseJitter = 0.0f;
+    float mNoiseOffset = 0.0f;
+    KQScreenSpaceModel* mNoiseModel = nullptr;
+    KQTextureStage mNoiseStage;
+    bool mNoiseTextureAsked = false;
+    std::uint32_t mNoiseDrawn = 0;
     bool mHandlersRegistered = false;
 };

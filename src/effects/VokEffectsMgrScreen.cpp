@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/console/KQConsole.h"
+#include "core/debug/KQAssertText.h"
+#include "core/math/KQRandom.h"
 #include "effects/VokEffectsMgr.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -100,7 +102,81 @@ KQConsoleFunction gReloadRemapEffects("ReloadRemapEffects", [](KQConsoleVariable
     if (VokEffectsMgr* effects = VokEffectsMgr::Get()) effects->GetEffectManager().ReloadRemapPresets();
 }, 0, false);
 
+// The noise grid: vertex 3 x row + column, two triangles a cell.
+constexpr std::uint32_t kNoiseFaces[8][3] = {{0, 3, 4}, {0, 4, 1}, {1, 4, 5}, {1, 5, 2},
+                                             {3, 6, 7}, {3, 7, 4}, {4, 7, 8}, {4, 8, 5}};
+constexpr float kNoiseRepeats = 4.0f;
+constexpr std::uint32_t kNoiseSurfaceKind = 6;
+const char* const kNoiseTexture = "nvnoise.kqb";
+
 }  // namespace
+
+void VokEffectsMgr::BuildNoiseModel() {
+    if (!mNoiseModel) mNoiseModel = new KQScreenSpaceModel();
+    KQScreenSpaceModel& model = *mNoiseModel;
+    model.SetVertexCount(9);
+    model.SetFaceCount(8);
+    for (std::uint32_t v = 0; v < 9; ++v) {
+        model.SetVertexTexCoord(v, static_cast<float>(v % 3) * kNoiseRepeats, static_cast<float>(v / 3) * kNoiseRepeats, 0);
+        model.SetVertexColor(v, KQColor(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    for (std::uint32_t f = 0; f < 8; ++f) {
+        model.SetFace(f, KQScreenFace{{kNoiseFaces[f][0], kNoiseFaces[f][1], kNoiseFaces[f][2]}});
+    }
+    // The grain multiplies the picture, over everything, with no depth test.
+    model.SetBlendState(KQBlendState{kBlend_On, kBlendFactor_Zero, kBlendFactor_SrcColor});
+    model.SetDepthState(KQDepthState{kDepth_Off, kCompare_LessEqual, kDepthWrite_Off, 0, 0});
+    mNoiseOffset = 0.0f;
+    mNoiseTextureAsked = false;
+}
+
+void VokEffectsMgr::LoadNoiseTexture() {
+    // The manager starts before the renderer: the grain is asked for once there is one.
+    KQRenderer* renderer = KQRenderer::Get();
+    if (mNoiseTextureAsked || !renderer || !mNoiseModel) return;
+    mNoiseTextureAsked = true;
+    const KQComPtr<IKQSurface> surface = renderer->GetSurface(kNoiseTexture, kNoiseSurfaceKind);
+    KQASSERT_TEXT(surface.Get() != nullptr, "surface");
+    mNoiseStage.Set(surface, kAddress_Wrap, 1.0f, 1.0f, 0.0f, 0.0f, kFilter_Linear);
+    mNoiseModel->SetTextureStage(mNoiseStage);
+}
+
+bool VokEffectsMgr::IsNightVisionShown(std::int32_t player) const {
+    const NightVision& vision = GetNightVision(player);
+    return vision.mActive && vision.mSwitched != vision.mTurningOff;
+}
+
+void VokEffectsMgr::JitterNoise(std::int32_t player, float now) {
+    if (!mNoiseModel || !GetNightVision(player).mActive || !(now > mNextNoiseJitter)) return;
+    mNextNoiseJitter = now + gNightVisionUpdateTime;
+    gEffectsRandom.FloatRange(-1.0f, 1.0f);
+    const float offset = gEffectsRandom.FloatRange(-1.0f, 1.0f);
+    // The texture repeats every unit: the offset is kept within one so that the coordinates
+    // never drift out of a float's precision.
+    mNoiseOffset += offset;
+    mNoiseOffset -= std::floor(mNoiseOffset);
+    for (std::uint32_t v = 0; v < 9; ++v) {
+        mNoiseModel->SetVertexTexCoord(v, static_cast<float>(v % 3) * kNoiseRepeats + mNoiseOffset,
+                                       static_cast<float>(v / 3) * kNoiseRepeats, 0);
+    }
+}
+
+void VokEffectsMgr::DrawNoise() {
+    if (!mNoiseModel) return;
+    LoadNoiseTexture();
+    const KQRenderer* renderer = KQRenderer::Get();
+    const float width = renderer ? static_cast<float>(renderer->GetScreenWidth()) : 640.0f;
+    const float height = renderer ? static_cast<float>(renderer->GetScreenHeight()) : 480.0f;
+    const float du = width > 0.0f ? 0.53125f / width : 0.0f;
+    const float dv = height > 0.0f ? 0.53125f / height : 0.0f;
+    for (std::uint32_t v = 0; v < 9; ++v) {
+        const float x = static_cast<float>(v % 3) * 0.5f;
+        const float y = static_cast<float>(v / 3) * 0.5f;
+        mNoiseModel->SetVertexPosition(v, KQVector3(x - du, y - dv, 0.01f));
+    }
+    mNoiseModel->Draw();
+    ++mNoiseDrawn;
+}
 
 const VokEffectsMgr::NightVision& VokEffectsMgr::GetNightVision(std::int32_t player) const {
     return mNightVision[player >= 0 && player < kPlayers ? player : 0];
@@ -214,9 +290,11 @@ void VokEffectsMgr::DrawColorRemap(KQCamera* camera) {
 }
 
 void VokEffectsMgr::DrawScreenEffects(KQCamera* sceneCamera, KQCamera*, bool scoped) {
-    const NightVision& vision = GetNightVision(CurrentPlayer());
     // While night vision shows, its noise overlay is the view's screen effect.
-    if (vision.mActive && vision.mSwitched != vision.mTurningOff) return;
+    if (IsNightVisionShown(CurrentPlayer())) {
+        if (gNightVisionNoise) DrawNoise();
+        return;
+    }
     if (!sceneCamera || !(scoped || gSniperZoomAlways)) return;
     const float fov = sceneCamera->GetFieldOfView();
     const float s = ZoomBlurStrength(fov > 0.0f ? kUnzoomedFieldOfView / fov : 1.0f);

@@ -22,6 +22,8 @@ struct VokPlayerView {
     KQVector3 mTo{1.0f, 0.0f, 0.0f};
     KQVector3 mUp{0.0f, 0.0f, 1.0f};
     float mFieldOfView = 1.5707964f;
+    // Through the sight: a first-person view of a soldier zoomed in.
+    bool mSightView = false;
 };
 
 // What the HUD of one view shows, as its camera hands it over once a frame.

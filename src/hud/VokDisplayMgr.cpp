@@ -4,6 +4,7 @@
 #include "core/debug/KQDebugger.h"
 #include "frame/startup/VokHostOptions.h"
 #include "hud/IVokViewEffects.h"
+#include "hud/SurfaceImpactClass.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
@@ -136,6 +137,7 @@ void VokDisplayMgr::AimPlayerCamera(KQCamera& camera, const VokPlayerView& view,
 
 void VokDisplayMgr::Update() {
     KQManager::Update();
+    UpdateMixedRubble();
     KQRenderer* renderer = KQRenderer::Get();
     if (!renderer || !renderer->IsInitialized()) return;
     renderer->SetShowStatistics(mShowFrameCounter);
@@ -152,7 +154,8 @@ void VokDisplayMgr::Update() {
         static SceneCamera camera;
         const float width = static_cast<float>(renderer->GetScreenWidth());
         const float height = static_cast<float>(renderer->GetScreenHeight());
-        if (const VokPlayerView* view = GetPlayerView()) AimPlayerCamera(camera, *view, width, height);
+        const VokPlayerView* view = GetPlayerView();
+        if (view) AimPlayerCamera(camera, *view, width, height);
         else AimStartCamera(camera, width, height);
         camera.UpdateMatrices();
         camera.SetScene(scene);
@@ -167,7 +170,7 @@ void VokDisplayMgr::Update() {
             effects->DrawLastEffects(&camera);
             effects->DrawViewEnd();
             effects->DrawColorRemap(&camera);
-            effects->DrawScreenEffects(&camera, nullptr, false);
+            effects->DrawScreenEffects(&camera, nullptr, view && view->mSightView);
         }
         mCurrentCamera = nullptr;
     }
@@ -177,6 +180,8 @@ void VokDisplayMgr::Update() {
 
 void VokDisplayMgr::Shutdown() {
     UnregisterMessageHandlers();
+    delete mCommandMapView;
+    mCommandMapView = nullptr;
     UnloadStartMap();
     // The surfaces go back before the renderer that keeps them.
     ReleaseGlobTextures();

@@ -3,6 +3,8 @@
 // when a display exists and the run is not headless) and begins and presents every frame.
 #pragma once
 
+#include "hud/ICommandMapView.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -85,6 +87,9 @@ private:
     // kMsgID_SetLetterBoxMode: its bool payload shows or hides the letter box; a message
     // without one changes nothing.
     void OnSetLetterBoxMode(KQGameMessage* msg);
+    // 633: the mission's command map, handed to the view the slot makes (nothing opens it
+    // until the command map panel comes).
+    void OnLoadCommandMap(KQGameMessage* msg);
     void UnregisterMessageHandlers();
     // Until a mission loads its own, the view shows the sample missions' map, through the
     // portal renderer (made here when none exists), with its sky and grass.
@@ -96,6 +101,7 @@ private:
     bool mShowFrameCounter = false;
     bool mOwnsPortalRenderer = false;
     bool mHandlersRegistered = false;
+    ICommandMapView* mCommandMapView = nullptr;
     std::vector<KQComPtr<KQTextureSurface>> mGlobTextures;
     static bool sHeadless;
     struct PendingScreenshot {

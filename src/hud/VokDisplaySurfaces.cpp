@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/math/KQRandom.h"
 #include "hud/SurfaceImpactClass.h"
 #include "hud/VokDisplayMgr.h"
 
@@ -22,15 +23,31 @@ constexpr Run kImpactRuns[] = {
     {102, 102, 6}, {103, 104, 7}, {105, 105, 5}, {106, 106, 10}, {107, 107, 1},
 };
 constexpr std::uint32_t kNumSurfaceProperties = 108;
+constexpr std::uint32_t kMixedRubble = 105;
+// "Scrap_Metal", "Small_Rock", "Metal_Bars", "Lumber", "Loose_Dirt", "Gravel",
+// "Concrete_Floor", "Asphalt", "Tin_Roof", "Glass_Door", "Brick_Wall", "Concrete_Floor",
+// "Lumber".
+constexpr std::uint32_t kRubblePicks[13] = {17, 34, 1, 50, 62, 78, 73, 77, 15, 84, 79, 73, 50};
+std::int32_t gMixedRubbleClass = 5;
+
+std::int32_t TableClass(std::uint32_t surfaceID) {
+    for (const Run& run : kImpactRuns) {
+        if (surfaceID >= run.first && surfaceID <= run.last) return run.impact;
+    }
+    return 0;
+}
 
 }  // namespace
 
 std::int32_t SurfaceImpactClass(std::uint32_t surfaceID) {
     if (surfaceID >= kNumSurfaceProperties) return 0;
-    for (const Run& run : kImpactRuns) {
-        if (surfaceID >= run.first && surfaceID <= run.last) return run.impact;
-    }
-    return 0;
+    return surfaceID == kMixedRubble ? gMixedRubbleClass : TableClass(surfaceID);
+}
+
+void UpdateMixedRubble() {
+    // The pick only changes how a hit looks and sounds: it draws from the effects' generator,
+    // never the game's.
+    gMixedRubbleClass = TableClass(kRubblePicks[gEffectsRandom.IntRange(0, 12)]);
 }
 
 std::int32_t VokDisplayMgr::GetSurfacePropertyValue(std::uint32_t surfaceID) const {

@@ -297,8 +297,11 @@ constexpr ManagerRow kManagers[] = {
          if (!UI_MGR::Get()) return kMissing;
          const std::int32_t status =
              UI_MGR::Get()->Initialize(a.title, a.instance, a.previousInstance, a.showMode, editor);
-         // The interface manager initialises the effects manager.
-         if (IVokEffectsMgr* effects = IVokEffectsMgr::Get(); status == 0 && effects) return effects->Initialize();
+         // The interface manager initialises the effects manager and the UI data manager.
+         if (IVokEffectsMgr* effects = IVokEffectsMgr::Get(); status == 0 && effects) {
+             if (const std::int32_t failed = effects->Initialize(); failed != 0) return failed;
+         }
+         if (IVokUIDataMgr* data = IVokUIDataMgr::Get(); status == 0 && data) return data->Initialize();
          return status;
      },
      .destroyAt = 4, .destroy = Delete<VokUIMgr>},
@@ -520,10 +523,12 @@ std::int32_t VokGameMgr::AddChildManagers() {
     add(IVokSimulationMgr::Get() ? IVokSimulationMgr::Get()->GetManager() : nullptr);
     add(VokNetworkMgr::Get());  // the network manager runs twice a frame
     add(VokUIMgr::Get());
-    // The interface manager updates the sound and the effects managers as its children.
+    // The interface manager updates the sound, the effects and the UI data managers as its
+    // children.
     if (VokUIMgr* ui = VokUIMgr::Get()) {
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) ui->AddChild(sound->GetManager());
         if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) ui->AddChild(effects->GetManager());
+        if (IVokUIDataMgr* data = IVokUIDataMgr::Get()) ui->AddChild(data->GetManager());
     }
     add(IVokDataMgr::Get() ? IVokDataMgr::Get()->GetManager() : nullptr);
     add(VokStateMgr::Get());

@@ -51,17 +51,6 @@ void ResetThreatPriorities(std::uint32_t objectID) {
     if (HumanAI* ai = HumanAIOf(objectID)) ai->GetAwareness().ClearThreatPriorities();
 }
 
-// The kinds a target or threat argument names, with their word in the error lines.
-enum class Kind { kCompany, kPlatoon, kTeam, kActor };
-const char* WordOf(Kind kind) {
-    switch (kind) {
-    case Kind::kCompany: return "Company ";
-    case Kind::kPlatoon: return "Platoon ";
-    case Kind::kTeam: return "Team ";
-    default: return "Actor ";
-    }
-}
-
 // The member function for the actor, or for every member of the organisation.
 void ForEach(Kind kind, std::uint32_t id, VokScriptMgr::MemberFunction function) {
     switch (kind) {

@@ -17,6 +17,17 @@ inline std::uint32_t TeamOf(std::uint32_t unit) { return (unit >> 8) & 0xFF; }
 // How far up a unit walk reaches.
 enum class Level { kTeam, kPlatoon, kCompany };
 
+// What a script id argument names, with its word in the error lines.
+enum class Kind { kCompany, kPlatoon, kTeam, kActor };
+inline const char* WordOf(Kind kind) {
+    switch (kind) {
+    case Kind::kCompany: return "Company ";
+    case Kind::kPlatoon: return "Platoon ";
+    case Kind::kTeam: return "Team ";
+    default: return "Actor ";
+    }
+}
+
 // Calls visit (game object id) for every member of the unit's fire team, platoon or company (fire
 // teams by index, members in order) until it answers true; answers whether it did.
 template <typename Visit>

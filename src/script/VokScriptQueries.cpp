@@ -160,9 +160,7 @@ constexpr std::int32_t kLobbySolo = 3;
 constexpr std::int32_t kLobbyTeam = 4;
 constexpr float kNearZero = 1e-6f;
 
-std::uint32_t Word(std::int32_t value) { return static_cast<std::uint32_t>(value); }
-std::uint32_t Word(float value) { return std::bit_cast<std::uint32_t>(value); }
-std::uint32_t Word(bool value) { return value ? 1u : 0u; }
+using vok_script::Word;
 
 // The two operands, the second popped first.
 struct Ints {
@@ -354,6 +352,18 @@ Query ValueQuery(std::int32_t id) {
     }
 }
 
+// The query of the id in its family's file.
+Query FamilyQuery(std::int32_t id, F family) {
+    switch (family) {
+    case F::kValues: return ValueQuery(id);
+    case F::kTexts: return FindTextQuery(id);
+    case F::kOrganisations: return FindOrganisationQuery(id);
+    case F::kPerception: return FindPerceptionQuery(id);
+    case F::kMapObjects: return FindMapObjectQuery(id);
+    default: return nullptr;
+    }
+}
+
 }  // namespace
 
 const VokScriptQueryInfo* GetScriptQueryInfo(std::int32_t id) { return vok_script::TableEntry(kQueries, id); }
@@ -371,7 +381,7 @@ const std::uint32_t* VokScriptMgr::EvaluateQuery(std::uint32_t& result, std::int
         KQASSERT(false);
         return &result;
     }
-    if (const Query query = info->mFamily == F::kValues ? ValueQuery(id) : nullptr) {
+    if (const Query query = FamilyQuery(id, info->mFamily)) {
         result = query(*this);
         return &result;
     }

@@ -365,6 +365,7 @@ struct VokScriptMgr::Responses {
         case F::kPlans: return FindPlanResponse(id);
         case F::kAIControl: return FindAIControlResponse(id);
         case F::kVehicleAI: return FindVehicleAIResponse(id);
+        case F::kUnits: return FindUnitResponse(id);
         default: return nullptr;
         }
     }

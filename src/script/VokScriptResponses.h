@@ -46,7 +46,8 @@ using VokScriptResponseFn = bool (*)(VokScriptMgr& s);
 // (VokScriptLoops.cpp); spawning soldiers and units (VokScriptSpawning.cpp); the world's objects
 // (VokScriptWorld.cpp); cameras, screen effects, weather, barrages and the command map
 // (VokScriptCameras.cpp); plans, platoon orders and platoon respawns (VokScriptPlans.cpp); AI control
-// (VokScriptAIControl.cpp); the vehicle AI (VokScriptVehicleAI.cpp).
+// (VokScriptAIControl.cpp); the vehicle AI (VokScriptVehicleAI.cpp); the state of units: damage,
+// detection, teleports, wounds and kit (VokScriptUnits.cpp).
 VokScriptResponseFn FindMessageResponse(std::int32_t id);
 VokScriptResponseFn FindObjectiveResponse(std::int32_t id);
 VokScriptResponseFn FindLoopResponse(std::int32_t id);
@@ -56,6 +57,7 @@ VokScriptResponseFn FindCameraResponse(std::int32_t id);
 VokScriptResponseFn FindPlanResponse(std::int32_t id);
 VokScriptResponseFn FindAIControlResponse(std::int32_t id);
 VokScriptResponseFn FindVehicleAIResponse(std::int32_t id);
+VokScriptResponseFn FindUnitResponse(std::int32_t id);
 
 // The company index of a unit id.
 inline std::uint32_t ScriptCompanyOf(std::uint32_t unit) { return unit >> 24; }

@@ -16,6 +16,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
 #include "sim/objects/ISimHuman.h"
+#include "sim/objects/ISimVehicle.h"
 #include "sim/objects/IVokSimController.h"
 #include "sim/objects/IVokTeamMember.h"
 #include "sim/objects/KQGameObject.h"
@@ -185,6 +186,16 @@ bool VokObjectMgr::GetSoldierFacts(std::int32_t id, VokSoldierFacts& facts) cons
         facts.mRespawnsUsed = static_cast<std::int32_t>(human->GetRespawnCount());
     }
     return true;
+}
+
+bool VokObjectMgr::IsDamageSignificant(std::int32_t id, std::uint32_t flags) const {
+    // Bit 0 of a soldier's damage flags: the damage killed him.
+    constexpr std::uint32_t kHumanDamageKilled = 0x01;
+    IVokSimController* object = id < 0 ? nullptr : GetVokSimController(static_cast<std::uint32_t>(id));
+    if (!object) return false;
+    if (object->IsSimHuman()) return (flags & kHumanDamageKilled) != 0;
+    const ISimVehicle* vehicle = object->IsSimVehicle() ? object->GetSimVehicleInterface() : nullptr;
+    return vehicle && vehicle->IsKillingDamage(static_cast<std::uint16_t>(flags));
 }
 
 std::uint32_t VokObjectMgr::CountGameObjects() const {

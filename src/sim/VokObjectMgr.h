@@ -46,6 +46,9 @@ public:
     std::uint16_t GetGameObjectClassID(std::uint32_t id) const override;
     // What the simulated object of the id is and, for a soldier, whose and how it fares.
     bool GetSoldierFacts(std::int32_t id, VokSoldierFacts& facts) const override;
+    // A soldier's damage that killed him, a vehicle's that destroyed it: the company takes the
+    // member or vehicle out of play.
+    bool IsDamageSignificant(std::int32_t id, std::uint32_t flags) const override;
     bool AreUpdatesActive() const override { return mUpdatesActive; }
     bool RegisterGameObjectMessageHandler(std::uint16_t msgID, std::uint32_t gameObjectID,
                                           IKQGameObjectMessageHandler* handler, bool owning) override;

@@ -76,6 +76,8 @@ public:
     // The game type file of the mission the host locked ("" for none); the data manager
     // sets it on every console when a mission is locked.
     virtual void SetGameTypeFileName(const KQString& name) { (void)name; }
+    // Whether a game type is set (false in single-player missions).
+    virtual bool HasGameType() const { return false; }
 
     // The rules' end-of-game step, when the scripts end the mission: it acts only on the master
     // of the simulation channel and outside single player (no rules manager has such a step yet).
@@ -110,6 +112,7 @@ public:
 
     void SetGameTypeFileName(const KQString& name) override { mGameTypeFile = name; }
     const KQString& GetGameTypeFileName() const { return mGameTypeFile; }
+    bool HasGameType() const override { return !mGameTypeFile.IsEmpty(); }
 
 private:
     KQString mPasswords[kPasswordType_Count];

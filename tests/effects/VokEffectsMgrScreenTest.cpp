@@ -94,6 +94,45 @@ TEST_F(VokEffectsMgrScreenTest, NightVisionFadesToBlackSwitchesItsPresetAndFades
     EXPECT_FALSE(effects->GetNightVision(1).mActive) << "the other players are untouched";
 }
 
+TEST_F(VokEffectsMgrScreenTest, TheNoiseGridJittersSidewaysOnceAnUpdateTimeWhileNightVisionIsOn) {
+    const KQScreenSpaceModel* noise = effects->GetNoiseModel();
+    ASSERT_NE(noise, nullptr);
+    ASSERT_EQ(noise->GetNumberOfVertices(), 9u);
+    ASSERT_EQ(noise->GetFaceCount(), 8u);
+    const std::uint32_t faces[8][3] = {{0, 3, 4}, {0, 4, 1}, {1, 4, 5}, {1, 5, 2}, {3, 6, 7}, {3, 7, 4}, {4, 7, 8}, {4, 8, 5}};
+    for (std::uint32_t f = 0; f < 8; ++f) {
+        for (std::uint32_t c = 0; c < 3; ++c) EXPECT_EQ(noise->GetFace(f).vertex[c], faces[f][c]) << f;
+    }
+    // The grid's corners and the multiplying blend without a depth test.
+    EXPECT_EQ(noise->GetBlendState().source, kBlendFactor_Zero);
+    EXPECT_EQ(noise->GetBlendState().destination, kBlendFactor_SrcColor);
+    EXPECT_EQ(noise->GetDepthState().enable, kDepth_Off);
+    const auto u = [&](std::uint32_t v) { return noise->GetVertexTexCoord(v, 0).x; };
+    const auto v = [&](std::uint32_t i) { return noise->GetVertexTexCoord(i, 0).y; };
+    EXPECT_FLOAT_EQ(u(8), 8.0f);
+    EXPECT_FLOAT_EQ(v(8), 8.0f);
+
+    effects->JitterNoise(0, 1.0f);
+    EXPECT_FLOAT_EQ(u(1), 4.0f) << "no jitter while night vision is off";
+    effects->UpdateNightVisionState(0, true, 1.0f);
+    effects->JitterNoise(0, 1.0f);
+    const float offset = u(0);
+    EXPECT_NE(offset, 0.0f);
+    EXPECT_GE(offset, 0.0f);
+    EXPECT_LT(offset, 1.0f);
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        EXPECT_FLOAT_EQ(u(i), static_cast<float>(i % 3) * 4.0f + offset) << i;
+        EXPECT_FLOAT_EQ(v(i), static_cast<float>(i / 3) * 4.0f) << i;
+    }
+    effects->JitterNoise(0, 1.02f);
+    EXPECT_FLOAT_EQ(u(0), offset) << "not before 0.025 s";
+    effects->JitterNoise(0, 1.03f);
+    EXPECT_NE(u(0), offset);
+    EXPECT_FALSE(effects->IsNightVisionShown(0)) << "not while it fades to black";
+    effects->GetColorRemapValues(0, 1.5f);
+    EXPECT_TRUE(effects->IsNightVisionShown(0)) << "from the switch on";
+}
+
 TEST_F(VokEffectsMgrScreenTest, TheParameterRecordGoesIntoThePassValuesInOrder) {
     RemapPreset& base = RemapPresetTable::Get().GetRow(0);
     base = RemapPreset{};

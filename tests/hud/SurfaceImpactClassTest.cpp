@@ -1,6 +1,8 @@
 // The impact classes of the surface property ids: each run's ends, the single ids between
-// them, and the ids past the table.
+// them, and the ids past the table; mixed rubble taking its picks' classes.
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "hud/SurfaceImpactClass.h"
 
@@ -17,6 +19,18 @@ TEST(SurfaceImpactClass, EachIdHasItsMaterialsClass) {
         {100, 7}, {101, 3}, {102, 6}, {103, 7}, {104, 7}, {105, 5}, {106, 10}, {107, 1}, {108, 0}, {0xFFFFFFFFu, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(SurfaceImpactClass(c.id), c.impact) << c.id;
+}
+
+TEST(SurfaceImpactClass, MixedRubbleLooksLikeOneOfItsMaterialsAtATime) {
+    std::set<std::int32_t> seen;
+    for (int i = 0; i < 400; ++i) {
+        UpdateMixedRubble();
+        seen.insert(SurfaceImpactClass(105));
+        EXPECT_EQ(SurfaceImpactClass(104), 7) << "the others stay";
+    }
+    // Metal (scrap, bars, tin roof), rock (small rock, gravel, concrete, asphalt, brick),
+    // wood (lumber), soil (loose dirt), glass (the glass door).
+    EXPECT_EQ(seen, (std::set<std::int32_t>{0, 3, 4, 5, 6}));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ public:
                                       std::to_string(frame) + ":" + shot.string(), "-mission",
                                       "m01_kessa_pumphouse"});
         const int port = tavrin::test::RemoteConsolePort(mRun);
-        if (port > 0) SendOnceRunning(static_cast<std::uint16_t>(port), lines);
+        if (port > 0) mReplies = tavrin::test::SendLinesOnceRunning(mRun, static_cast<std::uint16_t>(port), lines);
         const int status = ProgramRun::Wait(pid, 240);
         plat::ReadPng(shot.c_str(), mShot.width, mShot.height, mShot.rgba);
         return status;
@@ -66,14 +66,6 @@ public:
     const std::vector<std::string>& Replies() const { return mReplies; }
 
 private:
-    // Each line's first answer (empty for a line that prints nothing).
-    void SendOnceRunning(std::uint16_t port, const std::vector<std::string>& lines) {
-        tavrin::test::LoopbackTool tool(port);
-        if (!tool.Connected() || tavrin::test::ConnectTool(tool) != "200- Connected.") return;
-        tavrin::test::WaitForLog(mRun, "Status is Running");
-        for (const std::string& line : lines) mReplies.push_back(tavrin::test::SendConsoleLine(tool, line));
-    }
-
     ProgramRun mRun;
     Picture mShot;
     std::vector<std::string> mReplies;

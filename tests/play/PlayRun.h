@@ -98,6 +98,16 @@ public:
         }
         return false;
     }
+    // True when a state change at or after the trace line put the game in the phase.
+    bool ReachesPhaseAfter(std::size_t from, std::uint32_t phase) const {
+        for (std::size_t i = from; i < mLines.size(); ++i) {
+            const Json& line = mLines[i];
+            if (line.contains("msg") && line["msg"] == "kMsgID_GameStateChanged" &&
+                line["p"][0].get<std::uint32_t>() >> 24 == phase)
+                return true;
+        }
+        return false;
+    }
 
 private:
     void ReadTrace() {

@@ -109,13 +109,7 @@ TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
     const Json& endAll = run.Lines()[static_cast<std::size_t>(end)];
     EXPECT_EQ(endAll["p"][0], 1) << "mission complete";
     EXPECT_NEAR(endAll["f"].get<int>() - boxFrame, 4 * kFramesPerSecond, 2);
-    bool postAction = false;
-    for (std::size_t i = static_cast<std::size_t>(end); i < run.Lines().size(); ++i) {
-        const Json& line = run.Lines()[i];
-        if (line.contains("msg") && line["msg"] == "kMsgID_GameStateChanged")
-            postAction = postAction || line["p"][0].get<std::uint32_t>() >> 24 == kPhasePostAction;
-    }
-    EXPECT_TRUE(postAction);
+    EXPECT_TRUE(run.ReachesPhaseAfter(static_cast<std::size_t>(end), kPhasePostAction));
     EXPECT_EQ(run.Messages("kMsgID_EndGameAll").size(), 1u);
 
     // The flag of leaving the insertion zone was set before the end, once.

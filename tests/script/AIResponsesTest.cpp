@@ -111,7 +111,6 @@ protected:
         EXPECT_TRUE(scripts_->PerformResponse(id));
         EXPECT_EQ(scripts_->GetStackSize(), 0u) << "response " << id << " pops its arguments";
     }
-    bool Logged(const std::string& line) const { return log_.Text().find(line + "\n") != std::string::npos; }
 
     HumanAIFactory factory_;
     VokAIMgr* ai_ = nullptr;

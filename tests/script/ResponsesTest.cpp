@@ -64,10 +64,6 @@ TEST_F(ScriptTest, ResponsesWithoutAnEntryOrEffectAssertOrDoNothing) {
         EXPECT_TRUE(scripts_->PerformResponse(c.id));
         EXPECT_EQ(Asserted("false"), c.asserts) << c.id;
     }
-    log_.Clear();
-    scripts_->Push(1);
-    scripts_->PerformResponse(35);
-    EXPECT_NE(log_.Text().find("Scripting response InvincibilityOnActor is not available yet"), std::string::npos);
 }
 
 TEST_F(ScriptTest, TwoTimersOfOneIdStopTogether) {

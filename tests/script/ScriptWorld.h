@@ -3,12 +3,14 @@
 // setup holds the zones, effects, placed objects and barrages that locations resolve to.
 #pragma once
 
+#include <bit>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/mission/MissionFile.h"
+#include "human/inventory/Inventory.h"
 #include "data/mission/SetupFileData.h"
 #include "data/mission/SetupFileZoneEntry.h"
 #include "script/ScriptFixture.h"
@@ -39,6 +41,7 @@ public:
         std::int32_t GetFireTeamID() const override { return mSoldier.mFireTeam; }
         bool IsWoundedAt(std::uint32_t bone) const override { return mSoldier.mHeadShot && bone == 17; }
         const DecorationRecord* GetDecorationRecord() const override { return mSoldier.mDecorations; }
+        Inventory* GetInventory() override { return &mSoldier.mInventory; }
 
     private:
         Soldier& mSoldier;
@@ -51,6 +54,7 @@ public:
     bool mHeadShot = false;
     bool mVehicle = false;
     const DecorationRecord* mDecorations = nullptr;  // his persistent record's, when he has one
+    Inventory mInventory;
 };
 
 class MissionOnly : public IVokDataMgr {
@@ -128,6 +132,23 @@ protected:
         const std::uint32_t index = team.FindMember(static_cast<std::int32_t>(soldier.GetGameObjectID()));
         team.SetMemberActive(index, static_cast<std::int32_t>(soldier.GetGameObjectID()), false);
     }
+
+    // The query (response) with its arguments in push order; it pops exactly them.
+    std::uint32_t Ask(std::int32_t id, std::initializer_list<std::uint32_t> args = {}) {
+        for (std::uint32_t a : args) scripts_->Push(a);
+        std::uint32_t result = 0;
+        scripts_->EvaluateQuery(result, id);
+        EXPECT_EQ(scripts_->GetStackSize(), 0u) << "query " << id << " pops its arguments";
+        return result;
+    }
+    void Do(std::int32_t id, std::initializer_list<std::uint32_t> args = {}) {
+        for (std::uint32_t a : args) scripts_->Push(a);
+        EXPECT_TRUE(scripts_->PerformResponse(id));
+        EXPECT_EQ(scripts_->GetStackSize(), 0u) << "response " << id << " pops its arguments";
+    }
+    static std::uint32_t AsWord(float value) { return std::bit_cast<std::uint32_t>(value); }
+    static float AsFloat(std::uint32_t word) { return std::bit_cast<float>(word); }
+    bool Logged(const std::string& line) const { return log_.Text().find(line + "\n") != std::string::npos; }
 
     sim_test::HandlerTable objects_;
     MissionOnly data_;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/LoopbackTool.h"
 #include "support/ProgramRun.h"
@@ -69,6 +70,19 @@ inline bool WaitForLog(const ProgramRun& run, const std::string& text, int secon
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// Connects to the program's remote console on the port and, once the mission runs, sends the
+// lines one after the other: each line's first answer (empty for a line that prints
+// nothing); none when the console does not connect.
+inline std::vector<std::string> SendLinesOnceRunning(const ProgramRun& run, std::uint16_t port,
+                                                     const std::vector<std::string>& lines) {
+    std::vector<std::string> replies;
+    LoopbackTool tool(port);
+    if (!tool.Connected() || ConnectTool(tool) != "200- Connected.") return replies;
+    WaitForLog(run, "Status is Running");
+    for (const std::string& line : lines) replies.push_back(SendConsoleLine(tool, line));
+    return replies;
 }
 
 }  // namespace tavrin::test

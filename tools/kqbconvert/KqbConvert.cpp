@@ -252,6 +252,76 @@ void EffectTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std:
     p[3] = Byte(alpha);
 }
 
+// A texel's own pseudo-random value in [0, 1), from a hash of its place and a seed.
+float TexelNoise(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
+    std::uint32_t h = (x * 73856093u) ^ (y * 19349663u) ^ (seed * 83492791u);
+    h = (h ^ (h >> 13)) * 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xFFFFu) / 65536.0f;
+}
+
+// The bullet holes' atlas, four images in a 2 x 2 grid: white round a dark hole (the holes
+// multiply the frame, so white leaves it as it was); top left rock (a ragged chipped rim),
+// top right wood (splinters along the grain), bottom left metal (a clean hole, a bright
+// dented rim), bottom right glass (cracks running out).
+void BulletholeTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const std::uint32_t half = side / 2 ? side / 2 : 1;
+    const std::uint32_t image = (y >= half ? 2u : 0u) + (x >= half ? 1u : 0u);
+    const float u = (static_cast<float>(x % half) + 0.5f) / static_cast<float>(half);
+    const float v = (static_cast<float>(y % half) + 0.5f) / static_cast<float>(half);
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+    const float angle = std::atan2(dy, dx);
+    float shade = 1.0f;
+    switch (image) {
+        case 0: {
+            const float rim = 0.55f + 0.12f * std::sin(5.0f * angle) + 0.08f * std::sin(9.0f * angle + 1.1f);
+            shade = r < 0.22f ? 0.05f : (r < rim ? 0.45f + 0.35f * TexelNoise(x, y, 1) : 1.0f);
+            break;
+        }
+        case 1: {
+            const bool splinter = std::fabs(dx) < 0.06f + 0.05f * TexelNoise(x / 2, 0, 2) && std::fabs(dy) < 0.42f;
+            shade = r < 0.2f ? 0.05f : (splinter || r < 0.32f ? 0.5f : 1.0f);
+            break;
+        }
+        case 2: shade = r < 0.18f ? 0.02f : (r < 0.3f ? 1.0f - 0.4f * (0.3f - r) / 0.12f : 1.0f); break;
+        default: {
+            const bool crack = std::fabs(std::sin(6.0f * angle + 0.4f)) < 0.06f && r < 0.95f;
+            shade = r < 0.15f ? 0.1f : (crack || r < 0.24f ? 0.4f : 1.0f);
+            break;
+        }
+    }
+    p[0] = p[1] = p[2] = Byte(shade);
+    p[3] = 0xFF;
+}
+
+// The weather's and night vision's textures: "nvnoise" light grey grain, every texel its own
+// value (the noise multiplies the frame), "snow" a soft white flake, "rain" a pale streak, brightest along the middle column
+// (the streak's quads run along the texture's v).
+void WeatherTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(side);
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(side);
+    if (name == "nvnoise") {
+        const float n = TexelNoise(x, y, 3);
+        p[0] = p[1] = p[2] = Byte(0.62f + 0.38f * n);
+        p[3] = 0xFF;
+        return;
+    }
+    if (name == "snow") {
+        const float dx = u - 0.5f, dy = v - 0.5f;
+        const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy) * 2.0f, 0.0f, 1.0f);
+        p[0] = p[1] = p[2] = 0xFF;
+        p[3] = Byte(t * t * (3.0f - 2.0f * t));
+        return;
+    }
+    const float across = std::clamp(1.0f - std::fabs(u - 0.5f) * 2.0f, 0.0f, 1.0f);
+    const float along = std::clamp(std::sin(3.14159265f * v), 0.0f, 1.0f);
+    p[0] = Byte(0.75f);
+    p[1] = Byte(0.8f);
+    p[2] = Byte(0.9f);
+    p[3] = Byte(0.8f * across * across * along);
+}
+
 }  // namespace
 
 std::uint32_t PatternHeight(const std::string& name, std::uint32_t side) { return name == "colorremap" ? 8 : side; }
@@ -292,6 +362,10 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 DaySkyTexel(x, y, side, p);
             } else if (IsSurfacePattern(name)) {
                 SurfaceTexel(name, x, y, side, p);
+            } else if (name == "bulletholes") {
+                BulletholeTexel(x, y, side, p);
+            } else if (name == "nvnoise" || name == "snow" || name == "rain") {
+                WeatherTexel(name, x, y, side, p);
             } else if (name == "flash" || name == "puff" || name == "streak") {
                 EffectTexel(name, x, y, side, p);
             } else {

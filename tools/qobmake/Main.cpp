@@ -12,8 +12,9 @@
 //                                      bone index alone: vertex format 9 (float normals), or 10
 //                                      with "packed" (the stored form, which the game refuses in
 //                                      a file: for tests); "skin off" ends it
-//     collide box <min xyz> <max xyz>  a physics box; "collide mesh": the collision mesh
-//                                      of every mesh; "collide sphere <c xyz> <r>";
+//     collide box <min xyz> <max xyz>  a physics box; "collide mesh [surface <id>]": the
+//                                      collision mesh of every mesh, its faces of that
+//                                      surface property (0 without); "collide sphere <c xyz> <r>";
 //                                      "collide cylinder <c xyz> <r0 r1 r2>": one cylinder
 //                                      with its radius in the three cylinder lists
 //     helper <name> <x y z>
@@ -219,7 +220,14 @@ int main(int argc, char** argv) {
                     for (float& v : r) line >> v;
                     for (std::size_t k = 0; k < 3; ++k) model->physics.cylinders[k].push_back({c[0], c[1], c[2], r[k]});
                 } else if (kind == "mesh") {
-                    qob::CollideWithMeshes(*model);
+                    // "surface <id>": the surface property the mesh's faces carry (0 without).
+                    std::string surface;
+                    std::int32_t id = 0;
+                    if (line >> surface) {
+                        if (surface != "surface" || !(line >> id) || id < 0 || id > 127)
+                            return Fail(lineNumber, "collide mesh [surface <id 0-127>]"), 1;
+                    }
+                    qob::CollideWithMeshes(*model, id);
                 } else {
                     return Fail(lineNumber, "collide box, sphere, cylinder or mesh"), 1;
                 }

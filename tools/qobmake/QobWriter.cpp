@@ -588,9 +588,10 @@ void AddEllipsoid(Model& model, float cx, float cy, float cz, float rx, float ry
     model.meshes.push_back(mesh);
 }
 
-void CollideWithMeshes(Model& model) {
+void CollideWithMeshes(Model& model, std::int32_t surface) {
     Collision& c = model.physics.high;
     CollisionGroup group;
+    group.surface = surface;
     for (const Mesh& mesh : model.meshes) {
         const auto base = static_cast<std::uint32_t>(c.vertices.size());
         for (const Vertex& v : mesh.vertices) c.vertices.push_back({v.x, v.y, v.z});

@@ -173,7 +173,8 @@ void AddEllipsoid(Model& model, float cx, float cy, float cz, float rx, float ry
 // on one bone at full weight.
 void BindToBone(Mesh& mesh, std::uint16_t bone);
 // Physics from the meshes: one box per box-shaped mesh is left to the caller; this makes
-// the high-detail collision mesh of every mesh's triangles and the model's bounding box.
-void CollideWithMeshes(Model& model);
+// the high-detail collision mesh of every mesh's triangles (of the surface property given)
+// and the model's bounding box.
+void CollideWithMeshes(Model& model, std::int32_t surface = 0);
 
 }  // namespace qob

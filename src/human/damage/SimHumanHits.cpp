@@ -204,6 +204,7 @@ void SimHuman::ApplyGunshot(const GunshotHit& hit, float& energy) {
     const bool kill = RollKill(bone, killEnergy, mWoundCount, killChance, roll);
 
     const std::int32_t attackerID = responsible ? IDOf(responsible) : IDOf(shooter);
+    if (attackerID != -1) SetLastAttackerID(attackerID);
     std::ostringstream& text = DruvoAccess::Get().GetTextStream();
     text << "Shot had kill energy " << killEnergy << ", kill chance " << killChance;
     if (kill) text << ", KILL";
@@ -282,6 +283,7 @@ void SimHuman::ApplyExplosion(VokSimController* source, const ExplosionData* exp
     std::uint8_t flags = kDamage_Explosion;
     if (first) flags |= kDamage_FirstLocation;
     const std::int32_t attackerID = responsible ? IDOf(responsible) : IDOf(source);
+    if (attackerID != -1) SetLastAttackerID(attackerID);
     if (killed) {
         flags |= kDamage_Killed;
         // A soldier already dead is credited and mourned once.

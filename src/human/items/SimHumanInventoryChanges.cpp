@@ -115,7 +115,7 @@ void SimHuman::HandleAddInventoryItem(KQGameMessage* msg) {
     }
     if (!known) {
         // Any other class empties the slot.
-        target.SetItem(at, nullptr, false);
+        target.SetItem(at, nullptr);
     } else {
         IKQClassUtils* classes = IKQClassUtils::Get();
         KQStreamable* made = classes ? classes->CreateObject(classID) : nullptr;
@@ -133,7 +133,7 @@ void SimHuman::HandleAddInventoryItem(KQGameMessage* msg) {
         item->SetDataIndex(dataID);
         // A firearm's count is its magazines, 16 bits of it.
         item->SetCount(classID == kClassID_Firearm ? (count & 0xFFFFu) : count);
-        target.SetItem(at, object, true);
+        target.SetItem(at, object);
         object->Release();
         UpdateItemModel(slot);
     }
@@ -158,11 +158,11 @@ void SimHuman::HandleRemoveInventoryItem(KQGameMessage* msg) {
     }
     const auto at = static_cast<std::uint32_t>(slot);
     if (msg->GetPayloadBool(2)) {
-        mInventory.SetItem(at, nullptr, false);
+        mInventory.SetItem(at, nullptr);
         UpdateItemModel(slot);
         return;
     }
-    mDroppedInventory.SetItem(at, nullptr, false);
+    mDroppedInventory.SetItem(at, nullptr);
     // The cache stays while its weapon or the weapon attached to it is there.
     if (!mDroppedInventory.GetItem(0) && !mDroppedInventory.GetItem(1)) ClearWeaponCache();
     UpdateItemModel(slot);

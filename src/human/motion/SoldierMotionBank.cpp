@@ -4,6 +4,7 @@
 
 #include "assets/anim/MotionBank.h"
 #include "core/text/KQString.h"
+#include "hud/IVokUIDataMgr.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ SharedBank& Shared() {
 }  // namespace
 
 MotionBank* GetSoldierMotionBank() {
+    // The UI data manager's bank once it has one; the program's own read until then.
+    if (IVokUIDataMgr* data = IVokUIDataMgr::Get(); data && data->GetMotionBank()) return data->GetMotionBank();
     SharedBank& shared = Shared();
     if (!shared.tried) {
         shared.tried = true;

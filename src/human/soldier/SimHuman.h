@@ -199,7 +199,7 @@ public:
     // Whether the slot's item has an icon: its gun or projectile file's IconNdx is not 0
     // (items/SimHumanInventoryChanges.cpp).
     bool GetInventoryIconNdx(std::uint8_t slot) const override;
-    bool HasUsableFirstItem() const override { return mInventory.IsUsable(0); }
+    bool HasUsableFirstItem() const override { return mInventory.GetItem(0) != nullptr; }
     std::int32_t GetPlatoonID() const override { return mPlatoonID; }
     std::int32_t GetFireTeamID() const override { return mFireTeamID; }
     std::int32_t GetMemberIndex() const override { return mMemberIndex; }

@@ -32,60 +32,8 @@ void PutQuat(std::ostream& out, const KQQuat& q) {
 
 // A record that does not fit fails the stream, so the saved-game reader stops there.
 void Refuse(std::istream& in) { in.setstate(std::ios::failbit); }
-bool RefuseItems(std::istream& in) {
-    Refuse(in);
-    return false;
-}
 
 bool Finite(const KQVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-bool IsItemClass(std::uint16_t id) {
-    return id == SimHuman::kClassID_Firearm || id == SimHuman::kClassID_ThrownItem ||
-           id == SimHuman::kClassID_HandHeldItem;
-}
-
-// An inventory: per slot its class id (0 empty), then its usable byte and the item's own form.
-void WriteInventory(std::ostream& out, const Inventory& inventory) {
-    for (std::uint32_t slot = 0; slot < Inventory::kNumSlots; ++slot) {
-        const KQObject* item = inventory.GetItem(slot);
-        const std::uint16_t id = item && IsItemClass(item->GetClassID()) ? item->GetClassID() : 0;
-        VokPut<std::uint16_t>(out, id);
-        if (!id) continue;
-        VokPut<std::uint8_t>(out, inventory.IsUsable(slot) ? 1 : 0);
-        item->Write(out);
-    }
-}
-
-bool ReadInventory(std::istream& in, Inventory& inventory) {
-    inventory.Clear();
-    IKQClassUtils* classes = IKQClassUtils::Get();
-    for (std::uint32_t slot = 0; slot < Inventory::kNumSlots; ++slot) {
-        VokStreamReader r(in, kWho);
-        const auto id = r.Get<std::uint16_t>();
-        if (!r.Ok()) return RefuseItems(in);
-        if (!id) continue;
-        const bool usable = r.Get<std::uint8_t>() != 0;
-        if (!r.Ok()) return RefuseItems(in);
-        if (!IsItemClass(id)) {
-            r.Fail("item class", id);
-            in.setstate(std::ios::failbit);
-            return false;
-        }
-        KQStreamable* made = classes ? classes->CreateObject(id) : nullptr;
-        auto* object = dynamic_cast<KQObject*>(made);
-        if (!object) {
-            delete made;
-            KQChannelLine(0, kWho, " - no item of class ", id);
-            in.setstate(std::ios::failbit);
-            return false;
-        }
-        object->Read(in);
-        if (in) inventory.SetItem(slot, object, usable);
-        object->Release();
-        if (!in) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -112,8 +60,8 @@ void SimHuman::Write(std::ostream& out) const {
     if (mHumanMotion) mHumanMotion->Write(out);
     VokPut<std::uint8_t>(out, mWasIncapacitated ? 1 : 0);
     mReticule.Write(out);
-    WriteInventory(out, mInventory);
-    WriteInventory(out, mDroppedInventory);
+    mInventory.Write(out);
+    mDroppedInventory.Write(out);
     VokPutVector(out, mRootLocation);
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mPlatoonID));
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mFireTeamID));
@@ -216,7 +164,11 @@ void SimHuman::Read(std::istream& in) {
     }
     mReticule.Initialize(this);
     mReticule.Read(in);
-    if (!in || !ReadInventory(in, mInventory) || !ReadInventory(in, mDroppedInventory)) return;
+    if (!in) return;
+    mInventory.Read(in);
+    if (!in) return;
+    mDroppedInventory.Read(in);
+    if (!in) return;
 
     std::int32_t gunID = -1;
     {

@@ -112,6 +112,9 @@ public:
             const MuzzleFlashEffect& flashes = manager->GetMuzzleFlashes();
             Append(",\"flashes\":{\"live\":%u,\"made\":%u,\"drawn\":%u}", flashes.GetNumActive(),
                    flashes.GetAddedCount(), flashes.GetDrawnCount());
+            const BulletholeEffect& holes = manager->GetBulletholes();
+            Append(",\"holes\":{\"live\":%u,\"made\":%u,\"drawn\":%u}", holes.GetNumLive(), holes.GetAddedCount(),
+                   holes.GetDrawnCount());
         }
         EndLine();
     }

@@ -27,7 +27,7 @@ public:
     void WriteXml(KQXMLTag& element) const override;
 
     // Both counts.
-    void SetInitialCount(std::uint32_t count) { mCount = mInitialCount = count; }
+    void SetInitialCount(std::uint32_t count) override { mCount = mInitialCount = count; }
     std::uint32_t GetInitialCount() const { return mInitialCount; }
 
 protected:

@@ -89,7 +89,7 @@ public:
     bool IsUnderbarrelWeaponOf(const IFirearm& other) const override;
 
     // --- Magazines: 1 to 65534, all full; any other count is refused (false).
-    bool SetMagazineCount(std::uint32_t count);
+    bool SetMagazineCount(std::uint32_t count) override;
     std::uint16_t GetMagazineRounds(std::uint32_t magazine) const;
     bool HasRounds() const { return mMagazineRounds != nullptr; }
     std::uint16_t GetExtraAmmo() const { return mExtraAmmo; }
@@ -105,7 +105,7 @@ public:
     const SelectiveOption* GetSelectiveOption() const override { return GetSelectiveOptionAt(mSelectivePosition); }
     float GetMuzzleFlashScale() const override;
     const SelectiveOption* GetSelectiveOptionAt(std::uint32_t index) const;
-    std::uint16_t GetMagazineCapacity() const;
+    std::uint16_t GetMagazineCapacity() const override;
     bool HasGunCamera() const;
     bool IsDialInRange() const;
     bool HasScopeView() const { return HasGunCamera() || IsDialInRange(); }

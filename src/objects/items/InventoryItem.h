@@ -22,17 +22,17 @@ public:
 
     // The item's element of an inventory's XML form; false when it is refused (the item
     // keeps what it held).
-    virtual bool ReadXml(const KQXMLTag& element) = 0;
-    virtual void WriteXml(KQXMLTag& element) const = 0;
+    bool ReadXml(const KQXMLTag& element) override = 0;
+    void WriteXml(KQXMLTag& element) const override = 0;
     void SetDataIndex(std::uint16_t index) override = 0;
-    virtual void SetDataFile(const KQString& fileName) = 0;
+    void SetDataFile(const KQString& fileName) override = 0;
 
     std::uint16_t GetDataIndex() const override { return mDataIndex; }
 
     std::uint32_t GetZoomLevelCount() const override { return 1; }
     float GetZoomFactor(std::uint32_t zoomIndex) const override;
     float GetMaxZoomFactor() const override { return 1.0f; }
-    virtual float GetWeight() const { return 0.0f; }
+    float GetWeight() const override { return 0.0f; }
     // A random share of the item's supply between the fractions low and high: a count of
     // units (here), never 0.
     virtual std::uint32_t GetRandomPortion(float low, float high) const;

@@ -16,6 +16,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/VokStreamReader.h"
 #include "frame/perf/IKQPerfLabels.h"
+#include "hud/IVokUIDataMgr.h"
 #include "render/IKQModel.h"
 #include "render/IKQNode.h"
 #include "render/KQRenderer.h"
@@ -107,6 +108,10 @@ IMotionManager* SimGroundVehicle::CreateTreadsMotionManager() { return new Motio
 const IBoneList* SimGroundVehicle::GetTreadsBoneList() const { return &TreadsBoneList(); }
 
 MotionBank* SimGroundVehicle::GetTreadsMotionBank() const {
+    // The UI data manager's bank once it has one; the program's own read until then.
+    if (IVokUIDataMgr* data = IVokUIDataMgr::Get(); data && data->GetTreadsMotionBank()) {
+        return data->GetTreadsMotionBank();
+    }
     static MotionBank bank;
     static const bool loaded = bank.ReadMotionDataBank(KQString("motion\\treadsmotion.dat"));
     return loaded ? &bank : nullptr;

@@ -10,6 +10,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "objects/vehicles/SimGroundVehicle.h"
+#include "objects/vehicles/VehicleBodyArrays.h"
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysShapes.h"
 #include "platform/physics/PhysVehicle.h"
@@ -41,20 +42,8 @@ constexpr float kChassisMass = 1.0f;
 constexpr float kGroundProbeHeight = 2.0f;
 constexpr float kRoomProbeHeight = 0.1f;
 
-SimScenePhysics* Physics() {
-    SimScene* scene = SimScene::Get();
-    return scene ? scene->GetPhysics() : nullptr;
-}
-
-void ToArray(const KQVector3& v, float out[3]) {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-
-void ToArray(const KQQuat& q, float out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = q[i];
-}
+using vehicle_body::Physics;
+using vehicle_body::ToArray;
 
 KQQuat RotationOf(const KQTransform& transform) {
     KQQuat q;

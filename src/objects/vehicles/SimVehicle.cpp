@@ -17,6 +17,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "objects/items/Firearm.h"
+#include "objects/vehicles/VehicleBodyArrays.h"
 #include "render/IKQNode.h"
 #include "render/KQRenderer.h"
 #include "scene/node/KQNode.h"
@@ -236,6 +237,33 @@ bool SimVehicle::InitializeModels() {
     return true;
 }
 
+KQVector3 SimVehicle::PlacementFacing(const KQVector3& facing) const {
+    KQVector3 direction = facing;
+    if (!vehicle_body::Finite(direction) || direction.LengthSquared() < 1e-12f) direction = mState.mFacingDirection;
+    if (direction.LengthSquared() < 1e-12f) direction = KQVector3(1.0f, 0.0f, 0.0f);
+    direction.Normalize();
+    return direction;
+}
+
+KQQuat SimVehicle::PlaceState(const KQVector3& position, const KQVector3& facing, float speed) {
+    mState.mPosition = position;
+    mState.mFacingDirection = facing;
+    mState.ComputeFacingAngle();
+    const KQQuat rotation = vehicle_body::FacingRotation(facing);
+    if (GetNode()) {
+        SetPosition(position);
+        SetOrientation(rotation);
+    }
+    mState.mVelocity = facing * speed;
+    mState.mSpeed = speed;
+    mLastFrameState.mPosition = mState.mPosition;
+    mLastFrameState.mFacingDirection = mState.mFacingDirection;
+    mLastFrameState.mFacingAngle = mState.mFacingAngle;
+    mLastFrameState.mSpeed = mState.mSpeed;
+    mLastFrameState.mVelocity = mState.mVelocity;
+    return rotation;
+}
+
 void SimVehicle::CreateDefaultTurrets() {
     KQNode* root = GetNode();
     for (int n = 1;; ++n) {
@@ -253,7 +281,9 @@ void SimVehicle::CreateDefaultTurrets() {
         turret->AddComponent(gunNode->GetNode(), KQVector3(0.0f, -1.0f, 0.0f));
         turret->SetComponentSpeed(1, kMainGunSpeed);
         turret->SetComponentLimits(1, kMainGunMinAngle, kMainGunMaxAngle);
-        turret->ComputeRestPose();
+        // The muzzle points are found in the world the model stands in now.
+        root->Update();
+        turret->InitializeComponents();
         mTurret.Add(turret);
         Checkpoint("SimVehicle::InitializeModels() turret");
     }

@@ -389,7 +389,7 @@ public:
     void SetTurretTolerance(float radians, std::uint32_t turret);
     void SetTurretTarget(const KQVector3& point, std::uint32_t turret);
     void LockTurret(std::uint32_t turret, bool locked);
-    // The mission script switches a turret off or on (a disabled turret stays locked); an
+    // The mission script switches a turret off or on (a disabled turret does not aim); an
     // index past the last turret is asserted and changes nothing.
     void EnableTurret(std::uint32_t turret, bool enable);
     // The hand points of the rider manning a gun seat: the "LeftHandPoint" and
@@ -443,6 +443,13 @@ protected:
     }
     // A seat of the kind's model (its type 0-11 and helper point).
     void AddSeat(std::int32_t type, const KQString& helperName);
+    // The facing a placement takes: the given one normalised, or for one of (near) zero
+    // length the current facing.
+    KQVector3 PlacementFacing(const KQVector3& facing) const;
+    // A placement at that point facing that unit direction at that speed: the state's and
+    // the last frame's position, facing, speed and velocity, and the controller's pose;
+    // answers the rotation from the x axis to the facing.
+    KQQuat PlaceState(const KQVector3& position, const KQVector3& facing, float speed);
     // The vehicle's seats, in the order its model names them.
     KQArray<SimVehicleSeat> mSeats{4};
 

@@ -108,7 +108,7 @@ void SimVehicle::HandleAddInventoryItem(KQGameMessage* msg) {
         gun->SetMagazineCount(kItemAmount);
         item = gun;
     }
-    mInventory.SetItem(slot, item, true);
+    mInventory.SetItem(slot, item);
     item->Release();
     KQChannelLine(0, "SimVehicle: ", GetActorName().CStr(), ": Add Item ", static_cast<unsigned>(slot), " ",
                   item->GetItemFileName().CStr());

@@ -52,15 +52,7 @@ void SimVehicle::Write(std::ostream& out) const {
     PutText(out, mVehicleFileName);
     VokPut<float>(out, mDamageEnergy);
     VokPut<float>(out, mArmorLevel);
-    // The inventory: per slot its class id (0 empty), its usable byte and the item's form.
-    for (std::uint32_t slot = 0; slot < Inventory::kNumSlots; ++slot) {
-        const KQObject* item = mInventory.GetItem(slot);
-        const bool firearm = item && item->GetClassID() == kClassID_Firearm;
-        VokPut<std::uint16_t>(out, firearm ? kClassID_Firearm : 0);
-        if (!firearm) continue;
-        VokPut<std::uint8_t>(out, mInventory.IsUsable(slot) ? 1 : 0);
-        item->Write(out);
-    }
+    mInventory.Write(out);
     for (std::uint32_t i = 0; i < mTurret.Size(); ++i) mTurret[i]->Write(out);
     PutVector(out, KQVector3(1.0f, 0.0f, 0.0f));
     mState.Write(out);
@@ -104,36 +96,16 @@ void SimVehicle::Read(std::istream& in) {
     }
 
     // The items, read whole before any slot changes.
-    Firearm* items[Inventory::kNumSlots] = {};
-    bool usable[Inventory::kNumSlots] = {};
-    const auto releaseItems = [&items] {
-        for (Firearm*& item : items)
-            if (item) item->Release(), item = nullptr;
-    };
-    for (std::uint32_t slot = 0; slot < Inventory::kNumSlots && in; ++slot) {
-        VokStreamReader r(in, kWho);
-        const auto id = r.Get<std::uint16_t>();
-        if (r.Ok() && id == 0) continue;
-        usable[slot] = r.Get<std::uint8_t>() != 0;
-        if (r.Ok() && id != kClassID_Firearm) r.Fail("item class", id);
-        if (!r.Ok()) {
-            Refuse(in);
-            break;
-        }
-        items[slot] = Firearm::Create();
-        items[slot]->Read(in);
-    }
-    if (!in) return releaseItems();
+    Inventory items;
+    items.Read(in);
+    if (!in) return;
     mVehicleData = file;
     mVehicleFileName = path;
     mVehicleNumber = number;
     mGroundVehicleFlag = groundVehicleFlag != 0 ? 1 : 0;
     mDamageEnergy = energy[0];
     mArmorLevel = energy[1];
-    mInventory.Clear();
-    for (std::uint32_t slot = 0; slot < Inventory::kNumSlots; ++slot)
-        if (items[slot]) mInventory.SetItem(slot, items[slot], usable[slot]);
-    releaseItems();
+    mInventory.Swap(items);
     UpdateFirstFirearmIndex();
     if (!InitializeModels()) {
         KQChannelLine(0, "SimVehicle: ", GetActorName().CStr(), ": Could not load my models");

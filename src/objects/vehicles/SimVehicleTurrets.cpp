@@ -37,7 +37,8 @@ void SimVehicle::UpdateTurrets() {
         const float frameTime = KQClockMgr::GameFrameTime();
         for (SimTurret* turret : mTurret) {
             if (remoteAim) turret->SetTarget(mState.mAimLocation);
-            turret->Update(!dead, frameTime);
+            // A turret never given a point holds its pose.
+            if (turret->HasTarget()) turret->AimAt(!dead, frameTime);
         }
     }
     if (GetNumberOfChildren() > 0) MarkPoseDirty();
@@ -50,7 +51,8 @@ void SimVehicle::EnableTurrets() {
     const bool dead = mState.IsDead();
     if (KQNode* node = GetNode()) node->Update();
     const float frameTime = KQClockMgr::GameFrameTime();
-    for (SimTurret* turret : mTurret) turret->Update(!dead, frameTime);
+    for (SimTurret* turret : mTurret)
+        if (turret->HasTarget()) turret->AimAt(!dead, frameTime);
 }
 
 void SimVehicle::EnableTurret(std::uint32_t turret, bool enable) {
@@ -58,17 +60,19 @@ void SimVehicle::EnableTurret(std::uint32_t turret, bool enable) {
         KQASSERT_TEXT(false, "false && \"The turret at the given index doesn't exist.\"");
         return;
     }
-    mTurret[turret]->SetLocked(!enable);
+    mTurret[turret]->SetDisabled(!enable);
 }
 
-bool SimVehicle::IsTurretLocked(std::uint32_t turret) const { return turret < mTurret.Size() && mTurret[turret]->IsLocked(); }
+bool SimVehicle::IsTurretLocked(std::uint32_t turret) const {
+    return turret < mTurret.Size() && (mTurret[turret]->IsLocked() || mTurret[turret]->IsDisabled());
+}
 
 bool SimVehicle::IsTurretOnTarget(std::uint32_t turret) const {
     return turret < mTurret.Size() && mTurret[turret]->IsOnTarget();
 }
 
 bool SimVehicle::IsTurretTargetInLimits(std::uint32_t turret) const {
-    return turret < mTurret.Size() && mTurret[turret]->IsTargetInLimits();
+    return turret < mTurret.Size() && mTurret[turret]->IsWithinLimits();
 }
 
 bool SimVehicle::IsTurretWithinTolerance(std::uint32_t turret) const {

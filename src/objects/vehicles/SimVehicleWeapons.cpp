@@ -246,7 +246,7 @@ KQVector3 SimVehicle::GetMuzzlePosition(std::int32_t slot) const {
 }
 
 KQVector3 SimVehicle::GetFireDirection(std::uint32_t turret) const {
-    if (turret < mTurret.Size()) return mTurret[turret]->GetDirection();
+    if (turret < mTurret.Size()) return mTurret[turret]->GetMuzzleDirection();
     return GetFacingDirection();
 }
 

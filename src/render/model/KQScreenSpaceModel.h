@@ -88,6 +88,10 @@ public:
     // The alpha of the four vertices and the top byte of their packed colours.
     void SetQuadAlpha(std::uint32_t first, float alpha);
     void SetVertexPosition(std::uint32_t i, const KQVector3& position);
+    // Coordinate set 0 or 1 of vertex i; (0, 0) for a vertex or set past the arrays.
+    KQVector2 GetVertexTexCoord(std::uint32_t i, std::uint32_t set) const {
+        return Valid(i) && set <= 1 ? mVertices[i].texCoord[set] : KQVector2(0.0f, 0.0f);
+    }
     KQVector3 GetVertexPosition(std::uint32_t i) const;
     // Whole-model transforms over the active vertices (z kept). The bounds start from
     // min 1.0 and max 0.0, so a model lying outside 0..1 flips about a shifted centre.
@@ -103,6 +107,10 @@ public:
     std::uint32_t GetNumberOfVertices() const { return mNumberOfVertices; }
     std::uint32_t GetFaceCount() const { return static_cast<std::uint32_t>(mFaces.size()); }
     const KQScreenFace& GetFace(std::uint32_t i) const { return mFaces[i]; }
+    // Face i (below the face count) names these vertices.
+    void SetFace(std::uint32_t i, const KQScreenFace& face) {
+        if (i < mFaces.size()) mFaces[i] = face;
+    }
     std::uint32_t GetActiveVertexCount() const { return mActiveVertexCount; }
     std::uint32_t GetActiveFaceCount() const { return mActiveFaceCount; }
     // Active counts are held to the allocated ones.

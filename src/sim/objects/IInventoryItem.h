@@ -7,6 +7,7 @@
 #include "core/text/KQString.h"
 
 class IFirearm;
+class KQXMLTag;
 struct SelectiveOption;
 
 class IInventoryItem {
@@ -25,7 +26,20 @@ public:
     virtual std::uint16_t GetDataIndex() const = 0;
     // The item takes the data-file record of that index (the item classes load it).
     virtual void SetDataIndex(std::uint16_t index) { (void)index; }
+    // The same by the record's file name; a name no file has leaves the index unresolved.
+    virtual void SetDataFile(const KQString& fileName) { (void)fileName; }
+    // The item's element of a kit file; false when it is refused (the item keeps what it
+    // held). Writing adds the item's children to the element.
+    virtual bool ReadXml(const KQXMLTag& element) {
+        (void)element;
+        return false;
+    }
+    virtual void WriteXml(KQXMLTag& element) const { (void)element; }
     virtual void SetCount(std::uint32_t count) = 0;
+    // The count and the count a refill restores.
+    virtual void SetInitialCount(std::uint32_t count) { SetCount(count); }
+    // The weight carried (count times the data file's weight; a firearm weighs nothing).
+    virtual float GetWeight() const { return 0.0f; }
     virtual std::uint32_t GetCount() const = 0;
     virtual void Replenish() {}
     virtual KQString GetCountText() const = 0;
@@ -55,6 +69,12 @@ public:
 
     virtual IInventoryItem* GetItem() = 0;
     virtual std::uint16_t GetMagazineCount() const = 0;
+    // New magazines, all full; false (nothing changed) for a count the firearm refuses.
+    virtual bool SetMagazineCount(std::uint32_t count) {
+        (void)count;
+        return false;
+    }
+    virtual std::uint16_t GetMagazineCapacity() const { return 0; }
     virtual std::uint16_t GetCurrentMagazine() const = 0;
     // False (nothing changed) for a magazine that the firearm does not carry.
     virtual bool SetCurrentMagazine(std::uint32_t magazine, bool replenish) = 0;

@@ -13,7 +13,7 @@
 class ActorData;
 class GunFile;
 class ISimGun;
-class Inventory;
+class IInventory;
 class KQGameObject;
 class KQObject;
 class DecorationRecord;
@@ -50,7 +50,7 @@ public:
     virtual std::uint8_t GetPlayerID() const = 0;
     virtual ActorData* GetActorData() = 0;
     virtual const ActorData* GetActorDataConst() const = 0;
-    virtual Inventory* GetInventory() = 0;
+    virtual IInventory* GetInventory() = 0;
     virtual std::uint8_t GetSelectedSlot() const = 0;
     // The item in the selected slot; null when the slot is empty.
     virtual KQObject* GetSelectedItem() const = 0;

@@ -159,6 +159,8 @@ void SimCamera::Draw() {
     view.mTo = mPosition + mTargetPoint;
     view.mUp = GetDrawUp();
     view.mFieldOfView = mFieldOfView;
+    view.mSightView = mMode == kCameraMode_FirstPerson && mLeader &&
+                      std::fabs(mLeader->GetCurrentFieldOfView() - DefaultFieldOfView()) > 1e-4f;
     IVokDisplayMgr::Get()->SetPlayerView(mViewNumber, view);
     const float from[3] = {view.mFrom.x, view.mFrom.y, view.mFrom.z};
     const float to[3] = {view.mTo.x, view.mTo.y, view.mTo.z};

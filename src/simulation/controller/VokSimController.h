@@ -377,6 +377,8 @@ public:
     void SetAwarenessTarget(VokSimController* target) { mAwarenessTarget = target; }
     std::int32_t GetLastExplosionSerial() const { return mLastExplosionSerial; }
     void SetLastExplosionSerial(std::int32_t serial) { mLastExplosionSerial = serial; }
+    // The game object id of the last soldier that shot or blasted the object (the scripts'
+    // shooter); -1 until it has been attacked.
     std::int32_t GetLastAttackerID() const { return mLastAttackerID; }
     void SetLastAttackerID(std::int32_t id) { mLastAttackerID = id; }
     void SetModelName(const KQString& name) { mModelName = name; }

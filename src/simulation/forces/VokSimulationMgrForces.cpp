@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/debug/KQDebugger.h"
+#include "core/files/KQPath.h"
 #include "core/math/KQRandom.h"
 #include "data/character/ActorData.h"
 #include "data/equipment/VehicleFile.h"
@@ -422,7 +423,12 @@ bool VokSimulationMgr::CreateVehicle(const SetupFileVehicleEntry& vehicle, const
         return false;
     }
     IVokDataMgr* data = IVokDataMgr::Get();
-    const VehicleFile* file = data ? data->GetVehicleByName(vehicle.mFile) : nullptr;
+    // The setup data names a vehicle file by its base name ("truck" for truck.vcl), as the
+    // vehicle itself finds it; its type picks the class.
+    KQString fileName = vehicle.mFile;
+    fileName.ToLower();
+    const VehicleFile* file = data ? data->GetVehicleByName(fileName) : nullptr;
+    if (!file && data && KQGetFileExtension(fileName).IsEmpty()) file = data->GetVehicleByName(fileName + ".vcl");
     const std::int32_t type = file ? file->GetType() : 0;
     std::uint16_t classID = kClass_SimGroundVehicle;
     ISimForceAI::VehicleKind kind = ISimForceAI::VehicleKind::kGround;

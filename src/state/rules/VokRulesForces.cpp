@@ -898,7 +898,7 @@ bool VokRulesMgr::CanRespawn(std::int32_t soldier) const {
     }
 }
 
-std::uint32_t VokRulesMgr::CountCompanyAvailableMembers(std::uint32_t company) const {
+std::uint32_t VokRulesMgr::CountCompanyMembersInPlay(std::uint32_t company) const {
     if (company >= mCompanyList.Size()) return 0;
     const Company* found = mCompanyList[company];
     std::uint32_t count = 0;
@@ -911,16 +911,16 @@ std::uint32_t VokRulesMgr::CountCompanyAvailableMembers(std::uint32_t company) c
     return count;
 }
 
-std::uint32_t VokRulesMgr::CountCompaniesWithAvailableMembers() const {
+std::uint32_t VokRulesMgr::CountCompaniesInPlay() const {
     std::uint32_t count = 0;
     for (std::uint32_t c = 0; c < mCompanyList.Size(); ++c)
-        if (CountCompanyAvailableMembers(c) > 0) ++count;
+        if (CountCompanyMembersInPlay(c) > 0) ++count;
     return count;
 }
 
-std::uint32_t VokRulesMgr::CountAvailableMembers() const {
+std::uint32_t VokRulesMgr::CountMembersInPlay() const {
     std::uint32_t count = 0;
-    for (std::uint32_t c = 0; c < mCompanyList.Size(); ++c) count += CountCompanyAvailableMembers(c);
+    for (std::uint32_t c = 0; c < mCompanyList.Size(); ++c) count += CountCompanyMembersInPlay(c);
     return count;
 }
 

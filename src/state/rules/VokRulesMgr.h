@@ -207,6 +207,7 @@ public:
     bool IsGameInfoPlayable(const VokGameInfo& info) const;
     // The game type file of the locked mission: its path ("" for none).
     bool HasGameTypeFile() const { return !mGameTypeFile.IsEmpty(); }
+    bool HasGameType() const override { return HasGameTypeFile(); }
     const KQString& GetGameTypeFilePath() const {
         KQASSERT(IsServer());
         return mGameTypeFile;
@@ -318,9 +319,9 @@ public:
     bool AnyPlayersLeftToContinue() const;
     bool CanRespawn(std::int32_t soldier) const;
     std::int32_t DetermineInitialObservee() const override;
-    std::uint32_t CountCompaniesWithAvailableMembers() const;
-    std::uint32_t CountCompanyAvailableMembers(std::uint32_t company) const;
-    std::uint32_t CountAvailableMembers() const;
+    std::uint32_t CountCompaniesInPlay() const;
+    std::uint32_t CountCompanyMembersInPlay(std::uint32_t company) const;
+    std::uint32_t CountMembersInPlay() const;
     // End of game.
     const KQString& GetEndGameText() const { return mEndGameText; }
     std::int32_t GetObjectiveState(std::uint32_t index) const {

@@ -129,7 +129,7 @@ TEST_F(CommandTest, SlotsAndTheNextItem) {
     // Only a slot that holds an item is asked for.
     for (std::uint32_t slot : {0u, 1u, 3u, 4u}) {
         auto* item = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 1);
-        s.GetInventory()->SetItem(slot, item, true);
+        s.GetInventory()->SetItem(slot, item);
         item->Release();
     }
     Send(s, kMsgID_SelectSlot3, true);
@@ -164,7 +164,7 @@ TEST_F(CommandTest, UseOnAnEmptyFirearmReloads) {
         SCOPED_TRACE(c.name);
         SimHuman& s = Soldier(id++, KQVector3(5.0f, 5.0f, 0.0f));
         s.SetControlFlags(c.control);
-        s.GetInventory()->SetItem(0, &gun, true);
+        s.GetInventory()->SetItem(0, &gun);
         s.GetCurrentState().SetSelectedItem(0);
         s.SetStationaryGun(c.mansGun ? &s : nullptr);
         EXPECT_TRUE(s.IsSelectedFirearmEmpty(0));
@@ -172,7 +172,7 @@ TEST_F(CommandTest, UseOnAnEmptyFirearmReloads) {
         EXPECT_EQ(s.GetCurrentState().IsActionButton(SimHumanState::kButton_Reload), c.reloads);
         EXPECT_EQ(s.GetCurrentState().IsActionButton(SimHumanState::kButton_UseItem), !c.reloads);
         s.SetStationaryGun(nullptr);
-        s.GetInventory()->SetItem(0, nullptr, false);
+        s.GetInventory()->SetItem(0, nullptr);
     }
 }
 

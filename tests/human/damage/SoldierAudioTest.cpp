@@ -83,7 +83,7 @@ TEST_F(SoldierAudioTest, ABurstOfTheFirearmInHandStartsAndStopsItsFiringSound) {
     rifle->mOption = &automatic;
     rifle->mRounds = 30;
     SimHuman& s = Troop(30, kPlayer);
-    s.GetInventory()->SetItem(0, rifle, true);
+    s.GetInventory()->SetItem(0, rifle);
     rifle->Release();
     KQNode weapon;
     s.SetItemNode(0, &weapon);

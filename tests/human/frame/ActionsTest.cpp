@@ -209,7 +209,7 @@ TEST_F(ActionsTest, WhatASoldierCanDoWithTheTargetOffered) {
     wounded.SetIncapacitated(true);
     SimHuman& cache = Soldier(522, KQVector3(6.0f, 6.0f, 0.0f));
     auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
-    cache.GetInventory()->SetItem(0, rifle, true);
+    cache.GetInventory()->SetItem(0, rifle);
     rifle->Release();
     SimHuman& empty = Soldier(523, KQVector3(6.0f, 4.0f, 0.0f));
     simulation_test::TestController crate("crate");
@@ -219,7 +219,7 @@ TEST_F(ActionsTest, WhatASoldierCanDoWithTheTargetOffered) {
     EXPECT_EQ(medic.ClassifyTarget(&wounded), 5);
     // A wounded soldier with a weapon is treated first.
     auto* pistol = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 8);
-    wounded.GetInventory()->SetItem(0, pistol, true);
+    wounded.GetInventory()->SetItem(0, pistol);
     pistol->Release();
     EXPECT_EQ(medic.ClassifyTarget(&wounded), 5);
     EXPECT_EQ(medic.ClassifyTarget(&cache), 2);
@@ -259,7 +259,7 @@ protected:
 TEST_F(UseHooksTest, AFirearmStartsItsBurstOnThePressAndEndsItOnTheRelease) {
     SimHuman& s = Soldier(540, KQVector3(5.0f, 5.0f, 0.0f));
     auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
-    s.GetInventory()->SetItem(0, rifle, true);
+    s.GetInventory()->SetItem(0, rifle);
     rifle->Release();
     s.SelectItem(0);
     Use(s, true);
@@ -284,7 +284,7 @@ TEST_F(UseHooksTest, AThrownItemWindsUpWhileHeld) {
     SimHuman& s = Soldier(541, KQVector3(5.0f, 5.0f, 0.0f));
     auto* grenade = new simulation_test::FakeItem(simulation_test::FakeItem::kThrown, 9);
     grenade->SetCount(2);
-    s.GetInventory()->SetItem(0, grenade, true);
+    s.GetInventory()->SetItem(0, grenade);
     grenade->Release();
     s.SelectItem(0);
     Use(s, true);
@@ -313,7 +313,7 @@ TEST_F(UseHooksTest, APlayersDesignatorTellsTheScriptsWhenItStartsAndStopsMarkin
     auto* designator = new simulation_test::FakeItem(simulation_test::FakeItem::kPlaced, 4);
     designator->mItemType = 3;
     designator->SetCount(1);
-    s.GetInventory()->SetItem(0, designator, true);
+    s.GetInventory()->SetItem(0, designator);
     designator->Release();
     s.SelectItem(0);
     // The press does not set a designator down.
@@ -355,7 +355,7 @@ TEST_F(UseHooksTest, AnArmedDetonatorGoesOffOnce) {
     SimHuman& s = Soldier(542, KQVector3(5.0f, 5.0f, 0.0f));
     auto* detonator = new simulation_test::FakeItem(simulation_test::FakeItem::kPlaced, 3);
     detonator->SetCount(1);
-    s.GetInventory()->SetItem(0, detonator, true);
+    s.GetInventory()->SetItem(0, detonator);
     detonator->Release();
     s.SelectItem(0);
     s.SetDetonator(true, -1);

@@ -17,7 +17,7 @@ using human_test::FrameTest;
 // A rifle of data index 7 in slot 0; the inventory holds the only reference.
 void GiveRifle(SimHuman& s) {
     auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
-    s.GetInventory()->SetItem(0, rifle, true);
+    s.GetInventory()->SetItem(0, rifle);
     rifle->Release();
 }
 
@@ -220,8 +220,8 @@ TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
     rifle->mUnderbarrel = 9;
     auto* launcher = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 9);
-    s.GetInventory()->SetItem(0, rifle, true);
-    s.GetInventory()->SetItem(1, launcher, true);
+    s.GetInventory()->SetItem(0, rifle);
+    s.GetInventory()->SetItem(1, launcher);
     rifle->Release();
     launcher->Release();
     s.DropWeaponCache(true, KQVector3(5.0f, 5.0f, 0.0f));
@@ -243,8 +243,8 @@ TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     auto* rifle2 = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
     rifle2->mUnderbarrel = 9;
     auto* pistol = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 5);
-    other.GetInventory()->SetItem(0, rifle2, true);
-    other.GetInventory()->SetItem(1, pistol, true);
+    other.GetInventory()->SetItem(0, rifle2);
+    other.GetInventory()->SetItem(1, pistol);
     rifle2->Release();
     pistol->Release();
     // Only the drop is watched: a fixture soldier has no character, which asserts as he is made.

@@ -26,7 +26,7 @@ class HandlingFieldsTest : public FrameTest {
 protected:
     static FakeItem* Give(SimHuman& s, std::uint32_t slot, FakeItem::Kind kind, std::uint16_t data) {
         auto* item = new FakeItem(kind, data);
-        s.GetInventory()->SetItem(slot, item, true);
+        s.GetInventory()->SetItem(slot, item);
         item->Release();
         return item;
     }

@@ -17,7 +17,7 @@ class ItemsTest : public CollisionTest {
 protected:
     // The inventory holds the item it is given.
     static void Give(SimHuman& s, std::uint32_t slot, FakeItem* item) {
-        s.GetInventory()->SetItem(slot, item, true);
+        s.GetInventory()->SetItem(slot, item);
         item->Release();
     }
 };
@@ -52,7 +52,7 @@ TEST_F(ItemsTest, SlotsOutsideTheInventorySelectNothing) {
     s.SelectItem(3);
     EXPECT_EQ(s.GetSelectedSlot(), 3);
     EXPECT_EQ(s.GetWeaponNode(), nullptr);
-    s.GetInventory()->SetItem(1, nullptr, false);
+    s.GetInventory()->SetItem(1, nullptr);
     s.SelectItem(2);
     EXPECT_EQ(s.GetSelectedSlot(), 2);
     EXPECT_EQ(s.GetWeaponNode(), &pistol);

@@ -36,7 +36,7 @@ protected:
         SimHuman& s = Make(static_cast<std::uint32_t>(600 + motionType));
         auto* item = new FakeItem(FakeItem::kFirearm, 0);
         item->mMotionType = motionType;
-        s.GetInventory()->SetItem(0, item, true);
+        s.GetInventory()->SetItem(0, item);
         item->Release();
         node_.GetLocalTransform().SetTranslation(at);
         node_.Update();

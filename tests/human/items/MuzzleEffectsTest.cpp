@@ -74,7 +74,7 @@ protected:
         item->mMotionType = motionType;
         item->mOption = option;
         item->mRounds = 30;
-        s.GetInventory()->SetItem(0, item, true);
+        s.GetInventory()->SetItem(0, item);
         item->Release();
         node_.GetLocalTransform().SetTranslation(KQVector3(5.0f, 2.0f, 1.5f));
         node_.Update();

@@ -29,7 +29,7 @@ protected:
     // A soldier with the gun in slot 0, in hand, the trigger held since `held` seconds ago.
     SimHuman& Firing(FakeItem& gun, float held) {
         SimHuman& s = Make(400);
-        s.GetInventory()->SetItem(0, &gun, true);
+        s.GetInventory()->SetItem(0, &gun);
         gun.Release();
         s.GetCurrentState().SetSelectedItem(0);
         s.GetCurrentState().SetFiringWeapon(true);

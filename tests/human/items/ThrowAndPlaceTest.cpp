@@ -21,7 +21,7 @@ protected:
     }
     // The soldier's hands with that item in slot 2, in hand.
     IHumanHandsOwner* HandsWith(SimHuman& s, FakeItem* item) {
-        s.GetInventory()->SetItem(2, item, true);
+        s.GetInventory()->SetItem(2, item);
         item->Release();
         s.GetCurrentState().SetSelectedItem(2);
         IHumanMotionOwner* owner = s.GetHumanMotion() ? s.GetHumanMotion()->GetOwner() : nullptr;

@@ -28,7 +28,7 @@ protected:
     // A soldier of that owner with the gun in slot 0, in hand; its inventory holds the gun.
     SimHuman& Armed(std::uint32_t id, FakeItem& gun, std::uint8_t owner = 0) {
         SimHuman& s = Make(id, owner);
-        s.GetInventory()->SetItem(0, &gun, true);
+        s.GetInventory()->SetItem(0, &gun);
         gun.Release();
         s.GetCurrentState().SetSelectedItem(0);
         return s;
@@ -111,7 +111,7 @@ TEST_F(WeaponUseTest, TheMotionTypeMarksARocketLauncher) {
     EXPECT_EQ(s.GetSelectedWeaponMotionType(), 4);
     EXPECT_TRUE(s.IsFlagSet());
     auto* grenade = new FakeItem(FakeItem::kThrown, 1);
-    s.GetInventory()->SetItem(0, grenade, true);
+    s.GetInventory()->SetItem(0, grenade);
     grenade->Release();
     EXPECT_EQ(s.GetSelectedWeaponMotionType(), -1);
     EXPECT_FALSE(s.IsFlagSet());

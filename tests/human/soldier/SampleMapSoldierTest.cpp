@@ -267,7 +267,7 @@ protected:
             auto* item = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, gun);
             item->mOption = &semi_;
             item->mRounds = 30;
-            s.GetInventory()->SetItem(slot, item, true);
+            s.GetInventory()->SetItem(slot, item);
             item->Release();
         }
     }

@@ -124,7 +124,7 @@ TEST_F(SoldierInSimulationTest, ABleedingSoldierAheadIsOfferedBeforeAWeaponCache
     ASSERT_TRUE(medic && cache && wounded);
     medic->SetHeading(0.0f);
     auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
-    cache->GetInventory()->SetItem(0, rifle, true);
+    cache->GetInventory()->SetItem(0, rifle);
     rifle->Release();
     wounded->SetIncapacitated(true);
     // The wounded soldier lies behind: the cache ahead is offered.

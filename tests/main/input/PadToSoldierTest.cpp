@@ -107,7 +107,7 @@ protected:
         handlers_.Objects()[kSoldier] = soldier_;
         for (std::uint32_t slot = 0; slot < 2; ++slot) {
             auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
-            soldier_->GetInventory()->SetItem(slot, rifle, true);
+            soldier_->GetInventory()->SetItem(slot, rifle);
             rifle->Release();
         }
         soldier_->SelectItem(0);

@@ -1,6 +1,7 @@
 // The sample bastion (data/actor/bastion.vcl over data/models/bastion.pob) on the sample map's
 // static world: its model gives it a driver's and a gunner's seat, the turret with its main
-// gun and the coaxial gun on it, and their muzzle points; with a gunner aboard, the coaxial
+// gun and the coaxial gun on it, and their muzzle points; the turret traverses onto a target
+// at its speed; with a gunner aboard, the coaxial
 // gun's trigger gives rounds from the coaxial gun's muzzle on the turret, along the gun, and
 // each press of the main gun's throws a shell from the main gun.
 #include <gtest/gtest.h>
@@ -154,13 +155,37 @@ TEST_F(SampleMapBastion, ItsModelGivesTheTurretTheGunsAndTheirMuzzles) {
     ASSERT_EQ(bastion_->GetNumWeaponFXEmitters(), 2u);
     const KQVector3 gunEnd = bastion_->GetMuzzlePoint(0) - bastion_->GetTurretMuzzlePosition(0);
     EXPECT_NEAR(gunEnd.Length(), 2.6f, 1e-3f) << "WeaponFX0 at the end of the main gun";
+    // The coaxial turret's muzzle is its gun's "WeaponFX1"; the main gun has none, so its
+    // turret's muzzle is the gun's node.
     const KQVector3 coaxEnd = bastion_->GetMuzzlePoint(1) - bastion_->GetTurretMuzzlePosition(1);
-    EXPECT_NEAR(coaxEnd.Length(), 0.65f, 1e-3f) << "WeaponFX1 at the end of the coaxial gun";
+    EXPECT_NEAR(coaxEnd.Length(), 0.0f, 1e-3f) << "WeaponFX1 at the end of the coaxial gun";
     // A driver's seat in the hull, the gunner's in the turret; the carrier's treads.
     ASSERT_EQ(bastion_->GetNumSeats(), 2u);
     EXPECT_TRUE(bastion_->HasTreads());
     ASSERT_NE(bastion_->GetTreadsNode(), nullptr);
     EXPECT_EQ(bastion_->GetSetupInfo().mWheelCenterPoint.Size(), 12u);
+}
+
+TEST_F(SampleMapBastion, ItsTurretTraversesOntoATargetAtItsSpeed) {
+    Frames(10, false);
+    const SimTurret* turret = bastion_->GetTurret(0);
+    ASSERT_NE(turret, nullptr);
+    // A point 30 m away, 30 degrees to the left of the gun and level with it.
+    const KQVector3 ahead = turret->GetMuzzleDirection();
+    const float turn = 0.5235988f;
+    const KQVector3 towards(ahead.x * std::cos(turn) - ahead.y * std::sin(turn),
+                            ahead.x * std::sin(turn) + ahead.y * std::cos(turn), 0.0f);
+    const KQVector3 target = turret->GetMuzzlePosition() + towards * 30.0f;
+    bastion_->SetTurretTarget(target, 0);
+    Frames(60, false);
+    EXPECT_FALSE(bastion_->IsTurretOnTarget(0)) << "0.13 rad a second: a second is not enough";
+    // 0.52 rad at 0.13 rad a second: four seconds.
+    Frames(200, false);
+    EXPECT_TRUE(bastion_->IsTurretOnTarget(0));
+    EXPECT_TRUE(bastion_->IsTurretTargetInLimits(0));
+    KQVector3 now = turret->GetMuzzleDirection();
+    now.z = 0.0f;
+    EXPECT_GT(now.Normalized().Dot(towards.Normalized()), 0.995f) << "the gun points at it";
 }
 
 TEST_F(SampleMapBastion, TheGunnersTriggerFiresRoundsFromTheCoaxialGunsMuzzle) {
@@ -180,14 +205,14 @@ TEST_F(SampleMapBastion, TheGunnersTriggerFiresRoundsFromTheCoaxialGunsMuzzle) {
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->GetPayloadUInt(0), kID);
     EXPECT_EQ(shot->GetPayloadChar(1), 1);
-    // From the coaxial gun's node on the turret, above the hull, along the gun.
+    // From the coaxial gun's muzzle, 0.65 m along it from its node on the turret, above the hull.
     const KQVector3 muzzle = shot->GetPayloadFloat3(2);
     const KQVector3 coax = bastion_->GetTurret(1)->GetComponentNode(1)->GetWorldTransform().GetPosition();
-    EXPECT_NEAR((muzzle - coax).Length(), 0.0f, 0.05f);
+    EXPECT_NEAR((muzzle - coax).Length(), 0.65f, 0.05f);
     const KQVector3 at = bastion_->GetVehicleState().mPosition;
     EXPECT_GT(muzzle.z - at.z, 1.5f) << "the turret stands on the hull";
     const KQVector3 direction = shot->GetPayloadFloat3(3);
-    EXPECT_NEAR(direction.Dot(bastion_->GetTurret(1)->GetDirection()), 1.0f, 1e-3f);
+    EXPECT_NEAR(direction.Dot(bastion_->GetTurret(1)->GetMuzzleDirection()), 1.0f, 1e-3f);
     EXPECT_GT(direction.Dot(bastion_->GetFacingDirection()), 0.9f) << "the turret at rest looks ahead";
 
     // Released, the fully automatic gun stops at once.
@@ -206,7 +231,7 @@ TEST_F(SampleMapBastion, TheMainGunFiresOneShellAPressFromItsMuzzle) {
     EXPECT_EQ(shell->GetPayloadChar(1), 0);
     const KQVector3 gun = bastion_->GetTurret(0)->GetComponentNode(1)->GetWorldTransform().GetPosition();
     EXPECT_NEAR((shell->GetPayloadFloat3(2) - gun).Length(), 0.0f, 0.05f) << "from the main gun's node";
-    EXPECT_NEAR(shell->GetPayloadFloat3(3).Dot(bastion_->GetTurret(0)->GetDirection()), 1.0f, 1e-3f);
+    EXPECT_NEAR(shell->GetPayloadFloat3(3).Dot(bastion_->GetTurret(0)->GetMuzzleDirection()), 1.0f, 1e-3f);
     Frames(19, true, 0);
     EXPECT_EQ(sent_.Count(kMsgID_ControllerThrewItem), 1u) << "held, no more";
     Frames(5, false, 0);

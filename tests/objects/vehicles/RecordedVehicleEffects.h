@@ -1,8 +1,9 @@
 // RecordedVehicleEffects: an effects manager that notes the bullet holes and the combination
-// effects a vehicle asks for, installed while it lives.
+// effects (by preset or by name) a vehicle asks for, installed while it lives.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/math/KQVector.h"
@@ -37,8 +38,18 @@ public:
         return nullptr;
     }
 
+    EffectsBase* CreateNamedComboEffect(const char* name, const KQVector3& position, const KQVector3& point,
+                                        KQInstanceObject* object, Room*, Actor*, float scale, float, float duration,
+                                        float, float fadeOut) override {
+        mNamed.push_back(name ? name : "");
+        mEffects.push_back({-1, position, point, object, scale, duration, fadeOut});
+        return nullptr;
+    }
+
     std::vector<Hole> mHoles;
     std::vector<Effect> mEffects;
+    // The names of the named effects, in order (their entries in mEffects have preset -1).
+    std::vector<std::string> mNamed;
 
 private:
     IVokEffectsMgr* mPrevious;

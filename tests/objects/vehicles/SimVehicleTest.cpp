@@ -10,7 +10,9 @@
 #include "data/equipment/CombatModelFile.h"
 #include "data/equipment/ProjectileFile.h"
 #include "data/equipment/VehicleFile.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "objects/guns/GunFixture.h"
+#include "objects/items/ItemClasses.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "objects/vehicles/StubVehicle.h"
 #include "sound/SoundMgrScope.h"
@@ -106,6 +108,8 @@ protected:
 
     void SetUp() override {
         SimulationTest::SetUp();
+        // The saved form makes its items through the class registry.
+        RegisterItemClasses(*IKQClassUtils::Get());
         previousObjects_ = IVokObjectMgr::Set(&objects_);
         BeSystem(0);
         sent_.Listen({kMsgID_AddInventoryItem});
@@ -287,7 +291,7 @@ TEST_F(VehicleTest, DefaultTurretsComeInTurretAndMainGunPairs) {
         ASSERT_EQ(turret->GetNumComponents(), 2u);
         EXPECT_FLOAT_EQ(turret->GetComponent(0).mSpeed, 0.1308997f);
         EXPECT_FLOAT_EQ(turret->GetComponent(0).mMaxAngle, 3.1415927f);
-        EXPECT_FLOAT_EQ(turret->GetComponent(1).mAxis.y, -1.0f);
+        EXPECT_FLOAT_EQ(turret->GetComponent(1).mRotAxis.y, -1.0f);
         EXPECT_FLOAT_EQ(turret->GetComponent(1).mMinAngle, -0.2617994f);
         EXPECT_FLOAT_EQ(turret->GetComponent(1).mMaxAngle, 0.7853982f);
     }

@@ -78,7 +78,7 @@ public:
     std::uint8_t GetPlayerID() const override { return 255; }
     ActorData* GetActorData() override { return nullptr; }
     const ActorData* GetActorDataConst() const override { return nullptr; }
-    Inventory* GetInventory() override { return nullptr; }
+    IInventory* GetInventory() override { return nullptr; }
     std::uint8_t GetSelectedSlot() const override { return 255; }
     KQObject* GetSelectedItem() const override { return nullptr; }
     bool IsNightVisionOn() const override { return false; }

@@ -1,0 +1,9 @@
+<VehicleFile>
+	<VersionNumber>1.000000</VersionNumber>
+	<Type>6</Type>
+	<ModelName>lance.pob</ModelName>
+	<WeaponCount>0</WeaponCount>
+	<BodyMass>9000</BodyMass>
+	<MinKillEnergyToDamage>300</MinKillEnergyToDamage>
+	<KillEnergyForDeath>3000</KillEnergyForDeath>
+</VehicleFile>

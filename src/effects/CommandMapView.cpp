@@ -1,0 +1,227 @@
+#include "effects/CommandMapView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/console/KQConsole.h"
+#include "core/debug/KQAssertText.h"
+#include "core/debug/KQDebugger.h"
+#include "data/mission/MissionFile.h"
+#include "data/mission/SetupFileData.h"
+#include "hud/IVokDisplayMgr.h"
+#include "render/KQRenderer.h"
+#include "render/font/KQFont.h"
+#include "render/font/KQFontMgr.h"
+#include "sim/IVokSimulationMgr.h"
+#include "sim/objects/IVokSimController.h"
+#include "state/IVokDataMgr.h"
+#include "state/IVokRulesMgr.h"
+#include "ui/IKQStringTable.h"
+
+namespace {
+
+bool gBehaviourLabels = false;
+
+void BehaviourLabelsCommand(KQConsoleVariable*, std::int32_t, char**) {
+    gBehaviourLabels = !gBehaviourLabels;
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%d", gBehaviourLabels ? 1 : 0);
+}
+KQConsoleFunction gBehaviourLabelsFunction("cmbehavior", BehaviourLabelsCommand, 0, false);
+
+// The pixel edges less the half-pixel offset, over the 640 x 480 screen.
+constexpr float kHalfPixel = 0.53125f;
+constexpr float kScreenWidth = 640.0f, kScreenHeight = 480.0f;
+constexpr std::uint32_t kMapTextureBlock = 9;
+constexpr std::int32_t kInsertionString = static_cast<std::int32_t>(0xE000A8);
+constexpr std::int32_t kExtractionString = static_cast<std::int32_t>(0xE000A9);
+constexpr std::int32_t kLabelledWaypointAction = 5;
+const KQColor kLabelColour(229, 229, 229, 255);
+
+KQUnicodeString Wide(const char* text) {
+    KQUnicodeString wide;
+    for (const char* c = text; c && *c; ++c) wide += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    return wide;
+}
+
+KQUnicodeString UIString(std::int32_t id) {
+    KQUnicodeString text;
+    if (const IKQStringTable* table = IKQStringTable::Get()) table->GetText(id, text);
+    return text;
+}
+
+}  // namespace
+
+bool CommandMapView::AreBehaviourLabelsOn() { return gBehaviourLabels; }
+
+CommandMapView::CommandMapView() {
+    mNormalizedScreenRect.left = (static_cast<float>(kPaneLeft) - kHalfPixel) / kScreenWidth;
+    mNormalizedScreenRect.top = (static_cast<float>(kPaneTop) - kHalfPixel) / kScreenHeight;
+    mNormalizedScreenRect.right = (static_cast<float>(kPaneLeft + kPaneWidth) - kHalfPixel) / kScreenWidth;
+    mNormalizedScreenRect.bottom = (static_cast<float>(kPaneTop + kPaneHeight) - kHalfPixel) / kScreenHeight;
+}
+
+void CommandMapView::SetMap(const char* image, float left, float top, float right, float bottom) {
+    const float width = right - left, height = top - bottom;
+    // A map of no width or height has no scale to show it at.
+    if (!(std::fabs(width) > 0.0f) || !(std::fabs(height) > 0.0f) || !std::isfinite(width) || !std::isfinite(height)) {
+        KQChannelLine(0, "CommandMapView::SetMap - the map ", image ? image : "", " covers no area, not shown");
+        return;
+    }
+    mMapSet = true;
+    mScrollX = mScrollY = 0;
+    mMapSize = KQVector2(width, height);
+    const float size = std::max(width, height);
+    mZoomScales[0] = size / 2.0f;
+    mZoomScales[1] = size / 3.0f / 2.0f;
+    mScale = mZoomScales[mZoomLevel];
+    mScrollSpeeds[0] = 300.0f;
+    mScrollSpeeds[1] = 100.0f;
+    mBounds = KQBoundbox(KQVector3(std::min(left, right), std::min(top, bottom), 0.0f),
+                         KQVector3(std::max(left, right), std::max(top, bottom), 0.0f));
+    mBackground = KQScreenSpaceModel();
+    mBackground.SetVertexCount(4);
+    mBackground.SetFaceCount(2);
+    mBackground.BuildQuadFaces();
+    mBackground.SetBlendState(KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha});
+    KQComPtr<IKQSurface> texture;
+    if (KQRenderer* renderer = KQRenderer::Get(); renderer && image && *image) {
+        texture = renderer->GetSurface(image, kMapTextureBlock);
+    }
+    mBackground.SetTextureStage(KQTextureStage(texture, kAddress_Clamp, 1.0f, 1.0f, 0.0f, 0.0f, kFilter_Linear));
+    mBackground.SetQuadPositions(0, mNormalizedScreenRect, 0.001f);
+    const KQVector3 middle = mBounds.GetCenter();
+    SetCenter(middle.x, middle.y, false);
+    mBackground.SetQuadColor(0, KQColor(1.0f, 1.0f, 1.0f, 0.7f));
+}
+
+void CommandMapView::ClearMap() {
+    mBackground.SetTextureStage(KQTextureStage());
+    mMapSet = false;
+}
+
+void CommandMapView::RefreshBackground() {
+    if (mMapSet) mBackground.SetQuadPositions(0, mNormalizedScreenRect, 0.001f);
+}
+
+void CommandMapView::SetCenter(float x, float y, bool snap) {
+    mRequestedCenter = KQVector2(x, y);
+    const float s = mScale;
+    const KQVector3& min = mBounds.GetMin();
+    const KQVector3& max = mBounds.GetMax();
+    // When the square is larger than the map the lower bound wins.
+    if (min.y > y - s) y = min.y + s;
+    else if (max.y < y + s) y = max.y - s;
+    if (min.x > x - s) x = min.x + s;
+    else if (max.x < x + s) x = max.x - s;
+    mCenter = KQVector2(x, y);
+    if (snap) mRequestedCenter = mCenter;
+    if (!mMapSet) return;
+    KQScreenRectF uv;
+    uv.left = (x - s - min.x) / mMapSize.x;
+    uv.right = (x + s - min.x) / mMapSize.x;
+    uv.top = (max.y - (y + s)) / mMapSize.y;
+    uv.bottom = (max.y - (y - s)) / mMapSize.y;
+    mBackground.SetQuadTexCoords(0, uv);
+}
+
+void CommandMapView::ZoomIn() {
+    if (mZoomLevel >= kZoomLevels - 1) return;
+    ++mZoomLevel;
+    mScale = mZoomScales[mZoomLevel];
+    SetCenter(mRequestedCenter.x, mRequestedCenter.y, false);
+}
+
+void CommandMapView::ZoomOut() {
+    if (mZoomLevel <= 0) return;
+    --mZoomLevel;
+    KQASSERT_TEXT(mZoomLevel >= 0 && mZoomLevel < kZoomLevels, "mZoomLevel >= 0 && mZoomLevel < kZoomLevels");
+    mScale = mZoomScales[mZoomLevel];
+    SetCenter(mRequestedCenter.x, mRequestedCenter.y, false);
+}
+
+void CommandMapView::Update(float frameTime) {
+    if (mScrollX == 0 && mScrollY == 0) return;
+    const float speed = mScrollSpeeds[mZoomLevel];
+    Scroll(static_cast<float>(mScrollX) * speed * frameTime, static_cast<float>(mScrollY) * speed * frameTime, true);
+}
+
+KQVector2 CommandMapView::WorldToNormalized(float x, float y) const {
+    // Before a map there is no scale: every point is off the pane.
+    if (!(mScale > 0.0f)) return KQVector2(-1.0f, -1.0f);
+    return KQVector2((x - mCenter.x) / (2.0f * mScale) + 0.5f, (mCenter.y - y) / (2.0f * mScale) + 0.5f);
+}
+
+void CommandMapView::WorldToScreen(float x, float y, std::int32_t& pixelX, std::int32_t& pixelY) const {
+    const KQVector2 n = WorldToNormalized(x, y);
+    pixelX = kPaneLeft + static_cast<std::int32_t>(static_cast<float>(kPaneWidth) * n.x);
+    pixelY = kPaneTop + static_cast<std::int32_t>(static_cast<float>(kPaneHeight) * n.y);
+}
+
+void CommandMapView::PutLabel(const KQUnicodeString& text, float x, float y) {
+    const KQVector2 n = WorldToNormalized(x, y);
+    KQFontMgr* fonts = KQFontMgr::Get();
+    const KQFont* font = fonts ? fonts->GetFont(0) : nullptr;
+    const std::int32_t width = font ? font->GetStringWidth(text.CStr()) : 0;
+    const std::int32_t px = kPaneLeft + static_cast<std::int32_t>(static_cast<float>(kPaneWidth) * n.x) - width / 2;
+    const std::int32_t py = kPaneTop + static_cast<std::int32_t>(static_cast<float>(kPaneHeight) * n.y) + 5;
+    if (px < kPaneLeft || px >= kPaneLeft + kPaneWidth || py < kPaneTop || py >= kPaneTop + kPaneHeight) return;
+    if (mLabelCount == kMaxLabels) return;
+    Label& label = mLabels[mLabelCount++];
+    std::uint32_t i = 0;
+    for (const char16_t* c = text.CStr(); c && *c && i + 1 < kLabelLength; ++c) label.text[i++] = *c;
+    label.text[i] = 0;
+    label.x = px;
+    label.y = py;
+    if (font) fonts->DrawText(label.text, px, py, kLabelColour, *font);
+}
+
+void CommandMapView::PutWorldLabels() {
+    if (gBehaviourLabels) {
+        if (IVokSimulationMgr* sim = IVokSimulationMgr::Get()) {
+            IVokSimController* end = sim->GetControllerListEnd();
+            IVokSimController* head = sim->GetControllerListHead();
+            for (IVokSimController* c = head ? head->GetNextController() : nullptr; c && c != end;
+                 c = c->GetNextController()) {
+                if (!c->IsSimHuman()) continue;
+                const KQString behaviour = sim->GetAIBehaviorString(c->GetGameObjectID());
+                if (behaviour.IsEmpty()) continue;
+                const KQVector3 at = c->GetWorldPosition();
+                PutLabel(Wide(behaviour.CStr()), at.x, at.y);
+            }
+        }
+    }
+}
+
+void CommandMapView::Draw() {
+    KQFontMgr* fonts = KQFontMgr::Get();
+    if (fonts) fonts->Flush();
+    mLabelCount = 0;
+    if (!mMapSet) return;
+    PutWorldLabels();
+    mBackground.Draw();
+    if (mZoomLevel == 1) {
+        IVokDataMgr* data = IVokDataMgr::Get();
+        const MissionFile* mission = data ? data->GetMission() : nullptr;
+        KQASSERT_TEXT(mission != nullptr, "sfd");
+        if (mission) {
+            const SetupFileData& setup = mission->GetSetupFileData();
+            const IVokRulesMgr* rules = IVokRulesMgr::Get();
+            if (!rules || !rules->HasGameType()) {
+                for (std::uint32_t i = 0; i < setup.GetNumZones(); ++i) {
+                    const SetupFileZoneEntry& zone = setup.GetZone(i);
+                    const KQVector3 middle = (zone.mCorner0 + zone.mCorner1) * 0.5f;
+                    if (zone.mInsertion) PutLabel(UIString(kInsertionString), middle.x, middle.y);
+                    else if (zone.mExtraction) PutLabel(UIString(kExtractionString), middle.x, middle.y);
+                }
+            }
+            for (std::uint32_t i = 0; i < setup.GetNumWaypoints(); ++i) {
+                const SetupFileWaypointEntry& waypoint = setup.GetWaypoint(i);
+                if (waypoint.mAction != kLabelledWaypointAction) continue;
+                const KQUnicodeString text =
+                    waypoint.mTextId != -1 ? UIString(waypoint.mTextId) : Wide(waypoint.mText.CStr());
+                PutLabel(text, waypoint.mPosition.x, waypoint.mPosition.y);
+            }
+        }
+    }
+    if (fonts) fonts->Flush();
+}
