@@ -327,7 +327,7 @@ std::uint32_t EscortCompany(VokScriptMgr& s) {
     const FireTeamAI* ai = EscortedTeam(s, "Scripting query GetEscortCompany could not find team ");
     const Behavior* escort = ai ? EscortBehavior(*ai) : nullptr;
     if (!escort) return kFailed;
-    const std::int32_t escortID = escort->GetType() == kHostageBehaviorType
+    const std::int32_t escortID = escort->Type() == kHostageBehaviorType
                                       ? static_cast<const HostageBehavior*>(escort)->GetLeaderID()
                                       : static_cast<const CaptiveBehavior*>(escort)->GetCapturerID();
     const VokSimController* escorter = escortID == -1 ? nullptr : ControllerOf(static_cast<std::uint32_t>(escortID));
@@ -361,7 +361,7 @@ std::uint32_t PlatoonEquipment(VokScriptMgr& s, const char* query, ItemAmount am
         if (!human || !object) return false;
         const bool respawns = rules && rules->CanRespawn(static_cast<std::int32_t>(objectID));
         if (object->IsDead() && !respawns) return false;
-        const Inventory* inventory = human->GetInventory();
+        const IInventory* inventory = human->GetInventory();
         KQASSERT_TEXT(inventory, "inventory");
         for (std::uint32_t slot = 0; inventory && slot < Inventory::kNumSlots; ++slot) {
             auto* item = dynamic_cast<IInventoryItem*>(inventory->GetItem(slot));
