@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "AIFuzzSupport.h"
 #include "FuzzSupport.h"
 #include "ai/KQScript.h"
 #include "ai/VokAIMgr.h"
@@ -17,19 +18,10 @@
 
 namespace {
 
-std::string Written(const VokAIMgr& ai) {
-    std::ostringstream out;
-    ai.Write(out);
-    return out.str();
-}
+using tavrin::fuzz::Written;
 
 VokAIMgr* MakeManager() {
-    KQClassUtils::Create()->Initialize();
-    BehaviorTable::Install();
-    HumanAIFactory::Install();
-    VokAIMgr* ai = VokAIMgr::Create();
-    ai->Initialize();
-    return ai;
+    return tavrin::fuzz::MakeAIManager([] { HumanAIFactory::Install(); });
 }
 
 }  // namespace

@@ -49,6 +49,18 @@ public:
     virtual void Write(std::ostream& out) const;
     virtual void Update() = 0;
 
+    // Which execute operation runs this level's behaviours: the kind queries asked once, in
+    // the order soldier, vehicle, fire team (a level's kind never changes).
+    enum class ExecuteKind : std::uint8_t { kUnknown, kHuman, kVehicle, kFireTeam, kNone };
+    ExecuteKind GetExecuteKind() const {
+        if (mExecuteKind == ExecuteKind::kUnknown)
+            mExecuteKind = IsHumanAI()     ? ExecuteKind::kHuman
+                           : IsVehicleAI() ? ExecuteKind::kVehicle
+                           : IsFireTeamAI() ? ExecuteKind::kFireTeam
+                                            : ExecuteKind::kNone;
+        return mExecuteKind;
+    }
+
     virtual bool IsHumanAI() const { return false; }
     virtual bool IsFireTeamAI() const { return false; }
     virtual bool IsPlatoonAI() const { return false; }
@@ -75,4 +87,5 @@ public:
 private:
     KQString mName;
     bool mAIOff = false;
+    mutable ExecuteKind mExecuteKind = ExecuteKind::kUnknown;
 };

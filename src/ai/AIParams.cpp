@@ -1,5 +1,16 @@
 #include "ai/AIParams.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/console/KQConsole.h"
+#include "core/debug/KQAssertText.h"
+#include "core/debug/KQDebugger.h"
+#include "core/files/KQModSystem.h"
+#include "core/text/KQXMLFile.h"
+
 namespace {
 
 struct Entry {
@@ -230,3 +241,128 @@ void AIParams::SetDefaults() {
 const char* AIParams::GetName(std::uint32_t index) { return index < kNumParams ? kEntries[index].mName : nullptr; }
 
 float AIParams::GetDefault(std::uint32_t index) { return index < kNumParams ? kEntries[index].mDefault : 0.0f; }
+
+namespace {
+
+constexpr const char* kRootName = "AIParams";
+constexpr const char* kFileName = "aiparams.xml";
+
+// The values the AI divides by: a file's 0 or less keeps the default.
+bool IsDivisor(std::uint32_t index) {
+    return index == AIParams::aipSuppressionBleedOffTime || index == AIParams::aipThreatImportanceMaxRange;
+}
+
+std::int32_t FindIndex(const KQString& name) {
+    for (std::uint32_t i = 0; i < AIParams::kNumParams; ++i)
+        if (std::strcmp(name.CStr(), kEntries[i].mName) == 0) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+}  // namespace
+
+bool AIParams::Read(const char* fullPath) {
+    SetDefaults();
+    KQModSystem* mods = KQModSystem::Get();
+    std::istream* in = mods && fullPath ? mods->OpenForReadText(KQString(fullPath)) : nullptr;
+    if (!in) {
+        KQChannelLine(0, "AIParams: Could not open file ", fullPath ? fullPath : "");
+        return false;
+    }
+    KQModStreamCloser closer(in);
+    KQASSERT_TEXT(in->good(), "in->good()");
+    return Read(*in, fullPath);
+}
+
+bool AIParams::Read(std::istream& in, const char* fileName) {
+    SetDefaults();
+    KQXMLFile document;
+    if (!document.Parse(in, fileName)) {
+        KQChannelLine(0, "AIParams: ", document.GetErrorText());
+        return false;
+    }
+    const KQXMLTag* root = document.GetRootTag(kRootName);
+    if (!root) {
+        KQChannelLine(0, "AIParams: Invalid XML root node");
+        return false;
+    }
+    for (const KQXMLTag* child = root->GetFirstChild(); child; child = child->GetNext()) {
+        const std::int32_t index = FindIndex(child->GetName());
+        if (index < 0) continue;
+        const double value = std::atof(child->GetContent().CStr());
+        if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) {
+            KQChannelLine(0, "AIParams: ", kEntries[index].mName, " is not a number the AI can use; its default stands");
+            mValues[index] = kEntries[index].mDefault;
+        } else if (IsDivisor(static_cast<std::uint32_t>(index)) && value <= 0.0) {
+            KQChannelLine(0, "AIParams: ", kEntries[index].mName, " must be above 0; its default stands");
+            mValues[index] = kEntries[index].mDefault;
+        } else {
+            mValues[index] = static_cast<float>(value);
+        }
+    }
+    return true;
+}
+
+void AIParams::Write(std::ostream& out) const {
+    KQXMLFile document(kRootName);
+    KQXMLTag* root = document.GetRoot();
+    for (std::uint32_t i = 0; i < kNumParams; ++i) root->AddChild(document.NewFloatTag(kEntries[i].mName, mValues[i]));
+    document.Write(out);
+}
+
+bool AIParams::Write(const char* path) const {
+    KQModSystem* mods = KQModSystem::Get();
+    std::ostream* out = mods && path ? mods->OpenForWriteText(KQString(path)) : nullptr;
+    if (!out) {
+        KQChannelLine(0, "AIParams: Could not open file ", path ? path : "", " for writing");
+        return false;
+    }
+    KQASSERT_TEXT(out->good(), "out->good()");
+    Write(*out);
+    out->flush();
+    const bool written = !out->fail();
+    mods->CloseForWrite(out);
+    if (!written) KQChannelLine(0, "AIParams: Could not write ", path);
+    return written;
+}
+
+namespace {
+
+void ConsolePrint(const char* text) {
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s", text);
+}
+
+void WriteAIParamsCommand(KQConsoleVariable*, std::int32_t, char**) {
+    const AIParams* params = AIParams::Get();
+    if (!params || !params->Write(AIParams::kWritePath)) {
+        ConsolePrint("Failed to write aiparams.xml");
+        return;
+    }
+    ConsolePrint("Wrote aiparams.xml");
+    if (KQDebugger::Get(0)) KQChannelLine(0, "*** Wrote aiparams.xml ***");
+}
+
+void ReadAIParamsCommand(KQConsoleVariable*, std::int32_t, char**) {
+    AIParams* params = AIParams::Get();
+    if (!params) {
+        ConsolePrint("Failed to reload aiparams.xml");
+        return;
+    }
+    const KQModSystem* mods = KQModSystem::Get();
+    KQString path;
+    if (!mods || !mods->FindFile(KQString(kFileName), &path)) {
+        ConsolePrint("Failed to reload aiparams.xml, file not found");
+        params->SetDefaults();
+        return;
+    }
+    if (!params->Read(path.CStr())) {
+        ConsolePrint("Failed to reload aiparams.xml");
+        return;
+    }
+    ConsolePrint("Reloaded aiparams.xml");
+    if (KQDebugger::Get(0)) KQChannelLine(0, "*** Read aiparams.xml ***");
+}
+
+KQConsoleFunction gWriteAIParamsFunction("writeaiparams", WriteAIParamsCommand, 0, false);
+KQConsoleFunction gReadAIParamsFunction("readaiparams", ReadAIParamsCommand, 0, false);
+
+}  // namespace

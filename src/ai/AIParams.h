@@ -1,10 +1,12 @@
 // AIParams: the AI's one table of 200 tuning values (times in seconds, distances in metres,
 // angles in radians) with their built-in defaults, made and destroyed by the AI manager and
-// read by every level of the AI by index; a reader the individual AI installs fills it from
-// "aiparams.xml".
+// read by every level of the AI by index; "aiparams.xml" (a file a user may edit) overrides
+// the defaults, and the console writes the values out and reads them back.
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <ostream>
 
 class AIParams {
 public:
@@ -213,9 +215,6 @@ public:
     };
     static_assert(kNumParams == 200);
 
-    // Fills a table from the file at that full path over the defaults; false when it cannot.
-    using Reader = bool (*)(AIParams& params, const char* fullPath);
-
     // A new table at its defaults (the one before it destroyed).
     static AIParams* Create();
     static void Destroy();
@@ -223,6 +222,7 @@ public:
     static AIParams* Get() { return sInstance; }
 
     // The value at index; 0 for an index past the table.
+    float Get(std::uint32_t index) const { return GetParam(index); }
     float GetParam(std::uint32_t index) const { return index < kNumParams ? mValues[index] : 0.0f; }
     void SetParam(std::uint32_t index, float value) {
         if (index < kNumParams) mValues[index] = value;
@@ -234,15 +234,26 @@ public:
     static const char* GetName(std::uint32_t index);
     static float GetDefault(std::uint32_t index);
 
-    static void SetReader(Reader reader) { sReader = reader; }
-    static Reader GetReader() { return sReader; }
+    // The defaults, then the file at that full path (a mod file system path) over them: the
+    // root "AIParams", each child named after a value and holding its number. False (with a
+    // line) when the file cannot be opened or parsed or has another root; the defaults stand.
+    // A value that is not a finite float, or a divisor given as 0 or less, keeps its default
+    // with a line naming the element.
+    bool Read(const char* fullPath);
+    // The same from a stream; fileName names it in the lines.
+    bool Read(std::istream& in, const char* fileName);
+    // All 200 values ("%f") to that path; false (with a line) when it cannot be written.
+    bool Write(const char* path) const;
+    void Write(std::ostream& out) const;
+
+    // Where the console's writeaiparams writes.
+    static constexpr const char* kWritePath = "d:\\aiparams.xml";
 
 private:
     AIParams() { SetDefaults(); }
 
     float mValues[kNumParams];
     static inline AIParams* sInstance = nullptr;
-    static inline Reader sReader = nullptr;
 };
 
 // A value of the table, or its default while no table exists (the AI's code outside the

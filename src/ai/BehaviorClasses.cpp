@@ -1,5 +1,7 @@
 #include "ai/BehaviorClasses.h"
 
+#include "ai/KQScript.h"
+
 namespace {
 
 const BehaviorClass* gRows = nullptr;
@@ -28,4 +30,17 @@ const BehaviorClass* BehaviorClassTable::FindByClassID(std::uint16_t classID) {
     for (std::uint32_t i = 0; i < gCount; ++i)
         if (gRows[i].mClassID == classID) return &gRows[i];
     return nullptr;
+}
+
+const BehaviorClass* BehaviorClassTable::FindByType(std::int32_t type) {
+    for (std::uint32_t i = 0; i < gCount; ++i)
+        if (gRows[i].mType == type) return &gRows[i];
+    return nullptr;
+}
+
+Behavior* BehaviorClassTable::AllocateByType(std::int32_t type) {
+    const BehaviorClass* row = FindByType(type);
+    KQStreamable* made = row && row->mCreator ? row->mCreator() : nullptr;
+    // The table holds only the behaviour classes' creators.
+    return static_cast<Behavior*>(made);
 }

@@ -1,12 +1,15 @@
 // BehaviorClasses: the table of the pooled behaviour classes that the behaviours' layer hands
 // the AI manager: per class its name, type, stream class id, initial pool blocks, pool
 // initialiser and stream creator. The manager builds the pools and registers the creators
-// from it; a read script makes only the classes it names.
+// from it; a read script makes only the classes it names, and the AI levels below the
+// behaviours take a behaviour of a type from it.
 #pragma once
 
 #include <cstdint>
 
 #include "frame/classes/IKQClassUtils.h"
+
+class Behavior;
 
 // A pool's teardown: reports growth, destroys the pool.
 using BehaviorPoolTearDown = void (*)();
@@ -39,4 +42,9 @@ public:
     static const BehaviorClass* GetRowInRegistrationOrder(std::uint32_t index);
     // The row of that stream class id, or null when no behaviour class has it.
     static const BehaviorClass* FindByClassID(std::uint16_t classID);
+    // The row of that behaviour type, or null.
+    static const BehaviorClass* FindByType(std::int32_t type);
+    // A behaviour of that type from its class's pool (counted in use, reset); null without
+    // the table, the pools or a class of that type.
+    static Behavior* AllocateByType(std::int32_t type);
 };

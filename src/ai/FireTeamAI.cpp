@@ -295,7 +295,7 @@ bool FireTeamAI::IsAnyMemberPinned() const {
 
 bool FireTeamAI::IsEngaging() const {
     const Behavior* head = TopBehavior();
-    return GetNumActiveMembers() != 0 && head && head->GetType() == kTeamEngagementBehaviorType;
+    return GetNumActiveMembers() != 0 && head && head->Type() == kTeamEngagementBehaviorType;
 }
 
 void FireTeamAI::ClearMemberScripts() {
@@ -714,7 +714,7 @@ void FireTeamAI::Update() {
     if (!mFormationLeader && mFormationLeaderID != -1 && mgr)
         mFormationLeader = mgr->GetHumanAIByID(static_cast<std::uint32_t>(mFormationLeaderID));
     const Behavior* head = TopBehavior();
-    if (mMovementROE == kMovementROEHold && (!head || head->GetType() != kTeamHoldBehaviorType)) {
+    if (mMovementROE == kMovementROEHold && (!head || head->Type() != kTeamHoldBehaviorType)) {
         mOrderedMovementROE = kMovementROEAdvance;
         ApplyMovementROE();
     }
@@ -753,7 +753,8 @@ void FireTeamAI::Update() {
         SetMemberPriorities(player);
         UpdateContactReport(player);
     }
-    // The team's own behaviours run with the behaviour framework; the script is kept as it is.
+    // The team's own script runs before the formation and the members.
+    Execute(this);
     UpdateFormation();
     for (std::uint32_t i = 0; i < mHumanAICount; ++i) mHumanAIs[i]->Update();
 }

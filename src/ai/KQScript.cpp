@@ -1,10 +1,13 @@
 #include "ai/KQScript.h"
 
+#include "ai/AI.h"
 #include "ai/BehaviorClasses.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/VokStreamReader.h"
+#include "platform/kernel/KernelDebug.h"
+#include "simulation/druvo/DruvoAccess.h"
 
 std::uint16_t Behavior::mInUse = 0;
 
@@ -12,10 +15,22 @@ namespace {
 
 // Every script (AI or behaviour) takes the next number when it is made.
 std::uint32_t gNextScriptSerial = 0;
-// How deep the behaviour object being read sits (chains and sub-stacks alike).
+// How many clears are under way: only the outermost one sends its record.
+std::uint32_t gClearDepth = 0;
+// How deep the sub-stack being read sits.
 std::uint32_t gReadDepth = 0;
-// The longest chain a read walks to find its tail.
-constexpr std::uint32_t kMaxChainWalk = 9999;
+
+// The fields of a stack-change and of a location record, after the record's head.
+constexpr std::uint32_t kChangeSerialAt = 12;
+constexpr std::uint32_t kChangeOperationAt = 16;
+constexpr std::uint32_t kChangeTypeAt = 20;
+constexpr std::uint32_t kChangeBehaviorSerialAt = 24;
+constexpr std::uint32_t kChangePositionAt = 28;
+constexpr std::uint32_t kLocationTypeAt = 12;
+constexpr std::uint32_t kLocationSerialAt = 16;
+constexpr std::uint32_t kLocationPointAt = 20;
+// Beyond this squared distance a new location is taken.
+constexpr float kLocationChangeSquared = 4.0f;
 
 }  // namespace
 
@@ -35,11 +50,11 @@ KQScript::~KQScript() {
     Clear();
 }
 
-bool KQScript::IsTopBehavior(std::int32_t type) const { return mTopBehavior && mTopBehavior->GetType() == type; }
+bool KQScript::IsTopBehavior(std::int32_t type) const { return mTopBehavior && mTopBehavior->Type() == type; }
 
 bool KQScript::ContainsBehavior(std::int32_t type) const {
     for (const Behavior* b = mTopBehavior; b; b = b->mNext)
-        if (b->GetType() == type) return true;
+        if (b->Type() == type) return true;
     return false;
 }
 
@@ -49,16 +64,31 @@ std::uint32_t KQScript::GetNumBehaviors() const {
     return count;
 }
 
+void KQScript::SendChange(Operation operation, const Behavior* behavior, std::int32_t position) const {
+    if (!DruvoAccess::IsListening()) return;
+    DruvoRecord record(kChangeRecordType, mOwnerID);
+    record.PutU32(kChangeSerialAt, mSerialNumber);
+    record.PutS32(kChangeOperationAt, operation);
+    record.PutS32(kChangeTypeAt, behavior ? behavior->Type() : -1);
+    record.PutS32(kChangeBehaviorSerialAt, behavior ? static_cast<std::int32_t>(behavior->GetSerialNumber()) : -1);
+    record.PutS32(kChangePositionAt, position);
+    DruvoAccess::Get().SendNotification(record);
+}
+
 void KQScript::Clear() {
+    ++gClearDepth;
+    if (mTopBehavior && gClearDepth == 1) SendChange(kOpClear, mTopBehavior);
     Behavior* b = mTopBehavior;
     mTopBehavior = nullptr;
     mEndElement = nullptr;
     ReleaseChain(b);
+    --gClearDepth;
 }
 
 void KQScript::PushFront(Behavior* behavior) {
     if (!behavior) return;
     behavior->SetOwnerID(mOwnerID);
+    SendChange(kOpPushFront, behavior);
     if (!mTopBehavior) {
         KQASSERT_TEXT(mEndElement == nullptr, "mEndElement == NULL");
         mEndElement = behavior;
@@ -70,6 +100,7 @@ void KQScript::PushFront(Behavior* behavior) {
 void KQScript::PushBack(Behavior* behavior) {
     if (!behavior) return;
     behavior->SetOwnerID(mOwnerID);
+    SendChange(kOpPushBack, behavior);
     if (!mTopBehavior) {
         mTopBehavior = behavior;
     } else {
@@ -85,6 +116,7 @@ void KQScript::PushBack(Behavior* behavior) {
 void KQScript::PopFront() {
     Behavior* head = mTopBehavior;
     if (!head) return;
+    SendChange(kOpPopFront, head);
     if (head == mEndElement) mEndElement = nullptr;
     mTopBehavior = head->mNext;
     head->mNext = nullptr;
@@ -101,10 +133,32 @@ void KQScript::RemoveAt(std::uint32_t position) {
     Behavior* removed = before ? before->mNext : nullptr;
     KQASSERT_TEXT(removed, "behavior");
     if (!removed) return;
+    SendChange(kOpRemoveAt, removed, static_cast<std::int32_t>(position));
     before->mNext = removed->mNext;
     if (removed == mEndElement) mEndElement = before;
     removed->mNext = nullptr;
     removed->Release();
+}
+
+void KQScript::Execute(AI* ai) {
+    while (mTopBehavior) {
+        // A finished movement leg hands the frame on; decided before the head runs.
+        const bool leg = IsTopBehavior(kLocationBehaviorType);
+        bool completed = false;
+        Behavior* addElement = nullptr;
+        Behavior* head = mTopBehavior;
+        switch (ai ? ai->GetExecuteKind() : AI::ExecuteKind::kNone) {
+            case AI::ExecuteKind::kHuman: head->ExecuteHuman(ai, completed, addElement); break;
+            case AI::ExecuteKind::kVehicle: head->ExecuteVehicle(ai, completed, addElement); break;
+            case AI::ExecuteKind::kFireTeam: head->ExecuteFireTeam(ai, completed, addElement); break;
+            default: KQASSERT_TEXT(false, "false"); return;
+        }
+        // The head may have emptied the stack (a plan restart releases it): it is not
+        // touched again here.
+        if (completed) PopFront();
+        if (addElement) PushFront(addElement);
+        if (!leg || !completed) return;
+    }
 }
 
 void KQScript::WriteBehaviorObject(const Behavior* behavior, std::ostream& out) {
@@ -117,12 +171,7 @@ void KQScript::WriteScript(std::ostream& out) const { WriteBehaviorObject(mTopBe
 bool KQScript::ReadBehaviorObject(VokStreamReader& in, Behavior*& out) {
     out = nullptr;
     const std::uint16_t id = in.Get<std::uint16_t>();
-    if (!in.Ok()) return false;
-    if (id == 0) return true;
-    if (gReadDepth >= kMaxReadDepth) {
-        in.Fail("behavior depth", gReadDepth);
-        return false;
-    }
+    if (!in.Ok() || id == 0) return in.Ok();
     // Only the behaviour classes come out of a script: any other registered class is refused.
     IKQClassUtils* registry = IKQClassUtils::Get();
     Behavior* behavior = nullptr;
@@ -135,32 +184,73 @@ bool KQScript::ReadBehaviorObject(VokStreamReader& in, Behavior*& out) {
         in.Fail("behavior class id", id);
         return false;
     }
-    ++gReadDepth;
-    const bool ok = behavior->ReadBehavior(in);
-    --gReadDepth;
-    if (!ok) {
-        behavior->Release();
-        return false;
-    }
     out = behavior;
     return true;
+}
+
+bool KQScript::ReadChain(VokStreamReader& in, Behavior*& head) {
+    // Each successor is nested in its predecessor's data: stack, successor, then fields. The
+    // chain is read in a loop, then the fields from the tail back to the head.
+    head = nullptr;
+    Behavior* next = nullptr;
+    if (!ReadBehaviorObject(in, next)) return false;
+    if (!next) return true;
+    if (gReadDepth >= kMaxReadDepth) {
+        next->Release();
+        in.Fail("behavior depth", gReadDepth);
+        return false;
+    }
+    ++gReadDepth;
+    bool ok = true;
+    Behavior* tail = nullptr;
+    std::uint32_t count = 0;
+    while (next) {
+        if (tail) tail->mNext = next;
+        else head = next;
+        tail = next;
+        next = nullptr;
+        if (++count > kMaxChainLength) {
+            KQASSERT_TEXT(false, "false");
+            KQChannelLine(0, "whoa, Nellie, we found ", count, " scripts.  that's GOTTA be too many");
+            in.Fail("behavior chain", count);
+            ok = false;
+            break;
+        }
+        if (!tail->ReadScript(in) || !ReadBehaviorObject(in, next)) {
+            ok = false;
+            break;
+        }
+    }
+    // Reverse the chain, then read each one's fields while turning it back.
+    Behavior* reversed = nullptr;
+    for (Behavior* b = head; b;) {
+        Behavior* after = b->mNext;
+        b->mNext = reversed;
+        reversed = b;
+        b = after;
+    }
+    head = nullptr;
+    while (reversed) {
+        Behavior* before = reversed->mNext;
+        if (ok && !(reversed->ReadFields(in) && in.Ok())) ok = false;
+        reversed->mNext = head;
+        head = reversed;
+        reversed = before;
+    }
+    --gReadDepth;
+    if (ok) return true;
+    ReleaseChain(head);
+    head = nullptr;
+    return false;
 }
 
 bool KQScript::ReadScript(VokStreamReader& in) {
     Clear();
     Behavior* head = nullptr;
-    if (!ReadBehaviorObject(in, head)) return false;
+    if (!ReadChain(in, head)) return false;
     mTopBehavior = head;
     Behavior* tail = head;
-    std::uint32_t links = 0;
-    while (tail && tail->mNext && links < kMaxChainWalk) {
-        tail = tail->mNext;
-        ++links;
-    }
-    if (tail && tail->mNext) {
-        KQASSERT_TEXT(false, "false");
-        KQChannelLine(0, "whoa, Nellie, we found ", links + 1, " scripts.  that's GOTTA be too many");
-    }
+    while (tail && tail->mNext) tail = tail->mNext;
     mEndElement = tail;
     return true;
 }
@@ -184,6 +274,36 @@ void Behavior::ReleaseChainAfter() {
     ReleaseChain(b);
 }
 
+void Behavior::ExecuteVehicle(AI*, bool&, Behavior*&) { KQASSERT_TEXT(false, "false"); }
+void Behavior::ExecuteHuman(AI*, bool&, Behavior*&) { KQASSERT_TEXT(false, "false"); }
+void Behavior::ExecuteFireTeam(AI*, bool&, Behavior*&) { KQASSERT_TEXT(false, "false"); }
+void Behavior::ExecutePlatoon(PlatoonAI*) { KQASSERT_TEXT(false, "false"); }
+void Behavior::OnFireTeamRespawned(FireTeamAI*) { KQASSERT_TEXT(false, "false"); }
+
+bool Behavior::IsOrderCompleted() const {
+    KQASSERT_TEXT(false, "false");
+    return false;
+}
+
+void Behavior::SetLocation(const KQVector3& point) {
+    if (point.DistanceSquared(mLocation) <= kLocationChangeSquared) return;
+    mLocation = point;
+    if (!DruvoAccess::IsListening()) return;
+    DruvoRecord record(kLocationRecordType, GetOwnerID());
+    record.PutS32(kLocationTypeAt, Type());
+    record.PutU32(kLocationSerialAt, GetSerialNumber());
+    record.PutFloat(kLocationPointAt, point.x);
+    record.PutFloat(kLocationPointAt + 4, point.y);
+    record.PutFloat(kLocationPointAt + 8, point.z);
+    DruvoAccess::Get().SendNotification(record);
+}
+
+void Behavior::BreakInDebugger() const {
+#ifndef NDEBUG
+    plat::DebugBreak();
+#endif
+}
+
 void Behavior::Dump() const {
     KQChannelLine(0, '\t', GetName());
     for (const Behavior* b = TopBehavior(); b; b = b->mNext) b->Dump();
@@ -204,7 +324,10 @@ bool Behavior::ReadBehavior(VokStreamReader& in) {
     Reset();
     if (!ReadScript(in)) return false;
     Behavior* next = nullptr;
-    if (!ReadBehaviorObject(in, next)) return false;
+    if (!ReadChain(in, next)) {
+        Clear();
+        return false;
+    }
     mNext = next;
     if (ReadFields(in) && in.Ok()) return true;
     ReleaseChainAfter();

@@ -9,7 +9,10 @@
 #include "core/math/KQVector.h"
 #include "core/object/KQStreamable.h"
 
+class AI;
 class Behavior;
+class FireTeamAI;
+class PlatoonAI;
 class VokStreamReader;
 
 class KQScript {
@@ -29,7 +32,8 @@ public:
     Behavior* GetCurrentBehavior() const { return mTopBehavior; }
     bool IsScriptEmpty() const { return mTopBehavior == nullptr; }
     std::uint32_t GetNumBehaviors() const;
-    // Releases every behaviour, head first.
+    // Releases every behaviour, head first. Only the outermost clear (not one reached through
+    // a released behaviour's reset) sends its record.
     void Clear();
     // The behaviour becomes the head (null is ignored) and takes the script's owner id.
     void PushFront(Behavior* behavior);
@@ -40,6 +44,11 @@ public:
     // Releases the behaviour at that position (0 is the head); past the end asserts
     // "behavior" and changes nothing.
     void RemoveAt(std::uint32_t position);
+    // Runs the head with the execute operation of the AI's kind (soldier, vehicle, fire team,
+    // asked in that order; else "false" and nothing runs); a completed head is popped, a
+    // behaviour it hands back is pushed on top. Only a completed LocationBehavior hands the
+    // call on to the next head.
+    void Execute(AI* ai);
 
     std::int32_t GetOwnerID() const { return mOwnerID; }
     void SetOwnerID(std::int32_t id) { mOwnerID = id; }
@@ -48,17 +57,31 @@ public:
     // Stream form: the head behaviour by its class id (0 for none) and its data, which holds
     // the behaviours after it. Owner id and serial number stay out of it.
     void WriteScript(std::ostream& out) const;
-    // Reads a stack in place of an empty one. Only the registered behaviour classes are
-    // made; false, with the reader failed and the script left empty, for anything else.
+    // Reads a stack in place of what the script holds (released first). Only the registered
+    // behaviour classes are made; false, with the reader failed and the script left empty,
+    // for anything else.
     bool ReadScript(VokStreamReader& in);
 
-    // The most behaviours a read script may chain or nest; past it the read fails.
-    static constexpr std::uint32_t kMaxReadDepth = 256;
+    // The deepest sub-stacks a read script may nest; past it the read fails.
+    static constexpr std::uint32_t kMaxReadDepth = 16;
+    // The longest chain a read script may hold; past it the read fails.
+    static constexpr std::uint32_t kMaxChainLength = 9999;
+
+    // The operations of a stack-change record.
+    enum Operation : std::int32_t { kOpPushFront = 1, kOpPushBack = 2, kOpPopFront = 3, kOpRemoveAt = 5, kOpClear = 6 };
+    // The debug link's record types of a stack change and of a behaviour's new location.
+    static constexpr std::uint32_t kChangeRecordType = 1;
+    static constexpr std::uint32_t kLocationRecordType = 6;
 
 private:
     friend class Behavior;
+    // One stack-change record to the debugging tool: owner id, serial, operation, the
+    // behaviour's type and serial, the position (RemoveAt only; -1 otherwise).
+    void SendChange(Operation operation, const Behavior* behavior, std::int32_t position = -1) const;
     // One behaviour object of the stream (class id, then its data); null for id 0.
     static bool ReadBehaviorObject(VokStreamReader& in, Behavior*& out);
+    // A chain's first object and every successor nested in it, read in a loop.
+    static bool ReadChain(VokStreamReader& in, Behavior*& head);
     static void WriteBehaviorObject(const Behavior* behavior, std::ostream& out);
     // Releases the behaviour and every one linked behind it, unlinking each.
     static void ReleaseChain(Behavior* first);
@@ -137,6 +160,13 @@ public:
     enum State : std::int32_t { kUninitialized = 0, kRunning, kDone };
 
     Behavior() = default;
+    // A copy takes the source's own fields only: its stack, next link and owner stay its own.
+    Behavior(const Behavior& other) : KQScript(), KQStreamable(other), mState(other.mState), mLocation(other.mLocation) {}
+    Behavior& operator=(const Behavior& other) {
+        mState = other.mState;
+        mLocation = other.mLocation;
+        return *this;
+    }
     // Expects an empty sub-behaviour stack ("IsScriptEmpty()").
     ~Behavior() override;
 
@@ -148,17 +178,57 @@ public:
     virtual void Reset();
     // The class name (also its pool's name) and its type (0-57).
     virtual const char* GetName() const = 0;
-    virtual std::int32_t GetType() const = 0;
-    // Platoon behaviours: the order they carry out is done.
-    virtual bool IsOrderCompleted() const { return false; }
+    virtual std::int32_t Type() const = 0;
+
+    // One frame of the behaviour for an AI of that kind: completed set when it has finished
+    // (it is popped and released), addElement a pooled behaviour to push on top. The base
+    // asserts "false": the class does not run for that kind.
+    virtual void ExecuteVehicle(AI* ai, bool& completed, Behavior*& addElement);
+    virtual void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement);
+    virtual void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement);
+    // The platoon AI runs its order itself.
+    virtual void ExecutePlatoon(PlatoonAI* platoon);
+    // The platoon orders: a fire team of theirs came back; the order is done. The base
+    // asserts "false" (and answers false).
+    virtual void OnFireTeamRespawned(FireTeamAI* team);
+    virtual bool IsOrderCompleted() const;
+
+    // The fire-team queries.
+    virtual bool AllowsEngagement() const { return true; }
+    virtual bool AllowsHold() const { return true; }
+    virtual bool IsPatrolling() const { return false; }
+    virtual bool IsInterruptedByHold() const { return false; }
+    virtual bool IsOnRoute() const { return false; }
+    // The soldier and vehicle queries: what the head sub-behaviour answers; without one true
+    // for the first two and false for the rest.
+    virtual bool CanCheckSix() const { return Head() ? Head()->CanCheckSix() : true; }
+    virtual bool AllowsStanceChange() const { return Head() ? Head()->AllowsStanceChange() : true; }
+    virtual bool IsStationary() const { return Head() && Head()->IsStationary(); }
+    virtual bool CanShootWhileMoving() const { return Head() && Head()->CanShootWhileMoving(); }
+    virtual bool IsBusy() const { return Head() && Head()->IsBusy(); }
+    virtual bool IsEnRoute() const { return Head() && Head()->IsEnRoute(); }
+    virtual bool IsEscortedOrRiding() const { return Head() && Head()->IsEscortedOrRiding(); }
+    virtual bool ChecksTeammatesInLine() const { return Head() && Head()->ChecksTeammatesInLine(); }
+    virtual bool ControlsFiring() const { return Head() && Head()->ControlsFiring(); }
+    virtual bool ControlsStance() const { return Head() && Head()->ControlsStance(); }
+    virtual bool AllowsClamber() const { return Head() && Head()->AllowsClamber(); }
+    virtual bool IsRunningForCover() const { return Head() && Head()->IsRunningForCover(); }
+
     State GetState() const { return mState; }
 
     Behavior* GetNext() const { return mNext; }
+    // Set only by the stacks.
+    void SetNext(Behavior* next) { mNext = next; }
     const KQVector3& GetLocation() const { return mLocation; }
-    void SetLocation(const KQVector3& point) { mLocation = point; }
+    // Only a point more than 2 units from the present location is taken: one location record
+    // to the debugging tool, then the point. (A class's own SetLocation setter hides this one;
+    // call it qualified.)
+    void SetLocation(const KQVector3& point);
 
     // A tab and the name on channel 0, then each sub-behaviour the same way.
     void Dump() const;
+    // Stops in the debugger (debug builds; nothing otherwise).
+    void BreakInDebugger() const;
 
     // Stream form of every behaviour: its own stack, the behaviour after it (class id and
     // data, 0 for none), then the class's own fields (WriteFields).
@@ -186,6 +256,8 @@ protected:
 
 private:
     friend class KQScript;
+    const Behavior* Head() const { return TopBehavior(); }
+
     KQVector3 mLocation{0.0f, 0.0f, 0.0f};
     Behavior* mNext = nullptr;
 };

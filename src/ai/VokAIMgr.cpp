@@ -14,6 +14,7 @@
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
 #include "core/memory/KQXMemTracker.h"
+#include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
@@ -28,6 +29,7 @@
 #include "hud/IVokDisplayMgr.h"
 #include "platform/kernel/KernelDebug.h"
 #include "sim/objects/ISimHuman.h"
+#include "state/IVokDataMgr.h"
 #include "sim/objects/IVokSimController.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
@@ -102,7 +104,7 @@ std::int32_t VokAIMgr::Initialize() {
     KQString path;
     const KQModSystem* mods = KQModSystem::Get();
     if (mods && mods->FindFile(KQString("aiparams.xml"), &path)) {
-        if (const AIParams::Reader read = AIParams::GetReader()) read(*params, path.CStr());
+        params->Read(path.CStr());
     } else {
         KQChannelLine(0, "Warning: aiparams.xml not found - using hardcoded defaults...");
         params->SetDefaults();
@@ -333,6 +335,14 @@ bool AssignFireTeamPlan(FireTeamAI& team, const SetupFileData& setup, std::int32
     team.Clear();
     team.SetPlanID(veskID);
     return true;
+}
+
+void RestartFireTeamPlan(FireTeamAI& team, std::int32_t veskID) {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* mission = data ? data->GetMission() : nullptr;
+    if (mission && AssignFireTeamPlan(team, mission->GetSetupFileData(), veskID)) return;
+    KQASSERT_TEXT(mission, "planentry");
+    team.Clear();
 }
 
 bool AssignVehiclePlan(AI& vehicle, const SetupFileData& setup, std::int32_t veskID) {

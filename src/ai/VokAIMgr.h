@@ -44,6 +44,10 @@ extern std::int32_t gNavSetEnd;
 bool AssignFireTeamPlan(FireTeamAI& team, const SetupFileData& setup, std::int32_t veskID);
 // The same for a vehicle's AI.
 bool AssignVehiclePlan(AI& vehicle, const SetupFileData& setup, std::int32_t veskID);
+// The plan of that editor id in the current mission's setup given to the fire team again (a
+// plan's Restart step): its script, the running step with it, is replaced. Without such a plan
+// ("planentry") the team is left with an empty script.
+void RestartFireTeamPlan(FireTeamAI& team, std::int32_t veskID);
 
 class VokAIMgr : public IVokAIMgr, public KQManager, public ISimForceAI, public IDruvoTargets {
 public:

@@ -5,6 +5,7 @@
 #include "behaviors/SoldierBehaviors.h"
 #include "behaviors/TeamBehaviors.h"
 #include "behaviors/TeamRegroupBehavior.h"
+#include "behaviors/TeamRestartPlan.h"
 #include "behaviors/TeamStateChange.h"
 #include "behaviors/VehicleBehaviors.h"
 

@@ -2,7 +2,9 @@
 // id, and the pool its objects come from (10 objects a block, its initial blocks, one more
 // block whenever it runs dry). Allocate hands out an object and counts it in
 // Behavior::mInUse; Release resets it and gives it back. The AI manager builds the pool
-// (InitPool) and tears it down (FreePool); CreateForStream is its stream creator.
+// (InitPool) and tears it down (FreePool); CreateForStream is its stream creator. Until a
+// class's body overrides them, it runs for the AI kinds of its traits with nothing done and
+// not completed, and answers the queries its traits name.
 #pragma once
 
 #include <cstdint>
@@ -11,21 +13,64 @@
 #include "ai/BehaviorClasses.h"
 #include "ai/KQScript.h"
 #include "ai/VokAIMgr.h"
+#include "behaviors/BehaviorTraits.h"
 #include "core/containers/KQMemoryPool.h"
 #include "core/debug/KQDebugger.h"
 #include "core/debug/KQFatalError.h"
 
-template <typename T, std::int32_t Type, std::uint16_t ClassID, std::uint32_t InitialBlocks>
+template <typename T, std::int32_t TypeNumber, std::uint16_t ClassID, std::uint32_t InitialBlocks>
 class PooledBehavior : public Behavior {
 public:
-    static constexpr std::int32_t kType = Type;
+    static constexpr std::int32_t kType = TypeNumber;
     static constexpr std::uint16_t kClassID = ClassID;
     static constexpr std::uint32_t kInitialBlocks = InitialBlocks;
     static constexpr std::int32_t kObjectsPerBlock = 10;
 
+    static constexpr BehaviorTraits kTraits = kBehaviorTraits[TypeNumber];
+
     const char* GetName() const override { return T::kName; }
-    std::int32_t GetType() const override { return Type; }
+    std::int32_t Type() const override { return TypeNumber; }
     std::uint16_t GetClassID() const override { return ClassID; }
+
+    void ExecuteVehicle(AI* ai, bool& completed, Behavior*& addElement) override {
+        if (!(kTraits.mRunsFor & kRunsForVehicle)) Behavior::ExecuteVehicle(ai, completed, addElement);
+    }
+    void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override {
+        if (!(kTraits.mRunsFor & kRunsForHuman)) Behavior::ExecuteHuman(ai, completed, addElement);
+    }
+    void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override {
+        if (!(kTraits.mRunsFor & kRunsForFireTeam)) Behavior::ExecuteFireTeam(ai, completed, addElement);
+    }
+    void ExecutePlatoon(PlatoonAI* platoon) override {
+        if (!(kTraits.mRunsFor & kRunsForPlatoon)) Behavior::ExecutePlatoon(platoon);
+    }
+    void OnFireTeamRespawned(FireTeamAI* team) override {
+        if (!(kTraits.mRunsFor & kRunsForPlatoon)) Behavior::OnFireTeamRespawned(team);
+    }
+    bool IsOrderCompleted() const override { return kTraits.mRunsFor & kRunsForPlatoon ? false : Behavior::IsOrderCompleted(); }
+
+#define VOK_BEHAVIOR_QUERY(Query)                                                                              \
+    bool Query() const override {                                                                              \
+        return kTraits.mOwnQueries & kQuery##Query ? (kTraits.mTrueQueries & kQuery##Query) != 0 : Behavior::Query(); \
+    }
+    VOK_BEHAVIOR_QUERY(AllowsEngagement)
+    VOK_BEHAVIOR_QUERY(AllowsHold)
+    VOK_BEHAVIOR_QUERY(IsPatrolling)
+    VOK_BEHAVIOR_QUERY(IsInterruptedByHold)
+    VOK_BEHAVIOR_QUERY(IsOnRoute)
+    VOK_BEHAVIOR_QUERY(CanCheckSix)
+    VOK_BEHAVIOR_QUERY(AllowsStanceChange)
+    VOK_BEHAVIOR_QUERY(IsStationary)
+    VOK_BEHAVIOR_QUERY(CanShootWhileMoving)
+    VOK_BEHAVIOR_QUERY(IsBusy)
+    VOK_BEHAVIOR_QUERY(IsEnRoute)
+    VOK_BEHAVIOR_QUERY(IsEscortedOrRiding)
+    VOK_BEHAVIOR_QUERY(ChecksTeammatesInLine)
+    VOK_BEHAVIOR_QUERY(ControlsFiring)
+    VOK_BEHAVIOR_QUERY(ControlsStance)
+    VOK_BEHAVIOR_QUERY(AllowsClamber)
+    VOK_BEHAVIOR_QUERY(IsRunningForCover)
+#undef VOK_BEHAVIOR_QUERY
 
     // An object of the pool, counted in Behavior::mInUse; null while the AI manager has not
     // built the pools. A pool that cannot grow is out of memory.
@@ -59,7 +104,7 @@ public:
             }
         }
         if (T* probe = Allocate()) {
-            VokAIMgr::SetBehaviorName(probe->GetType(), probe->GetName());
+            VokAIMgr::SetBehaviorName(probe->Type(), probe->GetName());
             probe->Release();
         }
         return &FreePool;
@@ -78,7 +123,7 @@ public:
 
     // The row of the class in the table the AI manager walks.
     static constexpr BehaviorClass Row(std::uint32_t registrationOrder) {
-        return {T::kName, Type, ClassID, InitialBlocks, registrationOrder, &InitPool, &CreateForStream};
+        return {T::kName, TypeNumber, ClassID, InitialBlocks, registrationOrder, &InitPool, &CreateForStream};
     }
 
 private:

@@ -20,7 +20,6 @@ VOK_PLAIN_BEHAVIOR(OpenFightBehavior, kOpenFightBehaviorType, 125, 2);
 VOK_PLAIN_BEHAVIOR(TeamPathBehavior, kTeamPathBehaviorType, 96, 2);
 VOK_PLAIN_BEHAVIOR(TeamAnimationBehavior, kTeamAnimationBehaviorType, 99, 1);
 VOK_PLAIN_BEHAVIOR(TeamVoiceBehavior, kTeamVoiceBehaviorType, 100, 1);
-VOK_PLAIN_BEHAVIOR(TeamRestartPlan, kTeamRestartPlanType, 105, 1);
 VOK_PLAIN_BEHAVIOR(TeamDefendZoneBehavior, kTeamDefendZoneBehaviorType, 139, 2);
 VOK_PLAIN_BEHAVIOR(EscortVehicleBehavior, kEscortVehicleBehaviorType, 85, 1);
 VOK_PLAIN_BEHAVIOR(DestroyTargetBehavior, kDestroyTargetBehaviorType, 135, 1);

@@ -4,11 +4,12 @@
 #include "ai/FireTeamAI.h"
 #include "ai/IHumanAI.h"
 
-void TeamStateChange::Execute(FireTeamAI& team, bool& done, Behavior*& pushed) {
-    pushed = nullptr;
-    done = true;
+void TeamStateChange::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) {
+    addElement = nullptr;
+    completed = true;
     mState = kDone;
-    if (mKind != kKind_AI) return;
+    if (mKind != kKind_AI || !ai || !ai->IsFireTeamAI()) return;
+    FireTeamAI& team = static_cast<FireTeamAI&>(*ai);
     const bool off = mValue != 0;
     team.SetAIOff(off);
     if (off) team.Clear();

@@ -6,14 +6,13 @@
 
 #include "behaviors/PooledBehavior.h"
 
-class FireTeamAI;
 
 class TeamStateChange final : public PooledBehavior<TeamStateChange, kTeamStateChangeType, 104, 4> {
 public:
     static constexpr const char* kName = "TeamStateChange";
     static constexpr std::int32_t kKind_AI = 7;
 
-    void Set(std::int32_t kind, std::int32_t value, std::int32_t flag) {
+    void SetChange(std::int32_t kind, std::int32_t value, std::int32_t flag) {
         mKind = kind;
         mValue = value;
         mFlag = flag;
@@ -24,9 +23,8 @@ public:
         mFlag = 0;
         Behavior::Reset();
     }
-    // One run on the fire team: done is set when the change is made; pushed is the behaviour it
-    // leaves on the team's script (none).
-    void Execute(FireTeamAI& team, bool& done, Behavior*& pushed);
+    // One run on the fire team: completed once the change is made; it hands back nothing.
+    void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override;
 
 private:
     std::int32_t mKind = 0;

@@ -79,10 +79,10 @@ bool TeamAI(VokScriptMgr& s, bool on) {
     KQASSERT_TEXT(ai, "ai");
     if (!ai) return true;
     TeamStateChange change;
-    change.Set(TeamStateChange::kKind_AI, on ? 0 : 1, 0);
+    change.SetChange(TeamStateChange::kKind_AI, on ? 0 : 1, 0);
     bool done = false;
     Behavior* pushed = nullptr;
-    change.Execute(*ai, done, pushed);
+    change.ExecuteFireTeam(ai, done, pushed);
     KQChannelLine(0, on ? "Script Trace: Toggled ON team AI for " : "Script Trace: Toggled OFF team AI for ", ai->GetName());
     return true;
 }

@@ -327,7 +327,7 @@ std::uint32_t EscortCompany(VokScriptMgr& s) {
     const FireTeamAI* ai = EscortedTeam(s, "Scripting query GetEscortCompany could not find team ");
     const Behavior* escort = ai ? EscortBehavior(*ai) : nullptr;
     if (!escort) return kFailed;
-    const std::int32_t escortID = escort->GetType() == kHostageBehaviorType
+    const std::int32_t escortID = escort->Type() == kHostageBehaviorType
                                       ? static_cast<const HostageBehavior*>(escort)->GetLeaderID()
                                       : static_cast<const CaptiveBehavior*>(escort)->GetCapturerID();
     const VokSimController* escorter = escortID == -1 ? nullptr : ControllerOf(static_cast<std::uint32_t>(escortID));

@@ -12,6 +12,7 @@
 
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
+#include "behaviors/BehaviorFixture.h"
 #include "behaviors/BehaviorTable.h"
 #include "behaviors/CaptiveBehaviors.h"
 #include "behaviors/SoldierBehaviors.h"
@@ -23,33 +24,7 @@
 
 namespace {
 
-class BehaviorPoolsTest : public bus_test::BusTest {
-protected:
-    void SetUp() override {
-        bus_test::BusTest::SetUp();
-        BehaviorTable::Install();
-        ai_ = VokAIMgr::Create();
-        inUseBefore_ = Behavior::mInUse;
-        ASSERT_EQ(ai_->Initialize(), 0);
-    }
-    void TearDown() override {
-        delete ai_;
-        bus_test::BusTest::TearDown();
-    }
-    // Deletes the manager now (the pools go with it); TearDown then has nothing to delete.
-    void TearDownPools() {
-        delete ai_;
-        ai_ = nullptr;
-    }
-    static std::string Written(const AI& ai) {
-        std::ostringstream out;
-        ai.Write(out);
-        return out.str();
-    }
-
-    VokAIMgr* ai_ = nullptr;
-    std::uint16_t inUseBefore_ = 0;
-};
+using BehaviorPoolsTest = behavior_test::BehaviorPoolsFixture;
 
 TEST_F(BehaviorPoolsTest, APoolHandsOutInBlockOrderThenGrowsByABlockThatNothingMoves) {
     EXPECT_EQ(Behavior::mInUse, inUseBefore_) << "the initialisers give back what they took";
@@ -81,7 +56,7 @@ TEST_F(BehaviorPoolsTest, TheLastReleasedIsTheNextHandedOutAndComesBackReset) {
     TeamStateChange* a = TeamStateChange::Allocate();
     TeamStateChange* b = TeamStateChange::Allocate();
     ASSERT_TRUE(a && b);
-    a->Set(7, 1, 0);
+    a->SetChange(7, 1, 0);
     a->SetLocation(KQVector3(5.0f, 0.0f, 0.0f));
     a->PushFront(DelayBehavior::Allocate());
     EXPECT_EQ(Behavior::mInUse, inUseBefore_ + 3);
@@ -137,7 +112,7 @@ TEST_F(BehaviorPoolsTest, EveryClassIsRegisteredUnderItsOwnStreamClassID) {
         auto* behavior = dynamic_cast<Behavior*>(made);
         ASSERT_NE(behavior, nullptr);
         EXPECT_EQ(behavior->GetClassID(), row->mClassID) << row->mName;
-        EXPECT_EQ(behavior->GetType(), row->mType);
+        EXPECT_EQ(behavior->Type(), row->mType);
         EXPECT_STREQ(behavior->GetName(), row->mName);
         behavior->Release();
         EXPECT_EQ(Behavior::mInUse, inUse);
@@ -184,7 +159,7 @@ TEST_F(BehaviorPoolsTest, AScriptTravelsWithItsBehavioursAndTheirData) {
     EXPECT_EQ(back->GetMergeEE(), 2);
     EXPECT_EQ(back->GetMergeTo(), 1);
     ASSERT_FALSE(back->IsScriptEmpty());
-    EXPECT_EQ(back->TopBehavior()->GetType(), kDelayBehaviorType);
+    EXPECT_EQ(back->TopBehavior()->Type(), kDelayBehaviorType);
     EXPECT_TRUE(read.IsTopBehavior(kTeamStateChangeType));
     EXPECT_TRUE(read.ContainsBehavior(kCaptiveBehaviorType));
     EXPECT_EQ(Written(read), form);

@@ -18,6 +18,7 @@
 #include "support/LoopbackTool.h"
 #include "support/ProgramRun.h"
 #include "support/RemoteConsoleLink.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ TEST(PlayAIManager, ItStartsOnTheDefaultsAndEndsWithEveryBehaviourBack) {
     ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 240, "", {"memdump"}), 0) << run.Program().StandardError();
     ASSERT_TRUE(run.ReachedRunningAction());
     const std::string log = run.Program().Log();
-    EXPECT_EQ(CountOf(log, "Warning: aiparams.xml not found - using hardcoded defaults...\n"), 1u) << log.substr(0, 3000);
+    EXPECT_EQ(CountOf(log, "Warning: aiparams.xml not found"), 0u) << "the sample data's tuning file is read";
+    EXPECT_EQ(CountOf(log, "AIParams: "), 0u) << log.substr(0, 3000);
     EXPECT_EQ(log.find(" grew from "), std::string::npos) << "no pool had to grow";
     const std::string err = run.Program().StandardError();
     EXPECT_EQ(err.find("Behavior::mInUse == 0"), std::string::npos) << err;
@@ -148,6 +150,20 @@ TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
 
     EXPECT_EQ(run.Stop(), 130);
     EXPECT_EQ(run.Program().StandardError().find("Behavior::mInUse == 0"), std::string::npos);
+}
+
+// The console's tuning-file commands on the running sample mission: the sample data's file
+// reads back, and what writeaiparams writes (d:\ is written in the run directory) is that file.
+TEST(PlayAIManager, TheConsoleReadsAndWritesTheTuningFile) {
+    ConsoleRun run("play-ai-params");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(run.Start()) << run.Program().StandardError();
+    EXPECT_NE(run.Send("readaiparams").find("Reloaded aiparams.xml"), std::string::npos);
+    EXPECT_NE(run.Send("writeaiparams").find("Wrote aiparams.xml"), std::string::npos);
+    const std::string written = ReadFile(run.Program().RunDir() / "aiparams.xml");
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(written, ReadFile(std::filesystem::path(tavrin::test::SourceDir()) / "data" / "aiparams.xml"));
+    EXPECT_EQ(run.Stop(), 130);
 }
 
 }  // namespace

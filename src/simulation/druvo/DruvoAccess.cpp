@@ -54,6 +54,8 @@ DruvoAccess::NotificationSink DruvoAccess::SetNotificationSink(NotificationSink 
     return gSink.exchange(sink ? sink : &plat::SendNotification);
 }
 
+bool DruvoAccess::IsListening() { return gSink.load(std::memory_order_relaxed) != &plat::SendNotification || Get().mRegistered; }
+
 DruvoAccess::DruvoAccess() {
     mBlockedEdges.Start(kDruvoMap_None);
     mCylinders.Start(kDruvoMap_None);

@@ -27,6 +27,9 @@ public:
     // null restores it. Answers the previous sink.
     using NotificationSink = std::uint32_t (*)(const char* text);
     static NotificationSink SetNotificationSink(NotificationSink sink);
+    // True when records go anywhere: the debug monitor runs, or a sink of its own is set.
+    // Frequent senders (the behaviour stacks) ask first and build nothing otherwise.
+    static bool IsListening();
 
     // The AI manager's side of break commands and map data; null when there is no AI.
     void SetTargets(IDruvoTargets* targets) { mTargets = targets; }
