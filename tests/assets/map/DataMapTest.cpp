@@ -39,9 +39,9 @@ TEST_F(DataMapTest, TheKessaValleyYardLoadsWhole) {
         EXPECT_EQ(room->GetOccluderCount(), 1u);
         EXPECT_EQ(room->GetMapLights().Size(), 1u);
         EXPECT_EQ(room->GetShadowLights().Size(), 1u);
-        // Two crates and the breakable one on them, two barrels, the pane, the range target
-        // and the searchlight.
-        EXPECT_EQ(scene->GetActorCount(), 8u);
+        // Two crates and the breakable one on them, two barrels, the pane, the range target,
+        // the searchlight, the shed and the water tank that break, and the fuel drum.
+        EXPECT_EQ(scene->GetActorCount(), 11u);
         EXPECT_EQ(room->GetFoliageNodeCount(), 4u);
         auto* planning = dynamic_cast<KQPlanningChunk*>(scene->GetPlanningChunk());
         ASSERT_NE(planning, nullptr);
