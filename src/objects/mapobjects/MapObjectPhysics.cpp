@@ -22,22 +22,7 @@ std::unique_ptr<SimPhysicsData> ReadModelPhysics(const IKQModel* model) {
     }
     const KQCollisionChunk& mesh = chunk->GetCollisionChunk();
     for (std::uint32_t i = 0; i < mesh.GetNumVertices(); ++i) data->mMeshVertices.push_back(mesh.GetVertices()[i]);
-    for (std::uint32_t g = 0; g < mesh.GetNumGroups(); ++g) {
-        const KQCollisionGroup& group = mesh.GetGroup(g);
-        SimPhysicsData::IndexGroup indices;
-        indices.mUses16Bit = false;
-        indices.mSurfaceProperty = group.surfacePropertyId;
-        for (std::uint32_t i = 0; i < group.GetNumIndices(); ++i) {
-            const std::uint32_t index = group.GetIndex(i);
-            // A triangle naming a vertex past the mesh leaves the group.
-            if (index >= mesh.GetNumVertices()) {
-                indices.mIndices32.clear();
-                break;
-            }
-            indices.mIndices32.push_back(index);
-        }
-        if (!indices.mIndices32.empty() && indices.mIndices32.size() % 3 == 0) data->mIndexGroups.push_back(std::move(indices));
-    }
+    data->AppendCollisionGroups(mesh, 0);
     return data;
 }
 

@@ -98,22 +98,7 @@ bool PhysicsDataOf(IKQNode* node, bool inParentSpace, SimPhysicsData& out) {
         const KQCollisionChunk& mesh = chunk->GetCollisionChunk();
         const auto base = static_cast<std::uint32_t>(out.mMeshVertices.size());
         for (std::uint32_t i = 0; i < mesh.GetNumVertices(); ++i) out.mMeshVertices.push_back(place(mesh.GetVertices()[i]));
-        for (std::uint32_t g = 0; g < mesh.GetNumGroups(); ++g) {
-            const KQCollisionGroup& group = mesh.GetGroup(g);
-            SimPhysicsData::IndexGroup indices;
-            indices.mUses16Bit = false;
-            indices.mSurfaceProperty = group.surfacePropertyId;
-            for (std::uint32_t i = 0; i < group.GetNumIndices(); ++i) {
-                const std::uint32_t index = group.GetIndex(i);
-                // A triangle naming a vertex past the mesh leaves the group.
-                if (index >= mesh.GetNumVertices()) {
-                    indices.mIndices32.clear();
-                    break;
-                }
-                indices.mIndices32.push_back(base + index);
-            }
-            if (!indices.mIndices32.empty() && indices.mIndices32.size() % 3 == 0) out.mIndexGroups.push_back(std::move(indices));
-        }
+        out.AppendCollisionGroups(mesh, base);
     };
     add(node, nullptr);
     for (std::uint32_t i = 0; i < node->GetNumberOfChildren(); ++i) {

@@ -5,6 +5,26 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "render/resources/KQCollisionChunk.h"
+
+void SimPhysicsData::AppendCollisionGroups(const KQCollisionChunk& mesh, std::uint32_t base) {
+    for (std::uint32_t g = 0; g < mesh.GetNumGroups(); ++g) {
+        const KQCollisionGroup& group = mesh.GetGroup(g);
+        IndexGroup indices;
+        indices.mUses16Bit = false;
+        indices.mSurfaceProperty = group.surfacePropertyId;
+        for (std::uint32_t i = 0; i < group.GetNumIndices(); ++i) {
+            const std::uint32_t index = group.GetIndex(i);
+            // A triangle naming a vertex past the mesh leaves the group.
+            if (index >= mesh.GetNumVertices()) {
+                indices.mIndices32.clear();
+                break;
+            }
+            indices.mIndices32.push_back(base + index);
+        }
+        if (!indices.mIndices32.empty() && indices.mIndices32.size() % 3 == 0) mIndexGroups.push_back(std::move(indices));
+    }
+}
 
 SimShapeMgr* SimShapeMgr::Get() {
     static SimShapeMgr manager;

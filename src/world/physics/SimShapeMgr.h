@@ -12,6 +12,8 @@
 #include "core/text/KQString.h"
 #include "platform/physics/PhysShapes.h"
 
+class KQCollisionChunk;
+
 // The physics data of a model as the shape manager reads it (the model's physics chunk).
 struct SimPhysicsData {
     struct Sphere {
@@ -35,6 +37,11 @@ struct SimPhysicsData {
     std::vector<KQBoundbox> mBoxes;
     std::vector<KQVector3> mMeshVertices;
     std::vector<IndexGroup> mIndexGroups;
+
+    // A collision mesh's triangles as index groups over vertices that start at base (the
+    // caller adds the vertices, placed as it needs): a group naming a vertex past the mesh,
+    // or that holds no whole number of triangles, is left out.
+    void AppendCollisionGroups(const KQCollisionChunk& mesh, std::uint32_t base);
 };
 
 // One primitive: a sphere (flag 0) or a box (flag 1, full extents); other flags make nothing.
