@@ -10,6 +10,8 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "human/motion/HumanMotion.h"
 #include "human/state/SimHumanState.h"
+#include "objects/vehicles/SimHelicopter.h"
+#include "objects/vehicles/SimJet.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "script/ScriptLocation.h"
 #include "script/VokScriptMgr.h"
@@ -154,8 +156,11 @@ bool TeleportAirVehicle(VokScriptMgr& s) {
         KQChannelLine(0, "Script Error: Facing of no length for response TeleportAirVehicle.");
         return true;
     }
-    (void)speed;
-    vehicle->SetVehiclePosition(position.GetCenter());
+    if (auto* helicopter = dynamic_cast<SimHelicopter*>(vehicle)) {
+        helicopter->PlaceAt(position.GetCenter(), facing, speed);
+    } else if (auto* jet = dynamic_cast<SimJet*>(vehicle)) {
+        jet->PlaceAt(position.GetCenter(), facing, speed);
+    }
     return true;
 }
 
