@@ -76,7 +76,9 @@ public:
     bool RemoveHumanAIAt(std::uint32_t memberIndex);
 
     std::uint32_t GetNumMembers() const { return mHumanAICount; }
-    IHumanAI* GetHumanAI(std::uint32_t index) const { return index < mHumanAICount ? mHumanAIs[index] : nullptr; }
+    IHumanAI* GetHumanAI(std::uint32_t index) const {
+        return index < mHumanAICount && index < kMaxMembers ? mHumanAIs[index] : nullptr;
+    }
     // Members whose soldier is not dead.
     std::uint32_t GetNumActiveMembers() const;
     // True when no member is AI-driven (also for an empty team).
