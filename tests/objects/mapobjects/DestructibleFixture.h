@@ -56,17 +56,17 @@ private:
 };
 
 // What a test object is made of: per section its model and its pieces (model, offset).
-struct PieceSpec {
+struct PieceLayout {
     std::string name;
     KQVector3 half{0.5f, 0.5f, 0.5f};
     KQVector3 at{0.0f, 0.0f, 0.0f};
     bool mesh = true;
 };
-struct SectionSpec {
+struct SectionLayout {
     std::string name = "wall";
     bool boxes = true;
     bool mesh = true;
-    std::vector<PieceSpec> pieces;
+    std::vector<PieceLayout> pieces;
 };
 
 // The entry of the object: its sections' settings and constraints.
@@ -119,19 +119,19 @@ protected:
 
     // The object of the sections at the position, initialised from the map's init message
     // (but not built).
-    SimDestructible& Make(const std::vector<SectionSpec>& sections, const KQVector3& at = KQVector3(0, 0, 1)) {
+    SimDestructible& Make(const std::vector<SectionLayout>& sections, const KQVector3& at = KQVector3(0, 0, 1)) {
         // One object at a time: the one before goes first, then its actor and nodes.
         object_.reset();
         actor_.reset();
         auto* root = new KQNode();
         root->SetName(KQString("shed"));
-        for (const SectionSpec& spec : sections) {
-            BoxModel* model = Model(spec.name, KQVector3(2.0f, 0.2f, 1.0f), spec.boxes, spec.mesh);
+        for (const SectionLayout& layout : sections) {
+            BoxModel* model = Model(layout.name, KQVector3(2.0f, 0.2f, 1.0f), layout.boxes, layout.mesh);
             KQArray<KQInstanceObject*> children;
             KQModelNode::PartGroups groups;
-            auto* section = new KQModelNode(KQString(spec.name.c_str()), KQString(""), KQTransform(), children,
+            auto* section = new KQModelNode(KQString(layout.name.c_str()), KQString(""), KQTransform(), children,
                                             model, groups);
-            for (const PieceSpec& piece : spec.pieces) {
+            for (const PieceLayout& piece : layout.pieces) {
                 KQTransform place;
                 place.SetTranslation(piece.at);
                 section->AddDestructPart(0, new KQDestructNode(Model(piece.name, piece.half, false, piece.mesh), place));

@@ -21,8 +21,8 @@ using plat::phys::kMotion_BoxInertia;
 using plat::phys::kMotion_Fixed;
 
 // One section with a fixed post and two boards beside it.
-std::vector<SectionSpec> Wall() {
-    SectionSpec wall;
+std::vector<SectionLayout> Wall() {
+    SectionLayout wall;
     wall.pieces = {{"post", {0.2f, 0.2f, 1.0f}, {0.0f, 0.0f, 0.0f}},
                    {"board", {1.0f, 0.5f, 0.25f}, {1.5f, 0.0f, 0.0f}},
                    {"board", {1.0f, 0.5f, 0.25f}, {-1.5f, 0.0f, 0.0f}}};
@@ -37,7 +37,7 @@ DestructibleObject WallEntry() {
 
 TEST_F(DestructibleTest, BuildsSectionsPiecesAndTheirBodies) {
     tavrin::test::ChannelCapture artists(2);
-    SectionSpec bare;
+    SectionLayout bare;
     bare.name = "bare";
     bare.boxes = false;  // mesh only: the section's body is made of its mesh
     bare.pieces = {{"plank", {1.0f, 0.5f, 0.25f}}, {"plank", {0.5f, 0.5f, 0.5f}}, {"ghost", {0.5f, 0.5f, 0.5f}, {}, false}};
