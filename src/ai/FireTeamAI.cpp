@@ -4,13 +4,15 @@
 
 #include "ai/AIParams.h"
 #include "ai/BehaviorClasses.h"
+#include "ai/FireTeamMembers.h"
+#include "ai/ITeamBehaviors.h"
 #include "ai/IHumanAI.h"
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
 #include "core/debug/KQDebugger.h"
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 #include "core/math/KQRandom.h"
-#include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
@@ -23,43 +25,19 @@
 
 std::int32_t FireTeamAI::sNextSerial = 0;
 
+using fireteam::Body;
+using fireteam::DistanceSquared;
+using fireteam::IsAIDriven;
+using fireteam::IsAvailable;
+using fireteam::IsDead;
+using fireteam::IsWounded;
+using fireteam::LocationOf;
+using fireteam::NewBehavior;
+using fireteam::Now;
+
 namespace {
 
 const KQVector3 kZero(0.0f, 0.0f, 0.0f);
-
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
-const VokSimController* Body(const IHumanAI* member) { return member ? member->GetBody() : nullptr; }
-
-bool IsDead(const IHumanAI* member) {
-    const VokSimController* body = Body(member);
-    return !body || body->IsOutOfAction();
-}
-
-bool IsAIDriven(const IHumanAI* member) {
-    const VokSimController* body = Body(member);
-    return body && body->IsAIControlled();
-}
-
-bool IsAvailable(IHumanAI* member) { return member && member->IsAvailable(); }
-
-KQVector3 LocationOf(const IHumanAI* member) {
-    const VokSimController* body = Body(member);
-    return body ? body->GetWorldPosition() : KQVector3();
-}
-
-bool IsWounded(const IHumanAI* member) {
-    const VokSimController* body = Body(member);
-    const ISimHuman* human = body ? body->GetSimHumanInterfaceConst() : nullptr;
-    if (!human) return false;
-    return human->IsWoundedInHead() || human->IsWoundedInTorso() || human->IsWoundedInLeftArm() ||
-           human->IsWoundedInRightArm() || human->IsWoundedInLeftLeg() || human->IsWoundedInRightLeg();
-}
-
-float DistanceSquared(const KQVector3& a, const KQVector3& b) { return (a - b).LengthSquared(); }
 
 // The offsets of slots 1-5 in the leader's frame: each adds (x, y) to an earlier slot.
 struct SlotOffset {
@@ -87,17 +65,14 @@ constexpr SlotOffset kFormations[4][5] = {
      {3, 3.0f * -0.7071f, 3.0f * 0.7071f}},
 };
 
-// A new behaviour of that type from its class's pool; null when the behaviours' layer has no
-// such class.
-Behavior* NewBehavior(std::int32_t type) {
-    IKQClassUtils* registry = IKQClassUtils::Get();
-    if (!registry) return nullptr;
-    for (std::uint32_t i = 0; i < BehaviorClassTable::GetCount(); ++i) {
-        const BehaviorClass* row = BehaviorClassTable::GetRow(i);
-        if (row && row->mType == type) return dynamic_cast<Behavior*>(registry->CreateObject(row->mClassID));
-    }
-    return nullptr;
+// The vector turned about +z by the angle.
+KQVector3 TurnedAboutZ(const KQVector3& v, float angle) {
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return KQVector3(c * v.x - s * v.y, s * v.x + c * v.y, v.z);
 }
+
+const Behavior* HeadOf(IHumanAI* member) { return member ? member->GetAI().TopBehavior() : nullptr; }
 
 std::uint32_t SpotIndex(std::uint32_t index) {
     return index < FireTeamAI::kNumFormationSpots ? index : FireTeamAI::kNumFormationSpots - 1;
@@ -116,9 +91,12 @@ FireTeamAI::~FireTeamAI() {
     mEnemies.RemoveAll();
 }
 
-void FireTeamAI::WriteText(const char* text) const {
+void FireTeamAI::WriteText(const char* text, const char* more, const char* last) const {
     DruvoAccess& link = DruvoAccess::Get();
-    link.GetTextStream() << GetName().CStr() << text;
+    std::ostringstream& line = link.GetTextStream();
+    line << GetName().CStr() << text;
+    if (more) line << more;
+    if (last) line << last;
     link.FlushText(GetOwnerID());
 }
 
@@ -289,8 +267,78 @@ IHumanAI* FireTeamAI::GetFarthestMember(const KQVector3& point) const {
 }
 
 bool FireTeamAI::IsAnyMemberPinned() const {
-    // Suppression levels belong to the soldier AI, which has none yet: nobody is pinned.
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        IHumanAI* member = mHumanAIs[i];
+        if (IsAvailable(member) && IsAIDriven(member) && member->GetSuppressionLevel() == 3) return true;
+    }
     return false;
+}
+
+bool FireTeamAI::AreMemberScriptsEmpty() const {
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i)
+        if (IsAvailable(mHumanAIs[i]) && !mHumanAIs[i]->GetAI().IsScriptEmpty()) return false;
+    return true;
+}
+
+bool FireTeamAI::HasIdleMemberBesides(const IHumanAI* human) const {
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        IHumanAI* member = mHumanAIs[i];
+        if (member != human && IsAvailable(member) && member->GetAI().IsScriptEmpty()) return true;
+    }
+    return false;
+}
+
+bool FireTeamAI::AreMembersFree() const {
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        IHumanAI* member = mHumanAIs[i];
+        if (!IsAvailable(member) || !IsAIDriven(member)) continue;
+        const Behavior* head = HeadOf(member);
+        if (head && head->IsBusy()) return false;
+    }
+    return true;
+}
+
+IHumanAI* FireTeamAI::FindSuppressor() const {
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        IHumanAI* member = mHumanAIs[i];
+        const Behavior* head = HeadOf(member);
+        if (head && head->Type() == kEngageThreatBehaviorType) continue;
+        if (member->GetSuppressFlag() && IsAIDriven(member)) return member;
+    }
+    return nullptr;
+}
+
+IHumanAI* FireTeamAI::FindMemberCarryingItem() const {
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        IHumanAI* member = mHumanAIs[i];
+        if (IsAvailable(member) && IsAIDriven(member) && member->CountItemsOfType1() > 0) return member;
+    }
+    return nullptr;
+}
+
+bool FireTeamAI::IsGuardingVehicle() const {
+    const Behavior* head = TopBehavior();
+    if (!head) return false;
+    if (head->Type() == kEscortVehicleBehaviorType) return true;
+    const Behavior* inner = head->Type() == kTeamEngagementBehaviorType ? head->TopBehavior() : nullptr;
+    return inner && inner->Type() == kDefendVehicleBehaviorType;
+}
+
+void FireTeamAI::AppendTeamCover() {
+    if (GetPlayerAI()) return;
+    KQASSERT_TEXT(mFormationLeader, "leaderAI");
+    if (!mFormationLeader) return;
+    Behavior* cover = NewBehavior(kTeamCoverBehaviorType);
+    if (!cover) return;
+    KQVector3 direction = mFormationLeader->GetWatchPoint() - GetLocation();
+    if (direction.LengthSquared() > 1e-12f) direction.Normalize();
+    if (auto* setup = dynamic_cast<ITeamCover*>(cover)) setup->SetDirection(direction);
+    PushBack(cover);
+}
+
+bool FireTeamAI::IsAlerted() const {
+    // The soldiers keep no count of their threats yet: the team's own state answers.
+    return mAlertState > 0;
 }
 
 bool FireTeamAI::IsEngaging() const {
@@ -416,8 +464,16 @@ void FireTeamAI::SetMovementROE(std::int32_t roe) {
     KQASSERT(mScriptControlled);
     mOrderedMovementROE = roe;
     ApplyMovementROE();
+    const Behavior* head = TopBehavior();
+    if ((mMovementROE == kMovementROEAdvanceAtAllCosts || mMovementROE == kMovementROEHold) && head &&
+        head->IsInterruptedByHold()) {
+        PopFront();
+        ClearMemberScripts();
+    }
     if (mMovementROE == kMovementROEHold) {
-        PushFront(NewBehavior(kTeamHoldBehaviorType));
+        Behavior* hold = NewBehavior(kTeamHoldBehaviorType);
+        if (auto* setup = dynamic_cast<ITeamHold*>(hold)) setup->SetHoldInPlace(true);
+        PushFront(hold);
     } else if (IsTopBehavior(kTeamHoldBehaviorType)) {
         PopFront();
     }
@@ -452,21 +508,164 @@ bool FireTeamAI::ROEChangeDue(float frameTime) {
     return true;
 }
 
-void FireTeamAI::UpdateOrderedMovementROE(float frameTime) {
+void FireTeamAI::UpdateOrderedMovementROE(IHumanAI* player, float frameTime) {
+    KQASSERT_TEXT(!mScriptControlled, "!mScriptControlled");
     if (mOrderedMovementROE == mMovementROE || !ROEChangeDue(frameTime)) return;
+    // Leaving a hold in the middle of a move: the move's orders go out again, acknowledged.
+    bool quiet = false;
+    const Behavior* head = TopBehavior();
+    Behavior* behind = head ? head->GetNext() : nullptr;
+    if (mMovementROE == kMovementROEHold && behind && behind->Type() == kTeamLocationBehaviorType) {
+        PlayVoiceClip(11, AI::kNoController, gRandom.FloatRange(0.75f, 1.25f));
+        quiet = true;
+        if (auto* move = dynamic_cast<ITeamLocation*>(behind)) move->ReissueOrders();
+    }
     ApplyMovementROE();
     if (mMovementROE == kMovementROEHold) {
-        Behavior* hold = NewBehavior(kTeamHoldBehaviorType);
-        if (hold && IsTopBehavior(kTeamWingmanBehaviorType)) {
+        if (IsTopBehavior(kTeamWingmanBehaviorType)) {
             WriteText(": killing wingman behavior");
             Clear();
         }
-        PushFront(hold);
+        PushSquadHold(player);
     }
     if (!mFormationLeader) return;
-    // The acknowledgement: the radio call when others hear it, the annunciation of the rule.
-    if (GetNumActiveMembers() > 1) PlayVoiceClip(11, AI::kNoController, gRandom.FloatRange(0.4f, 1.0f));
-    Annunciate(mMovementROE == kMovementROEHold ? 0 : mMovementROE == kMovementROEAdvance ? 1 : 2);
+    mFormationLeader->SetFocusPaused(false);
+    // The acknowledgement: the hand signal and radio call when others see and hear it, the
+    // annunciation of the rule.
+    const bool others = GetNumActiveMembers() > 1;
+    const float delay = gRandom.FloatRange(0.4f, 1.0f);
+    switch (mMovementROE) {
+        case kMovementROEHold:
+            if (others) {
+                RequestHandSignal(2);
+                PlayVoiceClip(11, AI::kNoController, delay);
+            }
+            Annunciate(0);
+            break;
+        case kMovementROEAdvance:
+            Annunciate(1);
+            if (others) {
+                RequestHandSignal(6);
+                PlayVoiceClip(11, AI::kNoController, delay);
+            }
+            break;
+        default:
+            if (!quiet) Annunciate(2);
+            if (others) {
+                RequestHandSignal(6);
+                PlayVoiceClip(11, AI::kNoController, delay);
+            }
+            break;
+    }
+}
+
+void FireTeamAI::RequestHandSignal(std::int32_t signal) const {
+    const VokSimController* leader = Body(mFormationLeader);
+    if (!leader) return;
+    const std::uint32_t id = leader->GetGameObjectID();
+    KQSendMessage(kMsgID_RequestHandSignal, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [=](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned int>(id));
+        msg->AddPayload(static_cast<int>(signal));
+        msg->AddPayload(false);
+    });
+}
+
+void FireTeamAI::PushSquadHold(IHumanAI* player) {
+    Behavior* hold = NewBehavior(kTeamHoldBehaviorType);
+    if (!hold) return;
+    auto* setup = dynamic_cast<ITeamHold*>(hold);
+    if (player) {
+        if (setup) setup->SetHoldInPlace(false);
+        player->SetProgressPoint(LocationOf(player));
+    } else if (setup) {
+        setup->SetHoldInPlace(true);
+    }
+    PushFront(hold);
+}
+
+void FireTeamAI::OrderMemberHold() {
+    IHumanAI* first = mHumanAICount ? mHumanAIs[0] : nullptr;
+    KQASSERT_TEXT(first, "humanAI");
+    mOrderedMovementROE = kMovementROEHold;
+    ApplyMovementROE();
+    const VokSimController* body = Body(first);
+    const ISimHuman* human = body ? body->GetSimHumanInterfaceConst() : nullptr;
+    const auto company = static_cast<std::uint32_t>(body ? body->GetTeam() : mCompanyIndex);
+    const auto platoon = static_cast<std::uint32_t>(human ? human->GetPlatoonID() : mPlatoonIndex);
+    const auto team = static_cast<std::uint32_t>(human ? human->GetFireTeamID() : mTeam);
+    // Every system hears it (the rules keep no system mask of a company yet).
+    KQSendMessage(kMsgID_SetMovementROE, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [=](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned int>(company));
+        msg->AddPayload(static_cast<unsigned int>(platoon));
+        msg->AddPayload(static_cast<unsigned int>(team));
+        msg->AddPayload(static_cast<int>(kMovementROEHold));
+    });
+}
+
+// The player's squad goes to ground by itself: the first that fits of a wingman for the
+// player, a hold when contact comes while it is unseen under Vale or when a member is pinned,
+// and the formation's sectors covered once nobody has anything to do.
+void FireTeamAI::ChooseGoToGround(IHumanAI* player) {
+    const Behavior* head = TopBehavior();
+    const bool mayHold = !head || head->AllowsHold();
+    if (player && !head) {
+        PushFront(NewBehavior(kTeamWingmanBehaviorType));
+        return;
+    }
+    const bool unseenContact = mCombatROE == kCombatROEVale && mAlertState > 0 && mUndetected;
+    if (MayGoToGround() && mayHold && ((player && unseenContact) || (!player && IsAnyMemberPinned()))) {
+        Annunciate(player ? 7 : 12);
+        Annunciate(0);
+        KQASSERT_TEXT(!IsTopBehavior(kTeamWingmanBehaviorType), "!IsTopBehavior(kTeamWingmanBehaviorType)");
+        PushSquadHold(player);
+        OrderMemberHold();
+        return;
+    }
+    if (AreMemberScriptsEmpty() && !IsTopBehavior(kTeamWingmanBehaviorType)) CoverFormationSectors();
+}
+
+KQVector3 FireTeamAI::GetCoverDirection(std::uint32_t formationIndex) const {
+    if (formationIndex == 0) return mFormationFacing;
+    const float half = AIParam(AIParams::aipHalfAngleToCover);
+    return TurnedAboutZ(mFormationFacing, formationIndex % 2 ? half : -half);
+}
+
+namespace {
+
+void CoverSector(IHumanAI* member, const KQVector3& direction, float halfAngle, bool checkSix) {
+    Behavior* cover = NewBehavior(kCoverAreaBehaviorType);
+    if (!cover) return;
+    if (auto* setup = dynamic_cast<ICoverArea*>(cover)) {
+        setup->SetSector(LocationOf(member) + direction * 10.0f, direction, halfAngle);
+        setup->SetChooseStance(false);
+        if (checkSix) setup->SetCheckSix(true);
+    }
+    member->GetAI().Clear();
+    member->GetAI().PushFront(cover);
+}
+
+}  // namespace
+
+void FireTeamAI::CoverFormationSectors() {
+    const float half = AIParam(AIParams::aipHalfAngleToCover);
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        IHumanAI* member = mHumanAIs[i];
+        if (IsAvailable(member)) CoverSector(member, GetCoverDirection(member->GetFormationIndex()), half, false);
+    }
+}
+
+void FireTeamAI::CoverAroundLeader() {
+    if (!mFormationLeader) return;
+    const KQVector3 base = mFormationLeader->GetLeaderFacing();
+    const float half = AIParam(AIParams::aipHalfAngleToCoverLeader);
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
+        IHumanAI* member = mHumanAIs[i];
+        if (!IsAvailable(member)) continue;
+        const std::uint32_t index = member->GetFormationIndex();
+        const float r = gRandom.FloatRange(0.0f, half);
+        const KQVector3 direction = index == 0 ? base : TurnedAboutZ(base, index % 2 ? r : -r);
+        CoverSector(member, direction, half, true);
+    }
 }
 
 void FireTeamAI::UpdateOrderedCombatROE(float frameTime) {
@@ -533,7 +732,10 @@ void FireTeamAI::CountMembers(std::int32_t& numDead, std::int32_t& numLiving, st
     mNumLiving = numLiving;
 }
 
-void FireTeamAI::OnMemberLost() { AssignFormationIndices(); }
+void FireTeamAI::OnMemberLost() {
+    for (std::uint32_t i = 0; i < mHumanAICount; ++i) mHumanAIs[i]->AddFriendDeathSuppression(1);
+    AssignFormationIndices();
+}
 
 // Voice
 
@@ -580,82 +782,6 @@ void FireTeamAI::SayClip(std::int32_t clip, std::uint32_t speakerID, float delay
         msg->AddPayload(clip);
         msg->AddPayload(delay);
     });
-}
-
-// Enemies
-
-FireTeamEnemy* FireTeamAI::AddEnemy(std::int32_t id, bool confirmed) {
-    const VokSimController* enemy = id < 0 ? nullptr : sim_lookup::GetVokSimController(static_cast<std::uint32_t>(id));
-    if (!enemy) return nullptr;
-    const KQVector3 location = enemy->GetViewPosition();
-    const float t = Now();
-    mLastEnemyReportTime = t;
-    mLastEnemyLocation = location;
-    for (FireTeamEnemy& known : mEnemies) {
-        if (known.mID != id) continue;
-        known.mLocation = location;
-        known.mTime = t;
-        known.mCleared = false;
-        known.mConfirmed = known.mConfirmed || confirmed;
-        return nullptr;
-    }
-    FireTeamEnemy record;
-    record.mID = id;
-    record.mLocation = location;
-    record.mTime = t;
-    record.mConfirmed = confirmed;
-    return &mEnemies[mEnemies.Add(record)];
-}
-
-const FireTeamEnemy* FireTeamAI::FindEnemyRecord(std::int32_t id) const {
-    for (const FireTeamEnemy& known : mEnemies)
-        if (known.mID == id) return &known;
-    return nullptr;
-}
-
-void FireTeamAI::UpdateEnemies() {
-    for (std::uint32_t i = mEnemies.Size(); i-- > 0;) {
-        const VokSimController* enemy = sim_lookup::GetVokSimController(static_cast<std::uint32_t>(mEnemies[i].mID));
-        if (enemy && !enemy->IsOutOfAction()) continue;
-        if (enemy) KQChannelLine(0, GetName().CStr(), ": ", enemy->GetGameObjectID(), " is no longer a threat");
-        mEnemies.RemoveAt(i);
-    }
-    if (mEnemies.Size() != 0 || mAlertState <= 0) return;
-    SetAlertState(0, false);
-}
-
-// Reactions
-
-void FireTeamAI::InvestigateThisNow(const KQVector3& location) {
-    DruvoAccess& link = DruvoAccess::Get();
-    link.GetTextStream() << GetName().CStr() << ": investigatethisnow, loc is " << location.x << " " << location.y << " "
-                         << location.z;
-    link.FlushText(GetOwnerID());
-    const IHumanAI* closest = GetClosestMember(location);
-    if (!mFormationLeader || !closest) return;
-    KQVector3 offset = LocationOf(closest) - location;
-    offset.z = 0.0f;
-    if (offset.LengthSquared() < 9.0f) return;
-    mInvestigationSpot = location;
-    mInvestigationTime = Now();
-    mHasPendingInvestigation = true;
-}
-
-void FireTeamAI::OnShotAt(IHumanAI* member, std::int32_t shooterID, bool releaseHoldFire) {
-    if (mThreatReactionsLocked || !member) return;
-    const VokAIMgr* mgr = VokAIMgr::Get();
-    PlatoonAI* platoon = mgr ? mgr->GetPlatoonAI(mCompanyIndex, mPlatoonIndex) : nullptr;
-    if (!mScriptControlled) {
-        // The player's squad counts the shots for its contact report.
-        if (shooterID != -1) ++mShotsHeard;
-    } else if (releaseHoldFire && platoon) {
-        platoon->OnMemberShotAt(member);
-    }
-    const bool wasCombat = mAlertState == 3;
-    SetAlertState(3, false);
-    if (mAlertState != 3) return;
-    if (!wasCombat) SayClip(17, member->GetControllerID(), 0.0f);
-    if (shooterID != -1) AddEnemy(shooterID, true);
 }
 
 // The frame
@@ -724,6 +850,7 @@ void FireTeamAI::Update() {
     if (numDead >= static_cast<std::int32_t>(mHumanAICount)) {
         for (std::uint32_t i = 0; i < mHumanAICount; ++i) mHumanAIs[i]->Update();
         if (IsTopBehavior(kTeamEngagementBehaviorType)) {
+            if (auto* engagement = dynamic_cast<ITeamEngagement*>(TopBehavior())) engagement->StopVehicleDefence();
             Clear();
             mEngagementAllowed = false;
         }
@@ -742,16 +869,28 @@ void FireTeamAI::Update() {
     }
     if (mScriptControlled) {
         SetMemberPriorities(nullptr);
+        // The company flag of member 0's soldier is not kept by the soldiers yet: it stays.
+        DecideInvestigation();
     } else {
         IHumanAI* player = nullptr;
         for (std::uint32_t i = 0; i < mHumanAICount; ++i)
             if (Body(mHumanAIs[i]) && !IsAIDriven(mHumanAIs[i]) && !IsDead(mHumanAIs[i])) player = mHumanAIs[i];
         const KQClockMgr* clock = KQClockMgr::Get();
         const float frameTime = clock ? clock->GetFrameTime() : 0.0f;
-        UpdateOrderedMovementROE(frameTime);
+        UpdateOrderedMovementROE(player, frameTime);
         UpdateOrderedCombatROE(frameTime);
         SetMemberPriorities(player);
         UpdateContactReport(player);
+        ChooseGoToGround(player);
+    }
+    // A plan step that sets the movement rule does so before the script runs.
+    if (auto* change = dynamic_cast<ITeamStateChange*>(TopBehavior())) {
+        std::int32_t roe = 0;
+        if (change->GetMovementROE(roe)) {
+            PopFront();
+            if (mScriptControlled) SetMovementROE(roe);
+            else SetOrderedMovementROE(roe);
+        }
     }
     // The team's own script runs before the formation and the members.
     Execute(this);

@@ -9,8 +9,10 @@
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
 
+class AwarenessEntry;
 class IHumanAI;
 class PlatoonAI;
+class VokSimController;
 
 // Rules of engagement: how a fire team moves and how it fights.
 enum : std::int32_t {
@@ -91,7 +93,26 @@ public:
     KQVector3 GetLocation() const;
     IHumanAI* GetClosestMember(const KQVector3& point) const;
     IHumanAI* GetFarthestMember(const KQVector3& point) const;
+    // An available AI-driven member at suppression level 3.
     bool IsAnyMemberPinned() const;
+    // False as soon as an available member has a behaviour.
+    bool AreMemberScriptsEmpty() const;
+    // An available member other than that one with an empty script.
+    bool HasIdleMemberBesides(const IHumanAI* human) const;
+    // False as soon as an available AI-driven member's behaviour is busy.
+    bool AreMembersFree() const;
+    // The first AI-driven member not engaging a threat whose weapon handling chose to
+    // suppress; null when none.
+    IHumanAI* FindSuppressor() const;
+    // The first available AI-driven member carrying an item of type 1; null when none.
+    IHumanAI* FindMemberCarryingItem() const;
+    // The head is an escort of a vehicle, or an engagement defending one.
+    bool IsGuardingVehicle() const;
+    // A team without a player member covers the way its leader watches (at the back of its
+    // script).
+    void AppendTeamCover();
+    // The leader counts threats, or the alert state is above 0.
+    bool IsAlerted() const;
 
     // The script's head is a team engagement (and someone is left to fight it).
     bool IsEngaging() const;
@@ -128,7 +149,15 @@ public:
     void SetCombatROE(std::int32_t roe);
     void ApplyMovementROE();
     void ApplyCombatROE();
+    // Not under AdvanceAtAllCosts (in force or ordered), nor with member 0's soldier held.
     bool MayGoToGround() const;
+
+    // Sectors: a member's cover direction by its formation index (0 the formation's facing,
+    // odd turned left, even right by HalfAngleToCover); every available member covers its
+    // sector of the formation, or a random sector around the leader's facing.
+    KQVector3 GetCoverDirection(std::uint32_t formationIndex) const;
+    void CoverFormationSectors();
+    void CoverAroundLeader();
 
     // Alert state 0 all clear, 1 alerted, 2, 3 combat. Back to 0 without immediate only after
     // the all-clear timer.
@@ -147,21 +176,58 @@ public:
     void PlayVoiceClip(std::int32_t clip, std::uint32_t speakerID, float delay) const;
     void SayClip(std::int32_t clip, std::uint32_t speakerID, float delay) const;
 
-    // Enemies. AddEnemy answers the new record, or null for one already known (its report
-    // refreshed, its confirmation sticky).
+    // Enemies (see FireTeamAIThreats.cpp). AddEnemy answers the new record, or null for one
+    // already known (its report refreshed, its confirmation sticky) or refused: no such
+    // object, a dead one, an unmanned gun or a gun manned by the team's own side.
     FireTeamEnemy* AddEnemy(std::int32_t id, bool confirmed);
-    const FireTeamEnemy* FindEnemyRecord(std::int32_t id) const;
+    const FireTeamEnemy* FindEnemyRecord(std::int32_t id) const { return FindEnemyByID(id); }
+    const FireTeamEnemy* FindEnemyByID(std::int32_t id) const;
+    // The first confirmed, not cleared enemy still there (vehicles only when asked).
+    const FireTeamEnemy* FindEnemy(bool includeVehicles) const;
+    // The soldier reported since earliest nearest the point (horizontally) within maxAngle of
+    // the unit direction.
+    const FireTeamEnemy* FindEnemyInArc(const KQVector3& point, const KQVector3& direction, float maxAngle,
+                                        float earliest) const;
+    const FireTeamEnemy* FindClosestEnemy(const KQVector3& point, bool includeVehicles) const;
+    // The one reported last (a time above 0).
+    const FireTeamEnemy* FindLatestEnemy() const;
     std::uint32_t GetNumEnemies() const { return mEnemies.Size(); }
     void ClearEnemies() { mEnemies.RemoveAll(); }
-    // Drops the enemies that are dead or gone; an empty list runs the all-clear.
+    // Drops the enemies that are dead, gone or no target; an empty list runs the all-clear,
+    // else a script team under Advance may start an engagement or look into the latest.
     void UpdateEnemies();
 
     // A sound or a call for help to look into: nothing when a member stands within 3 m of it;
-    // else it waits for the investigation decision.
+    // a running investigation much farther off is retargeted; else it waits for the
+    // investigation decision.
     void InvestigateThisNow(const KQVector3& location);
-    // A member was shot at (shooter -1: unknown): the team goes to combat, and a killed
-    // soldier of a script team marks a danger area of its platoon.
+    bool GetPendingInvestigation(KQVector3& location) const;
+    // What the members' awareness heard.
+    void OnGunshotHeard(IHumanAI* member, const AwarenessEntry& entry);
+    void OnClaymoreHeard(IHumanAI* member, const AwarenessEntry& entry);
+    void OnExplosionHeard(IHumanAI* member, const AwarenessEntry& entry);
+
+    // Reactions. OnShotAt: a member was shot at, or killed (release hold fire), by the
+    // shooter (-1: unknown): the team goes to combat, and a killed soldier of a script team
+    // marks a danger area of its platoon.
     void OnShotAt(IHumanAI* member, std::int32_t shooterID, bool releaseHoldFire);
+    void OnMemberDown(IHumanAI* member, bool incapacitated, bool downed);
+    void OnNearMiss(IHumanAI* member, const KQVector3& location);
+    void OnThreatSeen(IHumanAI* member, const AwarenessEntry& entry);
+    void OnThreatReported(IHumanAI* member, std::int32_t id);
+    void OnProjectileLanded(IHumanAI* member, std::int32_t throwerID, const KQVector3& location);
+    void OnEnemyVehicleSeen(IHumanAI* member, const VokSimController* vehicle);
+    void OnHumanEncountered(IHumanAI* member, const VokSimController* other);
+    void AnnounceCaptive() const { Annunciate(18); }
+    void AnnounceHostage() const { Annunciate(19); }
+    void OnMemberThrewItem(IHumanAI* member);
+    void OnMemberFiredWeapon(IHumanAI* member);
+    // Whether the member may throw a grenade at the target; a refusal counts its reason (1
+    // disabled, 6 too soon, 7 hold fire, 8 a friendly near the blast or the throw line).
+    bool CanThrowFrag(const KQVector3& target, IHumanAI* member) const;
+    void OnFragThrown();
+    // The player's hold-fire order is lifted for the platoon's squad teams.
+    void ReleaseHoldFire(PlatoonAI* platoon) const;
 
     // Flags.
     bool IsScriptControlled() const { return mScriptControlled; }
@@ -179,6 +245,11 @@ public:
     bool AreFragsDisabled() const { return mFragsDisabled; }
     bool AreFragsOften() const { return mFragsOften; }
     bool AreFragsNormal() const { return !mFragsDisabled && !mFragsOften; }
+    // A plan step's grenade use: 0 none, 1 normal, 2 often.
+    void SetFragUse(std::int32_t use) {
+        mFragsDisabled = use == 0;
+        mFragsOften = use == 2;
+    }
     bool IsOrderInProgress() const { return mOrderInProgress; }
     void SetOrderInProgress(bool on) { mOrderInProgress = on; }
     bool HasPendingInvestigation() const { return mHasPendingInvestigation; }
@@ -202,11 +273,23 @@ private:
     void SendStatus(std::int32_t kind, std::int32_t value) const;
     // The shared timer of the ordered rules: true (and restarted) once past 1 s.
     bool ROEChangeDue(float frameTime);
-    void UpdateOrderedMovementROE(float frameTime);
+    void UpdateOrderedMovementROE(IHumanAI* player, float frameTime);
     void UpdateOrderedCombatROE(float frameTime);
     void UpdateContactReport(const IHumanAI* player);
+    void ChooseGoToGround(IHumanAI* player);
+    // A hold of the player's squad: at the player's own spot with a player member.
+    void PushSquadHold(IHumanAI* player);
+    // Member 0's hold ordered and announced (840).
+    void OrderMemberHold();
+    void RequestHandSignal(std::int32_t signal) const;
+    void DecideInvestigation();
+    // The platoon of the member (its soldier's company and platoon), else the team's own.
+    PlatoonAI* PlatoonOf(const IHumanAI* member) const;
+    // The retarget test of a running investigation for a new spot.
+    bool RetargetInvestigation(const KQVector3& spot);
     void SetMemberPriorities(const IHumanAI* player) const;
-    void WriteText(const char* text) const;
+    // The team's name and the texts, one line to the debugging tool.
+    void WriteText(const char* text, const char* more = nullptr, const char* last = nullptr) const;
 
     static std::int32_t sNextSerial;
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/math/KQVector.h"
 #include "frame/manager/KQServiceSlot.h"
 
 class AI;
@@ -41,6 +42,27 @@ public:
     virtual void SetAvoidancePriority(std::int32_t priority) { (void)priority; }
     // A plan step holds the soldier's alert level (and its team's alert state) below combat.
     virtual bool IsAlertLocked() const { return false; }
+
+    // What the fire team asks of and tells its members; the defaults are a soldier who
+    // carries nothing special and is never suppressed.
+    // Looks at the point (urgent: at once; pause: holds the look a moment).
+    virtual void GlanceAt(const KQVector3& point, bool urgent, bool pause) { (void)point, (void)urgent, (void)pause; }
+    // 0 none to 3 pinned.
+    virtual std::int32_t GetSuppressionLevel() const { return 0; }
+    virtual void AddAllClearSuppression() {}
+    virtual void AddFriendDeathSuppression(std::int32_t count) { (void)count; }
+    virtual bool IsOutdoors() const { return true; }
+    // The weapon handling's choice to suppress.
+    virtual bool GetSuppressFlag() const { return false; }
+    // A loaded launcher in hand.
+    virtual bool IsHoldingAT4() const { return false; }
+    virtual std::int32_t CountItemsOfType1() const { return 0; }
+    // The point the soldier watches, and the facing he leads the formation by.
+    virtual KQVector3 GetWatchPoint() const { return KQVector3(0.0f, 0.0f, 0.0f); }
+    virtual KQVector3 GetLeaderFacing() const { return KQVector3(1.0f, 0.0f, 0.0f); }
+    // Where a held soldier stays.
+    virtual void SetProgressPoint(const KQVector3& point) { (void)point; }
+    virtual void SetFocusPaused(bool on) { (void)on; }
 };
 
 class IHumanAIFactory : public KQServiceSlot<IHumanAIFactory> {

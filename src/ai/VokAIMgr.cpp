@@ -155,6 +155,18 @@ void VokAIMgr::OnHumanDamaged(KQGameMessage* msg) {
     if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnShotAt(ai, -1, true);
 }
 
+bool VokAIMgr::NotifyPlayerStartedShooting(std::uint32_t gameObjectID) {
+    IHumanAI* ai = GetHumanAIByID(gameObjectID);
+    if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnMemberFiredWeapon(ai);
+    return ai != nullptr;
+}
+
+bool VokAIMgr::NotifyPlayerThrewItem(std::uint32_t gameObjectID) {
+    IHumanAI* ai = GetHumanAIByID(gameObjectID);
+    if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnMemberThrewItem(ai);
+    return ai != nullptr;
+}
+
 void VokAIMgr::OnOrder(KQGameMessage*) {}
 
 void VokAIMgr::SetBehaviorName(std::int32_t type, const char* name) {

@@ -120,8 +120,9 @@ public:
     bool HasPlatoonAI(std::uint32_t company, std::uint32_t platoon) const override;
     bool HasFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) const override;
     // The player's fire team has no behaviour that listens yet: true when the soldier has an AI.
-    bool NotifyPlayerStartedShooting(std::uint32_t gameObjectID) override { return GetHumanAIByID(gameObjectID) != nullptr; }
-    bool NotifyPlayerThrewItem(std::uint32_t gameObjectID) override { return GetHumanAIByID(gameObjectID) != nullptr; }
+    // The soldier's fire team hears of its member's shots and throws.
+    bool NotifyPlayerStartedShooting(std::uint32_t gameObjectID) override;
+    bool NotifyPlayerThrewItem(std::uint32_t gameObjectID) override;
     // The fire team's script emptied.
     void ResetFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) override;
 

@@ -80,12 +80,32 @@ public:
     void SetAlertLevel(std::int32_t level) override {
         if (mBody) mBody->SetAlertLevel(level);
     }
+    void GlanceAt(const KQVector3& point, bool urgent, bool) override {
+        ++mGlances;
+        mGlance = point;
+        mUrgentGlance = urgent;
+    }
+    std::int32_t GetSuppressionLevel() const override { return mSuppression; }
+    void AddAllClearSuppression() override { ++mAllClears; }
+    void AddFriendDeathSuppression(std::int32_t count) override { mFriendDeaths += count; }
+    bool GetSuppressFlag() const override { return mSuppressFlag; }
+    bool IsHoldingAT4() const override { return mAT4; }
+    void SetProgressPoint(const KQVector3& point) override { mProgressPoint = point; }
     std::uint32_t mID;
     VokSimController* mBody = nullptr;
     FireTeamAI* mTeam = nullptr;
     int mUpdates = 0;
     int mResets = 0;
     std::uint32_t mFormationIndex = 0;
+    int mGlances = 0;
+    KQVector3 mGlance{0.0f, 0.0f, 0.0f};
+    bool mUrgentGlance = false;
+    std::int32_t mSuppression = 0;
+    int mAllClears = 0;
+    int mFriendDeaths = 0;
+    bool mSuppressFlag = false;
+    bool mAT4 = false;
+    KQVector3 mProgressPoint{0.0f, 0.0f, 0.0f};
 };
 
 class CountingPathFinder : public IPathFinder {

@@ -1,0 +1,107 @@
+// ITeamBehaviors: what a fire team sets on, tells or asks of the team behaviours it makes or
+// finds at the head of its script. The behaviour classes implement them; a class without one
+// is left as it is made.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/KQVector.h"
+
+class IHumanAI;
+
+// A running investigation: the spot the team goes to look at.
+class ITeamInvestigation {
+public:
+    virtual const KQVector3& GetSpot() const = 0;
+    virtual void SetSpot(const KQVector3& spot) = 0;
+
+protected:
+    ~ITeamInvestigation() = default;
+};
+
+// A move of the player's squad: its orders given again after a hold.
+class ITeamLocation {
+public:
+    virtual void ReissueOrders() = 0;
+
+protected:
+    ~ITeamLocation() = default;
+};
+
+// A hold: in place, or at each member's progress point.
+class ITeamHold {
+public:
+    virtual void SetHoldInPlace(bool inPlace) = 0;
+
+protected:
+    ~ITeamHold() = default;
+};
+
+// The scatter from a grenade: where it landed, where to take cover after, until when.
+class IScatter {
+public:
+    virtual void Setup(const KQVector3& landing, const KQVector3& coverLocation, float endTime) = 0;
+    virtual void SetControlFlag(bool on) = 0;
+
+protected:
+    ~IScatter() = default;
+};
+
+// A member's watch over a sector: its centre, facing and half angle.
+class ICoverArea {
+public:
+    virtual void SetSector(const KQVector3& center, const KQVector3& direction, float halfAngle) = 0;
+    virtual void SetChooseStance(bool on) = 0;
+    virtual void SetCheckSix(bool on) = 0;
+
+protected:
+    ~ICoverArea() = default;
+};
+
+// The team's cover of the way it looks.
+class ITeamCover {
+public:
+    virtual void SetDirection(const KQVector3& direction) = 0;
+
+protected:
+    ~ITeamCover() = default;
+};
+
+// The player's wingmen: told of a scatter and of a member's shots.
+class ITeamWingman {
+public:
+    virtual void OnScatter() = 0;
+    virtual void OnMemberFired(IHumanAI* member) = 0;
+
+protected:
+    ~ITeamWingman() = default;
+};
+
+// A patrol of a zone.
+class ITeamPatrolZone {
+public:
+    virtual bool ContainsPoint(const KQVector3& point) const = 0;
+
+protected:
+    ~ITeamPatrolZone() = default;
+};
+
+// A plan step changing the team's state: pending while it waits; a movement rule it carries.
+class ITeamStateChange {
+public:
+    virtual bool IsPending() const = 0;
+    // True, with the rule, when the step sets the movement rule of engagement.
+    virtual bool GetMovementROE(std::int32_t& roe) const = 0;
+
+protected:
+    ~ITeamStateChange() = default;
+};
+
+// An engagement: ends its defence of a vehicle when the team is gone.
+class ITeamEngagement {
+public:
+    virtual void StopVehicleDefence() = 0;
+
+protected:
+    ~ITeamEngagement() = default;
+};

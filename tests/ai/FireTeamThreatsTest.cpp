@@ -1,0 +1,394 @@
+// The fire team's threats: its enemy list (guns and their gunners), when a script team starts
+// an engagement, investigations and their retargeting, grenade permissions, what a silenced
+// shot and a landed grenade do, and the player's squad going to ground.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ai/AIParams.h"
+#include "ai/FireTeamAI.h"
+#include "ai/TeamBehaviorFakes.h"
+#include "ai/TeamFixture.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "sim/objects/ISimGun.h"
+#include "simulation/CombatFixture.h"
+#include "simulation/druvo/DruvoAccess.h"
+
+namespace {
+
+using ai_test::CountingAI;
+using ai_test::FakeBehavior;
+using ai_test::FakeBehaviorTable;
+using simulation_test::CombatController;
+using simulation_test::FakeItem;
+
+// The texts sent to the debugging tool, decoded, one line each.
+std::string& Texts() {
+    static std::string texts;
+    return texts;
+}
+
+std::uint32_t NoteText(const char* note) {
+    const char* p = note;
+    while (*p && *p != '!') ++p;
+    if (*p) ++p;
+    for (; p[0] && p[1]; p += 2) {
+        if (p[0] == 0x02 && p[1] >= 0x20) Texts() += p[1];
+    }
+    Texts() += '\n';
+    return 0;
+}
+
+// A mounted gun and whoever mans it.
+class MountedGun : public CombatController, public ISimGun {
+public:
+    ISimGun* GetSimGunInterface() override { return this; }
+    bool IsAAGun() const override { return false; }
+    bool IsFiring() const override { return false; }
+    VokSimController* GetGunner() const override { return mGunner; }
+    KQNode* GetGunModelNode() const override { return nullptr; }
+    float GetAimHeading() const override { return 0.0f; }
+    bool CanBeMannedBy(const VokSimController&) const override { return false; }
+    bool CanBeReachedBy(const VokSimController&) const override { return false; }
+    bool CanAimAt(const KQVector3&) const override { return false; }
+    KQVector3 GetManningPoint() const override { return GetWorldPosition(); }
+    void SetHorizontalAngle(float) override {}
+    void SetVerticalAngle(float) override {}
+    void StartFiring() override {}
+    void FireDueRounds() override {}
+    void StopFiring() override {}
+    void SetGunner(VokSimController* soldier) override { mGunner = soldier; }
+    void ClearGunner() override { mGunner = nullptr; }
+    void SaveFrameStates() override {}
+    VokSimController* mGunner = nullptr;
+};
+
+KQStreamable* MakeGun() {
+    auto* made = new MountedGun();
+    made->mClassID = 52;
+    return made;
+}
+
+class FireTeamThreatsTest : public ai_test::TeamTest {
+protected:
+    void SetUp() override {
+        TeamTest::SetUp();
+        IKQClassUtils::Get()->RegisterClass(26, &simulation_test::MakeCombatOf<26>);
+        IKQClassUtils::Get()->RegisterClass(52, &MakeGun);
+        Texts().clear();
+        previousSink_ = DruvoAccess::SetNotificationSink(&NoteText);
+        DruvoAccess::Get().ResetStatistics();
+        team_->SetName("Gate");
+    }
+    void TearDown() override {
+        DruvoAccess::SetNotificationSink(previousSink_);
+        TeamTest::TearDown();
+    }
+    // A soldier the object manager knows, of that side, at the point.
+    CombatController* Soldier(std::uint32_t id, const KQVector3& at, std::int32_t side) {
+        auto* made = dynamic_cast<CombatController*>(Make(id, simulation_test::kClass_Soldier));
+        if (!made) return nullptr;
+        made->SetPosition(at);
+        made->SetTeam(side);
+        return made;
+    }
+    // The team's leader, of side 1, at the point.
+    CountingAI* Leader(const KQVector3& at = KQVector3(0, 0, 0)) {
+        CountingAI* leader = Member(1, at);
+        Body(team_->GetNumMembers() - 1).SetTeam(1);
+        team_->SetFormationLeader(leader);
+        return leader;
+    }
+    bool Wrote(const std::string& text) const { return Texts().find(text) != std::string::npos; }
+    std::vector<std::int64_t> Annunciations() const {
+        std::vector<std::int64_t> codes;
+        for (const auto& sent : network_.Of(kMsgID_AnnunciatorSpam)) codes.push_back(sent.mValues[3]);
+        return codes;
+    }
+    std::vector<std::int64_t> SpokenClips() const {
+        std::vector<std::int64_t> clips;
+        for (const auto& sent : network_.Of(kMsgID_PlayVoiceClip)) clips.push_back(sent.mValues[2]);
+        return clips;
+    }
+
+    FakeBehaviorTable behaviors_;
+
+private:
+    DruvoAccess::NotificationSink previousSink_ = nullptr;
+};
+
+TEST_F(FireTeamThreatsTest, AnEnemyIsRecordedOnceAndItsConfirmationSticks) {
+    Leader();
+    Soldier(100, KQVector3(10, 0, 0), 2);
+    const FireTeamEnemy* first = team_->AddEnemy(100, true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->mConfirmed);
+    EXPECT_TRUE(Wrote("Gate: adding new enemy: "));
+    EXPECT_EQ(team_->AddEnemy(100, false), nullptr) << "already known";
+    EXPECT_EQ(team_->GetNumEnemies(), 1u);
+    EXPECT_TRUE(team_->FindEnemyByID(100)->mConfirmed);
+    EXPECT_EQ(team_->FindEnemy(false), team_->FindEnemyByID(100));
+
+    EXPECT_EQ(team_->AddEnemy(555, true), nullptr) << "no such object";
+    Soldier(101, KQVector3(20, 0, 0), 2)->mDead = true;
+    EXPECT_EQ(team_->AddEnemy(101, true), nullptr) << "a dead one";
+    Soldier(102, KQVector3(3, 0, 0), 2);
+    team_->AddEnemy(102, false);
+    EXPECT_EQ(team_->FindClosestEnemy(KQVector3(0, 0, 0), false)->mID, 102);
+    EXPECT_EQ(team_->FindEnemy(false)->mID, 100) << "the unconfirmed one is not an engagement's";
+}
+
+TEST_F(FireTeamThreatsTest, AGunCountsByItsGunnerAndNeverByAFriendOrNobody) {
+    Leader();
+    auto* gun = dynamic_cast<MountedGun*>(Make(300, 52));
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(team_->AddEnemy(300, true), nullptr);
+    EXPECT_TRUE(Wrote("Gate: Aborting AddEnemy! Getting shot by a gun without a shooter : "));
+
+    gun->SetGunner(Soldier(301, KQVector3(5, 5, 0), 1));
+    EXPECT_EQ(team_->AddEnemy(300, true), nullptr);
+    EXPECT_TRUE(Wrote("Gate: Aborting AddEnemy! Getting shot by friendly on a SimGun : "));
+    EXPECT_EQ(team_->GetNumEnemies(), 0u);
+
+    gun->SetGunner(Soldier(302, KQVector3(5, 5, 0), 2));
+    const FireTeamEnemy* gunner = team_->AddEnemy(300, true);
+    ASSERT_NE(gunner, nullptr);
+    EXPECT_EQ(gunner->mID, 302) << "the gunner is the enemy";
+    EXPECT_FLOAT_EQ(gunner->mLocation.x, 5.0f);
+}
+
+struct EngagementCase {
+    std::int32_t alertState;
+    float distance;
+    bool engages;
+};
+
+class EngagementTest : public FireTeamThreatsTest, public testing::WithParamInterface<EngagementCase> {};
+
+TEST_P(EngagementTest, AValeTeamEngagesOnlyCloseByUntilItIsInCombat) {
+    const EngagementCase& c = GetParam();
+    Leader();
+    team_->SetCombatROE(kCombatROEVale);
+    team_->SetAlertState(c.alertState, true);
+    Soldier(100, KQVector3(c.distance, 0, 0), 2);
+    team_->AddEnemy(100, true);
+    team_->UpdateEnemies();
+    EXPECT_EQ(team_->IsTopBehavior(kTeamEngagementBehaviorType), c.engages);
+    EXPECT_EQ(Wrote(" says, Gate beginning engagement"), c.engages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, EngagementTest,
+                         testing::Values(EngagementCase{0, 19.0f, true}, EngagementCase{0, 25.0f, false},
+                                         EngagementCase{3, 25.0f, true}, EngagementCase{3, 400.0f, true}));
+
+TEST_F(FireTeamThreatsTest, OnlyAnAdvancingTeamThatMayEngageStartsAnEngagement) {
+    Leader();
+    Soldier(100, KQVector3(10, 0, 0), 2);
+    team_->AddEnemy(100, true);
+    team_->SetEngagementAllowed(false);
+    team_->UpdateEnemies();
+    EXPECT_TRUE(team_->IsScriptEmpty());
+    team_->SetEngagementAllowed(true);
+    team_->SetMovementROE(kMovementROEHold);
+    team_->UpdateEnemies();
+    EXPECT_TRUE(team_->IsTopBehavior(kTeamHoldBehaviorType)) << "still holding";
+    team_->SetMovementROE(kMovementROEAdvance);
+    team_->UpdateEnemies();
+    EXPECT_TRUE(team_->IsTopBehavior(kTeamEngagementBehaviorType));
+}
+
+TEST_F(FireTeamThreatsTest, AGoneEnemyLeavesAndTheAllClearWaitsForItsTimer) {
+    CountingAI* leader = Leader();
+    CombatController* enemy = Soldier(100, KQVector3(10, 0, 0), 2);
+    team_->SetMovementROE(kMovementROEHold);
+    team_->AddEnemy(100, true);
+    team_->SetAlertState(3, false);
+    enemy->mDead = true;
+    team_->UpdateEnemies();
+    EXPECT_EQ(team_->GetNumEnemies(), 0u);
+    EXPECT_TRUE(Wrote(" is no longer a threat"));
+    EXPECT_EQ(team_->GetAlertState(), 3) << "the timer starts";
+    Advance(5100);
+    team_->UpdateEnemies();
+    EXPECT_EQ(team_->GetAlertState(), 0);
+    EXPECT_EQ(leader->mAllClears, 1);
+}
+
+TEST_F(FireTeamThreatsTest, ARunningInvestigationTurnsOnlyToAMuchCloserSpot) {
+    Leader();
+    Behavior* running = BehaviorClassTable::AllocateByType(kTeamInvestigationBehaviorType);
+    static_cast<FakeBehavior*>(running)->SetSpot(KQVector3(100, 0, 0));
+    team_->PushFront(running);
+
+    team_->InvestigateThisNow(KQVector3(2, 2, 0));
+    EXPECT_FALSE(team_->HasPendingInvestigation()) << "a member stands within 3 m";
+    team_->InvestigateThisNow(KQVector3(150, 0, 0));
+    EXPECT_FLOAT_EQ(FakeBehaviorTable::Head(*team_)->GetSpot().x, 100.0f) << "farther: not retargeted";
+    EXPECT_TRUE(team_->HasPendingInvestigation());
+    team_->InvestigateThisNow(KQVector3(99.9f, 0, 0));
+    EXPECT_FLOAT_EQ(FakeBehaviorTable::Head(*team_)->GetSpot().x, 100.0f) << "closer by less than the distance";
+    team_->InvestigateThisNow(KQVector3(20, 0, 0));
+    EXPECT_FLOAT_EQ(FakeBehaviorTable::Head(*team_)->GetSpot().x, 20.0f);
+    KQVector3 pending;
+    ASSERT_TRUE(team_->GetPendingInvestigation(pending));
+    EXPECT_FLOAT_EQ(pending.x, 99.9f) << "the retarget leaves the pending sound as it was";
+}
+
+TEST_F(FireTeamThreatsTest, AnOldSoundIsNothingAndAFreshOneIsLookedInto) {
+    Leader();
+    team_->SetInvestigateSounds(true);
+    team_->InvestigateThisNow(KQVector3(40, 0, 0));
+    Advance(20100);
+    team_->Update();
+    EXPECT_TRUE(Wrote("Gate leader says 'it is probably no thing.'"));
+    EXPECT_FALSE(team_->HasPendingInvestigation());
+    EXPECT_TRUE(team_->IsScriptEmpty());
+
+    team_->InvestigateThisNow(KQVector3(40, 0, 0));
+    team_->Update();
+    EXPECT_TRUE(Wrote("Gate leader says 've must inwestigate zis disturbance.'"));
+    EXPECT_FALSE(team_->HasPendingInvestigation());
+    ASSERT_TRUE(team_->IsTopBehavior(kTeamInvestigationBehaviorType));
+    EXPECT_FLOAT_EQ(FakeBehaviorTable::Head(*team_)->GetSpot().x, 40.0f);
+    EXPECT_EQ(SpokenClips(), std::vector<std::int64_t>{3});
+}
+
+struct FragCase {
+    const char* what;
+    int fragUse;
+    bool holdFire;
+    float sinceLastFrag;
+    KQVector3 friendly;
+    int reason;  // 0 allowed
+};
+
+class FragTest : public FireTeamThreatsTest, public testing::WithParamInterface<FragCase> {};
+
+TEST_P(FragTest, AGrenadeIsRefusedForItsReason) {
+    const FragCase& c = GetParam();
+    CountingAI* thrower = Leader();
+    const KQVector3 target(40, 0, 0);
+    team_->SetFragUse(c.fragUse);
+    team_->SetHoldFire(c.holdFire);
+    team_->OnFragThrown();
+    Advance(static_cast<int>(c.sinceLastFrag * 1000.0f));
+    Soldier(100, c.friendly, 1);
+    Soldier(101, target, 2);
+    EXPECT_EQ(team_->CanThrowFrag(target, thrower), c.reason == 0) << c.what;
+    const std::int32_t* stats = DruvoAccess::Get().mCannotFragStats;
+    for (int reason = 1; reason < 9; ++reason) EXPECT_EQ(stats[reason], reason == c.reason ? 1 : 0) << c.what << " " << reason;
+}
+
+// 12 m and 8 m out, 30 degrees off the throw line along +x.
+const KQVector3 kOffLine12(10.392f, 6.0f, 0.0f);
+const KQVector3 kOffLine8(6.928f, 4.0f, 0.0f);
+const KQVector3 kBehind(-20.0f, 0.0f, 0.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, FragTest,
+    testing::Values(FragCase{"allowed", 1, false, 30.1f, kBehind, 0}, FragCase{"disabled", 0, false, 60.0f, kBehind, 1},
+                    FragCase{"just under the reuse time", 1, false, 29.9f, kBehind, 6},
+                    FragCase{"often, just under its reuse time", 2, false, 9.9f, kBehind, 6},
+                    FragCase{"often, over its reuse time", 2, false, 10.1f, kBehind, 0},
+                    FragCase{"hold fire", 1, true, 60.0f, kBehind, 7},
+                    FragCase{"a friend by the blast", 1, false, 60.0f, KQVector3(35, 3, 0), 8},
+                    FragCase{"a friend 12 m out by the throw line", 1, false, 60.0f, kOffLine12, 8},
+                    FragCase{"the same friend 8 m out", 1, false, 60.0f, kOffLine8, 0}));
+
+TEST_F(FireTeamThreatsTest, AGrenadeAtTheThrowersFeetTestsOnlyTheBlast) {
+    CountingAI* thrower = Leader();
+    team_->SetFragUse(1);
+    Advance(60000);
+    Soldier(100, KQVector3(30, 0, 0), 1);
+    EXPECT_TRUE(team_->CanThrowFrag(KQVector3(0, 0, 0), thrower)) << "no throw line to stand on";
+}
+
+TEST_F(FireTeamThreatsTest, ASilencedShotLocksSuppressionOutAndTheShooterBecomesAnEnemy) {
+    CountingAI* leader = Leader();
+    CombatController* loud = Soldier(200, KQVector3(30, 0, 0), 2);
+    loud->Carry(new FakeItem(FakeItem::kFirearm, 0));
+    team_->OnShotAt(leader, 200, false);
+    EXPECT_FALSE(team_->IsSuppressionLockedOut());
+    EXPECT_EQ(team_->GetAlertState(), 3);
+    EXPECT_NE(team_->FindEnemyByID(200), nullptr);
+    EXPECT_EQ(SpokenClips(), std::vector<std::int64_t>{17}) << "combat begins";
+
+    CombatController* quiet = Soldier(201, KQVector3(30, 5, 0), 2);
+    quiet->Carry(new FakeItem(FakeItem::kFirearm, 0))->mSilenced = true;
+    team_->OnShotAt(leader, 201, false);
+    EXPECT_TRUE(team_->IsSuppressionLockedOut());
+    EXPECT_TRUE(Wrote("Gate: suppression locked out"));
+    EXPECT_EQ(SpokenClips().size(), 1u) << "already in combat";
+}
+
+TEST_F(FireTeamThreatsTest, ThePlayersSquadLooksAtWhoeverShootsAtIt) {
+    CountingAI* leader = Leader();
+    team_->SetScriptControlled(false);
+    Soldier(200, KQVector3(30, 0, 0), 2);
+    team_->OnShotAt(leader, 200, true);
+    EXPECT_EQ(leader->mGlances, 1);
+    EXPECT_TRUE(leader->mUrgentGlance);
+    EXPECT_FLOAT_EQ(leader->mGlance.x, 30.0f);
+}
+
+TEST_F(FireTeamThreatsTest, ALandedGrenadeScattersTheTeamTowardsTheThrower) {
+    CountingAI* leader = Leader();
+    Member(2, KQVector3(1, 1, 0));
+    Soldier(200, KQVector3(30, 0, 0), 2);
+    Advance(16000);
+    team_->OnProjectileLanded(leader, 200, KQVector3(2, 0, 0));
+    ASSERT_TRUE(team_->IsTopBehavior(kScatterBehaviorType));
+    const FakeBehavior* scatter = FakeBehaviorTable::Head(*team_);
+    EXPECT_FLOAT_EQ(scatter->GetSpot().x, 2.0f);
+    EXPECT_FLOAT_EQ(scatter->mCover.x, 30.0f);
+    EXPECT_GT(scatter->mEndTime, 16.0f);
+    EXPECT_EQ(SpokenClips(), (std::vector<std::int64_t>{17, 15})) << "combat, then the grenade warning";
+    team_->OnProjectileLanded(leader, 200, KQVector3(2, 0, 0));
+    EXPECT_EQ(team_->GetNumBehaviors(), 1u) << "already scattering";
+}
+
+TEST_F(FireTeamThreatsTest, ThePlayersSquadGoesToGroundByItself) {
+    CountingAI* leader = Leader(KQVector3(0, 0, 0));
+    CountingAI* second = Member(2, KQVector3(-2, 2, 0));
+    team_->SetScriptControlled(false);
+    team_->Update();
+    ASSERT_EQ(team_->GetNumBehaviors(), 0u) << "no player: nobody gets a wingman";
+    ASSERT_TRUE(leader->GetAI().TopBehavior() && second->GetAI().TopBehavior()) << "each covers a sector";
+    const FakeBehavior* sector = FakeBehaviorTable::Head(second->GetAI());
+    EXPECT_EQ(sector->Type(), kCoverAreaBehaviorType);
+    const float half = AIParam(AIParams::aipHalfAngleToCover);
+    EXPECT_NEAR(sector->mDirection.x, std::cos(half), 1e-4f) << "odd index: turned left";
+    EXPECT_NEAR(sector->mDirection.y, std::sin(half), 1e-4f);
+    EXPECT_NEAR(sector->GetSpot().x, -2.0f + 10.0f * std::cos(half), 1e-3f);
+    EXPECT_FLOAT_EQ(sector->mHalfAngle, half);
+
+    network_.mSent.clear();
+    second->mSuppression = 3;
+    team_->Update();
+    EXPECT_EQ(Annunciations(), (std::vector<std::int64_t>{12, 0})) << "pinned";
+    ASSERT_TRUE(team_->IsTopBehavior(kTeamHoldBehaviorType));
+    EXPECT_TRUE(FakeBehaviorTable::Head(*team_)->mHoldInPlace);
+    EXPECT_EQ(team_->GetMovementROE(), kMovementROEHold);
+    const auto hold = network_.Of(kMsgID_SetMovementROE);
+    ASSERT_EQ(hold.size(), 1u);
+    EXPECT_EQ(hold[0].mValues.back(), kMovementROEHold);
+
+    network_.mSent.clear();
+    Body(0).mAI = false;
+    second->mSuppression = 0;
+    team_->SetOrderedMovementROE(kMovementROEAdvance);
+    for (int i = 0; i < 70; ++i) {
+        Frame(16);
+        team_->Update();
+    }
+    EXPECT_EQ(team_->GetMovementROE(), kMovementROEAdvance);
+    EXPECT_EQ(Annunciations(), std::vector<std::int64_t>{1});
+    EXPECT_EQ(network_.Of(kMsgID_RequestHandSignal).size(), 1u) << "the leader signals the advance";
+    team_->Clear();
+    team_->Update();
+    EXPECT_TRUE(team_->IsTopBehavior(kTeamWingmanBehaviorType)) << "the player's wingman";
+}
+
+}  // namespace

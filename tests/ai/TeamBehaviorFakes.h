@@ -1,0 +1,114 @@
+// Team behaviours of the tests' own: a class per type the fire team makes, each remembering
+// what the team set on it and told it, installed as the behaviour class table.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "ai/BehaviorClasses.h"
+#include "ai/ITeamBehaviors.h"
+#include "ai/KQScript.h"
+
+namespace ai_test {
+
+class FakeBehavior : public Behavior,
+                     public ITeamInvestigation,
+                     public ITeamLocation,
+                     public ITeamHold,
+                     public IScatter,
+                     public ICoverArea,
+                     public ITeamCover,
+                     public ITeamWingman,
+                     public ITeamPatrolZone,
+                     public ITeamStateChange,
+                     public ITeamEngagement {
+public:
+    explicit FakeBehavior(std::int32_t type) : mType(type) {}
+    const char* GetName() const override { return "FakeBehavior"; }
+    std::int32_t Type() const override { return mType; }
+    std::uint16_t GetClassID() const override { return static_cast<std::uint16_t>(900 + mType); }
+    void Release() override {
+        Reset();
+        delete this;
+    }
+    void ExecuteFireTeam(AI*, bool&, Behavior*&) override { ++mRuns; }
+    void ExecuteHuman(AI*, bool&, Behavior*&) override {}
+    void ExecutePlatoon(PlatoonAI*) override { ++mRuns; }
+    bool IsPatrolling() const override { return mPatrolling; }
+    bool AllowsEngagement() const override { return mAllowsEngagement; }
+
+    const KQVector3& GetSpot() const override { return mSpot; }
+    void SetSpot(const KQVector3& spot) override { mSpot = spot; }
+    void ReissueOrders() override { ++mReissued; }
+    void SetHoldInPlace(bool inPlace) override { mHoldInPlace = inPlace; }
+    void Setup(const KQVector3& landing, const KQVector3& cover, float endTime) override {
+        mSpot = landing;
+        mCover = cover;
+        mEndTime = endTime;
+    }
+    void SetControlFlag(bool) override {}
+    void SetSector(const KQVector3& center, const KQVector3& direction, float halfAngle) override {
+        mSpot = center;
+        mDirection = direction;
+        mHalfAngle = halfAngle;
+    }
+    void SetChooseStance(bool) override {}
+    void SetCheckSix(bool on) override { mCheckSix = on; }
+    void SetDirection(const KQVector3& direction) override { mDirection = direction; }
+    void OnScatter() override { ++mScatters; }
+    void OnMemberFired(IHumanAI*) override { ++mMemberShots; }
+    bool ContainsPoint(const KQVector3&) const override { return mContains; }
+    bool IsPending() const override { return mPending; }
+    bool GetMovementROE(std::int32_t& roe) const override {
+        roe = mROE;
+        return mROE >= 0;
+    }
+    void StopVehicleDefence() override { ++mStops; }
+
+    std::int32_t mType;
+    int mRuns = 0;
+    bool mPatrolling = false;
+    bool mAllowsEngagement = true;
+    KQVector3 mSpot{0.0f, 0.0f, 0.0f};
+    KQVector3 mCover{0.0f, 0.0f, 0.0f};
+    KQVector3 mDirection{0.0f, 0.0f, 0.0f};
+    float mEndTime = 0.0f;
+    float mHalfAngle = 0.0f;
+    bool mHoldInPlace = false;
+    bool mCheckSix = false;
+    int mReissued = 0, mScatters = 0, mMemberShots = 0, mStops = 0;
+    bool mContains = true;
+    bool mPending = false;
+    std::int32_t mROE = -1;
+};
+
+template <std::int32_t Type>
+KQStreamable* MakeFake() {
+    return new FakeBehavior(Type);
+}
+
+// Every behaviour type as a fake while it lives.
+class FakeBehaviorTable {
+public:
+    FakeBehaviorTable() {
+        Fill<0>(std::make_integer_sequence<std::int32_t, kNumBehaviorTypes>());
+        BehaviorClassTable::Install(mRows, kNumBehaviorTypes);
+    }
+    ~FakeBehaviorTable() { BehaviorClassTable::Install(nullptr, 0); }
+    FakeBehaviorTable(const FakeBehaviorTable&) = delete;
+    FakeBehaviorTable& operator=(const FakeBehaviorTable&) = delete;
+
+    // The behaviour at the head of a script, as a fake; null for none.
+    static FakeBehavior* Head(const KQScript& script) { return dynamic_cast<FakeBehavior*>(script.TopBehavior()); }
+
+private:
+    template <std::int32_t First, std::int32_t... Types>
+    void Fill(std::integer_sequence<std::int32_t, Types...>) {
+        ((mRows[Types] = BehaviorClass{"FakeBehavior", Types, static_cast<std::uint16_t>(900 + Types), 0,
+                                       static_cast<std::uint32_t>(Types), nullptr, &MakeFake<Types>}),
+         ...);
+    }
+    BehaviorClass mRows[kNumBehaviorTypes];
+};
+
+}  // namespace ai_test
