@@ -8,6 +8,7 @@
 #include "ai/VokAIMgr.h"
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -15,6 +16,7 @@
 #include "frame/messages/VokStreamReader.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "sim/objects/ISimHuman.h"
+#include "state/IVokStateMgr.h"
 #include "simulation/controller/VokSimController.h"
 #include "simulation/druvo/DruvoAccess.h"
 
@@ -179,11 +181,19 @@ void PlatoonAI::RenumberTeamSerials(const KQVector3&, FireTeamAI* team) {
     if (team) team->SetTeamSerialNumber(0);
 }
 
+void PlatoonAI::SuperviseSquad() {
+    // The regroup checks, the hold check of the player's team, the combat state and the
+    // automatic medic come with the squad orders.
+}
+
 void PlatoonAI::Update() {
     const VokAIMgr* mgr = VokAIMgr::Get();
     if ((mgr && !mgr->IsAIEnabled()) || !mAIEnabled) return;
-    // The head behaviour carries itself out through the behaviour framework; the platoon
-    // neither pops nor advances it.
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (state && state->InSinglePlayerMode() && PlayerControlled()) SuperviseSquad();
+    // The head behaviour runs the platoon's order itself; the platoon neither pops nor
+    // advances it.
+    if (Behavior* head = TopBehavior()) head->ExecutePlatoon(this);
     for (FireTeamAI* team : mFireTeams) team->Update();
     if (mOrderTimerActive && Now() > mOrderEndTime) ClearCurrentOrder();
 }
@@ -248,7 +258,8 @@ void PlatoonAI::RequestHelp(FireTeamAI* screamer, const KQVector3& threat) {
         if (team == screamer || team->GetNumActiveMembers() == 0 || !team->GetFormationLeader()) continue;
         team->SetMemberAlertLevels(3);
         if (team->GetMovementROE() != kMovementROEAdvance) continue;
-        if (team->IsScriptEmpty() || team->IsTopBehavior(kTeamInvestigationBehaviorType)) team->InvestigateThisNow(threat);
+        const Behavior* head = team->TopBehavior();
+        if (!head || head->IsPatrolling() || head->Type() == kTeamInvestigationBehaviorType) team->InvestigateThisNow(threat);
     }
 }
 
@@ -304,6 +315,21 @@ void PlatoonAI::MergeWeakTeams() {
         record.PutU32(16, dead->GetControllerID());
         link.SendNotification(record);
     }
+}
+
+IHumanAI* PlatoonAI::FindNearestLauncher(const IHumanAI* soldier) const {
+    const KQVector3 from = LocationOf(soldier);
+    IHumanAI* nearest = nullptr;
+    float best = 100000000.0f;
+    for (const FireTeamAI* team : mFireTeams)
+        for (std::uint32_t i = 0; i < team->GetNumMembers(); ++i) {
+            IHumanAI* other = team->GetHumanAI(i);
+            KQASSERT_TEXT(other, "testAI");
+            if (!other || other == soldier || !other->IsAvailable() || !other->IsHoldingAT4()) continue;
+            const float d = (LocationOf(other) - from).LengthSquared();
+            if (d < best) best = d, nearest = other;
+        }
+    return nearest;
 }
 
 // The stream form

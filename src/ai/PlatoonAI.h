@@ -119,9 +119,17 @@ public:
     void RequestHelp(FireTeamAI* screamer, const KQVector3& threat);
     // Two weakened mergeable teams: the bigger takes the other's living in its dead slots.
     void MergeWeakTeams();
+    // The nearest other available soldier of the platoon with a loaded launcher in hand; null
+    // when none.
+    IHumanAI* FindNearestLauncher(const IHumanAI* soldier) const;
+    // The deadly areas (indices into the danger areas) for the route planner; null when none.
+    const KQArray<std::uint32_t>* GetDeadlyDangerAreas() const {
+        return mDeadlyDangerAreas.Size() ? &mDeadlyDangerAreas : nullptr;
+    }
 
-    // Nothing while the manager's AI is off or this platoon's is disabled; else the head
-    // behaviour, the fire teams in index order and the end of a timed order.
+    // Nothing while the manager's AI is off or this platoon's is disabled; else, for the
+    // player's platoon in single player, its supervision; the head behaviour, the fire teams
+    // in index order and the end of a timed order.
     void Update() override;
 
     // After the AI part: company index, the fire teams, battle stations (44 bytes), three
@@ -132,6 +140,9 @@ public:
 
 private:
     void RebuildDeadlyList();
+    // The player's platoon looks after itself without orders: regroups, the hold of the
+    // player's own team, the combat state and the automatic medic.
+    void SuperviseSquad();
 
     std::int32_t mCompanyIndex;
     std::int32_t mPlatoon;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ai/PlatoonAI.h"
+#include "ai/TeamBehaviorFakes.h"
 #include "ai/TeamFixture.h"
 #include "core/console/ConsoleTestSupport.h"
 #include "frame/clock/KQClockMgr.h"
@@ -59,19 +60,25 @@ TEST_F(PlatoonAITest, TheTeamMovingOffComesFirstAndTheOthersKeepTheirOrder) {
 }
 
 TEST_F(PlatoonAITest, ATimedOrderEndsOnceThePlatoonRunsPastIt) {
+    ai_test::FakeBehaviorTable behaviors;
     CountingAI* member = MemberOf(Team(0), 1);
+    platoon_.SetBehavior(BehaviorClassTable::AllocateByType(kPlatoonDefendBehaviorType));
+    const ai_test::FakeBehavior* defend = ai_test::FakeBehaviorTable::Head(platoon_);
     Frame(100);
     platoon_.SetTimedOrder(3, KQClockMgr::GameTime());
     platoon_.DisableAI();
     Frame(100);
     platoon_.Update();
     EXPECT_EQ(member->mUpdates, 0) << "a disabled platoon runs nothing";
+    EXPECT_EQ(defend->mRuns, 0);
     EXPECT_EQ(platoon_.GetCurrentOrder(), 3);
     platoon_.EnableAI();
     platoon_.SetTimedOrder(3, KQClockMgr::GameTime());
     platoon_.Update();
     EXPECT_EQ(platoon_.GetCurrentOrder(), 3) << "ending exactly now";
     EXPECT_EQ(member->mUpdates, 1);
+    EXPECT_EQ(defend->mRuns, 1) << "the platoon's own behaviour runs, and stays";
+    EXPECT_EQ(ai_test::FakeBehaviorTable::Head(platoon_), defend);
     Frame(16);
     platoon_.Update();
     EXPECT_EQ(platoon_.GetCurrentOrder(), 0);
@@ -208,6 +215,20 @@ TEST_F(PlatoonAITest, TheBiggerWeakTeamTakesTheOthersLivingIntoItsDeadSlots) {
     EXPECT_EQ(small.GetNumActiveMembers(), 0u);
     EXPECT_EQ(small.GetHumanAI(1)->GetFireTeam(), &small);
     EXPECT_EQ(big.GetHumanAI(1)->GetFireTeam(), &big);
+}
+
+TEST_F(PlatoonAITest, TheNearestAvailableLauncherIsAnotherSoldiersAndAnyDistanceWillDo) {
+    CountingAI* asking = Soldier(Team(0), 1, KQVector3(0, 0, 0), false);
+    asking->mAT4 = true;
+    EXPECT_EQ(platoon_.FindNearestLauncher(asking), nullptr) << "not his own";
+    CountingAI* far = Soldier(Team(1), 2, KQVector3(3000, 0, 0), false);
+    CountingAI* down = Soldier(Team(1), 3, KQVector3(5, 0, 0), true);
+    Soldier(Team(0), 4, KQVector3(2, 0, 0), false);
+    far->mAT4 = down->mAT4 = true;
+    EXPECT_EQ(platoon_.FindNearestLauncher(asking), far) << "the nearer one is down, the nearest has none";
+    CountingAI* near = Soldier(Team(2), 5, KQVector3(50, 0, 0), false);
+    near->mAT4 = true;
+    EXPECT_EQ(platoon_.FindNearestLauncher(asking), near);
 }
 
 }  // namespace
