@@ -1,8 +1,11 @@
 // m01's fire teams in the running game: the shot that kills the sentry puts the gate team in
 // combat in that very frame (its combat call and its man-down call), and the radio operator,
-// his team mate, goes to alert level 3 with it.
+// his team mate, goes to alert level 3 with it; every team's formation spots stand around its
+// leader, and after the kill the gate team fights under a new one.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,59 @@ TEST(PlayFireTeam, TheKillingShotPutsTheGateTeamInCombatAtOnce) {
     EXPECT_EQ(combatCalls, std::vector<int>{hitAt}) << "the gate team's call that combat begins, once, in the frame of the hit";
     EXPECT_TRUE(manDown) << "and its call that a man is down";
     EXPECT_NE(run.Program().Log().find("Radio: alert level 2 -> 3"), std::string::npos);
+}
+
+// Formation 2's slots 1-5 from the leader, in his frame (x ahead, y to his left).
+constexpr float kWedge[5][2] = {
+    {-2.1213f, 2.1213f}, {-1.06065f, -1.06065f}, {-4.2426f, 4.2426f}, {-3.18195f, -3.18195f}, {-6.3639f, 6.3639f}};
+
+TEST(PlayFireTeam, EveryTeamFormsAroundItsLeaderAndTheGateTeamHasANewOneInCombat) {
+    PlayRun run("fireteam-spots");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(kMission, 400, "m01_kill.txt"), 0) << run.Program().StandardError();
+    const std::uint32_t sentry = run.ObjectID(kSentry);
+    int hitAt = -1;
+    for (const Json& line : run.Messages("kMsgID_HumanDamaged"))
+        if (line["p"][0] == sentry && line["f"].get<int>() > 10) hitAt = line["f"].get<int>();
+    ASSERT_GT(hitAt, 0) << "the sentry is hit";
+    // Where each soldier stood, by frame and id.
+    std::map<std::pair<int, std::uint32_t>, Json> soldiers;
+    for (const Json& line : run.Lines())
+        if (line.contains("obj") && line["obj"] == "human") soldiers[{line["f"].get<int>(), line["id"].get<std::uint32_t>()}] = line;
+    int teamsSeen = 0;
+    Json gateAfter, gatePlatoonAfter;
+    Json platoon;
+    for (const Json& line : run.Lines()) {
+        if (!line.contains("obj")) continue;
+        if (line["obj"] == "platoon") platoon = line;
+        if (line["obj"] != "fireteam" || line["leader"].get<int>() < 0) continue;
+        const int frame = line["f"].get<int>();
+        const auto leader = soldiers.find({frame, line["leader"].get<std::uint32_t>()});
+        ASSERT_NE(leader, soldiers.end()) << line.dump();
+        const Json& spots = line["spots"];
+        for (int axis = 0; axis < 2; ++axis)
+            EXPECT_NEAR(spots[0][axis].get<float>(), leader->second["pos"][axis].get<float>(), 0.05f) << line.dump();
+        ASSERT_EQ(line["formation"], 2) << line.dump();
+        const float heading = std::atan2(line["facing"][1].get<float>(), line["facing"][0].get<float>());
+        const float c = std::cos(heading), s = std::sin(heading);
+        for (int k = 0; k < 5; ++k) {
+            const float dx = spots[k + 1][0].get<float>() - spots[0][0].get<float>();
+            const float dy = spots[k + 1][1].get<float>() - spots[0][1].get<float>();
+            // Back into the leader's frame.
+            EXPECT_NEAR(c * dx + s * dy, kWedge[k][0], 1e-3f) << "slot " << k + 1 << " " << line.dump();
+            EXPECT_NEAR(-s * dx + c * dy, kWedge[k][1], 1e-3f) << "slot " << k + 1 << " " << line.dump();
+        }
+        ++teamsSeen;
+        if (line["label"] == "Gate" && frame > hitAt && gateAfter.is_null()) {
+            gateAfter = line;
+            gatePlatoonAfter = platoon;
+        }
+    }
+    EXPECT_GE(teamsSeen, 4 * 6) << "the player's, the gate's and two more teams, every second";
+    ASSERT_FALSE(gateAfter.is_null());
+    EXPECT_EQ(gateAfter["alert"], 3) << "the gate team after the kill";
+    EXPECT_NE(gateAfter["leader"].get<std::uint32_t>(), sentry) << "the dead sentry leads no more";
+    EXPECT_EQ(gatePlatoonAfter["dangers"].size(), 0u) << "one death alone marks no danger area";
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 #include <string>
 #include <type_traits>
 
+#include "ai/CompanyAI.h"
+#include "ai/FireTeamAI.h"
+#include "ai/IHumanAI.h"
+#include "ai/PlatoonAI.h"
+#include "ai/VokAIMgr.h"
 #include "core/object/KQObject.h"
 #include "core/object/KQPrimitives.h"
 #include "effects/VokEffectsMgr.h"
@@ -99,6 +104,7 @@ public:
             }
             EndLine();
         }
+        AppendTeams();
         // The world effects of every kind: how many live, and how many were made so far.
         StartLine();
         mLine += ",\"obj\":\"effects\"";
@@ -128,6 +134,47 @@ public:
     }
 
 private:
+    // Each platoon's danger areas ([position, level]), and each fire team's leader (the
+    // soldier's id, -1 none), alert state and formation.
+    void AppendTeams() {
+        const VokAIMgr* ai = VokAIMgr::Get();
+        for (std::uint32_t c = 0; ai && c < ai->GetNumCompanyAIs(); ++c) {
+            const CompanyAI* company = ai->GetCompanyAI(static_cast<std::int32_t>(c));
+            for (std::uint32_t p = 0; company && p < company->GetNumPlatoonAIs(); ++p) {
+                const PlatoonAI* platoon = company->GetPlatoonAI(p);
+                StartLine();
+                Append(",\"obj\":\"platoon\",\"company\":%u,\"platoon\":%u,\"dangers\":[", c, p);
+                for (std::uint32_t d = 0; d < platoon->GetNumDangerAreas(); ++d) {
+                    const DangerArea& area = platoon->GetDangerArea(d);
+                    mLine += d ? ",[" : "[";
+                    AppendFloats(&area.mPosition.x, 3);
+                    mLine += ',';
+                    AppendFloat(area.mLevel);
+                    mLine += ']';
+                }
+                mLine += ']';
+                EndLine();
+                for (std::uint32_t t = 0; t < platoon->GetNumberOfFireTeams(); ++t) AppendTeam(c, p, t, *platoon->GetFireTeamAI(t));
+            }
+        }
+    }
+    void AppendTeam(std::uint32_t company, std::uint32_t platoon, std::uint32_t index, const FireTeamAI& team) {
+        StartLine();
+        Append(",\"obj\":\"fireteam\",\"company\":%u,\"platoon\":%u,\"team\":%u,\"label\":", company, platoon, index);
+        AppendText(team.GetName().CStr());
+        Append(",\"leader\":%d,\"alert\":%d,\"formation\":%d,\"members\":%u,\"spots\":[",
+               team.GetFormationLeader() ? static_cast<int>(team.GetFormationLeader()->GetControllerID()) : -1,
+               static_cast<int>(team.GetAlertState()),
+               static_cast<int>(team.GetFormation()), team.GetNumMembers());
+        for (std::uint32_t k = 0; k < FireTeamAI::kNumFormationSpots; ++k) {
+            if (k) mLine += ',';
+            AppendVector(team.GetFormationSpot(k));
+        }
+        mLine += "],\"facing\":";
+        AppendVector(team.GetFormationFacing());
+        EndLine();
+    }
+
     template <typename Kind>
     void AppendEffects(const char* name) {
         Append(",\"%s\":{\"live\":%d,\"made\":%u}", name, static_cast<int>(Kind::Kind().GetLiveCount()),

@@ -1,6 +1,6 @@
 // VokTrace: the play harness's trace (--trace FILE): one JSON line for every game message that
-// reaches this console's processors, and once a second one line for each soldier and vehicle
-// and one for the world effects.
+// reaches this console's processors, and once a second one line for each soldier and vehicle,
+// each platoon and fire team, and one for the world effects.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,10 @@
 // and for a soldier "health" (0 healthy to 3 out of action), "stance", "zoomed" (his sight's
 // target differs from the plain view) and "head", where his head is: near the ground once he
 // has fallen}.
+// Then for each platoon {"f","t","obj":"platoon","company","platoon","dangers":[[[x,y,z],level]
+// ...]}, followed by one line for each of its fire teams: {"f","t","obj":"fireteam","company",
+// "platoon","team","label":its name,"leader":the leading soldier's id (-1 none),"alert","formation",
+// "members","spots":[six [x,y,z]],"facing":[x,y,z]}.
 // An effects line, once a second after the object lines: {"f","t","obj":"effects", and for
 // "combos", "billboards", "particles", "lights", "tracers" and "triggers" {"live":how many
 // now,"made":how many since the start}}.
