@@ -884,7 +884,8 @@ void FireTeamAI::Update() {
         ChooseGoToGround(player);
     }
     // A plan step that sets the movement rule does so before the script runs.
-    if (auto* change = dynamic_cast<ITeamStateChange*>(TopBehavior())) {
+    auto* change = IsTopBehavior(kTeamStateChangeType) ? dynamic_cast<ITeamStateChange*>(TopBehavior()) : nullptr;
+    if (change) {
         std::int32_t roe = 0;
         if (change->GetMovementROE(roe)) {
             PopFront();

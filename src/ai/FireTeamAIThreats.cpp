@@ -193,7 +193,8 @@ void FireTeamAI::UpdateEnemies() {
         const FireTeamEnemy* closest = FindClosestEnemy(at, false);
         if (!closest || DistanceSquaredXY(closest->mLocation, at) > 400.0f) return;
     }
-    if (auto* change = dynamic_cast<const ITeamStateChange*>(head); change && change->IsPending()) return;
+    const auto* change = head && head->Type() == kTeamStateChangeType ? dynamic_cast<const ITeamStateChange*>(head) : nullptr;
+    if (change && change->IsPending()) return;
     if (FindEnemy(false)) {
         DruvoAccess& link = DruvoAccess::Get();
         link.GetTextStream() << mFormationLeader->GetAI().GetName().CStr() << " says, " << GetName().CStr()

@@ -23,7 +23,8 @@ class FakeBehavior : public Behavior,
                      public ITeamStateChange,
                      public ITeamEngagement {
 public:
-    explicit FakeBehavior(std::int32_t type) : mType(type) {}
+    // An engagement, as the real one, lets no other engagement start over it.
+    explicit FakeBehavior(std::int32_t type) : mType(type), mAllowsEngagement(type != kTeamEngagementBehaviorType) {}
     const char* GetName() const override { return "FakeBehavior"; }
     std::int32_t Type() const override { return mType; }
     std::uint16_t GetClassID() const override { return static_cast<std::uint16_t>(900 + mType); }
@@ -68,7 +69,7 @@ public:
     std::int32_t mType;
     int mRuns = 0;
     bool mPatrolling = false;
-    bool mAllowsEngagement = true;
+    bool mAllowsEngagement;
     KQVector3 mSpot{0.0f, 0.0f, 0.0f};
     KQVector3 mCover{0.0f, 0.0f, 0.0f};
     KQVector3 mDirection{0.0f, 0.0f, 0.0f};
