@@ -76,7 +76,9 @@ public:
         AI::Write(out);
         VokPut<std::uint32_t>(out, mID);
     }
-    bool IsAvailable() const override { return mBody && !mBody->IsOutOfAction(); }
+    bool IsAvailable() const override { return mBody && !mBody->IsOutOfAction() && !mDown; }
+    std::uint32_t GetNumRoutePoints() const override { return static_cast<std::uint32_t>(mRoute.size()); }
+    const KQVector3& GetRoutePoint(std::uint32_t index) const override { return mRoute[index]; }
     void SetAlertLevel(std::int32_t level) override {
         if (mBody) mBody->SetAlertLevel(level);
     }
@@ -106,6 +108,9 @@ public:
     bool mSuppressFlag = false;
     bool mAT4 = false;
     KQVector3 mProgressPoint{0.0f, 0.0f, 0.0f};
+    // Down but alive (incapacitated): not available.
+    bool mDown = false;
+    std::vector<KQVector3> mRoute;
 };
 
 class CountingPathFinder : public IPathFinder {

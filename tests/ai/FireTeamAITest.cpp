@@ -214,6 +214,32 @@ TEST_F(FireTeamAITest, AnAllDeadTeamOnlyStepsItsMembers) {
     EXPECT_EQ(team_->GetFormationSpot(1).x, 1.0f) << "no formation is built";
 }
 
+TEST_F(FireTeamAITest, AnIncapacitatedLeaderWithNobodyElseStillLeads) {
+    CountingAI* leader = Member(1, KQVector3(5, 5, 0));
+    CountingAI* other = Member(2, KQVector3(9, 9, 0));
+    team_->SetFormationLeader(leader);
+    leader->mDown = true;
+    Body(1).mDead = true;
+    team_->Update();
+    EXPECT_EQ(team_->GetFormationLeader(), leader);
+    EXPECT_FLOAT_EQ(team_->GetFormationSpot(0).x, 5.0f) << "the formation is built on him";
+    EXPECT_EQ(leader->mUpdates, 1);
+    EXPECT_EQ(other->mUpdates, 1);
+}
+
+TEST_F(FireTeamAITest, ACrowdedScatterTakesTheLeadersRoutePoints) {
+    CountingAI* leader = Member(1, KQVector3(0, 0, 0));
+    Member(2, KQVector3(0.5f, 0, 0));
+    Member(3, KQVector3(0, 0.5f, 0));
+    leader->mRoute = {KQVector3(0, 0, 0), KQVector3(-4, 1, 0)};
+    team_->SetFormationLeader(leader);
+    team_->AssignFormationIndices();
+    team_->SetFormation(4);
+    team_->UpdateFormation();
+    EXPECT_FLOAT_EQ(team_->GetFormationSpot(1).x, -4.0f) << "index 1: the leader's route point 1";
+    EXPECT_FLOAT_EQ(team_->GetFormationSpot(2).y, 0.5f) << "index 2: past his route, its own spot";
+}
+
 TEST_F(FireTeamAITest, TheStreamFormCarriesEveryFieldAndRefusesMoreThanSixteen) {
     Member(5, KQVector3(3, 4, 0));
     Member(6, KQVector3(1, 1, 0));
@@ -242,6 +268,11 @@ TEST_F(FireTeamAITest, TheStreamFormCarriesEveryFieldAndRefusesMoreThanSixteen) 
     EXPECT_EQ(read.GetAlertState(), 3);
     EXPECT_TRUE(read.IsHoldFire());
     EXPECT_FALSE(read.HasPendingInvestigation());
+
+    // A pending sound adds its spot and time, 16 bytes, and nothing else.
+    team_->InvestigateThisNow(KQVector3(30, 0, 0));
+    ASSERT_TRUE(team_->HasPendingInvestigation());
+    EXPECT_EQ(Written().size(), form.size() + 16);
 
     // The member count follows the AI part (name and an empty script) and the two indices.
     std::ostringstream head;
