@@ -18,14 +18,20 @@ using namespace tavrin::test::m01;
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 
+// The frame of the player's hit on the sentry (after the mission's set-up); -1 none.
+int SentryHitFrame(const PlayRun& run, std::uint32_t sentry) {
+    int hitAt = -1;
+    for (const Json& line : run.Messages("kMsgID_HumanDamaged"))
+        if (line["p"][0] == sentry && line["f"].get<int>() > 10) hitAt = line["f"].get<int>();
+    return hitAt;
+}
+
 TEST(PlayFireTeam, TheKillingShotPutsTheGateTeamInCombatAtOnce) {
     PlayRun run("fireteam-kill");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_EQ(run.Play(kMission, 400, "m01_kill.txt"), 0) << run.Program().StandardError();
     const std::uint32_t sentry = run.ObjectID(kSentry);
-    int hitAt = -1;
-    for (const Json& line : run.Messages("kMsgID_HumanDamaged"))
-        if (line["p"][0] == sentry && line["f"].get<int>() > 10) hitAt = line["f"].get<int>();
+    const int hitAt = SentryHitFrame(run, sentry);
     ASSERT_GT(hitAt, 0) << "the sentry is hit";
     std::vector<int> combatCalls;
     bool manDown = false;
@@ -49,9 +55,7 @@ TEST(PlayFireTeam, EveryTeamFormsAroundItsLeaderAndTheGateTeamHasANewOneInCombat
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_EQ(run.Play(kMission, 400, "m01_kill.txt"), 0) << run.Program().StandardError();
     const std::uint32_t sentry = run.ObjectID(kSentry);
-    int hitAt = -1;
-    for (const Json& line : run.Messages("kMsgID_HumanDamaged"))
-        if (line["p"][0] == sentry && line["f"].get<int>() > 10) hitAt = line["f"].get<int>();
+    const int hitAt = SentryHitFrame(run, sentry);
     ASSERT_GT(hitAt, 0) << "the sentry is hit";
     // Where each soldier stood, by frame and id.
     std::map<std::pair<int, std::uint32_t>, Json> soldiers;
