@@ -818,7 +818,8 @@ void FireTeamAI::UpdateContactReport(const IHumanAI* player) {
 // 1 nothing with the AI off or no members; 2 the first update of a player's-squad team;
 // 3 the leader found by its id; 4 a hold without its behaviour ends; 5 enemies; 6 the count;
 // 7 an all-dead team only steps its members; 8 a new leader when the old one is not
-// available; 9 priorities (and the player's squad's rules and contact report); 10-11 the
+// available; 9 priorities, then a script team's investigation decision, or the player's
+// squad's rules, contact report and going to ground; 10 a plan step's movement rule; 11 the
 // script; 12 the formation; 13 the members.
 void FireTeamAI::Update() {
     const VokAIMgr* mgr = VokAIMgr::Get();

@@ -27,6 +27,7 @@
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "hud/IVokDisplayMgr.h"
+#include "human/soldier/SimHuman.h"
 #include "platform/kernel/KernelDebug.h"
 #include "sim/objects/ISimHuman.h"
 #include "state/IVokDataMgr.h"
@@ -150,9 +151,11 @@ void VokAIMgr::OnHumanDamaged(KQGameMessage* msg) {
     // The kills of a mission's set-up (a respawn's first) are no shots at anyone.
     if (!IsHierarchyRunning()) return;
     if (!msg->GetPayloadChecked(0, kClassID_KQUInt)) return;
-    // A hit soldier's fire team was shot at (by whom the message does not say).
+    // A hit soldier's fire team was shot at (by whom the message does not say); a killed one
+    // lifts the hold fire and counts among his platoon's casualties.
+    const bool killed = msg->GetPayloadChecked(2, kClassID_KQUChar) && (msg->GetPayloadUChar(2) & SimHuman::kDamage_Killed);
     IHumanAI* ai = GetHumanAIByID(msg->GetPayloadUInt(0));
-    if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnShotAt(ai, -1, true);
+    if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnShotAt(ai, -1, killed);
 }
 
 bool VokAIMgr::NotifyPlayerStartedShooting(std::uint32_t gameObjectID) {
