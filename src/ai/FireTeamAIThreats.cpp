@@ -39,12 +39,6 @@ VokSimController* ControllerOf(std::int32_t id) {
 
 const KQString& TypeNameOf(const VokSimController& object) { return object.GetModelNameString(); }
 
-// The item in the soldier's hand (his selected slot's); null for none.
-const KQObject* ItemInHand(const VokSimController& soldier) {
-    const ISimHuman* human = soldier.GetSimHumanInterfaceConst();
-    return human ? soldier.GetItem(human->GetSelectedSlot()) : nullptr;
-}
-
 bool FiresSilenced(VokSimController* shooter) {
     const IFirearm* firearm = shooter && shooter->IsSimHuman() ? shooter->GetSelectedFirearm() : nullptr;
     return firearm && firearm->IsSilenced();
@@ -388,7 +382,8 @@ void FireTeamAI::OnNearMiss(IHumanAI* member, const KQVector3& location) {
 
 void FireTeamAI::OnThreatSeen(IHumanAI* member, const AwarenessEntry& entry) {
     if (!member) return;
-    const bool sighted = entry.GetKind() == 2;
+    // A sighting is a contact the awareness holds at its confirmed level.
+    const bool sighted = entry.GetLevel() == 2;
     if (sighted && mAlertState == 0) {
         SetAlertState(1, false);
         if (mAlertState == 0) return;
@@ -479,8 +474,10 @@ void FireTeamAI::OnMemberFiredWeapon(IHumanAI* member) {
     link.GetTextStream() << member->GetAI().GetName().CStr() << ": shooting in direction <" << facing.x << ", " << facing.y
                          << ", " << facing.z << ">";
     link.FlushText(GetOwnerID());
-    if (!ItemInHand(*body)) return;
+    // Nothing more for empty hands.
     const IFirearm* firearm = body->GetSelectedFirearm();
+    const ISimHuman* human = body->GetSimHumanInterfaceConst();
+    if (!firearm && !(human && human->GetSelectedItem())) return;
     if (firearm && !firearm->IsSilenced()) {
         SetAlertState(3, false);
         ReleaseHoldFire(PlatoonOf(member));

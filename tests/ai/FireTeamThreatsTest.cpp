@@ -15,6 +15,7 @@
 #include "sim/objects/ISimGun.h"
 #include "simulation/CombatFixture.h"
 #include "simulation/druvo/DruvoAccess.h"
+#include "world/awareness/AwarenessEntry.h"
 
 namespace {
 
@@ -347,6 +348,75 @@ TEST_F(FireTeamThreatsTest, ALandedGrenadeScattersTheTeamTowardsTheThrower) {
     EXPECT_EQ(SpokenClips(), (std::vector<std::int64_t>{17, 15})) << "combat, then the grenade warning";
     team_->OnProjectileLanded(leader, 200, KQVector3(2, 0, 0));
     EXPECT_EQ(team_->GetNumBehaviors(), 1u) << "already scattering";
+}
+
+TEST_F(FireTeamThreatsTest, ASightingAlertsTheTeamAndAMereNoticeIsCalledOut) {
+    CountingAI* leader = Leader();
+    Member(2, KQVector3(1, 0, 0));
+    Soldier(100, KQVector3(30, 0, 0), 2);
+    Soldier(101, KQVector3(0, 30, 0), 2);
+    Advance(16000);
+    AwarenessEntry noticed;
+    noticed.Set(KQVector3(0, 30, 0), 16.0f, kAwareState_Noticed, kAwareKind_Soldier, 1, 101);
+    team_->OnThreatSeen(leader, noticed);
+    EXPECT_EQ(team_->GetAlertState(), 0) << "a notice alone does not alert";
+    ASSERT_NE(team_->FindEnemyByID(101), nullptr);
+    EXPECT_FALSE(team_->FindEnemyByID(101)->mConfirmed);
+    EXPECT_EQ(SpokenClips(), std::vector<std::int64_t>{21});
+    EXPECT_TRUE(Wrote(": who goes there, comrade?"));
+    EXPECT_EQ(leader->mGlances, 1);
+
+    AwarenessEntry seen;
+    seen.Set(KQVector3(30, 0, 0), 16.0f, kAwareState_Seen, kAwareKind_Soldier, 2, 100);
+    team_->OnThreatSeen(leader, seen);
+    EXPECT_EQ(team_->GetAlertState(), 1);
+    EXPECT_TRUE(team_->FindEnemyByID(100)->mConfirmed);
+    EXPECT_EQ(SpokenClips().size(), 1u) << "a sighting is not called out";
+}
+
+struct SquadReactionCase {
+    const char* what;
+    int reaction;  // 0 down, 1 a vehicle seen, 2 another side's soldier met
+    bool incapacitated, downed;
+    std::vector<std::int64_t> annunciations;
+    std::vector<std::int64_t> clips;
+};
+
+class SquadReactionTest : public FireTeamThreatsTest, public testing::WithParamInterface<SquadReactionCase> {};
+
+TEST_P(SquadReactionTest, ThePlayersSquadReportsWhatHappensToIt) {
+    const SquadReactionCase& c = GetParam();
+    CountingAI* leader = Leader();
+    team_->SetScriptControlled(false);
+    CombatController* other = Soldier(100, KQVector3(30, 0, 0), 2);
+    if (c.reaction == 0) team_->OnMemberDown(leader, c.incapacitated, c.downed);
+    if (c.reaction == 1) team_->OnEnemyVehicleSeen(leader, other);
+    if (c.reaction == 2) team_->OnHumanEncountered(leader, other);
+    EXPECT_EQ(Annunciations(), c.annunciations) << c.what;
+    EXPECT_EQ(SpokenClips(), c.clips) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reactions, SquadReactionTest,
+    testing::Values(SquadReactionCase{"down and out", 0, true, true, {15}, {34}},
+                    SquadReactionCase{"down", 0, false, true, {14}, {}},
+                    SquadReactionCase{"incapacitated", 0, true, false, {15}, {}},
+                    SquadReactionCase{"a vehicle of theirs", 1, false, false, {17}, {20}},
+                    SquadReactionCase{"one of theirs met", 2, false, false, {16}, {}}));
+
+TEST_F(FireTeamThreatsTest, OnlyALoudShotOfItsOwnPutsTheTeamInCombat) {
+    CountingAI* leader = Leader();
+    auto* body = dynamic_cast<CombatController*>(Make(150, simulation_test::kClass_Soldier));
+    ASSERT_NE(body, nullptr);
+    leader->BindBody(body);
+    FakeItem* rifle = body->Carry(new FakeItem(FakeItem::kFirearm, 0));
+    rifle->mSilenced = true;
+    team_->OnMemberFiredWeapon(leader);
+    EXPECT_EQ(team_->GetAlertState(), 0) << "silenced";
+    rifle->mSilenced = false;
+    team_->OnMemberFiredWeapon(leader);
+    EXPECT_EQ(team_->GetAlertState(), 3);
+    EXPECT_TRUE(Wrote(": shooting in direction "));
 }
 
 TEST_F(FireTeamThreatsTest, ThePlayersSquadGoesToGroundByItself) {
