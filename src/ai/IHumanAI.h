@@ -57,9 +57,10 @@ public:
     // A loaded launcher in hand.
     virtual bool IsHoldingAT4() const { return false; }
     virtual std::int32_t CountItemsOfType1() const { return 0; }
-    // The point the soldier watches, and the facing he leads the formation by.
-    virtual KQVector3 GetWatchPoint() const { return KQVector3(0.0f, 0.0f, 0.0f); }
-    virtual KQVector3 GetLeaderFacing() const { return KQVector3(1.0f, 0.0f, 0.0f); }
+    // The point the soldier watches, and the facing he leads the formation by: by default
+    // 10 m ahead of his body and its facing ((1, 0, 0) without a body).
+    virtual KQVector3 GetWatchPoint() const;
+    virtual KQVector3 GetLeaderFacing() const;
     // Where a held soldier stays.
     virtual void SetProgressPoint(const KQVector3& point) { (void)point; }
     virtual void SetFocusPaused(bool on) { (void)on; }

@@ -419,6 +419,30 @@ TEST_F(FireTeamThreatsTest, OnlyALoudShotOfItsOwnPutsTheTeamInCombat) {
     EXPECT_TRUE(Wrote(": shooting in direction "));
 }
 
+TEST_F(FireTeamThreatsTest, TheTeamCoversTheWayItsLeaderLooks) {
+    Leader(KQVector3(0, 0, 0));
+    CountingAI* second = Member(2, KQVector3(1, 1, 0));
+    team_->AssignFormationIndices();
+    team_->AppendTeamCover();
+    ASSERT_TRUE(team_->IsTopBehavior(kTeamCoverBehaviorType));
+    EXPECT_NEAR(FakeBehaviorTable::Head(*team_)->mDirection.x, 1.0f, 1e-4f) << "towards the point 10 m ahead";
+
+    team_->CoverAroundLeader();
+    const FakeBehavior* sector = FakeBehaviorTable::Head(second->GetAI());
+    ASSERT_NE(sector, nullptr);
+    EXPECT_EQ(sector->Type(), kCoverAreaBehaviorType);
+    EXPECT_TRUE(sector->mCheckSix);
+    const float half = AIParam(AIParams::aipHalfAngleToCoverLeader);
+    EXPECT_FLOAT_EQ(sector->mHalfAngle, half);
+    EXPECT_GE(sector->mDirection.y, 0.0f) << "an odd index turns left";
+    EXPECT_GE(sector->mDirection.x, std::cos(half) - 1e-4f) << "by no more than the half angle";
+
+    team_->Clear();
+    Body(0).mAI = false;
+    team_->AppendTeamCover();
+    EXPECT_TRUE(team_->IsScriptEmpty()) << "a team with its player covers nothing by itself";
+}
+
 TEST_F(FireTeamThreatsTest, ThePlayersSquadGoesToGroundByItself) {
     CountingAI* leader = Leader(KQVector3(0, 0, 0));
     CountingAI* second = Member(2, KQVector3(-2, 2, 0));

@@ -1,0 +1,13 @@
+#include "ai/IHumanAI.h"
+
+#include "simulation/controller/VokSimController.h"
+
+KQVector3 IHumanAI::GetLeaderFacing() const {
+    const VokSimController* body = GetBody();
+    return body ? body->GetFacingDirection() : KQVector3(1.0f, 0.0f, 0.0f);
+}
+
+KQVector3 IHumanAI::GetWatchPoint() const {
+    const VokSimController* body = GetBody();
+    return body ? body->GetWorldPosition() + body->GetFacingDirection() * 10.0f : KQVector3(0.0f, 0.0f, 0.0f);
+}
