@@ -626,3 +626,49 @@ void VokAIMgr::SendAlertLevelUpdates(const VokSimulationMgr& sim) {
                       }
                   });
 }
+
+// --- Squad-order signals and feedback
+
+std::int32_t VokAIMgr::GetOrderHandSignal(std::int32_t orderType, bool holdingFire) {
+    switch (orderType) {
+    case kOrderAdvance: return 6;
+    case kOrderRegroup: return 3;
+    case kOrderFlankRight: return 5;
+    case kOrderFlankLeft: return 4;
+    case kOrderSuppress: return 7;
+    case kOrderHoldPosition: return 2;
+    case kOrderHoldFire: return holdingFire ? 1 : 0;
+    default: return -1;
+    }
+}
+
+void VokAIMgr::SignalOrder(std::int32_t commanderID, std::int32_t orderType) const {
+    if (commanderID == -1) return;
+    const std::uint32_t id = static_cast<std::uint32_t>(commanderID);
+    const VokSimController* signaler = sim_lookup::GetSimHuman(id);
+    KQASSERT_TEXT(signaler, "simSignaler");
+    if (!signaler) return;
+    const PlatoonAI* platoon = orderType == kOrderHoldFire ? FindPlatoonAIOfHuman(commanderID) : nullptr;
+    const std::int32_t signal = GetOrderHandSignal(orderType, platoon && platoon->IsHoldingFire());
+    if (signal < 0) return;
+    // The soldier's hand signal, played on every console.
+    KQSendMessage(kMsgID_RequestHandSignal, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned int>(id));
+        msg->AddPayload(static_cast<int>(signal));
+        msg->AddPayload(false);
+    });
+}
+
+void ShowSquadFeedback(const char16_t* text) {
+    const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const std::uint8_t player =
+        rules && state ? rules->GetLocalPlayerID(state->GetFirstActivePlayerNdx()).GetByte() : kPlayerID_Undefined;
+    const KQUnicodeString line(text ? text : u"");
+    KQSendMessage(kMsgID_LocalTextChat, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(player));
+        msg->AddPayload(static_cast<char>(0));
+        msg->AddPayload(line);
+        msg->AddPayload(static_cast<char>(0));
+    });
+}

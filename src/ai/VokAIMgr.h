@@ -41,6 +41,10 @@ extern std::int32_t gNavSetIndex;
 extern std::int32_t gNavSetStart;
 extern std::int32_t gNavSetEnd;
 
+// A squad order's feedback text to the local player: one local text chat line (89) of this
+// console's current local player.
+void ShowSquadFeedback(const char16_t* text);
+
 class VokAIMgr : public IVokAIMgr, public KQManager, public IDruvoTargets {
 public:
     // The existing manager, or a new one installed behind IVokAIMgr::Get and ISimForceAI::Get.
@@ -154,6 +158,13 @@ public:
     std::uint32_t GetNumFireTeams() const;
     std::uint32_t GetNumHumanAIs() const { return mHumanAIs.Size(); }
     std::uint32_t GetNumVehicleAIs() const;
+
+    // The commanding soldier (-1: none, nothing) gives the order's hand signal (914 to every
+    // system of the simulation channel); orders without a signal give none. Hold fire signals
+    // 1 while his platoon holds fire, else 0.
+    void SignalOrder(std::int32_t commanderID, std::int32_t orderType) const;
+    // The hand signal of an order type; -1 for none (hold fire: by holdingFire).
+    static std::int32_t GetOrderHandSignal(std::int32_t orderType, bool holdingFire);
 
     // Each soldier whose alert level differs from the one last sent: one message of (id,
     // level) pairs to the slaves of the simulation channel; none when nothing changed.

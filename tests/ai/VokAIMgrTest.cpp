@@ -17,6 +17,8 @@
 #include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
 #include "ai/AITestSupport.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessageHandler.h"
 #include "support/AssertRecorder.h"
 #include "core/console/ConsoleTestSupport.h"
 #include "core/console/KQConsole.h"
@@ -427,6 +429,59 @@ TEST_F(VokAIMgrTest, TheHierarchyIsReadBackAfterTheCompaniesThereOrNotAtAll) {
     std::ostringstream again;
     ai_->Write(again);
     EXPECT_EQ(again.str(), form);
+}
+
+}  // namespace
+
+namespace {
+
+// The local text chat lines this console shows: each line's four payloads.
+class ChatLines {
+public:
+    ChatLines() { KQGameMessageHandler<ChatLines>::Register(this, kMsgID_LocalTextChat, &ChatLines::Handle, -100); }
+    ~ChatLines() { IKQGameMessageMgr::Get()->UnregisterProcessor(kMsgID_LocalTextChat, this); }
+    void Handle(KQGameMessage* msg) {
+        ASSERT_EQ(msg->GetPayloadCount(), 4u);
+        mPlayer = msg->GetPayloadUChar(0);
+        mBefore = msg->GetPayloadChar(1);
+        mText = msg->GetPayloadUIStr(2);
+        mAfter = msg->GetPayloadChar(3);
+        ++mCount;
+    }
+    int mCount = 0;
+    unsigned char mPlayer = 0;
+    char mBefore = 1, mAfter = 1;
+    std::u16string mText;
+};
+
+TEST_F(VokAIMgrTest, TheCommanderSignalsTheOrderAndTheFeedbackIsALocalChatLine) {
+    Make(1, kClass_Soldier, "a");
+    Make(2, kClass_Soldier, "b");
+    Make(3, kClass_Soldier, "c");
+    MakeForce(*ai_);
+    tavrin::test::AssertRecorder asserts;
+    auto signals = [&] { return network_.Of(kMsgID_RequestHandSignal); };
+    ai_->SignalOrder(-1, kOrderAdvance);
+    ai_->SignalOrder(2, kOrderLaze);
+    EXPECT_TRUE(signals().empty()) << "no commander, and an order without a signal";
+    ai_->SignalOrder(77, kOrderAdvance);
+    EXPECT_TRUE(asserts.Fired("simSignaler"));
+    EXPECT_TRUE(signals().empty());
+    ai_->SignalOrder(2, kOrderAdvance);
+    ai_->GetFireTeamAI(0, 0, 1)->SetHoldFire(true);
+    ai_->SignalOrder(2, kOrderHoldFire);
+    ASSERT_EQ(signals().size(), 2u);
+    EXPECT_EQ(signals()[0].mValues, (std::vector<std::int64_t>{2, 6, -999})) << "id, signal, the flag false";
+    EXPECT_EQ(signals()[1].mValues[1], 1) << "his platoon holds fire";
+
+    ChatLines chat;
+    ShowSquadFeedback(u"Moving out");
+    ASSERT_EQ(chat.mCount, 1);
+    EXPECT_EQ(chat.mPlayer, rules_.GetLocalPlayerID(0).GetByte());
+    EXPECT_EQ(chat.mBefore, 0);
+    EXPECT_EQ(chat.mText, u"Moving out");
+    EXPECT_EQ(chat.mAfter, 0);
+    EXPECT_TRUE(network_.Of(kMsgID_LocalTextChat).empty()) << "this console only";
 }
 
 }  // namespace
