@@ -10,6 +10,8 @@
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 
+class CoverPoint;
+
 // One point of a vehicle's route as a plan gives it: where, the speed from there on, and the
 // offset the vehicle keeps to a named object on the way.
 struct VehicleRoutePoint {
@@ -35,6 +37,14 @@ public:
     bool IsGroundVehicleAI() const { return GetKind() == kGround; }
     // Tells the soldiers in the vehicle's way to step aside; nothing by default.
     virtual void WarnHumansInPath() {}
+    // The cover points a ground vehicle's AI keeps around its vehicle (rebuilt after it moved,
+    // current once rebuilt); none by default.
+    static constexpr std::uint32_t kNumCoverPoints = 8;
+    virtual bool AreCoverPointsCurrent() const { return false; }
+    virtual CoverPoint* GetCoverPoint(std::uint32_t index) const {
+        (void)index;
+        return nullptr;
+    }
 
     // A plan's route. BeginRoute records the points that follow as the route (driven back and
     // forth, or round without end with cycle); ClearRoute drops it, and each point added after

@@ -416,7 +416,13 @@ IHumanAI* VokAIMgr::GetHumanAI(const IVokSimController* soldier) const {
     if (!soldier || !soldier->IsSimHuman()) return nullptr;
     const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
     if (!human) return nullptr;
-    return GetHumanAIAt(soldier->GetTeam(), human->GetPlatoonID(), human->GetFireTeamID(), human->GetMemberIndex());
+    const std::int32_t member = human->GetMemberIndex();
+    const FireTeamAI* team = GetFireTeamAI(soldier->GetTeam(), human->GetPlatoonID(), human->GetFireTeamID());
+    IHumanAI* at = team && member >= 0 ? GetHumanAIAt(soldier->GetTeam(), human->GetPlatoonID(),
+                                                       human->GetFireTeamID(), member)
+                                       : nullptr;
+    // A soldier whose indices are not set yet (or moved on) is found by his id.
+    return at && at->GetControllerID() == soldier->GetGameObjectID() ? at : GetHumanAIByID(soldier->GetGameObjectID());
 }
 
 VehicleAIBase* VokAIMgr::GetVehicleAIByID(std::uint32_t gameObjectID) const {

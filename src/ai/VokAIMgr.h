@@ -20,6 +20,7 @@
 #include "simulation/forces/ISimForceAI.h"
 
 class AI;
+class CoverPoint;
 class CompanyAI;
 class FireTeamAI;
 class IHumanAI;
@@ -30,6 +31,7 @@ class PlatoonAI;
 class SetupFileData;
 class VehiclePathList;
 class VehicleAIBase;
+class VokSimController;
 class VokSimulationMgr;
 class VokStreamReader;
 
@@ -158,6 +160,42 @@ public:
     std::uint32_t GetNumFireTeams() const;
     std::uint32_t GetNumHumanAIs() const { return mHumanAIs.Size(); }
     std::uint32_t GetNumVehicleAIs() const;
+
+    // ---- world queries over the simulation's controllers (live: not dead, not disabled,
+    // its scene node's state flag clear)
+    // Every live soldier within radius + 5 of the point in the ground plane runs from it: a
+    // fresh RunFromExplosionBehavior at the front of his script (one without an AI is passed).
+    void ScatterHumansFrom(const KQVector3& point, float radius, float minRunDistance) const;
+    // The nearest live vehicle under 60 of another team that the seeker can engage: with
+    // airOnly no ground vehicle; from a free-standing gun only ground ones, and the gun he
+    // mans must aim at it.
+    VokSimController* FindNearestEnemyVehicle(const IHumanAI* seekerAI, bool airOnly) const;
+    // A live gun, free or his own, that aims at the target, within range: a mounted one ends
+    // the search; of the free-standing ones the nearest. Both: one of them at random.
+    VokSimController* FindGunForTarget(const IHumanAI* seekerAI, const KQVector3& target, float range,
+                                       bool mountedOnly) const;
+    // Where to aim at the vehicle: its position, or with weak points its engine or the gas
+    // tank kept (picked again at most once a second while keepGasTank and the index is not -1).
+    void GetVehicleAimPoint(const VokSimController* vehicle, const KQVector3& attacker, bool useWeakPoints,
+                            bool& keepGasTank, std::int32_t& gasTankIndex, float& nextPickTime,
+                            KQVector3& aimPoint) const;
+    // Cover near the origin from the threat: the ground vehicles' cover points (the company's
+    // own live ones, any wreck) within (radius + 10), then the cover-point manager's search
+    // with that candidate as the best so far. found is kept unless a better point is found.
+    bool FindCover(const KQVector3& origin, const KQVector3& threat, float searchRadius, std::int32_t company,
+                   bool destroyedOnly, CoverPoint*& found) const;
+    // Cover along the way from start to end, scored by the way's corridor.
+    bool FindCoverBetween(const KQVector3& start, const KQVector3& end, const KQVector3& threat, std::int32_t company,
+                          bool destroyedOnly, float minDistance, float maxLineDistance, CoverPoint*& found) const;
+    // Whether a shot from start reaches end (a sphere of the sweep swept, else a ray, 30 past
+    // it); with a target vehicle, whether it hits the vehicle, its driver or a rider. A start
+    // on the end casts nothing and is clear.
+    bool HasLineOfFire(const KQVector3& start, const KQVector3& end, float sweepRadius, std::uint32_t filterBits,
+                       const VokSimController* targetVehicle, const VokSimController* caster,
+                       KQVector3& hitPoint) const;
+    // The answer of a cast: hit or not, the controller hit and where, for a shot of range.
+    static bool IsLineOfFireClear(bool hit, const VokSimController* hitController, const KQVector3& hitPoint,
+                                  const KQVector3& start, float range, const VokSimController* targetVehicle);
 
     // The commanding soldier (-1: none, nothing) gives the order's hand signal (914 to every
     // system of the simulation channel); orders without a signal give none. Hold fire signals
