@@ -108,6 +108,14 @@ private:
     // The pending zone behaviour of that kind goes in; the other goes back to its pool.
     void UseZone(bool defend);
     void AddDestroyTarget(std::int32_t target);
+    // The vehicle entry a step names; null after "VehicleID <id> not found for <kind> plan step".
+    const SetupFileVehicleEntry* FindVehicleFor(std::int32_t id, const char* kind) const {
+        const SetupFileVehicleEntry* vehicle = FindVehicle(mData, id);
+        if (vehicle) return vehicle;
+        KQChannelLine(0, "VehicleID ", id, " not found for ", kind, " plan step");
+        KQASSERT(false);
+        return nullptr;
+    }
 
     FireTeamAI& mTeam;
     const SetupFileData& mData;
@@ -176,22 +184,14 @@ void TeamPlanBuilder::Add(const Plan::Step& step) {
     case Plan::kDestroyTarget: AddDestroyTarget(As<Plan::DestroyTargetStep>(step).mTarget); break;
     case Plan::kEnterVehicle: {
         const auto& s = As<Plan::EnterVehicleStep>(step);
-        if (const SetupFileVehicleEntry* vehicle = FindVehicle(mData, s.mTargetID)) {
+        if (const SetupFileVehicleEntry* vehicle = FindVehicleFor(s.mTargetID, "EnterVehicle"))
             Change(kChangeEnterVehicle, -1, s.mDriver, vehicle->mName);
-            break;
-        }
-        KQChannelLine(0, "VehicleID ", s.mTargetID, " not found for EnterVehicle plan step");
-        KQASSERT(false);
         break;
     }
     case Plan::kEscortVehicle: {
         const auto& s = As<Plan::EscortVehicleStep>(step);
-        if (const SetupFileVehicleEntry* vehicle = FindVehicle(mData, s.mTargetID)) {
+        if (const SetupFileVehicleEntry* vehicle = FindVehicleFor(s.mTargetID, "EscortVehicle"))
             Append(mMaker.MakeEscortVehicle(vehicle->mName, s.mRange));
-            break;
-        }
-        KQChannelLine(0, "VehicleID ", s.mTargetID, " not found for EscortVehicle plan step");
-        KQASSERT(false);
         break;
     }
     case Plan::kFollow: {

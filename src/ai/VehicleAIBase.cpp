@@ -37,12 +37,7 @@ void VehicleAIBase::ClearRoute() {
 
 void VehicleAIBase::AddRoutePoint(const KQVector3& position, float speed, float offsetAngle,
                                   const KQString& offsetTarget, std::int32_t moveType) {
-    VehicleRoutePoint point;
-    point.mPos = position;
-    point.mSpeed = speed;
-    point.mOffsetAngle = offsetAngle;
-    point.mOffsetTarget = offsetTarget;
-    point.mMoveType = moveType;
+    const VehicleRoutePoint point{position, speed, offsetAngle, offsetTarget, moveType};
     if (mRecordingRoute) {
         mRoute.Add(point);
         return;

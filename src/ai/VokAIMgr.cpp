@@ -264,34 +264,21 @@ IHumanAI* VokAIMgr::CreateHumanAI(std::uint32_t company, std::uint32_t platoon, 
     return made;
 }
 
-VehicleAIBase* VokAIMgr::CreateGroundVehicleAI(std::uint32_t company, std::uint32_t vehicle, const char* name,
-                                               std::uint32_t controllerID) {
+VehicleAIBase* VokAIMgr::CreateVehicleAIOf(VehicleAIBase::Kind kind, std::uint32_t company, std::uint32_t vehicle,
+                                           const char* name, std::uint32_t controllerID) {
+    static constexpr const char* kLines[] = {"VokAIMgr::CreateGroundVehicleAI() Could not create vehicle ",
+                                             "VokAIMgr::CreateHelicopterAI() Could not create vehicle ",
+                                             "VokAIMgr::CreateJetAI() Could not create vehicle "};
     CompanyAI* parent = GetCompanyAI(company);
     if (!parent || GetVehicleAIByID(controllerID)) {
-        ReportNoParent("VokAIMgr::CreateGroundVehicleAI() Could not create vehicle ", name);
+        ReportNoParent(kLines[kind], name);
         return nullptr;
     }
-    return parent->CreateGroundVehicleAI(company, vehicle, name, controllerID);
-}
-
-VehicleAIBase* VokAIMgr::CreateHelicopterAI(std::uint32_t company, std::uint32_t vehicle, const char* name,
-                                            std::uint32_t controllerID) {
-    CompanyAI* parent = GetCompanyAI(company);
-    if (!parent || GetVehicleAIByID(controllerID)) {
-        ReportNoParent("VokAIMgr::CreateHelicopterAI() Could not create vehicle ", name);
-        return nullptr;
+    switch (kind) {
+    case VehicleAIBase::kGround: return parent->CreateGroundVehicleAI(company, vehicle, name, controllerID);
+    case VehicleAIBase::kHelicopter: return parent->CreateHelicopterAI(company, vehicle, name, controllerID);
+    default: return parent->CreateJetAI(company, vehicle, name, controllerID);
     }
-    return parent->CreateHelicopterAI(company, vehicle, name, controllerID);
-}
-
-VehicleAIBase* VokAIMgr::CreateJetAI(std::uint32_t company, std::uint32_t vehicle, const char* name,
-                                     std::uint32_t controllerID) {
-    CompanyAI* parent = GetCompanyAI(company);
-    if (!parent || GetVehicleAIByID(controllerID)) {
-        ReportNoParent("VokAIMgr::CreateJetAI() Could not create vehicle ", name);
-        return nullptr;
-    }
-    return parent->CreateJetAI(company, vehicle, name, controllerID);
 }
 
 VehicleAIBase* VokAIMgr::CreateVehicleAI(ISimForceAI::VehicleKind kind, std::uint32_t company, std::uint32_t vehicle,
@@ -299,11 +286,10 @@ VehicleAIBase* VokAIMgr::CreateVehicleAI(ISimForceAI::VehicleKind kind, std::uin
     (void)vehicle;
     const CompanyAI* parent = GetCompanyAI(company);
     const std::uint32_t next = parent ? parent->GetNumVehicleAIs() : 0;
-    switch (kind) {
-    case ISimForceAI::VehicleKind::kGround: return CreateGroundVehicleAI(company, next, name, gameObjectID);
-    case ISimForceAI::VehicleKind::kHelicopter: return CreateHelicopterAI(company, next, name, gameObjectID);
-    default: return CreateJetAI(company, next, name, gameObjectID);
-    }
+    const VehicleAIBase::Kind of = kind == ISimForceAI::VehicleKind::kGround       ? VehicleAIBase::kGround
+                                   : kind == ISimForceAI::VehicleKind::kHelicopter ? VehicleAIBase::kHelicopter
+                                                                                   : VehicleAIBase::kJet;
+    return CreateVehicleAIOf(of, company, next, name, gameObjectID);
 }
 
 void VokAIMgr::AddStation(std::uint32_t company, std::uint32_t platoon, std::int32_t stationID, const KQVector3& position,

@@ -12,6 +12,7 @@
 
 #include "ai/BehaviorClasses.h"
 #include "ai/IVokAIMgr.h"
+#include "ai/VehicleAIBase.h"
 #include "core/containers/KQArray.h"
 #include "frame/manager/KQManager.h"
 #include "simulation/druvo/IDruvoTargets.h"
@@ -109,11 +110,17 @@ public:
                             const char* name, std::uint32_t gameObjectID);
     // A vehicle AI of the company's; a vehicle that has one already is refused with the line.
     VehicleAIBase* CreateGroundVehicleAI(std::uint32_t company, std::uint32_t vehicle, const char* name,
-                                         std::uint32_t controllerID);
+                                         std::uint32_t controllerID) {
+        return CreateVehicleAIOf(VehicleAIBase::kGround, company, vehicle, name, controllerID);
+    }
     VehicleAIBase* CreateHelicopterAI(std::uint32_t company, std::uint32_t vehicle, const char* name,
-                                      std::uint32_t controllerID);
+                                      std::uint32_t controllerID) {
+        return CreateVehicleAIOf(VehicleAIBase::kHelicopter, company, vehicle, name, controllerID);
+    }
     VehicleAIBase* CreateJetAI(std::uint32_t company, std::uint32_t vehicle, const char* name,
-                               std::uint32_t controllerID);
+                               std::uint32_t controllerID) {
+        return CreateVehicleAIOf(VehicleAIBase::kJet, company, vehicle, name, controllerID);
+    }
     // One of the three by kind; the simulation numbers a company's vehicles as it meets
     // them, so the company's next index is used.
     VehicleAIBase* CreateVehicleAI(ISimForceAI::VehicleKind kind, std::uint32_t company, std::uint32_t vehicle,
@@ -235,6 +242,9 @@ public:
 
 private:
     VokAIMgr() : mForces(*this) {}
+    // The three vehicle creations by kind, with the kind's line for a missing company.
+    VehicleAIBase* CreateVehicleAIOf(VehicleAIBase::Kind kind, std::uint32_t company, std::uint32_t vehicle,
+                                     const char* name, std::uint32_t controllerID);
     // Every soldier AI is handed its body of this frame; one whose soldier is gone is deleted.
     void FollowBodies();
     // Where the AI of that id sits in mHumanAIs, or where it would go.
