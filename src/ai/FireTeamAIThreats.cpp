@@ -320,9 +320,11 @@ PlatoonAI* FireTeamAI::PlatoonOf(const IHumanAI* member) const {
 
 void FireTeamAI::ReleaseHoldFire(PlatoonAI* platoon) const {
     if (!mHoldFire || !platoon) return;
-    // The player's hold-fire order is lifted for every squad team, as the order itself gave it.
-    for (std::uint32_t slot = 0; slot < static_cast<std::uint32_t>(PlatoonAI::kFTNumHandled); ++slot)
-        if (FireTeamAI* team = platoon->GetFireTeamAI(slot)) team->SetHoldFire(false);
+    // The player's hold-fire order is lifted in his name, without a signal.
+    const FireTeamAI* alpha = platoon->GetFireTeamAI(PlatoonAI::kFTAlpha);
+    const IHumanAI* player = alpha ? alpha->GetPlayerAI() : nullptr;
+    const std::int32_t commander = player ? static_cast<std::int32_t>(player->GetControllerID()) : -1;
+    platoon->SetHoldFire(player ? &commander : nullptr, false, false);
 }
 
 void FireTeamAI::OnShotAt(IHumanAI* member, std::int32_t shooterID, bool releaseHoldFire) {
