@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ShtMaker.h"
+#include "objects/SampleMapWorld.h"
 #include "objects/train/SimTrainCar.h"
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysConstraint.h"
@@ -24,8 +23,6 @@ namespace objects_test {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-
-std::string DataDir() { return tavrin::test::SourceDir() + "/data"; }
 
 // A car of a train the test keeps in order, first car first.
 class ListedCar : public SimTrainCar {
@@ -48,10 +45,9 @@ class TrainCarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-        world_ = std::make_unique<shtmake::MapWorld>(DataDir());
-        ASSERT_TRUE(world_->LoadMap("kessa_valley.map")) << world_->GetError();
-        std::ifstream cache(DataDir() + "/maps/kessa_valley.sht", std::ios::binary);
-        ASSERT_TRUE(world_->ReadCache(cache)) << world_->GetError();
+        std::string error;
+        world_ = LoadSampleMapWorld(error);
+        ASSERT_NE(world_, nullptr) << error;
         ASSERT_NE(SimScene::Get()->GetHavokWorld(), nullptr);
     }
     void TearDown() override {
