@@ -18,6 +18,7 @@
 #include "netgame/sets/KQGENetworkSet.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 #include "transport/library/KQWendmark.h"
 #include "transport/settings/KQXboxQDPNetworkInfo.h"
 
@@ -54,6 +55,16 @@ constexpr SpecialClass kSpecialClasses[] = {
     {kMsgID_CreateGameObject, 190},
 };
 
+// The ids the manager handles, for its registration and its removal.
+constexpr std::uint16_t kHandledIDs[] = {
+    kMsgID_GameStateRequest, kMsgID_GameStateChanged, kMsgID_Reset, kMsgID_XboxLogoffComplete,
+    kMsgID_UpdateProgressSync, kMsgID_MasterSynchStart, kMsgID_SynchRequest, kMsgID_SynchReply,
+    kMsgID_AddLogicalSystem, kMsgID_RemoveLogicalSystem, kMsgID_AddPhysicalSystem, kMsgID_RemovePhysicalSystem,
+    kMsgID_AddPlayer, kMsgID_RemovePlayer, kMsgID_SetPlayerState, kMsgID_LocalTextChat, kMsgID_RawTextChat,
+    kMsgID_MPTeamAssignment, kMsgID_ActorKitAssignment, kMsgID_PlatoonLeaderVoteAssignment,
+    kMsgID_ObserverModeAssignment, kMsgID_PlayerReadyAssign, kMsgID_PlayerNameUpdate,
+    kMsgID_PlayerUsingVoiceOverSpeakers, kMsgID_KickPlayer, kMsgID_PasswordReply};
+
 void WriteDumpState(bool on) {
     KQChannelLine(1, "Wendmark messages ", on ? "being dumped" : "not being dumped");
 }
@@ -83,9 +94,7 @@ VokNetworkMgr::VokNetworkMgr() {
 
 VokNetworkMgr::~VokNetworkMgr() {
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get()) {
-        for (std::uint16_t id : {kMsgID_GameStateRequest, kMsgID_GameStateChanged, kMsgID_Reset,
-                                 kMsgID_XboxLogoffComplete, kMsgID_UpdateProgressSync, kMsgID_MasterSynchStart})
-            bus->UnregisterProcessor(id, this);
+        for (std::uint16_t id : kHandledIDs) bus->UnregisterProcessor(id, this);
     }
     ClearState();
     if (mNetworkSet) {
@@ -145,7 +154,26 @@ std::int32_t VokNetworkMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_Reset, &VokNetworkMgr::OnReset);
     Handler::Register(this, kMsgID_XboxLogoffComplete, &VokNetworkMgr::IgnoreMessage);
     Handler::Register(this, kMsgID_UpdateProgressSync, &VokNetworkMgr::IgnoreMessage);
-    Handler::Register(this, kMsgID_MasterSynchStart, &VokNetworkMgr::HandleMasterSynchStart);
+    for (std::uint16_t id : {kMsgID_MasterSynchStart, kMsgID_SynchRequest, kMsgID_SynchReply})
+        Handler::Register(this, id, &VokNetworkMgr::HandleMasterSynch);
+    Handler::Register(this, kMsgID_AddLogicalSystem, &VokNetworkMgr::HandleAddLogicalSystem);
+    Handler::Register(this, kMsgID_RemoveLogicalSystem, &VokNetworkMgr::HandleRemoveLogicalSystem);
+    Handler::Register(this, kMsgID_AddPhysicalSystem, &VokNetworkMgr::HandleAddPhysicalSystem);
+    Handler::Register(this, kMsgID_RemovePhysicalSystem, &VokNetworkMgr::HandleRemovePhysicalSystem);
+    Handler::Register(this, kMsgID_AddPlayer, &VokNetworkMgr::HandleAddPlayer);
+    Handler::Register(this, kMsgID_RemovePlayer, &VokNetworkMgr::HandleRemovePlayer);
+    Handler::Register(this, kMsgID_SetPlayerState, &VokNetworkMgr::HandleSetPlayerState);
+    Handler::Register(this, kMsgID_LocalTextChat, &VokNetworkMgr::HandleLocalTextChat);
+    Handler::Register(this, kMsgID_RawTextChat, &VokNetworkMgr::HandleRawTextChat);
+    Handler::Register(this, kMsgID_MPTeamAssignment, &VokNetworkMgr::HandleMPTeamAssignment);
+    Handler::Register(this, kMsgID_ActorKitAssignment, &VokNetworkMgr::IgnoreMessage);
+    Handler::Register(this, kMsgID_PlatoonLeaderVoteAssignment, &VokNetworkMgr::HandlePlatoonLeaderVoteAssignment);
+    Handler::Register(this, kMsgID_ObserverModeAssignment, &VokNetworkMgr::HandleObserverModeAssignment);
+    Handler::Register(this, kMsgID_PlayerReadyAssign, &VokNetworkMgr::HandlePlayerReadyAssign);
+    Handler::Register(this, kMsgID_PlayerNameUpdate, &VokNetworkMgr::HandlePlayerNameUpdate);
+    Handler::Register(this, kMsgID_PlayerUsingVoiceOverSpeakers, &VokNetworkMgr::HandlePlayerUsingVoiceThroughSpeakers);
+    Handler::Register(this, kMsgID_KickPlayer, &VokNetworkMgr::HandleKickPlayer);
+    Handler::Register(this, kMsgID_PasswordReply, &VokNetworkMgr::HandlePasswordReply);
     return 0;
 }
 
@@ -154,6 +182,8 @@ void VokNetworkMgr::ClearState() {
     mJournalRecordActive = false;
     mJournalPlayActive = false;
     for (std::int16_t& type : mPhysicalSystemTypes) type = -1;
+    ClearPlayers();
+    ClearSynch();
     mSelectedHostName = "";
     mSelectedHostKey = XNKEY{};
     mSelectedHostAddress.Reset();
@@ -163,7 +193,10 @@ void VokNetworkMgr::OnReset(KQGameMessage*) { ClearState(); }
 
 void VokNetworkMgr::IgnoreMessage(KQGameMessage*) {}
 
-void VokNetworkMgr::Reset() { KQManager::Reset(); }
+void VokNetworkMgr::Reset() {
+    ClearSynch();
+    KQManager::Reset();
+}
 
 void VokNetworkMgr::Shutdown() {
     if (IsShutdown()) return;
@@ -274,6 +307,7 @@ void VokNetworkMgr::Update() {
             mNetworkSet->ProcessOutput();
         }
     }
+    UpdateSynch();
     mUpdatePhase = !mUpdatePhase;
     KQManager::Update();
 }
@@ -286,7 +320,7 @@ void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {
     if (mode == mCurrentMode) return;
     if (mode == 1) {
         RequestNetworkSetRelease();
-        // The players' table, and with it the recent-players list, comes with the players.
+        ClearPlayers();
     } else if (mNetworkType == kNetworkType_Local) {
         const IVokStateMgr* state = IVokStateMgr::Get();
         std::uint8_t controllers = 0;
@@ -299,7 +333,11 @@ void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {
                           add->AddPayload(static_cast<short>(1));
                           add->AddPayload(controllers);
                       });
-        // Adding the local logical system with its players comes with the players' table.
+        KQArray<VokPlayerInfo*> players;
+        if (VokStateMgr* records = VokStateMgr::Get())
+            for (std::uint32_t c = 0; c < 4; ++c)
+                if ((controllers >> c) & 1) players.Add(&records->GetLocalPlayerInfo(c));
+        AddLocalLogicalSystem(local, players);
     } else {
         if (!mLocalNetworkInfo) ActivateNetworkInfo();
         if (mLocalNetworkInfo) {
@@ -540,26 +578,4 @@ void VokNetworkMgr::WritePackedUInt32(std::ostream& out, const KQGameMessage* ms
 
 void VokNetworkMgr::WritePackedUInt32(std::ostream& out, const KQObject& value) const {
     VokPayloadUtils::WritePackedUInt32(out, VokPayloadUtils::IntegerBits(value));
-}
-
-// --- The master synchronisation, answered at once
-
-void VokNetworkMgr::HandleMasterSynchStart(KQGameMessage* msg) {
-    static constexpr const char* kHandler = "VokNetworkMgr::HandleMasterSynchStart";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kHandler)) return;
-    // The serial travels as either 32-bit unsigned class.
-    const KQObject* serialLoad = msg->GetPayloadChecked(2, kClassID_KQULong);
-    if (!serialLoad) serialLoad = msg->GetPayloadChecked(2, kClassID_KQUInt);
-    if (!serialLoad || !msg->GetPayloadChecked(0, kClassID_KQInt)) {
-        KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQInt, kClassID_KQULong}, kHandler);
-        return;
-    }
-    const int channel = msg->GetPayloadInt(0);
-    const std::uint32_t serial =
-        serialLoad->GetClassID() == kClassID_KQULong ? serialLoad->GetULong() : serialLoad->GetUInt();
-    KQSendMessage(kMsgID_MasterSynchEnd, KQMessageRoute::SendLocal(), [&](KQGameMessage* end) {
-        end->AddPayload(channel);
-        end->AddPayloadULong(serial);
-        end->AddPayloadInt64(0);
-    });
 }
