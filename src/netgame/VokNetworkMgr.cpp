@@ -15,6 +15,7 @@
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/VokPayloadUtils.h"
 #include "netgame/messages/KQGenericMessage.h"
+#include "netgame/messages/VokMsgFamily.h"
 #include "netgame/sets/KQGENetworkSet.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
@@ -140,10 +141,11 @@ std::int32_t VokNetworkMgr::Initialize() {
 std::int32_t VokNetworkMgr::RegisterMessageClasses() {
     IKQClassUtils* classes = IKQClassUtils::Get();
     if (!classes) return 0;
-    // Creators only: an adapter never travels as a game message's payload. The compact and
-    // voice classes register theirs as they come.
+    // Creators only: an adapter never travels as a game message's payload. The voice classes
+    // register theirs as they come.
     classes->RegisterClass(kClassID_KQGenericMessage, &KQGenericMessage::Create);
     classes->RegisterClass(kClassID_KQClientToClientMessage, &KQClientToClientMessage::Create);
+    VokRegisterCompactClasses();
     return 0;
 }
 
@@ -246,6 +248,11 @@ void VokNetworkMgr::SendGameMessage(KQGameMessage* msg, bool flush) {
                       msg->GetMessageID(), ", not sent");
         if (KQObject* object = dynamic_cast<KQObject*>(made)) object->Release();
         return;
+    }
+    if (!adapter->CanCarry(msg)) {
+        // A compact class takes only the payload list it knows; anything else goes whole.
+        adapter->Release();
+        adapter = new KQGenericMessage();
     }
     adapter->SetGameMessage(msg);
     const IKQSystemDirectory* rules = IKQSystemDirectory::Get();

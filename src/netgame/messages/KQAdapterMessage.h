@@ -55,6 +55,9 @@ public:
     // Takes a reference of its own; null is refused (asserts).
     virtual void SetGameMessage(KQGameMessage* msg);
     KQGameMessage* GetGameMessage() const { return mGameMessage; }
+    // Whether the class's body can carry the message as it stands; the network manager sends
+    // one it cannot generically.
+    virtual bool CanCarry(const KQGameMessage* msg) const { return msg != nullptr; }
     virtual bool IsUnreliable() const { return false; }
     virtual bool IsVoice() const { return false; }
     // The scope flags the game message's destination holds for the system (0 when it is
