@@ -16,6 +16,7 @@
 #include "netgame/VokPayloadUtils.h"
 #include "netgame/messages/KQGenericMessage.h"
 #include "netgame/messages/VokMsgFamily.h"
+#include "netgame/journal/KQFileHost.h"
 #include "netgame/sets/KQGENetworkSet.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
@@ -64,7 +65,9 @@ constexpr std::uint16_t kHandledIDs[] = {
     kMsgID_AddPlayer, kMsgID_RemovePlayer, kMsgID_SetPlayerState, kMsgID_LocalTextChat, kMsgID_RawTextChat,
     kMsgID_MPTeamAssignment, kMsgID_ActorKitAssignment, kMsgID_PlatoonLeaderVoteAssignment,
     kMsgID_ObserverModeAssignment, kMsgID_PlayerReadyAssign, kMsgID_PlayerNameUpdate,
-    kMsgID_PlayerUsingVoiceOverSpeakers, kMsgID_KickPlayer, kMsgID_PasswordReply};
+    kMsgID_PlayerUsingVoiceOverSpeakers, kMsgID_KickPlayer, kMsgID_PasswordReply, kMsgID_JournalRecordStart,
+    kMsgID_JournalRecordStop, kMsgID_JournalPlayStart, kMsgID_JournalPlayPause, kMsgID_JournalPlayDone,
+    kMsgID_JournalPlayAbort};
 
 void WriteDumpState(bool on) {
     KQChannelLine(1, "Wendmark messages ", on ? "being dumped" : "not being dumped");
@@ -176,13 +179,21 @@ std::int32_t VokNetworkMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_PlayerUsingVoiceOverSpeakers, &VokNetworkMgr::HandlePlayerUsingVoiceThroughSpeakers);
     Handler::Register(this, kMsgID_KickPlayer, &VokNetworkMgr::HandleKickPlayer);
     Handler::Register(this, kMsgID_PasswordReply, &VokNetworkMgr::HandlePasswordReply);
+    Handler::Register(this, kMsgID_JournalRecordStart, &VokNetworkMgr::HandleJournalRecordStart);
+    Handler::Register(this, kMsgID_JournalRecordStop, &VokNetworkMgr::HandleJournalRecordStop);
+    Handler::Register(this, kMsgID_JournalPlayStart, &VokNetworkMgr::HandleJournalPlayStart);
+    Handler::Register(this, kMsgID_JournalPlayPause, &VokNetworkMgr::IgnoreMessage);
+    Handler::Register(this, kMsgID_JournalPlayDone, &VokNetworkMgr::HandleJournalPlayDone);
+    Handler::Register(this, kMsgID_JournalPlayAbort, &VokNetworkMgr::HandleJournalPlayDone);
     return 0;
 }
 
 void VokNetworkMgr::ClearState() {
-    // The journal's file hosts come with the journal; its flags are cleared here.
+    CloseJournalRecord();
+    CloseJournalPlay();
     mJournalRecordActive = false;
     mJournalPlayActive = false;
+    mJournalRecordSystemID = mJournalPlaySystemID = 255;
     for (std::int16_t& type : mPhysicalSystemTypes) type = -1;
     ClearPlayers();
     ClearSynch();
@@ -237,8 +248,8 @@ void VokNetworkMgr::SendGameMessage(KQGameMessage* msg, bool flush) {
     KQASSERT_TEXT(msg, "msg");
     if (!msg) return;
     KQASSERT_TEXT(msg->IsProcessedRemotely(), "msg->IsProcessedRemotely()");
-    // The journal recorder comes with the journal: only a network set sends.
-    if (!mNetworkSet) return;
+    const bool record = mJournalRecordActive && mJournalRecorder && ShouldJournal(msg);
+    if (!mNetworkSet && !record) return;
     const std::uint16_t classID = GetMessageClass(msg);
     if (classID == 0) return;
     KQStreamable* made = IKQClassUtils::Get() ? IKQClassUtils::Get()->CreateObject(classID) : nullptr;
@@ -255,9 +266,16 @@ void VokNetworkMgr::SendGameMessage(KQGameMessage* msg, bool flush) {
         adapter = new KQGenericMessage();
     }
     adapter->SetGameMessage(msg);
+    if (record) mJournalRecorder->Write(*adapter);
+    if (mJournalRecordActive) {
+        // The recorder is no console: nothing goes on to it.
+        KQPlayerIDSet destination = msg->GetDestination();
+        destination.RemoveSystem(static_cast<KQSystemIDValue>(mJournalRecordSystemID));
+        msg->SetDestinationSet(destination);
+    }
     const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
     const KQSystemIDSet destination = msg->GetDestinationSystemIDSet();
-    if (destination != kSystemIDSet_Empty) {
+    if (destination != kSystemIDSet_Empty && mNetworkSet) {
         const KQSystemIDSet remote = KQSystemID::GetSetWithoutID(destination, rules->GetLocalSystemID());
         const bool master = rules->IsMaster(kSystemChannel_Sim);
         for (KQSystemIDValue system = 0; system <= kLastGameSystem && mNetworkSet; ++system)
@@ -314,6 +332,7 @@ void VokNetworkMgr::Update() {
             mNetworkSet->ProcessOutput();
         }
     }
+    UpdateJournalPlay();
     UpdateSynch();
     mUpdatePhase = !mUpdatePhase;
     KQManager::Update();

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <memory>
+#include <ostream>
 
 #include "core/containers/KQArray.h"
 #include "core/text/KQString.h"
@@ -18,6 +20,8 @@
 
 class KQAdapterMessage;
 class KQGENetworkSet;
+class KQInputFileHost;
+class KQOutputFileHost;
 class KQXboxQDPNetworkInfo;
 struct KQXbOnlineUserInfo;
 
@@ -237,6 +241,19 @@ public:
     const VokSynchRecord& GetSynchRecord(std::uint8_t channel) const { return mSync[channel % kSystemChannelCount]; }
     bool IsSynchPending() const { return mSynchPending; }
 
+    // --- The journal: recording as pseudo system 61, playback as 62.
+    void HandleJournalRecordStart(KQGameMessage* msg);
+    void HandleJournalRecordStop(KQGameMessage* msg);
+    void HandleJournalPlayStart(KQGameMessage* msg);
+    void HandleJournalPlayDone(KQGameMessage* msg);
+    // Whether the message goes into a recording.
+    static bool ShouldJournal(const KQGameMessage* msg);
+    // The streams the journal uses instead of the state manager's (null: the state manager's).
+    void SetJournalStreams(std::istream* in, std::ostream* out) {
+        mJournalInput = in;
+        mJournalOutput = out;
+    }
+
     // --- Players, systems and the lobby.
     void HandleAddLogicalSystem(KQGameMessage* msg);
     void HandleRemoveLogicalSystem(KQGameMessage* msg);
@@ -275,6 +292,11 @@ private:
     // Completes a pending release: the set shut down and deleted.
     void CompleteNetworkSetRelease();
     void ReleaseLocalNetworkInfo();
+    // The journal's hosts closed and deleted (the state manager's streams closed with them).
+    void CloseJournalRecord();
+    void CloseJournalPlay();
+    // Delivers the journal's due records; the end of the stream ends playback.
+    void UpdateJournalPlay();
     // The end check of the synchronisations, on both passes of a frame.
     void UpdateSynch();
     void ClearSynch();
@@ -315,6 +337,10 @@ private:
     bool mLocalSystemRemoved = false;
     std::uint16_t mGamePort = 1000;
     std::uint32_t mUpdateCount = 0;
+    KQOutputFileHost* mJournalRecorder = nullptr;
+    KQInputFileHost* mJournalPlayer = nullptr;
+    std::istream* mJournalInput = nullptr;
+    std::ostream* mJournalOutput = nullptr;
     KQPlayer mPlayers[kVokNetworkMgrMaxPlayers];
     VokSynchRecord mSync[kSystemChannelCount];
     bool mSynchPending = false;

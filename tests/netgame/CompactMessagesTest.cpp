@@ -335,13 +335,16 @@ TEST_F(CompactTest, InnerMessagesKeepTheirTimestampsAndDescribeThemselves) {
 
 TEST_F(CompactTest, DownloadedDataArrivesAsItsOwnMessage) {
     KQGameMessage* msg = Message(kMsgID_DownloadData);
-    msg->AddPayload(static_cast<unsigned short>(300)), msg->AddPayload(static_cast<unsigned short>(UI));
-    for (unsigned int i = 0; i < 3; ++i) msg->AddPayload(i + 100);
+    msg->AddPayload(static_cast<unsigned short>(300)), msg->AddPayload(kClassID_SimHumanInitData);
+    for (int i = 0; i < 3; ++i) {
+        SimHumanInitData* data = SimHumanInitData::Create();
+        msg->AddPayload(static_cast<KQObject*>(data));
+        data->Release();
+    }
     KQGameMessage* back = RoundTrip<VokMsg_DownloadData>(msg, kVokMsgType_DownloadData);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetMessageID(), 300);
-    EXPECT_EQ(Classes(back), (std::vector<std::uint16_t>{UI, UI, UI}));
-    EXPECT_EQ(back->GetPayloadUInt(2), 102u);
+    EXPECT_EQ(Classes(back), (std::vector<std::uint16_t>(3, kClassID_SimHumanInitData)));
     EXPECT_NE(log_.Text().find("Received 3 files. "), std::string::npos);
     back->Release();
     msg->Release();
@@ -382,8 +385,10 @@ TEST_F(CompactTest, BodiesThatDoNotDecodeAreDropped) {
         {"location beyond the body", [] { return Decode<VokMsg_WorldDamaged>(kVokMsgType_WorldDamaged, Bytes{1, 2, 3}); }},
         {"download of an unknown class",
          [] { return Decode<VokMsg_DownloadData>(kVokMsgType_DownloadData, Bytes{0x2C, 0x01, 0xFE, 0, 0, 0, 0, 1, 0, 0, 0, 5}); }},
+        {"download of typed values",
+         [] { return Decode<VokMsg_DownloadData>(kVokMsgType_DownloadData, Bytes{0x2C, 0x01, 9, 0, 0, 0, 0, 1, 0, 0, 0, 5}); }},
         {"download count beyond the bytes",
-         [] { return Decode<VokMsg_DownloadData>(kVokMsgType_DownloadData, Bytes{0x2C, 0x01, 9, 0, 0, 0, 0, 0xFF, 0, 0, 0, 5}); }},
+         [] { return Decode<VokMsg_DownloadData>(kVokMsgType_DownloadData, Bytes{0x2C, 0x01, 183, 0, 0, 0, 0, 0xFF, 0, 0, 0, 5}); }},
         {"download to no message",
          [] { return Decode<VokMsg_DownloadData>(kVokMsgType_DownloadData, Bytes{0xFF, 0xFF, 9, 0, 0, 0, 0, 0, 0, 0, 0}); }},
         {"creation with inner id 0",

@@ -68,6 +68,8 @@ public:
     // On the receiver: the system that sent the message (the connection's network id, the
     // server's as 0); never a byte of the body.
     KQSystemIDValue GetSenderSystem() const { return mSenderSystem; }
+    // A message replayed from the journal names the journal's player as its sender.
+    void SetSenderSystem(KQSystemIDValue system) { mSenderSystem = system; }
 
     // The body: the game message in the class's form. ReadBin answers false for a body that
     // does not decode whole; the message is then dropped.

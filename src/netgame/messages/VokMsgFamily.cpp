@@ -506,8 +506,10 @@ bool VokMsg_DownloadData::ReadBin(std::istream& in) {
     const IKQGameMessageMgr* bus = IKQGameMessageMgr::Get();
     IKQClassUtils* classes = IKQClassUtils::Get();
     if (!reader.Ok() || destMsg == 0 || (bus && destMsg > bus->GetMaxMessageID())) return false;
-    // The data objects: a class that reads itself safely from the wire, never a message.
-    if (!classes || !classes->IsWireClass(destClass) || destClass == kClassID_KQGameMessage) {
+    // The data objects: records that check their own bytes as they read (a wire class), never
+    // a typed value, whose reader takes a short stream for a broken file, nor a message.
+    if (!classes || !classes->IsWireClass(destClass) || destClass <= kClassID_KQUIStr ||
+        destClass == kClassID_KQGameMessage) {
         reader.Fail("data class", destClass);
         return false;
     }
