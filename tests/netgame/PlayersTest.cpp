@@ -326,3 +326,37 @@ TEST_F(PlayersTest, TheHostAnnouncesArrivalsAndKicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayersTest, EndingASessionRemovesEveryPlayerOrThisConsole) {
+    Watch({kMsgID_RemovePlayer, kMsgID_MultiplayerSessionClosed});
+    VokStateStandIn state;
+    IVokStateMgr* previous = IVokStateMgr::Set(&state);
+    // The host: one removal per player of another system, reason 14, then the closing.
+    Systems(3, 0);
+    AddSystem(0, 0x1, 0);
+    AddSystem(1, 0x3, 0);
+    AddSystem(2, 0x1, 0);
+    state.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer);
+    manager_->EndSession();
+    const std::vector<Seen> removals = SeenOf(kMsgID_RemovePlayer);
+    ASSERT_EQ(removals.size(), 3u);
+    EXPECT_EQ(removals[0].payloads, (std::vector<std::string>{"1", "14"}));
+    EXPECT_EQ(removals[2].payloads, (std::vector<std::string>{"2", "14"}));
+    EXPECT_EQ(SeenOf(kMsgID_MultiplayerSessionClosed).size(), 1u);
+    // A client removes itself, reason 15; single player nothing.
+    seen_.clear();
+    rules_.SetLocalSystemID(1);
+    state.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerClient);
+    manager_->EndSession();
+    ASSERT_EQ(SeenOf(kMsgID_RemovePlayer).size(), 1u);
+    EXPECT_EQ(SeenOf(kMsgID_RemovePlayer)[0].payloads, (std::vector<std::string>{"1", "15"}));
+    seen_.clear();
+    state.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
+    manager_->EndSession();
+    EXPECT_TRUE(seen_.empty());
+    IVokStateMgr::Set(previous);
+}
+
+}  // namespace
