@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "core/math/KQFastMath.h"
-#include "core/memory/KQXMemTracker.h"
 #include "core/streams/KQCommBuffer.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "netgame/messages/VokMsgFamily.h"
+#include "NetgameBench.h"
 
 namespace {
-
-std::uint32_t LiveHeapBlocks() {
-    KQXMemTracker* tracker = KQXMemTracker::Instance();
-    return tracker ? tracker->GetNumAllocations(kTotalMemory) : 0;
-}
 
 // The fields of each message as plain values, in the order they travel.
 struct HumanFields {

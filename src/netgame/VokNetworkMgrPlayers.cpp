@@ -13,21 +13,19 @@
 #include "state/player/VokPlayerInfo.h"
 #include "state/records/VokGameInfo.h"
 #include "state/IVokRulesMgr.h"
+#include "state/rules/VokRulesMgr.h"
 #include "ui/IKQStringTable.h"
 
 namespace {
 
-// A system or player byte: the senders write it as either 8-bit class.
+// A system or player byte: the senders write it as either 8-bit class (or a wider integer
+// that holds a byte).
 bool ReadByte(const KQGameMessage* msg, std::uint32_t index, std::uint8_t& value) {
-    if (const KQObject* load = msg->GetPayloadChecked(index, kClassID_KQUChar)) {
-        value = load->GetUChar();
-        return true;
-    }
-    if (const KQObject* load = msg->GetPayloadChecked(index, kClassID_KQChar)) {
-        value = static_cast<std::uint8_t>(load->GetChar());
-        return true;
-    }
-    return false;
+    std::int64_t wide = 0;
+    if (index >= msg->GetPayloadCount() || !VokRulesMgr::PayloadInteger(msg, index, wide) || wide < -128 || wide > 255)
+        return false;
+    value = static_cast<std::uint8_t>(wide);
+    return true;
 }
 
 // The leading system byte of a system message, 0 to 63; otherwise one line and false.

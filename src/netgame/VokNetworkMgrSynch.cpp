@@ -8,6 +8,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/VokNetworkMgr.h"
+#include "state/rules/VokRulesMgr.h"
 
 namespace {
 
@@ -15,26 +16,14 @@ constexpr const char* kHandler = "VokNetworkMgr::HandleMasterSynch";
 // The journal's recorder never answers.
 constexpr KQSystemIDValue kJournalRecorderSystem = 61;
 
-// The serial travels as either 32-bit unsigned class.
-bool ReadSerial(const KQGameMessage* msg, std::uint32_t& serial) {
-    if (const KQObject* load = msg->GetPayloadChecked(1, kClassID_KQULong)) {
-        serial = load->GetULong();
-        return true;
-    }
-    if (const KQObject* load = msg->GetPayloadChecked(1, kClassID_KQUInt)) {
-        serial = load->GetUInt();
-        return true;
-    }
-    return false;
-}
-
-void SendChannelSerial(std::uint16_t id, KQMessageRoute route, int channel, std::uint32_t serial,
-                       KQSystemIDSet destination, bool byMask) {
-    KQSendMessage(id, route, [&](KQGameMessage* out) {
-        out->AddPayload(channel);
-        out->AddPayloadULong(serial);
-        if (byMask) out->SetDestinationByMask(destination);
-    });
+// The serial travels as either 32-bit unsigned class (any integer that holds one).
+bool ReadSerial(const KQGameMessage* msg, std::uint32_t index, std::uint32_t& serial) {
+    std::int64_t wide = 0;
+    if (index >= msg->GetPayloadCount() || !VokRulesMgr::PayloadInteger(msg, index, wide) || wide < 0 ||
+        wide > 0xFFFFFFFFll)
+        return false;
+    serial = static_cast<std::uint32_t>(wide);
+    return true;
 }
 
 }  // namespace
@@ -50,13 +39,14 @@ void VokNetworkMgr::HandleMasterSynch(KQGameMessage* msg) {
     // Channel and serial lead every one of the three; the start's serial is its third payload.
     if (id == kMsgID_MasterSynchStart) {
         if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kHandler)) return;
+        std::uint32_t serial = 0;
         if (!KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQInt}, kHandler)) return;
-        const KQObject* serialLoad = msg->GetPayloadChecked(2, kClassID_KQULong);
-        if (!serialLoad) serialLoad = msg->GetPayloadChecked(2, kClassID_KQUInt);
-        if (!serialLoad || !KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQInt, serialLoad->GetClassID(),
-                                                 kClassID_KQFloat, kClassID_KQBool},
-                                          kHandler)) {
-            if (!serialLoad) KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQInt, kClassID_KQULong}, kHandler);
+        if (!ReadSerial(msg, 2, serial) ||
+            !KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQInt, msg->GetPayload(2)->GetClassID(), kClassID_KQFloat,
+                                 kClassID_KQBool},
+                           kHandler)) {
+            KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQInt, kClassID_KQULong, kClassID_KQFloat, kClassID_KQBool},
+                          kHandler);
             return;
         }
         const int channel = msg->GetPayloadInt(0);
@@ -73,20 +63,23 @@ void VokNetworkMgr::HandleMasterSynch(KQGameMessage* msg) {
         }
         VokSynchRecord& record = mSync[c];
         KQASSERT_TEXT(record.mIsActive == false, "mSync[ type ].mIsActive == false");
-        record.mSerial = serialLoad->GetClassID() == kClassID_KQULong ? serialLoad->GetULong() : serialLoad->GetUInt();
+        record.mSerial = serial;
         record.mPending = KQSystemID::GetSetWithoutID(rules->GetSystemIDSet(c, static_cast<std::uint8_t>(scope)),
                                                       kJournalRecorderSystem);
         record.mDeadline = KQClockMgr::GameTime() + msg->GetPayloadFloat(3);
         record.mIsActive = true;
         mSynchPending = true;
         if (!msg->GetPayloadBool(4)) return;
-        SendChannelSerial(kMsgID_SynchRequest, KQMessageRoute::MasterSend(c), channel, record.mSerial,
-                          record.mPending, true);
+        KQSendMessage(kMsgID_SynchRequest, KQMessageRoute::MasterSend(c), [&](KQGameMessage* request) {
+            request->AddPayload(channel);
+            request->AddPayloadULong(record.mSerial);
+            request->SetDestinationByMask(record.mPending);
+        });
         return;
     }
     if (id != kMsgID_SynchRequest && id != kMsgID_SynchReply) return;
     std::uint32_t serial = 0;
-    if (!KQHasPayloads(msg, {kClassID_KQInt}, kHandler) || !ReadSerial(msg, serial)) {
+    if (!KQHasPayloads(msg, {kClassID_KQInt}, kHandler) || !ReadSerial(msg, 1, serial)) {
         KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQULong}, kHandler);
         return;
     }

@@ -65,12 +65,25 @@ void WriteField(std::ostream& out, const KQGameMessage* msg, std::uint32_t index
     }
 }
 
+// The value as a payload of the class, when the reader still holds.
+template <typename Payload, typename Value>
+bool Append(VokStreamReader& in, KQGameMessage* msg, Value value) {
+    if (in.Ok()) msg->AddPayload(static_cast<Payload>(value));
+    return in.Ok();
+}
+
+// A raw value of the wire type, appended as the payload type.
+template <typename Wire, typename Payload>
+bool ReadRaw(VokStreamReader& in, KQGameMessage* msg) {
+    const Wire value = in.Get<Wire>();
+    return Append<Payload>(in, msg, value);
+}
+
 bool ReadField(VokStreamReader& in, KQGameMessage* msg, VokField field) {
     switch (field) {
         case F::kPacked: {
             const std::uint32_t value = VokPayloadUtils::ReadPackedUInt32(in);
-            if (in.Ok()) msg->AddPayload(static_cast<unsigned int>(value));
-            return in.Ok();
+            return Append<unsigned int>(in, msg, value);
         }
         case F::kNotSent: msg->AddPayload(false); return true;
         case F::kLocation: return VokPayloadUtils::ReadLocationPayload(in, msg);
@@ -81,39 +94,14 @@ bool ReadField(VokStreamReader& in, KQGameMessage* msg, VokField field) {
         case F::kUnitVector: return VokPayloadUtils::ReadCompressedUnitVectorPayload(in, msg);
         case F::kSixths: {
             const std::uint16_t sixths = in.Get<std::uint16_t>();
-            if (in.Ok()) msg->AddPayload(static_cast<float>(sixths / 6.0));
-            return in.Ok();
+            return Append<float>(in, msg, static_cast<float>(sixths / 6.0));
         }
-        case F::kChar: {
-            const auto value = in.Get<std::int8_t>();
-            if (in.Ok()) msg->AddPayload(static_cast<signed char>(value));
-            return in.Ok();
-        }
-        case F::kUChar: {
-            const auto value = in.Get<std::uint8_t>();
-            if (in.Ok()) msg->AddPayload(static_cast<unsigned char>(value));
-            return in.Ok();
-        }
-        case F::kShort: {
-            const auto value = in.Get<std::int16_t>();
-            if (in.Ok()) msg->AddPayload(static_cast<short>(value));
-            return in.Ok();
-        }
-        case F::kUShort: {
-            const auto value = in.Get<std::uint16_t>();
-            if (in.Ok()) msg->AddPayload(static_cast<unsigned short>(value));
-            return in.Ok();
-        }
-        case F::kUInt: {
-            const auto value = in.Get<std::uint32_t>();
-            if (in.Ok()) msg->AddPayload(static_cast<unsigned int>(value));
-            return in.Ok();
-        }
-        case F::kFloat: {
-            const auto value = in.Get<float>();
-            if (in.Ok()) msg->AddPayload(value);
-            return in.Ok();
-        }
+        case F::kChar: return ReadRaw<std::int8_t, signed char>(in, msg);
+        case F::kUChar: return ReadRaw<std::uint8_t, unsigned char>(in, msg);
+        case F::kShort: return ReadRaw<std::int16_t, short>(in, msg);
+        case F::kUShort: return ReadRaw<std::uint16_t, unsigned short>(in, msg);
+        case F::kUInt: return ReadRaw<std::uint32_t, unsigned int>(in, msg);
+        case F::kFloat: return ReadRaw<float, float>(in, msg);
     }
     return false;
 }
