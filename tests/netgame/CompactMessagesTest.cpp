@@ -19,6 +19,7 @@
 #include "sim/IVokObjectMgr.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "sim/payloads/SimPayloadClasses.h"
+#include "transport/library/KQWendmark.h"
 
 namespace {
 
@@ -246,6 +247,26 @@ TEST_F(CompactTest, TheFamilysFixedBytes) {
     EXPECT_FLOAT_EQ(back->GetPayloadFloat(5), 25.333334f);
     back->Release();
     threw->Release();
+}
+
+TEST_F(CompactTest, TheDumpNamesTheObjectIdsSentAndReceived) {
+    tavrin::test::ChannelCapture network(1);
+    WendmarkSetMessageLogging(true);
+    KQGameMessage* del = Message(kMsgID_DeleteGameObject);
+    del->AddPayload(5u);
+    KQGameMessage* back = Decode<VokMsg_DeleteGameObject>(kVokMsgType_DeleteGameObject, Body<VokMsg_DeleteGameObject>(del));
+    WendmarkSetMessageLogging(false);
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(network.Text().find("VokMsg_DeleteGameObject::WriteBin - Sending game object ID: 5"), std::string::npos)
+        << network.Text();
+    EXPECT_NE(network.Text().find("VokMsg_DeleteGameObject::ReadBin - Received game object ID: 5"), std::string::npos);
+    VokMsg_DeleteGameObject adapter;
+    adapter.SetGameMessage(del);
+    KQString text;
+    adapter.Describe(&text);
+    EXPECT_STREQ(text.CStr(), "VokMsg_DeleteGameObject - Time: 12.750000");
+    back->Release();
+    del->Release();
 }
 
 TEST_F(CompactTest, UpdatesGoUnreliablyWhenTheirSenderSaysSoAndArriveWithTheFlagClear) {

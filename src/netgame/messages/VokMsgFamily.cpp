@@ -158,6 +158,21 @@ bool ReadInitData(std::istream& in, KQGameMessage* inner) {
     return read;
 }
 
+// "<class> - Time: <timestamp>", the form of the members that name no message.
+void DescribeUnnamed(const char* className, bool initialized, const KQGameMessage* msg, KQString* description) {
+    KQASSERT_TEXT(description != nullptr, "description != NULL");
+    if (!description) return;
+    char text[96];
+    if (!initialized || !msg) std::snprintf(text, sizeof text, "Uninitialized %s object", className);
+    else std::snprintf(text, sizeof text, "%s - Time: %f", className, static_cast<double>(msg->GetTimestamp()));
+    description->Set(text);
+}
+
+// The dump lines of an object id sent or received (payload 0).
+void DumpSent(const char* line, const KQGameMessage* msg) {
+    if (msg && msg->GetPayloadCount() > 0) DumpObjectID(line, VokPayloadUtils::IntegerBits(*msg->GetPayload(0)));
+}
+
 // The held message p of the class's outer message, when it is a game message.
 const KQGameMessage* InnerMessage(const KQGameMessage* msg, std::uint32_t index) {
     return index < msg->GetPayloadCount() ? dynamic_cast<const KQGameMessage*>(msg->GetPayload(index)) : nullptr;
@@ -338,19 +353,12 @@ bool VokMsg_GunshotHitController::ReadTail(VokStreamReader& reader, std::istream
 // --- An object's deletion
 
 void VokMsg_DeleteGameObject::Describe(KQString* description) const {
-    KQASSERT_TEXT(description != nullptr, "description != NULL");
-    if (!description) return;
-    char text[96];
-    if (!IsInitialized() || !mGameMessage) std::snprintf(text, sizeof text, "Uninitialized VokMsg_DeleteGameObject object");
-    else std::snprintf(text, sizeof text, "VokMsg_DeleteGameObject - Time: %f", static_cast<double>(mGameMessage->GetTimestamp()));
-    description->Set(text);
+    DescribeUnnamed("VokMsg_DeleteGameObject", IsInitialized(), mGameMessage, description);
 }
 
 void VokMsg_DeleteGameObject::WriteBin(std::ostream& out) const {
     VokCompactMessage::WriteBin(out);
-    if (mGameMessage && mGameMessage->GetPayloadCount() > 0)
-        DumpObjectID("VokMsg_DeleteGameObject::WriteBin - Sending game object ID: ",
-                     VokPayloadUtils::IntegerBits(*mGameMessage->GetPayload(0)));
+    DumpSent("VokMsg_DeleteGameObject::WriteBin - Sending game object ID: ", mGameMessage);
 }
 
 bool VokMsg_DeleteGameObject::ReadBin(std::istream& in) {
@@ -421,12 +429,7 @@ bool VokMsg_CreateGameObject::ReadTail(VokStreamReader& reader, std::istream& in
 // --- A soldier's respawn
 
 void VokMsg_RespawnHuman::Describe(KQString* description) const {
-    KQASSERT_TEXT(description != nullptr, "description != NULL");
-    if (!description) return;
-    char text[96];
-    if (!IsInitialized() || !mGameMessage) std::snprintf(text, sizeof text, "Uninitialized VokMsg_RespawnHuman object");
-    else std::snprintf(text, sizeof text, "VokMsg_RespawnHuman - Time: %f", static_cast<double>(mGameMessage->GetTimestamp()));
-    description->Set(text);
+    DescribeUnnamed("VokMsg_RespawnHuman", IsInitialized(), mGameMessage, description);
 }
 
 bool VokMsg_RespawnHuman::TailFits(const KQGameMessage* msg) const {
@@ -451,9 +454,7 @@ bool VokMsg_RespawnHuman::ReadTail(VokStreamReader&, std::istream& in) {
 
 void VokMsg_RespawnHuman::WriteBin(std::ostream& out) const {
     VokCompactMessage::WriteBin(out);
-    if (mGameMessage && mGameMessage->GetPayloadCount() > 0)
-        DumpObjectID("VokMsg_RespawnHuman::WriteBin - Sending game object ID: ",
-                     VokPayloadUtils::IntegerBits(*mGameMessage->GetPayload(0)));
+    DumpSent("VokMsg_RespawnHuman::WriteBin - Sending game object ID: ", mGameMessage);
 }
 
 bool VokMsg_RespawnHuman::ReadBin(std::istream& in) {
