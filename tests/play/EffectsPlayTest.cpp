@@ -89,11 +89,7 @@ TEST(PlayEffects, TheGrenadeGoesOffAsTheGroundBlast) {
 // (The muzzle flash and its light stay below the wall's top, out of the rectangle.)
 TEST(PlayEffects, TheTracerShowsAboveTheWallAFrameAfterTheShot) {
     Pair runs{ShotRun("tracer"), ShotRun("tracer-none")};
-    if (!runs.with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    int status = runs.with.Play("m01_walk_fire.txt", 150, 141);
-    SHOT_OR_SKIP(runs.with, status);
-    status = runs.without.Play(runs.without.WithoutButton("m01_walk_fire.txt", "rt"), 150, 141);
-    SHOT_OR_SKIP(runs.without, status);
+    PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 150, 141);
     ASSERT_EQ(runs.with.FrameOf("kMsgID_ControllerFiredWeapon"), 140);
     const Rect aboveTheWall{0, 0, 640, 330};
     EXPECT_GE(runs.with.Shot().CountWarm(aboveTheWall, 80, 16), 30u);
@@ -104,11 +100,7 @@ TEST(PlayEffects, TheTracerShowsAboveTheWallAFrameAfterTheShot) {
 // over the night sky above the sentry, where the sky and the clouds are blue or neutral grey.
 TEST(PlayEffects, TheBlastsSmokeRisesOverTheSky) {
     Pair runs{ShotRun("smoke"), ShotRun("smoke-none")};
-    if (!runs.with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    int status = runs.with.Play("m01_grenade.txt", 490, 480);
-    SHOT_OR_SKIP(runs.with, status);
-    status = runs.without.Play(runs.without.WithoutButton("m01_grenade.txt", "rt"), 490, 480);
-    SHOT_OR_SKIP(runs.without, status);
+    PLAY_PAIR_OR_SKIP(runs, "m01_grenade.txt", "rt", 490, 480);
     const int blast = runs.with.FrameOf("kMsgID_DisplaySceneExplosionEffect");
     ASSERT_GT(blast, 0);
     ASSERT_LT(blast, 430);

@@ -24,11 +24,7 @@ constexpr Rect kWholeScreen{0, 0, 640, 480};
 // soldier's head and its light on the ground round it.
 TEST(PlayScreenEffects, TheBurstShowsItsMuzzleFlashes) {
     Pair runs{ShotRun("flash"), ShotRun("flash-none")};
-    if (!runs.with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    int status = runs.with.Play("m01_walk_fire.txt", 190, 142);
-    SHOT_OR_SKIP(runs.with, status);
-    status = runs.without.Play(runs.without.WithoutButton("m01_walk_fire.txt", "rt"), 190, 142);
-    SHOT_OR_SKIP(runs.without, status);
+    PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 190, 142);
     EXPECT_GT(runs.with.LastEffects("flashes")["made"].get<int>(), 0);
     EXPECT_GT(runs.with.Shot().CountDiffering(runs.without.Shot(), Rect{120, 240, 520, 480}), 2000u);
 }
@@ -37,11 +33,7 @@ TEST(PlayScreenEffects, TheBurstShowsItsMuzzleFlashes) {
 // their dust has settled the holes show there as a dark spot on the bricks.
 TEST(PlayScreenEffects, TheShotsLeaveHolesInTheWall) {
     Pair runs{ShotRun("holes"), ShotRun("holes-none")};
-    if (!runs.with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    int status = runs.with.Play("m01_wall_shots.txt", 570, 560);
-    SHOT_OR_SKIP(runs.with, status);
-    status = runs.without.Play(runs.without.WithoutButton("m01_wall_shots.txt", "rt"), 570, 560);
-    SHOT_OR_SKIP(runs.without, status);
+    PLAY_PAIR_OR_SKIP(runs, "m01_wall_shots.txt", "rt", 570, 560);
     const nlohmann::json holes = runs.with.LastEffects("holes");
     EXPECT_EQ(holes["live"].get<int>(), 3) << holes.dump();
     EXPECT_EQ(holes["drawn"].get<int>(), 3) << holes.dump();
@@ -52,11 +44,7 @@ TEST(PlayScreenEffects, TheShotsLeaveHolesInTheWall) {
 // m01_grenade.txt's grenade goes off at about frame 411: its flash lights up the view.
 TEST(PlayScreenEffects, TheGrenadesBlastLightsTheView) {
     Pair runs{ShotRun("blast"), ShotRun("blast-none")};
-    if (!runs.with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    int status = runs.with.Play("m01_grenade.txt", 440, 430);
-    SHOT_OR_SKIP(runs.with, status);
-    status = runs.without.Play(runs.without.WithoutButton("m01_grenade.txt", "rt"), 440, 430);
-    SHOT_OR_SKIP(runs.without, status);
+    PLAY_PAIR_OR_SKIP(runs, "m01_grenade.txt", "rt", 440, 430);
     const int blast = runs.with.FrameOf("kMsgID_DisplaySceneExplosionEffect");
     ASSERT_GT(blast, 0);
     ASSERT_LT(blast, 430);
@@ -81,11 +69,7 @@ TEST(PlayScreenEffects, TheRainThatM01SetsFalls) {
 // night-vision grade and faded back, green and grained.
 TEST(PlayScreenEffects, NightVisionTurnsTheViewGreenWithItsGrain) {
     Pair runs{ShotRun("vision"), ShotRun("vision-none")};
-    if (!runs.with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    int status = runs.with.Play("m01_night_vision.txt", 190, 180);
-    SHOT_OR_SKIP(runs.with, status);
-    status = runs.without.Play(runs.without.WithoutButton("m01_night_vision.txt", "x"), 190, 180);
-    SHOT_OR_SKIP(runs.without, status);
+    PLAY_PAIR_OR_SKIP(runs, "m01_night_vision.txt", "x", 190, 180);
     EXPECT_GT(runs.with.Shot().CountGreen(20), 640u * 480u / 2) << "most of the view is green";
     EXPECT_LT(runs.without.Shot().CountGreen(20), 640u * 480u / 10);
     // The grain: neighbours along a row differ in the night sky, where the plain view is smooth.
