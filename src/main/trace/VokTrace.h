@@ -18,6 +18,7 @@
 // and for a soldier "health" (0 healthy to 3 out of action), "stance", "zoomed" (his sight's
 // target differs from the plain view) and "head", where his head is: near the ground once he
 // has fallen}.
+// A train-car line after them, one a car: {"f","t","obj":"train","name","pos":[x,y,z]}.
 // Then for each platoon {"f","t","obj":"platoon","company","platoon","dangers":[[[x,y,z],level]
 // ...]}, followed by one line for each of its fire teams: {"f","t","obj":"fireteam","company",
 // "platoon","team","label":its name,"leader":the leading soldier's id (-1 none),"alert","formation",
