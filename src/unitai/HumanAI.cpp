@@ -55,7 +55,7 @@ std::int32_t HumanAI::GetAlertLevel() const { return mBody ? mBody->GetAlertLeve
 
 bool HumanAI::IsScriptControlled() const { return mBody && !mBody->IsPlayerAlly(); }
 
-bool HumanAI::IsAvailable() const { return mBody && !mBody->IsOutOfAction() && mBody->GetAlertLevel() != 4; }
+bool HumanAI::AcceptingOrders() const { return mBody && !mBody->IsOutOfAction() && mBody->GetAlertLevel() != 4; }
 
 void HumanAI::SetAlertLevel(std::int32_t level) {
     if (mAlertLocked || !mBody) return;

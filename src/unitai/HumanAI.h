@@ -36,7 +36,7 @@ public:
     // Nothing while the AI is switched off (the manager's or its own), without a fire team or a body, or while the body
     // is disabled, out of action or a player's; else the awareness reactions (unless frozen).
     void Update() override;
-    bool IsAvailable() const override;
+    bool AcceptingOrders() const override;
     // Sets the body's level unless locked; a change is logged as "<name>: alert level a -> b".
     void SetAlertLevel(std::int32_t level) override;
 
@@ -46,8 +46,8 @@ public:
     bool IsScriptControlled() const;
     void SetAlertLocked(bool on) { mAlertLocked = on; }
     bool IsAlertLocked() const override { return mAlertLocked; }
-    std::uint32_t GetFormationIndex() const override { return mFormationIndex; }
-    void SetFormationIndex(std::uint32_t index) override { mFormationIndex = index; }
+    std::uint32_t GetFormationSlot() const override { return mFormationIndex; }
+    void SetFormationSlot(std::uint32_t index) override { mFormationIndex = index; }
     void SetAvoidancePriority(std::int32_t priority) override { mAvoidancePriority = priority; }
     std::int32_t GetAvoidancePriority() const { return mAvoidancePriority; }
     void SetAwarenessFrozen(bool on) { mAwarenessFrozen = on; }
