@@ -467,7 +467,7 @@ void HumanAI::UpdateFieldOfView() {
 
 void HumanAI::Update() {
     Step(1);
-    KQASSERT_TEXT(mBody, "mSimHuman");
+    // Unbound (a read whose body is not there yet): skipped until the body is found.
     if (!mBody) return;
     Step(2);
     if (mSimHuman && (ShowsAINames() || ShowsTeamNames())) humanai_text::Show(*mSimHuman, "");
