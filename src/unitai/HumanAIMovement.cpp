@@ -39,9 +39,9 @@ KQVector3 Rotate2(const KQVector3& v, float angle) {
     return KQVector3(v.x * c - v.y * s, v.x * s + v.y * c, 0.0f);
 }
 
-HumanAI* AIOfBody(const VokSimController* body) {
+HumanAI* AIOfID(std::uint32_t id) {
     const VokAIMgr* mgr = VokAIMgr::Get();
-    return body && mgr ? HumanAI::Of(mgr->GetHumanAIByID(body->GetGameObjectID())) : nullptr;
+    return mgr ? HumanAI::Of(mgr->GetHumanAIByID(id)) : nullptr;
 }
 
 }  // namespace
@@ -239,11 +239,10 @@ bool HumanAI::FixPosition() {
     const float range = AIParam(AIParams::aipHumanCollisionAvoidRange);
     std::int32_t lowest = mAvoidTarget ? mAvoidTarget->mAvoidPriority : mAvoidPriority;
     for (std::int32_t i = 0; i < touching; ++i) {
-        VokSimController* other = mSimHuman->GetCollidedController(i);
-        if (!other || !other->IsSimHuman() || other->IsOutOfAction()) continue;
-        HumanAI* toucher = AIOfBody(other);
         // A soldier without an AI has no say in who steps aside.
-        if (!toucher) continue;
+        HumanAI* toucher = AIOfID(mSimHuman->GetCollidedControllerID(i));
+        const VokSimController* other = toucher ? toucher->GetBody() : nullptr;
+        if (!other || !other->IsSimHuman() || other->IsOutOfAction()) continue;
         Text("(", mAvoidPriority, ") colliding with ", toucher->GetName().CStr(), "(", toucher->mAvoidPriority, ")");
         const KQVector3 d = Flat(mLocation, toucher->mLocation);
         if (Dot2(d, d) <= range * range) {

@@ -245,6 +245,53 @@ TEST_F(HumanAITest, OnTheWaypointArrivesWithoutALook) {
     EXPECT_FALSE(ai.MoveTowards(KQVector3(5, 9, 0), true, nullptr)) << "a point behind: turn first";
 }
 
+TEST_F(HumanAITest, OfTwoBumpingSoldiersTheHigherNumberStepsAside) {
+    BuildFlatMesh();
+    HumanAIFactory factory;
+    IHumanAIFactory* previous = IHumanAIFactory::Set(&factory);
+    VokAIMgr* mgr = VokAIMgr::Create();
+    ASSERT_EQ(mgr->Initialize(), 0);
+    ASSERT_TRUE(mgr->CreateCompanyAI(0, "company") && mgr->CreatePlatoonAI(0, 0, "platoon") &&
+                mgr->CreateFireTeamAI(0, 0, 0, "team", true));
+    const struct {
+        const char* why;
+        std::int32_t first, second;
+        bool firstSteps, secondSteps;
+    } cases[] = {
+        {"the higher number steps aside", 1, 5, false, true},
+        {"equal numbers: neither", 5, 5, false, false},
+    };
+    std::uint32_t id = 400;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        // Each pair well away from the one before.
+        const float y = 5.0f + 4.0f * static_cast<float>(id - 400);
+        SimHuman& a = Soldier(id, KQVector3(5, y, 0));
+        SimHuman& b = Soldier(id + 1, KQVector3(5.9f, y, 0));
+        HumanAI* ais[2] = {};
+        for (SimHuman* s : {&a, &b}) {
+            s->SetControlFlags(SimHuman::kControl_AI);
+            ASSERT_TRUE(mgr->CreateHumanAI(0, 0, 0, 0, "soldier", s->GetGameObjectID()));
+            HumanAI* ai = HumanAI::Of(mgr->GetHumanAIByID(s->GetGameObjectID()));
+            ASSERT_NE(ai, nullptr);
+            ai->BindBody(s);
+            ais[s == &b] = ai;
+        }
+        ais[0]->SetAvoidancePriority(c.first);
+        ais[1]->SetAvoidancePriority(c.second);
+        Move(a, KQVector3(5.5f, y, 0));
+        ASSERT_GT(a.GetNumCollidedControllers(), 0) << "they touch";
+        for (HumanAI* ai : ais) ai->ResetDesiredState();
+        EXPECT_EQ(ais[0]->FixPosition(), c.firstSteps);
+        EXPECT_EQ(ais[1]->FixPosition(), c.secondSteps);
+        EXPECT_EQ(ais[1]->GetDesiredState()->IsMoving(), c.secondSteps);
+        EXPECT_FALSE(ais[0]->GetDesiredState()->IsMoving());
+        id += 2;
+    }
+    delete mgr;
+    IHumanAIFactory::Set(previous);
+}
+
 TEST_F(HumanAITest, TheVehicleLane) {
     const struct {
         const char* why;
