@@ -13,6 +13,7 @@
 
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
 #include "support/ProgramRun.h"
 #include "support/RemoteConsoleLink.h"
@@ -22,6 +23,7 @@ namespace {
 using namespace tavrin::test::m01;
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
+using Record = tavrin::test::DruvoCapture;
 
 const char* const kAISoldiers[] = {"Sentry", "Radio", "_Bram Holt", "_Tova Irre"};
 
@@ -62,30 +64,6 @@ TEST(PlaySoldierAI, TheSoldiersBodiesTakeTheControllersInput) {
     for (const Json& line : run.Messages("kMsgID_AnalogMove")) EXPECT_NE(line["p"][0], player) << line.dump();
 }
 
-// The status records of the debugging tool: "XKVV!" and two characters for each byte.
-std::vector<std::uint8_t> Unescape(const std::string& text) {
-    static const std::uint8_t kCoded[] = {0, 0x00, 0x08, 0x09, 0x0A, 0x0D};
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 5; i + 1 < text.size(); i += 2) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        const auto code = static_cast<std::uint8_t>(text[i + 1]);
-        bytes.push_back(lead == 1 ? kCoded[code < 6 ? code : 0] : code);
-    }
-    return bytes;
-}
-
-std::uint32_t U32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    if (at + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 4);
-    return value;
-}
-
-float Float(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    float value = 0.0f;
-    if (at + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 4);
-    return value;
-}
-
 TEST(PlaySoldierAI, TheToolHearsOfEachSoldierAsItIsBound) {
     tavrin::test::ProgramRun run("play-soldier-ai-bound");
     run.UseSourceData();
@@ -106,10 +84,10 @@ TEST(PlaySoldierAI, TheToolHearsOfEachSoldierAsItIsBound) {
     while (missing() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
         const std::string line = tool.ReadLine(1000);
         if (line.rfind("XKVV!", 0) != 0) continue;
-        const std::vector<std::uint8_t> record = Unescape(line);
-        if (U32(record, 4) != 2 || U32(record, 12) != 3) continue;
+        const std::vector<std::uint8_t> record = Record::Unescape(line);
+        if (Record::U32(record, 4) != 2 || Record::U32(record, 12) != 3) continue;
         const std::string name(reinterpret_cast<const char*>(record.data() + 16), strnlen(reinterpret_cast<const char*>(record.data() + 16), 31));
-        bound[name] = {Float(record, 60), Float(record, 64)};
+        bound[name] = {Record::Float(record, 60), Record::Float(record, 64)};
     }
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
