@@ -28,7 +28,8 @@ protected:
         recorder_.Listen({kMsgID_PeekLeft, kMsgID_PeekRight, kMsgID_DropStance, kMsgID_RaiseStance, kMsgID_AnalogTurn,
                           kMsgID_AnalogLook, kMsgID_UseItem, kMsgID_ChangeMagazine, kMsgID_SelectSlot0, kMsgID_SelectSlot1,
                           kMsgID_NextSelective, kMsgID_PerformAction, kMsgID_AnalogMove, kMsgID_AnalogStep,
-                          kMsgID_SetDoHumanCollisions, kMsgID_SetDoTreeCollisions, kMsgID_SetHumanSpeedMultiplier});
+                          kMsgID_SetDoHumanCollisions, kMsgID_SetDoTreeCollisions, kMsgID_SetHumanSpeedMultiplier,
+                          kMsgID_ControllerIsInvalidTarget, kMsgID_SetControllerDetectable});
     }
     void TearDown() override {
         recorder_.Stop();
@@ -116,6 +117,25 @@ TEST_F(HumanAITest, TheFrameRunsItsStepsInOrderAndAPlayersStopsAtCollisions) {
     HumanAI::SetStepSink(nullptr, nullptr);
     EXPECT_EQ(log.steps.back(), 13u) << "a player's soldier only resolves collisions";
     EXPECT_TRUE(recorder_.All().empty()) << "and gets no input of the AI";
+}
+
+TEST_F(HumanAITest, AHiddenUnarmedScriptSoldierIsMarkedOnce) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    team_.SetScriptControlled(true);
+    KQGameMessage* hide = KQGameMessage::Create(kMsgID_SetControllerDetectable);
+    hide->AddPayloadULong(200);
+    hide->AddPayload(false);
+    ai.GetSimHuman()->HandleMessage(hide);
+    hide->Release();
+    ASSERT_FALSE(ai.GetSimHuman()->IsDetectable());
+    for (int frame = 0; frame < 3; ++frame) {
+        Tick();
+        Frame(ai);
+    }
+    EXPECT_TRUE(ai.IsMarkedInvalidTarget());
+    ASSERT_EQ(recorder_.Count(kMsgID_ControllerIsInvalidTarget), 1u) << "once, when the marking changes";
+    EXPECT_EQ(recorder_.Count(kMsgID_SetControllerDetectable), 1u);
+    EXPECT_TRUE(recorder_.Last(kMsgID_ControllerIsInvalidTarget)->GetPayloadBool(1));
 }
 
 TEST_F(HumanAITest, AStanceRequestKeepsTheEarlierTime) {
