@@ -282,6 +282,7 @@ TEST_F(HumanAITest, OfTwoBumpingSoldiersTheHigherNumberStepsAside) {
         {"equal numbers: neither", 5, 5, false, false},
     };
     std::uint32_t id = 400;
+    std::uint32_t member = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         // Each pair well away from the one before.
@@ -291,7 +292,7 @@ TEST_F(HumanAITest, OfTwoBumpingSoldiersTheHigherNumberStepsAside) {
         HumanAI* ais[2] = {};
         for (SimHuman* s : {&a, &b}) {
             s->SetControlFlags(SimHuman::kControl_AI);
-            ASSERT_TRUE(mgr->CreateHumanAI(0, 0, 0, 0, "soldier", s->GetGameObjectID()));
+            ASSERT_TRUE(mgr->CreateHumanAI(0, 0, 0, member++, "soldier", s->GetGameObjectID()));
             HumanAI* ai = HumanAI::Of(mgr->GetHumanAIByID(s->GetGameObjectID()));
             ASSERT_NE(ai, nullptr);
             ai->BindBody(s);
