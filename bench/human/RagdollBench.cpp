@@ -53,25 +53,42 @@ KQVector3 Spot(plat::phys::World& world, int i) {
     return KQVector3(x, y, Ground(world, x, y) + 0.3f);
 }
 
+// The soldiers' dolls in the sample world, each on its spot, in the world (as phantoms,
+// until activated); the scene installed while they live.
+struct Dolls {
+    explicit Dolls(SampleWorld& sample, int soldiers)
+        : previous(SimScene::Install(sample.world.GetScene())), physics(*sample.world.GetScene()->GetPhysics()) {
+        const RagdollData data = MakeSampleRagdoll();
+        for (int i = 0; i < soldiers; ++i) {
+            spots.push_back(Spot(*physics.GetHavokWorld(), i));
+            skeletons.push_back(std::make_unique<RagdollSkeletonFake>());
+            skeletons.back()->mAt = spots.back();
+            ragdolls.push_back(std::make_unique<RagdollController>(*skeletons.back(), nullptr));
+            ragdolls.back()->Initialize(data);
+            ragdolls.back()->AddToWorld();
+        }
+    }
+    ~Dolls() {
+        ragdolls.clear();
+        SimScene::Install(previous);
+    }
+    SimScene* previous;
+    SimScenePhysics& physics;
+    std::vector<KQVector3> spots;
+    std::vector<std::unique_ptr<RagdollSkeletonFake>> skeletons;
+    std::vector<std::unique_ptr<RagdollController>> ragdolls;
+};
+
 void BM_Ragdolls16_PhysicsStep(benchmark::State& state) {
     SampleWorld& sample = World();
     if (!sample.loaded) {
         state.SkipWithError("the sample map or its cache does not load");
         return;
     }
-    SimScene* previous = SimScene::Install(sample.world.GetScene());
-    SimScenePhysics& physics = *sample.world.GetScene()->GetPhysics();
-    const RagdollData data = MakeSampleRagdoll();
-    std::vector<std::unique_ptr<RagdollSkeletonFake>> skeletons;
-    std::vector<std::unique_ptr<RagdollController>> ragdolls;
-    for (int i = 0; i < kSoldiers; ++i) {
-        skeletons.push_back(std::make_unique<RagdollSkeletonFake>());
-        skeletons.back()->mAt = Spot(*physics.GetHavokWorld(), i);
-        ragdolls.push_back(std::make_unique<RagdollController>(*skeletons.back(), nullptr));
-        ragdolls.back()->Initialize(data);
-        ragdolls.back()->AddToWorld();
-        ragdolls.back()->Activate();
-    }
+    Dolls dolls(sample, kSoldiers);
+    SimScenePhysics& physics = dolls.physics;
+    std::vector<std::unique_ptr<RagdollController>>& ragdolls = dolls.ragdolls;
+    for (auto& r : ragdolls) r->Activate();
     // The first second: the dolls fall and meet the ground.
     for (int frame = 0; frame < 60; ++frame) {
         physics.Step(kStep);
@@ -93,8 +110,6 @@ void BM_Ragdolls16_PhysicsStep(benchmark::State& state) {
             for (auto& r : ragdolls) awake += r->IsActive() ? 1 : 0;
     }
     state.counters["awake"] = frame >= 60 ? static_cast<double>(awake) / (frame / 60) : 0.0;
-    ragdolls.clear();
-    SimScene::Install(previous);
 }
 BENCHMARK(BM_Ragdolls16_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
@@ -107,35 +122,20 @@ void PosedPhantomsStep(benchmark::State& state, int soldiers) {
         state.SkipWithError("the sample map or its cache does not load");
         return;
     }
-    SimScene* previous = SimScene::Install(sample.world.GetScene());
-    SimScenePhysics& physics = *sample.world.GetScene()->GetPhysics();
-    const RagdollData data = MakeSampleRagdoll();
-    std::vector<std::unique_ptr<RagdollSkeletonFake>> skeletons;
-    std::vector<std::unique_ptr<RagdollController>> ragdolls;
-    std::vector<KQVector3> spots;
-    for (int i = 0; i < soldiers; ++i) {
-        spots.push_back(Spot(*physics.GetHavokWorld(), i));
-        skeletons.push_back(std::make_unique<RagdollSkeletonFake>());
-        skeletons.back()->mAt = spots.back();
-        ragdolls.push_back(std::make_unique<RagdollController>(*skeletons.back(), nullptr));
-        ragdolls.back()->Initialize(data);
-        ragdolls.back()->AddToWorld();
-    }
+    Dolls dolls(sample, soldiers);
+    SimScenePhysics& physics = dolls.physics;
     int frame = 0;
     for (auto _ : state) {
         // They sway to and fro by a walking frame's step, so the phantoms move every frame.
         const int phase = frame++ % 40;
         const float sway = 0.05f * static_cast<float>(phase < 20 ? phase : 40 - phase);
         for (int i = 0; i < soldiers; ++i) {
-            skeletons[static_cast<std::size_t>(i)]->mAt = spots[static_cast<std::size_t>(i)] + KQVector3(sway, 0, 0);
+            dolls.skeletons[static_cast<std::size_t>(i)]->mAt = dolls.spots[static_cast<std::size_t>(i)] + KQVector3(sway, 0, 0);
         }
-        for (auto& r : ragdolls) r->Update();
+        for (auto& r : dolls.ragdolls) r->Update();
         physics.Step(kStep);
     }
     state.counters["phantoms"] = physics.GetHavokWorld()->GetNumPhantoms();
-    for (auto& r : ragdolls) r->RemoveFromWorld();
-    ragdolls.clear();
-    SimScene::Install(previous);
 }
 void BM_PosedPhantoms16_PhysicsStep(benchmark::State& state) { PosedPhantomsStep(state, kSoldiers); }
 BENCHMARK(BM_PosedPhantoms16_PhysicsStep)->Unit(benchmark::kMicrosecond);

@@ -366,14 +366,14 @@ void FireTeamAI::SetFormation(std::int32_t type) {
     mFormation = type;
     if (type != 4) return;
     for (std::uint32_t i = 0; i < mHumanAICount; ++i)
-        mFormationSpots[SpotIndex(mHumanAIs[i]->GetFormationIndex())] = LocationOf(mHumanAIs[i]);
+        mFormationSpots[SpotIndex(mHumanAIs[i]->GetFormationSlot())] = LocationOf(mHumanAIs[i]);
 }
 
 void FireTeamAI::SetFormationLeader(IHumanAI* human) {
     if (!human || mFormationLeader == human) return;
-    if (mFormationLeader) mFormationLeader->SetFormationIndex(human->GetFormationIndex());
+    if (mFormationLeader) mFormationLeader->SetFormationSlot(human->GetFormationSlot());
     mFormationLeader = human;
-    human->SetFormationIndex(0);
+    human->SetFormationSlot(0);
     mFormationLeaderID = static_cast<std::int32_t>(human->GetControllerID());
     if (IsAIDriven(human)) WriteText(": setformationleader makes me 0");
     if (mFormation == 4) mFormationSpots[0] = LocationOf(human);
@@ -396,11 +396,11 @@ void FireTeamAI::AssignFormationIndices() {
     const bool playersOnly = PlayersOnly();
     for (std::uint32_t i = 0; i < num; ++i) {
         const std::uint32_t index = i + 1;
-        sorted[i]->SetFormationIndex(playersOnly || index < kNumFormationSpots ? index : kNumFormationSpots - 1);
+        sorted[i]->SetFormationSlot(playersOnly || index < kNumFormationSpots ? index : kNumFormationSpots - 1);
     }
     if (mFormation != 4) return;
     for (std::uint32_t i = 0; i < mHumanAICount; ++i)
-        mFormationSpots[SpotIndex(mHumanAIs[i]->GetFormationIndex())] = LocationOf(mHumanAIs[i]);
+        mFormationSpots[SpotIndex(mHumanAIs[i]->GetFormationSlot())] = LocationOf(mHumanAIs[i]);
 }
 
 void FireTeamAI::UpdateFormation() {
@@ -423,7 +423,7 @@ void FireTeamAI::UpdateFormation() {
     const float minRange = AIParam(AIParams::aipScatterFormationMinRange);
     const float desired = AIParam(AIParams::aipScatterFormationDesiredRange);
     for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
-        const std::uint32_t k = SpotIndex(mHumanAIs[i]->GetFormationIndex());
+        const std::uint32_t k = SpotIndex(mHumanAIs[i]->GetFormationSlot());
         if (k == 0 || DistanceSquared(mFormationSpots[k], mFormationSpots[0]) <= maxRange * maxRange) continue;
         KQChannelLine(0, mHumanAIs[i]->GetAI().GetName().CStr(), ": i'm too far from the leader");
         const float angle = gRandom.FloatRange(0.0f, 6.2831853f);
@@ -431,14 +431,14 @@ void FireTeamAI::UpdateFormation() {
     }
     bool crowded = false;
     for (std::uint32_t i = 1; i < mHumanAICount && !crowded; ++i) {
-        const KQVector3& a = mFormationSpots[SpotIndex(mHumanAIs[i]->GetFormationIndex())];
+        const KQVector3& a = mFormationSpots[SpotIndex(mHumanAIs[i]->GetFormationSlot())];
         for (std::uint32_t j = 0; j < i && !crowded; ++j)
-            crowded = DistanceSquared(a, mFormationSpots[SpotIndex(mHumanAIs[j]->GetFormationIndex())]) < minRange * minRange;
+            crowded = DistanceSquared(a, mFormationSpots[SpotIndex(mHumanAIs[j]->GetFormationSlot())]) < minRange * minRange;
     }
     if (!crowded) return;
     const AI& route = mFormationLeader->GetAI();
     for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
-        const std::uint32_t k = mHumanAIs[i]->GetFormationIndex();
+        const std::uint32_t k = mHumanAIs[i]->GetFormationSlot();
         if (k == 0) continue;
         mFormationSpots[SpotIndex(k)] = k < route.GetNumRoutePoints() ? route.GetRoutePoint(k) : LocationOf(mHumanAIs[i]);
     }
@@ -650,7 +650,7 @@ void FireTeamAI::CoverFormationSectors() {
     const float half = AIParam(AIParams::aipHalfAngleToCover);
     for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
         IHumanAI* member = mHumanAIs[i];
-        if (IsAvailable(member)) CoverSector(member, GetCoverDirection(member->GetFormationIndex()), half, false);
+        if (IsAvailable(member)) CoverSector(member, GetCoverDirection(member->GetFormationSlot()), half, false);
     }
 }
 
@@ -661,7 +661,7 @@ void FireTeamAI::CoverAroundLeader() {
     for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
         IHumanAI* member = mHumanAIs[i];
         if (!IsAvailable(member)) continue;
-        const std::uint32_t index = member->GetFormationIndex();
+        const std::uint32_t index = member->GetFormationSlot();
         const float r = gRandom.FloatRange(0.0f, half);
         const KQVector3 direction = index == 0 ? base : TurnedAboutZ(base, index % 2 ? r : -r);
         CoverSector(member, direction, half, true);
@@ -704,7 +704,7 @@ void FireTeamAI::SetAlertState(std::int32_t state, bool immediate) {
 
 void FireTeamAI::SetMemberAlertLevels(std::int32_t level) {
     for (std::uint32_t i = 0; i < mHumanAICount; ++i)
-        if (mHumanAIs[i]->IsAvailable()) mHumanAIs[i]->SetAlertLevel(level);
+        if (mHumanAIs[i]->AcceptingOrders()) mHumanAIs[i]->SetAlertLevel(level);
 }
 
 // Casualties
@@ -789,7 +789,7 @@ void FireTeamAI::SayClip(std::int32_t clip, std::uint32_t speakerID, float delay
 void FireTeamAI::SetMemberPriorities(const IHumanAI* player) const {
     for (std::uint32_t i = 0; i < mHumanAICount; ++i) {
         IHumanAI* member = mHumanAIs[i];
-        const auto index = static_cast<std::int32_t>(member->GetFormationIndex());
+        const auto index = static_cast<std::int32_t>(member->GetFormationSlot());
         if (mScriptControlled) member->SetAvoidancePriority((mSerialNumber + 1) * 100 + index);
         else if (player) member->SetAvoidancePriority(member == player ? 0 : index + 1000);
         else member->SetAvoidancePriority((mSerialNumber + 1) * 16 + index);
@@ -857,7 +857,7 @@ void FireTeamAI::Update() {
         }
         return;
     }
-    if (!mFormationLeader || !mFormationLeader->IsAvailable()) {
+    if (!mFormationLeader || !mFormationLeader->AcceptingOrders()) {
         const std::int32_t next = FindNextAvailableMember(-1);
         if (next >= 0) {
             mFormationLeader = mHumanAIs[next];

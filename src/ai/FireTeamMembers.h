@@ -30,7 +30,7 @@ inline bool IsAIDriven(const IHumanAI* member) {
     return body && body->IsAIControlled();
 }
 
-inline bool IsAvailable(const IHumanAI* member) { return member && member->IsAvailable(); }
+inline bool IsAvailable(const IHumanAI* member) { return member && member->AcceptingOrders(); }
 
 inline KQVector3 LocationOf(const IHumanAI* member) {
     const VokSimController* body = Body(member);

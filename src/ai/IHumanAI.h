@@ -28,7 +28,7 @@ public:
     // The soldier's frame.
     virtual void Update() = 0;
     // False when the body is out of action or terrified (alert level 4).
-    virtual bool IsAvailable() const = 0;
+    virtual bool AcceptingOrders() const = 0;
     // Sets the body's alert level unless the level is locked.
     virtual void SetAlertLevel(std::int32_t level) = 0;
     // The soldier AI's script, name and AI-off switch.
@@ -36,8 +36,8 @@ public:
     // A new life of the soldier (a respawn): the script emptied, the reactions drawn again.
     virtual void ResetForNewLife() = 0;
     // The soldier's place in its team's formation: 0 the leader, then 1 ….
-    virtual std::uint32_t GetFormationIndex() const { return 0; }
-    virtual void SetFormationIndex(std::uint32_t index) { (void)index; }
+    virtual std::uint32_t GetFormationSlot() const { return 0; }
+    virtual void SetFormationSlot(std::uint32_t index) { (void)index; }
     // The number members compare when they step around one another (lower gives way less).
     virtual void SetAvoidancePriority(std::int32_t priority) { (void)priority; }
     // The soldier leaves the stationary gun he mans (nothing when he mans none).

@@ -325,7 +325,7 @@ IHumanAI* PlatoonAI::FindNearestLauncher(const IHumanAI* soldier) const {
         for (std::uint32_t i = 0; i < team->GetNumMembers(); ++i) {
             IHumanAI* other = team->GetHumanAI(i);
             KQASSERT_TEXT(other, "testAI");
-            if (!other || other == soldier || !other->IsAvailable() || !other->IsHoldingAT4()) continue;
+            if (!other || other == soldier || !other->AcceptingOrders() || !other->IsHoldingAT4()) continue;
             const float d = (LocationOf(other) - from).LengthSquared();
             if (d < best) best = d, nearest = other;
         }

@@ -173,7 +173,7 @@ template <typename Visit>
 void ForEachAvailable(FireTeamAI& team, Visit&& visit) {
     for (std::uint32_t i = 0; i < team.GetNumMembers(); ++i) {
         HumanAI* ai = HumanAI::Of(team.GetHumanAI(i));
-        if (ai && ai->IsAvailable()) visit(*ai);
+        if (ai && ai->AcceptingOrders()) visit(*ai);
     }
 }
 

@@ -1,77 +1,367 @@
-// HumanAI: the AI of one soldier. Stepped by its fire team, it reads what the soldier's
-// awareness holds and raises its alert level; it logs each change of the level.
+// HumanAI: the AI of one soldier. Stepped by its fire team, it runs its behaviour stack, fills
+// a desired state of its body and turns every difference into the body's own input messages.
 #pragma once
 
 #include <cstdint>
 
 #include "ai/AI.h"
 #include "ai/IHumanAI.h"
+#include "core/math/KQVector.h"
+#include "core/text/KQString.h"
 #include "unitai/AimState.h"
 #include "unitai/HumanAIAwareness.h"
+#include "unitai/HumanAICombat.h"
+#include "unitai/HumanAIInventory.h"
+
+class SimHuman;
+class SimHumanState;
+struct BattleStation;
 
 class HumanAI : public IHumanAI, public AI {
 public:
-    explicit HumanAI(std::uint32_t gameObjectID) : mControllerID(gameObjectID), mAwareness(*this) {}
+    static constexpr std::uint32_t kMaxRoutePoints = 7;
+    static constexpr std::uint32_t kNoFireTeamIndex = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kNoID = 0xFFFFFFFFu;
+    static constexpr float kNoApproach = 998001.0f;
 
+    explicit HumanAI(std::uint32_t gameObjectID);
+    ~HumanAI() override;
+    HumanAI(const HumanAI&) = delete;
+    HumanAI& operator=(const HumanAI&) = delete;
+
+    // --- AI and the manager's interface
     std::uint32_t GetControllerID() const override { return mControllerID; }
     void SetControllerID(std::uint32_t id) { mControllerID = id; }
     bool IsHumanAI() const override { return true; }
-    // The soldier's route comes with his movement; none yet.
-    std::uint32_t GetNumRoutePoints() const override { return 0; }
+    std::uint32_t GetNumRoutePoints() const override { return mNumRoutePoints; }
+    // Newest first; past the count the zero vector.
     const KQVector3& GetRoutePoint(std::uint32_t index) const override;
-    // After the AI part: the soldier's game-object id (also the owner id).
+    // After the AI part, the members in their fixed order; false (nothing bound) when the
+    // bytes do not fit.
     bool Read(VokStreamReader& in) override;
     void Write(std::ostream& out) const override;
-    void BindBody(VokSimController* body) override { mBody = body; }
+    // The manager's body of this frame; a new simulated soldier is bound (BindSimHuman).
+    void BindBody(VokSimController* body) override;
     VokSimController* GetBody() const override { return mBody; }
-    void SetFireTeam(FireTeamAI* team) override { mFireTeam = team; }
-    FireTeamAI* GetFireTeam() const override { return mFireTeam; }
-
+    void SetFireTeam(FireTeamAI* team) override { mFireTeamAI = team; }
+    FireTeamAI* GetFireTeam() const override { return mFireTeamAI; }
+    FireTeamAI* GetFireTeamAI() const { return mFireTeamAI; }
     AI& GetAI() override { return *this; }
-    // The script emptied, the reaction delay drawn again.
-    void ResetForNewLife() override;
-    // The soldier AI of an AI the manager holds; null for another kind.
+    void ResetForNewLife() override { ResetForRespawn(); }
     static HumanAI* Of(IHumanAI* ai) { return dynamic_cast<HumanAI*>(ai); }
 
-    // Nothing while the AI is switched off (the manager's or its own), without a fire team or a body, or while the body
-    // is disabled, out of action or a player's; else the awareness reactions (unless frozen).
+    // --- Lifecycle
+    // Links the simulated soldier: status record, look, positions, facing, stance, phase.
+    void BindSimHuman();
+    // A new life: the stack cleared, the members of a life back to their start, the parts
+    // reset, the body bound again.
+    void ResetForRespawn();
+    // The soldier's frame in its 25 steps.
     void Update() override;
-    bool IsAvailable() const override;
-    // Sets the body's level unless locked; a change is logged as "<name>: alert level a -> b".
+    bool AcceptingOrders() const override;
+    // Sets the body's level unless locked; at 2 or more a riding-stance body is asked up.
     void SetAlertLevel(std::int32_t level) override;
-
-    // The body's alert level (2 without a body).
     std::int32_t GetAlertLevel() const;
-    // A soldier outside the player's squad: reacts after the delays of its alert level.
     bool IsScriptControlled() const;
+
+    // --- Queries and settings of the controller
+    SimHuman* GetSimHuman() const { return mSimHuman; }
+    SimHumanState* GetDesiredState() const { return mDesiredState; }
+    const KQVector3& GetLocation() const { return mLocation; }
+    const KQVector3& GetFacingDirection() const { return mFacing; }
+    const KQVector3& GetHeading() const { return mHeading; }
+    bool IsOutdoors() const override { return true; }
+    HumanAIAwareness& GetAwareness() { return mAwareness; }
+    HumanAIAwareness& GetHumanAIAwareness() { return mAwareness; }
+    HumanAIInventory& GetHumanAIInventory() { return mHumanAIInventory; }
+    HumanAICombat& GetHumanAICombat() { return mCombat; }
+    AimState& GetAimState() { return mAim; }
+    const char* GetCurrentBehaviorName() const;
+    bool IsRiding() const;
+    bool IsHostageHeld() const;
+    bool IsEscortedOrRiding() const;
+    bool IsCurrentBehaviorRunningForCover() const;
+    bool HasEscortOrMedic() const;
+    void ClearScriptAndStand();
+    void SetFireTeamIndex(std::uint32_t index);
+    std::uint32_t GetFireTeamIndex() const { return mFireTeamIndex; }
+    std::uint32_t GetFormationSlot() const override { return mFormationSlot; }
+    void SetFormationSlot(std::uint32_t slot) override { mFormationSlot = slot; }
+    // The platoon's battle station this soldier holds (null without one or an unknown id).
+    const BattleStation* GetDefendPosition();
+    void SetDefendPosition(const BattleStation* station);
+    void SetMarkedInvalidTarget(bool on) { mMarkedInvalidTarget = on; }
+    bool IsMarkedInvalidTarget() const { return mMarkedInvalidTarget; }
+    void SetProgressPoint(const KQVector3& point) override {
+        mProgressPoint = point;
+        mClosestApproach = kNoApproach;
+    }
+    const KQVector3& GetProgressPoint() const { return mProgressPoint; }
+    float GetClosestApproach() const { return mClosestApproach; }
+    void SetStanceLocked(bool on) { mStanceLocked = on; }
+    bool IsStanceLocked() const { return mStanceLocked; }
+    void SetMoveModeLocked(bool on) { mMoveModeLocked = on; }
     void SetAlertLocked(bool on) { mAlertLocked = on; }
     bool IsAlertLocked() const override { return mAlertLocked; }
-    std::uint32_t GetFormationIndex() const override { return mFormationIndex; }
-    void SetFormationIndex(std::uint32_t index) override { mFormationIndex = index; }
-    void SetAvoidancePriority(std::int32_t priority) override { mAvoidancePriority = priority; }
-    std::int32_t GetAvoidancePriority() const { return mAvoidancePriority; }
     void SetAwarenessFrozen(bool on) { mAwarenessFrozen = on; }
-    HumanAIAwareness& GetAwareness() { return mAwareness; }
-    AimState& GetAimState() { return mAim; }
-
-    // Set once a rescued or recruited soldier has been moved into the player's squad.
+    void SetGunLocked(bool on) { mGunLocked = on; }
+    bool IsGunLocked() const { return mGunLocked; }
+    void SetWeaponLowered(bool on) { mWeaponLowered = on; }
+    void SetScoped(bool on) { mScoped = on; }
+    void SetEscortTeam(FireTeamAI* team) { mEscortTeam = team; }
+    float GetLastVehicleDetourTime() const { return mLastVehicleDetourTime; }
+    void SetLastVehicleDetourTime(float time) { mLastVehicleDetourTime = time; }
+    void SetNextLegGoal(const KQVector3& point) {
+        mHasNextLegGoal = true;
+        mNextLegGoal = point;
+    }
+    bool HasNextLegGoal() const { return mHasNextLegGoal; }
+    const KQVector3& GetNextLegGoal() const { return mNextLegGoal; }
+    float GetRandomPhase() const { return mRandomPhase; }
+    void SetAvoidancePriority(std::int32_t priority) override { mAvoidPriority = priority; }
+    std::int32_t GetAvoidancePriority() const { return mAvoidPriority; }
+    void SetWarningVehicleID(std::uint32_t id) { mWarningVehicleID = id; }
+    HumanAI* GetAvoidTarget() const { return mAvoidTarget; }
+    HumanAI* GetFollowTarget() const { return mFollowTarget; }
+    void SetFollowTarget(HumanAI* target);
+    bool IsInCatchUpMode() const { return mCatchUpMode; }
+    bool IsAvoidingVehicle() const { return mAvoidingVehicle; }
+    std::int32_t GetSuppressionLevel() const override { return mSuppressionLevel; }
+    void SetEngagedThreat(std::uint32_t id);
+    std::uint32_t GetEngagedThreatID() const { return mEngagedThreatID; }
     bool HasJoinedKorrinTeam() const { return mJoinedKorrinTeam; }
     void SetJoinedKorrinTeam(bool on) { mJoinedKorrinTeam = on; }
+    bool IsKorrinJoinPending() const { return mKorrinJoinPending; }
     bool IsWaitingForEscort() const { return mWaitingForEscort; }
     void SetWaitingForEscort(bool on) { mWaitingForEscort = on; }
+    bool IsUsingCover() const { return mUsingCover; }
+    // The cover point claimed at that location (null: none) and the place to stand there.
+    void SetCoverPoint(const KQVector3* location, const KQVector3& position) {
+        mHasCoverPoint = location != nullptr;
+        if (location) mCoverPointLocation = *location;
+        mCoverPosition = position;
+    }
+    bool HasCoverPoint() const { return mHasCoverPoint; }
+    void StopUsingCover();
+
+    // --- Body control
+    void MoveForward();
+    void MoveBackward();
+    void StrafeLeft();
+    void StrafeRight();
+    void MoveForwardLeft(float ratio);
+    void MoveForwardRight(float ratio);
+    bool EndPeekShift();
+    void SetMoveMode(std::int32_t mode) {
+        if (!mMoveModeLocked) mMoveMode = mode;
+    }
+    std::int32_t GetMoveMode() const { return mMoveMode; }
+    float GetStrafeRatio() const { return mStrafeRatio; }
+    void SetDesiredStance(std::int32_t stance, float delay);
+    std::int32_t GetDesiredStance() const { return mDesiredStance; }
+    std::int32_t GetPreferredStance() const { return mPreferredStance; }
+    float GetStanceTime() const { return mStanceTime; }
+    float GetStanceForcedTime() const { return mStanceForcedTime; }
+    bool IsChangingStance() const;
+    bool IsRaiseStanceRequested() const;
+    // Against the manned gun and the stances the place allows (step 16).
+    void UpdateDesiredStance();
+    void SetAllowedStances(bool upright, bool crouch, bool prone) {
+        mStanceUprightAllowed = upright;
+        mStanceCrouchAllowed = crouch;
+        mStanceProneAllowed = prone;
+    }
+    void SelectItemSlot(std::int32_t slot);
+    void RequestReload();
+    void RequestNextSelective();
+    void RequestUseItem();
+    void RequestPerformAction();
+    void SetDesiredLook(const KQVector3& direction) { mDesiredLook = direction; }
+    const KQVector3& GetDesiredLook() const { return mDesiredLook; }
+    void SetTurnSmoothly(bool on) { mTurnSmoothly = on; }
+    void ResetDesiredState();
+    // Smooth turning of the desired look over the frame time dt.
+    void UpdateTurning(float dt);
+    // One input message to the body for every difference of the desired state.
+    void ApplyDesiredState();
+
+    // --- Movement
+    bool MoveTowards(const KQVector3& point, bool turnSmoothly, const KQVector3* facing);
+    bool IsFacingMoveDirection() const;
+    VokSimController* FollowPathPoint(const KQVector3& point, bool keepFacing, const KQVector3* facing);
+    VokSimController* StrafeLeftToPoint(const KQVector3& point, const KQVector3* facing);
+    VokSimController* StrafeRightToPoint(const KQVector3& point, const KQVector3* facing);
+    VokSimController* BackUpToPoint(const KQVector3& point, const KQVector3* facing);
+    void SidestepByID();
+    bool IsNearAAGunTraffic() const;
+    void DisableTreeAvoidance();
+    void DisableAnalogStrafe();
+    void StartStuckTimer();
+    bool IsStuckTimerDue() const;
+    bool AnalogStrafe(const KQVector3& goal);
+    void FindBlockingTree(const KQVector3& goal);
+    bool AvoidSpot(const KQVector3& spot, float radius, float lookAhead, const KQVector3& goal);
+    bool IsAvoidingSpot() const { return mAvoidingSpot; }
+    bool FixPosition();
+    bool AvoidVehiclesAndBackblast();
+    void StepAsideFromVehicle(const KQVector3& position, const KQVector3& direction, float halfWidth);
+    bool StrafeFromBackblast(const KQVector3& start, const KQVector3& end, float halfWidth);
+    void RecordRoutePoint();
+    void UpdateCatchUpMode();
+    // The catch-up test against the player's soldier at that place (step 4 asks for it).
+    void UpdateCatchUpMode(const KQVector3* player);
+
+    // --- Places of the frame that the soldier's fighting and cover fill; nothing yet.
+    void UpdateCoverUse() {}
+    void UpdateSquadJoin() {}
+    void UpdateSuppression() {}
+    void UpdateThreatStatus() {}
+    void CheckSafeWeapon() {}
+    void UpdateLook() {}
+    void UpdateThreatIndicator() {}
+    void LookAtPoint(const KQVector3& point, bool smooth);
+
+    // The steps of the frame as they run, for the order's tests: each step's number is
+    // appended while a sink is set.
+    using StepSink = void (*)(void* context, std::uint32_t step);
+    static void SetStepSink(StepSink sink, void* context);
 
 private:
+    void Step(std::uint32_t number) const;
+    // The debug link's text line about this soldier: the name, then the values.
+    template <typename... Values>
+    void Text(const Values&... values) const;
+    void RefreshBody();
+    void UpdateAllowedStances();
+    void ApplyStance();
+    void MarkInvalidTarget();
+    void KeepEngagedThreat();
+    void RunBehaviors();
+    void UpdateFieldOfView();
+    HumanAIWeaponView WeaponView() const;
+    void UpdateWeapon();
+    void ApplyMovement();
+    void ResetLifeMembers();
+    void SendStatus(std::int32_t state) const;
+    void SendBool(std::uint16_t id, bool value) const;
+    float Now() const;
+
+    // The stream form's members, in their order.
     std::uint32_t mControllerID;
     VokSimController* mBody = nullptr;
-    FireTeamAI* mFireTeam = nullptr;
-    bool mAlertLocked = false;
-    std::uint32_t mFormationIndex = 0;
-    std::int32_t mAvoidancePriority = 9999;
-    bool mAwarenessFrozen = false;
+    SimHuman* mSimHuman = nullptr;
+    std::uint32_t mFireTeamIndex = kNoFireTeamIndex;
+    std::uint32_t mLastFireTeamIndex = 0;
+    FireTeamAI* mFireTeamAI = nullptr;
+    SimHumanState* mDesiredState = nullptr;
+    std::int32_t mDesiredStance = 0;
+    std::int32_t mPreferredStance = 0;
+    float mStanceTime = -1.0f;
+    float mStanceForcedTime = -1000.0f;
+    std::int32_t mMoveMode = 1;
+    float mStrafeRatio = 0.0f;
+    KQVector3 mBodyPosition{0.0f, 0.0f, 0.0f};
+    KQVector3 mLocation{0.0f, 0.0f, 0.0f};
+    bool mMarkedInvalidTarget = false;
+    bool mStanceUprightAllowed = true;
+    bool mStanceCrouchAllowed = true;
+    bool mStanceProneAllowed = true;
+    bool mNavAreaFlag = true;
     bool mJoinedKorrinTeam = false;
-    bool mWaitingForEscort = false;
+    FireTeamAI* mEscortTeam = nullptr;
+    std::uint32_t mEngagedThreatID = kNoID;
+    float mEngagedThreatTime = 0.0f;
+    bool mThreatIndicatorValid = false;
+    KQVector3 mThreatIndicatorTarget{0.0f, 0.0f, 0.0f};
+    KQVector3 mThreatIndicatorPoint{0.0f, 0.0f, 0.0f};
+    float mNextThreatIndicatorTime = -1.0f;
+    const BattleStation* mDefendPosition = nullptr;
+    std::int32_t mDefendPositionIndex = -1;
+    bool mGlanceNeedsTurn = false;
+    float mRandomPhase = 0.0f;
     HumanAIAwareness mAwareness;
+    HumanAIInventory mHumanAIInventory;
+    HumanAICombat mCombat;
+    KQVector3 mFacing{0.0f, 0.0f, 0.0f};
+    KQVector3 mHeading{0.0f, 0.0f, 0.0f};
+    float mTurnVelocity;
+    float mLookPeriod = -1.0f;
+    float mNextLookTime = -1.0f;
+    float mLookMaxAngle = 0.0f;
+    KQVector3 mLookDirection{0.0f, 0.0f, 0.0f};
+    bool mLookActive = false;
+    bool mLookHeld = false;
+    bool mFocusPaused = false;
+    KQVector3 mGlanceTarget{0.0f, 0.0f, 0.0f};
+    std::int32_t mGlanceKind = 0;
+    float mLastGlanceTime = 0.0f;
+    KQVector3 mDesiredLook{0.0f, 0.0f, 0.0f};
+    bool mTurnSmoothly = true;
+    bool mUsingCover = false;
+    KQVector3 mCoverPosition{0.0f, 0.0f, 0.0f};
+    // The claimed cover point, kept by its location until cover use comes.
+    bool mHasCoverPoint = false;
+    KQVector3 mCoverPointLocation{0.0f, 0.0f, 0.0f};
+    std::int32_t mCoverPeeking = 0;
+    KQVector3 mCoverLeft{0.0f, 0.0f, 0.0f};
+    KQVector3 mCoverFacing{0.0f, 0.0f, 0.0f};
+    bool mPeekStarted = false;
+    bool mPeekShifted = false;
+    bool mPeekReady = false;
+    bool mPeekReturning = false;
+    std::int32_t mPeekShiftCount = 0;
+    KQVector3 mPeekOffset{0.0f, 0.0f, 0.0f};
+    std::int32_t mSuppressionLevel = 0;
+    float mSuppression = 0.0f;
+    std::uint32_t mSuppressionEvents = 0;
+    float mLastSuppressionEvent = -1.0f;
+    bool mAlertLocked = false;
+    bool mStanceLocked = false;
+    bool mMoveModeLocked = false;
+    bool mAwarenessFrozen = false;
+    bool mGunLocked = false;
+    bool mWeaponLowered = false;
+    float mNextSafeWeaponCheck = -1.0f;
+    bool mNightVision = false;
+    bool mScoped = false;
+    std::int32_t mAvoidPriority = 9999;
+    HumanAI* mAvoidTarget = nullptr;
+    std::uint32_t mWarningVehicleID = kNoID;
+    float mLastVehicleDetourTime = -1000.0f;
+    float mFollowTargetTime = -1.0f;
+    HumanAI* mFollowTarget = nullptr;
+    KQVector3 mProgressPoint{0.0f, 0.0f, 0.0f};
+    float mClosestApproach = kNoApproach;
+    std::uint32_t mNumRoutePoints = 0;
+    KQVector3 mRoutePoints[kMaxRoutePoints];
+    float mDistanceSinceRoutePoint = 0.0f;
+    bool mHasNextLegGoal = false;
+    KQVector3 mNextLegGoal{0.0f, 0.0f, 0.0f};
+    bool mAvoidingSpot = false;
+    KQVector3 mAvoidSpot{0.0f, 0.0f, 0.0f};
+    float mAvoidSpotRadius = 0.0f;
+    float mTreeAvoidanceOffUntil = 0.0f;
+    float mAnalogStrafeOffUntil = 0.0f;
+    float mStuckCheckTime = 0.0f;
+    std::uint32_t mFormationSlot = 0;
+    bool mAvoidingVehicle = false;
+    bool mCatchUpMode = false;
+    KQString mBehaviorName;
+    float mHideUntil = 0.0f;
+    float mPeekUntil = 0.0f;
+    bool mCoverPaused = false;
+    float mStunTime = -10.0f;
+    bool mPeekShiftingPosition = false;
+    float mHideStartTime = 0.0f;
+    bool mKorrinJoinPending = false;
+    bool mRechoosePeek = false;
+    // Not streamed.
+    bool mWaitingForEscort = false;
     AimState mAim;
+    // The threat-status record's threat ids and levels (the debug link's type 14).
+    std::int32_t mThreatStatusIDs[6];
+    std::int32_t mThreatStatusLevels[6];
+    std::int32_t mThreatStatusThreat = -1;
 };
 
 // Makes the soldiers' and vehicles' AIs for the AI manager; Install puts the one factory in its slot.

@@ -3,6 +3,7 @@
 #include "ai/AIParams.h"
 #include "ai/FireTeamAI.h"
 #include "core/math/KQRandom.h"
+#include "frame/messages/VokStreamReader.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "simulation/controller/VokSimController.h"
 #include "simulation/shots/SimCombatChecks.h"
@@ -147,4 +148,30 @@ void HumanAIAwareness::CheckUnheededEvent(AwarenessMgr& awareness, float now, st
         e->SetAcknowledged(true);
         return;
     }
+}
+
+void HumanAIAwareness::Save(std::ostream& out) const {
+    VokPut<float>(out, mReactionDelay);
+    VokPut<std::int32_t>(out, mAlertUsed);
+    VokPut<std::int32_t>(out, mPreferredUnit);
+    VokPut<std::int32_t>(out, mAvoidedUnit);
+    VokPut<std::int32_t>(out, mPreferredObject);
+    VokPut<std::int32_t>(out, mAvoidedObject);
+}
+
+bool HumanAIAwareness::Load(VokStreamReader& in) {
+    const float delay = in.Get<float>();
+    const auto used = in.Get<std::int32_t>();
+    const auto preferredUnit = in.Get<std::int32_t>();
+    const auto avoidedUnit = in.Get<std::int32_t>();
+    const auto preferredObject = in.Get<std::int32_t>();
+    const auto avoidedObject = in.Get<std::int32_t>();
+    if (!in.Ok()) return false;
+    mReactionDelay = delay;
+    mAlertUsed = used;
+    mPreferredUnit = preferredUnit;
+    mAvoidedUnit = avoidedUnit;
+    mPreferredObject = preferredObject;
+    mAvoidedObject = avoidedObject;
+    return true;
 }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 class AwarenessEntry;
 class AwarenessMgr;
 class HumanAI;
 class VokSimController;
+class VokStreamReader;
 
 class HumanAIAwareness {
 public:
@@ -37,6 +39,10 @@ public:
     // What the priorities add to a candidate threat's score: -1000000 for an avoided object or
     // unit, else +1000000 for a preferred one, else 0.
     float GetThreatPriorityScore(std::int32_t gameObjectID, std::int32_t unitID) const;
+
+    // Reaction delay, alert level used, then the preferred and avoided unit and object ids.
+    void Save(std::ostream& out) const;
+    bool Load(VokStreamReader& in);
 
 private:
     // Draws the delay again when the alert level changed since the last draw.

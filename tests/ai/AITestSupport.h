@@ -66,8 +66,8 @@ public:
     AI& GetAI() override { return *this; }
     void ResetForNewLife() override { ++mResets; }
     void UnmanStationaryGun() override { ++mUnmans; }
-    std::uint32_t GetFormationIndex() const override { return mFormationIndex; }
-    void SetFormationIndex(std::uint32_t index) override { mFormationIndex = index; }
+    std::uint32_t GetFormationSlot() const override { return mFormationIndex; }
+    void SetFormationSlot(std::uint32_t index) override { mFormationIndex = index; }
     bool Read(VokStreamReader& in) override {
         if (!AI::Read(in)) return false;
         mID = in.Get<std::uint32_t>();
@@ -77,7 +77,7 @@ public:
         AI::Write(out);
         VokPut<std::uint32_t>(out, mID);
     }
-    bool IsAvailable() const override { return mBody && !mBody->IsOutOfAction() && !mDown; }
+    bool AcceptingOrders() const override { return mBody && !mBody->IsOutOfAction() && !mDown; }
     std::uint32_t GetNumRoutePoints() const override { return static_cast<std::uint32_t>(mRoute.size()); }
     const KQVector3& GetRoutePoint(std::uint32_t index) const override { return mRoute[index]; }
     void SetAlertLevel(std::int32_t level) override {

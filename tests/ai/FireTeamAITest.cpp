@@ -140,14 +140,14 @@ TEST_F(FireTeamAITest, IndicesPastFiveShareTheLastSpotUnlessPlayersDriveTheTeam)
     team_->SetFormationLeader(team_->GetHumanAI(0));
     team_->AssignFormationIndices();
     std::vector<std::uint32_t> indices;
-    for (std::uint32_t i = 0; i < 8; ++i) indices.push_back(team_->GetHumanAI(i)->GetFormationIndex());
+    for (std::uint32_t i = 0; i < 8; ++i) indices.push_back(team_->GetHumanAI(i)->GetFormationSlot());
     EXPECT_EQ(indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 5, 5}));
     team_->SetFormation(4);
     EXPECT_EQ(team_->GetFormationSpot(5).x, 8.0f) << "the last of those sharing spot 5";
 
     for (std::uint32_t i = 0; i < 8; ++i) Body(i).mAI = false;
     team_->AssignFormationIndices();
-    EXPECT_EQ(team_->GetHumanAI(7)->GetFormationIndex(), 7u);
+    EXPECT_EQ(team_->GetHumanAI(7)->GetFormationSlot(), 7u);
     EXPECT_EQ(team_->GetFormationSpot(7).x, team_->GetFormationSpot(5).x) << "the spots stop at 5";
 }
 

@@ -48,15 +48,6 @@ public:
         return value;
     }
 
-private:
-    static std::vector<std::string>& Sent() {
-        static std::vector<std::string> sent;
-        return sent;
-    }
-    static std::uint32_t Collect(const char* text) {
-        Sent().emplace_back(text);
-        return plat::kDmSuccess;
-    }
     // "XKVV!" then two characters a byte: 1 and a code for the bytes the text cannot carry,
     // 2 and the byte itself for the others.
     static std::vector<std::uint8_t> Unescape(const std::string& text) {
@@ -70,6 +61,15 @@ private:
         return bytes;
     }
 
+private:
+    static std::vector<std::string>& Sent() {
+        static std::vector<std::string> sent;
+        return sent;
+    }
+    static std::uint32_t Collect(const char* text) {
+        Sent().emplace_back(text);
+        return plat::kDmSuccess;
+    }
     DruvoAccess::NotificationSink mPrevious;
 };
 

@@ -54,6 +54,8 @@ void Firearm::SetDataIndex(std::uint16_t index) {
     const GunFile* gun = GetGun();
     mProjectileIndex = -1;
     if (!gun) return;
+    // A gun given by its index is saved by its file's name as well.
+    if (mFileName.IsEmpty()) mFileName = gun->GetFileName();
     const std::int32_t motion = gun->GetWeaponMotionType();
     if (motion == kGrenadeLauncherWeaponMotionType || motion == kAT4WeaponMotionType) {
         IVokDataMgr* data = IVokDataMgr::Get();

@@ -1,0 +1,102 @@
+// m01's computer-driven soldiers in the running game: each soldier AI drives its body by the
+// same input messages a pad would give (every frame a zero move and a zero left step while it
+// stands), selects its rifle and keeps standing, leaves the player's soldier alone, and tells
+// the debugging tool of each soldier it binds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
+#include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+
+namespace {
+
+using namespace tavrin::test::m01;
+using tavrin::test::Json;
+using tavrin::test::PlayRun;
+using Record = tavrin::test::DruvoCapture;
+
+const char* const kAISoldiers[] = {"Sentry", "Radio", "_Bram Holt", "_Tova Irre"};
+
+TEST(PlaySoldierAI, TheSoldiersBodiesTakeTheControllersInput) {
+    PlayRun run("soldier-ai");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(kMission, 240), 0) << run.Program().StandardError();
+    const std::uint32_t sentry = run.ObjectID(kSentry);
+    const std::uint32_t player = run.ObjectID(kPlayer);
+    ASSERT_NE(sentry, 0xFFFFFFFFu);
+
+    // The sentry stands: in each frame one zero move, then one zero left step.
+    std::map<int, std::vector<std::string>> sentryFrames;
+    for (const Json& line : run.Lines()) {
+        if (!line.contains("msg") || !line.contains("p") || line["p"].empty() || line["p"][0] != sentry) continue;
+        const std::string name = line["msg"].get<std::string>();
+        if (name != "kMsgID_AnalogMove" && name != "kMsgID_AnalogStep") continue;
+        const Json& p = line["p"];
+        ASSERT_EQ(p.size(), 3u) << line.dump();
+        EXPECT_EQ(p[1].get<int>(), name == "kMsgID_AnalogMove" ? 0 : 2) << line.dump();
+        EXPECT_EQ(p[2].get<float>(), 0.0f) << line.dump();
+        sentryFrames[line["f"].get<int>()].push_back(name);
+    }
+    ASSERT_GE(sentryFrames.size(), 200u) << "the controller runs every frame";
+    for (const auto& [frame, names] : sentryFrames)
+        EXPECT_EQ(names, (std::vector<std::string>{"kMsgID_AnalogMove", "kMsgID_AnalogStep"})) << "frame " << frame;
+
+    // Each AI soldier takes his rifle once and stands throughout; the player's soldier gets
+    // none of the AI's input.
+    for (const char* name : kAISoldiers) {
+        SCOPED_TRACE(name);
+        const std::uint32_t id = run.ObjectID(name);
+        std::size_t selected = 0;
+        for (const Json& line : run.Messages("kMsgID_SelectSlot0")) selected += line["p"][0] == id;
+        EXPECT_EQ(selected, 1u);
+        for (const Json& line : run.Object(name)) EXPECT_EQ(line["stance"], 0) << line.dump();
+    }
+    for (const Json& line : run.Messages("kMsgID_AnalogMove")) EXPECT_NE(line["p"][0], player) << line.dump();
+}
+
+TEST(PlaySoldierAI, TheToolHearsOfEachSoldierAsItIsBound) {
+    tavrin::test::ProgramRun run("play-soldier-ai-bound");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames", "600",
+                                 "-mission", kMission});
+    const int port = tavrin::test::RemoteConsolePort(run);
+    ASSERT_GT(port, 0) << run.StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    std::map<std::string, std::pair<float, float>> bound;
+    const auto start = std::chrono::steady_clock::now();
+    const auto missing = [&bound] {
+        for (const char* name : kAISoldiers)
+            if (!bound.count(name)) return true;
+        return false;
+    };
+    while (missing() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+        const std::string line = tool.ReadLine(1000);
+        if (line.rfind("XKVV!", 0) != 0) continue;
+        const std::vector<std::uint8_t> record = Record::Unescape(line);
+        if (Record::U32(record, 4) != 2 || Record::U32(record, 12) != 3) continue;
+        const std::string name(reinterpret_cast<const char*>(record.data() + 16), strnlen(reinterpret_cast<const char*>(record.data() + 16), 31));
+        bound[name] = {Record::Float(record, 60), Record::Float(record, 64)};
+    }
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    std::string names;
+    for (const auto& [name, at] : bound) names += name + "; ";
+    for (const char* name : kAISoldiers) EXPECT_EQ(bound.count(name), 1u) << name << " among " << names;
+    ASSERT_EQ(bound.count(kSentry), 1u);
+    EXPECT_EQ(bound[kSentry].first, 12.0f) << "the sentry's post";
+    EXPECT_EQ(bound[kSentry].second, 10.0f);
+}
+
+}  // namespace

@@ -1,0 +1,492 @@
+// The soldier AI over a simulated soldier: its frame and its order, what reaches the body as
+// input messages, stance requests and their restrictions, turning, steering, the trail, the
+// catch-up mode, respawn and the stream form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "ai/FireTeamAI.h"
+#include "ai/VokAIMgr.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/VokStreamReader.h"
+#include "human/collision/CollisionFixture.h"
+#include "human/state/SimHumanState.h"
+#include "simulation/CombatFixture.h"
+#include "unitai/HumanAI.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+
+class HumanAITest : public human_test::CollisionTest {
+protected:
+    void SetUp() override {
+        CollisionTest::SetUp();
+        recorder_.Listen({kMsgID_PeekLeft, kMsgID_PeekRight, kMsgID_DropStance, kMsgID_RaiseStance, kMsgID_AnalogTurn,
+                          kMsgID_AnalogLook, kMsgID_UseItem, kMsgID_ChangeMagazine, kMsgID_SelectSlot0, kMsgID_SelectSlot1,
+                          kMsgID_NextSelective, kMsgID_PerformAction, kMsgID_AnalogMove, kMsgID_AnalogStep,
+                          kMsgID_SetDoHumanCollisions, kMsgID_SetDoTreeCollisions, kMsgID_SetHumanSpeedMultiplier,
+                          kMsgID_ControllerIsInvalidTarget, kMsgID_SetControllerDetectable});
+    }
+    void TearDown() override {
+        recorder_.Stop();
+        ais_.clear();
+        CollisionTest::TearDown();
+    }
+    // An AI-controlled soldier at the point with its AI in the test's fire team.
+    HumanAI& Enlisted(std::uint32_t id, const KQVector3& at, bool ai = true) {
+        SimHuman& s = Soldier(id, at);
+        if (ai) s.SetControlFlags(SimHuman::kControl_AI);
+        ais_.push_back(std::make_unique<HumanAI>(id));
+        HumanAI& made = *ais_.back();
+        made.SetName("soldier");
+        made.SetFireTeam(&team_);
+        made.BindBody(&s);
+        return made;
+    }
+    // The frame: the AI's update, then the bus delivers.
+    void Frame(HumanAI& ai) {
+        ai.Update();
+        mgr_->Update();
+    }
+    // The test has no object manager to route the messages: each recorded one goes to the body.
+    void Deliver(SimHuman& body) {
+        for (KQGameMessage* msg : recorder_.All()) body.HandleMessage(msg);
+    }
+    static float Payload(const KQGameMessage* msg, std::uint32_t i) { return msg->GetPayloadFloat(i); }
+
+    FireTeamAI team_{0, 0, 0};
+    simulation_test::MessageRecorder recorder_;
+    std::vector<std::unique_ptr<HumanAI>> ais_;
+};
+
+TEST_F(HumanAITest, WithoutAFireTeamOrWithTheAIOffNothingReachesTheBody) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    ai.SetFireTeam(nullptr);
+    Frame(ai);
+    EXPECT_TRUE(recorder_.All().empty());
+    ai.SetFireTeam(&team_);
+    VokAIMgr* mgr = VokAIMgr::Create();
+    mgr->ToggleAI();
+    Frame(ai);
+    EXPECT_TRUE(recorder_.All().empty());
+    mgr->ToggleAI();
+    Frame(ai);
+    EXPECT_EQ(recorder_.Count(kMsgID_AnalogMove), 1u);
+    delete mgr;
+}
+
+TEST_F(HumanAITest, AnIdleSoldierSendsAZeroMoveAndAZeroLeftStepEveryFrame) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    for (int frame = 0; frame < 3; ++frame) {
+        Tick();
+        Frame(ai);
+    }
+    std::vector<const KQGameMessage*> moves;
+    for (const KQGameMessage* msg : recorder_.All())
+        if (msg->GetMessageID() == kMsgID_AnalogMove || msg->GetMessageID() == kMsgID_AnalogStep) moves.push_back(msg);
+    ASSERT_EQ(moves.size(), 6u);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        EXPECT_EQ(moves[i]->GetMessageID(), i % 2 ? kMsgID_AnalogStep : kMsgID_AnalogMove);
+        EXPECT_EQ(moves[i]->GetPayloadULong(0), 200u);
+        EXPECT_EQ(moves[i]->GetPayloadInt(1), i % 2 ? 2 : 0);
+        EXPECT_EQ(moves[i]->GetPayloadFloat(2), 0.0f);
+    }
+}
+
+struct StepLog {
+    std::vector<std::uint32_t> steps;
+    static void Add(void* self, std::uint32_t step) { static_cast<StepLog*>(self)->steps.push_back(step); }
+};
+
+TEST_F(HumanAITest, TheFrameRunsItsStepsInOrderAndAPlayersStopsAtCollisions) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    HumanAI& player = Enlisted(201, KQVector3(9, 9, 0), false);
+    StepLog log;
+    HumanAI::SetStepSink(&StepLog::Add, &log);
+    Frame(ai);
+    std::vector<std::uint32_t> all;
+    for (std::uint32_t i = 1; i <= 25; ++i) all.push_back(i);
+    EXPECT_EQ(log.steps, all);
+    log.steps.clear();
+    recorder_.Clear();
+    Frame(player);
+    HumanAI::SetStepSink(nullptr, nullptr);
+    EXPECT_EQ(log.steps.back(), 13u) << "a player's soldier only resolves collisions";
+    EXPECT_TRUE(recorder_.All().empty()) << "and gets no input of the AI";
+}
+
+TEST_F(HumanAITest, AHiddenUnarmedScriptSoldierIsMarkedOnce) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    team_.SetScriptControlled(true);
+    KQGameMessage* hide = KQGameMessage::Create(kMsgID_SetControllerDetectable);
+    hide->AddPayloadULong(200);
+    hide->AddPayload(false);
+    ai.GetSimHuman()->HandleMessage(hide);
+    hide->Release();
+    ASSERT_FALSE(ai.GetSimHuman()->IsDetectable());
+    for (int frame = 0; frame < 3; ++frame) {
+        Tick();
+        Frame(ai);
+    }
+    EXPECT_TRUE(ai.IsMarkedInvalidTarget());
+    ASSERT_EQ(recorder_.Count(kMsgID_ControllerIsInvalidTarget), 1u) << "once, when the marking changes";
+    EXPECT_EQ(recorder_.Count(kMsgID_SetControllerDetectable), 1u);
+    EXPECT_TRUE(recorder_.Last(kMsgID_ControllerIsInvalidTarget)->GetPayloadBool(1));
+}
+
+TEST_F(HumanAITest, AStanceRequestKeepsTheEarlierTime) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    ai.SetDesiredStance(1, 2.0f);
+    const float first = ai.GetStanceTime();
+    ai.SetDesiredStance(1, 5.0f);
+    EXPECT_EQ(ai.GetStanceTime(), first) << "the same stance later keeps the earlier time";
+    ai.SetDesiredStance(1, 0.5f);
+    EXPECT_LT(ai.GetStanceTime(), first) << "an earlier one replaces it";
+    ai.SetStanceLocked(true);
+    ai.SetDesiredStance(2, 0.0f);
+    EXPECT_EQ(ai.GetDesiredStance(), 1) << "nothing while locked";
+}
+
+TEST_F(HumanAITest, TheRestrictionTableAndItsThreeSecondWindow) {
+    const struct {
+        std::int32_t wanted;
+        bool upright, crouch, prone;
+        std::int32_t result;
+    } cases[] = {
+        {0, true, false, false, 0}, {0, false, true, true, 1}, {0, false, false, true, 2},
+        {1, false, true, false, 1}, {1, true, false, true, 0}, {1, false, false, true, 2},
+        {2, false, false, true, 2}, {2, true, true, false, 1}, {2, true, false, false, 0},
+    };
+    std::uint32_t id = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted * 100 + c.upright * 10 + c.crouch + c.prone * 1000);
+        HumanAI& ai = Enlisted(id++, KQVector3(5, 5, 0));
+        ai.SetDesiredStance(c.wanted, -0.01f);
+        ai.SetAllowedStances(c.upright, c.crouch, c.prone);
+        ai.UpdateDesiredStance();
+        EXPECT_EQ(ai.GetDesiredStance(), c.result);
+        if (c.result != c.wanted) {
+            EXPECT_EQ(ai.GetStanceTime(), ai.GetStanceForcedTime());
+            ai.SetDesiredStance(c.wanted, 0.0f);
+            EXPECT_EQ(ai.GetDesiredStance(), c.result) << "a forced change blocks requests for 3 s";
+            for (int i = 0; i < 31; ++i) Tick();
+            ai.SetDesiredStance(c.wanted, 0.0f);
+            EXPECT_EQ(ai.GetDesiredStance(), c.wanted) << "and only 3 s";
+        }
+    }
+}
+
+TEST_F(HumanAITest, TurningAcrossZeroGoesTheShortWay) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    SimHuman& body = *ai.GetSimHuman();
+    body.GetCurrentState().SetLookHorizAngle(0.1f);
+    body.GetCurrentState().SetLookVertAngle(0.0f);
+    ai.ResetDesiredState();
+    ai.SetDesiredLook(KQVector3(std::cos(-0.3f), std::sin(-0.3f), 0.0f));
+    ai.SetTurnSmoothly(true);
+    ai.UpdateTurning(0.05f);
+    const float after = ai.GetDesiredState()->GetLookHorizAngle();
+    // At the lazy rate of 4.71 rad/s a twentieth of a second turns 0.2356 rad clockwise.
+    EXPECT_NEAR(after, kTwoPi + 0.1f - 0.2356f, 1e-3f);
+    ai.ApplyDesiredState();
+    mgr_->Update();
+    const KQGameMessage* turn = recorder_.Last(kMsgID_AnalogTurn);
+    ASSERT_NE(turn, nullptr);
+    EXPECT_NEAR(Payload(turn, 1), kTwoPi - 0.2356f, 1e-3f) << "the difference wrapped into [0, 2 pi)";
+    EXPECT_EQ(Payload(turn, 2), 1.0f);
+}
+
+TEST_F(HumanAITest, TheStrafeRatioChoosesTheMessages) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    ai.ResetDesiredState();
+    ai.StrafeLeft();
+    ai.ApplyDesiredState();
+    mgr_->Update();
+    EXPECT_EQ(recorder_.Count(kMsgID_AnalogMove), 0u) << "a ratio of 1: only the step";
+    ASSERT_EQ(recorder_.Count(kMsgID_AnalogStep), 1u);
+    EXPECT_EQ(recorder_.Last(kMsgID_AnalogStep)->GetPayloadInt(1), 2);
+    EXPECT_NEAR(Payload(recorder_.Last(kMsgID_AnalogStep), 2), 0.62f, 1e-5f) << "the normal pace + 0.02";
+    Deliver(*ai.GetSimHuman());
+    EXPECT_NE(ai.GetSimHuman()->GetSideAmount(), 0.0f);
+    recorder_.Clear();
+    ai.ResetDesiredState();
+    ai.MoveForward();
+    ai.ApplyDesiredState();
+    mgr_->Update();
+    ASSERT_EQ(recorder_.Count(kMsgID_AnalogMove), 1u) << "a ratio of 0: the move";
+    EXPECT_EQ(recorder_.Last(kMsgID_AnalogMove)->GetPayloadInt(1), 0);
+    ASSERT_EQ(recorder_.Count(kMsgID_AnalogStep), 1u) << "and the zero step that ends the strafe";
+    EXPECT_EQ(Payload(recorder_.Last(kMsgID_AnalogStep), 2), 0.0f);
+    Deliver(*ai.GetSimHuman());
+    recorder_.Clear();
+    ai.ResetDesiredState();
+    ai.MoveForward();
+    ai.ApplyDesiredState();
+    mgr_->Update();
+    EXPECT_EQ(recorder_.Count(kMsgID_AnalogStep), 0u) << "no step message once the body walks straight";
+}
+
+TEST_F(HumanAITest, EveryDifferenceGoesOutInTheTablesOrder) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    ai.ResetDesiredState();
+    SimHumanState& want = *ai.GetDesiredState();
+    want.SetActionFlag(SimHumanState::kAction_PeekLeft, true);
+    want.SetActionFlag(SimHumanState::kAction_PeekRight, true);
+    want.SetActionFlag(SimHumanState::kAction_LowerStance, true);
+    want.SetActionFlag(SimHumanState::kAction_RaiseStance, true);
+    want.SetLookHorizAngle(want.GetLookHorizAngle() + 0.5f);
+    want.SetLookVertAngle(want.GetLookVertAngle() + 0.25f);
+    ai.RequestUseItem();
+    ai.RequestReload();
+    want.SetSelectedItem(1);
+    ai.RequestNextSelective();
+    ai.RequestPerformAction();
+    ai.ApplyDesiredState();
+    mgr_->Update();
+    const std::vector<std::uint16_t> order = {kMsgID_PeekLeft,   kMsgID_PeekRight,      kMsgID_DropStance,  kMsgID_RaiseStance,
+                                              kMsgID_AnalogTurn, kMsgID_AnalogLook,     kMsgID_UseItem,     kMsgID_ChangeMagazine,
+                                              kMsgID_SelectSlot1, kMsgID_NextSelective, kMsgID_PerformAction, kMsgID_AnalogMove,
+                                              kMsgID_AnalogStep};
+    EXPECT_EQ(recorder_.IDs(), order);
+    for (const KQGameMessage* msg : recorder_.All()) EXPECT_EQ(msg->GetPayloadULong(0), 200u) << msg->GetMessageID();
+    EXPECT_EQ(recorder_.Last(kMsgID_NextSelective)->GetPayloadUChar(2), 255);
+    EXPECT_TRUE(recorder_.Last(kMsgID_PeekLeft)->GetPayloadBool(1));
+}
+
+TEST_F(HumanAITest, OnTheWaypointArrivesWithoutALook) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    ai.SetDesiredLook(KQVector3(0, 1, 0));
+    EXPECT_TRUE(ai.MoveTowards(KQVector3(5, 5, 0), true, nullptr));
+    EXPECT_EQ(ai.GetDesiredLook().y, 1.0f);
+    EXPECT_FALSE(ai.MoveTowards(KQVector3(5, 9, 0), true, nullptr)) << "a point behind: turn first";
+}
+
+TEST_F(HumanAITest, OfTwoBumpingSoldiersTheHigherNumberStepsAside) {
+    BuildFlatMesh();
+    HumanAIFactory factory;
+    IHumanAIFactory* previous = IHumanAIFactory::Set(&factory);
+    VokAIMgr* mgr = VokAIMgr::Create();
+    ASSERT_EQ(mgr->Initialize(), 0);
+    ASSERT_TRUE(mgr->CreateCompanyAI(0, "company") && mgr->CreatePlatoonAI(0, 0, "platoon") &&
+                mgr->CreateFireTeamAI(0, 0, 0, "team", true));
+    const struct {
+        const char* why;
+        std::int32_t first, second;
+        bool firstSteps, secondSteps;
+    } cases[] = {
+        {"the higher number steps aside", 1, 5, false, true},
+        {"equal numbers: neither", 5, 5, false, false},
+    };
+    std::uint32_t id = 400;
+    std::uint32_t member = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        // Each pair well away from the one before.
+        const float y = 5.0f + 4.0f * static_cast<float>(id - 400);
+        SimHuman& a = Soldier(id, KQVector3(5, y, 0));
+        SimHuman& b = Soldier(id + 1, KQVector3(5.9f, y, 0));
+        HumanAI* ais[2] = {};
+        for (SimHuman* s : {&a, &b}) {
+            s->SetControlFlags(SimHuman::kControl_AI);
+            ASSERT_TRUE(mgr->CreateHumanAI(0, 0, 0, member++, "soldier", s->GetGameObjectID()));
+            HumanAI* ai = HumanAI::Of(mgr->GetHumanAIByID(s->GetGameObjectID()));
+            ASSERT_NE(ai, nullptr);
+            ai->BindBody(s);
+            ais[s == &b] = ai;
+        }
+        ais[0]->SetAvoidancePriority(c.first);
+        ais[1]->SetAvoidancePriority(c.second);
+        Move(a, KQVector3(5.5f, y, 0));
+        ASSERT_GT(a.GetNumCollidedControllers(), 0) << "they touch";
+        for (HumanAI* ai : ais) ai->ResetDesiredState();
+        EXPECT_EQ(ais[0]->FixPosition(), c.firstSteps);
+        EXPECT_EQ(ais[1]->FixPosition(), c.secondSteps);
+        EXPECT_EQ(ais[1]->GetDesiredState()->IsMoving(), c.secondSteps);
+        EXPECT_FALSE(ais[0]->GetDesiredState()->IsMoving());
+        id += 2;
+    }
+    delete mgr;
+    IHumanAIFactory::Set(previous);
+}
+
+TEST_F(HumanAITest, TheVehicleLane) {
+    const struct {
+        const char* why;
+        KQVector3 at;
+        bool steps;
+    } cases[] = {
+        {"in front within 3.5", KQVector3(10, 3, 0), true},
+        {"beside the lane", KQVector3(10, 4, 0), false},
+        {"behind", KQVector3(-1, 0.5f, 0), false},
+    };
+    std::uint32_t id = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        HumanAI& ai = Enlisted(id++, c.at);
+        ai.ResetDesiredState();
+        const KQVector3 before = ai.GetDesiredState()->GetLookDirection();
+        ai.StepAsideFromVehicle(KQVector3(0, 0, 0), KQVector3(1, 0, 0), 3.5f);
+        EXPECT_EQ(ai.GetDesiredState()->IsMovingForward(), c.steps);
+        if (c.steps) {
+            EXPECT_NEAR(ai.GetDesiredState()->GetLookDirection().y, 1.0f, 1e-5f) << "away from the line";
+        } else {
+            EXPECT_EQ(ai.GetDesiredState()->GetLookDirection().y, before.y);
+        }
+    }
+}
+
+TEST_F(HumanAITest, TheTrailKeepsSevenPointsNewestFirst) {
+    HumanAI& ai = Enlisted(200, KQVector3(1, 1, 0));
+    SimHuman& body = *ai.GetSimHuman();
+    for (int i = 1; i <= 8; ++i) {
+        body.SetMovingForward(true);
+        Put(body, KQVector3(1.0f + 2.0f * static_cast<float>(i), 1, 0));
+        Tick();
+        ai.Update();
+    }
+    ASSERT_EQ(ai.GetNumRoutePoints(), 7u);
+    EXPECT_EQ(ai.GetRoutePoint(0).x, 17.0f);
+    EXPECT_EQ(ai.GetRoutePoint(6).x, 5.0f) << "the oldest dropped out";
+}
+
+TEST_F(HumanAITest, CatchUpBeginsBeyondTheLeashAndFiveAndEndsWithinIt) {
+    HumanAI& ai = Enlisted(200, KQVector3(0, 0, 0));
+    const KQVector3 far(45.01f, 0, 0), edge(45.0f, 0, 0), inside(40.0f, 0, 0), between(42.0f, 0, 0);
+    ai.UpdateCatchUpMode(&edge);
+    EXPECT_FALSE(ai.IsInCatchUpMode()) << "exactly 5 beyond does not";
+    ai.UpdateCatchUpMode(&far);
+    EXPECT_TRUE(ai.IsInCatchUpMode());
+    ai.UpdateCatchUpMode(&between);
+    EXPECT_TRUE(ai.IsInCatchUpMode()) << "only the leash itself ends it";
+    ai.UpdateCatchUpMode(&inside);
+    EXPECT_FALSE(ai.IsInCatchUpMode());
+    ai.UpdateCatchUpMode(&far);
+    ai.UpdateCatchUpMode(nullptr);
+    EXPECT_FALSE(ai.IsInCatchUpMode()) << "no player soldier ends it at once";
+}
+
+TEST_F(HumanAITest, CatchUpSwitchesCollisionsOffAndSpeedsUp) {
+    HumanAI& ai = Enlisted(200, KQVector3(0, 0, 0));
+    const KQVector3 far(60.0f, 0, 0);
+    ai.UpdateCatchUpMode(&far);
+    ai.ResetDesiredState();
+    ai.ApplyDesiredState();
+    mgr_->Update();
+    ASSERT_EQ(recorder_.Count(kMsgID_SetDoHumanCollisions), 1u);
+    EXPECT_FALSE(recorder_.Last(kMsgID_SetDoHumanCollisions)->GetPayloadBool(1));
+    ASSERT_EQ(recorder_.Count(kMsgID_SetDoTreeCollisions), 1u);
+    ASSERT_EQ(recorder_.Count(kMsgID_SetHumanSpeedMultiplier), 1u);
+    EXPECT_EQ(Payload(recorder_.Last(kMsgID_SetHumanSpeedMultiplier), 1), 1.5f);
+    Deliver(*ai.GetSimHuman());
+    recorder_.Clear();
+    ai.ResetDesiredState();
+    ai.ApplyDesiredState();
+    mgr_->Update();
+    EXPECT_EQ(recorder_.Count(kMsgID_SetDoHumanCollisions), 0u) << "sent only on a difference";
+}
+
+TEST_F(HumanAITest, AvoidingATreeTurnsByTheClearance) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    // The pine 1.5 m ahead and a little left, its cylinder 0.3 m.
+    const KQVector3 pine(6.5f, 5.2f, 0.0f);
+    ASSERT_TRUE(ai.AvoidSpot(pine, 0.3f, 2.0f, KQVector3(15, 5, 0)));
+    const float clearance = std::sqrt(1.5f * 1.5f + 0.2f * 0.2f) - 0.3f - ai.GetSimHuman()->GetCollisionRadius();
+    const float turn = -(2.0f - clearance) * 1.5708f / 2.0f;
+    EXPECT_NEAR(ai.GetDesiredLook().x, std::cos(turn), 1e-4f);
+    EXPECT_NEAR(ai.GetDesiredLook().y, std::sin(turn), 1e-4f) << "to the right of a tree on the left";
+    EXPECT_FALSE(ai.AvoidSpot(KQVector3(3, 5, 0), 0.3f, 2.0f, KQVector3(15, 5, 0))) << "a spot behind is passed";
+}
+
+TEST_F(HumanAITest, AnAlertOnTheRidingStanceStandsUnlessLocked) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    ai.GetSimHuman()->SetStance(3);
+    ai.SetDesiredStance(3, -0.01f);
+    ai.SetAlertLevel(2);
+    EXPECT_EQ(ai.GetDesiredStance(), 0);
+    HumanAI& locked = Enlisted(201, KQVector3(7, 5, 0));
+    locked.GetSimHuman()->SetStance(3);
+    locked.SetDesiredStance(3, -0.01f);
+    locked.SetAlertLocked(true);
+    locked.SetAlertLevel(2);
+    EXPECT_EQ(locked.GetDesiredStance(), 3);
+}
+
+TEST_F(HumanAITest, RespawnResetsALifeAndKeepsTheRest) {
+    HumanAI& ai = Enlisted(200, KQVector3(5, 5, 0));
+    ai.SetMoveMode(2);
+    ai.SetAvoidancePriority(3);
+    ai.SetFormationSlot(4);
+    ai.SetStanceLocked(true);
+    ai.SetMarkedInvalidTarget(true);
+    ai.SetProgressPoint(KQVector3(1, 2, 3));
+    ai.SetEngagedThreat(77);
+    ai.SetNextLegGoal(KQVector3(4, 4, 0));
+    const KQVector3 far(60.0f, 0, 0);
+    ai.UpdateCatchUpMode(&far);
+    ai.ResetForRespawn();
+    EXPECT_EQ(ai.GetMoveMode(), 1);
+    EXPECT_EQ(ai.GetAvoidancePriority(), 9999);
+    EXPECT_EQ(ai.GetFormationSlot(), 0u);
+    EXPECT_FALSE(ai.IsStanceLocked());
+    EXPECT_EQ(ai.GetEngagedThreatID(), HumanAI::kNoID);
+    EXPECT_FALSE(ai.HasNextLegGoal());
+    EXPECT_FALSE(ai.IsInCatchUpMode());
+    EXPECT_STREQ(ai.GetCurrentBehaviorName(), "* empty *");
+    EXPECT_TRUE(ai.IsMarkedInvalidTarget()) << "kept across a respawn";
+    EXPECT_EQ(ai.GetProgressPoint().z, 3.0f);
+}
+
+TEST_F(HumanAITest, TheStreamFormReadsBackWhatItWrote) {
+    HumanAI& ai = Enlisted(200, KQVector3(1, 1, 0));
+    SimHuman& body = *ai.GetSimHuman();
+    for (int i = 1; i <= 3; ++i) {
+        body.SetMovingForward(true);
+        Put(body, KQVector3(1.0f + 2.0f * static_cast<float>(i), 1, 0));
+        Tick();
+        ai.Update();
+    }
+    for (const bool cover : {false, true}) {
+        SCOPED_TRACE(cover);
+        const KQVector3 point(3, 4, 0);
+        ai.SetCoverPoint(cover ? &point : nullptr, KQVector3(3, 3, 0));
+        ai.SetAvoidancePriority(12);
+        std::ostringstream out;
+        ai.Write(out);
+        std::istringstream in(out.str());
+        VokStreamReader reader(in, "soldier AI");
+        HumanAI back(0);
+        ASSERT_TRUE(back.Read(reader));
+        EXPECT_EQ(back.GetControllerID(), 200u);
+        EXPECT_EQ(back.HasCoverPoint(), cover);
+        EXPECT_EQ(back.GetNumRoutePoints(), ai.GetNumRoutePoints());
+        EXPECT_EQ(back.GetRoutePoint(0).x, 7.0f) << "newest first";
+        EXPECT_EQ(back.GetAvoidancePriority(), 12);
+        std::ostringstream again;
+        back.Write(again);
+        EXPECT_EQ(again.str(), out.str());
+    }
+}
+
+TEST_F(HumanAITest, AStreamOfEightRoutePointsIsRefused) {
+    HumanAI& ai = Enlisted(200, KQVector3(1, 1, 0));
+    ai.Update();
+    std::ostringstream out;
+    ai.Write(out);
+    std::string bytes = out.str();
+    ASSERT_EQ(ai.GetNumRoutePoints(), 1u);
+    // The count stands before its one point and the 77 bytes of the members after it, the
+    // behaviour name's nine characters among them.
+    const std::size_t at = bytes.size() - 77 - 9 - 12 - 4;
+    ASSERT_EQ(bytes[at], 1);
+    bytes[at] = 8;
+    std::istringstream in(bytes);
+    VokStreamReader reader(in, "soldier AI");
+    HumanAI back(0);
+    EXPECT_FALSE(back.Read(reader));
+}
+
+}  // namespace
