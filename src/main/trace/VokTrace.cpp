@@ -79,9 +79,13 @@ public:
             const bool human = c->IsSimHuman();
             const VokSimController* object = c->GetVokSimControllerConst();
             const bool explosive = !human && object && object->IsSimExplosive();
-            if (!human && !explosive && !c->IsSimVehicle()) continue;
+            const bool rigid = !human && object && object->IsSimRigidBody();
+            if (!human && !explosive && !rigid && !c->IsSimVehicle()) continue;
             StartLine();
-            mLine += human ? ",\"obj\":\"human\"" : explosive ? ",\"obj\":\"explosive\"" : ",\"obj\":\"vehicle\"";
+            mLine += human       ? ",\"obj\":\"human\""
+                     : explosive ? ",\"obj\":\"explosive\""
+                     : rigid     ? ",\"obj\":\"rigidbody\""
+                                 : ",\"obj\":\"vehicle\"";
             Append(",\"id\":%u,\"name\":", c->GetGameObjectID());
             AppendText(c->GetActorName().CStr());
             const KQVector3 at = c->GetWorldPosition();
