@@ -10,40 +10,29 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "data/equipment/HandHeldItemFile.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "objects/PlacedModels.h"
+#include "objects/mapobjects/ExplosiveItems.h"
 #include "objects/mapobjects/SimExplosive.h"
 #include "objects/mapobjects/SimRigidBody.h"
 #include "state/IVokDataMgr.h"
-#include "state/datamgr/FakeDataTable.h"
 
 namespace {
 
 class ItemData final : public IVokDataMgr {
 public:
-    ItemData() {
-        const char* names[] = {"sensor.itm", "smoke.itm", "charge.itm", "binoculars.itm"};
-        for (int i = 0; i < 4; ++i) {
-            mItems[i].SetItemType(i == 3 ? 7 : i);
-            mItems[i].SetFileName(KQString(names[i]));
-            mItems[i].SetModelFileName(KQString("item.pob"));
-            mTable.Add(&mItems[i], names[i]);
-        }
-        IVokDataMgr::Set(this);
-    }
+    ItemData() { IVokDataMgr::Set(this); }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
     const IVokDataTable* GetTable(VokTable table) const override {
-        return table == VokTable::HandHeldItems ? &mTable : nullptr;
+        return table == VokTable::HandHeldItems ? &mItems.table : nullptr;
     }
 
 private:
-    HandHeldItemFile mItems[4];
-    tavrin::test::FakeDataTable<HandHeldItemFile> mTable;
+    objects_test::ExplosiveItems mItems;
 };
 
 struct World {

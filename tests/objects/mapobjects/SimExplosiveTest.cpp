@@ -7,36 +7,25 @@
 #include <sstream>
 #include <string>
 
-#include "data/equipment/HandHeldItemFile.h"
 #include "objects/PlacedModels.h"
+#include "objects/mapobjects/ExplosiveItems.h"
 #include "objects/mapobjects/MapObjectFixture.h"
 #include "objects/mapobjects/SimExplosive.h"
 #include "state/IVokDataMgr.h"
-#include "state/datamgr/FakeDataTable.h"
 
 namespace objects_test {
 namespace {
 
-// The fixture's gun data, and three hand-held items, one of each type the explosive takes:
-// 0 "sensor.itm", 1 "smoke.itm", 2 "charge.itm"; and a fourth of a type it does not.
+// The fixture's gun data and the explosives' items.
 class ItemData : public GunData {
 public:
-    ItemData() {
-        const char* names[] = {"sensor.itm", "smoke.itm", "charge.itm", "binoculars.itm"};
-        for (int i = 0; i < 4; ++i) {
-            mItems[i].SetItemType(i == 3 ? 7 : i);
-            mItems[i].SetFileName(KQString(names[i]));
-            mItems[i].SetModelFileName(KQString("item.pob"));
-            mTable.Add(&mItems[i], names[i]);
-        }
-    }
     const IVokDataTable* GetTable(VokTable table) const override {
-        return table == VokTable::HandHeldItems ? &mTable : GunData::GetTable(table);
+        return table == VokTable::HandHeldItems ? &mItems.table : GunData::GetTable(table);
     }
-    HandHeldItemFile mItems[4];
+    const HandHeldItemFile& Item(int index) const { return mItems.items[index]; }
 
 private:
-    tavrin::test::FakeDataTable<HandHeldItemFile> mTable;
+    ExplosiveItems mItems;
 };
 
 class ExplosiveTest : public MapObjectTest {
@@ -112,7 +101,7 @@ TEST_F(ExplosiveTest, EachItemTypeTakesItsRoleAndItsOwnersTeam) {
         EXPECT_EQ(e.CanBeDamaged(), c.damageable);
         EXPECT_EQ(e.GetTeam() == 2, c.takesTeam);
         EXPECT_EQ(e.GetPlacerID(), kOwnerID);
-        EXPECT_EQ(e.GetExplosionRecord(), &data_->mItems[c.item].GetExplosionData());
+        EXPECT_EQ(e.GetExplosionRecord(), &data_->Item(c.item).GetExplosionData());
         EXPECT_EQ(owner.GetExplosiveID(), c.recorded ? static_cast<std::int32_t>(kChargeID) : -1);
         EXPECT_EQ(owner.IsDetonatorArmed(), c.recorded);
         Forget(e);
@@ -187,7 +176,7 @@ TEST_F(ExplosiveTest, TheStreamFormRestoresTheChargeAndItsOwnersLink) {
     std::istringstream in(out.str());
     loaded->Read(in);
     ASSERT_TRUE(in) << log_.Text();
-    EXPECT_EQ(loaded->GetItemData(), &data_->mItems[SimExplosive::kItem_SoldierPlaced]);
+    EXPECT_EQ(loaded->GetItemData(), &data_->Item(SimExplosive::kItem_SoldierPlaced));
     EXPECT_FLOAT_EQ(loaded->GetPlacedTime(), 12.5f);
     EXPECT_EQ(loaded->GetPlacerID(), kOwnerID);
     ASSERT_NE(loaded->GetNode(), nullptr);
