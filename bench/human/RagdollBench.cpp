@@ -98,6 +98,50 @@ void BM_Ragdolls16_PhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_Ragdolls16_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
+// Sixteen living soldiers: their dolls are phantoms posed from the animation each frame
+// (what shots and sight rays meet), beside the same world's step without them; what the
+// phantoms add is what posing them costs the step.
+void PosedPhantomsStep(benchmark::State& state, int soldiers) {
+    SampleWorld& sample = World();
+    if (!sample.loaded) {
+        state.SkipWithError("the sample map or its cache does not load");
+        return;
+    }
+    SimScene* previous = SimScene::Install(sample.world.GetScene());
+    SimScenePhysics& physics = *sample.world.GetScene()->GetPhysics();
+    const RagdollData data = MakeSampleRagdoll();
+    std::vector<std::unique_ptr<RagdollSkeletonFake>> skeletons;
+    std::vector<std::unique_ptr<RagdollController>> ragdolls;
+    std::vector<KQVector3> spots;
+    for (int i = 0; i < soldiers; ++i) {
+        spots.push_back(Spot(*physics.GetHavokWorld(), i));
+        skeletons.push_back(std::make_unique<RagdollSkeletonFake>());
+        skeletons.back()->mAt = spots.back();
+        ragdolls.push_back(std::make_unique<RagdollController>(*skeletons.back(), nullptr));
+        ragdolls.back()->Initialize(data);
+        ragdolls.back()->AddToWorld();
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        // They sway to and fro by a walking frame's step, so the phantoms move every frame.
+        const int phase = frame++ % 40;
+        const float sway = 0.05f * static_cast<float>(phase < 20 ? phase : 40 - phase);
+        for (int i = 0; i < soldiers; ++i) {
+            skeletons[static_cast<std::size_t>(i)]->mAt = spots[static_cast<std::size_t>(i)] + KQVector3(sway, 0, 0);
+        }
+        for (auto& r : ragdolls) r->Update();
+        physics.Step(kStep);
+    }
+    state.counters["phantoms"] = physics.GetHavokWorld()->GetNumPhantoms();
+    for (auto& r : ragdolls) r->RemoveFromWorld();
+    ragdolls.clear();
+    SimScene::Install(previous);
+}
+void BM_PosedPhantoms16_PhysicsStep(benchmark::State& state) { PosedPhantomsStep(state, kSoldiers); }
+BENCHMARK(BM_PosedPhantoms16_PhysicsStep)->Unit(benchmark::kMicrosecond);
+void BM_NoPhantoms_PhysicsStep(benchmark::State& state) { PosedPhantomsStep(state, 0); }
+BENCHMARK(BM_NoPhantoms_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
 void BM_LooseCapsules176_PhysicsStep(benchmark::State& state) {
     SampleWorld& sample = World();
     if (!sample.loaded) {

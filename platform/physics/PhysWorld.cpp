@@ -99,10 +99,27 @@ void DropRejectedPoints(btBroadphasePair& pair) {
     }
 }
 
+// Whether anyone hears of the points the narrow phase finds between the two: a phantom takes
+// no response, and its own queries test their pairs when asked, so a pair with a phantom
+// matters only to a body that reports or weighs its points (a thrown item's listener).
+bool PointsHeard(const btCollisionObject* object0, const btCollisionObject* object1) {
+    if (!PhantomOf(object0) && !PhantomOf(object1)) return true;
+    const RigidBody* bodies[2] = {BodyOf(object0), BodyOf(object1)};
+    for (const RigidBody* body : bodies) {
+        if (body && (body->GetReportContactPoints() || body->GetVetContactPoints())) return true;
+    }
+    return false;
+}
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // A living soldier's limbs are phantoms posed every frame, against the ground and each
+    // other: their points would be found every step for nobody.
+    if (!PointsHeard(object0, object1)) return;
     const CurrentPair saved = tCurrentPair;
-    tCurrentPair.objects[0] = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    tCurrentPair.objects[1] = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    tCurrentPair.objects[0] = object0;
+    tCurrentPair.objects[1] = object1;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     const RigidBody* a = BodyOf(tCurrentPair.objects[0]);
     const RigidBody* b = BodyOf(tCurrentPair.objects[1]);

@@ -45,13 +45,15 @@ inline bool IsStatisticsReply(const std::string& reply) {
 }
 
 // Runs one console line in the game: its first answer, without "KQCMD!" (empty for a line
-// that prints nothing); a line refused while the one before waits goes again. The rest of
-// an earlier line's answer, still waiting, is read first and dropped.
+// that prints nothing, after 30 seconds); a line refused while the one before waits goes
+// again. The rest of an earlier line's answer, still waiting, is read first and dropped.
+// A game on a busy machine (the whole suite at once) may take seconds to answer; an answer
+// waited for too briefly would be taken for the next line's.
 inline std::string SendConsoleLine(LoopbackTool& tool, const std::string& line) {
     for (int i = 0; i < 1000 && !tool.ReadLine(30).empty(); ++i) {
     }
     tool.SendRaw("KQCMD!" + line + "\n");
-    for (int read = 0; read < 100; ++read) {
+    for (int read = 0; read < 600; ++read) {
         const std::string reply = tool.ReadLine(50);
         if (reply == "400- Cannot execute - previous command still pending") {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -287,13 +287,17 @@ bool KQXMLFile::AttributeStorage::MakeRoom(std::size_t bytes) {
     mChunkSize = mChunkSize == 0 ? kFirstChunkSize : (mChunkSize < kLargestChunkSize ? mChunkSize * 2 : mChunkSize);
     std::size_t size = kChunkHeader + (bytes > mChunkSize ? bytes : mChunkSize);
     char* memory = TakeChunkMemory(size);
+    if (size % 16) __builtin_printf("MAKEROOM %zu\n", size);
     if (!memory) return false;
     Chunk* chunk = reinterpret_cast<Chunk*>(memory);
     chunk->mNext = mChunks;
     chunk->mSize = size;
     mChunks = chunk;
     mNext = memory + kChunkHeader;
-    mEnd = memory + size;
+    // A spare may be any size (parse buffers are as long as their text): its usable end
+    // stays a whole number of alignment steps from its start, so no aligned take passes it.
+    constexpr std::size_t kStep = alignof(std::max_align_t);
+    mEnd = mNext + (size - kChunkHeader) / kStep * kStep;
     return true;
 }
 

@@ -632,10 +632,8 @@ void RagdollController::ResetByAnimation() {
         const float p[3] = {target.position.x, target.position.y, target.position.z};
         const float q[4] = {target.rotation.x, target.rotation.y, target.rotation.z, target.rotation.w};
         if (IsPhantomMode() && IsInWorld()) {
-            if (mPhantoms[i]) {
-                mPhantoms[i]->SetPosition(p);
-                mPhantoms[i]->SetRotation(q);
-            }
+            // One move of the limb's bounds in the broad phase, not one for each half.
+            if (mPhantoms[i]) mPhantoms[i]->SetPose(p, q);
         } else {
             mBodies[i]->SetPosition(p);
             mBodies[i]->SetRotation(q);

@@ -155,37 +155,23 @@ int KQCamera::TestSphere(const KQBoundingSphere& sphere, std::uint8_t* planeReco
         outside |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(r, distance))) << at;
         inside |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(distance, minusR))) << at;
     }
-    // Bit i: plane i is enabled (its flag byte is not zero).
-    std::uint64_t flags = 0;
-    std::memcpy(&flags, mPlaneEnabled, sizeof mPlaneEnabled);
-    const __m128i zero = _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(flags)), _mm_setzero_si128());
-    const std::uint32_t enabled = ~static_cast<std::uint32_t>(_mm_movemask_epi8(zero)) & 0x3Fu;
+    const std::uint32_t enabled = mEnabledPlanes;
     outside &= enabled;
     // The walk goes from plane 5 down and stops at the first plane the sphere lies outside:
     // only the planes before that one are noted.
     std::uint32_t walked = enabled;
     if (outside) walked &= ~((1u << std::bit_width(outside)) - 1u);
     inside &= walked & ~outside;
-    if (planeRecord) {
-        for (int i = 0; i < 6; ++i) {
-            if (inside & (1u << i)) {
-                planeRecord[i] = 1;
-                mPlaneEnabled[i] = 0;
-            }
-        }
-    }
+    if (planeRecord) NotePlanesInside(inside, planeRecord);
     if (outside) return kCull_Outside;
     crossing = (walked & ~inside) != 0;
 #else
     for (int i = 5; i >= 0; --i) {
-        if (!mPlaneEnabled[i]) continue;
+        if (!(mEnabledPlanes >> i & 1u)) continue;
         const float distance = mFrustumPlanes[i].DistanceTo(center);
         if (radius < distance) return kCull_Outside;
         if (distance < -radius) {
-            if (planeRecord) {
-                planeRecord[i] = 1;
-                mPlaneEnabled[i] = 0;
-            }
+            if (planeRecord) NotePlanesInside(1u << i, planeRecord);
         } else {
             crossing = true;
         }
@@ -200,14 +186,11 @@ int KQCamera::TestSphere(const KQBoundingSphere& sphere, std::uint8_t* planeReco
 int KQCamera::TestBox(const KQBoundbox& box, std::uint8_t* planeRecord) {
     bool crossing = false;
     for (int i = 5; i >= 0; --i) {
-        if (!mPlaneEnabled[i]) continue;
+        if (!(mEnabledPlanes >> i & 1u)) continue;
         const int side = KQPlaneClassifyBox(mFrustumPlanes[i], box.GetMin(), box.GetMax());
         if (side == kClassify_Outside) return kCull_Outside;
         if (side == kClassify_Inside) {
-            if (planeRecord) {
-                planeRecord[i] = 1;
-                mPlaneEnabled[i] = 0;
-            }
+            if (planeRecord) NotePlanesInside(1u << i, planeRecord);
         } else {
             crossing = true;
         }
@@ -218,14 +201,44 @@ int KQCamera::TestBox(const KQBoundbox& box, std::uint8_t* planeRecord) {
     return crossing ? kCull_Crossing : kCull_Inside;
 }
 
+namespace {
+// A record's six bytes as two words, bytes 0-3 and 4-5 (byte i is plane i, 0 or 1), so that
+// noting and restoring take no branch: which planes a volume lies inside follows no
+// pattern a branch predictor could learn.
+static_assert(std::endian::native == std::endian::little);
+struct RecordWords {
+    std::uint32_t low;
+    std::uint16_t high;
+};
+RecordWords LoadRecord(const std::uint8_t* record) {
+    RecordWords words;
+    std::memcpy(&words.low, record, 4);
+    std::memcpy(&words.high, record + 4, 2);
+    return words;
+}
+void StoreRecord(std::uint8_t* record, const RecordWords& words) {
+    std::memcpy(record, &words.low, 4);
+    std::memcpy(record + 4, &words.high, 2);
+}
+// Bits 0-3 of `bits` as bytes 0-3 holding 0 or 1 (the products land apart, so nothing carries).
+std::uint32_t BitsToBytes(std::uint32_t bits) { return ((bits & 0xFu) * 0x00204081u) & 0x01010101u; }
+// Bytes 0-3 (each 0 or 1) as bits 0-3.
+std::uint32_t BytesToBits(std::uint32_t bytes) { return ((bytes & 0x01010101u) * 0x01020408u) >> 24 & 0xFu; }
+}  // namespace
+
+void KQCamera::NotePlanesInside(std::uint32_t planes, std::uint8_t* planeRecord) {
+    RecordWords words = LoadRecord(planeRecord);
+    words.low |= BitsToBytes(planes);
+    words.high = static_cast<std::uint16_t>(words.high | BitsToBytes(planes >> 4));
+    StoreRecord(planeRecord, words);
+    mEnabledPlanes &= ~planes;
+}
+
 void KQCamera::RestorePlanes(std::uint8_t* planeRecord) {
     if (!planeRecord) return;
-    for (int i = 0; i < 6; ++i) {
-        if (planeRecord[i]) {
-            planeRecord[i] = 0;
-            mPlaneEnabled[i] = 1;
-        }
-    }
+    const RecordWords words = LoadRecord(planeRecord);
+    mEnabledPlanes |= BytesToBits(words.low) | BytesToBits(words.high) << 4;
+    StoreRecord(planeRecord, RecordWords{0, 0});
 }
 
 void KQCamera::AddOccluder(KQOccluder* occluder) {

@@ -111,7 +111,7 @@ public:
     std::uint64_t GetViewRevision() const { return mViewRevision; }
     // Index 0-5: left, right, top, bottom, near, far (normals out of the frustum).
     const KQPlane& GetFrustumPlane(int index) const;
-    bool IsPlaneEnabled(int index) const { return index >= 0 && index < 6 && mPlaneEnabled[index] != 0; }
+    bool IsPlaneEnabled(int index) const { return index >= 0 && index < 6 && (mEnabledPlanes >> index & 1u) != 0; }
     KQAccumulator* GetAccumulator() const { return mAccumulator; }
     void SetAccumulator(KQAccumulator* accumulator) { mAccumulator = accumulator; }
 
@@ -154,6 +154,8 @@ public:
     void EndAccumulating();
 
 private:
+    // Notes the planes (bit i plane i) in the record and switches them off.
+    void NotePlanesInside(std::uint32_t planes, std::uint8_t* planeRecord);
     void ViewChanged() { mViewRevision = sViewRevisions.fetch_add(1, std::memory_order_relaxed) + 1; }
 
     static inline std::atomic<std::uint64_t> sViewRevisions{0};
@@ -180,7 +182,9 @@ private:
     // The six planes' normal x, y, z and d, each row one float a plane (two unused), for
     // the sphere test's four planes at once.
     alignas(16) float mPlaneRows[4][8] = {};
-    std::uint8_t mPlaneEnabled[6] = {1, 1, 1, 1, 1, 1};
+    // Bit i: plane i takes part in the tests (a volume lying wholly inside it switches it off
+    // for what lies inside that volume).
+    std::uint32_t mEnabledPlanes = 0x3Fu;
     KQArray<KQOccluder*> mOccluders{4};
     std::uint32_t mNumberOccluders = 0;
 };

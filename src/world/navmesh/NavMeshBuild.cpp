@@ -184,11 +184,19 @@ void NavigationMesh::CheckEdgeTopology(std::uint16_t validEdgeIndex) const {
     const NavMeshEdge& edge = mEdges[validEdgeIndex];
     KQASSERT(mEdges[validEdgeIndex].mPoly1Index != mEdges[validEdgeIndex].mPoly2Index);
     const std::uint16_t sides[2] = {edge.mPoly1Index, edge.mPoly2Index};
-    for (std::uint16_t validPolyIndex : sides) {
+    for (int side = 0; side < 2; ++side) {
+        const std::uint16_t validPolyIndex = sides[side];
         if (validPolyIndex == kInvalidArrayIndex16 && validPolyIndex == sides[1]) continue;
         KQASSERT(validPolyIndex != kInvalidArrayIndex16);
         if (!ValidPolygon(validPolyIndex)) continue;
-        const bool foundEdge = NavContains(mPolygons[validPolyIndex].mEdgeIndices, validEdgeIndex);
+        // While merging, where the edge stands in the polygon is known.
+        const auto& edges = mPolygons[validPolyIndex].mEdgeIndices;
+        std::uint16_t slot = kInvalidArrayIndex16;
+        if (validEdgeIndex < mEdgeSlots.size()) {
+            slot = side == 0 ? mEdgeSlots[validEdgeIndex].mInPoly1 : mEdgeSlots[validEdgeIndex].mInPoly2;
+        }
+        const bool foundEdge =
+            (slot < edges.Size() && edges[slot] == validEdgeIndex) || NavContains(edges, validEdgeIndex);
         KQASSERT(foundEdge);
     }
 }
@@ -219,6 +227,47 @@ void NavigationMesh::MarkClamberEdges(const ISimScene& scene) {
     }
 }
 
+namespace {
+// The turn at p1 between its neighbours p0 and p2 of a counter-clockwise outline; false when
+// it turns back (clockwise) by more than the tolerance, which no convex outline does.
+bool CornerTurns(const KQVector3& p0, const KQVector3& p1, const KQVector3& p2, KQVector3& turn) {
+    const KQVector3 e1 = p2 - p1, e2 = p0 - p1;
+    const float minLength = std::fmin(e1.Length(), e2.Length());
+    turn = e1.Cross(e2);
+    return !(turn.z < -0.1f * minLength);
+}
+}  // namespace
+
+void NavigationMesh::NoteEdgeSlots(std::uint16_t poly) {
+    const NavMeshPolygon& polygon = mPolygons[poly];
+    for (std::uint16_t k = 0; k < polygon.mEdgeIndices.Size(); ++k) {
+        const std::uint16_t e = polygon.mEdgeIndices[k];
+        if (e >= mEdgeSlots.size()) continue;
+        if (mEdges[e].mPoly1Index == poly) mEdgeSlots[e].mInPoly1 = k;
+        if (mEdges[e].mPoly2Index == poly) mEdgeSlots[e].mInPoly2 = k;
+    }
+}
+
+bool NavigationMesh::JoinsWithoutTurningBack(std::uint16_t e) const {
+    // Edge k of a polygon runs from its vertex k to vertex k + 1: from A to B in the first
+    // polygon, from B to A in the second. The union's outline runs B, (first polygon) ... A,
+    // (second polygon) ..., so it turns at A from the first polygon's vertex before A to the
+    // second's after A, and at B from the second's before B to the first's after B.
+    if (e >= mEdgeSlots.size()) return true;
+    const NavMeshEdge& edge = mEdges[e];
+    const NavMeshPolygon& p1 = mPolygons[edge.mPoly1Index];
+    const NavMeshPolygon& p2 = mPolygons[edge.mPoly2Index];
+    const std::uint16_t k = mEdgeSlots[e].mInPoly1, j = mEdgeSlots[e].mInPoly2;
+    const std::uint16_t n1 = p1.mVertexIndices.Size(), n2 = p2.mVertexIndices.Size();
+    if (k >= n1 || j >= n2 || p1.mEdgeIndices.Size() != n1 || p2.mEdgeIndices.Size() != n2) return true;
+    if (p1.mEdgeIndices[k] != e || p2.mEdgeIndices[j] != e) return true;
+    const auto at1 = [&](std::uint32_t i) -> const KQVector3& { return mVertices[p1.mVertexIndices[i % n1]]; };
+    const auto at2 = [&](std::uint32_t i) -> const KQVector3& { return mVertices[p2.mVertexIndices[i % n2]]; };
+    if (p1.mVertexIndices[k] != edge.mVertexA || p2.mVertexIndices[j] != edge.mVertexB) return true;
+    KQVector3 turn;
+    return CornerTurns(at1(k + n1 - 1u), at1(k), at2(j + 2u), turn) && CornerTurns(at2(j + n2 - 1u), at2(j), at1(k + 2u), turn);
+}
+
 bool NavigationMesh::IsConvex(const std::uint16_t* outline, std::uint16_t count) const {
     KQVector3 reference(0.0f, 0.0f, 0.0f);
     int accepted = 0;
@@ -226,10 +275,8 @@ bool NavigationMesh::IsConvex(const std::uint16_t* outline, std::uint16_t count)
         const KQVector3& p0 = mVertices[outline[j]];
         const KQVector3& p1 = mVertices[outline[(j + 1) % count]];
         const KQVector3& p2 = mVertices[outline[(j + 2) % count]];
-        const KQVector3 e1 = p2 - p1, e2 = p0 - p1;
-        const float minLength = std::fmin(e1.Length(), e2.Length());
-        KQVector3 c = e1.Cross(e2);
-        if (c.z < -0.1f * minLength) return false;
+        KQVector3 c;
+        if (!CornerTurns(p0, p1, p2, c)) return false;
         const bool nonZero = std::fabs(c.x) > 1e-6f || std::fabs(c.y) > 1e-6f || std::fabs(c.z) > 1e-6f;
         if (!nonZero || c.z <= 0.0f) continue;
         c.Normalize();
@@ -294,6 +341,7 @@ void NavigationMesh::MergeAcross(std::uint16_t edgeIndex, const std::uint16_t* o
     }
     mPolygons[p1Index] = std::move(merged);
     mPolygons[p2Index] = NavMeshPolygon();
+    NoteEdgeSlots(p1Index);
     mMergedAway[p2Index] = true;
     NavMeshEdge& shared = mEdges[edgeIndex];
     shared.mPoly1Index = shared.mPoly2Index = kInvalidArrayIndex16;
@@ -333,6 +381,7 @@ void NavigationMesh::CompactMerged() {
     }
     mMergedAway.clear();
     mEdgeMergedAway.clear();
+    mEdgeSlots.clear();
 }
 
 bool NavigationMesh::MergeOnce() {
@@ -348,6 +397,10 @@ bool NavigationMesh::MergeOnce() {
         const NavMeshPolygon& p1 = mPolygons[edge.mPoly1Index];
         const NavMeshPolygon& p2 = mPolygons[edge.mPoly2Index];
         if (p1.mTag != p2.mTag) return false;
+        // A union mostly fails where the two outlines join (the other corners are the
+        // polygons' own), and any corner turning back fails the whole outline: those two
+        // corners are tried first, from where the edge stands in each polygon.
+        if (!JoinsWithoutTurningBack(e)) return false;
         for (std::uint16_t other : p1.mEdgeIndices) {
             if (other == e || !ValidEdge(other)) continue;
             if (GetOtherPolygon(other, edge.mPoly1Index) == edge.mPoly2Index) return false;
@@ -384,8 +437,11 @@ bool NavigationMesh::MergeOnce() {
     const auto merge = [&](std::uint16_t e) {
         const std::uint16_t p1 = mEdges[e].mPoly1Index;
         MergeAcross(e, outline.vertices, outline.edges, outline.count);
-        // The shared edge stays in place, emptied: the scan goes on after it.
-        mMergeScanFrom = e;
+        // The shared edge stays in place, emptied: the scan goes on after it. A merge across
+        // one of the last merged polygon's earlier edges keeps the scan where it was: every
+        // edge before it that does not bound the new polygon failed and still does, and
+        // those that bound it are the next call's earlier edges.
+        if (e > mMergeScanFrom) mMergeScanFrom = e;
         mMergedPolygon = p1;
     };
     if (mMergedPolygon != kInvalidArrayIndex16 && ValidPolygon(mMergedPolygon)) {
@@ -527,6 +583,8 @@ void NavigationMesh::Collapse(const ISimScene* scene) {
     mMergedPolygon = kInvalidArrayIndex16;
     mMergedAway.assign(mPolygons.Size(), false);
     mEdgeMergedAway.assign(mEdges.Size(), false);
+    mEdgeSlots.assign(mEdges.Size(), EdgeSlots());
+    for (std::uint16_t p = 0; p < mPolygons.Size(); ++p) NoteEdgeSlots(p);
     // A merge changes only the merged polygon and the edges it lists, so each merge re-checks
     // those; the whole mesh is checked before and after.
     while (MergeOnce()) {

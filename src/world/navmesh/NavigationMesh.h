@@ -174,4 +174,14 @@ private:
     // While merging: the polygons and edges a merge emptied, dropped once it ends.
     std::vector<bool> mMergedAway;
     std::vector<bool> mEdgeMergedAway;
+    // While merging: where each edge stands in the edge lists of its two polygons.
+    struct EdgeSlots {
+        std::uint16_t mInPoly1 = kInvalidArrayIndex16;
+        std::uint16_t mInPoly2 = kInvalidArrayIndex16;
+    };
+    std::vector<EdgeSlots> mEdgeSlots;
+    void NoteEdgeSlots(std::uint16_t poly);
+    // False when the union across the edge turns back at one of the two corners where the
+    // polygons' outlines join; true when it does not, or when the slots are not known.
+    bool JoinsWithoutTurningBack(std::uint16_t edge) const;
 };

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLParser.h"
@@ -565,6 +567,56 @@ TEST(XMLFile, AnElementWithManyAttributesReadsThemAllInOrder) {
     for (std::uint32_t i = 0; i < kWritten; ++i) writer.GetRoot()->AddAttribute("x", static_cast<std::int32_t>(i % 10));
     EXPECT_EQ(writer.GetRoot()->GetNumAttributes(), kWritten);
     EXPECT_STREQ(writer.GetRoot()->GetAttribute(kWritten - 1).GetValue().CStr(), "9");
+}
+
+// A document with attributes whose text takes `length` bytes in all.
+std::string DocumentOfLength(std::size_t length) {
+    std::string text = "<a x=\"1\">";
+    // Texts of elements are short: long documents are many of them.
+    while (length - text.size() - 4 > 1000) text += "<b>" + std::string(993, 'z') + "</b>";
+    text += std::string(length - text.size() - 4, 'z');
+    return text + "</a>";
+}
+
+// Documents give their parse buffers and attribute chunks back for later ones to reuse,
+// and a parse buffer's size is whatever its text asked for. A later document whose
+// attributes land in such memory must still keep them inside it, whatever its size.
+TEST(XMLFile, AttributesFitMemoryGivenBackByEarlierDocumentsOfAnySize) {
+    for (std::uint32_t perTag : {1u, 3u}) {
+        std::string later = "<r>";
+        for (std::uint32_t i = 0; i < 100; ++i) {
+            later += "<c";
+            for (std::uint32_t a = 0; a < perTag; ++a) later += " a" + std::to_string(a) + "=\"" + std::to_string(i) + "\"";
+            later += std::string(20, ' ');
+            later += "/>";
+        }
+        later += "</r>";
+        // Longer than what the earlier document gives back, so its own text does not take it.
+        ASSERT_GT(later.size(), 2200u);
+        for (std::size_t length = 2031; length < 2031 + 48; ++length) {
+            // Documents kept alive while this one runs hold every memory given back before,
+            // so what the earlier document gives back is what the later one reuses.
+            std::vector<std::unique_ptr<KQXMLFile>> holders;
+            for (std::size_t size = 64; size <= 256 * 1024; size *= 2) {
+                for (int copy = 0; copy < 4; ++copy) {
+                    holders.push_back(std::make_unique<KQXMLFile>());
+                    ASSERT_TRUE(ParseText(*holders.back(), DocumentOfLength(size)));
+                }
+            }
+            {
+                KQXMLFile earlier;
+                ASSERT_TRUE(ParseText(earlier, DocumentOfLength(length)));
+            }
+            KQXMLFile file;
+            ASSERT_TRUE(ParseText(file, later));
+            std::uint32_t i = 0;
+            for (const KQXMLTag* tag = file.GetRootTag("r")->GetFirstChild(); tag; tag = tag->GetNext(), ++i) {
+                ASSERT_EQ(tag->GetNumAttributes(), perTag) << "length " << length;
+                EXPECT_EQ(tag->GetAttribute(perTag - 1).GetValue(), std::to_string(i).c_str());
+            }
+            EXPECT_EQ(i, 100u);
+        }
+    }
 }
 
 // ---- Tag ownership ----
