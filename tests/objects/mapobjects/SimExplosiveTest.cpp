@@ -1,5 +1,6 @@
 // Placed explosives: made from the master's 444 over a hand-held item, set on the ground,
-// linked to the soldier who placed a charge, and their saved-game stream form.
+// linked to the soldier who placed a charge, a sensor's reports to its team, and their
+// saved-game stream form.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -12,6 +13,10 @@
 #include "objects/mapobjects/MapObjectFixture.h"
 #include "objects/mapobjects/SimExplosive.h"
 #include "state/IVokDataMgr.h"
+#include "state/records/VokForce.h"
+#include "state/rules/VokRulesMgr.h"
+#include "world/awareness/AwarenessEntry.h"
+#include "world/awareness/AwarenessMgr.h"
 
 namespace objects_test {
 namespace {
@@ -196,6 +201,92 @@ TEST_F(ExplosiveTest, TheStreamFormRestoresTheChargeAndItsOwnersLink) {
         fresh.Read(badIn);
         EXPECT_FALSE(badIn);
     }
+}
+
+// A sensor of team 1 and what it sees: the awareness images of the sensor and of the soldiers
+// (two fire teams of team 1 in two platoons, one soldier of team 0), and the force records.
+class SensorTest : public ExplosiveTest {
+protected:
+    void SetUp() override {
+        ExplosiveTest::SetUp();
+        rules_ = VokRulesMgr::Create();
+        ASSERT_EQ(rules_->Initialize("Tavrin", -1, 0x01000000, 0x01000000), 0);
+        awareness_.EnsureInitialized();
+        Member(301, 1, 0, 0);
+        Member(302, 1, 1, 0);
+        Member(303, 1, 1, 1);
+        Member(310, 0, 0, 0);
+    }
+    void TearDown() override {
+        explosives_.clear();
+        delete rules_;
+        ExplosiveTest::TearDown();
+    }
+    // A soldier of the game in that company's platoon's fire team, with his awareness image.
+    SimHuman& Member(std::uint32_t id, std::uint32_t company, std::uint32_t platoon, std::uint32_t team) {
+        while (rules_->GetNumberOfCompanies() <= company) rules_->AddCompany(KQString("C"), 0);
+        Company* c = rules_->GetCompany(company);
+        while (c->GetNumberOfPlatoons() <= platoon) c->AddPlatoon(c->GetNumberOfPlatoons(), KQString("P"));
+        Platoon* p = c->GetPlatoon(platoon);
+        while (p->GetNumberOfFireTeams() <= team) p->AddFireTeam(p->GetNumberOfFireTeams(), KQString("T"));
+        FireTeam* t = p->GetFireTeam(team);
+        t->AddMember(t->GetNumberOfMembers(), static_cast<std::int32_t>(id));
+        SimHuman& soldier = Soldier(id, KQVector3(0.0f, static_cast<float>(id % 100), 0.0f));
+        soldier.SetTeam(static_cast<std::int32_t>(company));
+        soldier.SetAwarenessIndex(awareness_.AddBrain());
+        return soldier;
+    }
+    // Frames of 0.1 s, the sensor run in each, for that many seconds.
+    void Run(SimExplosive& sensor, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 10.0f + 0.5f); ++i) {
+            Frame(100);
+            sensor.Update();
+        }
+    }
+    // The sensor sees the target (its image's seen list gets the entry).
+    void Sees(SimExplosive& sensor, std::int32_t target) {
+        AwarenessEntry report;
+        report.Set(KQVector3(20.0f, 0.0f, 0.0f), Now(), kAwareState_Seen, kAwareKind_Soldier, 2, target);
+        awareness_.ShareEntry(&sensor, report);
+        AwarenessEntry* entry = awareness_.FindEntry(&sensor, target);
+        ASSERT_NE(entry, nullptr);
+        awareness_.GetImage(&sensor)->PushFront(kALTSeen, entry);
+    }
+    std::vector<std::uint32_t> Told(std::int32_t target) {
+        std::vector<std::uint32_t> told;
+        for (std::uint32_t id : {301u, 302u, 303u, 310u})
+            if (awareness_.FindEntry(dynamic_cast<SimHuman*>(objects_.mObjects[id]), target)) told.push_back(id);
+        return told;
+    }
+
+    VokRulesMgr* rules_ = nullptr;
+    AwarenessMgr awareness_;
+};
+
+TEST_F(SensorTest, ItTellsItsTeamWhatItSeesEveryTwoSecondsUntilDestroyed) {
+    SimExplosive& sensor = Place(SimExplosive::kItem_Sensor, KQVector3(4.0f, 1.0f, 0.0f), 301);
+    ASSERT_EQ(sensor.GetTeam(), 1);
+    sensor.SetAwarenessIndex(awareness_.AddBrain());
+    Sees(sensor, 900);
+    sensor.Update();
+    EXPECT_TRUE(Told(900).empty()) << "not due in the frame it was placed";
+    Run(sensor, 0.1f);
+    const std::vector<std::uint32_t> team1 = {301, 302, 303};
+    EXPECT_EQ(Told(900), team1) << "every member of every fire team of team 1, and no other";
+    EXPECT_NEAR(sensor.GetNextSensorTime(), Now() + 2.0f, 1e-4f);
+
+    // What it sees next waits for the next report, 2 s on.
+    Sees(sensor, 901);
+    Run(sensor, 1.9f);
+    EXPECT_TRUE(Told(901).empty());
+    Run(sensor, 0.2f);
+    EXPECT_EQ(Told(901), team1);
+
+    // Destroyed, it reports no more.
+    sensor.Destroy(SimDynamic::kApplyDynamicExplosionDamageFlag, KQVector3(), KQVector3(), KQVector3());
+    Sees(sensor, 902);
+    Run(sensor, 4.0f);
+    EXPECT_TRUE(Told(902).empty());
 }
 
 }  // namespace
