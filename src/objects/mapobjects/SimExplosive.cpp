@@ -268,7 +268,7 @@ void SimExplosive::Write(std::ostream& out) const {
     SimPose pose;
     if (GetActor() && GetNode()) pose = GetWorldPose();
     VokPutVector(out, pose.mPosition);
-    for (float f : {pose.mRotation.x, pose.mRotation.y, pose.mRotation.z, pose.mRotation.w}) VokPut<float>(out, f);
+    VokPutQuat(out, pose.mRotation);
     SimDynamic::Write(out);
 }
 
@@ -279,11 +279,7 @@ void SimExplosive::Read(std::istream& in) {
     const float placed = r.Get<float>();
     const std::uint32_t owner = r.Get<std::uint32_t>();
     const KQVector3 position = r.Vector();
-    KQQuat rotation;
-    rotation.x = r.Get<float>();
-    rotation.y = r.Get<float>();
-    rotation.z = r.Get<float>();
-    rotation.w = r.Get<float>();
+    const KQQuat rotation = r.Quat();
     if (!r.Ok()) {
         in.setstate(std::ios::failbit);
         return;
