@@ -2,7 +2,7 @@
 // two-system game (system 0 hosts the simulation, system 1 is a client). The first byte
 // says which system this console is and who sent the messages; then each message is an
 // index into the table of handled ids and its typed payloads. Soldiers and vehicles of the
-// fuzz's own classes can be created first. Nothing may crash, hang or grow without bound.
+// fuzz's own classes can be created first; supply points are the game's own. Nothing may crash, hang or grow without bound.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +25,7 @@
 #include "sim/objects/ISimVehicleRespawn.h"
 #include "sim/payloads/TeamMemberInfo.h"
 #include "objects/guns/GunClasses.h"
+#include "objects/supply/SupplyPoints.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokStateMgr.h"
 
@@ -106,6 +107,8 @@ struct World {
         sim->RegisterClasses();
         sim->RegisterMessageHandlers();
         sim->Startup();
+        // Supply-point messages reach the crates through their slot.
+        SupplyPoints::Create();
     }
     void Be(KQSystemIDValue local) { tavrin::fuzz::PlayTwoSystems(systems, local); }
 };

@@ -11,19 +11,14 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory/KQXMemTracker.h"
 #include "core/streams/KQCommBuffer.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/messages/KQGameMessage.h"
 #include "netgame/VokPayloadUtils.h"
 #include "netgame/messages/KQGenericMessage.h"
+#include "NetgameBench.h"
 
 namespace {
-
-std::uint32_t LiveHeapBlocks() {
-    KQXMemTracker* tracker = KQXMemTracker::Instance();
-    return tracker ? tracker->GetNumAllocations(kTotalMemory) : 0;
-}
 
 struct Fields {
     std::uint16_t id = 501;

@@ -199,13 +199,8 @@ Moments Of(const Shape* shape) {
     return shape->GetImpl()->shape ? Bounds(*shape->GetImpl()->shape) : Moments();
 }
 
-}  // namespace
-
-bool ComputeVolumeMassProperties(const Shape* shape, float mass, MassProperties& out) {
-    out = MassProperties();
-    out.mass = mass;
-    if (!shape || !(mass > 0.0f)) return false;
-    const Moments m = Of(shape);
+// The figures of a solid of those moments weighing mass (out holds the mass already).
+bool FromMoments(const Moments& m, float mass, MassProperties& out) {
     out.volume = static_cast<float>(m.volume);
     if (!(m.volume > 0.0)) return false;
     const double density = mass / m.volume;
@@ -222,6 +217,22 @@ bool ComputeVolumeMassProperties(const Shape* shape, float mass, MassProperties&
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) out.inertia[3 * i + j] = static_cast<float>((i == j ? trace : 0.0) - cov[i][j]);
     return true;
+}
+
+}  // namespace
+
+bool ComputeVolumeMassProperties(const Shape* shape, float mass, MassProperties& out) {
+    out = MassProperties();
+    out.mass = mass;
+    if (!shape || !(mass > 0.0f)) return false;
+    return FromMoments(Of(shape), mass, out);
+}
+
+bool ComputeBoxMassProperties(const float halfExtents[3], float mass, MassProperties& out) {
+    out = MassProperties();
+    out.mass = mass;
+    if (!(mass > 0.0f)) return false;
+    return FromMoments(Box(btVector3(halfExtents[0], halfExtents[1], halfExtents[2])), mass, out);
 }
 
 }  // namespace plat::phys

@@ -22,5 +22,8 @@ struct MassProperties {
 // its share of the volume. A shape of no known solid gets its bounding box's. False (out
 // zeroed but for the mass) for a null shape or a mass that is not above 0.
 bool ComputeVolumeMassProperties(const Shape* shape, float mass, MassProperties& out);
+// A solid box about the origin with these half extents. False (out zeroed but for the mass)
+// for a mass that is not above 0 or a box of no volume.
+bool ComputeBoxMassProperties(const float halfExtents[3], float mass, MassProperties& out);
 
 }  // namespace plat::phys

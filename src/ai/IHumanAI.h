@@ -39,6 +39,8 @@ public:
     virtual void SetFormationIndex(std::uint32_t index) { (void)index; }
     // The number members compare when they step around one another (lower gives way less).
     virtual void SetAvoidancePriority(std::int32_t priority) { (void)priority; }
+    // The soldier leaves the stationary gun he mans (nothing when he mans none).
+    virtual void UnmanStationaryGun() {}
     // A plan step holds the soldier's alert level (and its team's alert state) below combat.
     virtual bool IsAlertLocked() const { return false; }
 };

@@ -29,11 +29,39 @@ struct DangerArea {
     float mLevel = 0.0f;
 };
 
-// A circle the player's platoon hands the path finder (radius 0: not set).
+// A circle the player's platoon hands the path finder (radius 0: not set); kind 1 an order's
+// leash, 0 a flank route's target.
 struct PathArea {
-    KQVector3 mCenter;
+    KQVector3 mCenter{0.0f, 0.0f, 0.0f};
     float mRadius = 0.0f;
     std::uint8_t mKind = 0;
+
+    void Set(const KQVector3& center, float radius, std::uint8_t kind) {
+        mCenter = center;
+        mRadius = radius;
+        mKind = kind;
+    }
+    void ClearRadius() { mRadius = 0.0f; }
+};
+
+// The squad orders, as the platoon keeps its current one and the hand signals number them.
+enum SquadOrderType : std::int32_t {
+    kOrderNone = 0,
+    kOrderAdvance,
+    kOrderAttackVehicle,
+    kOrderProtectFriendly,
+    kOrderEscortHuman,
+    kOrderPlantDemo,
+    kOrderLaze,
+    kOrderUseObject,
+    kOrderSendMedic,
+    kOrderRegroup,
+    kOrderFlankRight,
+    kOrderFlankLeft,
+    kOrderSuppress,
+    kOrderHoldPosition,
+    kOrderHoldFire,
+    kNumOrderTypes
 };
 
 // The console's switches of the squad orders: a fixed range for orders given by direction,
@@ -88,8 +116,37 @@ public:
         mOrderEndTime = endTime;
     }
     void ClearCurrentOrder();
+    bool IsOrderTimerActive() const { return mOrderTimerActive; }
+    float GetOrderEndTime() const { return mOrderEndTime; }
+    // The area when its radius is set.
     bool GetOrderArea(PathArea& area) const;
     bool GetFlankArea(PathArea& area) const;
+    void SetOrderArea(const PathArea& area) { mOrderArea = area; }
+    void SetFlankArea(const PathArea& area) { mFlankArea = area; }
+    void ClearPathAreas() {
+        mOrderArea.ClearRadius();
+        mFlankArea.ClearRadius();
+    }
+
+    // ---- the order state of the player's platoon (fire-team slots 0-2).
+    // The start every order shares: the fire teams' and members' scripts emptied, the path
+    // areas cleared, the soldiers of gunTeams' slot (0-2; 3 all; else none) off their guns, hold
+    // fire lifted (types 2, 3, 4, 7, 12), the teams moved on when all hold (types 1, 2, 4, 5, 7
+    // to 11), a 5 s timer for 7 and 9, the order current. A hold-fire order changes nothing.
+    void StartOrder(std::int32_t orderType, std::int32_t gunTeams);
+    // A team ordered or still holding is ordered to advance at all costs (with a line to the
+    // debugging tool); one ordered so already is left alone.
+    void OverrideHoldForOrder(FireTeamAI* team);
+    // The team is on an order, and its script ends with the order-complete marker.
+    void PushOrderComplete(FireTeamAI* team);
+    // True when at least one fire team with active members holds and every such team holds.
+    bool AllTeamsHolding() const;
+    // Every fire team ordered to that movement rule; with signal the commander's hand signal.
+    bool OrderHoldPosition(const std::int32_t* commanderID, std::int32_t movementROE, bool signal);
+    // Slots 0-2 hold fire or not; with signal the commander's hand signal.
+    bool SetHoldFire(const std::int32_t* commanderID, bool holdFire, bool signal);
+    // Alpha or Bravo holds fire (Charlie is not asked).
+    bool IsHoldingFire() const;
 
     void EnableAI() { mAIEnabled = true; }
     void DisableAI() { mAIEnabled = false; }

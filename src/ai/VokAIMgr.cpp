@@ -9,6 +9,7 @@
 #include "ai/IPathFinder.h"
 #include "ai/PlatoonAI.h"
 #include "ai/VehicleAIBase.h"
+#include "ai/VokAIForces.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
@@ -67,7 +68,7 @@ NavigationMesh* NavMesh() {
 
 VokAIMgr* VokAIMgr::Create() {
     VokAIMgr* made = IVokAIMgr::Fill<VokAIMgr>([] { return new VokAIMgr(); });
-    if (!ISimForceAI::Get()) ISimForceAI::Set(made);
+    if (!ISimForceAI::Get()) ISimForceAI::Set(&made->mForces);
     DruvoAccess::Get().SetTargets(made);
     return made;
 }
@@ -86,7 +87,7 @@ VokAIMgr::~VokAIMgr() {
     mNumTearDowns = 0;
     AIParams::Destroy();
     mCompanies.Clear();
-    ISimForceAI::Vacate(this);
+    ISimForceAI::Vacate(&mForces);
     IVokAIMgr::Vacate(this);
 }
 
@@ -203,95 +204,98 @@ void VokAIMgr::Update() {
 
 // --- Making the AIs
 
-bool VokAIMgr::CreateCompanyAI(std::uint32_t company, const char* name) {
-    if (company >= AI::kMaxCompanies || GetCompanyAI(Index(company))) {
+CompanyAI* VokAIMgr::CreateCompanyAI(std::uint32_t company, const char* name) {
+    if (company != mCompanies.Size() || company >= AI::kMaxCompanies) {
         KQChannelLine(0, "VokAIMgr::CreateCompanyAI() Cannot create company ", name ? name : "");
-        return false;
+        KQASSERT(false);
+        return nullptr;
     }
-    while (mCompanies.Size() <= company) mCompanies.Add(nullptr);
     auto* made = new CompanyAI();
     made->SetName(name);
     made->SetCompanyIndex(company);
-    mCompanies[company] = made;
-    return true;
+    mCompanies.Add(made);
+    return made;
 }
 
-bool VokAIMgr::CreatePlatoonAI(std::uint32_t company, std::uint32_t platoon, const char* name) {
-    CompanyAI* parent = GetCompanyAI(Index(company));
+namespace {
+
+// A missing parent: the operation's line with the unit's name, the assertion "false".
+void ReportNoParent(const char* line, const char* name) {
+    KQChannelLine(0, line, name ? name : "");
+    KQASSERT(false);
+}
+
+}  // namespace
+
+PlatoonAI* VokAIMgr::CreatePlatoonAI(std::uint32_t company, std::uint32_t platoon, const char* name) {
+    CompanyAI* parent = GetCompanyAI(company);
     if (!parent) {
-        KQChannelLine(0, "VokAIMgr::CreatePlatoonAI() Cannot create platoon ", name ? name : "");
-        return false;
+        ReportNoParent("VokAIMgr::CreatePlatoonAI() Could not create platoon ", name);
+        return nullptr;
     }
-    return parent->CreatePlatoonAI(company, platoon, name) != nullptr;
+    return parent->CreatePlatoonAI(company, platoon, name);
 }
 
-bool VokAIMgr::CreateFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, const char* name,
-                                bool scriptControlled) {
+FireTeamAI* VokAIMgr::CreateFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team,
+                                       const char* name, bool scriptControlled) {
     PlatoonAI* parent = GetPlatoonAI(Index(company), Index(platoon));
-    FireTeamAI* made = parent ? parent->CreateFireTeamAI(platoon, team, name) : nullptr;
-    if (!made) {
-        KQChannelLine(0, "VokAIMgr::CreateFireTeamAI() Could not create fire team ", name ? name : "");
-        return false;
+    if (!parent) {
+        ReportNoParent("VokAIMgr::CreateFireTeamAI() Could not create fire team ", name);
+        return nullptr;
     }
-    made->SetScriptControlled(scriptControlled);
-    return true;
+    FireTeamAI* made = parent->CreateFireTeamAI(platoon, team, name);
+    if (made) made->SetScriptControlled(scriptControlled);
+    return made;
+}
+
+IHumanAI* VokAIMgr::CreateHumanAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team,
+                                  std::uint32_t member, const char* name, std::uint32_t gameObjectID) {
+    FireTeamAI* parent = GetFireTeamAI(Index(company), Index(platoon), Index(team));
+    // One AI per soldier: the id index holds each soldier once.
+    if (!parent || GetHumanAIByID(gameObjectID)) {
+        ReportNoParent("VokAIMgr::CreateHumanAI() Could not create human ", name);
+        return nullptr;
+    }
+    IHumanAI* made = parent->CreateHumanAI(team, member, name, gameObjectID);
+    if (!made) return nullptr;
+    made->GetAI().SetOwnerID(static_cast<std::int32_t>(gameObjectID));
+    made->BindBody(sim_lookup::GetVokSimController(gameObjectID));
+    mHumanAIs.InsertAt(LowerBound(gameObjectID), made);
+    return made;
+}
+
+VehicleAIBase* VokAIMgr::CreateVehicleAIOf(VehicleAIBase::Kind kind, std::uint32_t company, std::uint32_t vehicle,
+                                           const char* name, std::uint32_t controllerID) {
+    static constexpr const char* kLines[] = {"VokAIMgr::CreateGroundVehicleAI() Could not create vehicle ",
+                                             "VokAIMgr::CreateHelicopterAI() Could not create vehicle ",
+                                             "VokAIMgr::CreateJetAI() Could not create vehicle "};
+    CompanyAI* parent = GetCompanyAI(company);
+    if (!parent || GetVehicleAIByID(controllerID)) {
+        ReportNoParent(kLines[kind], name);
+        return nullptr;
+    }
+    switch (kind) {
+    case VehicleAIBase::kGround: return parent->CreateGroundVehicleAI(company, vehicle, name, controllerID);
+    case VehicleAIBase::kHelicopter: return parent->CreateHelicopterAI(company, vehicle, name, controllerID);
+    default: return parent->CreateJetAI(company, vehicle, name, controllerID);
+    }
+}
+
+VehicleAIBase* VokAIMgr::CreateVehicleAI(ISimForceAI::VehicleKind kind, std::uint32_t company, std::uint32_t vehicle,
+                                         const char* name, std::uint32_t gameObjectID) {
+    (void)vehicle;
+    const CompanyAI* parent = GetCompanyAI(company);
+    const std::uint32_t next = parent ? parent->GetNumVehicleAIs() : 0;
+    const VehicleAIBase::Kind of = kind == ISimForceAI::VehicleKind::kGround       ? VehicleAIBase::kGround
+                                   : kind == ISimForceAI::VehicleKind::kHelicopter ? VehicleAIBase::kHelicopter
+                                                                                   : VehicleAIBase::kJet;
+    return CreateVehicleAIOf(of, company, next, name, gameObjectID);
 }
 
 void VokAIMgr::AddStation(std::uint32_t company, std::uint32_t platoon, std::int32_t stationID, const KQVector3& position,
                           const KQVector3& facing, float facingDistance, std::int32_t priority, std::uint8_t flag) {
     if (PlatoonAI* parent = GetPlatoonAI(Index(company), Index(platoon)))
         parent->AddBattleStation(stationID, position, facing, facingDistance, priority, flag);
-}
-
-void VokAIMgr::AssignFireTeamPlan(std::uint32_t company, std::uint32_t platoon, std::uint32_t team,
-                                  const SetupFileData& setup, std::int32_t planID) {
-    FireTeamAI* ai = GetFireTeamAI(Index(company), Index(platoon), Index(team));
-    KQASSERT(ai);
-    if (ai) ::AssignFireTeamPlan(*ai, setup, planID);
-}
-
-bool VokAIMgr::CreateHumanAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, std::uint32_t,
-                             const char* name, std::uint32_t gameObjectID) {
-    FireTeamAI* parent = GetFireTeamAI(Index(company), Index(platoon), Index(team));
-    IHumanAIFactory* factory = IHumanAIFactory::Get();
-    if (!parent || !factory || GetHumanAIByID(gameObjectID) || parent->GetNumMembers() >= FireTeamAI::kMaxMembers) {
-        KQChannelLine(0, "VokAIMgr::CreateHumanAI() Could not create human ", name ? name : "");
-        return false;
-    }
-    IHumanAI* made = factory->CreateHumanAI(gameObjectID);
-    if (!made) return false;
-    made->GetAI().SetName(name);
-    made->GetAI().SetOwnerID(static_cast<std::int32_t>(gameObjectID));
-    made->BindBody(sim_lookup::GetVokSimController(gameObjectID));
-    if (!parent->AddHumanAI(team, made)) {
-        delete made;
-        return false;
-    }
-    mHumanAIs.InsertAt(LowerBound(gameObjectID), made);
-    return true;
-}
-
-bool VokAIMgr::CreateVehicleAI(VehicleKind kind, std::uint32_t company, std::uint32_t vehicle, const char* name,
-                               std::uint32_t gameObjectID) {
-    CompanyAI* parent = GetCompanyAI(Index(company));
-    if (!parent || GetVehicleAIByID(gameObjectID)) {
-        KQChannelLine(0, "VokAIMgr::CreateVehicleAI() Could not create vehicle ", name ? name : "");
-        return false;
-    }
-    // The simulation numbers a company's vehicles as it meets them; the company appends.
-    (void)vehicle;
-    const std::uint32_t next = parent->GetNumVehicleAIs();
-    switch (kind) {
-    case VehicleKind::kGround: return parent->CreateGroundVehicleAI(company, next, name, gameObjectID) != nullptr;
-    case VehicleKind::kHelicopter: return parent->CreateHelicopterAI(company, next, name, gameObjectID) != nullptr;
-    default: return parent->CreateJetAI(company, next, name, gameObjectID) != nullptr;
-    }
-}
-
-void VokAIMgr::AssignVehiclePlan(std::uint32_t gameObjectID, const SetupFileData& setup, std::int32_t planID) {
-    AI* ai = GetVehicleAIByID(gameObjectID);
-    KQASSERT(ai);
-    if (ai) ::AssignVehiclePlan(*ai, setup, planID);
 }
 
 bool VokAIMgr::ResetHumanAI(std::uint32_t gameObjectID) {
@@ -321,52 +325,46 @@ void VokAIMgr::ResetFireTeamAI(std::uint32_t company, std::uint32_t platoon, std
     if (FireTeamAI* ai = GetFireTeamAI(Index(company), Index(platoon), Index(team))) ai->Clear();
 }
 
-// --- Plans
-
-bool AssignFireTeamPlan(FireTeamAI& team, const SetupFileData& setup, std::int32_t veskID) {
-    const std::int32_t plan = setup.FindPlanIndex(veskID);
-    KQASSERT_TEXT(plan >= 0, "planentry");
-    if (plan < 0) return false;
-    const VokAIMgr* mgr = VokAIMgr::Get();
-    const PlatoonAI* platoon = mgr ? mgr->GetPlatoonAI(team.GetCompanyIndex(), team.GetPlatoonIndex()) : nullptr;
-    KQASSERT(!platoon || platoon->IsScriptEmpty());
-    // The plan's steps become behaviours with the fire team's own AI; until then the team
-    // keeps the plan's id and an empty script.
-    team.Clear();
-    team.SetPlanID(veskID);
-    return true;
-}
-
-void RestartFireTeamPlan(FireTeamAI& team, std::int32_t veskID) {
-    IVokDataMgr* data = IVokDataMgr::Get();
-    const MissionFile* mission = data ? data->GetMission() : nullptr;
-    if (mission && AssignFireTeamPlan(team, mission->GetSetupFileData(), veskID)) return;
-    KQASSERT_TEXT(mission, "planentry");
-    team.Clear();
-}
-
-bool AssignVehiclePlan(AI& vehicle, const SetupFileData& setup, std::int32_t veskID) {
-    const std::int32_t plan = setup.FindPlanIndex(veskID);
-    KQASSERT_TEXT(plan >= 0, "planentry");
-    if (plan < 0) return false;
-    vehicle.Clear();
-    return true;
-}
-
 // --- Lookups
 
-CompanyAI* VokAIMgr::GetCompanyAI(std::int32_t company) const {
-    return company >= 0 && static_cast<std::uint32_t>(company) < mCompanies.Size() ? mCompanies[company] : nullptr;
+CompanyAI* VokAIMgr::GetCompanyAI(std::uint32_t company) const {
+    return company < mCompanies.Size() ? mCompanies[company] : nullptr;
 }
 
 PlatoonAI* VokAIMgr::GetPlatoonAI(std::int32_t company, std::int32_t platoon) const {
-    const CompanyAI* parent = GetCompanyAI(company);
+    const CompanyAI* parent = GetCompanyAI(static_cast<std::uint32_t>(company));
     return parent && platoon >= 0 ? parent->GetPlatoonAI(static_cast<std::uint32_t>(platoon)) : nullptr;
 }
 
 FireTeamAI* VokAIMgr::GetFireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team) const {
     const PlatoonAI* parent = GetPlatoonAI(company, platoon);
     return parent ? parent->FindFireTeamAI(team) : nullptr;
+}
+
+IHumanAI* VokAIMgr::GetHumanAIAt(std::int32_t company, std::int32_t platoon, std::int32_t team,
+                                 std::int32_t member) const {
+    const FireTeamAI* parent = GetFireTeamAI(company, platoon, team);
+    if (!parent) return nullptr;
+    // The index comes from simulation state: one past the members is refused, not read.
+    const bool inside = member >= 0 && static_cast<std::uint32_t>(member) < parent->GetNumMembers();
+    KQASSERT_TEXT(inside, "teamMemberIndex < GetNumMembers()");
+    return inside ? parent->GetHumanAI(static_cast<std::uint32_t>(member)) : nullptr;
+}
+
+PlatoonAI* VokAIMgr::FindPlatoonAIOfHuman(const std::int32_t& gameObjectID) const {
+    for (const CompanyAI* company : mCompanies)
+        for (std::uint32_t p = 0; company && p < company->GetNumPlatoonAIs(); ++p)
+            if (PlatoonAI* platoon = company->GetPlatoonAI(p);
+                platoon->FindHumanAI(static_cast<std::uint32_t>(gameObjectID)))
+                return platoon;
+    return nullptr;
+}
+
+PlatoonAI* VokAIMgr::GetPlayerPlatoonAI() const {
+    for (const CompanyAI* company : mCompanies)
+        for (std::uint32_t p = 0; company && p < company->GetNumPlatoonAIs(); ++p)
+            if (PlatoonAI* platoon = company->GetPlatoonAI(p); platoon->PlayerControlled()) return platoon;
+    return nullptr;
 }
 
 std::uint32_t VokAIMgr::GetNumFireTeams() const {
@@ -401,7 +399,16 @@ IHumanAI* VokAIMgr::GetHumanAIByID(std::uint32_t gameObjectID) const {
 }
 
 IHumanAI* VokAIMgr::GetHumanAI(const IVokSimController* soldier) const {
-    return soldier ? GetHumanAIByID(soldier->GetGameObjectID()) : nullptr;
+    if (!soldier || !soldier->IsSimHuman()) return nullptr;
+    const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
+    if (!human) return nullptr;
+    const std::int32_t member = human->GetMemberIndex();
+    const FireTeamAI* team = GetFireTeamAI(soldier->GetTeam(), human->GetPlatoonID(), human->GetFireTeamID());
+    IHumanAI* at = team && member >= 0 ? GetHumanAIAt(soldier->GetTeam(), human->GetPlatoonID(),
+                                                       human->GetFireTeamID(), member)
+                                       : nullptr;
+    // A soldier whose indices are not set yet (or moved on) is found by his id.
+    return at && at->GetControllerID() == soldier->GetGameObjectID() ? at : GetHumanAIByID(soldier->GetGameObjectID());
 }
 
 VehicleAIBase* VokAIMgr::GetVehicleAIByID(std::uint32_t gameObjectID) const {
@@ -412,7 +419,16 @@ VehicleAIBase* VokAIMgr::GetVehicleAIByID(std::uint32_t gameObjectID) const {
 }
 
 VehicleAIBase* VokAIMgr::GetVehicleAI(const IVokSimController* vehicle) const {
-    return vehicle ? GetVehicleAIByID(vehicle->GetGameObjectID()) : nullptr;
+    KQASSERT_TEXT(vehicle, "controller");
+    if (!vehicle) return nullptr;
+    KQASSERT_TEXT(vehicle->IsSimVehicle(), "controller->IsSimVehicle()");
+    if (!vehicle->IsSimVehicle()) return nullptr;
+    const CompanyAI* company = GetCompanyAI(static_cast<std::uint32_t>(vehicle->GetTeam()));
+    KQASSERT_TEXT(company, "companyai");
+    if (!company) return nullptr;
+    for (std::uint32_t v = 0; v < company->GetNumVehicleAIs(); ++v)
+        if (VehicleAIBase* ai = company->GetVehicleAI(v); ai->GetControllerID() == vehicle->GetGameObjectID()) return ai;
+    return nullptr;
 }
 
 const VehiclePathList* VokAIMgr::GetPathList() const {
@@ -601,4 +617,50 @@ void VokAIMgr::SendAlertLevelUpdates(const VokSimulationMgr& sim) {
                           msg->AddPayload(static_cast<int>(change.mLevel));
                       }
                   });
+}
+
+// --- Squad-order signals and feedback
+
+std::int32_t VokAIMgr::GetOrderHandSignal(std::int32_t orderType, bool holdingFire) {
+    switch (orderType) {
+    case kOrderAdvance: return 6;
+    case kOrderRegroup: return 3;
+    case kOrderFlankRight: return 5;
+    case kOrderFlankLeft: return 4;
+    case kOrderSuppress: return 7;
+    case kOrderHoldPosition: return 2;
+    case kOrderHoldFire: return holdingFire ? 1 : 0;
+    default: return -1;
+    }
+}
+
+void VokAIMgr::SignalOrder(std::int32_t commanderID, std::int32_t orderType) const {
+    if (commanderID == -1) return;
+    const std::uint32_t id = static_cast<std::uint32_t>(commanderID);
+    const VokSimController* signaler = sim_lookup::GetSimHuman(id);
+    KQASSERT_TEXT(signaler, "simSignaler");
+    if (!signaler) return;
+    const PlatoonAI* platoon = orderType == kOrderHoldFire ? FindPlatoonAIOfHuman(commanderID) : nullptr;
+    const std::int32_t signal = GetOrderHandSignal(orderType, platoon && platoon->IsHoldingFire());
+    if (signal < 0) return;
+    // The soldier's hand signal, played on every console.
+    KQSendMessage(kMsgID_RequestHandSignal, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned int>(id));
+        msg->AddPayload(static_cast<int>(signal));
+        msg->AddPayload(false);
+    });
+}
+
+void ShowSquadFeedback(const char16_t* text) {
+    const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const std::uint8_t player =
+        rules && state ? rules->GetLocalPlayerID(state->GetFirstActivePlayerNdx()).GetByte() : kPlayerID_Undefined;
+    const KQUnicodeString line(text ? text : u"");
+    KQSendMessage(kMsgID_LocalTextChat, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(player));
+        msg->AddPayload(static_cast<char>(0));
+        msg->AddPayload(line);
+        msg->AddPayload(static_cast<char>(0));
+    });
 }

@@ -4,19 +4,24 @@
 // changed alert levels. It owns the companies (and through them every AI), the tuning table,
 // the path finder and the 58 behaviour pools, registers the behaviours' stream classes and
 // the squad-order handlers, and streams the hierarchy in saved games. Created by the game
-// manager in its second batch; one instance behind IVokAIMgr::Get (and ISimForceAI::Get).
+// manager in its second batch; one instance behind IVokAIMgr::Get (and, through its
+// VokAIForces, behind ISimForceAI::Get).
 #pragma once
 
 #include <cstdint>
 
 #include "ai/BehaviorClasses.h"
 #include "ai/IVokAIMgr.h"
+#include "ai/VehicleAIBase.h"
 #include "core/containers/KQArray.h"
 #include "frame/manager/KQManager.h"
 #include "simulation/druvo/IDruvoTargets.h"
+#include "ai/VokAIForces.h"
+#include "core/math/KQVector.h"
 #include "simulation/forces/ISimForceAI.h"
 
 class AI;
+class CoverPoint;
 class CompanyAI;
 class FireTeamAI;
 class IHumanAI;
@@ -27,6 +32,7 @@ class PlatoonAI;
 class SetupFileData;
 class VehiclePathList;
 class VehicleAIBase;
+class VokSimController;
 class VokSimulationMgr;
 class VokStreamReader;
 
@@ -38,18 +44,11 @@ extern std::int32_t gNavSetIndex;
 extern std::int32_t gNavSetStart;
 extern std::int32_t gNavSetEnd;
 
-// The plan of that editor id (assertion "planentry" when the setup has none) taken by the fire
-// team: its platoon's script must be empty (asserted), its own script is emptied. False when
-// no plan has the id.
-bool AssignFireTeamPlan(FireTeamAI& team, const SetupFileData& setup, std::int32_t veskID);
-// The same for a vehicle's AI.
-bool AssignVehiclePlan(AI& vehicle, const SetupFileData& setup, std::int32_t veskID);
-// The plan of that editor id in the current mission's setup given to the fire team again (a
-// plan's Restart step): its script, the running step with it, is replaced. Without such a plan
-// ("planentry") the team is left with an empty script.
-void RestartFireTeamPlan(FireTeamAI& team, std::int32_t veskID);
+// A squad order's feedback text to the local player: one local text chat line (89) of this
+// console's current local player.
+void ShowSquadFeedback(const char16_t* text);
 
-class VokAIMgr : public IVokAIMgr, public KQManager, public ISimForceAI, public IDruvoTargets {
+class VokAIMgr : public IVokAIMgr, public KQManager, public IDruvoTargets {
 public:
     // The existing manager, or a new one installed behind IVokAIMgr::Get and ISimForceAI::Get.
     static VokAIMgr* Create();
@@ -96,43 +95,68 @@ public:
     static void SetBehaviorName(std::int32_t type, const char* name);
     static const char* GetBehaviorName(std::int32_t type);
 
-    // ---- ISimForceAI: each AI is made once, under the AI of the unit above it (a line and
-    // false when that is missing, the AI exists already, or its indices pass the owner ids).
-    bool CreateCompanyAI(std::uint32_t company, const char* name) override;
-    bool CreatePlatoonAI(std::uint32_t company, std::uint32_t platoon, const char* name) override;
-    // Stations come with the platoons' own AI; nothing is kept yet.
+    // ---- creation: each level appends under the unit above it. A missing parent: the
+    // operation's "Could not create ..." line with the name on channel 0, the assertion
+    // "false" and null; otherwise the parent decides (and reports an out-of-order index).
+    // Companies: only the next index is taken ("VokAIMgr::CreateCompanyAI() Cannot create
+    // company <name>" otherwise); the company's owner id stays -1.
+    CompanyAI* CreateCompanyAI(std::uint32_t company, const char* name);
+    PlatoonAI* CreatePlatoonAI(std::uint32_t company, std::uint32_t platoon, const char* name);
+    FireTeamAI* CreateFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, const char* name,
+                                 bool scriptControlled = false);
+    // The soldier AI (the installed factory's), a member of its fire team, bound to its
+    // soldier; a soldier that has an AI already is refused with the line.
+    IHumanAI* CreateHumanAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, std::uint32_t member,
+                            const char* name, std::uint32_t gameObjectID);
+    // A vehicle AI of the company's; a vehicle that has one already is refused with the line.
+    VehicleAIBase* CreateGroundVehicleAI(std::uint32_t company, std::uint32_t vehicle, const char* name,
+                                         std::uint32_t controllerID) {
+        return CreateVehicleAIOf(VehicleAIBase::kGround, company, vehicle, name, controllerID);
+    }
+    VehicleAIBase* CreateHelicopterAI(std::uint32_t company, std::uint32_t vehicle, const char* name,
+                                      std::uint32_t controllerID) {
+        return CreateVehicleAIOf(VehicleAIBase::kHelicopter, company, vehicle, name, controllerID);
+    }
+    VehicleAIBase* CreateJetAI(std::uint32_t company, std::uint32_t vehicle, const char* name,
+                               std::uint32_t controllerID) {
+        return CreateVehicleAIOf(VehicleAIBase::kJet, company, vehicle, name, controllerID);
+    }
+    // One of the three by kind; the simulation numbers a company's vehicles as it meets
+    // them, so the company's next index is used.
+    VehicleAIBase* CreateVehicleAI(ISimForceAI::VehicleKind kind, std::uint32_t company, std::uint32_t vehicle,
+                                   const char* name, std::uint32_t gameObjectID);
     // The platoon's battle station.
     void AddStation(std::uint32_t company, std::uint32_t platoon, std::int32_t stationID, const KQVector3& position,
-                    const KQVector3& facing, float facingDistance, std::int32_t priority, std::uint8_t flag) override;
-    bool CreateFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, const char* name,
-                          bool scriptControlled) override;
-    void AssignFireTeamPlan(std::uint32_t company, std::uint32_t platoon, std::uint32_t team,
-                            const SetupFileData& setup, std::int32_t planID) override;
-    // The installed factory's AI, a member of its fire team, bound to its soldier.
-    bool CreateHumanAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, std::uint32_t member,
-                       const char* name, std::uint32_t gameObjectID) override;
-    // The company's vehicle AI of the kind (through the installed factory).
-    bool CreateVehicleAI(VehicleKind kind, std::uint32_t company, std::uint32_t vehicle, const char* name,
-                         std::uint32_t gameObjectID) override;
-    void AssignVehiclePlan(std::uint32_t gameObjectID, const SetupFileData& setup, std::int32_t planID) override;
-    bool ResetHumanAI(std::uint32_t gameObjectID) override;
-    bool RestartVehicleAI(std::uint32_t gameObjectID) override;
-    bool HasPlatoonAI(std::uint32_t company, std::uint32_t platoon) const override;
-    bool HasFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) const override;
-    // The player's fire team has no behaviour that listens yet: true when the soldier has an AI.
-    bool NotifyPlayerStartedShooting(std::uint32_t gameObjectID) override { return GetHumanAIByID(gameObjectID) != nullptr; }
-    bool NotifyPlayerThrewItem(std::uint32_t gameObjectID) override { return GetHumanAIByID(gameObjectID) != nullptr; }
+                    const KQVector3& facing, float facingDistance, std::int32_t priority, std::uint8_t flag);
+    // A respawned soldier's AI bound to his new body and reset; false without an AI.
+    bool ResetHumanAI(std::uint32_t gameObjectID);
+    // A respawned vehicle's AI emptied; false without an AI.
+    bool RestartVehicleAI(std::uint32_t gameObjectID);
+    bool HasPlatoonAI(std::uint32_t company, std::uint32_t platoon) const;
+    bool HasFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) const;
     // The fire team's script emptied.
-    void ResetFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) override;
+    void ResetFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team);
+    // What the simulation's force creation and respawn reach the manager through.
+    ISimForceAI& GetForces() { return mForces; }
 
-    // ---- lookups (null when there is none)
-    CompanyAI* GetCompanyAI(std::int32_t company) const;
+    // ---- lookups (null when a level is missing)
+    // Indices compare unsigned: a negative one is past the end.
+    CompanyAI* GetCompanyAI(std::uint32_t company) const;
     PlatoonAI* GetPlatoonAI(std::int32_t company, std::int32_t platoon) const;
     FireTeamAI* GetFireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team) const;
+    // A member index at or past the fire team's count answers null (asserted).
+    IHumanAI* GetHumanAIAt(std::int32_t company, std::int32_t platoon, std::int32_t team, std::int32_t member) const;
     IHumanAI* GetHumanAIByID(std::uint32_t gameObjectID) const;
+    // The soldier's AI at his company, platoon, fire-team and member indices.
     IHumanAI* GetHumanAI(const IVokSimController* soldier) const;
     VehicleAIBase* GetVehicleAIByID(std::uint32_t gameObjectID) const;
+    // The vehicle's company's AI whose controller id is the vehicle's (asserts "controller",
+    // "controller->IsSimVehicle()" and "companyai").
     VehicleAIBase* GetVehicleAI(const IVokSimController* vehicle) const;
+    // The first platoon, companies and platoons in index order, with a soldier of that id.
+    PlatoonAI* FindPlatoonAIOfHuman(const std::int32_t& gameObjectID) const;
+    // The first platoon that the player controls.
+    PlatoonAI* GetPlayerPlatoonAI() const;
     IPathFinder* GetPathFinder() const { return mPathFinder; }
     // The vehicle grids of the loaded mission (the simulation builds them from the mission's
     // vehicle grid file); null without a simulation.
@@ -143,6 +167,49 @@ public:
     std::uint32_t GetNumFireTeams() const;
     std::uint32_t GetNumHumanAIs() const { return mHumanAIs.Size(); }
     std::uint32_t GetNumVehicleAIs() const;
+
+    // ---- world queries over the simulation's controllers (live: not dead, not disabled,
+    // its scene node's state flag clear)
+    // Every live soldier within radius + 5 of the point in the ground plane runs from it: a
+    // fresh RunFromExplosionBehavior at the front of his script (one without an AI is passed).
+    void ScatterHumansFrom(const KQVector3& point, float radius, float minRunDistance) const;
+    // The nearest live vehicle under 60 of another team that the seeker can engage: with
+    // airOnly no ground vehicle; from a free-standing gun only ground ones, and the gun he
+    // mans must aim at it.
+    VokSimController* FindNearestEnemyVehicle(const IHumanAI* seekerAI, bool airOnly) const;
+    // A live gun, free or his own, that aims at the target, within range: a mounted one ends
+    // the search; of the free-standing ones the nearest. Both: one of them at random.
+    VokSimController* FindGunForTarget(const IHumanAI* seekerAI, const KQVector3& target, float range,
+                                       bool mountedOnly) const;
+    // Where to aim at the vehicle: its position, or with weak points its engine or the gas
+    // tank kept (picked again at most once a second while keepGasTank and the index is not -1).
+    void GetVehicleAimPoint(const VokSimController* vehicle, const KQVector3& attacker, bool useWeakPoints,
+                            bool& keepGasTank, std::int32_t& gasTankIndex, float& nextPickTime,
+                            KQVector3& aimPoint) const;
+    // Cover near the origin from the threat: the ground vehicles' cover points (the company's
+    // own live ones, any wreck) within (radius + 10), then the cover-point manager's search
+    // with that candidate as the best so far. found is kept unless a better point is found.
+    bool FindCover(const KQVector3& origin, const KQVector3& threat, float searchRadius, std::int32_t company,
+                   bool destroyedOnly, CoverPoint*& found) const;
+    // Cover along the way from start to end, scored by the way's corridor.
+    bool FindCoverBetween(const KQVector3& start, const KQVector3& end, const KQVector3& threat, std::int32_t company,
+                          bool destroyedOnly, float minDistance, float maxLineDistance, CoverPoint*& found) const;
+    // Whether a shot from start reaches end (a sphere of the sweep swept, else a ray, 30 past
+    // it); with a target vehicle, whether it hits the vehicle, its driver or a rider. A start
+    // on the end casts nothing and is clear.
+    bool HasLineOfFire(const KQVector3& start, const KQVector3& end, float sweepRadius, std::uint32_t filterBits,
+                       const VokSimController* targetVehicle, const VokSimController* caster,
+                       KQVector3& hitPoint) const;
+    // The answer of a cast: hit or not, the controller hit and where, for a shot of range.
+    static bool IsLineOfFireClear(bool hit, const VokSimController* hitController, const KQVector3& hitPoint,
+                                  const KQVector3& start, float range, const VokSimController* targetVehicle);
+
+    // The commanding soldier (-1: none, nothing) gives the order's hand signal (914 to every
+    // system of the simulation channel); orders without a signal give none. Hold fire signals
+    // 1 while his platoon holds fire, else 0.
+    void SignalOrder(std::int32_t commanderID, std::int32_t orderType) const;
+    // The hand signal of an order type; -1 for none (hold fire: by holdingFire).
+    static std::int32_t GetOrderHandSignal(std::int32_t orderType, bool holdingFire);
 
     // Each soldier whose alert level differs from the one last sent: one message of (id,
     // level) pairs to the slaves of the simulation channel; none when nothing changed.
@@ -174,7 +241,10 @@ public:
     void GetCylinder(std::uint32_t stance, std::uint32_t index, float& x, float& y, float& radius) override;
 
 private:
-    VokAIMgr() = default;
+    VokAIMgr() : mForces(*this) {}
+    // The three vehicle creations by kind, with the kind's line for a missing company.
+    VehicleAIBase* CreateVehicleAIOf(VehicleAIBase::Kind kind, std::uint32_t company, std::uint32_t vehicle,
+                                     const char* name, std::uint32_t controllerID);
     // Every soldier AI is handed its body of this frame; one whose soldier is gone is deleted.
     void FollowBodies();
     // Where the AI of that id sits in mHumanAIs, or where it would go.
@@ -194,6 +264,7 @@ private:
     // Reads count companies into out, appended; false when the bytes do not fit.
     bool ReadCompanies(VokStreamReader& in, KQArray<CompanyAI*>& out) const;
 
+    VokAIForces mForces;
     bool mAIEnabled = true;
     std::int32_t mDebugDisplayMode = 0;
     IPathFinder* mPathFinder = nullptr;

@@ -1,5 +1,6 @@
 #include "behaviors/BehaviorTable.h"
 
+#include "behaviors/BehaviorMaker.h"
 #include "behaviors/CaptiveBehaviors.h"
 #include "behaviors/PlatoonBehaviors.h"
 #include "behaviors/SoldierBehaviors.h"
@@ -75,6 +76,9 @@ constexpr BehaviorClass kRows[kNumBehaviorClasses] = {
 
 }  // namespace
 
-void BehaviorTable::Install() { BehaviorClassTable::Install(kRows, kNumBehaviorClasses); }
+void BehaviorTable::Install() {
+    BehaviorClassTable::Install(kRows, kNumBehaviorClasses);
+    BehaviorMaker::Install();
+}
 
 const BehaviorClass* BehaviorTable::GetRows() { return kRows; }

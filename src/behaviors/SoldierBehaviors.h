@@ -3,9 +3,9 @@
 // each is its class, type, stream class id and pool.
 #pragma once
 
+#include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
 
-VOK_PLAIN_BEHAVIOR(DelayBehavior, kDelayBehaviorType, 87, 1);
 VOK_PLAIN_BEHAVIOR(LocationBehavior, kLocationBehaviorType, 75, 32);
 VOK_PLAIN_BEHAVIOR(MoveInFormationBehavior, kMoveInFormationBehaviorType, 88, 3);
 VOK_PLAIN_BEHAVIOR(EngageThreatBehavior, kEngageThreatBehaviorType, 81, 8);
@@ -22,4 +22,3 @@ VOK_PLAIN_BEHAVIOR(AttackVehicleBehavior, kAttackVehicleBehaviorType, 202, 2);
 VOK_PLAIN_BEHAVIOR(AcquireLOSBehavior, kAcquireLOSBehaviorType, 205, 2);
 VOK_PLAIN_BEHAVIOR(LazeTargetBehavior, kLazeTargetBehaviorType, 204, 2);
 VOK_PLAIN_BEHAVIOR(ManStationaryGunBehavior, kManStationaryGunBehaviorType, 208, 2);
-VOK_PLAIN_BEHAVIOR(RunFromExplosionBehavior, kRunFromExplosionBehaviorType, 209, 2);

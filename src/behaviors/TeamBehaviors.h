@@ -3,13 +3,12 @@
 // with the behaviours themselves; here each is its class, type, stream class id and pool.
 #pragma once
 
+#include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
 
 VOK_PLAIN_BEHAVIOR(TeamLocationBehavior, kTeamLocationBehaviorType, 86, 2);
 VOK_PLAIN_BEHAVIOR(TeamEngagementBehavior, kTeamEngagementBehaviorType, 90, 2);
 VOK_PLAIN_BEHAVIOR(TeamInvestigationBehavior, kTeamInvestigationBehaviorType, 91, 1);
-VOK_PLAIN_BEHAVIOR(TeamPatrolZoneBehavior, kTeamPatrolZoneBehaviorType, 92, 2);
-VOK_PLAIN_BEHAVIOR(TeamCoverBehavior, kTeamCoverBehaviorType, 93, 2);
 VOK_PLAIN_BEHAVIOR(ScatterBehavior, kScatterBehaviorType, 126, 1);
 VOK_PLAIN_BEHAVIOR(TeamDoActionBehavior, kTeamDoActionBehaviorType, 121, 1);
 VOK_PLAIN_BEHAVIOR(TeamWingmanBehavior, kTeamWingmanBehaviorType, 106, 1);
@@ -17,13 +16,6 @@ VOK_PLAIN_BEHAVIOR(TeamHoldBehavior, kTeamHoldBehaviorType, 107, 1);
 VOK_PLAIN_BEHAVIOR(DefendZoneBehavior, kDefendZoneBehaviorType, 131, 1);
 VOK_PLAIN_BEHAVIOR(DefendVehicleBehavior, kDefendVehicleBehaviorType, 132, 1);
 VOK_PLAIN_BEHAVIOR(OpenFightBehavior, kOpenFightBehaviorType, 125, 2);
-VOK_PLAIN_BEHAVIOR(TeamPathBehavior, kTeamPathBehaviorType, 96, 2);
-VOK_PLAIN_BEHAVIOR(TeamAnimationBehavior, kTeamAnimationBehaviorType, 99, 1);
-VOK_PLAIN_BEHAVIOR(TeamVoiceBehavior, kTeamVoiceBehaviorType, 100, 1);
-VOK_PLAIN_BEHAVIOR(TeamDefendZoneBehavior, kTeamDefendZoneBehaviorType, 139, 2);
-VOK_PLAIN_BEHAVIOR(EscortVehicleBehavior, kEscortVehicleBehaviorType, 85, 1);
-VOK_PLAIN_BEHAVIOR(DestroyTargetBehavior, kDestroyTargetBehaviorType, 135, 1);
-VOK_PLAIN_BEHAVIOR(TeamFollowBehavior, kTeamFollowBehaviorType, 193, 1);
 VOK_PLAIN_BEHAVIOR(TeamEscortHumanBehavior, kTeamEscortHumanBehaviorType, 203, 1);
 VOK_PLAIN_BEHAVIOR(TeamTakeCoverBehavior, kTeamTakeCoverBehaviorType, 207, 2);
 VOK_PLAIN_BEHAVIOR(TeamProtectFriendlyBehavior, kTeamProtectFriendlyBehaviorType, 206, 1);

@@ -1,6 +1,7 @@
 #include "behaviors/TeamRestartPlan.h"
 
 #include "ai/FireTeamAI.h"
+#include "ai/MissionPlans.h"
 #include "frame/messages/VokStreamReader.h"
 #include "simulation/druvo/DruvoAccess.h"
 

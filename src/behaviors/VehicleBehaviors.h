@@ -3,12 +3,9 @@
 // here each is its class, type, stream class id and pool.
 #pragma once
 
+#include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
 
-VOK_PLAIN_BEHAVIOR(VehicleDestroyTargetBehavior, kVehicleDestroyTargetBehaviorType, 137, 1);
 VOK_PLAIN_BEHAVIOR(VehicleEngageThreatBehavior, kVehicleEngageThreatBehaviorType, 83, 2);
-VOK_PLAIN_BEHAVIOR(VehicleLocationBehavior, kVehicleLocationBehaviorType, 94, 2);
-VOK_PLAIN_BEHAVIOR(VehicleStateChange, kVehicleStateChangeType, 108, 2);
-VOK_PLAIN_BEHAVIOR(VehicleRestartPlan, kVehicleRestartPlanType, 134, 1);
 VOK_PLAIN_BEHAVIOR(HelicopterLandBehavior, kHelicopterLandBehaviorType, 142, 1);
 VOK_PLAIN_BEHAVIOR(VehicleUnloadBehavior, kVehicleUnloadBehaviorType, 141, 1);

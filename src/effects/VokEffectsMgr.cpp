@@ -508,10 +508,18 @@ void VokEffectsMgr::HandleDisplaySceneExplosionEffect(KQGameMessage* msg) {
         KQChannelLine(0, "VokEffectsMgr::HandleDisplaySceneExplosionEffect - message parameters missing...");
         return;
     }
+    // The blast's light goes into the explosion's room, whose dynamic lights light the ground
+    // and the soldiers round it; without a room it would light nothing. An explosion that
+    // names no room of the scene (the simulation sets none) is in room 0, where the map's
+    // lights and the scripts' effects go too.
+    Scene* scene = Scene::Get();
+    const std::uint32_t rooms = scene ? scene->GetRoomCount() : 0;
+    const std::uint32_t roomID = data->GetRoomID();
+    Room* room = rooms == 0 ? nullptr : scene->GetRoom(roomID < rooms ? roomID : 0);
     // A visual type beyond the table (a peer may send one) shows nothing.
     CreateExplosionEffect(static_cast<std::int32_t>(data->GetVisualType() < 0x7FFFFFFFu ? data->GetVisualType() : 0x7FFFFFFFu),
                           static_cast<std::int32_t>(data->GetMedium()), data->GetPosition(), KQVector3(0.0f, 0.0f, 1.0f),
-                          nullptr, nullptr, nullptr, 1.0f, 0.0f);
+                          nullptr, room, nullptr, 1.0f, 0.0f);
 }
 
 void VokEffectsMgr::HandleHumanWounded(KQGameMessage* msg) {

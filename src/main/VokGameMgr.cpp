@@ -29,6 +29,7 @@
 #include "objects/guns/GunClasses.h"
 #include "objects/mapobjects/MapObjectClasses.h"
 #include "objects/supply/SupplyPoints.h"
+#include "objects/train/SimTrainCar.h"
 #include "objects/vehicles/VehicleClasses.h"
 #include "objects/items/ItemClasses.h"
 #include "frame/perf/IKQPerfLabels.h"
@@ -266,13 +267,15 @@ constexpr ManagerRow kManagers[] = {
      .create = [](const Args&) { VokSimulationMgr::Create(); },
      .initAt = 11, .check = "SIM_MGR::Get()", .present = Exists<SIM_MGR>, .name = "SIM_MGR",
      .initialize = InitializeAlone<SIM_MGR>,
-     // The soldier and its state, and the supply points, live above the simulation manager: made
-     // beside it.
+     // The soldier and its state, the supply points and the train cars' maker live above the
+     // simulation manager: made beside it.
      .afterInitialize = [] {
          if (IKQClassUtils* classes = IKQClassUtils::Get()) RegisterHumanClasses(*classes);
          SupplyPoints::Create();
+         TrainCarMaker::Create();
      },
      .destroyAt = 2, .destroy = [] {
+         TrainCarMaker::Destroy();
          SupplyPoints::Destroy();
          Delete<VokSimulationMgr>();
      }},

@@ -19,4 +19,8 @@ public:
     virtual KQManager* GetManager() = 0;
     // Moves a player's entry of the recent-players list to the players who left.
     virtual void MoveUserToDepartedOnUIXPlayerList(KQPlayersListItem* item) = 0;
+    // Adds a new player's entry to the recent-players list.
+    virtual void AddUserToUIXPlayerList(KQPlayersListItem* item) { (void)item; }
+    // Applies the mute list of a local controller to a player who joined.
+    virtual void ApplyMuteList(std::uint32_t controller, std::uint8_t playerID) { (void)controller, (void)playerID; }
 };

@@ -15,9 +15,12 @@
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/VokPayloadUtils.h"
 #include "netgame/messages/KQGenericMessage.h"
+#include "netgame/messages/VokMsgFamily.h"
+#include "netgame/journal/KQFileHost.h"
 #include "netgame/sets/KQGENetworkSet.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 #include "transport/library/KQWendmark.h"
 #include "transport/settings/KQXboxQDPNetworkInfo.h"
 
@@ -54,6 +57,18 @@ constexpr SpecialClass kSpecialClasses[] = {
     {kMsgID_CreateGameObject, 190},
 };
 
+// The ids the manager handles, for its registration and its removal.
+constexpr std::uint16_t kHandledIDs[] = {
+    kMsgID_GameStateRequest, kMsgID_GameStateChanged, kMsgID_Reset, kMsgID_XboxLogoffComplete,
+    kMsgID_UpdateProgressSync, kMsgID_MasterSynchStart, kMsgID_SynchRequest, kMsgID_SynchReply,
+    kMsgID_AddLogicalSystem, kMsgID_RemoveLogicalSystem, kMsgID_AddPhysicalSystem, kMsgID_RemovePhysicalSystem,
+    kMsgID_AddPlayer, kMsgID_RemovePlayer, kMsgID_SetPlayerState, kMsgID_LocalTextChat, kMsgID_RawTextChat,
+    kMsgID_MPTeamAssignment, kMsgID_ActorKitAssignment, kMsgID_PlatoonLeaderVoteAssignment,
+    kMsgID_ObserverModeAssignment, kMsgID_PlayerReadyAssign, kMsgID_PlayerNameUpdate,
+    kMsgID_PlayerUsingVoiceOverSpeakers, kMsgID_KickPlayer, kMsgID_PasswordReply, kMsgID_JournalRecordStart,
+    kMsgID_JournalRecordStop, kMsgID_JournalPlayStart, kMsgID_JournalPlayPause, kMsgID_JournalPlayDone,
+    kMsgID_JournalPlayAbort};
+
 void WriteDumpState(bool on) {
     KQChannelLine(1, "Wendmark messages ", on ? "being dumped" : "not being dumped");
 }
@@ -83,9 +98,7 @@ VokNetworkMgr::VokNetworkMgr() {
 
 VokNetworkMgr::~VokNetworkMgr() {
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get()) {
-        for (std::uint16_t id : {kMsgID_GameStateRequest, kMsgID_GameStateChanged, kMsgID_Reset,
-                                 kMsgID_XboxLogoffComplete, kMsgID_UpdateProgressSync, kMsgID_MasterSynchStart})
-            bus->UnregisterProcessor(id, this);
+        for (std::uint16_t id : kHandledIDs) bus->UnregisterProcessor(id, this);
     }
     ClearState();
     if (mNetworkSet) {
@@ -131,10 +144,11 @@ std::int32_t VokNetworkMgr::Initialize() {
 std::int32_t VokNetworkMgr::RegisterMessageClasses() {
     IKQClassUtils* classes = IKQClassUtils::Get();
     if (!classes) return 0;
-    // Creators only: an adapter never travels as a game message's payload. The compact and
-    // voice classes register theirs as they come.
+    // Creators only: an adapter never travels as a game message's payload. The voice classes
+    // register theirs as they come.
     classes->RegisterClass(kClassID_KQGenericMessage, &KQGenericMessage::Create);
     classes->RegisterClass(kClassID_KQClientToClientMessage, &KQClientToClientMessage::Create);
+    VokRegisterCompactClasses();
     return 0;
 }
 
@@ -145,15 +159,44 @@ std::int32_t VokNetworkMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_Reset, &VokNetworkMgr::OnReset);
     Handler::Register(this, kMsgID_XboxLogoffComplete, &VokNetworkMgr::IgnoreMessage);
     Handler::Register(this, kMsgID_UpdateProgressSync, &VokNetworkMgr::IgnoreMessage);
-    Handler::Register(this, kMsgID_MasterSynchStart, &VokNetworkMgr::HandleMasterSynchStart);
+    for (std::uint16_t id : {kMsgID_MasterSynchStart, kMsgID_SynchRequest, kMsgID_SynchReply})
+        Handler::Register(this, id, &VokNetworkMgr::HandleMasterSynch);
+    Handler::Register(this, kMsgID_AddLogicalSystem, &VokNetworkMgr::HandleAddLogicalSystem);
+    Handler::Register(this, kMsgID_RemoveLogicalSystem, &VokNetworkMgr::HandleRemoveLogicalSystem);
+    Handler::Register(this, kMsgID_AddPhysicalSystem, &VokNetworkMgr::HandleAddPhysicalSystem);
+    Handler::Register(this, kMsgID_RemovePhysicalSystem, &VokNetworkMgr::HandleRemovePhysicalSystem);
+    Handler::Register(this, kMsgID_AddPlayer, &VokNetworkMgr::HandleAddPlayer);
+    Handler::Register(this, kMsgID_RemovePlayer, &VokNetworkMgr::HandleRemovePlayer);
+    Handler::Register(this, kMsgID_SetPlayerState, &VokNetworkMgr::HandleSetPlayerState);
+    Handler::Register(this, kMsgID_LocalTextChat, &VokNetworkMgr::HandleLocalTextChat);
+    Handler::Register(this, kMsgID_RawTextChat, &VokNetworkMgr::HandleRawTextChat);
+    Handler::Register(this, kMsgID_MPTeamAssignment, &VokNetworkMgr::HandleMPTeamAssignment);
+    Handler::Register(this, kMsgID_ActorKitAssignment, &VokNetworkMgr::IgnoreMessage);
+    Handler::Register(this, kMsgID_PlatoonLeaderVoteAssignment, &VokNetworkMgr::HandlePlatoonLeaderVoteAssignment);
+    Handler::Register(this, kMsgID_ObserverModeAssignment, &VokNetworkMgr::HandleObserverModeAssignment);
+    Handler::Register(this, kMsgID_PlayerReadyAssign, &VokNetworkMgr::HandlePlayerReadyAssign);
+    Handler::Register(this, kMsgID_PlayerNameUpdate, &VokNetworkMgr::HandlePlayerNameUpdate);
+    Handler::Register(this, kMsgID_PlayerUsingVoiceOverSpeakers, &VokNetworkMgr::HandlePlayerUsingVoiceThroughSpeakers);
+    Handler::Register(this, kMsgID_KickPlayer, &VokNetworkMgr::HandleKickPlayer);
+    Handler::Register(this, kMsgID_PasswordReply, &VokNetworkMgr::HandlePasswordReply);
+    Handler::Register(this, kMsgID_JournalRecordStart, &VokNetworkMgr::HandleJournalRecordStart);
+    Handler::Register(this, kMsgID_JournalRecordStop, &VokNetworkMgr::HandleJournalRecordStop);
+    Handler::Register(this, kMsgID_JournalPlayStart, &VokNetworkMgr::HandleJournalPlayStart);
+    Handler::Register(this, kMsgID_JournalPlayPause, &VokNetworkMgr::IgnoreMessage);
+    Handler::Register(this, kMsgID_JournalPlayDone, &VokNetworkMgr::HandleJournalPlayDone);
+    Handler::Register(this, kMsgID_JournalPlayAbort, &VokNetworkMgr::HandleJournalPlayDone);
     return 0;
 }
 
 void VokNetworkMgr::ClearState() {
-    // The journal's file hosts come with the journal; its flags are cleared here.
+    CloseJournalRecord();
+    CloseJournalPlay();
     mJournalRecordActive = false;
     mJournalPlayActive = false;
+    mJournalRecordSystemID = mJournalPlaySystemID = 255;
     for (std::int16_t& type : mPhysicalSystemTypes) type = -1;
+    ClearPlayers();
+    ClearSynch();
     mSelectedHostName = "";
     mSelectedHostKey = XNKEY{};
     mSelectedHostAddress.Reset();
@@ -163,7 +206,10 @@ void VokNetworkMgr::OnReset(KQGameMessage*) { ClearState(); }
 
 void VokNetworkMgr::IgnoreMessage(KQGameMessage*) {}
 
-void VokNetworkMgr::Reset() { KQManager::Reset(); }
+void VokNetworkMgr::Reset() {
+    ClearSynch();
+    KQManager::Reset();
+}
 
 void VokNetworkMgr::Shutdown() {
     if (IsShutdown()) return;
@@ -202,8 +248,8 @@ void VokNetworkMgr::SendGameMessage(KQGameMessage* msg, bool flush) {
     KQASSERT_TEXT(msg, "msg");
     if (!msg) return;
     KQASSERT_TEXT(msg->IsProcessedRemotely(), "msg->IsProcessedRemotely()");
-    // The journal recorder comes with the journal: only a network set sends.
-    if (!mNetworkSet) return;
+    const bool record = mJournalRecordActive && mJournalRecorder && ShouldJournal(msg);
+    if (!mNetworkSet && !record) return;
     const std::uint16_t classID = GetMessageClass(msg);
     if (classID == 0) return;
     KQStreamable* made = IKQClassUtils::Get() ? IKQClassUtils::Get()->CreateObject(classID) : nullptr;
@@ -214,10 +260,22 @@ void VokNetworkMgr::SendGameMessage(KQGameMessage* msg, bool flush) {
         if (KQObject* object = dynamic_cast<KQObject*>(made)) object->Release();
         return;
     }
+    if (!adapter->CanCarry(msg)) {
+        // A compact class takes only the payload list it knows; anything else goes whole.
+        adapter->Release();
+        adapter = new KQGenericMessage();
+    }
     adapter->SetGameMessage(msg);
+    if (record) mJournalRecorder->Write(*adapter);
+    if (mJournalRecordActive) {
+        // The recorder is no console: nothing goes on to it.
+        KQPlayerIDSet destination = msg->GetDestination();
+        destination.RemoveSystem(static_cast<KQSystemIDValue>(mJournalRecordSystemID));
+        msg->SetDestinationSet(destination);
+    }
     const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
     const KQSystemIDSet destination = msg->GetDestinationSystemIDSet();
-    if (destination != kSystemIDSet_Empty) {
+    if (destination != kSystemIDSet_Empty && mNetworkSet) {
         const KQSystemIDSet remote = KQSystemID::GetSetWithoutID(destination, rules->GetLocalSystemID());
         const bool master = rules->IsMaster(kSystemChannel_Sim);
         for (KQSystemIDValue system = 0; system <= kLastGameSystem && mNetworkSet; ++system)
@@ -274,6 +332,8 @@ void VokNetworkMgr::Update() {
             mNetworkSet->ProcessOutput();
         }
     }
+    UpdateJournalPlay();
+    UpdateSynch();
     mUpdatePhase = !mUpdatePhase;
     KQManager::Update();
 }
@@ -286,7 +346,7 @@ void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {
     if (mode == mCurrentMode) return;
     if (mode == 1) {
         RequestNetworkSetRelease();
-        // The players' table, and with it the recent-players list, comes with the players.
+        ClearPlayers();
     } else if (mNetworkType == kNetworkType_Local) {
         const IVokStateMgr* state = IVokStateMgr::Get();
         std::uint8_t controllers = 0;
@@ -299,7 +359,11 @@ void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {
                           add->AddPayload(static_cast<short>(1));
                           add->AddPayload(controllers);
                       });
-        // Adding the local logical system with its players comes with the players' table.
+        KQArray<VokPlayerInfo*> players;
+        if (VokStateMgr* records = VokStateMgr::Get())
+            for (std::uint32_t c = 0; c < 4; ++c)
+                if ((controllers >> c) & 1) players.Add(&records->GetLocalPlayerInfo(c));
+        AddLocalLogicalSystem(local, players);
     } else {
         if (!mLocalNetworkInfo) ActivateNetworkInfo();
         if (mLocalNetworkInfo) {
@@ -540,26 +604,4 @@ void VokNetworkMgr::WritePackedUInt32(std::ostream& out, const KQGameMessage* ms
 
 void VokNetworkMgr::WritePackedUInt32(std::ostream& out, const KQObject& value) const {
     VokPayloadUtils::WritePackedUInt32(out, VokPayloadUtils::IntegerBits(value));
-}
-
-// --- The master synchronisation, answered at once
-
-void VokNetworkMgr::HandleMasterSynchStart(KQGameMessage* msg) {
-    static constexpr const char* kHandler = "VokNetworkMgr::HandleMasterSynchStart";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kHandler)) return;
-    // The serial travels as either 32-bit unsigned class.
-    const KQObject* serialLoad = msg->GetPayloadChecked(2, kClassID_KQULong);
-    if (!serialLoad) serialLoad = msg->GetPayloadChecked(2, kClassID_KQUInt);
-    if (!serialLoad || !msg->GetPayloadChecked(0, kClassID_KQInt)) {
-        KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQInt, kClassID_KQULong}, kHandler);
-        return;
-    }
-    const int channel = msg->GetPayloadInt(0);
-    const std::uint32_t serial =
-        serialLoad->GetClassID() == kClassID_KQULong ? serialLoad->GetULong() : serialLoad->GetUInt();
-    KQSendMessage(kMsgID_MasterSynchEnd, KQMessageRoute::SendLocal(), [&](KQGameMessage* end) {
-        end->AddPayload(channel);
-        end->AddPayloadULong(serial);
-        end->AddPayloadInt64(0);
-    });
 }

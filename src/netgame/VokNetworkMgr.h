@@ -4,22 +4,58 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <memory>
+#include <ostream>
 
 #include "core/containers/KQArray.h"
 #include "core/text/KQString.h"
 #include "core/version/KQGameVersion.h"
 #include "frame/manager/KQManager.h"
 #include "frame/system/KQSystemID.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "netgame/players/KQPlayer.h"
 #include "state/IVokNetworkMgr.h"
 #include "transport/address/KQAddress.h"
 
 class KQAdapterMessage;
 class KQGENetworkSet;
+class KQInputFileHost;
+class KQOutputFileHost;
 class KQXboxQDPNetworkInfo;
+struct KQXbOnlineUserInfo;
 
 inline constexpr std::uint16_t kClassID_VokNetworkMgr = 165;
 inline constexpr std::int32_t kVokNetworkMgrMaxTransitionStates = 8;
+// Entries of the players' table (a player's net manager index), and the ids a wire message
+// may name as a player's system.
+inline constexpr std::int32_t kVokNetworkMgrMaxPlayers = 64;
+inline constexpr KQSystemIDValue kVokLastWireSystem = 17;
+inline constexpr std::uint8_t kInvalidPlayerIndex = 255;
+// Types of physical systems: a client console, the host's, a journal's pseudo system.
+inline constexpr std::int16_t kPhysicalSystem_Client = 0;
+inline constexpr std::int16_t kPhysicalSystem_Host = 1;
+inline constexpr std::int16_t kPhysicalSystem_Journal = 2;
+// Reasons of kMsgID_RemovePlayer and kMsgID_RemovePhysicalSystem.
+inline constexpr std::int16_t kRemoveReason_SystemGone = 1;
+inline constexpr std::int16_t kRemoveReason_Kicked = 6;
+inline constexpr std::int16_t kRemoveReason_NoSynchReply = 11;
+inline constexpr std::int16_t kRemoveReason_HostEnded = 14;
+inline constexpr std::int16_t kRemoveReason_PlayerLeft = 15;
+// The texts of a player's arrival and departure (table 14, entries 412 and 413).
+inline constexpr std::int32_t kStringID_PlayerJoined = 0xE0019C;
+inline constexpr std::int32_t kStringID_PlayerLeft = 0xE0019D;
+// The network set class of a client.
+inline constexpr std::uint16_t kClassID_KQGEClientSet = 171;
+
+// One channel's master synchronisation: the systems that have not answered yet and when
+// the wait ends.
+struct VokSynchRecord {
+    std::uint32_t mSerial = 0;
+    KQSystemIDSet mPending = kSystemIDSet_Empty;
+    float mDeadline = 0.0f;
+    bool mIsActive = false;
+};
 
 // A game version as the network compares it.
 class KQGEGameVersion : public KQGameVersion {
@@ -68,6 +104,7 @@ public:
     void ReceiveGameMessage(KQGameMessage* msg) override;
     void SetStoredFlag(bool flag) override { mStoredFlag = flag; }
     bool GetStoredFlag() const override { return mStoredFlag; }
+    void EndSession() override;
     bool IsJournalRecordActive() const override { return mJournalRecordActive; }
     bool IsJournalPlayActive() const override { return mJournalPlayActive; }
     std::uint8_t GetJournalPlaySystemID() const override { return mJournalPlaySystemID; }
@@ -99,6 +136,39 @@ public:
     std::uint16_t GetRejectionReason() const override { return mRejectionReason; }
     bool HasActiveConnection() const override;
     VokProtocolVersion GetProtocolVersion() const override;
+
+    // --- The players' table (indices 0 to 63; a player id's system in bits 0-5).
+    std::int32_t GetLastPlayerIndex() const override;
+    std::int32_t GetPlayerCount() const override;
+    bool IsPlayerActiveAt(std::int32_t index) const override;
+    VokPlayerInfo* GetPlayerInfoAt(std::int32_t index) const override;
+    VokPlayerInfo* GetPlayerInfo(const KQPlayerID& player) const override;
+    bool IsPlayerActive(KQPlayerID player) const { return IsPlayerActiveAt(GetPlayerIndex(player)); }
+    // An active entry's record holds the online user id (compared whole).
+    bool IsUserInSession(const KQXbOnlineUserInfo& user) const;
+    // The first active entry whose user has the same 64-bit id and the same two low flag bits.
+    std::uint8_t FindPlayerIDByUser(const KQXbOnlineUserInfo& user) const;
+    VokPlayerInfo* FindPlayerInfoByUser(const KQXbOnlineUserInfo& user) const;
+    // 255 outside 0 to 63 or for a free entry.
+    std::uint8_t GetPlayerIDAt(std::int32_t index) const;
+    KQString GetPlayerName(KQPlayerID player) const;
+    KQString GetPlayerNameAt(std::int32_t index) const;
+    // -1 for a player no active entry holds.
+    std::int32_t GetPlayerState(KQPlayerID player) const;
+    std::int32_t GetPlayerStateAt(std::int32_t index) const;
+    KQPlayer* GetPlayer(KQPlayerID player);
+    KQPlayer* GetPlayerAt(std::int32_t index);
+    // The first active entry of the player, -1 for none or for the id 255.
+    std::int32_t GetPlayerIndex(KQPlayerID player) const;
+    // The player ids of the system's active entries in index order, at most 4.
+    std::int32_t GetPlayerIDsOfSystem(KQSystemIDValue system, std::uint8_t ids[4]) const;
+    // The same entries counted without a limit.
+    std::int32_t CountPlayersOfSystem(KQSystemIDValue system) const;
+    // kMsgID_AddLogicalSystem for the players' channel (state 0 and the records) and then the
+    // chat channel, to every system of channel 0 from its master.
+    void AddLocalLogicalSystem(KQSystemIDValue system, const KQArray<VokPlayerInfo*>& players);
+    // kMsgID_RemovePhysicalSystem (id, its type, reason) to channel 0 for a known system.
+    void RemovePhysicalSystemIfKnown(KQSystemIDValue system, std::int16_t reason);
 
     // --- The users' connections, through the network set (false, 0 and 0.0 without one);
     // id is the user's network id (on a client 255 for the server).
@@ -165,10 +235,43 @@ public:
     // Handlers registered that do nothing (the log-off and the progress synchronisation).
     void IgnoreMessage(KQGameMessage* msg);
 
-    // kMsgID_MasterSynchStart (channel, scope, serial, time-out, request flag) from this
-    // console: kMsgID_MasterSynchEnd (channel, serial, no system missing) to this console,
-    // until the synchronisation records exist.
-    void HandleMasterSynchStart(KQGameMessage* msg);
+    // The master synchronisation: kMsgID_MasterSynchStart on the master, kMsgID_SynchRequest
+    // on a slave, kMsgID_SynchReply on the master; the ends come from Update.
+    virtual void HandleMasterSynch(KQGameMessage* msg);
+    const VokSynchRecord& GetSynchRecord(std::uint8_t channel) const { return mSync[channel % kSystemChannelCount]; }
+    bool IsSynchPending() const { return mSynchPending; }
+
+    // --- The journal: recording as pseudo system 61, playback as 62.
+    void HandleJournalRecordStart(KQGameMessage* msg);
+    void HandleJournalRecordStop(KQGameMessage* msg);
+    void HandleJournalPlayStart(KQGameMessage* msg);
+    void HandleJournalPlayDone(KQGameMessage* msg);
+    // Whether the message goes into a recording.
+    static bool ShouldJournal(const KQGameMessage* msg);
+    // The streams the journal uses instead of the state manager's (null: the state manager's).
+    void SetJournalStreams(std::istream* in, std::ostream* out) {
+        mJournalInput = in;
+        mJournalOutput = out;
+    }
+
+    // --- Players, systems and the lobby.
+    void HandleAddLogicalSystem(KQGameMessage* msg);
+    void HandleRemoveLogicalSystem(KQGameMessage* msg);
+    void HandleAddPhysicalSystem(KQGameMessage* msg);
+    void HandleRemovePhysicalSystem(KQGameMessage* msg);
+    void HandleAddPlayer(KQGameMessage* msg);
+    void HandleRemovePlayer(KQGameMessage* msg);
+    void HandleSetPlayerState(KQGameMessage* msg);
+    void HandleLocalTextChat(KQGameMessage* msg);
+    void HandleRawTextChat(KQGameMessage* msg);
+    void HandleMPTeamAssignment(KQGameMessage* msg);
+    void HandlePlatoonLeaderVoteAssignment(KQGameMessage* msg);
+    void HandleObserverModeAssignment(KQGameMessage* msg);
+    void HandlePlayerReadyAssign(KQGameMessage* msg);
+    void HandlePlayerNameUpdate(KQGameMessage* msg);
+    void HandlePlayerUsingVoiceThroughSpeakers(KQGameMessage* msg);
+    void HandleKickPlayer(KQGameMessage* msg);
+    void HandlePasswordReply(KQGameMessage* msg);
 
     // Players, physical systems, journal and the selected host back to their empty state.
     void ClearState();
@@ -189,6 +292,19 @@ private:
     // Completes a pending release: the set shut down and deleted.
     void CompleteNetworkSetRelease();
     void ReleaseLocalNetworkInfo();
+    // The journal's hosts closed and deleted (the state manager's streams closed with them).
+    void CloseJournalRecord();
+    void CloseJournalPlay();
+    // Delivers the journal's due records; the end of the stream ends playback.
+    void UpdateJournalPlay();
+    // The end check of the synchronisations, on both passes of a frame.
+    void UpdateSynch();
+    void ClearSynch();
+    void ClearPlayers();
+    // The entry of a player id an active entry holds, or null.
+    VokPlayerInfo* FindPlayerInfo(std::uint8_t playerID) const;
+    // The lobby handlers' check: the sender is the master of the simulation channel.
+    bool FromLobbyMaster(const KQGameMessage* msg, const char* refusal) const;
     // Sends the adapter of one copy to the set by the rules of this console's role.
     void SendCopy(KQAdapterMessage* adapter, KQSystemIDValue system, bool master, bool flush);
 
@@ -221,4 +337,11 @@ private:
     bool mLocalSystemRemoved = false;
     std::uint16_t mGamePort = 1000;
     std::uint32_t mUpdateCount = 0;
+    KQOutputFileHost* mJournalRecorder = nullptr;
+    KQInputFileHost* mJournalPlayer = nullptr;
+    std::istream* mJournalInput = nullptr;
+    std::ostream* mJournalOutput = nullptr;
+    KQPlayer mPlayers[kVokNetworkMgrMaxPlayers];
+    VokSynchRecord mSync[kSystemChannelCount];
+    bool mSynchPending = false;
 };

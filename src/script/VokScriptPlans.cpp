@@ -1,6 +1,7 @@
 // The responses that steer whole units: a mission plan handed to a fire team, a platoon or a
 // vehicle and taken away again, the five platoon orders and their cancel, loading a platoon
 // into a vehicle and emptying it, and the platoon records of enemy respawn.
+#include "ai/MissionPlans.h"
 #include "behaviors/PlatoonBehaviors.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"

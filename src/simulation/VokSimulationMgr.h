@@ -481,12 +481,18 @@ public:
     public:
         virtual ~TrainCar() = default;
         virtual void Update() = 0;
+        // Where the car's body is, and its actor's name (for the trace).
+        virtual KQVector3 GetPosition() const = 0;
+        virtual const KQString& GetName() const = 0;
     };
     void AddTrainCar(TrainCar* car) { if (car) mTrainCars.Add(car); }
     void UpdateTrainCars();
     // The car before this one in the list; null for the first car or a car not listed.
     TrainCar* FindTrainCarAhead(const TrainCar* car) const;
     TrainCar* GetFirstTrainCar() const { return mTrainCars.Size() > 0 ? mTrainCars[0] : nullptr; }
+    std::uint32_t GetNumTrainCars() const { return mTrainCars.Size(); }
+    TrainCar* GetTrainCar(std::uint32_t i) const { return i < mTrainCars.Size() ? mTrainCars[i] : nullptr; }
+    // Last car first: each car holds the joint to the car ahead of it.
     void DeleteTrainCars();
 
     // --- The awareness's view of the simulation (VokSimulationMgrAwareness.cpp): the listed

@@ -44,6 +44,13 @@ public:
     std::uint8_t IsInfiniteAmmoOn() const { return GetDebugToggle(kToggle_InfiniteAmmo); }
     std::uint8_t AreCheatsUsed() const { return GetDebugToggle(kToggle_CheatsUsed); }
 
+    // The players a text chat line of the player reaches (group type, spectator chat); none
+    // without the rules of a game.
+    virtual KQPlayerIDSet GetChatDestinationSet(KQPlayerID player, std::int32_t mode, bool spectator) const {
+        (void)player, (void)mode, (void)spectator;
+        return KQPlayerIDSet();
+    }
+
     // A hit the simulation's master resolved on a soldier, for the score tables' hit and kill
     // statistics; attacker null when no soldier answers for it.
     virtual void RecordHit(const ISimHuman* victim, const ISimHuman* attacker, bool killed, bool byTeammate,

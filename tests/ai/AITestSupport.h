@@ -65,6 +65,7 @@ public:
     void Update() override { ++mUpdates; }
     AI& GetAI() override { return *this; }
     void ResetForNewLife() override { ++mResets; }
+    void UnmanStationaryGun() override { ++mUnmans; }
     std::uint32_t GetFormationIndex() const override { return mFormationIndex; }
     void SetFormationIndex(std::uint32_t index) override { mFormationIndex = index; }
     bool Read(VokStreamReader& in) override {
@@ -85,6 +86,7 @@ public:
     FireTeamAI* mTeam = nullptr;
     int mUpdates = 0;
     int mResets = 0;
+    int mUnmans = 0;
     std::uint32_t mFormationIndex = 0;
 };
 

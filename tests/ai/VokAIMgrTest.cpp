@@ -17,6 +17,9 @@
 #include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
 #include "ai/AITestSupport.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessageHandler.h"
+#include "support/AssertRecorder.h"
 #include "core/console/ConsoleTestSupport.h"
 #include "core/console/KQConsole.h"
 #include "frame/messages/IKQRemoteSender.h"
@@ -136,7 +139,7 @@ void MakeForce(VokAIMgr& ai) {
 }
 
 TEST_F(VokAIMgrTest, TheForcesCreationMakesEachAIOnceUnderItsUnit) {
-    EXPECT_EQ(ISimForceAI::Get(), static_cast<ISimForceAI*>(ai_)) << "the manager fills the forces' AI slot";
+    EXPECT_EQ(ISimForceAI::Get(), &ai_->GetForces()) << "the manager fills the forces' AI slot";
     TestController* a = Make(1, kClass_Soldier, "a");
     Make(2, kClass_Soldier, "b");
     Make(3, kClass_Soldier, "c");
@@ -150,6 +153,26 @@ TEST_F(VokAIMgrTest, TheForcesCreationMakesEachAIOnceUnderItsUnit) {
     EXPECT_FALSE(ai_->CreateHumanAI(0, 0, 2, 0, "orphan", 7)) << "no fire team 2";
     EXPECT_FALSE(ai_->CreateHumanAI(0, 0, 0, 2, "twice", 1)) << "soldier 1 has his AI";
     EXPECT_NE(log_.Text().find("VokAIMgr::CreateHumanAI() Could not create human orphan"), std::string::npos);
+    EXPECT_NE(log_.Text().find("VokAIMgr::CreateCompanyAI() Cannot create company again\n"), std::string::npos);
+    EXPECT_NE(log_.Text().find("VokAIMgr::CreatePlatoonAI() Could not create platoon orphan\n"), std::string::npos)
+        << "the platoon's line, not the company's";
+    EXPECT_NE(log_.Text().find("VokAIMgr::CreateFireTeamAI() Could not create fire team orphan\n"), std::string::npos);
+    EXPECT_EQ(ai_->CreateCompanyAI(2, "gap"), nullptr) << "companies are appended: 1 comes first";
+    EXPECT_EQ(ai_->CreateJetAI(5, 0, "jet", 60), nullptr);
+    EXPECT_NE(log_.Text().find("VokAIMgr::CreateJetAI() Could not create vehicle jet\n"), std::string::npos);
+    EXPECT_EQ(ai_->GetNumCompanyAIs(), 1u);
+    EXPECT_EQ(ai_->GetCompanyAI(0)->GetOwnerID(), -1);
+    EXPECT_EQ(ai_->GetCompanyAI(static_cast<std::uint32_t>(-1)), nullptr);
+
+    // Lookups by address and by soldier.
+    EXPECT_EQ(ai_->GetHumanAIAt(0, 0, 0, 1), ai_->GetHumanAIByID(2));
+    tavrin::test::AssertRecorder asserts;
+    EXPECT_EQ(ai_->GetHumanAIAt(0, 0, 0, 2), nullptr) << "past the members";
+    EXPECT_TRUE(asserts.Fired("teamMemberIndex < GetNumMembers()"));
+    EXPECT_EQ(ai_->GetHumanAIAt(0, 0, 3, 0), nullptr);
+    EXPECT_EQ(ai_->FindPlatoonAIOfHuman(3), ai_->GetPlatoonAI(0, 0));
+    EXPECT_EQ(ai_->FindPlatoonAIOfHuman(9), nullptr) << "the truck is in no platoon";
+    EXPECT_EQ(ai_->GetPlayerPlatoonAI(), ai_->GetPlatoonAI(0, 0)) << "its Alpha follows no mission script";
 
     ASSERT_NE(ai_->GetCompanyAI(0), nullptr);
     EXPECT_EQ(ai_->GetCompanyAI(0)->GetName(), "Valley Guard");
@@ -406,6 +429,59 @@ TEST_F(VokAIMgrTest, TheHierarchyIsReadBackAfterTheCompaniesThereOrNotAtAll) {
     std::ostringstream again;
     ai_->Write(again);
     EXPECT_EQ(again.str(), form);
+}
+
+}  // namespace
+
+namespace {
+
+// The local text chat lines this console shows: each line's four payloads.
+class ChatLines {
+public:
+    ChatLines() { KQGameMessageHandler<ChatLines>::Register(this, kMsgID_LocalTextChat, &ChatLines::Handle, -100); }
+    ~ChatLines() { IKQGameMessageMgr::Get()->UnregisterProcessor(kMsgID_LocalTextChat, this); }
+    void Handle(KQGameMessage* msg) {
+        ASSERT_EQ(msg->GetPayloadCount(), 4u);
+        mPlayer = msg->GetPayloadUChar(0);
+        mBefore = msg->GetPayloadChar(1);
+        mText = msg->GetPayloadUIStr(2);
+        mAfter = msg->GetPayloadChar(3);
+        ++mCount;
+    }
+    int mCount = 0;
+    unsigned char mPlayer = 0;
+    char mBefore = 1, mAfter = 1;
+    std::u16string mText;
+};
+
+TEST_F(VokAIMgrTest, TheCommanderSignalsTheOrderAndTheFeedbackIsALocalChatLine) {
+    Make(1, kClass_Soldier, "a");
+    Make(2, kClass_Soldier, "b");
+    Make(3, kClass_Soldier, "c");
+    MakeForce(*ai_);
+    tavrin::test::AssertRecorder asserts;
+    auto signals = [&] { return network_.Of(kMsgID_RequestHandSignal); };
+    ai_->SignalOrder(-1, kOrderAdvance);
+    ai_->SignalOrder(2, kOrderLaze);
+    EXPECT_TRUE(signals().empty()) << "no commander, and an order without a signal";
+    ai_->SignalOrder(77, kOrderAdvance);
+    EXPECT_TRUE(asserts.Fired("simSignaler"));
+    EXPECT_TRUE(signals().empty());
+    ai_->SignalOrder(2, kOrderAdvance);
+    ai_->GetFireTeamAI(0, 0, 1)->SetHoldFire(true);
+    ai_->SignalOrder(2, kOrderHoldFire);
+    ASSERT_EQ(signals().size(), 2u);
+    EXPECT_EQ(signals()[0].mValues, (std::vector<std::int64_t>{2, 6, -999})) << "id, signal, the flag false";
+    EXPECT_EQ(signals()[1].mValues[1], 1) << "his platoon holds fire";
+
+    ChatLines chat;
+    ShowSquadFeedback(u"Moving out");
+    ASSERT_EQ(chat.mCount, 1);
+    EXPECT_EQ(chat.mPlayer, rules_.GetLocalPlayerID(0).GetByte());
+    EXPECT_EQ(chat.mBefore, 0);
+    EXPECT_EQ(chat.mText, u"Moving out");
+    EXPECT_EQ(chat.mAfter, 0);
+    EXPECT_TRUE(network_.Of(kMsgID_LocalTextChat).empty()) << "this console only";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "data/equipment/SpecialEffectsFile.h"
 #include "effects/VokEffectsMgr.h"
 #include "effects/kinds/ComboEffect.h"
+#include "effects/kinds/LightEffect.h"
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "scene/light/KQLight.h"
@@ -47,9 +48,9 @@ protected:
         bus_test::BusTest::TearDown();
     }
 
-    // Combinations named after their explosion slot, the one "script" combination, loaded
-    // as the map's presets.
-    void LoadPresets() {
+    // Combinations named after their explosion slot, each of the entries, the one "script"
+    // combination, loaded as the map's presets.
+    void LoadPresets(const std::string& entries = "<ComboEntry Name=\"flash.preset\"/>") {
         ASSERT_TRUE(tavrin::test::WriteHostFile('d', "effects/flash.preset", "<preset/>"));
         std::string elements;
         for (const char* medium : {"ExplosionAir", "ExplosionGround", "ExplosionWater"}) {
@@ -58,7 +59,7 @@ protected:
             for (char& ch : fileName) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             ASSERT_TRUE(tavrin::test::WriteHostFile(
                 'd', "effects/" + fileName,
-                "<ComboEffect><Name>" + name + "</Name><ComboEntry Name=\"flash.preset\"/></ComboEffect>"));
+                "<ComboEffect><Name>" + name + "</Name>" + entries + "</ComboEffect>"));
             elements += "<" + name + ">" + fileName + "</" + name + ">";
         }
         ASSERT_TRUE(tavrin::test::WriteHostFile(
@@ -264,6 +265,35 @@ TEST_F(VokEffectsMgrMessagesTest, AnExplosionShowsByItsMediumAndOnlyFromTheMaste
     EXPECT_NE(log_.Text().find("VokEffectsMgr::HandleDisplaySceneExplosionEffect - message parameters missing..."),
               std::string::npos)
         << log_.Text();
+}
+
+// The blast's light goes into the explosion's room, or room 0 when it names none of the scene.
+TEST_F(VokEffectsMgrMessagesTest, AnExplosionsLightJoinsItsRoomOrRoomZero) {
+    ASSERT_TRUE(tavrin::test::WriteHostFile(
+        'd', "effects/glow.eft", "<LightEffect><UseSpeed>FALSE</UseSpeed><Duration>1000</Duration></LightEffect>"));
+    LoadPresets("<ComboEntry Name=\"glow.eft\"/>");
+    Scene* scene = Scene::Create();
+    scene->AddRoom(new Room());
+    scene->AddRoom(new Room());
+    struct Case {
+        std::uint16_t roomID;
+        std::uint32_t room;
+    };
+    for (const Case& c : {Case{1, 1}, Case{0, 0}, Case{DisplaySceneExplosionEffectData::kNoRoom, 0}, Case{2, 0}}) {
+        EndCombos();
+        auto* data = DisplaySceneExplosionEffectData::Create();
+        data->SetVisualType(1);
+        if (c.roomID != DisplaySceneExplosionEffectData::kNoRoom) data->SetRoomID(c.roomID);
+        Deliver(kMsgID_DisplaySceneExplosionEffect, kLocal, [&](KQGameMessage& m) { m.AddPayload(data); });
+        data->Release();
+        ComboEffect* blast = ComboEffect::GetFirstLive();
+        ASSERT_NE(blast, nullptr);
+        ASSERT_EQ(blast->GetNumEntries(), 1u);
+        auto* light = dynamic_cast<LightEffect*>(blast->GetEntry(0).mEffect);
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(light->GetRoom(), scene->GetRoom(c.room)) << c.roomID;
+    }
+    EndCombos();
 }
 
 TEST_F(VokEffectsMgrMessagesTest, AScriptEffectNeedsItsElevenPayloadsRoomZeroAndTheRight) {

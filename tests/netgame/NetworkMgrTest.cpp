@@ -185,6 +185,33 @@ TEST_F(NetworkMgrTest, TheHostSendsEachDestinationItsOwnCopyInAscendingOrder) {
     EXPECT_TRUE(SetCalls().empty());
 }
 
+TEST_F(NetworkMgrTest, ACompactClassCarriesOnlyTheListItKnows) {
+    RecordingSet* set = EnterMultiplayer(2);
+    ASSERT_NE(set, nullptr);
+    // A soldier's update as its state writes it, allowed to go unreliably: the compact form.
+    auto update = [&](bool whole) {
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_UpdateSimHuman);
+        msg->AddPayload(7u);
+        if (whole) {
+            msg->AddPayload(true), msg->AddPayload(KQVector3()), msg->AddPayload(KQVector3());
+            msg->AddPayload(1.0f), msg->AddPayload(0.0f), msg->AddPayload(static_cast<unsigned char>(0));
+            msg->AddPayload(static_cast<unsigned short>(0)), msg->AddPayload(static_cast<signed char>(0));
+            msg->AddPayload(1.0f), msg->AddPayload(static_cast<unsigned char>(0));
+        }
+        msg->SetDestinationSystem(1);
+        manager_->SendGameMessage(msg, false);
+        msg->Release();
+    };
+    Log().clear();
+    update(true);
+    update(false);  // a payload list the class does not know: the generic form, reliably
+    EXPECT_EQ(SetCalls(), (Calls{"set:unreliable:1", "set:reliable:1"}));
+    ASSERT_EQ(set->sent.size(), 2u);
+    const auto type = [](const std::vector<std::uint8_t>& bytes) { return bytes[1] | bytes[2] << 8; };
+    EXPECT_EQ(type(set->sent[0].bytes), 3014);
+    EXPECT_EQ(type(set->sent[1].bytes), 3002);
+}
+
 TEST_F(NetworkMgrTest, AClientSendsEverythingToTheHostReliably) {
     PlaySystems(6, 2, false);
     RecordingSet* set = EnterMultiplayer(3);

@@ -71,8 +71,9 @@ public:
     }
 
     // What "report" writes to the log: its lines (a unit's name and ": ", or an AI's name and
-    // ": dumping behaviors..."), between the "aimem" lines sent before and after it.
-    std::string Report() {
+    // ": dumping behaviors...", and with behaviours each behaviour's tab and name), between the
+    // "aimem" lines sent before and after it.
+    std::string Report(bool behaviors = false) {
         const std::string end = "Behaviors in use = ";
         const std::size_t seen = CountOf(Program().Log(), end);
         Send("aimem");
@@ -89,7 +90,9 @@ public:
                 std::getline(lines, line);  // the rest of the first "aimem" line
                 while (std::getline(lines, line)) {
                     const bool unit = line.size() >= 2 && line.compare(line.size() - 2, 2, ": ") == 0;
-                    if (unit || line.find(": dumping behaviors...") != std::string::npos) report += line + "\n";
+                    const bool behavior = behaviors && !line.empty() && line[0] == '\t';
+                    if (unit || behavior || line.find(": dumping behaviors...") != std::string::npos)
+                        report += line + "\n";
                 }
                 return report;
             }
@@ -130,6 +133,26 @@ TEST(PlayAIManager, EveryUnitOfTheMissionHasItsAI) {
               "_Generated Human 1-1-1-1: dumping behaviors...\n"
               "_Spawned Team: dumping behaviors...\n");
     EXPECT_EQ(run.Stop(), 130);
+}
+
+// The gate team's plan "gate watch" from the mission's setup: its alertness change is made at
+// once, its path along the three points back and forth holds it (the sentries walk it once
+// the behaviours run), with the wait and the restart behind. No plan step is reported.
+TEST(PlayAIManager, TheGateTeamRunsItsPlan) {
+    ConsoleRun run("play-ai-plan");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(run.Start()) << run.Program().StandardError();
+    const std::string report = run.Report(true);
+    EXPECT_NE(report.find("Gate: dumping behaviors...\n\tTeamPathBehavior\n\tDelayBehavior\n\tTeamRestartPlan\n"
+                          "Sentry: dumping behaviors...\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(run.Stop(), 130);
+    const std::string log = run.Program().Log();
+    for (const char* line : {"Plan step type ", "not found for ", "DestroyTarget ", "ERROR: there are no zones",
+                             "WARNING:  unreferenced", "Could not create", "Cannot create"})
+        EXPECT_EQ(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(run.Program().StandardError().find("planentry"), std::string::npos);
 }
 
 TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {

@@ -1,17 +1,23 @@
 // The world effects in the running game, on m01 (the night map): the map's two placed effects
 // run from the load on, the burst of m01_walk_fire.txt draws its tracers, and the grenade of
-// m01_grenade.txt goes off as the ground blast: a flash, its light, smoke and dust.
+// m01_grenade.txt goes off as the ground blast: a flash, its light, smoke and dust. Their
+// counts come from the trace; the tracer and the smoke are also found in the drawn frames (on
+// the GL device), against the same frames of the pad script without its trigger.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "play/PlayRun.h"
+#include "play/ShotRun.h"
 
 namespace {
 
 using tavrin::test::Json;
+using tavrin::test::Pair;
 using tavrin::test::PlayRun;
+using tavrin::test::Rect;
+using tavrin::test::ShotRun;
 
 constexpr const char* kMission = "m01_kessa_pumphouse";
 
@@ -76,6 +82,31 @@ TEST(PlayEffects, TheGrenadeGoesOffAsTheGroundBlast) {
     EXPECT_GE(Made(*after, "particles") - Made(*before, "particles"), 2) << after->dump();
     EXPECT_GE(Made(*after, "triggers") - Made(*before, "triggers"), 1) << after->dump();
     EXPECT_GE(Live(*after, "particles"), 4) << "its smoke still rising: " << after->dump();
+}
+
+// The shot of m01_walk_fire.txt leaves at frame 140 toward the far field: a frame later its
+// tracer is a warm streak above the low wall, where the night without it has no warm pixel.
+// (The muzzle flash and its light stay below the wall's top, out of the rectangle.)
+TEST(PlayEffects, TheTracerShowsAboveTheWallAFrameAfterTheShot) {
+    Pair runs{ShotRun("tracer"), ShotRun("tracer-none")};
+    PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 150, 141);
+    ASSERT_EQ(runs.with.FrameOf("kMsgID_ControllerFiredWeapon"), 140);
+    const Rect aboveTheWall{0, 0, 640, 330};
+    EXPECT_GE(runs.with.Shot().CountWarm(aboveTheWall, 80, 16), 30u);
+    EXPECT_LE(runs.without.Shot().CountWarm(aboveTheWall, 80, 16), 2u);
+}
+
+// m01_grenade.txt's blast at frame 411: a second later its smoke stands as a grey-brown column
+// over the night sky above the sentry, where the sky and the clouds are blue or neutral grey.
+TEST(PlayEffects, TheBlastsSmokeRisesOverTheSky) {
+    Pair runs{ShotRun("smoke"), ShotRun("smoke-none")};
+    PLAY_PAIR_OR_SKIP(runs, "m01_grenade.txt", "rt", 490, 480);
+    const int blast = runs.with.FrameOf("kMsgID_DisplaySceneExplosionEffect");
+    ASSERT_GT(blast, 0);
+    ASSERT_LT(blast, 430);
+    const Rect overTheSentry{240, 40, 400, 240};
+    EXPECT_GE(runs.with.Shot().CountWarm(overTheSentry, 70, 6), 5000u);
+    EXPECT_LE(runs.without.Shot().CountWarm(overTheSentry, 70, 6), 100u);
 }
 
 }  // namespace

@@ -96,7 +96,9 @@ TEST(PlayHarness, TheTraceHoldsTheLoadChainInOrder) {
     const char* chain[] = {"kMsgID_GameStateChanged", "kMsgID_ResetMission",      "kMsgID_LoadMap",
                            "kMsgID_LoadEnvironment",  "kMsgID_CreateGameObject",  "kMsgID_LoadTOE",
                            "kMsgID_AllActorsSent",    "kMsgID_LoadMission",       "kMsgID_LoadMissionComplete",
-                           "kMsgID_GameStarting",     "kMsgID_FirstFrameRendered"};
+                           // The start's synchronisation ends at the network's next update,
+                           // after the first frame's message has been handled.
+                           "kMsgID_FirstFrameRendered", "kMsgID_GameStarting"};
     std::size_t at = 0;
     for (const char* step : chain) {
         const long found = run.FindMessage(step, at);

@@ -1,5 +1,6 @@
 // The network manager in the running game: the sample mission plays single-player with it
-// exactly as before (no network set, nothing sent, nothing refused), and its console command
+// exactly as before (no network set, nothing sent, nothing refused), starting through the
+// master synchronisation, which this console answers itself; its console command
 // "nwMsgDump", sent through the remote console, toggles the network library's dump, which the
 // launch option "-nwmsgdump" turned on, each time with its line in the network log.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 namespace {
 
+using tavrin::test::Json;
 using tavrin::test::PlayRun;
 using tavrin::test::ProgramRun;
 
@@ -31,7 +33,25 @@ TEST(NetworkPlay, TheSampleMissionPlaysSinglePlayerWithTheNetworkManager) {
     // Single player: the console is never announced as a physical system of a local game, and
     // no message is refused or sent on.
     EXPECT_TRUE(play.Messages("kMsgID_AddPhysicalSystem").empty());
+    // The mission's start waited for the synchronisation: its request and this console's reply
+    // (traced as they are handled, inside the start), then the end with no system missing.
+    const std::vector<Json> starts = play.Messages("kMsgID_MasterSynchStart");
+    ASSERT_FALSE(starts.empty());
+    const auto serial = starts.front()["p"][2];
+    auto withSerial = [&](const char* name, std::size_t at) {
+        for (const Json& line : play.Messages(name))
+            if (line["p"][at] == serial) return true;
+        return false;
+    };
+    EXPECT_TRUE(withSerial("kMsgID_SynchRequest", 1));
+    EXPECT_TRUE(withSerial("kMsgID_SynchReply", 1));
+    const long start = play.FindMessage("kMsgID_MasterSynchStart");
+    const long end = play.FindMessage("kMsgID_MasterSynchEnd", static_cast<std::size_t>(start));
+    ASSERT_GT(end, start);
+    EXPECT_EQ(play.Lines()[static_cast<std::size_t>(end)]["p"][1], serial);
+    EXPECT_EQ(play.Lines()[static_cast<std::size_t>(end)]["p"][2], 0);
     const std::string log = play.Program().Log();
+    EXPECT_EQ(log.find("HandleMasterSynch() WARNING"), std::string::npos) << log;
     // Its only lines: the two of its shutdown.
     EXPECT_EQ(Count(log, "VokNetworkMgr::"), 2u) << log;
     EXPECT_EQ(log.find("KQAdapterMessage"), std::string::npos);

@@ -1,8 +1,9 @@
-// The first sample mission's supply crate in play: the player walks to it and holds the action
+// The sample missions' supply crates in play: the player walks to one and holds the action
 // button; ten seconds later the master refills his magazines and uses up the crate's one
 // refill, after which the empty crate offers nothing more.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,20 +12,16 @@
 
 namespace {
 
-using namespace tavrin::test::m01;
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 
 constexpr int kFramesPerSecond = 60;
 
-TEST(PlaySupplyPoints, HoldingTheActionAtTheCrateRefillsAndEmptiesIt) {
-    PlayRun run("supply");
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play(kMission, 1200, "m01_supply.txt"), 0) << run.Program().StandardError();
-
+// The one crate of the mission, named so with one refill, taken once by the player.
+void ExpectTheOneRefillTaken(PlayRun& run, const char* crate) {
     const std::vector<Json> created = run.Messages("kMsgID_CreateSupplyPoint");
     ASSERT_EQ(created.size(), 1u) << "the mission's one crate";
-    EXPECT_EQ(created[0]["p"][0], "Yard Cache");
+    EXPECT_EQ(created[0]["p"][0], crate);
     EXPECT_EQ(created[0]["p"][3], 1) << "one refill";
 
     // The request reaches the master, which starts the use on every system.
@@ -44,6 +41,25 @@ TEST(PlaySupplyPoints, HoldingTheActionAtTheCrateRefillsAndEmptiesIt) {
     EXPECT_EQ(used[0]["p"][0], 0);
     EXPECT_EQ(refilled[0]["p"][0], started[0]["p"][0]) << "the soldier who used it";
     EXPECT_EQ(run.Program().Log().find("supply point, point index"), std::string::npos);
+}
+
+TEST(PlaySupplyPoints, HoldingTheActionAtTheCrateRefillsAndEmptiesIt) {
+    PlayRun run("supply");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 1200, "m01_supply.txt"), 0) << run.Program().StandardError();
+    ExpectTheOneRefillTaken(run, "Yard Cache");
+}
+
+TEST(PlaySupplyPoints, MillCrossingsPlayerRefillsAtTheFordCache) {
+    PlayRun run("supply-mill");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play("sp_mission_mill_crossing", 1000, "mill_crossing_supply.txt"), 0)
+        << run.Program().StandardError();
+    ExpectTheOneRefillTaken(run, "Ford Cache");
+    // The player is the one who fired and took it.
+    const std::vector<Json> started = run.Messages("kMsgID_StartUsingSupplyPoint");
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started[0]["p"][0].get<std::uint32_t>(), run.ObjectID("_Ora Vane"));
 }
 
 }  // namespace

@@ -97,7 +97,9 @@ protected:
     // A soldier of the force with his AI, bound to him.
     Soldier& Member(std::uint32_t id, std::uint32_t c, std::uint32_t p, std::uint32_t t) {
         Soldier& soldier = AddSoldier(id, c, p, t, KQVector3(static_cast<float>(id), 0.0f, 0.0f));
-        EXPECT_TRUE(ai_->CreateHumanAI(c, p, t, 0, "member", id));
+        const FireTeamAI* team = ai_->GetFireTeamAI(static_cast<std::int32_t>(c), static_cast<std::int32_t>(p),
+                                                    static_cast<std::int32_t>(t));
+        EXPECT_TRUE(ai_->CreateHumanAI(c, p, t, team ? team->GetNumMembers() : 0, "member", id));
         Human(id)->BindBody(&soldier);
         return soldier;
     }

@@ -47,10 +47,14 @@ protected:
             // The tests' soldiers name no platoon or team: the first of each.
             const auto platoon = static_cast<std::uint32_t>(std::max(human->GetPlatoonID(), 0));
             const auto team = static_cast<std::uint32_t>(std::max(human->GetFireTeamID(), 0));
-            if (!ai_->GetCompanyAI(soldier->GetTeam())) ai_->CreateCompanyAI(company, "company");
+            // Companies are made in index order.
+            while (ai_->GetNumCompanyAIs() <= company) ai_->CreateCompanyAI(ai_->GetNumCompanyAIs(), "company");
             if (!ai_->HasPlatoonAI(company, platoon)) ai_->CreatePlatoonAI(company, platoon, "platoon");
             if (!ai_->HasFireTeamAI(company, platoon, team)) ai_->CreateFireTeamAI(company, platoon, team, "team", true);
-            ai_->CreateHumanAI(company, platoon, team, 0, "soldier", soldier->GetGameObjectID());
+            const std::uint32_t member =
+                ai_->GetFireTeamAI(static_cast<std::int32_t>(company), static_cast<std::int32_t>(platoon),
+                                   static_cast<std::int32_t>(team))->GetNumMembers();
+            ai_->CreateHumanAI(company, platoon, team, member, "soldier", soldier->GetGameObjectID());
         }
     }
     // Frames of 50 ms, each the simulation's and then the AI's.

@@ -208,15 +208,21 @@ void BillboardEffect::Draw(KQCamera& camera, EffectDrawRun& run) {
     mTransform.SetRotation(Facing(mTransform.GetPosition(), camera.GetPosition()));
     run.Prepare(mBlendState, mAlphaTestState, mDepthState, mTextureStage, kDomeIndices);
     KQImmediateDraw::Color(mColor.ToARGB());
-    // The rows of the rotation scaled, then the position: the transform of each vertex.
+    // The rows of the rotation scaled, then the position: the transform of each vertex,
+    // worked out once for each of the dome's vertices, which its triangles share.
     const KQMatrix33& r = mTransform.GetRotation();
     const float s = mTransform.GetScale();
     const KQVector3 x(r.m[0] * s, r.m[1] * s, r.m[2] * s), y(r.m[3] * s, r.m[4] * s, r.m[5] * s),
         z(r.m[6] * s, r.m[7] * s, r.m[8] * s);
     const KQVector3& at = mTransform.GetPosition();
+    KQVector3 placed[kDomeVertices];
+    for (std::uint32_t i = 0; i < kDomeVertices; ++i) {
+        const DomeVertex& v = kDome[i];
+        placed[i] = at + x * v.x + y * v.y + z * v.z;
+    }
     for (std::uint16_t index : kDomeOrder) {
         const DomeVertex& v = kDome[index];
-        const KQVector3 p = at + x * v.x + y * v.y + z * v.z;
+        const KQVector3& p = placed[index];
         KQImmediateDraw::TexCoord0(v.u, v.v);
         KQImmediateDraw::Position(p.x, p.y, p.z, 1.0f);
     }

@@ -8,6 +8,7 @@
 #include "scene/objects/KQInstanceObject.h"
 #include "scene/portal/Actor.h"
 #include "scene/portal/Room.h"
+#include "scene/portal/Scene.h"
 
 EffectKind<LightEffect>& LightEffect::Kind() {
     static EffectKind<LightEffect> kind(10, 5);
@@ -90,8 +91,14 @@ void LightEffect::CopyFrom(const LightEffect& source) {
     mColors.CopyFrom(source.mColors);
 }
 
+Room* LightEffect::GetRoom() const {
+    if (!mRoomInScene) return mRoom;
+    Scene* scene = Scene::Get();
+    return scene && mRoomIndex < scene->GetRoomCount() ? scene->GetRoom(mRoomIndex) : nullptr;
+}
+
 void LightEffect::LeaveScene() {
-    if (mRoom) mRoom->RemoveDynamicLight(this);
+    if (Room* room = GetRoom()) room->RemoveDynamicLight(this);
     if (mOwnerNode) {
         mOwnerNode->RemoveLight(this);
         mOwnerNode->RemoveAttachedEffect(this);
@@ -107,6 +114,7 @@ void LightEffect::Reset() {
     if (mTargetObject) mTargetObject->RemoveAttachedEffect(this);
     mSourceObject = mTargetObject = nullptr;
     mRoom = nullptr;
+    mRoomInScene = false;
     mOwner = nullptr;
     mDelay = 0.0f;
     mScale = 1.0f;
@@ -124,6 +132,9 @@ void LightEffect::Start(const KQVector3& startPoint, const KQVector3& endPoint, 
     mTargetObject = targetObject;
     if (mTargetObject) mTargetObject->AddAttachedEffect(this);
     mRoom = room;
+    const Scene* scene = Scene::Get();
+    mRoomInScene = room && scene && room->GetIndex() < scene->GetRoomCount() && scene->GetRoom(room->GetIndex()) == room;
+    mRoomIndex = room ? room->GetIndex() : 0;
     mOwner = owner;
     mScale = scale;
     if (delay > mDelay) mDelay = delay;
@@ -145,7 +156,7 @@ void LightEffect::Start(const KQVector3& startPoint, const KQVector3& endPoint, 
 }
 
 void LightEffect::FirstStart() {
-    if (mRoom) mRoom->AddDynamicLight(this, true);
+    if (Room* room = GetRoom()) room->AddDynamicLight(this, true);
     if (mOwner) {
         mOwnerNode = mOwner->GetNode();
         if (mOwnerNode) {

@@ -70,7 +70,8 @@ public:
     const KQVector3& GetStartPoint() const { return mStartPoint; }
     const KQVector3& GetEndPoint() const { return mEndPoint; }
     bool GetUseSpeed() const { return mUseSpeed; }
-    Room* GetRoom() const { return mRoom; }
+    // The room the light is in, while it is still there (see mRoomIndex).
+    Room* GetRoom() const;
     Actor* GetOwner() const { return mOwner; }
     KQNode* GetOwnerNode() const { return mOwnerNode; }
     const EffectColorTrack& GetColorTrack() const { return mColors; }
@@ -90,7 +91,12 @@ private:
     KQVector3 mEndPoint{1.0f, 0.0f, 0.0f};
     KQInstanceObject* mSourceObject = nullptr;
     KQInstanceObject* mTargetObject = nullptr;
+    // A room of the scene is held by its place there and looked up when used: at the end of a
+    // run the scene and its rooms go before the effects are let go. A room that no scene
+    // holds (one a test makes) is held as given.
     Room* mRoom = nullptr;
+    bool mRoomInScene = false;
+    std::uint32_t mRoomIndex = 0;
     Actor* mOwner = nullptr;
     // The owner's node while the light is in its list (the light is attached to it too, so
     // that the node's going takes it off).

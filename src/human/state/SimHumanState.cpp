@@ -273,12 +273,17 @@ void SimHumanState::WriteToMessage(KQGameMessage* msg) const {
     msg->AddPayload(GetOnlyIfChanged() != 0);
     msg->AddPayload(mLocation);
     msg->AddPayload(mVelocity);
-    msg->AddPayload(mLookHorizAngle);
-    msg->AddPayload(mLookVertAngle);
+    // The angles travel as a byte over their ranges: the horizontal one wrapped into [0, 2pi],
+    // the vertical one and the field of view held to [-pi/2, pi/2] and [0, pi], here where
+    // they are sent rather than cut to eight bits on the wire.
+    constexpr float kHalfPi = 1.57079637f;
+    constexpr float kPi = 3.14159274f;
+    msg->AddPayload(NormalizeAngle(mLookHorizAngle));
+    msg->AddPayload(std::clamp(mLookVertAngle, -kHalfPi, kHalfPi));
     msg->AddPayload(mActionButtons);
     msg->AddPayload(mActionFlags);
     msg->AddPayload(static_cast<signed char>(mSelectedItem));
-    msg->AddPayload(mTargetFieldOfView);
+    msg->AddPayload(std::clamp(mTargetFieldOfView, 0.0f, kPi));
     msg->AddPayload(PackPosture());
 }
 

@@ -26,6 +26,7 @@
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/IVokSimController.h"
+#include "simulation/VokSimulationMgr.h"
 
 namespace {
 
@@ -105,6 +106,18 @@ public:
                 AppendVector(head);
             }
             EndLine();
+        }
+        // The train cars, local objects of the simulation: where each is.
+        if (const VokSimulationMgr* manager = VokSimulationMgr::Get()) {
+            for (std::uint32_t i = 0; i < manager->GetNumTrainCars(); ++i) {
+                const VokSimulationMgr::TrainCar* car = manager->GetTrainCar(i);
+                StartLine();
+                mLine += ",\"obj\":\"train\",\"name\":";
+                AppendText(car->GetName().CStr());
+                mLine += ",\"pos\":";
+                AppendVector(car->GetPosition());
+                EndLine();
+            }
         }
         // The world effects of every kind: how many live, and how many were made so far.
         StartLine();

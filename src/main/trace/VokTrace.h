@@ -18,6 +18,7 @@
 // and for a soldier "health" (0 healthy to 3 out of action), "stance", "zoomed" (his sight's
 // target differs from the plain view) and "head", where his head is: near the ground once he
 // has fallen}.
+// A train-car line after them, one a car: {"f","t","obj":"train","name","pos":[x,y,z]}.
 // An effects line, once a second after the object lines: {"f","t","obj":"effects", and for
 // "combos", "billboards", "particles", "lights", "tracers" and "triggers" {"live":how many
 // now,"made":how many since the start}}.

@@ -55,6 +55,9 @@ public:
     // Takes a reference of its own; null is refused (asserts).
     virtual void SetGameMessage(KQGameMessage* msg);
     KQGameMessage* GetGameMessage() const { return mGameMessage; }
+    // Whether the class's body can carry the message as it stands; the network manager sends
+    // one it cannot generically.
+    virtual bool CanCarry(const KQGameMessage* msg) const { return msg != nullptr; }
     virtual bool IsUnreliable() const { return false; }
     virtual bool IsVoice() const { return false; }
     // The scope flags the game message's destination holds for the system (0 when it is
@@ -65,6 +68,8 @@ public:
     // On the receiver: the system that sent the message (the connection's network id, the
     // server's as 0); never a byte of the body.
     KQSystemIDValue GetSenderSystem() const { return mSenderSystem; }
+    // A message replayed from the journal names the journal's player as its sender.
+    void SetSenderSystem(KQSystemIDValue system) { mSenderSystem = system; }
 
     // The body: the game message in the class's form. ReadBin answers false for a body that
     // does not decode whole; the message is then dropped.

@@ -63,6 +63,8 @@ public:
         (void)user, (void)state, (void)arguments;
     }
     virtual void Disconnect(std::uint8_t user, std::uint8_t reason) { (void)user, (void)reason; }
+    // A client's answer to the host's password request (a client set sends it on).
+    virtual void SendPassword(std::uint8_t type, const char* password) { (void)type, (void)password; }
 
     // The message stays the caller's; nothing is sent while shutting down.
     virtual bool SendReliable(KQMessage* message, std::int8_t destination);

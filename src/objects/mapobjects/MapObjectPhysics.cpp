@@ -2,7 +2,17 @@
 
 #include "render/resources/KQPhysicsChunk.h"
 #include "scene/model/KQModel.h"
+#include "scene/node/KQNode.h"
 #include "world/physics/SimShapeMgr.h"
+
+IKQNode* FindModelNode(KQNode* node) {
+    if (!node || node->IsModelNode()) return node;
+    for (std::uint32_t i = 0; i < node->GetNumberOfChildren(); ++i) {
+        IKQNode* child = node->GetChild(i);
+        if (child && child->IsModelNode()) return child;
+    }
+    return node;
+}
 
 std::unique_ptr<SimPhysicsData> ReadModelPhysics(const IKQModel* model) {
     const auto* kqModel = dynamic_cast<const KQModel*>(model);

@@ -6,7 +6,12 @@
 #include <memory>
 
 class IKQModel;
+class IKQNode;
+class KQNode;
 struct SimPhysicsData;
+
+// The model node whose shapes an object takes: the node itself, or its first model child.
+IKQNode* FindModelNode(KQNode* node);
 
 // Null for a model without physics data (or that is not a scene model).
 std::unique_ptr<SimPhysicsData> ReadModelPhysics(const IKQModel* model);

@@ -31,16 +31,6 @@ void ToArray(const KQVector3& v, float out[3]) {
     out[2] = v.z;
 }
 
-// The model node whose shapes the body takes: the node itself, or its first model child.
-IKQNode* ModelNodeOf(KQNode* node) {
-    if (!node || node->IsModelNode()) return node;
-    for (std::uint32_t i = 0; i < node->GetNumberOfChildren(); ++i) {
-        IKQNode* child = node->GetChild(i);
-        if (child && child->IsModelNode()) return child;
-    }
-    return node;
-}
-
 }  // namespace
 
 SimRigidBody::SimRigidBody() = default;
@@ -65,7 +55,7 @@ void SimRigidBody::BuildRigidBody() {
     const SimScenePhysics* physics = scene ? scene->GetPhysics() : nullptr;
     mWorld = physics ? physics->GetHavokWorld() : nullptr;
     node->Update();
-    IKQNode* model = ModelNodeOf(node);
+    IKQNode* model = FindModelNode(node);
     mPhysicsData = ReadModelPhysics(model ? model->GetModelInterface() : nullptr);
     std::vector<plat::phys::Shape*> shapes;
     if (HasPhysicsPrimitives(mPhysicsData.get())) SimShapeMgr::Get()->BuildShapes(mPhysicsData.get(), shapes);

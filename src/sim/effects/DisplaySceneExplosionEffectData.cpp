@@ -1,8 +1,36 @@
 #include "sim/effects/DisplaySceneExplosionEffectData.h"
 
+#include "core/containers/KQMemoryPool.h"
 #include "core/debug/KQAssertText.h"
 #include "frame/messages/VokStreamReader.h"
 #include "sim/payloads/SimWireForms.h"
+
+namespace {
+
+KQMemoryPool<DisplaySceneExplosionEffectData>& Pool() {
+    static KQMemoryPool<DisplaySceneExplosionEffectData> pool(
+        KQMemoryPool<DisplaySceneExplosionEffectData>::BuildOnFirstUse{}, 32, 1, 1, "DisplaySceneExplosionEffectData");
+    return pool;
+}
+
+}  // namespace
+
+DisplaySceneExplosionEffectData* DisplaySceneExplosionEffectData::Create() {
+    DisplaySceneExplosionEffectData* record = Pool().Allocate();
+    if (!record) return nullptr;
+    *record = DisplaySceneExplosionEffectData();
+    record->InitRefCount();
+    record->mPooled = true;
+    return record;
+}
+
+void DisplaySceneExplosionEffectData::Destroy() {
+    if (!mPooled) {
+        KQObject::Destroy();
+        return;
+    }
+    Pool().Free(this);
+}
 
 void DisplaySceneExplosionEffectData::SetCollisionNormal(const KQVector3& value) {
     KQASSERT_TEXT(value.IsUnit(), "value.IsUnit()");

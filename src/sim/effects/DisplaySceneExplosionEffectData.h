@@ -27,7 +27,10 @@ public:
     enum Medium : std::uint32_t { kMedium_Air = 0, kMedium_Ground = 1, kMedium_Water = 2 };
 
     DisplaySceneExplosionEffectData() = default;
-    static DisplaySceneExplosionEffectData* Create() { return new DisplaySceneExplosionEffectData; }
+    // A record of the records' pool with one reference and the initial values (every impact
+    // of a barrage makes one); its last release gives it back. Records the class registry
+    // makes are plain ones, deleted as ever.
+    static DisplaySceneExplosionEffectData* Create();
 
     std::uint16_t GetClassID() const override { return kClassID_DisplaySceneExplosionEffectData; }
 
@@ -65,6 +68,9 @@ public:
     // Air before water before ground.
     Medium GetMedium() const { return IsInAir() ? kMedium_Air : IsInWater() ? kMedium_Water : kMedium_Ground; }
 
+protected:
+    void Destroy() override;
+
 private:
     KQVector3 mPosition{0.0f, 0.0f, 0.0f};
     KQVector3 mCollisionNormal{0.0f, 0.0f, 0.0f};
@@ -73,4 +79,5 @@ private:
     std::uint16_t mRoomID = kNoRoom;
     float mWaterDistance = 0.0f;
     std::uint8_t mFlags = 0;
+    bool mPooled = false;
 };

@@ -24,6 +24,8 @@ public:
     // Free, within 2.0 m and not in front of the barrel's own angles by more than 90 degrees.
     virtual bool CanBeReachedBy(const VokSimController& soldier) const = 0;
     virtual bool CanAimAt(const KQVector3& point) const = 0;
+    // Carried by (mounted on) another object; a gun standing on its own answers false.
+    virtual bool IsAttached() const { return false; }
     // Where the gunner stands: turned with the barrel for an anti-aircraft gun.
     virtual KQVector3 GetManningPoint() const = 0;
     // The gunner's turning, every frame: a world heading, and a tilt (positive is down).

@@ -148,6 +148,7 @@ void BarrageTube::Impact(BarrageRound& round) {
     KQSendMessage(kMsgID_DisplaySceneExplosionEffect, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                   [&](KQGameMessage* out) {
                       DisplaySceneExplosionEffectData* data = DisplaySceneExplosionEffectData::Create();
+                      if (!data) return;
                       data->SetPosition(round.mTargetPoint);
                       data->SetCollisionNormal(KQVector3(0.0f, 0.0f, 1.0f));
                       data->SetVisualType(static_cast<std::uint32_t>(explosion.GetVisualType()));

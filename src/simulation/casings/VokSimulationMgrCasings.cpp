@@ -73,6 +73,6 @@ VokSimulationMgr::TrainCar* VokSimulationMgr::FindTrainCarAhead(const TrainCar* 
 }
 
 void VokSimulationMgr::DeleteTrainCars() {
-    for (TrainCar* car : mTrainCars) delete car;
+    for (std::uint32_t i = mTrainCars.Size(); i-- > 0;) delete mTrainCars[i];
     mTrainCars.RemoveAll();
 }

@@ -51,8 +51,7 @@ public:
         (void)entry;
         return false;
     }
-    // A local object, not a game object. No class makes train cars yet: each is refused, and
-    // the mission loads without it.
+    // A local object, not a game object; refused here (the mission loads without it).
     virtual bool CreateTrainCar(const SetupFileTrainCarEntry& entry, const KQString& model) {
         (void)entry, (void)model;
         return false;

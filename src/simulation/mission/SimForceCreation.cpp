@@ -3,6 +3,7 @@
 #include "data/mission/SetupFileData.h"
 #include "data/mission/SetupObjectEntry.h"
 #include "frame/system/IKQSystemDirectory.h"
+#include "simulation/casings/ISimTrainCars.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
@@ -56,6 +57,13 @@ bool SimForceCreation::CreateStationaryGun(const SetupFileObjectEntry& entry) {
 }
 
 bool SimForceCreation::CreateSupplyPoint(const SetupFileSupplyPointEntry& entry) { return mSim.CreateSupplyPoint(entry); }
+
+bool SimForceCreation::CreateTrainCar(const SetupFileTrainCarEntry& entry, const KQString& model) {
+    ISimTrainCars* cars = ISimTrainCars::Get();
+    // A car without an associated point stops where it stands.
+    const KQVector3 stop = entry.mPoint.mVeskId != 0 ? entry.mPoint.mPosition : entry.mPosition;
+    return cars && cars->CreateTrainCar(entry.mPosition, model, entry.mName, entry.mSpeed, entry.mEngine, stop);
+}
 
 void SimForceCreation::RemoveDepartedSystems() { mSim.RemoveDepartedSystems(); }
 

@@ -23,6 +23,8 @@ public:
     bool CreatePlatoon(const SetupFilePlatoonEntry& entry, const SetupFileData& setup, std::int32_t company) override;
     bool CreateStationaryGun(const SetupFileObjectEntry& entry) override;
     bool CreateSupplyPoint(const SetupFileSupplyPointEntry& entry) override;
+    // Through the train-car maker's slot: the engine leads, heading for its associated point.
+    bool CreateTrainCar(const SetupFileTrainCarEntry& entry, const KQString& model) override;
     void RemoveDepartedSystems() override;
     void CreateShellCasings() override;
     std::uint16_t GetAwareControllerCount() const override;

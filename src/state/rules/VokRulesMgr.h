@@ -142,7 +142,7 @@ public:
 
     // --- Chat. Modes: -1 nobody, 0 everyone, 1 company, 2 platoon, 3 spectators, 4 the
     // living players of the game; others as 0.
-    KQPlayerIDSet GetChatDestinationSet(KQPlayerID player, std::int32_t mode, bool spectator) const;
+    KQPlayerIDSet GetChatDestinationSet(KQPlayerID player, std::int32_t mode, bool spectator) const override;
     KQPlayerIDSet GetVoiceChatGroup(KQPlayerID player, std::int32_t mode) const;
     // On the server: 0 outside the Action phase; 3 for an observer, a dead player or a
     // waiting console's player; 1 in co-operative and team lobbies; 4 otherwise.

@@ -102,6 +102,10 @@ public:
                                bool requireCover);
     bool FindCoverPointBeyond(const KQVector3& position, const KQVector3* threat, float largestRadius,
                               float smallestRadius, CoverPoint** point, bool requireCover);
+    // The candidate's corridor score (its ground distance from the start plus from the line,
+    // squared) when it lies in the accept box, beyond the minimum from both ends and within the
+    // maximum from the line, and scores below best: then best takes it and the answer is true.
+    bool ScoreCorridorCover(const CoverCorridor& corridor, const CoverPoint& candidate, float& best) const;
     // True when a better point than the one held was found and stored.
     bool FindCoverInCorridor(const CoverCorridor& corridor, const KQVector3& threat, CoverPoint** point);
     bool FindCoverPointAt(const KQVector3& position, CoverPoint** point);
@@ -138,7 +142,6 @@ private:
     bool IsWalkable(const KQVector3& from, const KQVector3& to) const;
     bool PeekIsOpen(const KQVector3& from, const KQVector3& direction) const;
     bool RayHits(const KQVector3& from, const KQVector3& direction) const;
-    bool ScoreCorridorCover(const CoverCorridor& corridor, const CoverPoint& candidate, float& best) const;
     bool Search(const KQVector3& position, const KQVector3* threat, float radius, float smallestRadius,
                 CoverPoint** point, bool requireCover, bool coverFirst);
     bool ShieldsFrom(const CoverPoint& point, const KQVector3& threat) const;

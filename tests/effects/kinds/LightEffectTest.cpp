@@ -9,6 +9,7 @@
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
 #include "scene/portal/Room.h"
+#include "scene/portal/Scene.h"
 
 namespace {
 
@@ -156,6 +157,33 @@ TEST_F(LightEffectTest, ACarriedPointFollowsItsCarrierUntilItGoes) {
     light->Update(30.0f);
     EXPECT_FLOAT_EQ(light->GetPosition().y, 10.0f);
     EXPECT_FLOAT_EQ(light->GetAttenuationEnd(), 0.0f) << "dark for its last 5000 ms";
+}
+
+// At the end of a run the scene and its rooms go before the effects are let go: a light lit in
+// a room of the scene then lets go of nothing, and one that starts after the scene has gone
+// joins no room.
+TEST_F(LightEffectTest, ALightInARoomOfTheSceneOutlivesTheScene) {
+    ASSERT_NE(Define("blast", "<UseSpeed>FALSE</UseSpeed><Duration>1000</Duration>"), nullptr);
+    ASSERT_EQ(Scene::Get(), nullptr);
+    Scene* scene = Scene::Create();
+    scene->AddRoom(new Room());
+    scene->AddRoom(new Room());
+    Room* second = scene->GetRoom(1);
+    LightEffect* lit = Light("blast", KQVector3(0.0f, 0.0f, 1.0f), KQVector3(0.0f, 0.0f, 1.0f), second);
+    LightEffect* late = Light("blast", KQVector3(0.0f, 0.0f, 1.0f), KQVector3(0.0f, 0.0f, 1.0f), second);
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(late, nullptr);
+    lit->Update(0.0f);
+    lit->Update(10.0f);
+    ASSERT_EQ(second->GetDynamicLights().Size(), 1u);
+    EXPECT_EQ(lit->GetRoom(), second);
+    Scene::Destroy();
+    EXPECT_EQ(lit->GetRoom(), nullptr);
+    late->Update(0.0f);
+    late->Update(10.0f);
+    EXPECT_TRUE(late->IsStarted());
+    LightEffect::Release(lit);
+    LightEffect::Release(late);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "human/state/SimHumanState.h"
+#include "netgame/messages/VokMsgFamily.h"
 #include "sim/objects/GameObjectFixture.h"
 
 namespace {
@@ -360,3 +362,32 @@ TEST_F(SimHumanStateTest, MasterRefusesImplausibleUpdates) {
 }
 
 }  // namespace
+
+// The update as the network sends it: the compact class carries the sender's payload list,
+// and a field of view outside [0, pi] is held to its range here, not cut to eight bits.
+TEST(SimHumanStateWire, TheUpdateTravelsCompactWithItsAnglesInRange) {
+    VokRegisterCompactClasses();
+    for (const float fov : {0.7f, 4.0f, -1.0f}) {
+        SimHumanState state = Busy();
+        state.SetTargetFieldOfView(fov);
+        KQGameMessage* msg = state.BuildUpdateMessage(7);
+        VokMsg_UpdateSimHuman adapter;
+        ASSERT_TRUE(adapter.CanCarry(msg)) << fov;
+        adapter.SetGameMessage(msg);
+        std::ostringstream out;
+        adapter.WriteBin(out);
+        const std::string body = out.str();
+        EXPECT_EQ(body.size(), 23u + 2u) << "and the packed id";
+        VokMsg_UpdateSimHuman back;
+        std::istringstream in(body);
+        ASSERT_TRUE(back.ReadBin(in));
+        const KQGameMessage* rebuilt = back.GetGameMessage();
+        const float expected = std::clamp(fov, 0.0f, 3.14159274f);
+        EXPECT_NEAR(rebuilt->GetPayloadFloat(9), expected, 0.0125f) << fov;
+        EXPECT_NEAR(rebuilt->GetPayloadFloat(4), 2.0f, 0.025f);
+        EXPECT_NEAR(rebuilt->GetPayloadFloat(5), -0.5f, 0.0125f);
+        EXPECT_EQ(rebuilt->GetPayloadUShort(7), 0x1234);
+        EXPECT_FALSE(rebuilt->GetPayloadBool(1));
+        msg->Release();
+    }
+}

@@ -83,6 +83,22 @@ TEST(PhysMass, AListsVolumeInertiaIsTheAnalyticSum) {
     EXPECT_FALSE(ComputeVolumeMassProperties(nullptr, 1.0f, m));
 }
 
+TEST(PhysMass, ABoxFromItsHalfExtentsWeighsAsTheBoxShape) {
+    const float half[3] = {4.0f, 1.5f, 2.0f};
+    BoxShape box(half[0], half[1], half[2]);
+    MassProperties fromShape, fromExtents;
+    ASSERT_TRUE(ComputeVolumeMassProperties(&box, 10000.0f, fromShape));
+    ASSERT_TRUE(ComputeBoxMassProperties(half, 10000.0f, fromExtents));
+    EXPECT_NEAR(fromExtents.volume, 8.0f * 4.0f * 1.5f * 2.0f, 1e-3f);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(fromExtents.inertia[i], fromShape.inertia[i], 1e-2f) << i;
+    EXPECT_NEAR(fromExtents.inertia[0], 10000.0f / 3.0f * (1.5f * 1.5f + 2.0f * 2.0f), 1e-1f);
+    // A flat box has no volume to weigh, nor has a box of no mass.
+    const float flat[3] = {1.0f, 1.0f, 0.0f};
+    EXPECT_FALSE(ComputeBoxMassProperties(flat, 1.0f, fromExtents));
+    EXPECT_FALSE(ComputeBoxMassProperties(half, 0.0f, fromExtents));
+    EXPECT_EQ(fromExtents.inertia[0], 0.0f);
+}
+
 TEST(PhysMass, ABodyBuiltOrRebuiltFromARecordTakesItsInertia) {
     auto* box = new BoxShape(1.0f, 0.5f, 0.25f);
     BodyDesc desc;

@@ -118,3 +118,34 @@ TEST(DisplaySceneExplosionEffectDataTest, ACutPayloadChangesNothingAndFailsTheSt
 }
 
 }  // namespace
+
+namespace {
+
+// Every impact makes a record: a released one is made again with its first values, and one
+// the class registry made (a plain new) is deleted as before (the sanitizer sees either fault).
+TEST(DisplaySceneExplosionEffectDataTest, APooledRecordComesBackAsNew) {
+    Data* first = Data::Create();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetRefCount(), 1);
+    first->SetPosition(KQVector3(1.0f, 2.0f, 3.0f));
+    first->SetWaterDistance(4.0f);
+    first->SetRoomID(9);
+    first->Release();
+    Data* again = Data::Create();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, first) << "the pool hands the last one back";
+    EXPECT_EQ(again->GetRefCount(), 1);
+    EXPECT_EQ(again->GetFlags(), 0);
+    EXPECT_EQ(again->GetRoomID(), Data::kNoRoom);
+    EXPECT_EQ(again->GetPosition().x, 0.0f);
+    Data* other = Data::Create();
+    EXPECT_NE(other, again);
+    other->Release();
+    again->Release();
+
+    Data* plain = new Data;
+    plain->InitRefCount();
+    plain->Release();
+}
+
+}  // namespace

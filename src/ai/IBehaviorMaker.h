@@ -1,0 +1,47 @@
+// IBehaviorMaker: the pooled behaviours that the AI levels below the behaviours' layer put in
+// scripts (a mission plan's steps, an order's completion marker, a run from an explosion),
+// each taken from its pool and configured. The behaviours' layer installs it with its table;
+// every operation answers null while the pools are not built.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/KQVector.h"
+#include "core/text/KQString.h"
+#include "frame/manager/KQServiceSlot.h"
+
+class Behavior;
+struct VehicleRoutePoint;
+
+class IBehaviorMaker : public KQServiceSlot<IBehaviorMaker> {
+public:
+    virtual ~IBehaviorMaker() = default;
+
+    // ---- fire teams (and soldiers, for the delay)
+    virtual Behavior* MakeDelay(float seconds) = 0;
+    virtual Behavior* MakeTeamAnimation(const KQString& file) = 0;
+    virtual Behavior* MakeTeamVoice(const KQString& file) = 0;
+    // A TeamStateChange of (kind, value, flag); kind 9 also takes the vehicle's name.
+    virtual Behavior* MakeTeamStateChange(std::int32_t kind, std::int32_t value, bool flag,
+                                          const KQString& vehicleName) = 0;
+    virtual Behavior* MakeTeamCover(const KQVector3& position, const KQVector3& direction, float halfAngle,
+                                    float time) = 0;
+    virtual Behavior* MakeTeamPath(bool repeat, bool cycle) = 0;
+    virtual void AddPathPoint(Behavior& path, const KQVector3& point) = 0;
+    // The zone behaviours: patrol (defend false) or defend, and their zones.
+    virtual Behavior* MakeTeamZone(bool defend) = 0;
+    virtual void AddZoneCircle(Behavior& zone, const KQVector3& centre, float radius) = 0;
+    virtual void AddZoneBox(Behavior& zone, const KQVector3& corner0, const KQVector3& corner1) = 0;
+    virtual Behavior* MakeTeamRestartPlan(std::int32_t planID) = 0;
+    virtual Behavior* MakeDestroyTarget(std::int32_t gameObjectID, const KQVector3& location) = 0;
+    virtual Behavior* MakeEscortVehicle(const KQString& vehicleName, float range) = 0;
+    virtual Behavior* MakeTeamFollow(const KQString& targetName, float range) = 0;
+    virtual Behavior* MakeRunFromExplosion(const KQVector3& location, float radius, float minRunDistance) = 0;
+
+    // ---- vehicles
+    virtual Behavior* MakeVehicleStateChange(std::int32_t kind, float value, bool flag) = 0;
+    virtual Behavior* MakeVehicleRestartPlan(std::int32_t planID) = 0;
+    virtual Behavior* MakeVehicleDestroyTarget(std::int32_t gameObjectID, const KQVector3& location) = 0;
+    virtual Behavior* MakeVehicleUnload() = 0;
+    virtual Behavior* MakeVehicleLocation(const VehicleRoutePoint& point) = 0;
+};

@@ -1,0 +1,140 @@
+#include "behaviors/BehaviorMaker.h"
+
+#include "ai/MissionPlans.h"
+#include "behaviors/PlanStepBehaviors.h"
+#include "behaviors/TeamRestartPlan.h"
+#include "behaviors/TeamStateChange.h"
+#include "behaviors/VehicleBehaviors.h"
+
+namespace {
+
+BehaviorMaker gMaker;
+
+// The behaviour from its pool, configured by set; null while the pools are not built.
+template <typename T, typename Set>
+Behavior* Make(Set set) {
+    T* made = T::Allocate();
+    if (made) set(*made);
+    return made;
+}
+
+}  // namespace
+
+void BehaviorMaker::Install() { IBehaviorMaker::Set(&gMaker); }
+
+Behavior* BehaviorMaker::MakeDelay(float seconds) {
+    return Make<DelayBehavior>([&](DelayBehavior& b) { b.SetDelay(seconds); });
+}
+
+Behavior* BehaviorMaker::MakeTeamAnimation(const KQString& file) {
+    return Make<TeamAnimationBehavior>([&](TeamAnimationBehavior& b) { b.SetFile(file); });
+}
+
+Behavior* BehaviorMaker::MakeTeamVoice(const KQString& file) {
+    return Make<TeamVoiceBehavior>([&](TeamVoiceBehavior& b) { b.SetFile(file); });
+}
+
+Behavior* BehaviorMaker::MakeTeamStateChange(std::int32_t kind, std::int32_t value, bool flag,
+                                             const KQString& vehicleName) {
+    return Make<TeamStateChange>([&](TeamStateChange& b) {
+        b.SetChange(kind, value, flag ? 1 : 0);
+        if (kind == TeamStateChange::kKind_EnterVehicle) b.SetVehicleName(vehicleName);
+    });
+}
+
+Behavior* BehaviorMaker::MakeTeamCover(const KQVector3& position, const KQVector3& direction, float halfAngle,
+                                       float time) {
+    return Make<TeamCoverBehavior>([&](TeamCoverBehavior& b) {
+        b.SetPosition(position);
+        b.SetDirection(direction);
+        b.SetHalfAngle(halfAngle);
+        b.SetTime(time);
+    });
+}
+
+Behavior* BehaviorMaker::MakeTeamPath(bool repeat, bool cycle) {
+    return Make<TeamPathBehavior>([&](TeamPathBehavior& b) { b.SetRepeat(repeat, cycle); });
+}
+
+void BehaviorMaker::AddPathPoint(Behavior& path, const KQVector3& point) {
+    if (path.Type() == kTeamPathBehaviorType) static_cast<TeamPathBehavior&>(path).AddPoint(point);
+}
+
+Behavior* BehaviorMaker::MakeTeamZone(bool defend) {
+    if (defend) return TeamDefendZoneBehavior::Allocate();
+    return TeamPatrolZoneBehavior::Allocate();
+}
+
+void BehaviorMaker::AddZoneCircle(Behavior& zone, const KQVector3& centre, float radius) {
+    if (zone.Type() == kTeamPatrolZoneBehaviorType) static_cast<TeamPatrolZoneBehavior&>(zone).AddCircle(centre, radius);
+    if (zone.Type() == kTeamDefendZoneBehaviorType) static_cast<TeamDefendZoneBehavior&>(zone).AddCircle(centre, radius);
+}
+
+void BehaviorMaker::AddZoneBox(Behavior& zone, const KQVector3& corner0, const KQVector3& corner1) {
+    if (zone.Type() == kTeamPatrolZoneBehaviorType) static_cast<TeamPatrolZoneBehavior&>(zone).AddBox(corner0, corner1);
+    if (zone.Type() == kTeamDefendZoneBehaviorType) static_cast<TeamDefendZoneBehavior&>(zone).AddBox(corner0, corner1);
+}
+
+Behavior* BehaviorMaker::MakeTeamRestartPlan(std::int32_t planID) {
+    return Make<TeamRestartPlan>([&](TeamRestartPlan& b) { b.SetPlanIndex(planID); });
+}
+
+Behavior* BehaviorMaker::MakeDestroyTarget(std::int32_t gameObjectID, const KQVector3& location) {
+    return Make<DestroyTargetBehavior>([&](DestroyTargetBehavior& b) {
+        b.SetTargetID(gameObjectID);
+        b.SetTargetLocation(location);
+    });
+}
+
+Behavior* BehaviorMaker::MakeEscortVehicle(const KQString& vehicleName, float range) {
+    return Make<EscortVehicleBehavior>([&](EscortVehicleBehavior& b) {
+        b.SetVehicleName(vehicleName);
+        b.SetRange(range);
+    });
+}
+
+Behavior* BehaviorMaker::MakeTeamFollow(const KQString& targetName, float range) {
+    return Make<TeamFollowBehavior>([&](TeamFollowBehavior& b) {
+        b.SetTargetName(targetName);
+        b.SetRange(range);
+    });
+}
+
+Behavior* BehaviorMaker::MakeRunFromExplosion(const KQVector3& location, float radius, float minRunDistance) {
+    return Make<RunFromExplosionBehavior>([&](RunFromExplosionBehavior& b) {
+        b.SetExplosionLocation(location);
+        b.SetRadius(radius);
+        b.SetMinRunDistance(minRunDistance);
+    });
+}
+
+Behavior* BehaviorMaker::MakeVehicleStateChange(std::int32_t kind, float value, bool flag) {
+    return Make<VehicleStateChange>([&](VehicleStateChange& b) { b.Set(kind, value, flag); });
+}
+
+Behavior* BehaviorMaker::MakeVehicleRestartPlan(std::int32_t planID) {
+    return Make<VehicleRestartPlan>([&](VehicleRestartPlan& b) { b.SetPlanID(planID); });
+}
+
+Behavior* BehaviorMaker::MakeVehicleDestroyTarget(std::int32_t gameObjectID, const KQVector3& location) {
+    return Make<VehicleDestroyTargetBehavior>([&](VehicleDestroyTargetBehavior& b) {
+        b.SetTargetID(gameObjectID);
+        b.SetTargetLocation(location);
+    });
+}
+
+Behavior* BehaviorMaker::MakeVehicleUnload() { return VehicleUnloadBehavior::Allocate(); }
+
+Behavior* BehaviorMaker::MakeVehicleLocation(const VehicleRoutePoint& point) {
+    return Make<VehicleLocationBehavior>([&](VehicleLocationBehavior& b) { b.SetWaypoint(point); });
+}
+
+void VehicleRestartPlan::ExecuteVehicle(AI* ai, bool& completed, Behavior*& addElement) {
+    if (!ai || !ai->IsVehicleAI()) {
+        Behavior::ExecuteVehicle(ai, completed, addElement);
+        return;
+    }
+    // The restart releases this step with the script: nothing of it is touched after.
+    const std::int32_t plan = mPlanID;
+    RestartVehiclePlan(*ai, plan);
+}

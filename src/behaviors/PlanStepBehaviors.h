@@ -1,0 +1,294 @@
+// PlanStepBehaviors: the pooled behaviours that mission plans, squad orders and explosions
+// configure when they make them: what each holds of its step (delays, files, targets, routes,
+// zones, covers). Their running bodies come with the behaviours themselves; until then each
+// keeps what it was given, and a reset clears it for the pool.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "ai/VehicleAIBase.h"
+#include "behaviors/PooledBehavior.h"
+#include "core/containers/KQArray.h"
+#include "core/math/KQVector.h"
+#include "core/text/KQString.h"
+
+class DelayBehavior final : public PooledBehavior<DelayBehavior, kDelayBehaviorType, 87, 1> {
+public:
+    static constexpr const char* kName = "DelayBehavior";
+    void SetDelay(float seconds) { mDelay = seconds; }
+    float GetDelay() const { return mDelay; }
+    void Reset() override {
+        mDelay = 0.0f;
+        Behavior::Reset();
+    }
+
+private:
+    float mDelay = 0.0f;
+};
+
+class RunFromExplosionBehavior final
+    : public PooledBehavior<RunFromExplosionBehavior, kRunFromExplosionBehaviorType, 209, 2> {
+public:
+    static constexpr const char* kName = "RunFromExplosionBehavior";
+    void SetExplosionLocation(const KQVector3& point) { mExplosionLocation = point; }
+    const KQVector3& GetExplosionLocation() const { return mExplosionLocation; }
+    void SetRadius(float radius) { mRadius = radius; }
+    float GetRadius() const { return mRadius; }
+    void SetMinRunDistance(float distance) { mMinRunDistance = distance; }
+    float GetMinRunDistance() const { return mMinRunDistance; }
+    void Reset() override {
+        mExplosionLocation = KQVector3(0.0f, 0.0f, 0.0f);
+        mRadius = 0.0f;
+        mMinRunDistance = 0.0f;
+        Behavior::Reset();
+    }
+
+private:
+    KQVector3 mExplosionLocation{0.0f, 0.0f, 0.0f};
+    float mRadius = 0.0f;
+    float mMinRunDistance = 0.0f;
+};
+
+// A circle zone and a box zone (the first corner the smaller x and y).
+struct ZoneCircle {
+    KQVector3 mCenter{0.0f, 0.0f, 0.0f};
+    float mRadius = 0.0f;
+};
+struct ZoneBox {
+    KQVector3 mCorner[2] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+};
+
+// The patrol-zone and defend-zone behaviours share their zones' form.
+template <typename T, std::int32_t Type, std::uint16_t ClassID, std::uint32_t Blocks>
+class ZoneBehavior : public PooledBehavior<T, Type, ClassID, Blocks> {
+public:
+    void AddCircle(const KQVector3& center, float radius) { mCircles.Add({center, radius}); }
+    void AddBox(const KQVector3& corner0, const KQVector3& corner1) {
+        ZoneBox box;
+        box.mCorner[0] = corner0;
+        box.mCorner[1] = corner1;
+        if (box.mCorner[0].x > box.mCorner[1].x) std::swap(box.mCorner[0].x, box.mCorner[1].x);
+        if (box.mCorner[0].y > box.mCorner[1].y) std::swap(box.mCorner[0].y, box.mCorner[1].y);
+        mBoxes.Add(box);
+    }
+    std::uint32_t GetNumCircles() const { return mCircles.Size(); }
+    const ZoneCircle& GetCircle(std::uint32_t index) const { return mCircles[index]; }
+    std::uint32_t GetNumBoxes() const { return mBoxes.Size(); }
+    const ZoneBox& GetBox(std::uint32_t index) const { return mBoxes[index]; }
+    void Reset() override {
+        mCircles.RemoveAll();
+        mBoxes.RemoveAll();
+        Behavior::Reset();
+    }
+
+private:
+    KQArray<ZoneCircle> mCircles{4};
+    KQArray<ZoneBox> mBoxes{4};
+};
+
+class TeamPatrolZoneBehavior final : public ZoneBehavior<TeamPatrolZoneBehavior, kTeamPatrolZoneBehaviorType, 92, 2> {
+public:
+    static constexpr const char* kName = "TeamPatrolZoneBehavior";
+};
+
+class TeamDefendZoneBehavior final : public ZoneBehavior<TeamDefendZoneBehavior, kTeamDefendZoneBehaviorType, 139, 2> {
+public:
+    static constexpr const char* kName = "TeamDefendZoneBehavior";
+};
+
+class TeamCoverBehavior final : public PooledBehavior<TeamCoverBehavior, kTeamCoverBehaviorType, 93, 2> {
+public:
+    static constexpr const char* kName = "TeamCoverBehavior";
+    // Where the team first goes and then covers from.
+    void SetPosition(const KQVector3& point) { mPosition = point; }
+    const KQVector3& GetPosition() const { return mPosition; }
+    void SetDirection(const KQVector3& direction) { mDirection = direction; }
+    const KQVector3& GetDirection() const { return mDirection; }
+    void SetHalfAngle(float radians) { mHalfAngle = radians; }
+    float GetHalfAngle() const { return mHalfAngle; }
+    void SetTime(float seconds) { mTime = seconds; }
+    float GetTime() const { return mTime; }
+    void Reset() override {
+        mPosition = KQVector3(0.0f, 0.0f, 0.0f);
+        mDirection = KQVector3(1.0f, 0.0f, 0.0f);
+        mHalfAngle = 0.0f;
+        mTime = 0.0f;
+        Behavior::Reset();
+    }
+
+private:
+    KQVector3 mPosition{0.0f, 0.0f, 0.0f};
+    KQVector3 mDirection{1.0f, 0.0f, 0.0f};
+    float mHalfAngle = 0.0f;
+    float mTime = 0.0f;
+};
+
+class TeamPathBehavior final : public PooledBehavior<TeamPathBehavior, kTeamPathBehaviorType, 96, 2> {
+public:
+    static constexpr const char* kName = "TeamPathBehavior";
+    // repeat: back and forth along the points; with cycle: from the last on to the first.
+    void SetRepeat(bool repeat, bool cycle) {
+        mRepeat = repeat;
+        mCycle = cycle;
+    }
+    bool IsRepeating() const { return mRepeat; }
+    bool IsCycling() const { return mCycle; }
+    void AddPoint(const KQVector3& point) { mPoints.Add(point); }
+    std::uint32_t GetNumPoints() const { return mPoints.Size(); }
+    const KQVector3& GetPoint(std::uint32_t index) const { return mPoints[index]; }
+    void Reset() override {
+        mRepeat = false;
+        mCycle = false;
+        mPoints.RemoveAll();
+        Behavior::Reset();
+    }
+
+private:
+    bool mRepeat = false;
+    bool mCycle = false;
+    KQArray<KQVector3> mPoints{4};
+};
+
+// A behaviour that plays one named file (an animation, a voice).
+template <typename T, std::int32_t Type, std::uint16_t ClassID>
+class FileBehavior : public PooledBehavior<T, Type, ClassID, 1> {
+public:
+    void SetFile(const KQString& file) { mFile = file; }
+    const KQString& GetFile() const { return mFile; }
+    void Reset() override {
+        mFile = KQString();
+        Behavior::Reset();
+    }
+
+private:
+    KQString mFile;
+};
+
+class TeamAnimationBehavior final : public FileBehavior<TeamAnimationBehavior, kTeamAnimationBehaviorType, 99> {
+public:
+    static constexpr const char* kName = "TeamAnimationBehavior";
+};
+
+class TeamVoiceBehavior final : public FileBehavior<TeamVoiceBehavior, kTeamVoiceBehaviorType, 100> {
+public:
+    static constexpr const char* kName = "TeamVoiceBehavior";
+};
+
+// A behaviour that keeps to a named object within a range (a vehicle to escort, a soldier to
+// follow).
+template <typename T, std::int32_t Type, std::uint16_t ClassID>
+class RangeBehavior : public PooledBehavior<T, Type, ClassID, 1> {
+public:
+    void SetRange(float range) { mRange = range; }
+    float GetRange() const { return mRange; }
+    void Reset() override {
+        mName = KQString();
+        mRange = 0.0f;
+        Behavior::Reset();
+    }
+
+protected:
+    KQString mName;
+    float mRange = 0.0f;
+};
+
+class EscortVehicleBehavior final : public RangeBehavior<EscortVehicleBehavior, kEscortVehicleBehaviorType, 85> {
+public:
+    static constexpr const char* kName = "EscortVehicleBehavior";
+    void SetVehicleName(const KQString& name) { mName = name; }
+    const KQString& GetVehicleName() const { return mName; }
+};
+
+class TeamFollowBehavior final : public RangeBehavior<TeamFollowBehavior, kTeamFollowBehaviorType, 193> {
+public:
+    static constexpr const char* kName = "TeamFollowBehavior";
+    // The empty name follows nobody in particular.
+    void SetTargetName(const KQString& name) { mName = name; }
+    const KQString& GetTargetName() const { return mName; }
+};
+
+// A target to destroy: a game object, or (id -1) a position.
+template <typename T, std::int32_t Type, std::uint16_t ClassID>
+class TargetBehavior : public PooledBehavior<T, Type, ClassID, 1> {
+public:
+    void SetTargetID(std::int32_t gameObjectID) { mTargetID = gameObjectID; }
+    std::int32_t GetTargetID() const { return mTargetID; }
+    void SetTargetLocation(const KQVector3& point) { mTargetLocation = point; }
+    const KQVector3& GetTargetLocation() const { return mTargetLocation; }
+    void Reset() override {
+        mTargetID = -1;
+        mTargetLocation = KQVector3(0.0f, 0.0f, 0.0f);
+        Behavior::Reset();
+    }
+
+private:
+    std::int32_t mTargetID = -1;
+    KQVector3 mTargetLocation{0.0f, 0.0f, 0.0f};
+};
+
+class DestroyTargetBehavior final : public TargetBehavior<DestroyTargetBehavior, kDestroyTargetBehaviorType, 135> {
+public:
+    static constexpr const char* kName = "DestroyTargetBehavior";
+};
+
+class VehicleDestroyTargetBehavior final
+    : public TargetBehavior<VehicleDestroyTargetBehavior, kVehicleDestroyTargetBehaviorType, 137> {
+public:
+    static constexpr const char* kName = "VehicleDestroyTargetBehavior";
+};
+
+class VehicleLocationBehavior final
+    : public PooledBehavior<VehicleLocationBehavior, kVehicleLocationBehaviorType, 94, 2> {
+public:
+    static constexpr const char* kName = "VehicleLocationBehavior";
+    void SetWaypoint(const VehicleRoutePoint& point) { mWaypoint = point; }
+    const VehicleRoutePoint& GetWaypoint() const { return mWaypoint; }
+    void Reset() override {
+        mWaypoint = VehicleRoutePoint();
+        Behavior::Reset();
+    }
+
+private:
+    VehicleRoutePoint mWaypoint;
+};
+
+// One change of a vehicle's state; kind 3 turns a helicopter's blades on (value not 0) or off.
+class VehicleStateChange final : public PooledBehavior<VehicleStateChange, kVehicleStateChangeType, 108, 2> {
+public:
+    static constexpr const char* kName = "VehicleStateChange";
+    void Set(std::int32_t kind, float value, bool flag) {
+        mKind = kind;
+        mValue = value;
+        mFlag = flag;
+    }
+    std::int32_t GetKind() const { return mKind; }
+    float GetValue() const { return mValue; }
+    bool GetFlag() const { return mFlag; }
+    void Reset() override {
+        Set(0, 0.0f, false);
+        Behavior::Reset();
+    }
+
+private:
+    std::int32_t mKind = 0;
+    float mValue = 0.0f;
+    bool mFlag = false;
+};
+
+// A vehicle plan's Restart step: the vehicle takes the same plan again from its first step.
+class VehicleRestartPlan final : public PooledBehavior<VehicleRestartPlan, kVehicleRestartPlanType, 134, 1> {
+public:
+    static constexpr const char* kName = "VehicleRestartPlan";
+    void SetPlanID(std::int32_t planID) { mPlanID = planID; }
+    std::int32_t GetPlanID() const { return mPlanID; }
+    void Reset() override {
+        mPlanID = 0;
+        Behavior::Reset();
+    }
+    // The vehicle's script is replaced, this step released with it; it never completes.
+    void ExecuteVehicle(AI* ai, bool& completed, Behavior*& addElement) override;
+
+private:
+    std::int32_t mPlanID = 0;
+};

@@ -1,0 +1,200 @@
+// A picture run of the play tests: the program plays m01 headless on the GL device with a pad
+// script (or console lines through the remote console) and keeps one frame's picture, which
+// the tests count pixels of, and the trace of the run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/PngFile.h"
+#include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+#include "support/TestEnvironment.h"
+
+namespace tavrin::test {
+
+struct Rect {
+    std::uint32_t left, top, right, bottom;
+};
+
+struct Picture {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    const std::uint8_t* At(std::uint32_t x, std::uint32_t y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+    // Pixels of the rectangle where the two pictures' channels differ by more than `by`.
+    std::uint32_t CountDiffering(const Picture& other, const Rect& r, int by = 24) const {
+        std::uint32_t count = 0;
+        for (std::uint32_t y = r.top; y < r.bottom && y < height && y < other.height; ++y) {
+            for (std::uint32_t x = r.left; x < r.right && x < width && x < other.width; ++x) {
+                const std::uint8_t* a = At(x, y);
+                const std::uint8_t* b = other.At(x, y);
+                for (int c = 0; c < 3; ++c) {
+                    if (std::abs(a[c] - b[c]) > by) {
+                        ++count;
+                        break;
+                    }
+                }
+            }
+        }
+        return count;
+    }
+    // Pixels where this picture is darker than the other in every channel by more than `by`.
+    std::uint32_t CountDarker(const Picture& other, const Rect& r, int by) const {
+        std::uint32_t count = 0;
+        for (std::uint32_t y = r.top; y < r.bottom && y < height; ++y) {
+            for (std::uint32_t x = r.left; x < r.right && x < width; ++x) {
+                const std::uint8_t* a = At(x, y);
+                const std::uint8_t* b = other.At(x, y);
+                if (b[0] - a[0] > by && b[1] - a[1] > by && b[2] - a[2] > by) ++count;
+            }
+        }
+        return count;
+    }
+    // Pixels whose green stands above red and blue by more than `by`.
+    std::uint32_t CountGreen(int by) const {
+        std::uint32_t count = 0;
+        for (std::uint32_t i = 0; i + 3 < rgba.size(); i += 4) {
+            if (rgba[i + 1] - rgba[i] > by && rgba[i + 1] - rgba[i + 2] > by) ++count;
+        }
+        return count;
+    }
+    // Pixels of the rectangle whose red is above `level` and above blue by more than `by`: warm
+    // light, fire and smoke against the night's blue sky and dark grass.
+    std::uint32_t CountWarm(const Rect& r, int level, int by) const {
+        std::uint32_t count = 0;
+        for (std::uint32_t y = r.top; y < r.bottom && y < height; ++y) {
+            for (std::uint32_t x = r.left; x < r.right && x < width; ++x) {
+                const std::uint8_t* a = At(x, y);
+                if (a[0] > level && a[0] - a[2] > by) ++count;
+            }
+        }
+        return count;
+    }
+    // Pixels with every channel at most `level`.
+    std::uint32_t CountDark(int level) const {
+        std::uint32_t count = 0;
+        for (std::uint32_t i = 0; i + 3 < rgba.size(); i += 4) {
+            if (rgba[i] <= level && rgba[i + 1] <= level && rgba[i + 2] <= level) ++count;
+        }
+        return count;
+    }
+};
+
+class ShotRun {
+public:
+    explicit ShotRun(const std::string& name) : mRun("screenfx-" + name) { mRun.UseSourceData(); }
+    bool HasSourceData() const { return mRun.HasSourceData(); }
+    const ProgramRun& Program() const { return mRun; }
+
+    // The pad script of data/input/ without the lines that press or release `button`, as a
+    // file of this run.
+    std::string WithoutButton(const std::string& script, const std::string& button) {
+        std::ifstream in(tavrin::test::SourceDir() + "/data/input/" + script);
+        const std::filesystem::path out = mRun.Root() / ("no-" + button + "-" + script);
+        std::filesystem::create_directories(mRun.Root());
+        std::ofstream file(out);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("press " + button) != std::string::npos || line.find("release " + button) != std::string::npos)
+                continue;
+            file << line << "\n";
+        }
+        return out.string();
+    }
+
+    // Plays m01 for the frames with the pad script (a name in data/input/, a path, or none)
+    // and a picture of the frame; once the mission runs the console lines go in through the
+    // remote console. The exit status.
+    int Play(const std::string& script, int frames, int frame, const std::vector<std::string>& lines = {}) {
+        const std::filesystem::path shot = mRun.Root() / "shot.png";
+        std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "gl", "--frames", std::to_string(frames),
+                                         "--trace", (mRun.Root() / "trace.jsonl").string(), "--screenshot",
+                                         std::to_string(frame) + ":" + shot.string()};
+        if (!script.empty()) {
+            args.push_back("--input-script");
+            args.push_back(script.find('/') == std::string::npos ? tavrin::test::SourceDir() + "/data/input/" + script
+                                                                 : script);
+        }
+        if (!lines.empty()) {
+            args.push_back("--remote-console");
+            args.push_back("0");
+        }
+        args.push_back("-mission");
+        args.push_back("m01_kessa_pumphouse");
+        const pid_t pid = mRun.Start(args);
+        if (!lines.empty()) {
+            const int port = tavrin::test::RemoteConsolePort(mRun);
+            if (port > 0) mReplies = tavrin::test::SendLinesOnceRunning(mRun, static_cast<std::uint16_t>(port), lines);
+        }
+        const int status = ProgramRun::Wait(pid, 240);
+        plat::ReadPng(shot.c_str(), mShot.width, mShot.height, mShot.rgba);
+        return status;
+    }
+    const Picture& Shot() const { return mShot; }
+    const std::vector<std::string>& Replies() const { return mReplies; }
+    // The frame of the first trace line of that message; -1 when none.
+    int FrameOf(const std::string& message) const {
+        std::ifstream in(mRun.Root() / "trace.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.contains("msg") && j["msg"] == message) return j["f"].get<int>();
+        }
+        return -1;
+    }
+    // The last effects line's counts of a kind ("holes", "flashes"), as its JSON.
+    nlohmann::json LastEffects(const std::string& kind) const {
+        std::ifstream in(mRun.Root() / "trace.jsonl");
+        nlohmann::json found;
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.contains("obj") && j["obj"] == "effects" && j.contains(kind)) found = j[kind];
+        }
+        return found;
+    }
+
+private:
+    ProgramRun mRun;
+    Picture mShot;
+    std::vector<std::string> mReplies;
+};
+
+inline bool NoHeadlessGL(int status, const ProgramRun& run) {
+    return status != 0 && run.StandardError().find("headless") != std::string::npos;
+}
+
+#define SHOT_OR_SKIP(run, status)                                                                          \
+    do {                                                                                                   \
+        if (tavrin::test::NoHeadlessGL(status, (run).Program())) GTEST_SKIP() << "no headless GL";        \
+        ASSERT_EQ(status, 0) << (run).Program().StandardError();                                           \
+        ASSERT_EQ((run).Shot().width, 640u) << "the frame's picture";                                     \
+    } while (0)
+
+// The effect's frame and the same frame without its trigger.
+struct Pair {
+    ShotRun with;
+    ShotRun without;
+};
+
+// Plays both runs of the pair to the frame: `with` on the pad script, `without` on the same
+// script without the lines that press or release the trigger's button.
+#define PLAY_PAIR_OR_SKIP(runs, script, button, frames, frame)                                            \
+    do {                                                                                                   \
+        if (!(runs).with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";                 \
+        int pairStatus = (runs).with.Play(script, frames, frame);                                          \
+        SHOT_OR_SKIP((runs).with, pairStatus);                                                             \
+        pairStatus = (runs).without.Play((runs).without.WithoutButton(script, button), frames, frame);     \
+        SHOT_OR_SKIP((runs).without, pairStatus);                                                          \
+    } while (0)
+
+}  // namespace tavrin::test
