@@ -237,6 +237,7 @@ std::int32_t VokSimulationMgr::Startup() {
             if (!IsPlayerActive(i) || mSimCamera[i]) continue;
             SimCamera* camera = new SimCamera(i, views++);
             mSimCamera[i] = camera;
+            camera->SetOverride(mCameraOverride);
             camera->RegisterMessageHandlers();
             camera->Enable();
         }
@@ -255,7 +256,7 @@ void VokSimulationMgr::ResetMission() {
     Checkpoint("VokSimulationMgr::ResetMission: Started initializing");
     mViewModeLock = false;
     mAvatarSwitchEnabled = true;
-    mCameraOverride = false;
+    SetCameraOverride(false);
     mVehicleView = false;
     // The map's objects back to their start: damage, then the destructibles' physics.
     for (VokSimController* c = mHead.GetNext(); c && c != &mTail; c = c->GetNext()) c->ResetDamageState();

@@ -82,6 +82,33 @@ TEST_F(SimulationCamerasTest, EachViewFollowsItsPlayersSoldierOrTheObservedOne) 
     EXPECT_TRUE(camera->GetHUD().mLeaderMissing);
 }
 
+TEST_F(SimulationCamerasTest, UnderTheCameraOverrideTheViewHoldsWhereItIs) {
+    CameraSoldier* own = Soldier(1, KQVector3(10.0f, 0.0f, 0.0f));
+    ASSERT_NE(own, nullptr);
+    SimCamera* camera = sim_->GetSimCamera(0);
+    ASSERT_NE(camera, nullptr);
+    state_.PlayerAt(0).mAvatarID = 1;
+    Frame();
+    sim_->CameraDraw();
+    const KQVector3 held = camera->GetPosition();
+
+    sim_->SetCameraOverride(true);
+    EXPECT_TRUE(camera->IsOverridden());
+    EXPECT_TRUE(camera->IsResetPending()) << "switching it on resets the camera";
+    own->SetPosition(KQVector3(30.0f, 0.0f, 0.0f));
+    Frame();
+    sim_->CameraDraw();
+    EXPECT_FALSE(camera->IsResetPending());
+    EXPECT_EQ(camera->GetPosition(), held) << "the soldier walks out of the held view";
+
+    // Off again (as a mission reset leaves it), the view follows him once more.
+    sim_->SetCameraOverride(false);
+    EXPECT_FALSE(camera->IsOverridden());
+    Frame();
+    sim_->CameraDraw();
+    EXPECT_NEAR(camera->GetPosition().x, 30.0f, 0.5f);
+}
+
 // The display draws a player's view as wide as the camera's field of view: a point 45
 // degrees to the side of a 90-degree view is at the screen's edge, at any aspect.
 TEST(DisplayPlayerView, TheSceneIsDrawnAcrossTheCamerasFieldOfView) {

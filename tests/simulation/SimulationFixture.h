@@ -31,6 +31,12 @@ public:
         const KQVector3& start = line.GetOrigin();
         const KQVector3& direction = line.GetVector();
         if (mRoof && direction.z > 0.0f) return true;
+        if (mGroundRoom && direction.z < 0.0f && start.z >= mGroundZ) {
+            out.mPoint = KQVector3(start.x, start.y, mGroundZ);
+            out.mRoom = mGroundRoom;
+            out.mDistance = start.z - mGroundZ;
+            return true;
+        }
         const float endX = start.x + direction.x * length;
         const bool crosses = (start.x < kWallX) != (endX < kWallX);
         if (crosses) out.mDistance = 0.0f;
@@ -40,6 +46,9 @@ public:
     mutable std::vector<std::uint32_t> mMasks;
     // Every ray upwards meets a roof.
     bool mRoof = false;
+    // With a room, every ray downwards meets the ground of that room at mGroundZ.
+    KQSimRoom* mGroundRoom = nullptr;
+    float mGroundZ = 0.0f;
 };
 
 // One blast at one location, as the object received it.

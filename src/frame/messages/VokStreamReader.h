@@ -9,6 +9,7 @@
 #include <ostream>
 #include <type_traits>
 
+#include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "frame/system/KQPlayerIDSet.h"
@@ -53,6 +54,15 @@ public:
         const float z = Get<float>();
         return KQVector3(x, y, z);
     }
+    // Four floats: a quaternion's x, y, z, w.
+    KQQuat Quat() {
+        KQQuat q;
+        q.x = Get<float>();
+        q.y = Get<float>();
+        q.z = Get<float>();
+        q.w = Get<float>();
+        return q;
+    }
     // A string in the KQString binary form (32-bit length, the characters), at most
     // maxLength characters long.
     KQString Text(std::uint32_t maxLength = 65534);
@@ -85,6 +95,11 @@ inline void VokPutVector(std::ostream& out, const KQVector3& v) {
     VokPut<float>(out, v.x);
     VokPut<float>(out, v.y);
     VokPut<float>(out, v.z);
+}
+
+// The matching four floats of a quaternion.
+inline void VokPutQuat(std::ostream& out, const KQQuat& q) {
+    for (float f : {q.x, q.y, q.z, q.w}) VokPut<float>(out, f);
 }
 
 // The compact form of a 32-bit value (see VokStreamReader::CompactInt).

@@ -799,6 +799,8 @@ public:
         mDetonatorArmed = armed;
         mExplosiveID = explosiveID;
     }
+    std::int32_t GetExplosiveID() const { return mExplosiveID; }
+    bool IsDetonatorArmed() const { return mDetonatorArmed; }
     // Stages other parts of the soldier own; frame/SimHumanFrameStages.cpp holds their
     // present forms (perception and visibility), frame/SimHumanRainSplash.cpp the rain's. The shots of
     // the frame (FireRoundsOfFrame) are items/SimHumanShots.cpp's.

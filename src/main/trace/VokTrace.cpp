@@ -25,6 +25,7 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
+#include "simulation/controller/VokSimController.h"
 #include "frame/messages/KQMessageNames.h"
 #include "scene/node/KQNode.h"
 #include "sim/IVokSimulationMgr.h"
@@ -82,9 +83,15 @@ public:
         for (IVokSimController* c = head ? head->GetNextController() : nullptr; c && c != end;
              c = c->GetNextController()) {
             const bool human = c->IsSimHuman();
-            if (!human && !c->IsSimVehicle()) continue;
+            const VokSimController* object = c->GetVokSimControllerConst();
+            const bool explosive = !human && object && object->IsSimExplosive();
+            const bool rigid = !human && object && object->IsSimRigidBody();
+            if (!human && !explosive && !rigid && !c->IsSimVehicle()) continue;
             StartLine();
-            mLine += human ? ",\"obj\":\"human\"" : ",\"obj\":\"vehicle\"";
+            mLine += human       ? ",\"obj\":\"human\""
+                     : explosive ? ",\"obj\":\"explosive\""
+                     : rigid     ? ",\"obj\":\"rigidbody\""
+                                 : ",\"obj\":\"vehicle\"";
             Append(",\"id\":%u,\"name\":", c->GetGameObjectID());
             AppendText(c->GetActorName().CStr());
             const KQVector3 at = c->GetWorldPosition();

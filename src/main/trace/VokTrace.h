@@ -14,7 +14,7 @@
 // with "cut":true, and a text past 4 KiB characters as {"text","len","cut":true}; a pointer,
 // which means nothing outside this process, as "ptr". A line is at most 64 KiB and its last
 // payload: payloads beyond that are counted in "more".
-// An object line: {"f","t","obj":"human" or "vehicle","id","name","pos":[x,y,z],"dead","shown",
+// An object line: {"f","t","obj":"human", "vehicle", "explosive" or "rigidbody","id","name","pos":[x,y,z],"dead","shown",
 // and for a soldier "health" (0 healthy to 3 out of action), "stance", "zoomed" (his sight's
 // target differs from the plain view) and "head", where his head is: near the ground once he
 // has fallen}.
@@ -38,7 +38,8 @@ bool VokTraceIsOpen();
 void VokTraceAttach();
 // The frame now beginning (messages before the first are frame 0).
 void VokTraceBeginFrame(std::uint32_t frame);
-// The end of a frame: once every 60 frames, the soldiers and vehicles.
+// The end of a frame: once every 60 frames, the soldiers, vehicles, placed explosives and
+// rigid bodies.
 void VokTraceEndFrame(std::uint32_t frame);
 // Writes out what is buffered and closes the file (at exit; safe to call more than once).
 void VokTraceClose();

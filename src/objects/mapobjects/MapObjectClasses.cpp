@@ -6,6 +6,7 @@
 #include "objects/mapobjects/SimDestructible.h"
 #include "objects/mapobjects/SimDestructibleState.h"
 #include "objects/mapobjects/SimDynamic.h"
+#include "objects/mapobjects/SimExplosive.h"
 #include "objects/mapobjects/SimRigidBody.h"
 #include "objects/mapobjects/SimDynamicState.h"
 #include "objects/mapobjects/SimGlass.h"
@@ -24,6 +25,7 @@ void RegisterMapObjectClasses(IKQClassUtils& classes) {
     });
     classes.RegisterClass(kClassID_SimGlassState,
                           []() -> KQStreamable* { return new (std::nothrow) SimDynamicState(kClassID_SimGlassState); });
+    classes.RegisterClass(kClassID_SimExplosive, []() -> KQStreamable* { return new (std::nothrow) SimExplosive(); });
     classes.RegisterClass(kClassID_SimRigidBody, []() -> KQStreamable* { return new (std::nothrow) SimRigidBody(); });
     classes.RegisterClass(kClassID_SimDestructible,
                           []() -> KQStreamable* { return new (std::nothrow) SimDestructible(); });

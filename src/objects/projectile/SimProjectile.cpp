@@ -417,7 +417,7 @@ void SimProjectile::Write(std::ostream& out) const {
     VokPutVector(out, mDirection);
     VokPutVector(out, mLaunchPosition);
     VokPutVector(out, mLaunchVelocity);
-    for (float f : {mLaunchRotation.x, mLaunchRotation.y, mLaunchRotation.z, mLaunchRotation.w}) VokPut<float>(out, f);
+    VokPutQuat(out, mLaunchRotation);
     VokPut<std::uint8_t>(out, mInWorld ? 1 : 0);
 }
 
@@ -437,11 +437,7 @@ void SimProjectile::Read(std::istream& in) {
     const KQVector3 direction = r.Vector();
     const KQVector3 launchPosition = r.Vector();
     const KQVector3 launchVelocity = r.Vector();
-    KQQuat launchRotation;
-    launchRotation.x = r.Get<float>();
-    launchRotation.y = r.Get<float>();
-    launchRotation.z = r.Get<float>();
-    launchRotation.w = r.Get<float>();
+    const KQQuat launchRotation = r.Quat();
     const bool inWorld = r.Get<std::uint8_t>() != 0;
     if (!r.Ok()) {
         // The reader refuses a short or oversized field without failing the stream: fail it,

@@ -595,7 +595,9 @@ void VokSimulationMgr::FindHumanActorData() {
 
 void VokSimulationMgr::SetCameraOverride(bool on) {
     mCameraOverride = on;
-    if (!on) return;
-    for (SimCamera* camera : mSimCamera)
-        if (camera) camera->RequestReset();
+    for (SimCamera* camera : mSimCamera) {
+        if (!camera) continue;
+        camera->SetOverride(on);
+        if (on) camera->RequestReset();
+    }
 }

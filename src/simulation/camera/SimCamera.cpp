@@ -277,6 +277,7 @@ void SimCamera::Update(float dt, float now) {
     // The soldiers have had the reset in their frame.
     mResetPending = false;
     if (!mEnabled) return;
+    if (mOverride && mMode != kCameraMode_Cinema && mRequestedView != kCameraMode_Cinema) return;
     if (mRequestedView <= 1 && !mObserver) {
         mFieldOfView = DefaultFieldOfView();
         mTargetFieldOfView = DefaultFieldOfView();

@@ -277,6 +277,10 @@ public:
     void RequestReset() { mResetPending = true; }
     bool IsResetPending() const { return mResetPending; }
     std::int32_t GetAimTargetID() const { return mAimTargetID; }
+    // The simulation's camera override (a script's): the camera holds where it is instead of
+    // following its leader or its view, until the override ends; the scripted view still runs.
+    void SetOverride(bool on) { mOverride = on; }
+    bool IsOverridden() const { return mOverride; }
 
     // The live cameras, for the console commands (null past the last).
     static constexpr std::uint32_t kMaxCameras = 8;
@@ -428,6 +432,7 @@ private:
     KQVector3 mAimPoint{0.0f, 0.0f, 0.0f};
     bool mResetPending = false;
     std::int32_t mAimTargetID = -1;
+    bool mOverride = false;
 
     static SimCamera* sLive[kMaxCameras];
 };

@@ -68,8 +68,11 @@ struct GunshotHit {
     KQVector3 mDirection{1.0f, 0.0f, 0.0f};
 };
 
-// The collision filter of explosion line-of-sight rays.
-inline constexpr std::uint32_t kExplosionRayFilter = 257;
+// The collision filter of explosion line-of-sight rays: the filter-word bits of the bodies they
+// pass through. Bit 0 is a soldier's (and a mounted gun's), bit 8 a piece of debris; 0x800 is
+// a soldier's limbs, which rays meet as phantoms while he lives, so that a blast at his feet
+// would otherwise be stopped by his own legs before it reaches anything beyond him.
+inline constexpr std::uint32_t kExplosionRayFilter = 257 | 0x800;
 
 class VokSimController : public KQGameObject, public IVokSimController, public ISimBodyOwner, public IAwarenessUnit,
                          public ISimAimCandidate {

@@ -1,7 +1,8 @@
 // The world of the map objects' tests: the simulation's test world (a game of three systems,
 // system 0 the master), a data manager with one gun (index 0, kill energy 1500 at every
 // range), an effects slot and a script manager that count what they are asked, and map
-// objects made from a placed actor whose model node carries the test's property text.
+// objects made from a placed actor whose model node carries the test's property text, and
+// soldiers of the game known to the object manager.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,12 +11,14 @@
 #include <sstream>
 #include <vector>
 
+#include "human/soldier/SimHuman.h"
 #include "objects/mapobjects/SimDynamic.h"
 #include "render/model/FakeModelOf.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
 #include "sim/IVokScriptMgr.h"
 #include "sim/effects/IVokEffectsMgr.h"
+#include "sim/payloads/SimHumanInitData.h"
 #include "simulation/CombatFixture.h"
 #include "objects/guns/GunFixture.h"
 
@@ -74,7 +77,9 @@ protected:
                       kMsgID_DeleteGameObject, kMsgID_TriggerLightning});
     }
     void TearDown() override {
+        for (const auto& soldier : soldiers_) objects_.mObjects.erase(soldier->GetGameObjectID());
         objects_made_.clear();
+        soldiers_.clear();
         actors_.clear();
         IVokScriptMgr::Set(previousScripts_);
         IVokEffectsMgr::Set(previousEffects_);
@@ -116,6 +121,24 @@ protected:
         return made;
     }
 
+    // A soldier of the game standing at the point, known to the object manager.
+    SimHuman& Soldier(std::uint32_t id, const KQVector3& at) {
+        auto* soldier = new SimHuman();
+        soldier->SetGameObjectID(id);
+        soldier->SetOwner(0);
+        SimHumanInitData init;
+        init.SetStartPosition(at);
+        soldier->Initialize(&init);
+        soldiers_.emplace_back(soldier, [](SimHuman* s) { s->Release(); });
+        objects_.mObjects[id] = soldier;
+        Walk(*soldier, at);
+        return *soldier;
+    }
+    static void Walk(SimHuman& soldier, const KQVector3& to) {
+        soldier.SetCurrentLocation(to);
+        soldier.SetPosition(to);
+    }
+
     // A shot of the fixture's gun at the object from range 5.
     static GunshotHit Shot(const KQVector3& point = KQVector3(1.5f, 0.0f, 0.5f)) {
         GunshotHit hit;
@@ -145,6 +168,7 @@ protected:
     CountingScripts scripts_;
     std::vector<std::unique_ptr<SimDynamic>> objects_made_;
     std::vector<std::unique_ptr<Actor>> actors_;
+    std::vector<std::unique_ptr<SimHuman, void (*)(SimHuman*)>> soldiers_;
 
 private:
     IVokEffectsMgr* previousEffects_ = nullptr;

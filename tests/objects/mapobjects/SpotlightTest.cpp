@@ -8,7 +8,6 @@
 #include "objects/mapobjects/MapObjectFixture.h"
 #include "human/soldier/SimHuman.h"
 #include "objects/mapobjects/SimSpotlight.h"
-#include "sim/payloads/SimHumanInitData.h"
 
 namespace objects_test {
 namespace {
@@ -30,23 +29,6 @@ protected:
         return MakeOn<SimSpotlight>(root, KQVector3(0.0f, 0.0f, 0.0f), true, id);
     }
 
-    // A soldier of the game standing at the point, known to the object manager.
-    SimHuman& Soldier(std::uint32_t id, const KQVector3& at) {
-        auto* soldier = new SimHuman();
-        soldier->SetGameObjectID(id);
-        soldier->SetOwner(0);
-        SimHumanInitData init;
-        init.SetStartPosition(at);
-        soldier->Initialize(&init);
-        soldiers_.emplace_back(soldier, [](SimHuman* s) { s->Release(); });
-        objects_.mObjects[id] = soldier;
-        Walk(*soldier, at);
-        return *soldier;
-    }
-    static void Walk(SimHuman& soldier, const KQVector3& to) {
-        soldier.SetCurrentLocation(to);
-        soldier.SetPosition(to);
-    }
     // 875 as the master sends it.
     static void Track(SimSpotlight& light, std::uint32_t soldierID) {
         bus_test::MessageRef track(kMsgID_SpotlightTrackTarget);
@@ -61,14 +43,6 @@ protected:
             light.Update();
         }
     }
-    void TearDown() override {
-        for (const auto& soldier : soldiers_) objects_.mObjects.erase(soldier->GetGameObjectID());
-        objects_made_.clear();
-        soldiers_.clear();
-        MapObjectTest::TearDown();
-    }
-
-    std::vector<std::unique_ptr<SimHuman, void (*)(SimHuman*)>> soldiers_;
 };
 
 TEST_F(SpotlightTest, TheBaseDirectionsNameCarriesTheLimits) {

@@ -10,12 +10,10 @@
 #include "data/equipment/ProjectileFile.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
+#include "objects/PlacedModels.h"
 #include "objects/projectile/SimProjectile.h"
 #include "platform/physics/PhysBody.h"
-#include "platform/gfx/RecordingGfx.h"
 #include "platform/physics/PhysShapes.h"
-#include "render/IKQSceneFileLoader.h"
-#include "render/KQDirect3DRenderer.h"
 #include "scene/node/KQNode.h"
 #include "simulation/SimulationFixture.h"
 #include "state/IVokDataMgr.h"
@@ -384,45 +382,25 @@ TEST(SimProjectileState, TheChangeTestAndStreamForm) {
 namespace objects_test {
 namespace {
 
-// The scene files the renderer finds: every placed object loads as a fresh node.
-class PlacedObjects final : public IKQSceneFileLoader {
-public:
-    IKQNode* LoadPreloaded(const char* name, std::uint32_t, bool) override {
-        names.emplace_back(name);
-        return new KQNode();
-    }
-    IKQNode* LoadConverted(const char*, std::istream&, std::uint32_t, bool) override { return nullptr; }
-    IKQNode* LoadText(const char*, std::uint32_t, bool) override { return nullptr; }
-    void AddMapMemory(KQMapMemoryStats*) override {}
-    std::vector<std::string> names;
-};
-
 class ProjectileModelTest : public SimProjectileTest {
 protected:
     void SetUp() override {
         SimProjectileTest::SetUp();
-        plat::SetGfxSystemOverride(&gfx_);
-        renderer_ = KQDirect3DRenderer::Create();
-        previousLoader_ = IKQSceneFileLoader::Set(&loader_);
+        models_ = std::make_unique<PlacedModels>();
     }
     void TearDown() override {
         projectiles_.clear();
-        IKQSceneFileLoader::Set(previousLoader_);
-        delete renderer_;
-        plat::SetGfxSystemOverride(nullptr);
+        models_.reset();
         SimProjectileTest::TearDown();
     }
-    plat::RecordingGfxSystem gfx_;
-    KQDirect3DRenderer* renderer_ = nullptr;
-    PlacedObjects loader_;
-    IKQSceneFileLoader* previousLoader_ = nullptr;
+    std::unique_ptr<PlacedModels> models_;
 };
 
 TEST_F(ProjectileModelTest, APlacedObjectModelHangsUnderTheProjectilesNode) {
     data_.mGrenade.SetModelFileName(KQString("grenade.pob"));
     log_.Clear();
     SimProjectile& p = Launch(0, KQVector3(0, 0, 5), KQVector3(5, 0, 0));
-    EXPECT_EQ(loader_.names, std::vector<std::string>{"grenade.xpob"});
+    EXPECT_EQ(models_->loader.names, std::vector<std::string>{"grenade.xpob"});
     ASSERT_NE(p.GetNode(), nullptr);
     EXPECT_EQ(p.GetNode()->GetNumberOfChildren(), 1u);
     EXPECT_EQ(log_.Text().find("Could not load model"), std::string::npos) << log_.Text();

@@ -19,6 +19,7 @@
 #include "simulation/SimulationFixture.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "support/AssertRecorder.h"
+#include "world/physics/RigidBodyCollisionFilter.h"
 
 namespace simulation_test {
 namespace {
@@ -397,7 +398,8 @@ TEST_F(VokSimControllerTest, ExplosionsReachLocationsInRangeAndInSight) {
             EXPECT_EQ(target.mBlasts[i].mForced, c.forced);
         }
         EXPECT_EQ(target.GetLastExplosionSerial(), c.blasts ? 7 : -1);
-        for (std::uint32_t mask : scene_.mMasks) EXPECT_EQ(mask, 257u);
+        // Soldiers, their limbs and debris shelter nothing from a blast.
+        for (std::uint32_t mask : scene_.mMasks) EXPECT_EQ(mask, 257u | RigidBodyCollisionFilter::kFlag_RagdollBone);
     }
 }
 
