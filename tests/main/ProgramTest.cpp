@@ -604,6 +604,12 @@ int StartSampleMissionWithConsole(ProgramRun& run, pid_t& pid) {
     for (int i = 0; port > 0 && i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    // The status turns to running as the start's synchronisation ends; the action begins (the
+    // clock unpaused, the script's start-up run: m01 says so) at the next update. A command
+    // between the two would catch the mission half started.
+    for (int i = 0; port > 0 && i < 3000 && !Has(run.Log(), "m01 action begins"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Has(run.Log(), "m01 action begins")) << run.Log();
     return Has(run.Log(), "Status is Running") ? port : 0;
 }
 
