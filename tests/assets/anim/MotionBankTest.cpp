@@ -215,6 +215,9 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         // Standing, crouched and prone with a grenade in hand; the prone holster and draw.
         {"5019_us_alert_grn", 0.0f},      {"5033_cs_alert_grn", 0.0f},     {"5065_ps_cmbt_grn", 0.0f},
         {"5485_pa_hls_grn", 0.0f},        {"5486_pa_drw_grn", 0.0f},
+        // A hand-held item's holster and draw, upright and crouched.
+        {"5457_ua_hls_kit", 0.0f},        {"5458_ua_drw_kit", 0.0f},       {"5467_ca_hls_kit", 0.0f},
+        {"5468_ca_drw_kit", 0.0f},
         // Peeks to the left and right in each stance, with a rifle and with a grenade.
         {"5258_ua_pkl", 0.0f},            {"5259_ua_pkr", 0.0f},           {"5260_ua_pkl_gn", 0.0f},
         {"5261_ua_pkr_gn", 0.0f},         {"5270_ca_pkl", 0.0f},           {"5271_ca_pkr", 0.0f},
