@@ -3,6 +3,7 @@
 // reliability, the inner messages' timestamps, downloaded data, and bodies that do not decode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -55,10 +56,14 @@ protected:
     }
     // The comm buffer of a body: type, scope flags 1 and the body as a block.
     static std::vector<std::uint8_t> Wire(std::uint16_t type, const std::vector<std::uint8_t>& body) {
-        std::vector<std::uint8_t> bytes = {0x04, static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(type >> 8),
-                                           0x02, 0x01, 0x09, static_cast<std::uint8_t>(body.size()),
-                                           static_cast<std::uint8_t>(body.size() >> 8)};
-        bytes.insert(bytes.end(), body.begin(), body.end());
+        const std::uint8_t head[8] = {0x04, static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(type >> 8),
+                                      0x02, 0x01, 0x09, static_cast<std::uint8_t>(body.size()),
+                                      static_cast<std::uint8_t>(body.size() >> 8)};
+        // Sized once and filled (an insert after an initialiser list trips GCC 12's bounds
+        // warning in the optimised build).
+        std::vector<std::uint8_t> bytes(sizeof head + body.size());
+        std::copy(std::begin(head), std::end(head), bytes.begin());
+        std::copy(body.begin(), body.end(), bytes.begin() + sizeof head);
         return bytes;
     }
     // The body the class writes for the message.
