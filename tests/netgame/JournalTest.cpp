@@ -133,6 +133,8 @@ TEST_F(JournalTest, ABrokenRecordingEndsPlaybackWithALine) {
     };
     const Case cases[] = {
         {"no start time", std::string(2, '\0'), "ends before its start time"},
+        {"a start time of minus infinity", std::string("\x00\x00\x80\xFF", 4) + std::string("\xA6\x00", 2),
+         "start time is not a finite number"},
         {"a class without adapter", start + std::string("\x05\x00\x01\x02", 4), "has no network message class"},
         {"cut in the class id", start + std::string("\xA6", 1), "ends inside a record"},
         {"cut in the body", start + std::string("\xA6\x00\xF4\x01\x0C", 5), "ends inside a record of class 166"},

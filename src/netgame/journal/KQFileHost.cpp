@@ -1,5 +1,7 @@
 #include "netgame/journal/KQFileHost.h"
 
+#include <cmath>
+
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/classes/IKQClassUtils.h"
@@ -44,6 +46,12 @@ bool KQInputFileHost::Open(float now) {
     mRecordedStartTime = reader.Get<float>();
     if (!reader.Ok()) {
         KQChannelLine(0, "KQInputFileHost::Open - the journal ends before its start time, not played");
+        return false;
+    }
+    // The file is outside the program: a start time that is no number would hold every
+    // record back for ever.
+    if (!std::isfinite(mRecordedStartTime)) {
+        KQChannelLine(0, "KQInputFileHost::Open - the journal's start time is not a finite number, not played");
         return false;
     }
     mConnectStatus = kOpen;
@@ -101,6 +109,12 @@ KQInputFileHost::Step KQInputFileHost::Update(std::int8_t sender, float now) {
             adapter->Release();
             KQChannelLine(0, "KQInputFileHost::Update - the journal ends inside a record of class ", classID,
                           ", playback ends");
+            return Step::kBroken;
+        }
+        if (!std::isfinite(adapter->GetGameMessage()->GetTimestamp())) {
+            adapter->Release();
+            KQChannelLine(0, "KQInputFileHost::Update - a record of class ", classID,
+                          " has a time that is not a finite number, playback ends");
             return Step::kBroken;
         }
         mPendingMessage = adapter;
