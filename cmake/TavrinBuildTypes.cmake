@@ -19,6 +19,13 @@ foreach(lang C CXX)
   set(CMAKE_${lang}_FLAGS_FASTCAP "-O2 -g -finstrument-functions -finstrument-functions-exclude-file-list=/usr/include")
   set(CMAKE_${lang}_FLAGS_TESTING "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow")
 endforeach()
+# The fuzz targets need only line tables for the sanitizers' reports; full debug information
+# in each of a hundred statically linked targets costs gigabytes of disk.
+if(TAVRIN_BUILD_FUZZ)
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_DEBUG "-O0 -gline-tables-only")
+  endforeach()
+endif()
 set(CMAKE_EXE_LINKER_FLAGS_DEBUG "")
 set(CMAKE_EXE_LINKER_FLAGS_PROFILE "")
 set(CMAKE_EXE_LINKER_FLAGS_FASTCAP "")
@@ -38,6 +45,11 @@ add_compile_definitions(
 # Each function in a section of its own, so that the program's link can place the functions
 # a run calls side by side (see TavrinLayout.cmake); other links lay them out as before.
 add_compile_options(-ffunction-sections)
+
+# Debug sections compressed in objects and programs: the debuggers and the sanitizers'
+# symbolisers read them as they are, and a full set of builds fits the disk.
+add_compile_options(-gz)
+add_link_options(-gz)
 
 set(TAVRIN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(TAVRIN_WERROR)
