@@ -1,6 +1,7 @@
-// The AI manager's world queries on the simulation's soldiers: who scatters from a danger
-// point (the ground plane only, the edge not included, soldiers without an AI passed over),
-// and what a line of fire's cast answers.
+// The AI manager's world queries on the simulation's soldiers, vehicles and guns: who scatters
+// from a danger point (the ground plane only, the edge not included, soldiers without an AI
+// passed over), the nearest enemy vehicle a soldier may fight, the gun he may take for a
+// target, and what a line of fire's cast answers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include "ai/VokAIMgr.h"
 #include "behaviors/BehaviorTable.h"
 #include "behaviors/PlanStepBehaviors.h"
+#include "objects/vehicles/StubVehicle.h"
+#include "scene/portal/Actor.h"
+#include "sim/objects/ISimGun.h"
 #include "simulation/SimulationMgrFixture.h"
 #include "support/AssertRecorder.h"
 
@@ -18,12 +22,74 @@ namespace {
 using simulation_test::kClass_Soldier;
 using simulation_test::TestController;
 
+constexpr std::uint16_t kClass_Vehicle = 40;
+constexpr std::uint16_t kClass_Gun = 52;
+
+// A real vehicle of the simulation's list that stands where the test puts it: a ground
+// vehicle or an aircraft, a wreck or not, with the riders the test seats.
+class QueryVehicle : public objects_test::StubVehicle {
+public:
+    QueryVehicle() {
+        auto* body = new Actor(0);
+        body->SetNode(new KQNode());
+        SetActor(body, nullptr);
+    }
+    void Initialize(KQObject*) override {}
+    bool IsGroundVehicle() const override { return mGround; }
+    void Seat(VokSimController* rider) {
+        SimVehicleSeat seat;
+        seat.mOccupied = rider != nullptr;
+        seat.mHuman = rider;
+        mSeats.Add(seat);
+    }
+    void Wreck() { GetCurrentState().mTimeOfDeath = 1.0f; }
+    bool mGround = true;
+};
+
+// A gun of the simulation's list: standing free or carried by another object, aiming where
+// the test lets it, manned by whom the test says.
+class QueryGun : public TestController, public ISimGun {
+public:
+    ISimGun* GetSimGunInterface() override { return this; }
+    bool IsSimGun() const override { return true; }
+    bool IsAAGun() const override { return false; }
+    bool IsFiring() const override { return false; }
+    VokSimController* GetGunner() const override { return mGunner; }
+    KQNode* GetGunModelNode() const override { return nullptr; }
+    float GetAimHeading() const override { return 0.0f; }
+    bool CanBeMannedBy(const VokSimController&) const override { return true; }
+    bool CanBeReachedBy(const VokSimController&) const override { return true; }
+    bool CanAimAt(const KQVector3&) const override { return mCanAim; }
+    bool IsAttached() const override { return mAttached; }
+    KQVector3 GetManningPoint() const override { return GetWorldPosition(); }
+    void SetHorizontalAngle(float) override {}
+    void SetVerticalAngle(float) override {}
+    void StartFiring() override {}
+    void FireDueRounds() override {}
+    void StopFiring() override {}
+    void SetGunner(VokSimController* soldier) override { mGunner = soldier; }
+    void ClearGunner() override { mGunner = nullptr; }
+    void SaveFrameStates() override {}
+    VokSimController* mGunner = nullptr;
+    bool mCanAim = true;
+    bool mAttached = false;
+};
+
+KQStreamable* MakeQueryVehicle() { return new QueryVehicle(); }
+KQStreamable* MakeQueryGun() {
+    auto* gun = new QueryGun();
+    gun->mClassID = kClass_Gun;
+    return gun;
+}
+
 class WorldQueriesTest : public simulation_test::SimulationMgrTest {
 protected:
     void SetUp() override {
         SimulationMgrTest::SetUp();
         previousFactory_ = IHumanAIFactory::Set(&factory_);
         BehaviorTable::Install();
+        IKQClassUtils::Get()->RegisterClass(kClass_Vehicle, &MakeQueryVehicle);
+        IKQClassUtils::Get()->RegisterClass(kClass_Gun, &MakeQueryGun);
         ai_ = VokAIMgr::Create();
         ASSERT_EQ(ai_->Initialize(), 0);
         ASSERT_TRUE(ai_->CreateCompanyAI(0, "River Militia"));
@@ -50,6 +116,23 @@ protected:
         return made;
     }
     KQScript& Script(std::uint32_t id) { return ai_->GetHumanAIByID(id)->GetAI(); }
+    QueryVehicle* Vehicle(std::uint32_t id, const KQVector3& at, std::int32_t team, bool ground = true) {
+        Make(id, kClass_Vehicle, "vehicle");
+        auto* made = dynamic_cast<QueryVehicle*>(objects_->GetGameObject(id));
+        if (!made) return nullptr;
+        made->SetPosition(at);
+        made->SetTeam(team);
+        made->mGround = ground;
+        return made;
+    }
+    QueryGun* Gun(std::uint32_t id, const KQVector3& at, bool attached) {
+        auto* made = dynamic_cast<QueryGun*>(Make(id, kClass_Gun, "gun"));
+        if (!made) return nullptr;
+        made->SetPosition(at);
+        made->mAttached = attached;
+        return made;
+    }
+    const IHumanAI* AIOf(std::uint32_t id) { return ai_->GetHumanAIByID(id); }
 
     ai_test::CountingFactory factory_;
     VokAIMgr* ai_ = nullptr;
@@ -86,8 +169,8 @@ TEST_F(WorldQueriesTest, SoldiersInsideTheRadiusAndItsMarginRunInFrontOfWhatThey
 
 TEST_F(WorldQueriesTest, ALineOfFireIsClearPastTheRangeOrOnItsTarget) {
     const KQVector3 start(0.0f, 0.0f, 1.0f);
-    TestController* target = Make(20, 40, "target");
-    TestController* other = Make(21, 40, "other");
+    const VokSimController* target = Vehicle(20, KQVector3(4.0f, 0.0f, 1.0f), 1);
+    const VokSimController* other = Vehicle(21, KQVector3(5.0f, 0.0f, 1.0f), 1);
     ASSERT_TRUE(target && other);
     struct Case {
         const char* what;
@@ -113,6 +196,104 @@ TEST_F(WorldQueriesTest, ALineOfFireIsClearPastTheRangeOrOnItsTarget) {
     KQVector3 hitPoint(7.0f, 7.0f, 7.0f);
     EXPECT_TRUE(ai_->HasLineOfFire(start, start, 0.5f, 0, nullptr, nullptr, hitPoint)) << "no way, nothing between";
     EXPECT_FLOAT_EQ(hitPoint.x, 7.0f) << "nothing cast";
+}
+
+TEST_F(WorldQueriesTest, TheNearestEnemyVehicleIsWithinSixtyOfAnotherTeamAndInTheGunsReach) {
+    TestController* seeker = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(seeker, nullptr);
+    seeker->SetTeam(0);
+    QueryVehicle* edge = Vehicle(30, KQVector3(60.0f, 0.0f, 0.0f), 1);
+    QueryVehicle* own = Vehicle(31, KQVector3(5.0f, 0.0f, 0.0f), 0);
+    QueryVehicle* wreck = Vehicle(32, KQVector3(6.0f, 0.0f, 0.0f), 1);
+    QueryVehicle* truck = Vehicle(33, KQVector3(0.0f, 40.0f, 0.0f), 1);
+    QueryVehicle* aircraft = Vehicle(34, KQVector3(0.0f, -50.0f, 20.0f), 1, false);
+    ASSERT_TRUE(edge && own && wreck && truck && aircraft);
+    wreck->Wreck();
+    const IHumanAI* ai = AIOf(1);
+
+    EXPECT_EQ(ai_->FindNearestEnemyVehicle(ai, false), truck) << "the edge, the own team and the wreck never";
+    EXPECT_EQ(ai_->FindNearestEnemyVehicle(ai, true), aircraft) << "aircraft only";
+    aircraft->SetPosition(KQVector3(0.0f, 0.0f, 30.0f));
+    EXPECT_EQ(ai_->FindNearestEnemyVehicle(ai, false), aircraft) << "heights count";
+
+    // On a gun standing on its own, only ground vehicles; and only what the gun can aim at.
+    QueryGun* gun = Gun(40, KQVector3(0.0f, 0.0f, 0.0f), false);
+    ASSERT_NE(gun, nullptr);
+    seeker->mMannedGun = gun;
+    EXPECT_EQ(ai_->FindNearestEnemyVehicle(ai, false), truck);
+    EXPECT_EQ(ai_->FindNearestEnemyVehicle(ai, true), nullptr);
+    gun->mAttached = true;
+    EXPECT_EQ(ai_->FindNearestEnemyVehicle(ai, true), aircraft) << "a gun carried by a vehicle fights aircraft";
+    gun->mCanAim = false;
+    EXPECT_EQ(ai_->FindNearestEnemyVehicle(ai, false), nullptr);
+    seeker->mMannedGun = nullptr;
+}
+
+TEST_F(WorldQueriesTest, AMountedGunInRangeEndsTheSearchAndAnotherSoldiersGunIsNeverOffered) {
+    TestController* seeker = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f));
+    TestController* other = Soldier(2, KQVector3(50.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(seeker && other);
+    const KQVector3 target(0.0f, 30.0f, 0.0f);
+    QueryGun* taken = Gun(40, KQVector3(1.0f, 0.0f, 0.0f), false);
+    QueryGun* nearFree = Gun(41, KQVector3(3.0f, 0.0f, 0.0f), false);
+    QueryGun* farFree = Gun(42, KQVector3(6.0f, 0.0f, 0.0f), false);
+    QueryGun* mounted = Gun(43, KQVector3(8.0f, 0.0f, 0.0f), true);
+    QueryGun* nearerMounted = Gun(44, KQVector3(0.0f, 7.0f, 0.0f), true);
+    QueryGun* outOfRange = Gun(45, KQVector3(20.0f, 0.0f, 0.0f), true);
+    ASSERT_TRUE(taken && nearFree && farFree && mounted && nearerMounted && outOfRange);
+    taken->mGunner = other;
+    const IHumanAI* ai = AIOf(1);
+
+    EXPECT_EQ(ai_->FindGunForTarget(ai, target, 10.0f, true), mounted)
+        << "the first mounted gun in range ends the search, a nearer one after it unseen";
+    mounted->mCanAim = false;
+    EXPECT_EQ(ai_->FindGunForTarget(ai, target, 10.0f, true), nearerMounted) << "only guns that aim at the target";
+    nearerMounted->mCanAim = false;
+    EXPECT_EQ(ai_->FindGunForTarget(ai, target, 10.0f, true), nullptr) << "mounted only, out of range not";
+    EXPECT_EQ(ai_->FindGunForTarget(ai, target, 10.0f, false), nearFree) << "the nearest free gun not his";
+
+    nearFree->mGunner = seeker;
+    EXPECT_EQ(ai_->FindGunForTarget(ai, target, 10.0f, false), nearFree) << "his own gun is his";
+    nearFree->mGunner = nullptr;
+
+    // Both kinds found: one of the two, by a draw.
+    mounted->mCanAim = true;
+    bool sawMounted = false, sawFree = false;
+    for (int i = 0; i < 64; ++i) {
+        VokSimController* chosen = ai_->FindGunForTarget(ai, target, 10.0f, false);
+        sawMounted |= chosen == mounted;
+        sawFree |= chosen == nearFree;
+        ASSERT_TRUE(chosen == mounted || chosen == nearFree);
+    }
+    EXPECT_TRUE(sawMounted && sawFree);
+}
+
+TEST_F(WorldQueriesTest, ARiderOfTheTargetVehicleOrItsDriverIsOnTheLineOfFire) {
+    TestController* driver = Make(20, kClass_Soldier, "driver");
+    TestController* rider = Make(21, kClass_Soldier, "rider");
+    TestController* stranger = Make(22, kClass_Soldier, "stranger");
+    QueryVehicle* truck = Vehicle(30, KQVector3(10.0f, 0.0f, 0.0f), 1);
+    QueryVehicle* other = Vehicle(31, KQVector3(20.0f, 0.0f, 0.0f), 1);
+    ASSERT_TRUE(driver && rider && stranger && truck && other);
+    truck->SetDriver(driver);
+    truck->Seat(nullptr);
+    truck->Seat(rider);
+    const KQVector3 start(0.0f, 0.0f, 1.0f), at(10.0f, 0.0f, 1.0f);
+    struct Case {
+        const char* what;
+        const VokSimController* hit;
+        bool clear;
+    };
+    const Case cases[] = {
+        {"the vehicle", truck, true},         {"its driver", driver, true},
+        {"a seated passenger", rider, true},  {"a soldier who does not ride it", stranger, false},
+        {"another vehicle", other, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(VokAIMgr::IsLineOfFireClear(true, c.hit, at, start, 10.0f, truck), c.clear);
+    }
+    truck->SetDriver(nullptr);
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ public:
         void ClearManipulationTarget() override { mController.mTarget = nullptr; }
         void AddReticuleInaccuracy(float amount) override { mController.mReticuleKick += amount; }
         bool IsFirstPersonView() const override { return mController.mFirstPerson; }
+        ISimGun* GetMannedGun() const override { return mController.mMannedGun; }
 
     private:
         TestController& mController;
@@ -145,6 +146,8 @@ public:
     std::uint8_t mPlayer = 255;
     std::uint8_t mPlayerNdx = 255;  // the local controller of the player
     KQGameObject* mTarget = nullptr;
+    // The gun the soldier mans.
+    ISimGun* mMannedGun = nullptr;
     // What reached the soldier's reticule.
     float mReticuleKick = 0.0f;
     // The soldier looks out of his own eyes.
