@@ -24,6 +24,7 @@
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
 #include "simulation/SetupFixture.h"
+#include "support/DruvoCapture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -312,6 +313,45 @@ TEST_F(MissionPlansTest, DestroyTargetsResolveByTheFirstEntryOfTheirScriptId) {
     const auto& target = As<DestroyTargetBehavior>(steps[0]);
     EXPECT_EQ(target.GetTargetID(), -1);
     EXPECT_FLOAT_EQ(target.GetTargetLocation().y, 5.0f);
+}
+
+// A plan's Restart runs the plan again from the current mission's setup: a plan ending in
+// it loops for ever, what follows it never runs, and one of the Restart alone is rebuilt on
+// every run of the script, the pools balanced throughout.
+TEST_F(MissionPlansTest, APlanWithARestartLoopsAndWhatFollowsTheRestartNeverRuns) {
+    simulation_test::MissionData data;
+    IVokDataMgr* previous = IVokDataMgr::Set(&data);
+    simulation_test::ReadSetup(data.Setup(),
+                               "<Engine><PlanList><Plan VeskId=\"5\" ScriptId=\"50\" Name=\"loop\">"
+                               "<Alertness State=\"1\"/><Restart/><Voice File=\"never.wav\"/></Plan>"
+                               "<Plan VeskId=\"6\" ScriptId=\"60\" Name=\"only\"><Restart/></Plan></PlanList></Engine>");
+    tavrin::test::DruvoCapture link;
+    AssignFireTeamPlan(*team_, data.Setup(), 5);
+    ASSERT_EQ(Steps(*team_).size(), 3u);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        team_->Execute(team_);
+        ASSERT_TRUE(team_->IsTopBehavior(kTeamRestartPlanType)) << "the state change done";
+        EXPECT_EQ(Steps(*team_).size(), 2u);
+        team_->Execute(team_);
+        ASSERT_TRUE(team_->IsTopBehavior(kTeamStateChangeType)) << "back at the first step";
+        EXPECT_EQ(Steps(*team_).size(), 3u);
+        EXPECT_EQ(Steps(*team_).back()->Type(), kTeamVoiceBehaviorType) << "the step after the restart waits on";
+        EXPECT_EQ(Behavior::mInUse, inUse_ + 3);
+    }
+
+    AssignFireTeamPlan(*team_, data.Setup(), 6);
+    link.Clear();
+    for (int round = 0; round < 4; ++round) {
+        team_->Execute(team_);
+        ASSERT_EQ(Steps(*team_).size(), 1u);
+        ASSERT_TRUE(team_->IsTopBehavior(kTeamRestartPlanType));
+        EXPECT_EQ(Behavior::mInUse, inUse_ + 1);
+    }
+    EXPECT_EQ(link.Records(5).size(), 4u) << "one loop line a run";
+    EXPECT_EQ(asserts_.Count(), 0u);
+    team_->Clear();
+    IVokDataMgr::Set(previous);
 }
 
 }  // namespace
