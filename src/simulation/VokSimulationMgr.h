@@ -598,6 +598,9 @@ public:
     // The tracer of a shot to what it meets first (none within 1.0 m of the muzzle), or 100 m
     // ahead when it meets nothing.
     void ShowTracer(const KQVector3& muzzle, const KQVector3& direction, const VokSimController* shooter);
+    // A vehicle weapon's aim line: from the point to what a ray along the direction meets
+    // first (10000 long, the vehicle passed over), or 100 ahead when it meets nothing.
+    void ShowAimLine(const KQVector3& point, const KQVector3& direction, const VokSimController* vehicle);
     KQBoundbox GetWorldBounds() const override;
     bool GetSurfaceAt(const KQVector3& point, std::int32_t& surfaceValue) const override;
     // 1.0 when something lies between the drawn view's camera and the point (the camera's

@@ -12,6 +12,7 @@
 #include "objects/vehicles/VehicleBodyArrays.h"
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysShapes.h"
+#include "render/IKQModel.h"
 #include "render/IKQNode.h"
 #include "scene/node/KQNode.h"
 #include "sim/effects/IVokEffectsMgr.h"
@@ -452,6 +453,35 @@ void SimHelicopter::TurnRotors(float topStep, float dt) {
         rear->GetLocalTransform().SetRotation(rotation);
     }
 }
+
+// --- Rotor geometry
+
+namespace {
+
+KQVector3 RotorPosition(const KQNode* node) {
+    return node ? node->GetWorldTransform().GetPosition() : KQVector3(0.0f, 0.0f, 0.0f);
+}
+
+KQVector3 RotorAxis(const KQNode* node, const KQVector3& axis) {
+    return node ? node->GetWorldTransform().Rotate(axis) : axis;
+}
+
+float RotorRadius(const KQNode* node) {
+    const IKQModel* model = node ? node->GetModel() : nullptr;
+    return model ? model->GetBoundingSphere().GetRadius() * 0.5f : 0.0f;
+}
+
+const KQVector3 kTopRotorAxis(0.0f, 0.0f, 1.0f);
+const KQVector3 kRearRotorAxis(0.0f, -1.0f, 0.0f);
+
+}  // namespace
+
+KQVector3 SimHelicopter::GetTopRotorPosition() const { return RotorPosition(mTopPropellor.mRealNode); }
+KQVector3 SimHelicopter::GetRearRotorPosition() const { return RotorPosition(mRearPropellor.mRealNode); }
+KQVector3 SimHelicopter::GetTopRotorAxis() const { return RotorAxis(mTopPropellor.mRealNode, kTopRotorAxis); }
+KQVector3 SimHelicopter::GetRearRotorAxis() const { return RotorAxis(mRearPropellor.mRealNode, kRearRotorAxis); }
+float SimHelicopter::GetTopRotorRadius() const { return RotorRadius(mTopPropellor.mRealNode); }
+float SimHelicopter::GetRearRotorRadius() const { return RotorRadius(mRearPropellor.mRealNode); }
 
 // --- Seats
 

@@ -110,6 +110,16 @@ public:
     float GetAverageThrottle() const;
     // 0 when the rotors stand, 1 at full speed.
     float GetRotorSpeed() const { return mRotorRate / kMaxRotorRate; }
+    // Each rotor's still model: its place in the world, the world direction it turns about
+    // (the top one the vertical, the rear one -y, each turned by its node) and its radius
+    // (half its bounding sphere's). Without the model, the origin, the untouched axis and 0.
+    KQVector3 GetTopRotorPosition() const;
+    KQVector3 GetRearRotorPosition() const;
+    KQVector3 GetTopRotorAxis() const;
+    KQVector3 GetRearRotorAxis() const;
+    float GetTopRotorRadius() const;
+    float GetRearRotorRadius() const;
+    bool GetAimPoint(std::int32_t item, const KQVector3& direction) const override { return ShowItemAimLine(item, direction); }
 
     // --- Rotors, placement and physics
     // Ignored while the helicopter is dead.

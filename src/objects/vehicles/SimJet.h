@@ -61,6 +61,7 @@ public:
     void Enable() override;
     void SetVehiclePosition(const KQVector3& position) override;
     bool IsJet() const override { return true; }
+    bool GetAimPoint(std::int32_t item, const KQVector3& direction) const override { return ShowItemAimLine(item, direction); }
     bool CanFireItem(std::uint8_t) const override { return true; }
     // A jet carries no items: every slot is emptied first.
     bool InitializeModels() override;

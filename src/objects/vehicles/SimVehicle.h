@@ -171,6 +171,14 @@ public:
     bool IsGroundVehicle() const override { return false; }
     virtual bool IsHelicopter() const { return false; }
     virtual bool IsJet() const { return false; }
+    // The aim line of a vehicle weapon (an aircraft's): false when the vehicle shows none.
+    virtual bool GetAimPoint(std::int32_t item, const KQVector3& direction) const {
+        (void)item;
+        (void)direction;
+        return false;
+    }
+    // A firearm at that item with a round in it or in reserve.
+    bool HasAmmo(std::int32_t item) const;
     virtual bool StopsWithoutDriver() const { return false; }
     // The ground vehicle's mark of a damaged truck, kept and streamed by the base.
     void SetGroundVehicleFlag(bool on) { mGroundVehicleFlag = on ? 1 : 0; }
@@ -432,6 +440,9 @@ public:
 protected:
     // The scene file of the model; null when none loads.
     virtual KQNode* LoadModel(const KQString& fileName);
+    // The aircraft's aim display: a firearm with rounds at that item draws its line from the
+    // weapon's helper point along the direction; false at the first test that fails.
+    bool ShowItemAimLine(std::int32_t item, const KQVector3& direction) const;
     void SetDestructionStarted(bool on) { mDestructionStarted = on; }
     void SetDamageEnergy(float energy) { mDamageEnergy = energy; }
     // The kinds' dying countdown: their damage starts it, their update runs it down.

@@ -21,6 +21,7 @@
 #include "render/IKQNode.h"
 #include "scene/node/KQNode.h"
 #include "sim/effects/IVokEffectsMgr.h"
+#include "simulation/VokSimulationMgr.h"
 #include "sound/controllers/KQAudioController.h"
 
 namespace {
@@ -234,6 +235,21 @@ bool SimVehicle::ThrowItem(std::int32_t item) {
     if (!mState.IsDead() || KQClockMgr::GameTime() - mState.mTimeOfDeath <= kFireGraceAfterDeath) return true;
     KQChannelLine(0, "SimVehicle: ", GetActorName().CStr(), ": tried to throw item but has been dead too long");
     return false;
+}
+
+// --- Aim lines
+
+bool SimVehicle::HasAmmo(std::int32_t item) const {
+    const IInventoryItem* held = ItemOf(GetItem(item));
+    const IFirearm* gun = held ? held->GetFirearmConst() : nullptr;
+    return gun && (gun->RoundsInWeapon() > 0 || gun->TotalRounds() > 0);
+}
+
+bool SimVehicle::ShowItemAimLine(std::int32_t item, const KQVector3& direction) const {
+    if (!IsFirearmAt(item) || !HasAmmo(item)) return false;
+    if (VokSimulationMgr* sim = VokSimulationMgr::Get())
+        sim->ShowAimLine(GetMuzzlePoint(static_cast<std::uint32_t>(item)), direction, this);
+    return true;
 }
 
 // --- Muzzles and directions

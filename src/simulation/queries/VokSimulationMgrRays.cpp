@@ -33,6 +33,7 @@ constexpr float kMissAhead = 500.0f;
 constexpr float kTracerMinimum = 1.0f;
 constexpr float kTracerMissLength = 100.0f;
 constexpr float kTracerParameter = 150.0f;
+constexpr float kAimLineMissLength = 100.0f;
 constexpr std::uint16_t kNoRoom = 0xFFFF;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 // The longest room name a reference may carry.
@@ -266,4 +267,15 @@ void VokSimulationMgr::ShowTracer(const KQVector3& muzzle, const KQVector3& dire
     if (ISimTracers* tracers = ISimTracers::Get())
         tracers->AddTracer(muzzle, end, human ? kSoldierTracerColour : kTracerColour,
                            human ? kSoldierTracerWidth : kTracerWidth, kTracerParameter);
+}
+
+void VokSimulationMgr::ShowAimLine(const KQVector3& point, const KQVector3& direction,
+                                   const VokSimController* vehicle) {
+    const KQVector3 along = Unit(direction);
+    KQVector3 end = point + along * kAimLineMissLength;
+    const SimScene* scene = Scene();
+    SimCastRayResult hit;
+    if (scene && scene->CastRay(KQLine3(point, along), hit, kRayLength, vehicle, kTracerMask, false)) end = hit.mPoint;
+    if (ISimTracers* tracers = ISimTracers::Get())
+        tracers->AddTracer(point, end, kTracerColour, kTracerWidth, kTracerParameter);
 }

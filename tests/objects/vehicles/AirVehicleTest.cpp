@@ -10,6 +10,7 @@
 
 #include "data/equipment/ExplosionData.h"
 #include "data/equipment/GunFile.h"
+#include "objects/items/Firearm.h"
 #include "objects/items/ThrownItem.h"
 #include "objects/vehicles/GroundVehicleFixture.h"
 #include "objects/vehicles/RecordedVehicleEffects.h"
@@ -25,7 +26,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // A model node of a box of that half size.
 KQNode* BoxNode(const char* name, const KQVector3& at, const KQVector3& half) {
-    auto* model = new tavrin::test::FakeRenderModel(name);
+    auto* model = new tavrin::test::FakeRenderModel(name, KQBoundingSphere(KQVector3(0, 0, 0), half.Length()));
     model->box = KQBoundbox(half * -1.0f, half);
     auto* node = new GunModelNode(model, name);
     node->SetName(KQString(name));
@@ -290,6 +291,50 @@ TEST_F(AirVehicleTest, AHelicopterJustAboveTheGroundIsLandedAndAPausedClockChang
     EXPECT_EQ(heli.GetRotorRate(), rate);
     EXPECT_EQ(heli.GetVehicleState().mAcceleration, acceleration);
     EXPECT_TRUE(std::isfinite(heli.GetVehicleState().mAcceleration.LengthSquared()));
+}
+
+// What the helicopter's AI reads of its rotors: where the still models stand, the axes they
+// turn about in the world and their size, all turning with the helicopter; and the aim line
+// of a weapon, shown only for a firearm with rounds.
+TEST_F(AirVehicleTest, TheRotorsTurnWithTheHelicopterAndOnlyALoadedGunShowsAnAimLine) {
+    TestHelicopter heli;
+    PlaceAir(heli, 5, KQVector3(0, 0, 0));
+    heli.PlaceAt(KQVector3(10.0f, 20.0f, 0.0f), KQVector3(0, 1, 0), 0.0f);
+    Frames(heli, 1);
+    const KQVector3 at = heli.GetWorldPosition();
+    const KQVector3 top = heli.GetTopRotorPosition() - at;
+    const KQVector3 rear = heli.GetRearRotorPosition() - at;
+    EXPECT_NEAR(top.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(top.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(rear.x, -0.3f, 1e-4f) << "the tail's (-5, 0.3) turned a quarter left";
+    EXPECT_NEAR(rear.y, -5.0f, 1e-4f);
+    EXPECT_NEAR(rear.z - top.z, 1.5f - 2.2f, 1e-4f);
+    const KQVector3 topAxis = heli.GetTopRotorAxis();
+    const KQVector3 rearAxis = heli.GetRearRotorAxis();
+    EXPECT_NEAR(topAxis.z, 1.0f, 1e-4f);
+    EXPECT_NEAR(rearAxis.x, 1.0f, 1e-4f) << "-y turned a quarter left";
+    EXPECT_NEAR(rearAxis.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(heli.GetTopRotorRadius(), KQVector3(4.0f, 0.2f, 0.05f).Length() * 0.5f, 1e-5f)
+        << "half the still model's sphere";
+    EXPECT_NEAR(heli.GetRearRotorRadius(), KQVector3(0.8f, 0.05f, 0.2f).Length() * 0.5f, 1e-5f);
+
+    EXPECT_FALSE(heli.GetAimPoint(0, KQVector3(1, 0, 0))) << "no item";
+    ThrownItem* grenade = ThrownItem::Create();
+    heli.mInventory.SetItem(0, grenade);
+    grenade->Release();
+    EXPECT_FALSE(heli.GetAimPoint(0, KQVector3(1, 0, 0))) << "no firearm";
+    EXPECT_FALSE(heli.HasAmmo(0));
+    airData_.mGun.SetMagazineCapacity(0);
+    Firearm* gun = Firearm::Create();
+    gun->SetDataIndex(0);
+    heli.mInventory.SetItem(1, gun);
+    gun->Release();
+    gun->SetMagazineCount(2);
+    EXPECT_FALSE(heli.GetAimPoint(1, KQVector3(1, 0, 0))) << "two empty magazines";
+    airData_.mGun.SetMagazineCapacity(30);
+    gun->SetMagazineCount(2);
+    ASSERT_TRUE(heli.HasAmmo(1));
+    EXPECT_TRUE(heli.GetAimPoint(1, KQVector3(1, 0, 0)));
 }
 
 TEST_F(AirVehicleTest, TheHelicoptersStreamKeepsItsLandingAndRefusesAnUnknownRoom) {
