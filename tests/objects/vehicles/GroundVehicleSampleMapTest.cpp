@@ -2,7 +2,9 @@
 // static world as the game loads it from its cache: it stands on its four wheels, drives
 // ahead on the gas, turns with the steering and stops; soldiers board it (a driver and the
 // bed) and leave it, the bed's riders one after another through its queue; and our tracked
-// carrier (data/actor/crawler.vcl), whose twelve wheels come from its treads' bones and motion bank.
+// carrier (data/actor/crawler.vcl), whose twelve wheels come from its treads' bones and motion bank;
+// and the ford mission's gunship (data/actor/kite.vcl), whose rotors spin up to their blurred
+// models two seconds after they are switched on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "objects/guns/GunFixture.h"
 #include "objects/vehicles/FakeRider.h"
 #include "objects/vehicles/SimGroundVehicle.h"
+#include "objects/vehicles/SimHelicopter.h"
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysVehicle.h"
 #include "objects/vehicles/VehicleDoor.h"
@@ -38,9 +41,11 @@ public:
     TruckData() : mPrevious(IVokDataMgr::Set(this)) {
         std::ifstream in(DataDir() + "/actor/truck.vcl");
         std::ifstream crawler(DataDir() + "/actor/crawler.vcl");
-        mLoaded = mTruck.LoadFromStream(in) && mCrawler.LoadFromStream(crawler);
+        std::ifstream kite(DataDir() + "/actor/kite.vcl");
+        mLoaded = mTruck.LoadFromStream(in) && mCrawler.LoadFromStream(crawler) && mKite.LoadFromStream(kite);
         mVehicles.Add(&mTruck, "truck.vcl");
         mVehicles.Add(&mCrawler, "crawler.vcl");
+        mVehicles.Add(&mKite, "kite.vcl");
     }
     ~TruckData() override { IVokDataMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
@@ -48,7 +53,7 @@ public:
     const IVokDataTable* GetTable(VokTable table) const override {
         return table == VokTable::Vehicles ? &mVehicles : nullptr;
     }
-    VehicleFile mTruck, mCrawler;
+    VehicleFile mTruck, mCrawler, mKite;
     bool mLoaded = false;
     tavrin::test::FakeDataTable<VehicleFile> mVehicles;
 
@@ -258,6 +263,52 @@ TEST_F(SampleMapTruck, SoldiersBoardTheTruckAndLeaveThroughTheQueue) {
     EXPECT_TRUE(truck_->IsRiding(*riders[1]));
     truck_.reset();
     IVokObjectMgr::Set(previous);
+}
+
+// A helicopter on a steady clock of 60 frames a second.
+class SampleHelicopter : public SimHelicopter {
+protected:
+    float FrameTime() const override { return 1.0f / 60.0f; }
+};
+
+TEST_F(SampleMapTruck, TheGunshipsRotorsShowBlurredTwoSecondsAfterTheyAreSwitchedOn) {
+    ASSERT_TRUE(data_.mLoaded);
+    SampleHelicopter kite;
+    kite.SetGameObjectID(92);
+    kite.SetOwner(0);
+    bus_test::MessageRef init(kMsgID_InitSimVehicle);
+    init->AddPayload("Kite");
+    init->AddPayload("kite.vcl");
+    init->AddPayload(KQVector3(15.5f, 8.2f, 0.0f));
+    init->AddPayload(0u);
+    init->AddPayload(1u);
+    init->AddPayload(1u);
+    init->AddPayload(0.0f);
+    kite.Initialize(init.get());
+    const SimHelicopter::Propellor& top = kite.GetTopPropellor();
+    const SimHelicopter::Propellor& rear = kite.GetRearPropellor();
+    ASSERT_TRUE(top.mBlurryNode && top.mRealNode && rear.mBlurryNode && rear.mRealNode)
+        << "the model has the four blade nodes";
+    EXPECT_TRUE(kite.IsLanded());
+
+    // Switched off, the rotors stop within five seconds and the still models show.
+    kite.SetBladesOn(false);
+    for (int frame = 0; frame < 5 * 60 + 2; ++frame) kite.Update();
+    ASSERT_EQ(kite.GetRotorRate(), 0.0f);
+    ASSERT_FALSE(kite.AreBladesBlurred());
+    EXPECT_FALSE(top.mRealNode->GetStateFlag()) << "the still model shows";
+    EXPECT_TRUE(top.mBlurryNode->GetStateFlag());
+
+    kite.SetBladesOn(true);
+    for (int frame = 0; frame < 60; ++frame) kite.Update();
+    EXPECT_FALSE(kite.AreBladesBlurred()) << "not yet after 1.0 s";
+    for (int frame = 0; frame < 60; ++frame) kite.Update();
+    EXPECT_TRUE(kite.AreBladesBlurred()) << "blurred after 2.0 s";
+    EXPECT_NEAR(kite.GetRotorSpeed(), 1.0f, 0.01f);
+    EXPECT_FALSE(top.mBlurryNode->GetStateFlag()) << "the blurred models show";
+    EXPECT_FALSE(rear.mBlurryNode->GetStateFlag());
+    EXPECT_TRUE(top.mRealNode->GetStateFlag());
+    EXPECT_TRUE(rear.mRealNode->GetStateFlag());
 }
 
 }  // namespace
