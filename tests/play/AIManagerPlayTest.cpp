@@ -2,7 +2,7 @@
 // tuning values (the data has no "aiparams.xml"), builds its behaviour pools once (the memory
 // log shows each pool's blocks), is torn down at the end with every behaviour back and no pool
 // grown, every unit of the mission has its AI, and a saved game of the mission loaded back
-// carries the mission's AI hierarchy.
+// carries the mission's AI hierarchy and the plan step each team is on.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -162,6 +162,9 @@ TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
     const std::string before = run.Report();
     ASSERT_NE(before.find("Valley Guard: \n"), std::string::npos) << before << run.Program().Log();
     EXPECT_NE(before.find("Gate: dumping behaviors...\n"), std::string::npos) << before;
+    // The step of its plan the gate team is on, and the steps behind it.
+    const std::string gatePlan = "Gate: dumping behaviors...\n\tTeamPathBehavior\n\tDelayBehavior\n\tTeamRestartPlan\n";
+    EXPECT_NE(run.Report(true).find(gatePlan), std::string::npos);
 
     const std::string saved = run.Send("savemission");
     ASSERT_EQ(saved.rfind("savemission: ", 0), 0u) << saved;
@@ -169,6 +172,8 @@ TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
     EXPECT_EQ(loaded.rfind("loadmission: loaded", 0), 0u) << loaded << run.Program().Log();
     const std::string after = run.Report();
     EXPECT_EQ(after, before) << "the same companies, platoons, fire teams and soldiers, in order";
+    const std::string afterSteps = run.Report(true);
+    EXPECT_NE(afterSteps.find(gatePlan), std::string::npos) << "the gate team goes on where it was: " << afterSteps;
     EXPECT_EQ(run.Program().Log().find("VokAIMgr::Read"), std::string::npos) << "the AI part was read whole";
 
     EXPECT_EQ(run.Stop(), 130);
