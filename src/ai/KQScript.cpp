@@ -142,8 +142,6 @@ void KQScript::RemoveAt(std::uint32_t position) {
 
 void KQScript::Execute(AI* ai) {
     while (mTopBehavior) {
-        // A finished movement leg hands the frame on; decided before the head runs.
-        const bool leg = IsTopBehavior(kLocationBehaviorType);
         bool completed = false;
         Behavior* addElement = nullptr;
         Behavior* head = mTopBehavior;
@@ -153,11 +151,13 @@ void KQScript::Execute(AI* ai) {
             case AI::ExecuteKind::kFireTeam: head->ExecuteFireTeam(ai, completed, addElement); break;
             default: KQASSERT_TEXT(false, "false"); return;
         }
-        // The head may have emptied the stack (a plan restart releases it): it is not
-        // touched again here.
+        // A finished movement leg hands the frame on. The head may have emptied the stack
+        // (a plan restart releases it): it is asked only while it is still the head, and a
+        // stack changed under it hands nothing on.
+        const bool leg = completed && head == mTopBehavior && head->Type() == kLocationBehaviorType;
         if (completed) PopFront();
         if (addElement) PushFront(addElement);
-        if (!leg || !completed) return;
+        if (!leg) return;
     }
 }
 
