@@ -17,6 +17,9 @@
 namespace {
 
 std::atomic<DruvoAccess::NotificationSink> gSink{&plat::SendNotification};
+// Whether the monitor registered the link: -1 until the link is made, then 0 or 1. The
+// scripts ask on every change, so the answer is kept here rather than asked of the link.
+std::atomic<int> gRegistration{-1};
 
 constexpr std::uint32_t kNameIndexAt = 12;
 constexpr std::uint32_t kNameAt = 16;
@@ -54,7 +57,11 @@ DruvoAccess::NotificationSink DruvoAccess::SetNotificationSink(NotificationSink 
     return gSink.exchange(sink ? sink : &plat::SendNotification);
 }
 
-bool DruvoAccess::IsListening() { return gSink.load(std::memory_order_relaxed) != &plat::SendNotification || Get().mRegistered; }
+bool DruvoAccess::IsListening() {
+    if (gSink.load(std::memory_order_relaxed) != &plat::SendNotification) return true;
+    const int registered = gRegistration.load(std::memory_order_relaxed);
+    return registered < 0 ? Get().mRegistered : registered != 0;
+}
 
 DruvoAccess::DruvoAccess() {
     mBlockedEdges.Start(kDruvoMap_None);
@@ -64,6 +71,7 @@ DruvoAccess::DruvoAccess() {
     // The monitor runs only when its launch option started it, on the loopback address.
     mRegistered = plat::RegisterCommandProcessor(kDruvoProcessorName, &DruvoAccess::ProcessCommand) >= 0;
 #endif
+    gRegistration.store(mRegistered ? 1 : 0, std::memory_order_relaxed);
     if (!mRegistered) {
         KQChannelLine(0, "DmRegisterCommandProcessor failed to register DruvoCommandProcessor");
         return;
