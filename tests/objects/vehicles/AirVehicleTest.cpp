@@ -3,6 +3,7 @@
 // stream forms with what they refuse, the jet's flight and altitude, and the damage of both:
 // gunshots under and over the armour, the helicopter's four-second burn and its restart, the
 // passengers a destroying blast reaches, explosions by kind, and what is ignored.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -446,6 +447,9 @@ TEST_F(AirVehicleTest, AFatalGunshotBurnsAHelicopterFourSecondsAndARehitStartsTh
     EXPECT_EQ(effects_.mNamed[0], "propane_tank_explosion");
     EXPECT_FLOAT_EQ(effects_.mEffects.back().mScale, 1.0f);
     EXPECT_FLOAT_EQ(effects_.mEffects.back().mDuration, 2.0f);
+
+    const auto& wire = bus_test::Log();
+    EXPECT_NE(std::find(wire.begin(), wire.end(), "net:866"), wire.end()) << "the other two systems hear of it";
 
     TestJet jet;
     PlaceAir(jet, 6, KQVector3(0, 0, 50));
