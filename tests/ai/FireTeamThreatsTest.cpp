@@ -14,6 +14,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "sim/objects/ISimGun.h"
 #include "simulation/CombatFixture.h"
+#include "simulation/FakeGun.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "world/awareness/AwarenessEntry.h"
 
@@ -43,28 +44,7 @@ std::uint32_t NoteText(const char* note) {
 }
 
 // A mounted gun and whoever mans it.
-class MountedGun : public CombatController, public ISimGun {
-public:
-    ISimGun* GetSimGunInterface() override { return this; }
-    bool IsAAGun() const override { return false; }
-    bool IsFiring() const override { return false; }
-    VokSimController* GetGunner() const override { return mGunner; }
-    KQNode* GetGunModelNode() const override { return nullptr; }
-    float GetAimHeading() const override { return 0.0f; }
-    bool CanBeMannedBy(const VokSimController&) const override { return false; }
-    bool CanBeReachedBy(const VokSimController&) const override { return false; }
-    bool CanAimAt(const KQVector3&) const override { return false; }
-    KQVector3 GetManningPoint() const override { return GetWorldPosition(); }
-    void SetHorizontalAngle(float) override {}
-    void SetVerticalAngle(float) override {}
-    void StartFiring() override {}
-    void FireDueRounds() override {}
-    void StopFiring() override {}
-    void SetGunner(VokSimController* soldier) override { mGunner = soldier; }
-    void ClearGunner() override { mGunner = nullptr; }
-    void SaveFrameStates() override {}
-    VokSimController* mGunner = nullptr;
-};
+using MountedGun = simulation_test::FakeGun<CombatController>;
 
 KQStreamable* MakeGun() {
     auto* made = new MountedGun();

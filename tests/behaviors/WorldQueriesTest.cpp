@@ -13,7 +13,7 @@
 #include "behaviors/PlanStepBehaviors.h"
 #include "objects/vehicles/StubVehicle.h"
 #include "scene/portal/Actor.h"
-#include "sim/objects/ISimGun.h"
+#include "simulation/FakeGun.h"
 #include "simulation/SimulationMgrFixture.h"
 #include "support/AssertRecorder.h"
 
@@ -48,37 +48,13 @@ public:
 
 // A gun of the simulation's list: standing free or carried by another object, aiming where
 // the test lets it, manned by whom the test says.
-class QueryGun : public TestController, public ISimGun {
-public:
-    ISimGun* GetSimGunInterface() override { return this; }
-    bool IsSimGun() const override { return true; }
-    bool IsAAGun() const override { return false; }
-    bool IsFiring() const override { return false; }
-    VokSimController* GetGunner() const override { return mGunner; }
-    KQNode* GetGunModelNode() const override { return nullptr; }
-    float GetAimHeading() const override { return 0.0f; }
-    bool CanBeMannedBy(const VokSimController&) const override { return true; }
-    bool CanBeReachedBy(const VokSimController&) const override { return true; }
-    bool CanAimAt(const KQVector3&) const override { return mCanAim; }
-    bool IsAttached() const override { return mAttached; }
-    KQVector3 GetManningPoint() const override { return GetWorldPosition(); }
-    void SetHorizontalAngle(float) override {}
-    void SetVerticalAngle(float) override {}
-    void StartFiring() override {}
-    void FireDueRounds() override {}
-    void StopFiring() override {}
-    void SetGunner(VokSimController* soldier) override { mGunner = soldier; }
-    void ClearGunner() override { mGunner = nullptr; }
-    void SaveFrameStates() override {}
-    VokSimController* mGunner = nullptr;
-    bool mCanAim = true;
-    bool mAttached = false;
-};
+using QueryGun = simulation_test::FakeGun<TestController>;
 
 KQStreamable* MakeQueryVehicle() { return new QueryVehicle(); }
 KQStreamable* MakeQueryGun() {
     auto* gun = new QueryGun();
     gun->mClassID = kClass_Gun;
+    gun->mCanAim = true;
     return gun;
 }
 

@@ -85,17 +85,21 @@ protected:
     }
     void Make(const char* file, const KQVector3& at) {
         truck_ = std::make_unique<SimGroundVehicle>();
-        truck_->SetGameObjectID(91);
-        truck_->SetOwner(0);
+        Place(*truck_, 91, "Sample vehicle", file, at);
+    }
+    // The vehicle of that file made at the point, this console's.
+    static void Place(SimVehicle& vehicle, std::uint32_t id, const char* name, const char* file, const KQVector3& at) {
+        vehicle.SetGameObjectID(id);
+        vehicle.SetOwner(0);
         bus_test::MessageRef init(kMsgID_InitSimVehicle);
-        init->AddPayload("Sample vehicle");
+        init->AddPayload(name);
         init->AddPayload(file);
         init->AddPayload(at);
         init->AddPayload(0u);
         init->AddPayload(1u);
         init->AddPayload(1u);
         init->AddPayload(0.0f);
-        truck_->Initialize(init.get());
+        vehicle.Initialize(init.get());
     }
     float Heading() const {
         const KQVector3& f = truck_->GetVehicleState().mFacingDirection;
@@ -274,17 +278,7 @@ protected:
 TEST_F(SampleMapTruck, TheGunshipsRotorsShowBlurredTwoSecondsAfterTheyAreSwitchedOn) {
     ASSERT_TRUE(data_.mLoaded);
     SampleHelicopter kite;
-    kite.SetGameObjectID(92);
-    kite.SetOwner(0);
-    bus_test::MessageRef init(kMsgID_InitSimVehicle);
-    init->AddPayload("Kite");
-    init->AddPayload("kite.vcl");
-    init->AddPayload(KQVector3(15.5f, 8.2f, 0.0f));
-    init->AddPayload(0u);
-    init->AddPayload(1u);
-    init->AddPayload(1u);
-    init->AddPayload(0.0f);
-    kite.Initialize(init.get());
+    Place(kite, 92, "Kite", "kite.vcl", KQVector3(15.5f, 8.2f, 0.0f));
     const SimHelicopter::Propellor& top = kite.GetTopPropellor();
     const SimHelicopter::Propellor& rear = kite.GetRearPropellor();
     ASSERT_TRUE(top.mBlurryNode && top.mRealNode && rear.mBlurryNode && rear.mRealNode)
