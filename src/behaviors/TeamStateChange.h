@@ -28,8 +28,7 @@ public:
     std::int32_t GetFlag() const { return mFlag; }
     const KQString& GetVehicleName() const { return mVehicleName; }
     void Reset() override {
-        // Most changes name no vehicle: an empty name is left as it is, not made anew.
-        if (!mVehicleName.IsEmpty()) mVehicleName = KQString();
+        mVehicleName = KQString();
         mKind = 0;
         mValue = 0;
         mFlag = 0;

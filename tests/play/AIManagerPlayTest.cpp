@@ -155,6 +155,20 @@ TEST(PlayAIManager, TheGateTeamRunsItsPlan) {
     EXPECT_EQ(run.Program().StandardError().find("planentry"), std::string::npos);
 }
 
+// The plan steps among the gate team's behaviours in a report with behaviours, in order (what
+// a step runs under it is left out).
+std::string GatePlanSteps(const std::string& report) {
+    const std::size_t begin = report.find("Gate: dumping behaviors...\n");
+    const std::size_t end = report.find("Sentry: dumping behaviors...\n", begin);
+    if (begin == std::string::npos || end == std::string::npos) return "no gate team";
+    std::istringstream lines(report.substr(begin, end - begin));
+    std::string line, steps;
+    while (std::getline(lines, line))
+        for (const char* step : {"TeamStateChange", "TeamPathBehavior", "DelayBehavior", "TeamRestartPlan"})
+            if (line == std::string("\t") + step) steps += std::string(step) + " ";
+    return steps;
+}
+
 TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
     ConsoleRun run("play-ai-saved");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -163,8 +177,8 @@ TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
     ASSERT_NE(before.find("Valley Guard: \n"), std::string::npos) << before << run.Program().Log();
     EXPECT_NE(before.find("Gate: dumping behaviors...\n"), std::string::npos) << before;
     // The step of its plan the gate team is on, and the steps behind it.
-    const std::string gatePlan = "Gate: dumping behaviors...\n\tTeamPathBehavior\n\tDelayBehavior\n\tTeamRestartPlan\n";
-    EXPECT_NE(run.Report(true).find(gatePlan), std::string::npos);
+    const std::string gatePlan = GatePlanSteps(run.Report(true));
+    EXPECT_EQ(gatePlan, "TeamPathBehavior DelayBehavior TeamRestartPlan ");
 
     const std::string saved = run.Send("savemission");
     ASSERT_EQ(saved.rfind("savemission: ", 0), 0u) << saved;
@@ -172,8 +186,7 @@ TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
     EXPECT_EQ(loaded.rfind("loadmission: loaded", 0), 0u) << loaded << run.Program().Log();
     const std::string after = run.Report();
     EXPECT_EQ(after, before) << "the same companies, platoons, fire teams and soldiers, in order";
-    const std::string afterSteps = run.Report(true);
-    EXPECT_NE(afterSteps.find(gatePlan), std::string::npos) << "the gate team goes on where it was: " << afterSteps;
+    EXPECT_EQ(GatePlanSteps(run.Report(true)), gatePlan) << "the gate team goes on where it was";
     EXPECT_EQ(run.Program().Log().find("VokAIMgr::Read"), std::string::npos) << "the AI part was read whole";
 
     EXPECT_EQ(run.Stop(), 130);
