@@ -1,6 +1,7 @@
 #include "netgame/messages/KQAdapterMessage.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <streambuf>
 
@@ -27,6 +28,15 @@ public:
 protected:
     // The array is full: the body is refused by its writer.
     int_type overflow(int_type) override { return traits_type::eof(); }
+    // What fits, copied at once (the base class copies in steps through overflow).
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        const std::streamsize room = epptr() - pptr();
+        const std::streamsize put = count < room ? count : room;
+        if (put <= 0) return 0;
+        std::memcpy(pptr(), bytes, static_cast<std::size_t>(put));
+        pbump(static_cast<int>(put));
+        return put;
+    }
 
 private:
     char mBytes[KQAdapterStream::kSize];
