@@ -14,6 +14,7 @@
 #include "frame/startup/VokHostOptions.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/VokPayloadUtils.h"
+#include "netgame/info/KQLanGameInfoMgr.h"
 #include "netgame/messages/KQGenericMessage.h"
 #include "netgame/messages/VokMsgFamily.h"
 #include "netgame/journal/KQFileHost.h"
@@ -105,6 +106,8 @@ VokNetworkMgr::~VokNetworkMgr() {
         mNetworkSetReleasePending = true;
         CompleteNetworkSetRelease();
     }
+    delete mInfoMgr;
+    mInfoMgr = nullptr;
     delete mLocalNetworkInfo;
     mLocalNetworkInfo = nullptr;
     IVokNetworkMgr::Vacate(this);
@@ -131,6 +134,14 @@ std::int32_t VokNetworkMgr::Initialize() {
     mJournalRecordActive = mJournalPlayActive = false;
     mJournalRecordSystemID = mJournalPlaySystemID = 255;
     mPhysicalSystemTypes[0] = 1;
+    if (!mInfoMgr) mInfoMgr = KQLanGameInfoMgr::Create();
+    KQASSERT_TEXT(mInfoMgr, "mInfoMgr");
+    if (!mInfoMgr || mInfoMgr->Initialize() != 0) {
+        KQChannelLine(0, "VokNetworkMgr::Initialize()  Could not initialize mInfoMgr");
+        mInitialized = false;
+        return -1;
+    }
+    AddChild(mInfoMgr);
     if (const IVokRulesMgr* rules = IVokRulesMgr::Get()) {
         mGameCode = rules->GetLaunchOption();
         mGameVersion = KQGEGameVersion::FromPacked(rules->GetVersion());
@@ -320,22 +331,32 @@ void VokNetworkMgr::Flush() {
 void VokNetworkMgr::Update() {
     ++mUpdateCount;
     CompleteNetworkSetRelease();
-    // The system-link session manager keeps the settings while it is active; it comes with
-    // session discovery.
-    if (mLocalNetworkInfo && !mNetworkSet) ReleaseLocalNetworkInfo();
-    if (mLocalNetworkInfo && mNetworkSet) {
+    // The system-link session manager keeps the settings while it searches or answers.
+    if (mLocalNetworkInfo && !mNetworkSet && !(mInfoMgr && mInfoMgr->IsActivated())) ReleaseLocalNetworkInfo();
+    if (mLocalNetworkInfo) {
         if (mUpdatePhase) {
-            mNetworkSet->ProcessInput();
-            mNetworkSet->Update();
+            if (mNetworkSet) {
+                mNetworkSet->ProcessInput();
+                mNetworkSet->Update();
+            }
+            if (mInfoMgr) {
+                mInfoMgr->ProcessInput();
+                mInfoMgr->Update();
+            }
         } else {
-            mNetworkSet->Update();
-            mNetworkSet->ProcessOutput();
+            if (mNetworkSet) {
+                mNetworkSet->Update();
+                mNetworkSet->ProcessOutput();
+            }
+            if (mInfoMgr) {
+                mInfoMgr->Update();
+                mInfoMgr->ProcessOutput();
+            }
         }
     }
     UpdateJournalPlay();
     UpdateSynch();
     mUpdatePhase = !mUpdatePhase;
-    KQManager::Update();
 }
 
 void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {

@@ -20,6 +20,7 @@
 
 class KQAdapterMessage;
 class KQGENetworkSet;
+class KQLanGameInfoMgr;
 class KQInputFileHost;
 class KQOutputFileHost;
 class KQXboxQDPNetworkInfo;
@@ -194,6 +195,8 @@ public:
     std::int32_t FindTransition(std::int8_t mode) const;
     std::int32_t GetTransitionCount() const { return mTransitionCount; }
     KQGENetworkSet* GetNetworkSet() const { return mNetworkSet; }
+    // The child session managers: system link (its discovery kept in step with the passes).
+    KQLanGameInfoMgr* GetLanInfoMgr() const { return mInfoMgr; }
     bool IsNetworkSetReleasePending() const { return mNetworkSetReleasePending; }
     // Runs the set's Update once more and releases it at the next update.
     void RequestNetworkSetRelease();
@@ -318,6 +321,7 @@ private:
     std::int32_t mTransitionCount = 0;
     std::unique_ptr<std::uint16_t[]> mClassTable;
     std::uint32_t mClassTableSize = 0;
+    KQLanGameInfoMgr* mInfoMgr = nullptr;
     KQGENetworkSet* mNetworkSet = nullptr;
     KQXboxQDPNetworkInfo* mLocalNetworkInfo = nullptr;
     XNKID mSavedHostKeyID{};
