@@ -71,10 +71,9 @@ TEST_F(RecordsTest, RepliesOfOneHostRefreshItsRecordAndANewHostReusesAClearedSlo
 }
 
 TEST_F(RecordsTest, SelectingAHostHandsTheNetworkManagerItsReliableGameAddress) {
-    tavrin::test::ChannelCapture log(0);
     tavrin::test::AssertRecorder asserts;
     EXPECT_FALSE(records_.SelectLastHost());
-    EXPECT_NE(log.Text().find("KQGameInfoMgr::SelectLastHost - Not valid operation"), std::string::npos);
+    EXPECT_NE(log_.Text().find("KQGameInfoMgr::SelectLastHost - Not valid operation"), std::string::npos);
 
     VokGameInfo* info = Named("Bridge");
     XNKEY key{};
