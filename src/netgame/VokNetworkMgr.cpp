@@ -16,6 +16,7 @@
 #include "netgame/VokPayloadUtils.h"
 #include "netgame/info/KQLanGameInfoMgr.h"
 #include "netgame/messages/KQGenericMessage.h"
+#include "netgame/messages/KQVoiceMessages.h"
 #include "netgame/messages/VokMsgFamily.h"
 #include "netgame/journal/KQFileHost.h"
 #include "netgame/sets/KQGENetworkSet.h"
@@ -68,7 +69,8 @@ constexpr std::uint16_t kHandledIDs[] = {
     kMsgID_ObserverModeAssignment, kMsgID_PlayerReadyAssign, kMsgID_PlayerNameUpdate,
     kMsgID_PlayerUsingVoiceOverSpeakers, kMsgID_KickPlayer, kMsgID_PasswordReply, kMsgID_JournalRecordStart,
     kMsgID_JournalRecordStop, kMsgID_JournalPlayStart, kMsgID_JournalPlayPause, kMsgID_JournalPlayDone,
-    kMsgID_JournalPlayAbort};
+    kMsgID_JournalPlayAbort, kMsgID_LocalVoiceChat, kMsgID_PlayerAddedVoiceDevice, kMsgID_PlayerRemovedVoiceDevice,
+    kMsgID_UpdatePlayerMute};
 
 void WriteDumpState(bool on) {
     KQChannelLine(1, "Wendmark messages ", on ? "being dumped" : "not being dumped");
@@ -155,10 +157,10 @@ std::int32_t VokNetworkMgr::Initialize() {
 std::int32_t VokNetworkMgr::RegisterMessageClasses() {
     IKQClassUtils* classes = IKQClassUtils::Get();
     if (!classes) return 0;
-    // Creators only: an adapter never travels as a game message's payload. The voice classes
-    // register theirs as they come.
+    // Creators only: an adapter never travels as a game message's payload.
     classes->RegisterClass(kClassID_KQGenericMessage, &KQGenericMessage::Create);
     classes->RegisterClass(kClassID_KQClientToClientMessage, &KQClientToClientMessage::Create);
+    VokRegisterVoiceClasses();
     VokRegisterCompactClasses();
     return 0;
 }
@@ -196,6 +198,10 @@ std::int32_t VokNetworkMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_JournalPlayPause, &VokNetworkMgr::IgnoreMessage);
     Handler::Register(this, kMsgID_JournalPlayDone, &VokNetworkMgr::HandleJournalPlayDone);
     Handler::Register(this, kMsgID_JournalPlayAbort, &VokNetworkMgr::HandleJournalPlayDone);
+    Handler::Register(this, kMsgID_LocalVoiceChat, &VokNetworkMgr::HandleLocalVoiceChat);
+    Handler::Register(this, kMsgID_PlayerAddedVoiceDevice, &VokNetworkMgr::HandleVoiceDeviceAdded);
+    Handler::Register(this, kMsgID_PlayerRemovedVoiceDevice, &VokNetworkMgr::HandleVoiceDeviceRemoved);
+    Handler::Register(this, kMsgID_UpdatePlayerMute, &VokNetworkMgr::HandleUpdatePlayerMute);
     return 0;
 }
 

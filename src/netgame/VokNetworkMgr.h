@@ -276,6 +276,13 @@ public:
     void HandleKickPlayer(KQGameMessage* msg);
     void HandlePasswordReply(KQGameMessage* msg);
 
+    // --- Voice: the chat master's routing of a talker's voice, and each player's voice
+    // device, speakers and mute list kept in step across the consoles.
+    virtual void HandleLocalVoiceChat(KQGameMessage* msg);
+    void HandleVoiceDeviceAdded(KQGameMessage* msg);
+    void HandleVoiceDeviceRemoved(KQGameMessage* msg);
+    void HandleUpdatePlayerMute(KQGameMessage* msg);
+
     // Players, physical systems, journal and the selected host back to their empty state.
     void ClearState();
 
@@ -308,6 +315,8 @@ private:
     VokPlayerInfo* FindPlayerInfo(std::uint8_t playerID) const;
     // The lobby handlers' check: the sender is the master of the simulation channel.
     bool FromLobbyMaster(const KQGameMessage* msg, const char* refusal) const;
+    // The voice device and speaker flags of a player, relayed by the chat master.
+    void SetVoiceDevice(KQGameMessage* msg, bool present, const char* who);
     // Sends the adapter of one copy to the set by the rules of this console's role.
     void SendCopy(KQAdapterMessage* adapter, KQSystemIDValue system, bool master, bool flush);
 
