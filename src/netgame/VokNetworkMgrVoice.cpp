@@ -78,8 +78,13 @@ void VokNetworkMgr::SetVoiceDevice(KQGameMessage* msg, bool present, const char*
             info->SetVoiceThroughSpeakers(!present);
         }
     }
-    KQSendMessage(msg->GetMessageID(), KQMessageRoute::MasterSendScope3(kSystemChannel_Chat),
-                  [&](KQGameMessage* relay) { relay->AddPayload(player); });
+    // To the chat channel's slaves; this console has applied it already, and a relay handed
+    // back to it would be relayed again.
+    KQSendMessage(msg->GetMessageID(), KQMessageRoute::MasterSend(kSystemChannel_Chat), [&](KQGameMessage* relay) {
+        relay->AddPayload(player);
+        relay->SetDestinationScope3(kSystemChannel_Chat);
+        relay->RemoveDestinationSystem(IKQSystemDirectory::Get()->GetLocalSystemID());
+    });
     KQSendMessage(kMsgID_PlayersListUpdated, KQMessageRoute::SendLocal(),
                   [](KQGameMessage* updated) { updated->AddPayload(false); });
 }

@@ -9,6 +9,7 @@
 
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "netgame/NetgameFixture.h"
 #include "netgame/VokNetworkMgr.h"
 #include "state/player/VokPlayerInfo.h"
@@ -24,11 +25,15 @@ struct Seen {
     KQPlayerIDSet destination;
 };
 
-// Rules whose chat recipients a test sets.
+// Rules whose chat recipients, voice group type and voice recipients a test sets.
 class ChatRules : public NetRules {
 public:
     KQPlayerIDSet GetChatDestinationSet(KQPlayerID, std::int32_t, bool) const override { return chatRecipients; }
+    std::uint8_t GetVoiceChatGroupType(KQPlayerID) const override { return voiceGroupType; }
+    KQPlayerIDSet GetVoiceChatGroup(KQPlayerID, std::int32_t) const override { return voiceRecipients; }
     KQPlayerIDSet chatRecipients;
+    std::uint8_t voiceGroupType = 4;
+    KQPlayerIDSet voiceRecipients;
 };
 
 class ManagerTest : public bus_test::BusTestWith<ChatRules, bus_test::RecordingNetwork> {
