@@ -15,6 +15,7 @@
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/VokPayloadUtils.h"
 #include "netgame/info/KQLanGameInfoMgr.h"
+#include "netgame/info/VokOnlineGameInfoMgr.h"
 #include "netgame/messages/KQGenericMessage.h"
 #include "netgame/messages/KQVoiceMessages.h"
 #include "netgame/messages/VokMsgFamily.h"
@@ -110,6 +111,8 @@ VokNetworkMgr::~VokNetworkMgr() {
     }
     delete mInfoMgr;
     mInfoMgr = nullptr;
+    delete mLiveGameInfoMgr;
+    mLiveGameInfoMgr = nullptr;
     delete mLocalNetworkInfo;
     mLocalNetworkInfo = nullptr;
     IVokNetworkMgr::Vacate(this);
@@ -119,7 +122,14 @@ VokNetworkMgr::~VokNetworkMgr() {
 // --- Start-up
 
 std::int32_t VokNetworkMgr::Initialize() {
-    // The session information managers (system link, online) come with session discovery.
+    if (!mLiveGameInfoMgr) mLiveGameInfoMgr = VokOnlineGameInfoMgr::Create();
+    KQASSERT_TEXT(mLiveGameInfoMgr, "mLiveGameInfoMgr");
+    if (!mLiveGameInfoMgr || mLiveGameInfoMgr->Initialize() != 0) {
+        KQChannelLine(0, "VokNetworkMgr::Initialize()  Could not initialize mLiveGameInfoMgr");
+        mInitialized = false;
+        return -1;
+    }
+    AddChild(mLiveGameInfoMgr);
     const std::int32_t base = KQManager::Initialize();
     if (base != 0) {
         mInitialized = false;
@@ -360,6 +370,7 @@ void VokNetworkMgr::Update() {
             }
         }
     }
+    if (mLiveGameInfoMgr) mLiveGameInfoMgr->Update();
     UpdateJournalPlay();
     UpdateSynch();
     mUpdatePhase = !mUpdatePhase;

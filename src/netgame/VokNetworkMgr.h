@@ -21,6 +21,7 @@
 class KQAdapterMessage;
 class KQGENetworkSet;
 class KQLanGameInfoMgr;
+class VokOnlineGameInfoMgr;
 class KQInputFileHost;
 class KQOutputFileHost;
 class KQXboxQDPNetworkInfo;
@@ -197,6 +198,8 @@ public:
     KQGENetworkSet* GetNetworkSet() const { return mNetworkSet; }
     // The child session managers: system link (its discovery kept in step with the passes).
     KQLanGameInfoMgr* GetLanInfoMgr() const { return mInfoMgr; }
+    // ... and online (updated in both passes).
+    VokOnlineGameInfoMgr* GetOnlineInfoMgr() const { return mLiveGameInfoMgr; }
     bool IsNetworkSetReleasePending() const { return mNetworkSetReleasePending; }
     // Runs the set's Update once more and releases it at the next update.
     void RequestNetworkSetRelease();
@@ -330,6 +333,7 @@ private:
     std::int32_t mTransitionCount = 0;
     std::unique_ptr<std::uint16_t[]> mClassTable;
     std::uint32_t mClassTableSize = 0;
+    VokOnlineGameInfoMgr* mLiveGameInfoMgr = nullptr;
     KQLanGameInfoMgr* mInfoMgr = nullptr;
     KQGENetworkSet* mNetworkSet = nullptr;
     KQXboxQDPNetworkInfo* mLocalNetworkInfo = nullptr;
