@@ -143,22 +143,20 @@ std::int32_t NetQosLookup(std::uint32_t numHosts, const ConsoleAddress* const* a
         return rc;
     }
     state->answers.resize(numHosts + numServices);
-    state->results.entries.assign(numHosts + numServices, QosEntry{});
-    state->results.pending = numHosts + numServices;
+    // The entries answered at once are there from the start; the others stay pending while
+    // the backend's polls last, and end unanswered.
+    state->results.entries = state->answers;
+    state->results.pending = 0;
+    for (const QosEntry& entry : state->answers) state->results.pending += entry.completed ? 0 : 1;
+    if (state->pollsLeft == 0) state->results.pending = 0;
     *results = &state->results;
-    NetQosPoll(*results);
     return kOnline_Ok;
 }
 
 void NetQosPoll(QosResults* results) {
     if (!results) return;
     auto* state = reinterpret_cast<ProbeState*>(results);
-    if (state->pollsLeft > 0) {
-        --state->pollsLeft;
-        return;
-    }
-    // Every entry gets its answer at once: answered or not, nothing is pending any longer.
-    state->results.entries = state->answers;
+    if (state->pollsLeft > 0 && --state->pollsLeft > 0) return;
     state->results.pending = 0;
 }
 

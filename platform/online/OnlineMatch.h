@@ -125,7 +125,8 @@ public:
     std::vector<OnlineSearchResult> results;
     std::uint32_t searchPolls = 0;
     bool probeStartFails = false;
-    // Per host in the order asked (a host beyond the list stays unanswered), or the service's.
+    // Per host in the order asked (a host beyond the list stays unanswered), or the service's;
+    // the entries not completed stay pending for probePolls polls, then end unanswered.
     std::vector<QosEntry> hostAnswers;
     QosEntry serviceAnswer;
     std::uint32_t probePolls = 0;

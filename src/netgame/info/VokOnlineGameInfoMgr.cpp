@@ -346,6 +346,7 @@ void VokOnlineGameInfoMgr::HandleXboxOnlineStatusUpdate(KQGameMessage* msg) {
         std::uint32_t count = 0;
         plat::OnlineMatchSearchGetResults(task, &results, &count);
         bool verifiedLost = false;
+        const std::uint32_t candidatesBefore = mNumCandidates;
         for (std::uint32_t i = 0; i < count; ++i) {
             const plat::OnlineSearchResult& result = *results[i];
             VokGameInfo* info = VokGameInfo::CreateWithDefaults();
@@ -403,7 +404,7 @@ void VokOnlineGameInfoMgr::HandleXboxOnlineStatusUpdate(KQGameMessage* msg) {
         } else if (verifiedLost) {
             // The game to verify left the list meanwhile: it cannot be joined.
             Post(kMsgID_CannotJoinOnlineGame);
-        } else if (mNumCandidates > 0) {
+        } else if (mNumCandidates > candidatesBefore) {
             StartCandidateProbe();
         } else {
             PostResults(mSearchType);
