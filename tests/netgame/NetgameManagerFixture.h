@@ -12,6 +12,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/NetgameFixture.h"
 #include "netgame/VokNetworkMgr.h"
+#include "state/IVokStateMgr.h"
 #include "state/player/VokPlayerInfo.h"
 #include "transport/library/KQWendmark.h"
 
@@ -135,6 +136,16 @@ protected:
         };
         if (sender == rules_.GetLocalSystemID()) Local(kMsgID_AddLogicalSystem, fill);
         else Arrive(kMsgID_AddLogicalSystem, sender, fill);
+    }
+    // A system-link host with a set that records what it is handed.
+    RecordingSet* Host() {
+        manager_->AddTransition(2, &RecordingSet::Make);
+        manager_->SetSystemLinkGame();
+        KQSendMessage(kMsgID_GameStateRequest, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+            msg->AddPayloadULong(IVokStateMgr::MakeGameState(1, 2, 25, 0));
+            msg->AddPayloadULong(0);
+        });
+        return RecordingSet::Last();
     }
     // Systems 0 to count - 1 each with its controller 0 in every set; this console is local,
     // and system 0 the master of every channel.

@@ -51,16 +51,6 @@ protected:
         IVokStateMgr::Set(previousState_);
         game_->Release();
     }
-    // A system-link host with a set that records what it is handed.
-    RecordingSet* Host() {
-        manager_->AddTransition(2, &RecordingSet::Make);
-        manager_->SetSystemLinkGame();
-        KQSendMessage(kMsgID_GameStateRequest, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
-            msg->AddPayloadULong(IVokStateMgr::MakeGameState(1, 2, 25, 0));
-            msg->AddPayloadULong(0);
-        });
-        return RecordingSet::Last();
-    }
     static KQMessage* FromConsole(const std::vector<std::uint8_t>& bytes, std::int8_t source) {
         KQCommBuffer buffer;
         FillBuffer(buffer, bytes);

@@ -71,12 +71,9 @@ void PrintDuplicateHelp(KQConsole* console, bool inactive) {
     console->Print("parm1 - number of times to duplicate the current gameInfo records\n");
 }
 
+// Before the network manager has made the system-link manager, there is nothing to duplicate.
 void DuplicateNetGames(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    if (KQLanGameInfoMgr* lan = KQLanGameInfoMgr::Get()) {
-        lan->DuplicateNetGamesCommand(argc, argv);
-        return;
-    }
-    if (KQConsole* console = KQConsole::GetInstancePointer()) PrintDuplicateHelp(console, true);
+    if (KQLanGameInfoMgr* lan = KQLanGameInfoMgr::Get()) lan->DuplicateNetGamesCommand(argc, argv);
 }
 
 }  // namespace
