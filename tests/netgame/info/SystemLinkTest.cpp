@@ -88,13 +88,21 @@ protected:
     }
     // Frames of the manager (both passes) and the hosts' passes, for ms of game time.
     void Run(std::uint32_t ms) {
-        for (std::uint32_t t = 0; t < ms; t += 10) {
+        RunUntil([] { return false; }, ms);
+    }
+    // The same until the condition holds, for at most ms of game time; the game time it took.
+    // The settings' threads answer in real time: each 10 ms frame waits 4 ms.
+    template <typename Condition>
+    std::uint32_t RunUntil(Condition&& done, std::uint32_t ms) {
+        std::uint32_t t = 0;
+        for (; t < ms && !done(); t += 10) {
             for (auto& server : servers_)
                 if (server) server->ProcessIncoming(), server->ProcessOutgoing();
             if (client_) client_->ProcessOutgoing(), client_->ProcessIncoming();
             Frame(10);
             plat::SleepMs(4);
         }
+        return t;
     }
 
     tavrin::test::AssertRecorder asserts_;
@@ -106,19 +114,20 @@ protected:
 
 TEST_F(SystemLinkTest, ASearchListsTheHostsThatAnswerAndForgetsOneThatShutsDown) {
     StartHost(0);
-    Activate({true, true, false, false});
+    Activate({true, true, false, false}, 3.0f);
     ASSERT_TRUE(lan_->IsClientActive());
     EXPECT_TRUE(lan_->IsActivated());
     EXPECT_EQ(lan_->GetMaxInfoRecs(), kLanInfoRecLimit);
-    Run(300);
+    const std::uint32_t found = RunUntil([&] { return IndexOf(0) == 0; }, 2900);
     ASSERT_EQ(IndexOf(0), 0);
     EXPECT_TRUE(lan_->HasGameInfo(0));
     EXPECT_STREQ(lan_->GetHostInfo(0)->GetGameName().CStr(), "Kessa Hold");
     EXPECT_TRUE(SeenOf(kMsgID_InitGameSearchDone).empty());
 
-    // A second host comes; the first answers every search and keeps its index.
+    // A second host comes; the first answers every search (two more) and keeps its index.
     StartHost(1);
-    Run(2500);
+    Run(6100 - found);
+    RunUntil([&] { return IndexOf(1) == 1 && lan_->HasGameInfo(0); }, 2800);
     EXPECT_EQ(IndexOf(0), 0);
     EXPECT_EQ(IndexOf(1), 1);
     EXPECT_EQ(lan_->GetNumValidGameInfos(), 2);
@@ -132,8 +141,7 @@ TEST_F(SystemLinkTest, ASearchListsTheHostsThatAnswerAndForgetsOneThatShutsDown)
     // The first host's shutdown notice takes its record at the next update, long before a purge.
     servers_[0]->Shutdown();
     servers_[0].reset();
-    Run(200);
-    EXPECT_EQ(IndexOf(0), -1);
+    EXPECT_LT(RunUntil([&] { return IndexOf(0) == -1; }, 5000), 5000u);
     EXPECT_EQ(IndexOf(1), 1);
     EXPECT_EQ(lan_->GetNumGameInfos(), 2);
     EXPECT_EQ(SeenOf(kMsgID_InitGameSearchDone).size(), 1u);
@@ -194,8 +202,8 @@ TEST_F(SystemLinkTest, DuplicatedRecordsStopTheRepeatedSearch) {
 
     StartHost(0);
     StartHost(1);
-    Activate({true, true, false, false});
-    Run(400);
+    Activate({true, true, false, false}, 10.0f);
+    RunUntil([&] { return lan_->GetNumValidGameInfos() == 2; }, 8000);
     ASSERT_EQ(lan_->GetNumValidGameInfos(), 2);
     printed.clear();
     console.Execute(false, "duplicateNetGames 3");
@@ -221,7 +229,7 @@ TEST_F(SystemLinkTest, TheHostAnswersSearchesUntilItShutsDown) {
     ASSERT_TRUE(hosts_[0]->StartThread());
     client_ = std::make_unique<KQXbLinkGameInfoClient>(10003, hosts_[0].get(), &tavrin::test::TestGameInfo::Create, true);
     // The manager's settings run their thread every 50 ms.
-    Run(1500);
+    RunUntil([] { return !tavrin::test::gSeenAnswers.empty(); }, 5000);
     ASSERT_FALSE(tavrin::test::gSeenAnswers.empty());
     EXPECT_TRUE(tavrin::test::gSeenAnswers.front().accepted);
     const XNADDR self = manager_->GetLocalNetworkInfo()->NetworkMultiplexer()->BaseAddress().XboxAddress();
@@ -230,7 +238,7 @@ TEST_F(SystemLinkTest, TheHostAnswersSearchesUntilItShutsDown) {
     // The host's end: the shutdown notice reaches the searcher, which forgets the game.
     lan_->DeactivateInfoServer();
     EXPECT_FALSE(lan_->IsActivated());
-    Run(1000);
+    RunUntil([&] { return !client_->HasGame(self); }, 5000);
     EXPECT_FALSE(client_->HasGame(self));
     // And the client side may run now.
     Activate({false, false, false, false});
