@@ -51,6 +51,17 @@ public:
         return KQPlayerIDSet();
     }
 
+    // Voice chat: the talker's group type, and who hears a talker of a group type (none
+    // without the rules of a game).
+    virtual std::uint8_t GetVoiceChatGroupType(KQPlayerID talker) const {
+        (void)talker;
+        return 0;
+    }
+    virtual KQPlayerIDSet GetVoiceChatGroup(KQPlayerID player, std::int32_t mode) const {
+        (void)player, (void)mode;
+        return KQPlayerIDSet();
+    }
+
     // A hit the simulation's master resolved on a soldier, for the score tables' hit and kill
     // statistics; attacker null when no soldier answers for it.
     virtual void RecordHit(const ISimHuman* victim, const ISimHuman* attacker, bool killed, bool byTeammate,

@@ -153,7 +153,12 @@ bool KQAdapterMessage::Encode(KQCommBuffer* buffer) const {
     KQASSERT_TEXT(mGameMessage, "mGameMessage");
     KQASSERT_TEXT(buffer, "buffer");
     if (!mGameMessage || !buffer) return false;
-    bool dataEncoded = KQMessage::Encode(buffer) && buffer->Encode(mDestinationScopeFlags);
+    const bool dataEncoded = KQMessage::Encode(buffer) && buffer->Encode(mDestinationScopeFlags);
+    KQASSERT(dataEncoded);
+    return dataEncoded && EncodeBody(buffer);
+}
+
+bool KQAdapterMessage::EncodeBody(KQCommBuffer* buffer) const {
     std::ostream& out = KQAdapterStream::BeginWrite();
     WriteBin(out);
     const std::uint32_t size = KQAdapterStream::PutPosition();
@@ -162,7 +167,7 @@ bool KQAdapterMessage::Encode(KQCommBuffer* buffer) const {
                       kStreamBufferSize - 1, " bytes");
         return false;
     }
-    dataEncoded = dataEncoded && buffer->Encode(KQAdapterStream::Data(), static_cast<std::uint16_t>(size));
+    const bool dataEncoded = buffer->Encode(KQAdapterStream::Data(), static_cast<std::uint16_t>(size));
     KQASSERT(dataEncoded);
     return dataEncoded;
 }
