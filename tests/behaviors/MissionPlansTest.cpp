@@ -18,6 +18,7 @@
 #include "ai/VehicleAIBase.h"
 #include "behaviors/BehaviorFixture.h"
 #include "behaviors/PlanStepBehaviors.h"
+#include "behaviors/TeamMoves.h"
 #include "behaviors/TeamRestartPlan.h"
 #include "behaviors/TeamStateChange.h"
 #include "behaviors/VehicleBehaviors.h"
@@ -95,8 +96,8 @@ TEST_F(MissionPlansTest, TheSampleMissionsGateTeamTakesGateWatch) {
     EXPECT_EQ(alert.GetValue(), 2) << "the file's state 1 is the AI's alertness 2";
     EXPECT_EQ(alert.GetFlag(), 1) << "Change = 1 locks it";
     const auto& path = As<TeamPathBehavior>(steps[1]);
-    EXPECT_TRUE(path.IsRepeating());
-    EXPECT_FALSE(path.IsCycling());
+    EXPECT_TRUE(path.IsTurningBack());
+    EXPECT_FALSE(path.IsLooping());
     ASSERT_EQ(path.GetNumPoints(), 3u);
     EXPECT_FLOAT_EQ(path.GetPoint(0).x, 12.0f);
     EXPECT_FLOAT_EQ(path.GetPoint(2).y, 13.0f);
@@ -256,8 +257,8 @@ TEST_F(MissionPlansTest, PathsCycleOrNotAndVehiclesKeepTheirSpeeds) {
     ReadPlan(cycling);
     AssignFireTeamPlan(*team_, setup_, 5);
     ASSERT_EQ(Steps(*team_).size(), 1u);
-    EXPECT_TRUE(As<TeamPathBehavior>(Steps(*team_)[0]).IsRepeating());
-    EXPECT_TRUE(As<TeamPathBehavior>(Steps(*team_)[0]).IsCycling());
+    EXPECT_TRUE(As<TeamPathBehavior>(Steps(*team_)[0]).IsTurningBack());
+    EXPECT_TRUE(As<TeamPathBehavior>(Steps(*team_)[0]).IsLooping());
 
     AssignVehiclePlan(vehicle_, setup_, 5);
     EXPECT_TRUE(vehicle_.IsScriptEmpty()) << "a recorded route adds no step";
