@@ -12,6 +12,8 @@
 #include "simulation/controller/VokSimController.h"
 #include "unitai/HumanAI.h"
 #include "unitai/PathFinder.h"
+#include "world/navmesh/NavigationMesh.h"
+#include "world/scene/SimScene.h"
 
 namespace {
 
@@ -214,11 +216,15 @@ void MoveInFormationBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& a
     }
     const FireTeamAI* team = human->GetFireTeamAI();
     const std::uint32_t slot = human->GetFormationSlot();
-    KQVector3 place = team ? team->GetFormationSpot(slot) : mLeader->GetBody()->GetWorldPosition();
-    if (mFollowLeaderRoute) {
-        const AI& leader = mLeader->GetAI();
-        place = slot < leader.GetNumRoutePoints() ? leader.GetRoutePoint(slot) : mLeader->GetBody()->GetWorldPosition();
-    }
+    const AI& leader = mLeader->GetAI();
+    const KQVector3 onRoute =
+        slot < leader.GetNumRoutePoints() ? leader.GetRoutePoint(slot) : mLeader->GetBody()->GetWorldPosition();
+    KQVector3 place = team && !mFollowLeaderRoute ? team->GetFormationSpot(slot) : onRoute;
+    // A formation spot off the walkable ground (beyond a wall, past the map's edge) is taken
+    // by the leader's route point of the slot.
+    const SimScene* scene = SimScene::Get();
+    const NavigationMesh* mesh = scene ? scene->GetNavigationMesh() : nullptr;
+    if (mesh && mesh->GetMeshIndex(place) == kInvalidArrayIndex16) place = onRoute;
     const float reach = mSpacing + (mExtraTolerance > 0.0f ? mExtraTolerance : 0.0f);
     const bool away = DistanceSquaredXY(human->GetLocation(), place) > reach * reach;
     if (away && Now() >= mNextMoveTime) {

@@ -136,17 +136,21 @@ TEST(PlayAIManager, EveryUnitOfTheMissionHasItsAI) {
 }
 
 // The gate team's plan "gate watch" from the mission's setup: its alertness change is made at
-// once, its path along the three points back and forth holds it (the sentries walk it once
-// the behaviours run), with the wait and the restart behind. No plan step is reported.
+// once, its path along the three points back and forth holds it (a team location to the
+// current point under it), with the wait and the restart behind. No plan step is reported.
 TEST(PlayAIManager, TheGateTeamRunsItsPlan) {
     ConsoleRun run("play-ai-plan");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(run.Start()) << run.Program().StandardError();
     const std::string report = run.Report(true);
-    EXPECT_NE(report.find("Gate: dumping behaviors...\n\tTeamPathBehavior\n\tDelayBehavior\n\tTeamRestartPlan\n"
-                          "Sentry: dumping behaviors...\n"),
+    EXPECT_NE(report.find("Gate: dumping behaviors...\n\tTeamPathBehavior\n\tTeamLocationBehavior\n\tDelayBehavior\n"
+                          "\tTeamRestartPlan\nSentry: dumping behaviors...\n"),
               std::string::npos)
         << report;
+    // The team's leader walks to its point; the other follows him.
+    const bool sentryLeads = report.find("Sentry: dumping behaviors...\n\tLocationBehavior\n") != std::string::npos;
+    const bool radioLeads = report.find("Radio: dumping behaviors...\n\tLocationBehavior\n") != std::string::npos;
+    EXPECT_TRUE(sentryLeads || radioLeads) << report;
     EXPECT_EQ(run.Stop(), 130);
     const std::string log = run.Program().Log();
     for (const char* line : {"Plan step type ", "not found for ", "DestroyTarget ", "ERROR: there are no zones",
