@@ -3,6 +3,7 @@
 #include "ai/MissionPlans.h"
 #include "behaviors/MoveBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
+#include "behaviors/TeamCoverBehavior.h"
 #include "behaviors/TeamMoves.h"
 #include "behaviors/TeamRestartPlan.h"
 #include "behaviors/TeamStateChange.h"
@@ -49,10 +50,10 @@ Behavior* BehaviorMaker::MakeTeamStateChange(std::int32_t kind, std::int32_t val
 Behavior* BehaviorMaker::MakeTeamCover(const KQVector3& position, const KQVector3& direction, float halfAngle,
                                        float time) {
     return Make<TeamCoverBehavior>([&](TeamCoverBehavior& b) {
-        b.SetPosition(position);
-        b.SetDirection(direction);
-        b.SetHalfAngle(halfAngle);
-        b.SetTime(time);
+        b.SetCoverLocation(position);
+        b.SetThreatDirection(direction);
+        b.SetCoverHalfAngle(halfAngle);
+        b.SetDuration(time);
     });
 }
 

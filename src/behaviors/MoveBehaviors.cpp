@@ -8,7 +8,10 @@
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/messages/VokStreamReader.h"
+#include "simulation/VokSimulationMgr.h"
 #include "simulation/controller/VokSimController.h"
 #include "unitai/HumanAI.h"
 #include "unitai/PathFinder.h"
@@ -387,5 +390,72 @@ bool CoverAreaBehavior::ReadFields(VokStreamReader& in) {
     mEndTime = end;
     mGunID = gun;
     mNoLookAround = noLook;
+    return true;
+}
+
+// --- RideBehavior
+
+void RideBehavior::Reset() {
+    mVehicleName = KQString();
+    mVehicleID = -1;
+    mRideState = kBoarding;
+    mDriver = false;
+    Behavior::Reset();
+}
+
+void RideBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
+    addElement = nullptr;
+    completed = false;
+    HumanAI* human = HumanOf(ai);
+    if (!human) return;
+    if (mRideState == kLeaving) {
+        completed = true;
+        return;
+    }
+    if (mRideState != kBoarding) return;
+    mRideState = kRiding;
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    const VokSimController* vehicle = sim ? sim->FindControllerByName(mVehicleName.CStr()) : nullptr;
+    if (!vehicle) return;
+    mVehicleID = static_cast<std::int32_t>(vehicle->GetGameObjectID());
+    const auto object = static_cast<unsigned int>(mVehicleID);
+    const auto soldier = static_cast<unsigned int>(human->GetControllerID());
+    const bool driver = mDriver;
+    KQSendMessage(kMsgID_EnterVehicle, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [=](KQGameMessage* msg) {
+        msg->AddPayload(object);
+        msg->AddPayload(soldier);
+        msg->AddPayload(driver);
+    });
+}
+
+void RideBehavior::Exit(HumanAI& human) {
+    if (mRideState == kRiding && mVehicleID >= 0) {
+        const auto object = static_cast<unsigned int>(mVehicleID);
+        const auto soldier = static_cast<unsigned int>(human.GetControllerID());
+        KQSendMessage(kMsgID_ExitVehicle, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [=](KQGameMessage* msg) {
+            msg->AddPayload(object);
+            msg->AddPayload(soldier);
+        });
+    }
+    mRideState = kLeaving;
+}
+
+void RideBehavior::WriteFields(std::ostream& out) const {
+    KQString::WriteBinary(out, mVehicleName);
+    VokPut<std::int32_t>(out, mVehicleID);
+    VokPut<std::int32_t>(out, mRideState);
+    VokPut<std::uint8_t>(out, mDriver ? 1 : 0);
+}
+
+bool RideBehavior::ReadFields(VokStreamReader& in) {
+    const KQString name = in.Text();
+    const std::int32_t vehicle = in.Get<std::int32_t>();
+    const std::int32_t state = in.Get<std::int32_t>();
+    const bool driver = in.Get<std::uint8_t>() != 0;
+    if (!in.Ok() || state < kBoarding || state > kLeaving) return false;
+    mVehicleName = name;
+    mVehicleID = vehicle;
+    mRideState = static_cast<RideState>(state);
+    mDriver = driver;
     return true;
 }

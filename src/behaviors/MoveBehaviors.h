@@ -1,13 +1,14 @@
-// MoveBehaviors: the soldier behaviours that walk and watch: a walk to a point (planned over
-// the navigation mesh, or one straight leg of a planned route), keeping one's place in the
-// fire team's formation, a probe toward a point, and watching an arc. The fire-team moves push
-// them on their members.
+// MoveBehaviors: the soldier behaviours that walk, watch and ride: a walk to a point (planned
+// over the navigation mesh, or one straight leg of a planned route), keeping one's place in
+// the fire team's formation, a probe toward a point, watching an arc, and riding a vehicle.
+// The fire-team behaviours push them on their members.
 #pragma once
 
 #include <cstdint>
 
 #include "behaviors/PooledBehavior.h"
 #include "core/math/KQVector.h"
+#include "core/text/KQString.h"
 
 class HumanAI;
 class IHumanAI;
@@ -157,4 +158,33 @@ private:
     std::int32_t mLookStep = 0;
     std::int32_t mGunID = -1;
     bool mNoLookAround = false;
+};
+
+class RideBehavior final : public PooledBehavior<RideBehavior, kRideBehaviorType, 127, 2> {
+public:
+    static constexpr const char* kName = "RideBehavior";
+    enum RideState : std::int32_t { kBoarding = 0, kRiding = 1, kLeaving = 2 };
+
+    void SetVehicleName(const KQString& name) { mVehicleName = name; }
+    const KQString& GetVehicleName() const { return mVehicleName; }
+    // The driver's seat.
+    void SetSeatFlag(bool driver) { mDriver = driver; }
+    bool GetSeatFlag() const { return mDriver; }
+    RideState GetRideState() const { return mRideState; }
+    // The soldier gets off; the ride ends at its next run.
+    void Exit(HumanAI& human);
+
+    void Reset() override;
+    // Asks once to board the named vehicle (872), then rides until it leaves.
+    void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
+
+protected:
+    void WriteFields(std::ostream& out) const override;
+    bool ReadFields(VokStreamReader& in) override;
+
+private:
+    KQString mVehicleName;
+    std::int32_t mVehicleID = -1;
+    RideState mRideState = kBoarding;
+    bool mDriver = false;
 };

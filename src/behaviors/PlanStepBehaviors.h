@@ -110,33 +110,6 @@ public:
     static constexpr const char* kName = "TeamDefendZoneBehavior";
 };
 
-class TeamCoverBehavior final : public PooledBehavior<TeamCoverBehavior, kTeamCoverBehaviorType, 93, 2> {
-public:
-    static constexpr const char* kName = "TeamCoverBehavior";
-    // Where the team first goes and then covers from.
-    void SetPosition(const KQVector3& point) { mPosition = point; }
-    const KQVector3& GetPosition() const { return mPosition; }
-    void SetDirection(const KQVector3& direction) { mDirection = direction; }
-    const KQVector3& GetDirection() const { return mDirection; }
-    void SetHalfAngle(float radians) { mHalfAngle = radians; }
-    float GetHalfAngle() const { return mHalfAngle; }
-    void SetTime(float seconds) { mTime = seconds; }
-    float GetTime() const { return mTime; }
-    void Reset() override {
-        mPosition = KQVector3(0.0f, 0.0f, 0.0f);
-        mDirection = KQVector3(1.0f, 0.0f, 0.0f);
-        mHalfAngle = 0.0f;
-        mTime = 0.0f;
-        Behavior::Reset();
-    }
-
-private:
-    KQVector3 mPosition{0.0f, 0.0f, 0.0f};
-    KQVector3 mDirection{1.0f, 0.0f, 0.0f};
-    float mHalfAngle = 0.0f;
-    float mTime = 0.0f;
-};
-
 // A behaviour that plays one named file (an animation, a voice).
 template <typename T, std::int32_t Type, std::uint16_t ClassID>
 class FileBehavior : public PooledBehavior<T, Type, ClassID, 1> {

@@ -5,6 +5,7 @@
 
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/TeamCoverBehavior.h"
 #include "behaviors/TeamMoves.h"
 
 VOK_PLAIN_BEHAVIOR(TeamEngagementBehavior, kTeamEngagementBehaviorType, 90, 2);

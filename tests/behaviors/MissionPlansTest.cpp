@@ -18,6 +18,7 @@
 #include "ai/VehicleAIBase.h"
 #include "behaviors/BehaviorFixture.h"
 #include "behaviors/PlanStepBehaviors.h"
+#include "behaviors/TeamCoverBehavior.h"
 #include "behaviors/TeamMoves.h"
 #include "behaviors/TeamRestartPlan.h"
 #include "behaviors/TeamStateChange.h"
@@ -242,13 +243,13 @@ TEST_F(MissionPlansTest, CoversTakeTheirArcFromTheArrowAndAnyDirectionWithoutOne
     const auto steps = Steps(*team_);
     ASSERT_EQ(steps.size(), 2u);
     const auto& still = As<TeamCoverBehavior>(steps[0]);
-    EXPECT_FLOAT_EQ(still.GetPosition().x, 3.0f);
-    EXPECT_FLOAT_EQ(still.GetTime(), 7.0f);
-    const KQVector3& d = still.GetDirection();
+    EXPECT_FLOAT_EQ(still.GetCoverLocation().x, 3.0f);
+    EXPECT_FLOAT_EQ(still.GetDuration(), 7.0f);
+    const KQVector3& d = still.GetThreatDirection();
     EXPECT_FLOAT_EQ(d.z, 0.0f) << "heights never name a direction";
     EXPECT_NEAR(d.x * d.x + d.y * d.y, 1.0f, 1e-5f) << "a horizontal unit direction";
-    EXPECT_NEAR(still.GetHalfAngle(), 0.5f * 6.158f, 1e-3f);
-    EXPECT_NEAR(As<TeamCoverBehavior>(steps[1]).GetHalfAngle(), 0.0314f, 1e-4f) << "an arrow of 9 or more";
+    EXPECT_NEAR(still.GetCoverHalfAngle(), 0.5f * 6.158f, 1e-3f);
+    EXPECT_NEAR(As<TeamCoverBehavior>(steps[1]).GetCoverHalfAngle(), 0.0314f, 1e-4f) << "an arrow of 9 or more";
 }
 
 TEST_F(MissionPlansTest, PathsCycleOrNotAndVehiclesKeepTheirSpeeds) {
