@@ -95,7 +95,7 @@ TEST_F(MissionPlansTest, TheSampleMissionsGateTeamTakesGateWatch) {
     const auto& alert = As<TeamStateChange>(steps[0]);
     EXPECT_EQ(alert.GetKind(), 5);
     EXPECT_EQ(alert.GetValue(), 2) << "the file's state 1 is the AI's alertness 2";
-    EXPECT_EQ(alert.GetFlag(), 1) << "Change = 1 locks it";
+    EXPECT_EQ(alert.GetFlag(), 0) << "Change = 0: unlocked, the team may still come to combat";
     const auto& path = As<TeamPathBehavior>(steps[1]);
     EXPECT_TRUE(path.IsTurningBack());
     EXPECT_FALSE(path.IsLooping());
@@ -116,7 +116,7 @@ TEST_F(MissionPlansTest, StateStepsAreTranslatedIntoTheAIsNumbering) {
     const Case cases[] = {
         {"<Pace Change=\"1\" Type=\"0\"/>", 3, 1, 1},  {"<Pace Change=\"0\" Type=\"1\"/>", 3, 0, 0},
         {"<Pace Type=\"2\"/>", 3, 2, 0},               {"<Alertness State=\"0\"/>", 5, 1, 0},
-        {"<Alertness State=\"3\"/>", 5, 4, 0},         {"<Formation Type=\"0\"/>", 6, 2, 0},
+        {"<Alertness Change=\"1\" State=\"3\"/>", 5, 4, 1},         {"<Formation Type=\"0\"/>", 6, 2, 0},
         {"<Formation Type=\"1\"/>", 6, 0, 0},          {"<Formation Change=\"1\" Type=\"2\"/>", 6, 4, 1},
         {"<Stance Change=\"1\" Type=\"3\"/>", 4, 3, 1}, {"<CombatROE State=\"2\"/>", 1, 2, 0},
         {"<MoveROE State=\"1\"/>", 2, 1, 0},           {"<ToggleAI Enabled=\"1\"/>", 7, 0, 0},

@@ -147,10 +147,11 @@ TEST(PlayAIManager, TheGateTeamRunsItsPlan) {
                           "\tTeamRestartPlan\nSentry: dumping behaviors...\n"),
               std::string::npos)
         << report;
-    // The team's leader walks to its point; the other follows him.
-    const bool sentryLeads = report.find("Sentry: dumping behaviors...\n\tLocationBehavior\n") != std::string::npos;
-    const bool radioLeads = report.find("Radio: dumping behaviors...\n\tLocationBehavior\n") != std::string::npos;
-    EXPECT_TRUE(sentryLeads || radioLeads) << report;
+    // The team's members walk: the leader to its point, the other to his place behind him.
+    const std::size_t members = report.find("Sentry: dumping behaviors...\n");
+    const std::size_t after = report.find("_Generated Platoon", members);
+    ASSERT_NE(members, std::string::npos);
+    EXPECT_NE(report.substr(members, after - members).find("\tLocationBehavior\n"), std::string::npos) << report;
     EXPECT_EQ(run.Stop(), 130);
     const std::string log = run.Program().Log();
     for (const char* line : {"Plan step type ", "not found for ", "DestroyTarget ", "ERROR: there are no zones",
