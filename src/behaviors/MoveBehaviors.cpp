@@ -4,6 +4,7 @@
 
 #include "ai/AIParams.h"
 #include "ai/FireTeamAI.h"
+#include "ai/FireTeamMembers.h"
 #include "ai/IPathFinder.h"
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
@@ -18,17 +19,13 @@
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
+using fireteam::DistanceSquaredXY;
+
 namespace {
 
 constexpr std::uint32_t kMaxDangers = 16;
 
 float Now() { return KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f; }
-
-float DistanceSquaredXY(const KQVector3& a, const KQVector3& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
 
 HumanAI* HumanOf(AI* ai) { return ai && ai->IsHumanAI() ? dynamic_cast<HumanAI*>(ai) : nullptr; }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ai/FireTeamAI.h"
+#include "ai/FireTeamMembers.h"
 #include "ai/IHumanAI.h"
 #include "behaviors/MoveBehaviors.h"
 #include "behaviors/TeamMoves.h"
@@ -14,13 +15,13 @@
 #include "simulation/controller/VokSimController.h"
 #include "simulation/druvo/DruvoAccess.h"
 
+using fireteam::IsAvailable;
+
 namespace {
 
 float Now() { return KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f; }
 
 bool IsNearZero(float value) { return std::fabs(value) < 1e-6f; }
-
-bool IsAvailable(const IHumanAI* member) { return member && member->AcceptingOrders(); }
 
 }  // namespace
 

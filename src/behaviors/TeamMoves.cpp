@@ -4,6 +4,7 @@
 
 #include "ai/AIParams.h"
 #include "ai/FireTeamAI.h"
+#include "ai/FireTeamMembers.h"
 #include "ai/IHumanAI.h"
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
@@ -19,34 +20,15 @@
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
+using fireteam::DistanceSquaredXY;
+using fireteam::IsAvailable;
+using fireteam::LocationOf;
+
 namespace {
 
 constexpr float kImmediate = -0.01f;
 
-float DistanceSquaredXY(const KQVector3& a, const KQVector3& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
-VokSimController* BodyOf(const IHumanAI* member) { return member ? member->GetBody() : nullptr; }
-
-bool IsAvailable(const IHumanAI* member) { return member && member->AcceptingOrders(); }
-
-bool IsAIControlled(const IHumanAI* member) {
-    const VokSimController* body = BodyOf(member);
-    return body && body->IsAIControlled();
-}
-
-bool IsOutOfAction(const IHumanAI* member) {
-    const VokSimController* body = BodyOf(member);
-    return !body || body->IsOutOfAction();
-}
-
-KQVector3 LocationOf(const IHumanAI* member) {
-    const VokSimController* body = BodyOf(member);
-    return body ? body->GetWorldPosition() : KQVector3(0.0f, 0.0f, 0.0f);
-}
+FireTeamAI* TeamOf(AI* ai) { return ai && ai->IsFireTeamAI() ? dynamic_cast<FireTeamAI*>(ai) : nullptr; }
 
 const char* NameOf(IHumanAI* member) { return member ? member->GetAI().GetName().CStr() : ""; }
 
@@ -74,7 +56,7 @@ PlatoonAI* PlatoonOf(const FireTeamAI& team) {
 bool AreMembersIdle(const FireTeamAI& team) {
     for (std::uint32_t i = 0; i < team.GetNumMembers(); ++i) {
         IHumanAI* member = team.GetHumanAI(i);
-        if (!IsAvailable(member) || !IsAIControlled(member)) continue;
+        if (!IsAvailable(member) || !fireteam::IsAIDriven(member)) continue;
         if (const Behavior* head = Current(member); head && head->IsBusy()) return false;
     }
     return true;
@@ -100,7 +82,7 @@ void TeamLocationBehavior::Reset() {
 void TeamLocationBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) {
     addElement = nullptr;
     completed = false;
-    FireTeamAI* teamAI = ai && ai->IsFireTeamAI() ? dynamic_cast<FireTeamAI*>(ai) : nullptr;
+    FireTeamAI* teamAI = TeamOf(ai);
     if (!teamAI) return;
     FireTeamAI& team = *teamAI;
     if (team.GetNumMembers() == 0 || !team.GetHumanAI(0)) return;
@@ -167,7 +149,7 @@ void TeamLocationBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& a
                     Trace(owner, team.GetName().CStr(), ": Team has caught up, reissue overwatch");
                     mOrdersIssued = false;
                 }
-            } else if (!leader || IsAIControlled(leader)) {
+            } else if (!leader || fireteam::IsAIDriven(leader)) {
                 bool empty = true;
                 for (std::uint32_t i = 0; i < team.GetNumMembers(); ++i)
                     if (IHumanAI* member = team.GetHumanAI(i); member && !member->GetAI().IsScriptEmpty()) empty = false;
@@ -179,7 +161,7 @@ void TeamLocationBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& a
         } else {
             Trace(owner, team.GetName().CStr(), ": ", NameOf(leader), " in position, lazy asses moving out now");
             if (leader) {
-                const VokSimController* body = BodyOf(leader);
+                const VokSimController* body = fireteam::Body(leader);
                 const KQVector3 facing = body ? body->GetFacingDirection() : KQVector3(1.0f, 0.0f, 0.0f);
                 leader->GetAI().Clear();
                 if (CoverAreaBehavior* cover = CoverAreaBehavior::Allocate()) {
@@ -188,7 +170,7 @@ void TeamLocationBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& a
                 }
                 HumanAI* human = HumanAI::Of(leader);
                 const SimHuman* sim = human ? human->GetSimHuman() : nullptr;
-                if (human && sim && sim->GetStance() != 2 && IsAIControlled(leader)) {
+                if (human && sim && sim->GetStance() != 2 && fireteam::IsAIDriven(leader)) {
                     leader->SetFocusPaused(false);
                     if (DelayBehavior* pause = DelayBehavior::Allocate()) {
                         pause->SetDelay(kBoundPause);
@@ -387,7 +369,7 @@ bool TeamLocationBehavior::IsLeaderAtLocation(const FireTeamAI& team) const {
 bool TeamLocationBehavior::AreMembersSettled(const FireTeamAI& team) const {
     for (std::uint32_t i = 0; i < team.GetNumMembers(); ++i) {
         IHumanAI* member = team.GetHumanAI(i);
-        if (!member || IsOutOfAction(member)) continue;
+        if (!member || fireteam::IsDead(member)) continue;
         if (const Behavior* head = Current(member); head && head->IsEnRoute()) return false;
     }
     return true;
@@ -397,12 +379,12 @@ bool TeamLocationBehavior::IsInPosition(FireTeamAI& team) const {
     IHumanAI* leader = team.GetFormationLeader();
     if (!leader) return true;
     if (!IsLeaderAtLocation(team)) return false;
-    if (!IsAIControlled(leader)) return true;
+    if (!fireteam::IsAIDriven(leader)) return true;
     if (mOverwatch && mLeaderBounding) return AreMembersSettled(team);
     const float tolerance = AIParam(AIParams::aipTeamWaypointTolerance);
     for (std::uint32_t i = 0; i < team.GetNumMembers(); ++i) {
         IHumanAI* member = team.GetHumanAI(i);
-        if (!member || member == leader || IsOutOfAction(member)) continue;
+        if (!member || member == leader || fireteam::IsDead(member)) continue;
         const Behavior* head = Current(member);
         if (head && head->Type() == kMoveInFormationBehaviorType) {
             if (static_cast<const MoveInFormationBehavior*>(head)->IsMovingToSlot()) return false;
@@ -468,7 +450,7 @@ void TeamPathBehavior::Reset() {
 void TeamPathBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) {
     addElement = nullptr;
     completed = false;
-    FireTeamAI* teamAI = ai && ai->IsFireTeamAI() ? dynamic_cast<FireTeamAI*>(ai) : nullptr;
+    FireTeamAI* teamAI = TeamOf(ai);
     if (!teamAI) return;
     FireTeamAI& team = *teamAI;
     team.SetMayAdvance(true);

@@ -4,6 +4,7 @@
 
 #include "ai/AI.h"
 #include "ai/FireTeamAI.h"
+#include "ai/FireTeamMembers.h"
 #include "ai/IHumanAI.h"
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
@@ -18,15 +19,11 @@
 #include "simulation/controller/VokSimController.h"
 #include "unitai/HumanAI.h"
 
+using fireteam::DistanceSquaredXY;
+
 namespace {
 
 constexpr float kImmediate = -0.01f;
-
-float DistanceSquaredXY(const KQVector3& a, const KQVector3& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
 
 // Each member's soldier AI in turn.
 template <typename Do>
