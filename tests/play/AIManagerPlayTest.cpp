@@ -147,11 +147,16 @@ TEST(PlayAIManager, TheGateTeamRunsItsPlan) {
                           "\tTeamRestartPlan\nSentry: dumping behaviors...\n"),
               std::string::npos)
         << report;
-    // The team's members walk: the leader to its point, the other to his place behind him.
-    const std::size_t members = report.find("Sentry: dumping behaviors...\n");
-    const std::size_t after = report.find("_Generated Platoon", members);
-    ASSERT_NE(members, std::string::npos);
-    EXPECT_NE(report.substr(members, after - members).find("\tLocationBehavior\n"), std::string::npos) << report;
+    // The team's members walk: the leader to its point, the other to his place behind him (a
+    // report in the frame between two points finds them idle: another is asked for).
+    const auto walking = [](const std::string& text) {
+        const std::size_t members = text.find("Sentry: dumping behaviors...\n");
+        const std::size_t after = text.find("_Generated Platoon", members);
+        return members != std::string::npos && text.substr(members, after - members).find("\tLocationBehavior\n") != std::string::npos;
+    };
+    std::string last = report;
+    for (int i = 0; i < 3 && !walking(last); ++i) last = run.Report(true);
+    EXPECT_TRUE(walking(last)) << last;
     EXPECT_EQ(run.Stop(), 130);
     const std::string log = run.Program().Log();
     for (const char* line : {"Plan step type ", "not found for ", "DestroyTarget ", "ERROR: there are no zones",
