@@ -2,15 +2,22 @@
 // same game port: the host ("-server -mission") waits in its lobby, the client ("-client")
 // connects, passes the handshake and enters, the host launches the mission for both, and
 // the client plays it with the host's objects; with a password set, only a client that
-// knows it joins, and neither console writes the password anywhere.
+// knows it joins, and neither console writes the password anywhere; a console of another
+// version, played by the test itself, is refused by the program or refuses it.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <set>
 #include <string>
 
+#include "netgame/handshake/KQGEHandshakeMessages.h"
+#include "platform/kernel/KernelNetStack.h"
+#include "platform/kernel/KernelTime.h"
 #include "play/PlayRun.h"
 #include "support/RemoteConsoleLink.h"
+#include "transport/endpoints/KQClient.h"
+#include "transport/endpoints/KQServer.h"
+#include "transport/qdp/LoopbackConsoles.h"
 
 namespace {
 
@@ -129,6 +136,94 @@ TEST(LinkPlay, OnlyAClientWithTheHostsPasswordJoinsAndNoLogHoldsIt) {
             EXPECT_EQ(log.find("wrong"), std::string::npos) << file;
         }
     }
+}
+
+// The test's own console at 127.0.0.3 on the game port, its network passes run by hand.
+std::unique_ptr<tavrin::test::QuickConsole> TestConsole(int port) {
+    auto console = tavrin::test::ConsoleAt("127.0.0.3", static_cast<std::uint16_t>(port));
+    return console && console->IsInitialized() && console->StartThread() ? std::move(console) : nullptr;
+}
+
+// A joining console that declares the version 0.00, older than any the program requires.
+class OldClient final : public KQClient {
+public:
+    explicit OldClient(KQNetworkInfo* info) : KQClient(info, nullptr) {
+        KQGEDisconnectionMessage::Register(this);
+    }
+    void HandleConnection(std::int8_t) override {
+        connected = true;
+        KQGEClientInfoMessage info(10003, KQGameVersion(0, 0, '\0'), 1, false, nullptr);
+        SendReliable(&info, kServerNetworkID);
+    }
+    void HandleDisconnection(std::int8_t) override { ended = true; }
+    void HandleConnectionFailure(std::int8_t) override { ended = true; }
+    bool connected = false;
+    bool ended = false;
+};
+
+// A host that requires a version newer than the program's.
+class NewHost final : public KQServer {
+public:
+    explicit NewHost(KQNetworkInfo* info) : KQServer(info, nullptr) {}
+    void HandleConnection(std::int8_t id) override {
+        SendReliableAndDelete(new KQGEServerInfoMessage(KQGameVersion(9, 0, 'A'), KQGameVersion(9, 0, 'A')), id);
+    }
+};
+
+TEST(LinkPlay, TheHostRefusesAConsoleOfAnOlderVersion) {
+    Console host("link-old-host");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    const int port = 47967;
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
+                                     {"--fixed-step", "-server", "-mission", kMission});
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60));
+    auto console = TestConsole(port);
+    ASSERT_NE(console, nullptr);
+    OldClient client(console.get());
+    plat::Ipv4Endpoint hostEnd{{{127, 0, 0, 1}}, static_cast<std::uint16_t>(port)};
+    ASSERT_TRUE(client.ConnectTo(KQAddress(kQDPOrderedReliable, kQDPHostReliablePort, hostEnd)));
+    const std::string refusal = " disconnected for having a bad version (Had: ";
+    for (int i = 0; i < 3000 && host.Log().find(refusal) == std::string::npos; ++i) {
+        client.ProcessOutgoing();
+        client.ProcessIncoming();
+        plat::SleepMs(5);
+    }
+    kill(hostPid, SIGTERM);
+    EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
+    EXPECT_TRUE(client.connected);
+    EXPECT_NE(host.Log().find("Network ID: 1" + refusal), std::string::npos) << host.Log();
+    EXPECT_EQ(host.Log().find("a player has joined"), std::string::npos);
+}
+
+TEST(LinkPlay, AClientRefusesAHostThatRequiresANewerVersionAndEndsFailed) {
+    Console client("link-new-client");
+    if (!client.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    const int port = 47968;
+    auto console = TestConsole(port);
+    ASSERT_NE(console, nullptr);
+    NewHost host(console.get());
+    host.AcceptConnections();
+    // The program joins the test's console at 127.0.0.3.
+    const pid_t clientPid = client.play.Program().Start(
+        {"--headless", "--gfx", "null", "--net-bind", "127.0.0.2", "--net-port", std::to_string(port), "--frames",
+         "3000", "-client", "127.0.0.3"});
+    int status = -2;
+    for (int i = 0; i < 6000 && status == -2; ++i) {
+        host.ProcessIncoming();
+        host.ProcessOutgoing();
+        int raw = 0;
+        if (waitpid(clientPid, &raw, WNOHANG) == clientPid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        plat::SleepMs(5);
+    }
+    if (status == -2) {
+        kill(clientPid, SIGKILL);
+        status = ProgramRun::Wait(clientPid);
+    }
+    EXPECT_EQ(status, 1);
+    const std::string log = client.Log();
+    EXPECT_NE(log.find("[NETWORKING] Disconnection due to bad version. Installed version: "), std::string::npos) << log;
+    EXPECT_NE(log.find(" Required: 009.00A"), std::string::npos);
+    EXPECT_NE(log.find("could not join the host: Bad Client Version"), std::string::npos);
 }
 
 }  // namespace
