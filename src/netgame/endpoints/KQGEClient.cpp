@@ -19,15 +19,7 @@ namespace {
 
 constexpr std::uint8_t kServerUser = 255;
 
-void Disconnected(std::int32_t reason) {
-    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
-    if (!netMgr) return;
-    KQInt* argument = KQInt::Create(reason);
-    KQArray<KQObject*> arguments;
-    arguments.Add(argument);
-    netMgr->SetConnectionState(kServerUser, kUserConnectState_Disconnected, arguments);
-    argument->Release();
-}
+void Disconnected(std::int32_t reason) { KQGESetConnectionState(kServerUser, kUserConnectState_Disconnected, reason); }
 
 void SendShortLocally(std::uint16_t id, std::int16_t value) {
     KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) { msg->AddPayload(static_cast<short>(value)); });

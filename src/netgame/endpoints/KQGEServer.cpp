@@ -80,13 +80,8 @@ void KQGEServer::HandleDisconnection(std::int8_t clientID) {
     KQChannelLine(0, "KQGEServer::HandleDisconnection() got disconnection ", static_cast<int>(clientID));
     KQGameNetwork::HandleDisconnection(clientID);
     KQChannelLine(0, "[NETWORKING] Port ", static_cast<int>(clientID), " disconnected");
-    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
-    if (!netMgr || clientID < 1 || clientID >= kMaxUsers) return;
-    KQInt* reason = KQInt::Create(1);
-    KQArray<KQObject*> arguments;
-    arguments.Add(reason);
-    netMgr->SetConnectionState(static_cast<std::uint8_t>(clientID), kUserConnectState_Disconnected, arguments);
-    reason->Release();
+    if (clientID >= 1 && clientID < kMaxUsers)
+        KQGESetConnectionState(static_cast<std::uint8_t>(clientID), kUserConnectState_Disconnected, kDisconnect_Unknown);
 }
 
 void KQGEServer::OnClientSwitched(std::int8_t clientID) {

@@ -25,16 +25,6 @@ std::uint8_t Sender(const KQMessage& message) { return static_cast<std::uint8_t>
 
 KQArray<KQObject*> NoArguments() { return KQArray<KQObject*>(); }
 
-// Runs with a one-KQInt argument list, released afterwards.
-template <typename Use>
-void WithIntArgument(std::int32_t value, Use&& use) {
-    KQInt* argument = KQInt::Create(value);
-    KQArray<KQObject*> arguments;
-    arguments.Add(argument);
-    use(arguments);
-    argument->Release();
-}
-
 bool ReadClassID(std::istream& in, std::uint16_t* id) {
     std::uint8_t bytes[2];
     if (!in.read(reinterpret_cast<char*>(bytes), 2)) return false;
@@ -301,9 +291,7 @@ void KQGEConnectionAcceptedMessage::Process(KQConnection*) {
         netMgr->Disconnect(kServerUser, kDisconnect_ConnectionFailure);
         return;
     }
-    WithIntArgument(mAssignedID, [&](const KQArray<KQObject*>& arguments) {
-        netMgr->SetConnectionState(kServerUser, kUserConnectState_Connected, arguments);
-    });
+    KQGESetConnectionState(kServerUser, kUserConnectState_Connected, mAssignedID);
 }
 
 // --- 3007
@@ -382,7 +370,5 @@ void KQGEPasswordRequestMessage::Process(KQConnection*) {
     auto* set = dynamic_cast<KQGEClientSet*>(netMgr->GetNetworkSet());
     if (!set) return;
     set->SetPasswordChallenge(mChallenge);
-    WithIntArgument(mType, [&](const KQArray<KQObject*>& arguments) {
-        netMgr->SetConnectionState(kServerUser, kUserConnectState_PendingPassword, arguments);
-    });
+    KQGESetConnectionState(kServerUser, kUserConnectState_PendingPassword, mType);
 }

@@ -145,16 +145,10 @@ void KQGEClientSet::SetConnectionState(std::uint8_t user, std::int16_t state, co
 }
 
 void KQGEClientSet::Disconnect(std::uint8_t user, std::uint8_t reason) {
-    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
-    if (!netMgr) return;
-    KQInt* argument = KQInt::Create(reason);
-    KQArray<KQObject*> arguments;
-    arguments.Add(argument);
     if (IsConnecting(user))
-        netMgr->SetConnectionState(user, kUserConnectState_BeingRejected, arguments);
+        KQGESetConnectionState(user, kUserConnectState_BeingRejected, reason);
     else if (IsConnected(user))
-        netMgr->SetConnectionState(user, kUserConnectState_Disconnecting, arguments);
-    argument->Release();
+        KQGESetConnectionState(user, kUserConnectState_Disconnecting, reason);
 }
 
 void KQGEClientSet::Reset() {

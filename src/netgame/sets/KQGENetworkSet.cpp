@@ -2,6 +2,7 @@
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "core/object/KQPrimitives.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/VokNetworkMgr.h"
@@ -38,6 +39,16 @@ const char* KQUserConnectStateName(std::int16_t state) {
         "kUserConnectState_PendingPassword", "kUserConnectState_PendingEntry",   "kUserConnectState_Connected",
         "kUserConnectState_Disconnecting",  "kUserConnectState_BeingRejected",  "kUserConnectState_Disconnected"};
     return state >= 0 && state <= kUserConnectState_Disconnected ? kNames[state] : "kUserConnectState_Unknown";
+}
+
+void KQGESetConnectionState(std::uint8_t user, std::int16_t state, std::int32_t argument) {
+    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
+    if (!netMgr) return;
+    KQInt* value = KQInt::Create(argument);
+    KQArray<KQObject*> arguments;
+    arguments.Add(value);
+    netMgr->SetConnectionState(user, state, arguments);
+    value->Release();
 }
 
 KQGENetworkSet::~KQGENetworkSet() {

@@ -31,6 +31,9 @@ enum KQUserConnectState : std::int16_t {
 
 // "kUserConnectState_<name>", or "kUserConnectState_Unknown" outside 0 to 8.
 const char* KQUserConnectStateName(std::int16_t state);
+// The network manager's SetConnectionState (user, state) with one KQInt argument: the
+// reason of a disconnection, the assigned id of a connection, the type of a password.
+void KQGESetConnectionState(std::uint8_t user, std::int16_t state, std::int32_t argument);
 
 inline constexpr std::int32_t kKQGENetworkSetMaxTransitionStates = 32;
 

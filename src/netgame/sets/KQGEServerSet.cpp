@@ -163,16 +163,10 @@ void KQGEServerSet::EnterConnected(std::uint8_t user, std::int16_t previous, con
 
 void KQGEServerSet::Disconnect(std::uint8_t user, std::uint8_t reason) {
     if (user == kServerUserNetworkID || !IsUser(user)) return;
-    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
-    if (!netMgr) return;
-    KQInt* argument = KQInt::Create(reason);
-    KQArray<KQObject*> arguments;
-    arguments.Add(argument);
     if (IsConnected(user))
-        netMgr->SetConnectionState(user, kUserConnectState_Disconnecting, arguments);
+        KQGESetConnectionState(user, kUserConnectState_Disconnecting, reason);
     else if (IsConnecting(user))
-        netMgr->SetConnectionState(user, kUserConnectState_BeingRejected, arguments);
-    argument->Release();
+        KQGESetConnectionState(user, kUserConnectState_BeingRejected, reason);
 }
 
 void KQGEServerSet::Reset() {
@@ -231,13 +225,7 @@ void KQGEServerSet::DropConnection(std::uint8_t user) {
     if (auto* server = dynamic_cast<KQServer*>(mActiveNetwork)) server->DisconnectClient(static_cast<std::int8_t>(user));
     // A user the transport no longer knows reports no disconnection: it ends here.
     if (mUserStates[user] != state) return;
-    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
-    if (!netMgr) return;
-    KQInt* reason = KQInt::Create(kDisconnect_Unknown);
-    KQArray<KQObject*> arguments;
-    arguments.Add(reason);
-    netMgr->SetConnectionState(user, kUserConnectState_Disconnected, arguments);
-    reason->Release();
+    KQGESetConnectionState(user, kUserConnectState_Disconnected, kDisconnect_Unknown);
 }
 
 void KQGEServerSet::TimeOut(std::uint8_t user, std::int16_t state, float elapsed) {
