@@ -21,6 +21,7 @@
 #include "netgame/messages/VokMsgFamily.h"
 #include "netgame/journal/KQFileHost.h"
 #include "netgame/sets/KQGENetworkSet.h"
+#include "netgame/sets/VokNetworkSets.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -140,7 +141,8 @@ std::int32_t VokNetworkMgr::Initialize() {
     mClassTable.reset(new (std::nothrow) std::uint16_t[mClassTableSize]);
     if (!mClassTable) mClassTableSize = 0;
     for (std::uint32_t id = 0; id < mClassTableSize; ++id) mClassTable[id] = kClassID_KQGenericMessage;
-    // The client and server sets' transitions come with the connection handshake.
+    AddTransition(kGameStateMode_MultiplayerServer, &VokServerSet::Create);
+    AddTransition(kGameStateMode_MultiplayerClient, &VokClientSet::Create);
     RegisterSpecialMessageClasses();
     ClearState();
     mJournalRecordActive = mJournalPlayActive = false;
@@ -506,7 +508,9 @@ void VokNetworkMgr::SetConnectionState(std::uint8_t id, std::int16_t state, cons
     if (state == kUserConnectState_BeingRejected) {
         KQASSERT_TEXT(arguments.Size() > 0, "!argument.IsEmpty()");
         const KQObject* reason = arguments.Size() > 0 ? arguments[0] : nullptr;
-        mRejectionReason = reason ? reason->GetUShort() : 0;
+        // The sets pass a KQInt; a reason of another integer class is taken as it is.
+        const bool isInt = reason && reason->GetClassID() == kClassID_KQInt;
+        mRejectionReason = !reason ? 0 : isInt ? static_cast<std::uint16_t>(reason->GetInt()) : reason->GetUShort();
         mRejectionPending = true;
         return;
     }

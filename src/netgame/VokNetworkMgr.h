@@ -47,8 +47,6 @@ inline constexpr std::int16_t kRemoveReason_PlayerLeft = 15;
 // The texts of a player's arrival and departure (table 14, entries 412 and 413).
 inline constexpr std::int32_t kStringID_PlayerJoined = 0xE0019C;
 inline constexpr std::int32_t kStringID_PlayerLeft = 0xE0019D;
-// The network set class of a client.
-inline constexpr std::uint16_t kClassID_KQGEClientSet = 171;
 
 // One channel's master synchronisation: the systems that have not answered yet and when
 // the wait ends.
@@ -208,6 +206,7 @@ public:
     bool ActivateNetworkInfo();
     KQXboxQDPNetworkInfo* GetLocalNetworkInfo() const { return mLocalNetworkInfo; }
     void SetGamePort(std::uint16_t port) { mGamePort = port; }
+    std::uint16_t GetGamePort() const { return mGamePort; }
     const KQAddress& GetSelectedHostAddress() const { return mSelectedHostAddress; }
     const KQString& GetSelectedHostName() const { return mSelectedHostName; }
     void SetSelectedHost(const KQString& name, const XNKEY& key, const KQAddress& address);

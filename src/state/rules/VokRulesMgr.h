@@ -171,6 +171,8 @@ public:
     // written anywhere.
     void SetPassword(int type, const char* text) override;
     bool MatchesPassword(int type, const char* text) const override;
+    bool MatchesPasswordProof(int type, const std::uint8_t* challenge, std::size_t challengeSize,
+                              const char* proof) const override;
     bool IsPasswordRequired(int type) const { return IsPasswordType(type) && mPasswords[type].mRequired != 0; }
     void SetPasswordRequired(int type, bool required) {
         if (IsPasswordType(type)) mPasswords[type].mRequired = required ? 1 : 0;

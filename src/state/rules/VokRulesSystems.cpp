@@ -136,7 +136,8 @@ bool VokRulesMgr::ReadSystemID(KQGameMessage* msg, KQSystemIDValue& id, const ch
 
 void VokRulesMgr::HandleAddPhysicalSystem(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAddPhysicalSystem";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    // The host announces the other consoles to a joining one.
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, kWho)) return;
     KQSystemIDValue id = 0;
     if (!ReadSystemID(msg, id, kWho)) return;
     if (msg->GetPayloadCount() < 3) return;  // known, with no players yet
