@@ -6,6 +6,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "netgame/VokNetworkMgr.h"
 #include "netgame/endpoints/KQGEServer.h"
+#include "netgame/info/KQLanGameInfoMgr.h"
 #include "netgame/handshake/KQGEHandshakeMessages.h"
 #include "platform/kernel/KernelHmac.h"
 #include "state/IVokRulesMgr.h"
@@ -199,6 +200,9 @@ bool KQGEServerSet::StartNetwork(KQGameNetwork* network) {
         server->AcceptConnections();
     }
     mActiveNetwork = network;
+    // A system-link host answers the searches of consoles looking for a game.
+    if (!netMgr->IsGameLocal() && netMgr->IsSystemLinkGame() && netMgr->GetLanInfoMgr())
+        netMgr->GetLanInfoMgr()->ActivateInfoServer();
     netMgr->SetConnectionState(kServerUserNetworkID, kUserConnectState_Connected, KQArray<KQObject*>());
     return true;
 }
@@ -207,6 +211,8 @@ void KQGEServerSet::Shutdown() {
     KQASSERT_TEXT(IsInitialized(), "IsInitialized()");
     if (auto* server = dynamic_cast<KQServer*>(mActiveNetwork); server && server->IsActive())
         server->StopAcceptingConnections();
+    if (VokNetworkMgr* netMgr = VokNetworkMgr::Get(); netMgr && netMgr->GetLanInfoMgr())
+        netMgr->GetLanInfoMgr()->DeactivateInfoServer();
     KQGENetworkSet::Shutdown();
 }
 
