@@ -78,3 +78,5 @@ bool VokAIForces::NotifyPlayerThrewItem(std::uint32_t gameObjectID) {
     if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnMemberThrewItem(ai);
     return ai != nullptr;
 }
+
+void VokAIForces::BuildVehiclePaths() { mMgr.BuildVehiclePaths(); }

@@ -35,6 +35,7 @@ public:
     void ResetFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) override;
     bool NotifyPlayerStartedShooting(std::uint32_t gameObjectID) override;
     bool NotifyPlayerThrewItem(std::uint32_t gameObjectID) override;
+    void BuildVehiclePaths() override;
 
 private:
     VokAIMgr& mMgr;
