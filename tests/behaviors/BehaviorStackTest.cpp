@@ -252,7 +252,9 @@ TEST_F(BehaviorStackTest, EveryClassAnswersItsQueriesAndRunsForItsKindsUntilBuil
             if (kind == Kind::kHuman) b->ExecuteHuman(&ai, completed, add);
             else if (kind == Kind::kVehicle) b->ExecuteVehicle(&ai, completed, add);
             else b->ExecuteFireTeam(&ai, completed, add);
-            if (row->mType == kTeamStateChangeType) continue;  // built: it finishes at once
+            // Built: the state change and a vehicle's delay of no time finish at once.
+            if (row->mType == kTeamStateChangeType || (row->mType == kDelayBehaviorType && kind == Kind::kVehicle))
+                continue;
             EXPECT_FALSE(completed) << row->mName;
             EXPECT_EQ(add, nullptr);
             EXPECT_EQ(Asserted("false"), !(runsFor & bit)) << row->mName;
