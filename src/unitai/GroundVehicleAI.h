@@ -67,7 +67,7 @@ public:
     void RefreshCoverPoints();
     // The eight points round the vehicle on the ground; one without ground below is taken
     // (no cover search uses it).
-    void DeployCoverPoints();
+    void DeployCoverPoints() override;
 
     void SetSteering(float degrees);
     float GetWantedSteering() const { return mWantedSteering; }

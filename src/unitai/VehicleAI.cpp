@@ -282,6 +282,7 @@ VokSimController* VehicleAI::GetHuntTarget() {
 void VehicleAI::Halt() {
     if (mHaltLocked) return;
     mHalted = true;
+    DeployCoverPoints();
 }
 
 void VehicleAI::SetTurretFiring(std::uint32_t turret, bool on) {

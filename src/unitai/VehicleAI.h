@@ -73,7 +73,10 @@ public:
     VokSimController* GetHuntTarget();
 
     // ---- halting
+    // The script stops running (unless the halt is locked); a ground vehicle lays out its
+    // cover points.
     void Halt();
+    virtual void DeployCoverPoints() {}
     void Resume() { mHalted = false; }
     bool IsHalted() const { return mHalted; }
     void SetHaltLocked(bool locked) { mHaltLocked = locked; }
