@@ -14,6 +14,24 @@ constexpr std::uint32_t kMaxFaceObjectName = 255;
 
 }  // namespace
 
+void WriteRoutePoint(std::ostream& out, const VehicleRoutePoint& point) {
+    VokPutVector(out, point.mPosition);
+    VokPut<float>(out, point.mSpeed);
+    VokPut<float>(out, point.mFaceAngle);
+    VokPutText(out, point.mFaceObjectName);
+    VokPut<std::int32_t>(out, point.mPathMode);
+}
+
+VehicleRoutePoint ReadRoutePoint(VokStreamReader& in) {
+    VehicleRoutePoint point;
+    point.mPosition = in.Vector();
+    point.mSpeed = in.Get<float>();
+    point.mFaceAngle = in.Get<float>();
+    point.mFaceObjectName = in.Text(kMaxFaceObjectName);
+    point.mPathMode = in.Get<std::int32_t>();
+    return point;
+}
+
 bool VehicleAIBase::Read(VokStreamReader& in) {
     if (!AI::Read(in)) return false;
     const std::uint32_t controller = in.Get<std::uint32_t>();
@@ -38,15 +56,7 @@ bool VehicleAIBase::ReadRoute(VokStreamReader& in) {
     const std::uint32_t count = in.Count<std::uint32_t>(kRoutePointBytes, 0xFFFFu, "recorded route points");
     if (!in.Ok()) return false;
     KQArray<VehicleRoutePoint> route(1);
-    for (std::uint32_t i = 0; i < count && in.Ok(); ++i) {
-        VehicleRoutePoint point;
-        point.mPosition = in.Vector();
-        point.mSpeed = in.Get<float>();
-        point.mFaceAngle = in.Get<float>();
-        point.mFaceObjectName = in.Text(kMaxFaceObjectName);
-        point.mPathMode = in.Get<std::int32_t>();
-        route.Add(point);
-    }
+    for (std::uint32_t i = 0; i < count && in.Ok(); ++i) route.Add(ReadRoutePoint(in));
     if (!in.Ok()) return false;
     mPendingRoutePoints = pending;
     mRepeatForward = forward;
@@ -60,13 +70,7 @@ void VehicleAIBase::WriteRoute(std::ostream& out) const {
     VokPut<std::uint8_t>(out, mRepeatForward ? 1 : 0);
     VokPut<std::int32_t>(out, mRepeatMode);
     VokPut<std::uint32_t>(out, mRecordedRoute.Size());
-    for (const VehicleRoutePoint& point : mRecordedRoute) {
-        VokPutVector(out, point.mPosition);
-        VokPut<float>(out, point.mSpeed);
-        VokPut<float>(out, point.mFaceAngle);
-        VokPutText(out, point.mFaceObjectName);
-        VokPut<std::int32_t>(out, point.mPathMode);
-    }
+    for (const VehicleRoutePoint& point : mRecordedRoute) WriteRoutePoint(out, point);
 }
 
 const KQVector3& VehicleAIBase::GetRoutePoint(std::uint32_t) const {

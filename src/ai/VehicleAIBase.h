@@ -25,6 +25,11 @@ struct VehicleRoutePoint {
     std::int32_t mPathMode = 0;
 };
 
+// A point's stream form: position, speed, face angle, the face-object name as a string (at
+// most 255 characters), path mode. Read fails the reader when the bytes do not fit.
+void WriteRoutePoint(std::ostream& out, const VehicleRoutePoint& point);
+VehicleRoutePoint ReadRoutePoint(VokStreamReader& in);
+
 class VehicleAIBase : public AI {
 public:
     // The kinds, as the company's stream form codes them.

@@ -51,46 +51,29 @@ bool VehiclePath::FindNearestPoint(const KQVector3& position, VehiclePathNode*& 
                                    KQVector3& point, bool allEdges) const {
     if (mNodes.Size() == 0) return false;
     float best = FLT_MAX;
+    // A candidate point on the edge from-to (from alone where they are one node).
+    const auto offer = [&](VehiclePathNode* from, VehiclePathNode* to) {
+        const KQVector3 on = from == to ? from->mPosition : ClosestPointOnSegment(position, from->mPosition, to->mPosition);
+        const float d = position.DistanceSquared(on);
+        if (d >= best) return;
+        best = d;
+        point = on;
+        a = from;
+        b = to;
+    };
     if (!allEdges) {
         VehiclePathNode* nearest = FindNearestNode(position);
-        a = nearest;
-        b = nearest;
+        a = b = nearest;
         point = nearest->mPosition;
-        for (VehiclePathNode* link : nearest->mLinks) {
-            if (link->mPathID != nearest->mPathID) continue;
-            const KQVector3 on = ClosestPointOnSegment(position, nearest->mPosition, link->mPosition);
-            const float d = position.DistanceSquared(on);
-            if (d < best) {
-                best = d;
-                point = on;
-                b = link;
-            }
-        }
+        for (VehiclePathNode* link : nearest->mLinks)
+            if (link->mPathID == nearest->mPathID) offer(nearest, link);
         return true;
     }
     for (VehiclePathNode* node : mNodes) {
-        if (node->mLinks.Size() == 0) {
-            const float d = position.DistanceSquared(node->mPosition);
-            if (d < best) {
-                best = d;
-                point = node->mPosition;
-                a = node;
-                b = node;
-            }
-            continue;
-        }
-        for (VehiclePathNode* link : node->mLinks) {
-            // Each edge once: from the node of the higher index.
-            if (link->mPathID != node->mPathID || link->mIndex > node->mIndex) continue;
-            const KQVector3 on = ClosestPointOnSegment(position, node->mPosition, link->mPosition);
-            const float d = position.DistanceSquared(on);
-            if (d < best) {
-                best = d;
-                point = on;
-                a = node;
-                b = link;
-            }
-        }
+        if (node->mLinks.Size() == 0) offer(node, node);
+        // Each edge once: from the node of the higher index.
+        for (VehiclePathNode* link : node->mLinks)
+            if (link->mPathID == node->mPathID && link->mIndex <= node->mIndex) offer(node, link);
     }
     if (best == FLT_MAX) {
         // Every node links only outside the network: the nearest node by itself.

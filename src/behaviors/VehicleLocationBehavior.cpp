@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::uint32_t kMaxFaceObjectName = 255;
-
 void Trace(const VehicleAI& vehicle, const char* text) {
     DruvoAccess& link = DruvoAccess::Get();
     link.GetTextStream() << vehicle.GetName().CStr() << text;
@@ -74,21 +72,12 @@ bool VehicleLocationBehavior::Advance(VehicleAI& vehicle) {
 
 void VehicleLocationBehavior::WriteFields(std::ostream& out) const {
     VokPutVector(out, mDestination);
-    VokPutVector(out, mRoutePoint.mPosition);
-    VokPut<float>(out, mRoutePoint.mSpeed);
-    VokPut<float>(out, mRoutePoint.mFaceAngle);
-    VokPutText(out, mRoutePoint.mFaceObjectName);
-    VokPut<std::int32_t>(out, mRoutePoint.mPathMode);
+    WriteRoutePoint(out, mRoutePoint);
 }
 
 bool VehicleLocationBehavior::ReadFields(VokStreamReader& in) {
     const KQVector3 destination = in.Vector();
-    VehicleRoutePoint point;
-    point.mPosition = in.Vector();
-    point.mSpeed = in.Get<float>();
-    point.mFaceAngle = in.Get<float>();
-    point.mFaceObjectName = in.Text(kMaxFaceObjectName);
-    point.mPathMode = in.Get<std::int32_t>();
+    const VehicleRoutePoint point = ReadRoutePoint(in);
     if (!in.Ok()) return false;
     mDestination = destination;
     mRoutePoint = point;

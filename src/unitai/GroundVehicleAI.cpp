@@ -10,12 +10,12 @@
 #include "core/math/KQGeometry3.h"
 #include "core/math/KQQuat.h"
 #include "frame/clock/KQClockMgr.h"
-#include "hud/IVokDisplayMgr.h"
 #include "objects/vehicles/SimGroundVehicle.h"
 #include "scene/node/KQNode.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "unitai/HumanAI.h"
+#include "unitai/VehicleMath.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
 
@@ -52,10 +52,6 @@ void PreTurnTimeCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
 KQConsoleFunction gHuntCommand("gvHunt", &HuntCommand, 0, false);
 KQConsoleFunction gPreTurnTimeCommand("gvPreTurnTime", &PreTurnTimeCommand, 0, false);
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kRadToDeg = 180.0f / kPi;
-// 80 degrees a second, the turrets' axes without a local player driving.
-constexpr float kTurretAxisRate = 1.3962634f;
 constexpr float kPathStopDistance = 8.0f;
 constexpr float kSmartTurnSpeed = 5.0f;
 constexpr float kSignFlipSpeed = 1.5f;
@@ -67,8 +63,6 @@ constexpr float kCoverRaise = 5.0f;
 constexpr std::uint32_t kStatusKindVehicle = 3;
 constexpr std::uint8_t kStatusCategoryGround = 1;
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
-KQVector3 Flat(const KQVector3& v) { return KQVector3(v.x, v.y, 0.0f); }
 float FrameTime() {
     const KQClockMgr* clock = KQClockMgr::Get();
     return clock ? clock->GetFrameTime() : 0.0f;
@@ -77,6 +71,8 @@ float FrameTime() {
 float Divisor(float value, float fallback) { return value > 0.0f ? value : fallback; }
 
 }  // namespace
+
+using namespace vehicle_math;
 
 GroundVehicleAI::GroundVehicleAI(std::uint32_t gameObjectID) : VehicleAI(gameObjectID) {
     mFlatArrival = true;
@@ -378,14 +374,7 @@ void GroundVehicleAI::DrawDebugDisplay() {
     if (!vehicle) return;
     mDebugLine = 35;
     VehicleAI::DrawDebugDisplay();
-    IVokDisplayMgr* display = IVokDisplayMgr::Get();
-    if (!display) return;
-    char text[64];
-    const auto line = [&](const char* format, auto... values) {
-        std::snprintf(text, sizeof text, format, values...);
-        display->ShowDebugText(text);
-        mDebugLine += 13;
-    };
+    const auto line = [this](const char* format, auto... values) { DebugLine(format, values...); };
     line("%s", "Ground Vehicle Debug Display");
     line("Gas     : %.2f", vehicle->GetGas());
     line("Reverse : %.2f", vehicle->GetBrake());

@@ -14,6 +14,7 @@
 #include "simulation/SimDebugShapes.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
+#include "unitai/VehicleMath.h"
 
 std::int32_t gGroundVehicleShowDrive = 0;
 std::int32_t gGroundVehicleShowTarget = 0;
@@ -23,8 +24,6 @@ namespace {
 KQConsoleVariable gSteerDisplayVariable("gvSD", &gGroundVehicleShowDrive, "int", 0);
 KQConsoleVariable gTargetDisplayVariable("gvTD", &gGroundVehicleShowTarget, "int", 0);
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kRadToDeg = 180.0f / kPi;
 constexpr float kMinLookAhead = 3.0f;
 constexpr float kMaxLookAhead = 100.0f;
 // A target this near that the vehicle has passed along the leg counts as reached.
@@ -32,20 +31,14 @@ constexpr float kPassedDistance = 30.0f;
 constexpr float kFaceDistance = 10.0f;
 constexpr float kNodeRaise = 0.6f;
 
-KQVector3 Flat(const KQVector3& v) { return KQVector3(v.x, v.y, 0.0f); }
-float FlatDistance(const KQVector3& a, const KQVector3& b) { return Flat(a - b).Length(); }
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
-// A unit vector, or zero for one of no length (its direction would be no number).
-KQVector3 Unit(const KQVector3& v) {
-    return v.LengthSquared() > 1e-12f ? v.Normalized() : KQVector3(0.0f, 0.0f, 0.0f);
-}
-
-void DebugLine(std::int32_t& line, const char* text) {
-    if (IVokDisplayMgr* display = IVokDisplayMgr::Get()) display->ShowDebugText(text);
-    line += 13;
-}
-
 }  // namespace
+
+using namespace vehicle_math;
+
+void VehicleAI::DebugText(const char* text) {
+    if (IVokDisplayMgr* display = IVokDisplayMgr::Get()) display->ShowDebugText(text);
+    mDebugLine += 13;
+}
 
 VehicleAI::VehicleAI(std::uint32_t gameObjectID) {
     SetControllerID(gameObjectID);
@@ -65,7 +58,9 @@ void VehicleAI::Update() {
     if (mSimVehicle->IsOutOfAction()) return;
     // The awareness, combat and inventory parts run here once the vehicle weapons have them.
     if (IsScriptEmpty()) {
-        if (GetRouteRepeatMode() != kRepeatNone && !IsRecordingRoute()) RepeatRoute();
+        // A repeat mode left over with no route recorded would queue nothing every frame.
+        if (GetRouteRepeatMode() != kRepeatNone && !IsRecordingRoute() && GetNumRecordedRoutePoints() > 0)
+            RepeatRoute();
         // Stopped: the route's last speed goes too, or the drive would take it up again.
         else if (!IsHelicopterAI()) mDesiredSpeed = mMoveSpeed = 0.0f;
     } else if (!mHalted) {
@@ -343,11 +338,7 @@ void VehicleAI::Write(std::ostream& out) const {
 
 void VehicleAI::DrawDebugDisplay() {
     if (!mSimVehicle) return;
-    char text[96];
-    const auto line = [&](const char* format, auto... values) {
-        std::snprintf(text, sizeof text, format, values...);
-        DebugLine(mDebugLine, text);
-    };
+    const auto line = [this](const char* format, auto... values) { DebugLine(format, values...); };
     line("%s", "General Vehicle Display");
     line("Pos     : %.2f %.2f %.2f", mLocation.x, mLocation.y, mLocation.z);
     line("MoveFrom: %.2f %.2f %.2f", mMoveFrom.x, mMoveFrom.y, mMoveFrom.z);

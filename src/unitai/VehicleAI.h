@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "ai/VehicleAIBase.h"
 #include "core/math/KQVector.h"
@@ -155,6 +156,14 @@ protected:
     void WriteVehicleState();
     // The leg to steer this frame.
     void SetSteeringLeg(const KQVector3& to, const KQVector3& next, const KQVector3& from);
+    // One line of the debug display (printf form) at the display's next line.
+    template <typename... Values>
+    void DebugLine(const char* format, Values... values) {
+        char text[96];
+        std::snprintf(text, sizeof text, format, values...);
+        DebugText(text);
+    }
+    void DebugText(const char* text);
     // The network of mNavigationSet; null without one.
     const VehiclePath* GetNavigationPath() const;
 
