@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "ShtMaker.h"
-#include "data/equipment/VehicleFile.h"
+#include "objects/SampleTrucks.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
-#include "frame/messages/KQGameMessage.h"
-#include "frame/messages/KQMessageIDs.h"
 #include "objects/vehicles/SimGroundVehicle.h"
 #include "platform/physics/PhysWorld.h"
 #include "sim/IVokObjectMgr.h"
-#include "state/IVokDataMgr.h"
 #include "unitai/GroundVehicleAI.h"
 #include "world/scene/SimScene.h"
 
@@ -27,22 +24,6 @@ namespace {
 
 constexpr int kVehicles = 16;
 constexpr float kStep = 0.016f;
-
-class OneTruck final : public IVokDataTable {
-public:
-    std::uint16_t Count() const override { return 1; }
-    void* Entry(std::uint16_t index) const override { return index == 0 ? const_cast<VehicleFile*>(&mTruck) : nullptr; }
-    std::uint16_t Find(const KQString& name) const override { return name == "truck.vcl" ? 0 : kNullDataIndex; }
-    VehicleFile mTruck;
-};
-
-class TruckData final : public IVokDataMgr {
-public:
-    std::int32_t Initialize() override { return 0; }
-    KQManager* GetManager() override { return nullptr; }
-    const IVokDataTable* GetTable(VokTable table) const override { return table == VokTable::Vehicles ? &mTable : nullptr; }
-    OneTruck mTable;
-};
 
 // The trucks by id, for the AIs' look-up.
 class Trucks final : public IVokObjectMgr {
@@ -57,7 +38,7 @@ public:
 };
 
 struct DrivenTrucks {
-    TruckData data;
+    sample_trucks::TruckData data;
     Trucks objects;
     std::unique_ptr<shtmake::MapWorld> map;
     std::vector<std::unique_ptr<SimGroundVehicle>> trucks;
@@ -75,30 +56,18 @@ struct DrivenTrucks {
         }();
         clock = made;
         const std::string dataDir = std::string(TAVRIN_SOURCE_DIR) + "/data";
-        std::ifstream file(dataDir + "/actor/truck.vcl");
-        if (!data.mTable.mTruck.LoadFromStream(file)) return;
+        if (!data.Load(dataDir)) return;
         IVokDataMgr::Set(&data);
         IVokObjectMgr::Set(&objects);
         map = std::make_unique<shtmake::MapWorld>(dataDir);
         std::ifstream cache(dataDir + "/maps/kessa_valley.sht", std::ios::binary);
         if (!map->LoadMap("kessa_valley.map") || !map->ReadCache(cache)) return;
         for (int i = 0; i < kVehicles; ++i) {
-            auto truck = std::make_unique<SimGroundVehicle>();
-            const std::uint32_t id = 100 + static_cast<std::uint32_t>(i);
-            truck->SetGameObjectID(id);
-            KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimVehicle);
-            init->AddPayload("Truck");
-            init->AddPayload("truck.vcl");
             // Four rows of four on the yard, 8 m apart.
+            const std::uint32_t id = 100 + static_cast<std::uint32_t>(i);
             const KQVector3 at(-24.0f + 8.0f * static_cast<float>(i % 4), -18.0f + 10.0f * static_cast<float>(i / 4), 0.3f);
-            init->AddPayload(at);
-            init->AddPayload(0u);
-            init->AddPayload(1u);
-            init->AddPayload(static_cast<unsigned int>(i));
-            init->AddPayload(0.0f);
-            truck->Initialize(init);
-            init->Release();
-            if (!truck->GetRaycastVehicle()) return;
+            auto truck = sample_trucks::MakeTruck(id, static_cast<std::uint32_t>(i), at);
+            if (!truck) return;
             objects.mByID[id] = truck.get();
             auto ai = std::make_unique<GroundVehicleAI>(id);
             ai->SetMoveTarget(at + KQVector3(60.0f, 0.0f, 0.0f));
@@ -124,7 +93,9 @@ struct DrivenTrucks {
     }
 };
 
-void BM_GroundVehicleAI_Frame(benchmark::State& state) {
+// Runs measured (the AI's frame, or the trucks' own) with the other part of each frame
+// left out of the timing, after a second of both.
+void Measure(benchmark::State& state, bool ai) {
     DrivenTrucks world;
     if (!world.ok) {
         state.SkipWithError("the sample map or truck did not load");
@@ -135,33 +106,20 @@ void BM_GroundVehicleAI_Frame(benchmark::State& state) {
         world.Simulate();
     }
     for (auto _ : state) {
-        world.Think();
+        if (ai) world.Think();
+        else world.Simulate();
         state.PauseTiming();
-        world.Simulate();
+        if (ai) world.Simulate();
+        else world.Think();
         state.ResumeTiming();
     }
     state.counters["vehicles"] = kVehicles;
 }
+
+void BM_GroundVehicleAI_Frame(benchmark::State& state) { Measure(state, true); }
 BENCHMARK(BM_GroundVehicleAI_Frame);
 
-void BM_GroundVehicleAI_OwnSimulationFrame(benchmark::State& state) {
-    DrivenTrucks world;
-    if (!world.ok) {
-        state.SkipWithError("the sample map or truck did not load");
-        return;
-    }
-    for (int i = 0; i < 60; ++i) {
-        world.Think();
-        world.Simulate();
-    }
-    for (auto _ : state) {
-        world.Simulate();
-        state.PauseTiming();
-        world.Think();
-        state.ResumeTiming();
-    }
-    state.counters["vehicles"] = kVehicles;
-}
+void BM_GroundVehicleAI_OwnSimulationFrame(benchmark::State& state) { Measure(state, false); }
 BENCHMARK(BM_GroundVehicleAI_OwnSimulationFrame);
 
 }  // namespace
