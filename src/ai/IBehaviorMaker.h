@@ -37,6 +37,12 @@ public:
     virtual Behavior* MakeEscortVehicle(const KQString& vehicleName, float range) = 0;
     virtual Behavior* MakeTeamFollow(const KQString& targetName, float range) = 0;
     virtual Behavior* MakeRunFromExplosion(const KQVector3& location, float radius, float minRunDistance) = 0;
+    // ---- soldiers
+    // One leg of a walk to the point (pathLeg: a leg of a found route, walked straight).
+    virtual Behavior* MakeLocationLeg(const KQVector3& point, bool pathLeg, bool shootWhileMoving) {
+        (void)point, (void)pathLeg, (void)shootWhileMoving;
+        return nullptr;
+    }
 
     // ---- vehicles
     virtual Behavior* MakeVehicleStateChange(std::int32_t kind, float value, bool flag) = 0;

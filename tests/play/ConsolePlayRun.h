@@ -39,6 +39,8 @@ public:
         return mTool->Connected() && ConnectTool(*mTool) == "200- Connected.";
     }
     std::string Send(const std::string& line) { return SendConsoleLine(*mTool, line); }
+    // The console's next line (empty after the time-out), for answers of more than one line.
+    std::string ReadLine(int timeoutMs) { return mTool->ReadLine(timeoutMs); }
 
     // The exit status after the interrupt signal.
     int Stop() {
