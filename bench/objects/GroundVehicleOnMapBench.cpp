@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ShtMaker.h"
+#include "objects/SampleTrucks.h"
 #include "data/equipment/VehicleFile.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
@@ -26,24 +27,8 @@ namespace {
 constexpr int kVehicles = 8;
 constexpr float kStep = 0.016f;
 
-class OneTruck final : public IVokDataTable {
-public:
-    std::uint16_t Count() const override { return 1; }
-    void* Entry(std::uint16_t index) const override { return index == 0 ? const_cast<VehicleFile*>(&mTruck) : nullptr; }
-    std::uint16_t Find(const KQString& name) const override { return name == "truck.vcl" ? 0 : kNullDataIndex; }
-    VehicleFile mTruck;
-};
-
-class TruckData final : public IVokDataMgr {
-public:
-    std::int32_t Initialize() override { return 0; }
-    KQManager* GetManager() override { return nullptr; }
-    const IVokDataTable* GetTable(VokTable table) const override { return table == VokTable::Vehicles ? &mTable : nullptr; }
-    OneTruck mTable;
-};
-
 struct TrucksOnMap {
-    TruckData data;
+    sample_trucks::TruckData data;
     std::unique_ptr<shtmake::MapWorld> map;
     std::vector<std::unique_ptr<SimGroundVehicle>> trucks;
     bool ok = false;
@@ -56,28 +41,18 @@ struct TrucksOnMap {
         }();
         (void)classes;
         const std::string dataDir = std::string(TAVRIN_SOURCE_DIR) + "/data";
-        std::ifstream file(dataDir + "/actor/truck.vcl");
-        if (!data.mTable.mTruck.LoadFromStream(file)) return;
+        if (!data.Load(dataDir)) return;
         IVokDataMgr::Set(&data);
         map = std::make_unique<shtmake::MapWorld>(dataDir);
         std::ifstream cache(dataDir + "/maps/kessa_valley.sht", std::ios::binary);
         if (!map->LoadMap("kessa_valley.map") || !map->ReadCache(cache)) return;
         for (int i = 0; i < kVehicles; ++i) {
-            auto truck = std::make_unique<SimGroundVehicle>();
-            truck->SetGameObjectID(100 + static_cast<std::uint32_t>(i));
-            KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimVehicle);
-            init->AddPayload("Truck");
-            init->AddPayload("truck.vcl");
             // Two rows of four on the open ground south and north of the hut and the trees, 12 m
             // apart, each turning right on its own circle of about 4 m.
-            init->AddPayload(KQVector3(-24.0f + 12.0f * static_cast<float>(i % 4), i < 4 ? -18.0f : 24.0f, 0.3f));
-            init->AddPayload(0u);
-            init->AddPayload(1u);
-            init->AddPayload(static_cast<unsigned int>(i));
-            init->AddPayload(0.0f);
-            truck->Initialize(init);
-            init->Release();
-            if (!truck->GetRaycastVehicle()) return;
+            auto truck = sample_trucks::MakeTruck(
+                100 + static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i),
+                KQVector3(-24.0f + 12.0f * static_cast<float>(i % 4), i < 4 ? -18.0f : 24.0f, 0.3f));
+            if (!truck) return;
             truck->SetGas(0.4f);
             truck->SetSteering(1.0f);
             trucks.push_back(std::move(truck));

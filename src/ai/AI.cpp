@@ -15,9 +15,7 @@ bool AI::Read(VokStreamReader& in) {
 }
 
 void AI::Write(std::ostream& out) const {
-    const std::uint32_t length = mName.Length();
-    VokPut<std::uint32_t>(out, length);
-    out.write(mName.CStr(), length);
+    VokPutText(out, mName);
     WriteScript(out);
 }
 

@@ -266,7 +266,7 @@ void TeamPlanBuilder::AddDestroyTarget(std::int32_t target) {
 }
 
 void AddVehicleRoute(VehicleAIBase& vehicle, const Plan::PathStep& step) {
-    if (step.mAction == 1 || step.mAction == 2) vehicle.BeginRoute(step.mAction == 2);
+    if (step.mAction == 1 || step.mAction == 2) vehicle.BeginRouteRecording(step.mAction == 2);
     else vehicle.ClearRoute();
     // A negative speed keeps the speed the vehicle has from the point before (0 at the start).
     float speed = 0.0f;
@@ -275,7 +275,7 @@ void AddVehicleRoute(VehicleAIBase& vehicle, const Plan::PathStep& step) {
         if (point.mSpeed >= 0.0f) speed = point.mSpeed;
         vehicle.AddRoutePoint(point.mPos, speed, point.mOffsetAngle, point.mOffsetTarget, point.mMoveType);
     }
-    vehicle.EndRoute();
+    vehicle.EndRouteRecording();
 }
 
 const SetupFileData* CurrentSetup() {

@@ -1,6 +1,8 @@
-// VehicleAIBase: the part of a vehicle's AI that its company holds and steps: the vehicle it
-// drives, its company, its kind (ground, helicopter, jet) and the warning of soldiers in its
-// path. The individual AI's vehicle classes derive from it.
+// VehicleAIBase: the part of a vehicle's AI that its company and the mission plans reach: the
+// vehicle it drives, its company, its kind (ground, helicopter, jet), the warning of soldiers
+// in its path, its cover points, and its route: the points a plan queues as location
+// behaviours, or records to drive again and again. The individual AI's vehicle classes
+// derive from it.
 #pragma once
 
 #include <cstdint>
@@ -12,20 +14,28 @@
 
 class CoverPoint;
 
-// One point of a vehicle's route as a plan gives it: where, the speed from there on, and the
-// offset the vehicle keeps to a named object on the way.
+// One point of a vehicle's route: where, the speed from there on, the facing there (degrees,
+// or an object to face by name) and how to get there (0 straight, 1 over the path network
+// with the last stretch straight, any other value on the network all the way).
 struct VehicleRoutePoint {
-    KQVector3 mPos{0.0f, 0.0f, 0.0f};
+    KQVector3 mPosition{0.0f, 0.0f, 0.0f};
     float mSpeed = 0.0f;
-    float mOffsetAngle = 0.0f;
-    KQString mOffsetTarget;
-    std::int32_t mMoveType = 0;
+    float mFaceAngle = 0.0f;
+    KQString mFaceObjectName;
+    std::int32_t mPathMode = 0;
 };
+
+// A point's stream form: position, speed, face angle, the face-object name as a string (at
+// most 255 characters), path mode. Read fails the reader when the bytes do not fit.
+void WriteRoutePoint(std::ostream& out, const VehicleRoutePoint& point);
+VehicleRoutePoint ReadRoutePoint(VokStreamReader& in);
 
 class VehicleAIBase : public AI {
 public:
     // The kinds, as the company's stream form codes them.
     enum Kind : std::int32_t { kGround = 0, kHelicopter = 1, kJet = 2 };
+    // How a recorded route is driven again once the script runs dry.
+    enum RepeatMode : std::int32_t { kRepeatNone = 0, kRepeatBackAndForth = 1, kRepeatLoop = 2 };
 
     std::uint32_t GetControllerID() const override { return mControllerID; }
     void SetControllerID(std::uint32_t id) { mControllerID = id; }
@@ -35,6 +45,7 @@ public:
     bool IsVehicleAI() const override { return true; }
     virtual Kind GetKind() const = 0;
     bool IsGroundVehicleAI() const { return GetKind() == kGround; }
+    bool IsHelicopterAI() const { return GetKind() == kHelicopter; }
     // Tells the soldiers in the vehicle's way to step aside; nothing by default.
     virtual void WarnHumansInPath() {}
     // The cover points a ground vehicle's AI keeps around its vehicle (rebuilt after it moved,
@@ -45,31 +56,55 @@ public:
         (void)index;
         return nullptr;
     }
-
-    // A plan's route. BeginRoute records the points that follow as the route (driven back and
-    // forth, or round without end with cycle); ClearRoute drops it, and each point added after
-    // it becomes a location behaviour at the back of the script instead. EndRoute closes it.
-    void BeginRoute(bool cycle);
-    void ClearRoute();
-    void AddRoutePoint(const KQVector3& position, float speed, float offsetAngle, const KQString& offsetTarget,
-                       std::int32_t moveType);
-    void EndRoute() { mRecordingRoute = false; }
-    std::uint32_t GetNumRoutePoints() const override { return mRoute.Size(); }
-    // Past the end as the AI base answers it.
+    // A vehicle has no route points of its own (a ground vehicle answers its trail).
+    std::uint32_t GetNumRoutePoints() const override { return 0; }
     const KQVector3& GetRoutePoint(std::uint32_t index) const override;
-    const VehicleRoutePoint& GetRouteStep(std::uint32_t index) const { return mRoute[index]; }
-    bool IsRouteCycling() const { return mCycleRoute; }
-    bool HasRoute() const { return mHasRoute; }
+
+    // ---- the route
+    // The points added from now on are recorded (not queued), to be driven back and forth,
+    // or round without end with loop.
+    void BeginRouteRecording(bool loop);
+    // Recording ends; a recorded route starts at once (RepeatRoute).
+    void EndRouteRecording();
+    // "<name> repeating path in forward order" (or "reverse order") to the debugging tool,
+    // then every recorded point queued, first to last or last to first; back and forth
+    // turns the order round for the next time.
+    void RepeatRoute();
+    // Recorded while recording; otherwise a VehicleLocationBehavior at the back of the
+    // script, counted as pending.
+    void AddRoutePoint(const VehicleRoutePoint& point);
+    void AddRoutePoint(const KQVector3& position, float speed, float faceAngle, const KQString& faceObjectName,
+                       std::int32_t pathMode);
+    // The recorded route emptied and nothing pending; the repeat mode stays.
+    void ClearRoute();
+    void OnRoutePointReached() { --mPendingRoutePoints; }
+    std::int32_t GetPendingRoutePoints() const { return mPendingRoutePoints; }
+    std::int32_t GetRouteRepeatMode() const { return mRepeatMode; }
+    bool IsRecordingRoute() const { return mRecordingRoute; }
+    bool IsRepeatingForward() const { return mRepeatForward; }
+    std::uint32_t GetNumRecordedRoutePoints() const { return mRecordedRoute.Size(); }
+    // Null past the end.
+    const VehicleRoutePoint* GetRecordedRoutePoint(std::uint32_t index) const {
+        return index < mRecordedRoute.Size() ? &mRecordedRoute.Get(index) : nullptr;
+    }
 
     // After the AI part: the vehicle's game-object id and the company index.
     bool Read(VokStreamReader& in) override;
     void Write(std::ostream& out) const override;
 
+protected:
+    // The route's stream form: pending count (i32), repeat forward (one byte), repeat mode
+    // (i32), the recorded points (u32 count, then each point with its name as a string).
+    // A count the bytes left cannot hold fails the read.
+    bool ReadRoute(VokStreamReader& in);
+    void WriteRoute(std::ostream& out) const;
+
 private:
     std::uint32_t mControllerID = kNoController;
     std::int32_t mCompanyIndex = -1;
-    KQArray<VehicleRoutePoint> mRoute{4};
-    bool mHasRoute = false;
+    std::int32_t mPendingRoutePoints = 0;
+    std::int32_t mRepeatMode = kRepeatNone;
+    KQArray<VehicleRoutePoint> mRecordedRoute{1};
+    bool mRepeatForward = true;
     bool mRecordingRoute = false;
-    bool mCycleRoute = false;
 };

@@ -87,3 +87,5 @@ void VokAIForces::InitPathFinding() {
 void VokAIForces::LogPathFinderMemoryStats() const {
     if (const IPathFinder* finder = mMgr.GetPathFinder()) finder->PrintMemoryUse();
 }
+
+void VokAIForces::BuildVehiclePaths() { mMgr.BuildVehiclePaths(); }

@@ -38,6 +38,7 @@ public:
     // The path finder's work arrays for the map just loaded, and its memory report.
     void InitPathFinding() override;
     void LogPathFinderMemoryStats() const override;
+    void BuildVehiclePaths() override;
 
 private:
     VokAIMgr& mMgr;

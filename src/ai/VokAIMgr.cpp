@@ -82,6 +82,7 @@ VokAIMgr::~VokAIMgr() {
     DeleteCompanies();
     delete mPathFinder;
     mPathFinder = nullptr;
+    ClearVehiclePaths();
     KQASSERT_TEXT(Behavior::mInUse == 0, "Behavior::mInUse == 0");
     for (std::uint32_t i = 0; i < mNumTearDowns; ++i)
         if (mTearDowns[i]) mTearDowns[i]();

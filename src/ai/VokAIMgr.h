@@ -30,6 +30,7 @@ class KQGameMessage;
 class IVokSimController;
 class PlatoonAI;
 class SetupFileData;
+class VehiclePath;
 class VehiclePathList;
 class VehicleAIBase;
 class VokSimController;
@@ -163,6 +164,14 @@ public:
     const VehiclePathList* GetPathList() const;
     // Another list in place of the simulation's (a test's, a tool's); null goes back to it.
     void SetPathList(const VehiclePathList* list) { mPathList = list; }
+    // The vehicle path networks (owned), one per path of GetPathList, made anew at each
+    // mission load by BuildVehiclePaths (VokAIMgrVehiclePaths.cpp). GetVehiclePath is null
+    // for an index out of the list.
+    VehiclePath* NewVehiclePath();
+    void ClearVehiclePaths();
+    void BuildVehiclePaths();
+    VehiclePath* GetVehiclePath(std::int32_t index) const;
+    std::uint32_t GetNumVehiclePaths() const { return mVehiclePaths.Size(); }
     std::uint32_t GetNumCompanyAIs() const { return mCompanies.Size(); }
     std::uint32_t GetNumFireTeams() const;
     std::uint32_t GetNumHumanAIs() const { return mHumanAIs.Size(); }
@@ -269,6 +278,7 @@ private:
     std::int32_t mDebugDisplayMode = 0;
     IPathFinder* mPathFinder = nullptr;
     const VehiclePathList* mPathList = nullptr;
+    KQArray<VehiclePath*> mVehiclePaths{1};
     // Owned: the companies by index (each owning its platoons and vehicles).
     KQArray<CompanyAI*> mCompanies{4};
     // The companies of a saved game read by ReadSaved, waiting for ApplySaved.

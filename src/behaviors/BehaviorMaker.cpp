@@ -147,7 +147,7 @@ Behavior* BehaviorMaker::MakeVehicleStateChange(std::int32_t kind, float value, 
 }
 
 Behavior* BehaviorMaker::MakeVehicleRestartPlan(std::int32_t planID) {
-    return Make<VehicleRestartPlan>([&](VehicleRestartPlan& b) { b.SetPlanID(planID); });
+    return Make<VehicleRestartPlan>([&](VehicleRestartPlan& b) { b.SetPlanIndex(planID); });
 }
 
 Behavior* BehaviorMaker::MakeVehicleDestroyTarget(std::int32_t gameObjectID, const KQVector3& location) {
@@ -160,15 +160,9 @@ Behavior* BehaviorMaker::MakeVehicleDestroyTarget(std::int32_t gameObjectID, con
 Behavior* BehaviorMaker::MakeVehicleUnload() { return VehicleUnloadBehavior::Allocate(); }
 
 Behavior* BehaviorMaker::MakeVehicleLocation(const VehicleRoutePoint& point) {
-    return Make<VehicleLocationBehavior>([&](VehicleLocationBehavior& b) { b.SetWaypoint(point); });
+    return Make<VehicleLocationBehavior>([&](VehicleLocationBehavior& b) {
+        b.SetDestination(point.mPosition);
+        b.SetRoutePoint(point);
+    });
 }
 
-void VehicleRestartPlan::ExecuteVehicle(AI* ai, bool& completed, Behavior*& addElement) {
-    if (!ai || !ai->IsVehicleAI()) {
-        Behavior::ExecuteVehicle(ai, completed, addElement);
-        return;
-    }
-    // The restart releases this step with the script: nothing of it is touched after.
-    const std::int32_t plan = mPlanID;
-    RestartVehiclePlan(*ai, plan);
-}

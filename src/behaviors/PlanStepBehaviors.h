@@ -9,6 +9,8 @@
 
 #include "ai/VehicleAIBase.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/VehicleLocationBehavior.h"
+#include "behaviors/VehicleRestartPlan.h"
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
@@ -198,21 +200,6 @@ public:
     static constexpr const char* kName = "VehicleDestroyTargetBehavior";
 };
 
-class VehicleLocationBehavior final
-    : public PooledBehavior<VehicleLocationBehavior, kVehicleLocationBehaviorType, 94, 2> {
-public:
-    static constexpr const char* kName = "VehicleLocationBehavior";
-    void SetWaypoint(const VehicleRoutePoint& point) { mWaypoint = point; }
-    const VehicleRoutePoint& GetWaypoint() const { return mWaypoint; }
-    void Reset() override {
-        mWaypoint = VehicleRoutePoint();
-        Behavior::Reset();
-    }
-
-private:
-    VehicleRoutePoint mWaypoint;
-};
-
 // One change of a vehicle's state; kind 3 turns a helicopter's blades on (value not 0) or off.
 class VehicleStateChange final : public PooledBehavior<VehicleStateChange, kVehicleStateChangeType, 108, 2> {
 public:
@@ -236,19 +223,3 @@ private:
     bool mFlag = false;
 };
 
-// A vehicle plan's Restart step: the vehicle takes the same plan again from its first step.
-class VehicleRestartPlan final : public PooledBehavior<VehicleRestartPlan, kVehicleRestartPlanType, 134, 1> {
-public:
-    static constexpr const char* kName = "VehicleRestartPlan";
-    void SetPlanID(std::int32_t planID) { mPlanID = planID; }
-    std::int32_t GetPlanID() const { return mPlanID; }
-    void Reset() override {
-        mPlanID = 0;
-        Behavior::Reset();
-    }
-    // The vehicle's script is replaced, this step released with it; it never completes.
-    void ExecuteVehicle(AI* ai, bool& completed, Behavior*& addElement) override;
-
-private:
-    std::int32_t mPlanID = 0;
-};

@@ -25,7 +25,7 @@
 #include "state/VokConstants.h"
 #include "unitai/HumanAIText.h"
 #include "unitai/PathFinder.h"
-#include "unitai/VehicleAI.h"
+#include "unitai/GroundVehicleAI.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"

@@ -263,29 +263,30 @@ TEST_F(MissionPlansTest, PathsCycleOrNotAndVehiclesKeepTheirSpeeds) {
     EXPECT_TRUE(As<TeamPathBehavior>(Steps(*team_)[0]).IsLooping());
 
     AssignVehiclePlan(vehicle_, setup_, 5);
-    EXPECT_TRUE(vehicle_.IsScriptEmpty()) << "a recorded route adds no step";
-    ASSERT_TRUE(vehicle_.HasRoute());
-    EXPECT_TRUE(vehicle_.IsRouteCycling());
-    ASSERT_EQ(vehicle_.GetNumRoutePoints(), 3u);
-    EXPECT_FLOAT_EQ(vehicle_.GetRouteStep(0).mSpeed, 0.0f) << "nothing before the first to inherit";
-    EXPECT_FLOAT_EQ(vehicle_.GetRouteStep(1).mSpeed, 3.0f);
-    EXPECT_FLOAT_EQ(vehicle_.GetRouteStep(2).mSpeed, 3.0f);
-    EXPECT_FLOAT_EQ(vehicle_.GetRouteStep(2).mOffsetAngle, 0.5f);
-    EXPECT_EQ(vehicle_.GetRouteStep(2).mMoveType, 2);
+    EXPECT_EQ(vehicle_.GetRouteRepeatMode(), VehicleAIBase::kRepeatLoop);
+    ASSERT_EQ(vehicle_.GetNumRecordedRoutePoints(), 3u);
+    EXPECT_FLOAT_EQ(vehicle_.GetRecordedRoutePoint(0)->mSpeed, 0.0f) << "nothing before the first to inherit";
+    EXPECT_FLOAT_EQ(vehicle_.GetRecordedRoutePoint(1)->mSpeed, 3.0f);
+    EXPECT_FLOAT_EQ(vehicle_.GetRecordedRoutePoint(2)->mSpeed, 3.0f);
+    EXPECT_FLOAT_EQ(vehicle_.GetRecordedRoutePoint(2)->mFaceAngle, 0.5f);
+    EXPECT_EQ(vehicle_.GetRecordedRoutePoint(2)->mPathMode, 2);
+    // The recorded route is driven at once: one location step a point, all pending.
+    EXPECT_EQ(Steps(vehicle_).size(), 3u);
+    EXPECT_EQ(vehicle_.GetPendingRoutePoints(), 3);
 
     // Once along the points: no route, each point a location step of the vehicle's script.
     setup_.Clear();
     ReadPlan("<Path Action=\"0\"><Point Pos=\"1;0;0;\" Speed=\"4\"/><Point Pos=\"2;0;0;\" Speed=\"-1\"/></Path>"
              "<HelicopterBladesOn Enabled=\"0\"/><UnloadVehicle/><Restart/>");
     AssignVehiclePlan(vehicle_, setup_, 5);
-    EXPECT_FALSE(vehicle_.HasRoute());
+    EXPECT_EQ(vehicle_.GetNumRecordedRoutePoints(), 0u);
     const auto steps = Steps(vehicle_);
     ASSERT_EQ(steps.size(), 5u);
-    EXPECT_FLOAT_EQ(As<VehicleLocationBehavior>(steps[1]).GetWaypoint().mSpeed, 4.0f);
+    EXPECT_FLOAT_EQ(As<VehicleLocationBehavior>(steps[1]).GetRoutePoint().mSpeed, 4.0f);
     EXPECT_EQ(As<VehicleStateChange>(steps[2]).GetKind(), 3);
     EXPECT_FLOAT_EQ(As<VehicleStateChange>(steps[2]).GetValue(), 0.0f);
     EXPECT_EQ(steps[3]->Type(), kVehicleUnloadBehaviorType);
-    EXPECT_EQ(As<VehicleRestartPlan>(steps[4]).GetPlanID(), 5);
+    EXPECT_EQ(As<VehicleRestartPlan>(steps[4]).GetPlanIndex(), 5);
 
     // The vehicle's restart replaces its whole script (no mission here: an empty one).
     vehicle_.RemoveAt(0);

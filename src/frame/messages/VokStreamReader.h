@@ -103,5 +103,11 @@ inline void VokPutQuat(std::ostream& out, const KQQuat& q) {
     for (float f : {q.x, q.y, q.z, q.w}) VokPut<float>(out, f);
 }
 
+// The matching string (see VokStreamReader::Text): its 32-bit length, its characters.
+inline void VokPutText(std::ostream& out, const KQString& text) {
+    VokPut<std::uint32_t>(out, text.Length());
+    out.write(text.CStr(), text.Length());
+}
+
 // The compact form of a 32-bit value (see VokStreamReader::CompactInt).
 void VokPutCompactInt(std::ostream& out, std::uint32_t value);

@@ -58,6 +58,8 @@ public:
     }
     // The path finder of the loaded map.
     virtual void InitPathFinding() {}
+    // The mission's vehicle grid is read (or it has none): the vehicles' path networks anew.
+    virtual void BuildVehiclePaths() {}
     // The behavior script of the fire team of a player's soldier hears that the player
     // started shooting, or threw an item; false when the soldier has no AI.
     virtual bool NotifyPlayerStartedShooting(std::uint32_t gameObjectID) {

@@ -35,6 +35,7 @@
 #include "simulation/camera/SimCamera.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/explosions/ISimObjectCreation.h"
+#include "simulation/forces/ISimForceAI.h"
 #include "simulation/mission/VehiclePathList.h"
 #include "state/IVokDataMgr.h"
 #include "ui/IKQStringTable.h"
@@ -263,6 +264,8 @@ void VokSimulationMgr::CreateMissionObjects(const MissionFile& mission) {
         if (!creation || !creation->CreateCompany(company, setup, static_cast<std::int32_t>(i)))
             KQChannelLine(0, "VokSimulationMgr: Could not create company ", company.mName.CStr());
     }
+    // A mission without a grid keeps none of the last mission's paths.
+    if (mVehiclePaths) mVehiclePaths->Clear();
     if (data && !mission.GetVehicleGridFile().IsEmpty()) {
         data->LoadVehicleGridFile(mission.GetVehicleGridFile());
         const VehicleGridFileReader* grid = data->GetVehicleGridFile();
@@ -271,6 +274,7 @@ void VokSimulationMgr::CreateMissionObjects(const MissionFile& mission) {
             mVehiclePaths->Build(*grid);
         }
     }
+    if (ISimForceAI* ai = ISimForceAI::Get()) ai->BuildVehiclePaths();
     Progress();
     Checkpoint("VokSimulationMgr::HandleLoadMission: Setup data loaded (created companies from script)");
     for (std::uint32_t i = 0; i < setup.GetNumObjects(); ++i) {
