@@ -35,7 +35,8 @@ void ForEachMember(FireTeamAI& team, Do&& act) {
 }  // namespace
 
 void TeamStateChange::Reset() {
-    mVehicleName = KQString("X");
+    // A pooled behaviour is reset at every reuse: the name is made again only when it changed.
+    if (!(mVehicleName == "X")) mVehicleName = KQString("X");
     mKind = 0;
     mValue = 0;
     mFlag = 0;
