@@ -2,6 +2,8 @@
 
 #include "ai/MissionPlans.h"
 #include "behaviors/PlanStepBehaviors.h"
+#include "behaviors/SoldierBehaviors.h"
+#include "behaviors/TeamRegroupBehavior.h"
 #include "behaviors/TeamRestartPlan.h"
 #include "behaviors/TeamStateChange.h"
 #include "behaviors/VehicleBehaviors.h"
@@ -137,4 +139,19 @@ void VehicleRestartPlan::ExecuteVehicle(AI* ai, bool& completed, Behavior*& addE
     // The restart releases this step with the script: nothing of it is touched after.
     const std::int32_t plan = mPlanID;
     RestartVehiclePlan(*ai, plan);
+}
+
+Behavior* BehaviorMaker::MakeTeamRegroup(const KQVector3& destination, std::int32_t mergeEE, std::int32_t mergeTo) {
+    return Make<TeamRegroupBehavior>([&](TeamRegroupBehavior& b) {
+        b.SetDestination(destination);
+        b.SetMergeEE(mergeEE);
+        b.SetMergeTo(mergeTo);
+    });
+}
+
+Behavior* BehaviorMaker::MakeLocation(const KQVector3& point, std::int32_t moveMode) {
+    // The soldier's location behaviour keeps no point or mode yet: the soldiers' movement
+    // behaviours give it both.
+    (void)point, (void)moveMode;
+    return LocationBehavior::Allocate();
 }
