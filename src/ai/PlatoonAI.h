@@ -214,6 +214,16 @@ public:
     // A conditional TeamTakeCoverBehavior appended to the team's script.
     void PushTakeCover(FireTeamAI* team);
 
+    // ---- supervision of the player's squad (PlatoonAISupervision.cpp)
+    // Fire team 1 or 2 is to come back: wiped out, beyond the leash, or idle near the leader
+    // since the rejoin time.
+    bool ShouldRegroupTeam(std::int32_t fireTeam) const;
+    // The player's own team holds while its member 1 has walked beyond the leash.
+    bool ShouldReleaseAlphaHold() const;
+    // Every 0.5 s: the incapacitated soldier nearest death is fetched by a medic team.
+    void UpdateAutoMedic();
+    std::int32_t GetAutoMedicTeam() const { return mAutoMedicTeam; }
+
     void EnableAI() { mAIEnabled = true; }
     void DisableAI() { mAIEnabled = false; }
     bool IsAIEnabled() const { return mAIEnabled; }

@@ -927,6 +927,7 @@ public:
     // Seconds left before an incapacitated soldier dies; -1 while the clock is stopped.
     float GetIncapacitationTimeLeft() const;
     float GetIncapacitatedTimeBeforeTreatment() const { return mIncapacitatedTimeBeforeTreatment; }
+    float TimeLeftBeforeDOA() const override;
     float GetIncapacitationStartTime() const { return mIncapacitationStartTime; }
     SimHuman* GetPatient() const { return mPatient; }
     // kMsgID_HumanHealed, from the master: the soldier is back up.
