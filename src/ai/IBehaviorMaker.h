@@ -37,6 +37,8 @@ public:
     virtual Behavior* MakeEscortVehicle(const KQString& vehicleName, float range) = 0;
     virtual Behavior* MakeTeamFollow(const KQString& targetName, float range) = 0;
     virtual Behavior* MakeRunFromExplosion(const KQVector3& location, float radius, float minRunDistance) = 0;
+    // A soldier's run for cover from the threat point within the radius.
+    virtual Behavior* MakeRunForCover(const KQVector3& threat, float radius) = 0;
     // A soldier's walk to a point in a movement mode (2: to his new fire team).
     virtual Behavior* MakeLocation(const KQVector3& point, std::int32_t moveMode) = 0;
     // The end of a regroup order: the point, the slot that merges and the slot it merges into.

@@ -88,6 +88,8 @@ public:
     virtual bool IsEscortable() const { return false; }
     // He is in a fire team with an active member, or runs a medic behaviour.
     virtual bool IsInActiveTeam() const;
+    // The console's peek: a look round the side (left or right) for a moment.
+    virtual void Peek(bool left) { (void)left; }
     // Some item he carries is of that AI item type (1 firearm ... 6 designator).
     virtual bool HasItemType(std::int32_t type) const { (void)type; return false; }
 };

@@ -95,7 +95,8 @@ void VokAIMgr::OnOrder(KQGameMessage* msg) {
         return;
     case kOrderRegroup:
         platoon->Regroup(who, PlatoonAI::kFTBravo, PlatoonAI::kFTAlpha, true);
-        platoon->Regroup(who, PlatoonAI::kFTCharlie, PlatoonAI::kFTAlpha, true);
+        if (platoon->FindFireTeamAI(PlatoonAI::kFTCharlie))
+            platoon->Regroup(who, PlatoonAI::kFTCharlie, PlatoonAI::kFTAlpha, true);
         return;
     case kOrderFlankLeft:
     case kOrderFlankRight:

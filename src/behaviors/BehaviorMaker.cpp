@@ -155,3 +155,10 @@ Behavior* BehaviorMaker::MakeLocation(const KQVector3& point, std::int32_t moveM
     (void)point, (void)moveMode;
     return LocationBehavior::Allocate();
 }
+
+Behavior* BehaviorMaker::MakeRunForCover(const KQVector3& threat, float radius) {
+    // The run for cover keeps no threat or radius yet: the soldiers' cover behaviours give it
+    // both.
+    (void)threat, (void)radius;
+    return RunForCoverBehavior::Allocate();
+}

@@ -150,6 +150,7 @@ public:
     // --- Body control
     void MoveForward();
     void MoveBackward();
+    void Peek(bool left) override;
     void StrafeLeft();
     void StrafeRight();
     void MoveForwardLeft(float ratio);

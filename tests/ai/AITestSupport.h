@@ -98,6 +98,7 @@ public:
     bool HasJoinedKorrinTeam() const override { return mJoined; }
     bool IsEscortable() const override { return mEscortable; }
     bool HasItemType(std::int32_t type) const override { return type >= 0 && type < 8 && mItems[type]; }
+    void Peek(bool left) override { mPeeks.push_back(left); }
     std::uint32_t mID;
     VokSimController* mBody = nullptr;
     FireTeamAI* mTeam = nullptr;
@@ -122,6 +123,7 @@ public:
     bool mJoined = false;
     bool mEscortable = false;
     bool mItems[8] = {};
+    std::vector<bool> mPeeks;
 };
 
 class CountingPathFinder : public IPathFinder {

@@ -14,6 +14,8 @@
 #include "ai/FireTeamAI.h"
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
+#include "core/console/ConsoleTestSupport.h"
+#include "core/console/KQConsole.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/IKQRemoteSender.h"
 #include "frame/messages/KQGameMessage.h"
@@ -395,6 +397,40 @@ TEST_F(SquadOrdersTest, DetachedTeamsAreCalledBackAndAlphaFollowsThePlayer) {
     EXPECT_TRUE(Platoon().ShouldReleaseAlphaHold());
     Body(2).SetPosition(KQVector3(39.0f, 0.0f, 0.0f));
     EXPECT_FALSE(Platoon().ShouldReleaseAlphaHold());
+}
+
+// --- Console
+
+TEST_F(SquadOrdersTest, TheConsoleSteersThePlayersSquad) {
+    KQConsole& console = tavrin::test::ReadyConsole();
+    log_.Clear();
+    ASSERT_TRUE(console.Execute(false, "%s", "report"));
+    EXPECT_EQ(log_.Text(), "") << "no companies, nothing";
+    ASSERT_TRUE(console.Execute(false, "%s", "findcover 1 2"));
+    EXPECT_EQ(log_.Text(), "format:  findcover x y z [radius]\n");
+
+    MakeSquad(4);
+    state_.PlayerAt(0).mAvatarID = kPlayer;
+    state_.SetFirstActivePlayerNdx(0);
+    // In a team of four with member 1 dead, the first three indices are visited, the player's
+    // skipped.
+    Body(2).mDead = true;
+    ASSERT_TRUE(console.Execute(false, "%s", "peekleft"));
+    ASSERT_TRUE(console.Execute(false, "%s", "peekright"));
+    EXPECT_EQ(Soldier(2).mPeeks, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Soldier(3).mPeeks, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(Soldier(4).mPeeks.empty());
+    EXPECT_TRUE(Soldier(kPlayer).mPeeks.empty());
+
+    log_.Clear();
+    ASSERT_TRUE(console.Execute(false, "%s", "findcover 10 0 0"));
+    EXPECT_EQ(log_.Text(), "s found no cover within 5\n");
+
+    Body(2).mDead = false;
+    ASSERT_TRUE(console.Execute(false, "%s", "splitteam"));
+    EXPECT_EQ(Members(1), (std::vector<std::uint32_t>{4, 3}));
+    ASSERT_TRUE(console.Execute(false, "%s", "mergeteam"));
+    EXPECT_EQ(Platoon().GetCurrentOrder(), kOrderNone) << "a regroup without a signal";
 }
 
 }  // namespace
