@@ -2,6 +2,8 @@
 // the soldiers of its fire team, starts, gives the team its behaviours and path areas, has the
 // commander signal and writes one line to the debugging tool.
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "ai/AIParams.h"
 #include "ai/FireTeamAI.h"
@@ -24,14 +26,6 @@ constexpr float kAimHeight = 1.75f;
 constexpr std::uint8_t kLeashKind = 1;
 constexpr std::uint8_t kFlankAreaKind = 0;
 
-// The team action kinds of a do-action behaviour.
-enum TeamAction : std::int32_t {
-    kTeamActionPlantDemo = 0,
-    kTeamActionMedic = 1,
-    kTeamActionLaze = 2,
-    kTeamActionUseObject = 4,
-    kTeamActionAttackVehicle = 5,
-};
 
 Behavior* Make(std::int32_t type) { return fireteam::NewBehavior(type); }
 
@@ -40,6 +34,15 @@ void Append(FireTeamAI* team, Behavior* behavior) {
 }
 
 float Now() { return fireteam::Now(); }
+
+// The team's script: behaviours of these types, then the order-complete marker.
+std::function<void(FireTeamAI&, const KQVector3&)> ThenMarker(PlatoonAI& platoon,
+                                                              std::initializer_list<std::int32_t> types) {
+    return [&platoon, list = std::vector<std::int32_t>(types)](FireTeamAI& team, const KQVector3&) {
+        for (const std::int32_t type : list) Append(&team, Make(type));
+        platoon.PushOrderComplete(&team);
+    };
+}
 
 }  // namespace
 
@@ -161,10 +164,7 @@ bool PlatoonAI::OrderEscortHuman(const std::int32_t* commanderID, const std::int
         return ValidateEscortHuman(commanderID, targetID, at, &start, &nav, &dir, &range, true);
     };
     course.mSplit = [&] { return SplitFromBaseTeam(commanderID, 2, kFTBravo); };
-    course.mBehaviors = [&](FireTeamAI& team, const KQVector3&) {
-        Append(&team, Make(kTeamEscortHumanBehaviorType));
-        PushOrderComplete(&team);
-    };
+    course.mBehaviors = ThenMarker(*this, {kTeamEscortHumanBehaviorType});
     return RunOrder(commanderID, course, signal);
 }
 
@@ -225,10 +225,7 @@ bool PlatoonAI::OrderSendMedic(const std::int32_t* commanderID, const std::int32
     course.mSplit = [&] {
         return SplitByDistance(commanderID, at, 1, kFTCharlie, static_cast<std::uint32_t>(*targetID), kSplitRadius);
     };
-    course.mBehaviors = [&](FireTeamAI& team, const KQVector3&) {
-        Append(&team, Make(kTeamDoActionBehaviorType));
-        PushOrderComplete(&team);
-    };
+    course.mBehaviors = ThenMarker(*this, {kTeamDoActionBehaviorType});
     return RunOrder(commanderID, course, signal);
 }
 
@@ -252,10 +249,7 @@ bool PlatoonAI::OrderAttackVehicle(const std::int32_t* commanderID, const std::i
         const bool useGuns = !data || data->GetVehicleType() != 2;
         return SplitByItems(commanderID, kinds, ground ? 2 : 1, 1, kFTCharlie, &at, useGuns);
     };
-    course.mBehaviors = [&](FireTeamAI& team, const KQVector3&) {
-        Append(&team, Make(kTeamDoActionBehaviorType));
-        PushOrderComplete(&team);
-    };
+    course.mBehaviors = ThenMarker(*this, {kTeamDoActionBehaviorType});
     return RunOrder(commanderID, course, signal);
 }
 
@@ -295,11 +289,7 @@ bool PlatoonAI::OrderPlantDemo(const std::int32_t* commanderID, const KQVector3&
         const std::int32_t kinds[1] = {kDemoChargeHumanAIItemType};
         return SplitByItems(commanderID, kinds, 1, 2, kFTCharlie, &location, false);
     };
-    course.mBehaviors = [&](FireTeamAI& team, const KQVector3&) {
-        Append(&team, Make(kTeamLocationBehaviorType));
-        Append(&team, Make(kTeamDoActionBehaviorType));
-        PushOrderComplete(&team);
-    };
+    course.mBehaviors = ThenMarker(*this, {kTeamLocationBehaviorType, kTeamDoActionBehaviorType});
     return RunOrder(commanderID, course, signal);
 }
 
