@@ -24,6 +24,8 @@
 #include "simulation/SimulationMgrFixture.h"
 #include "support/AssertRecorder.h"
 #include "support/DruvoCapture.h"
+#include "world/navmesh/NavMeshFixtures.h"
+#include "world/scene/SimScene.h"
 
 namespace {
 
@@ -40,6 +42,25 @@ public:
     ~Feedback() { IKQGameMessageMgr::Get()->UnregisterProcessor(kMsgID_LocalTextChat, this); }
     void Handle(KQGameMessage* msg) { mTexts.push_back(msg->GetPayloadUIStr(2)); }
     std::vector<std::u16string> mTexts;
+};
+
+// A path finder whose every search finds a path of the length set.
+class FixedRoutes : public IPathFinder {
+public:
+    void FreeBuffers() override {}
+    bool FindPath(const KQVector3&, const KQVector3&, float, Behavior*, const KQArray<DangerArea>*, bool) override {
+        ++mSearches;
+        return mLength >= 0.0f;
+    }
+    float GetPathLength() const override { return mLength; }
+    float mLength = 10.0f;
+    int mSearches = 0;
+};
+
+class RoutesFactory : public ai_test::CountingFactory {
+public:
+    IPathFinder* CreatePathFinder() override { return mRoutes = new FixedRoutes(); }
+    FixedRoutes* mRoutes = nullptr;
 };
 
 // Company 0's platoon 0: Alpha holds the player (soldier 1) and soldiers 2 ... n, all at the
@@ -87,7 +108,7 @@ protected:
     }
 
     ai_test::PayloadNetwork network_;
-    ai_test::CountingFactory factory_;
+    RoutesFactory factory_;
     VokAIMgr* ai_ = nullptr;
     const std::int32_t player_ = kPlayer;
 
@@ -175,6 +196,82 @@ TEST_F(SquadOrdersTest, LazeAndAttackVehicleAskForTheRightCarriers) {
     EXPECT_FALSE(Platoon().ValidateAttackVehicle(&player_, KQVector3(), truck)) << "beyond 93.9 m of the player";
     truck->SetPosition(KQVector3(90.0f, 0.0f, 40.0f));
     EXPECT_TRUE(Platoon().ValidateAttackVehicle(&player_, KQVector3(), truck)) << "height does not count";
+}
+
+// The squad on the yard's 48 x 48 m of ground, the leader at (10, 10).
+class SquadOnTheYardTest : public SquadOrdersTest {
+protected:
+    void SetUp() override {
+        SquadOrdersTest::SetUp();
+        std::vector<KQVector3> vertices;
+        std::vector<tavrin::test::NavTriangle> triangles;
+        tavrin::test::MakeYard(vertices, triangles);
+        previousScene_ = SimScene::Install(&scene_);
+        tavrin::test::BuildMesh(*scene_.GetNavigationMesh(), vertices, triangles);
+        gFixedCommandRange = true;
+    }
+    void TearDown() override {
+        // The simulation's shutdown destroys the scene it finds installed.
+        SimScene::Install(previousScene_);
+        SquadOrdersTest::TearDown();
+    }
+    void Place(std::uint32_t soldiers) {
+        MakeSquad(soldiers);
+        for (std::uint32_t id = 1; id <= soldiers; ++id) Body(id).SetPosition(KQVector3(10.0f, 10.0f, 0.0f));
+    }
+    SimScene scene_;
+    SimScene* previousScene_ = nullptr;
+};
+
+TEST_F(SquadOnTheYardTest, ThePathIsAskedOnceIn0_3sAndMayBeFourTimesTheRange) {
+    Place(3);
+    ASSERT_NE(factory_.mRoutes, nullptr);
+    tavrin::test::DruvoCapture link;
+    KQVector3 start, nav, dir;
+    float range = 0.0f;
+    factory_.mRoutes->mLength = 81.0f;
+    Frame(400);
+    EXPECT_FALSE(Platoon().ValidateAdvance(&player_, KQVector3(1.0f, 0.0f, 0.0f), &start, &nav, &dir, &range, true));
+    EXPECT_EQ(range, 20.0f);
+    EXPECT_NEAR(nav.x, 30.0f, 1e-4f);
+    EXPECT_EQ(Text(link.Records(5).back()), "Advance command failed: No good path from leader to target point");
+    factory_.mRoutes->mLength = 80.0f;
+    Frame(100);
+    Frame(100);
+    EXPECT_FALSE(Platoon().ValidateAdvance(&player_, KQVector3(1.0f, 0.0f, 0.0f), &start, &nav, &dir, &range, true));
+    EXPECT_EQ(Text(link.Records(5).back()),
+              "Advance command failed: No good path from leader to target point (referring to cached check)");
+    EXPECT_EQ(factory_.mRoutes->mSearches, 1);
+    for (int i = 0; i < 3; ++i) Frame(100);
+    EXPECT_TRUE(Platoon().ValidateAdvance(&player_, KQVector3(1.0f, 0.0f, 0.0f), &start, &nav, &dir, &range, true));
+    EXPECT_EQ(factory_.mRoutes->mSearches, 2);
+}
+
+TEST_F(SquadOnTheYardTest, AdvanceAndFlankSplitBravoOffAndSetTheirAreas) {
+    Place(7);
+    Frame(400);
+    EXPECT_TRUE(Platoon().OrderAdvance(&player_, KQVector3(0.0f, 1.0f, 0.0f), true));
+    EXPECT_EQ(Members(1), (std::vector<std::uint32_t>{7, 6, 5})) << "7 / 2, never the player";
+    EXPECT_EQ(Platoon().GetCurrentOrder(), kOrderAdvance);
+    PathArea area;
+    ASSERT_TRUE(Platoon().GetOrderArea(area));
+    EXPECT_EQ(area.mRadius, 40.0f);
+    EXPECT_EQ(area.mKind, 1);
+    EXPECT_EQ(network_.Of(kMsgID_RequestHandSignal).back().mValues[1], 6);
+
+    // Bravo still has members: nobody moves, its split time is the attempt's.
+    Frame(400);
+    const float splitAt = Platoon().GetTeamSplitTime(PlatoonAI::kFTBravo);
+    Frame(400);
+    EXPECT_TRUE(Platoon().OrderFlank(&player_, KQVector3(1.0f, 0.0f, 0.0f), true, true));
+    EXPECT_EQ(Members(1).size(), 3u);
+    EXPECT_GT(Platoon().GetTeamSplitTime(PlatoonAI::kFTBravo), splitAt);
+    EXPECT_EQ(Platoon().GetCurrentOrder(), kOrderFlankLeft);
+    EXPECT_EQ(network_.Of(kMsgID_RequestHandSignal).back().mValues[1], 4);
+    ASSERT_TRUE(Platoon().GetFlankArea(area));
+    EXPECT_NEAR(area.mCenter.x, 35.0f, 1e-4f);
+    EXPECT_EQ(area.mRadius, 25.0f);
+    EXPECT_EQ(area.mKind, 0);
 }
 
 // --- Reorganisation
