@@ -496,6 +496,24 @@ TEST_F(SquadOrdersTest, DetachedTeamsAreCalledBackAndAlphaFollowsThePlayer) {
     EXPECT_FALSE(Platoon().ShouldReleaseAlphaHold());
 }
 
+TEST_F(SquadOrdersTest, TheSquadStaysAlertForTheCooldownAfterTheFighting) {
+    MakeSquad(3);
+    Team(0).SetAlertState(1, true);
+    Platoon().Update();
+    EXPECT_EQ(Body(2).GetAlertLevel(), 3) << "fighting";
+    Team(0).SetAlertState(0, true);
+    for (int i = 0; i < 190; ++i) {
+        Frame(100);
+        Platoon().Update();
+    }
+    EXPECT_EQ(Body(2).GetAlertLevel(), 3) << "19 s after";
+    for (int i = 0; i < 20; ++i) {
+        Frame(100);
+        Platoon().Update();
+    }
+    EXPECT_EQ(Body(2).GetAlertLevel(), 2) << "past the 20 s cooldown";
+}
+
 // --- Console
 
 TEST_F(SquadOrdersTest, TheConsoleSteersThePlayersSquad) {
