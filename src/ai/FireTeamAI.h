@@ -251,6 +251,11 @@ public:
         mFragsOften = use == 2;
     }
     bool IsOrderInProgress() const { return mOrderInProgress; }
+    // The formation leader's hand signal (914), seen by every console.
+    void RequestHandSignal(std::int32_t signal) const;
+    // A route behaviour lets the team start an advance of its own (clear when made).
+    void SetMayAdvance(bool on) { mMayAdvance = on; }
+    bool MayAdvance() const { return mMayAdvance; }
     void SetOrderInProgress(bool on) { mOrderInProgress = on; }
     bool HasPendingInvestigation() const { return mHasPendingInvestigation; }
     const KQVector3& GetInvestigationSpot() const { return mInvestigationSpot; }
@@ -281,7 +286,6 @@ private:
     void PushSquadHold(IHumanAI* player);
     // Member 0's hold ordered and announced (840).
     void OrderMemberHold();
-    void RequestHandSignal(std::int32_t signal) const;
     void DecideInvestigation();
     // The platoon of the member (its soldier's company and platoon), else the team's own.
     PlatoonAI* PlatoonOf(const IHumanAI* member) const;
@@ -340,4 +344,6 @@ private:
     float mLastPlayerContactTime = -100.0f;
     bool mOrderInProgress = false;
     std::int32_t mPlanID = -1;
+    // Not streamed: the running route behaviour sets it again each frame.
+    bool mMayAdvance = false;
 };

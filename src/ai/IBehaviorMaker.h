@@ -37,6 +37,12 @@ public:
     virtual Behavior* MakeEscortVehicle(const KQString& vehicleName, float range) = 0;
     virtual Behavior* MakeTeamFollow(const KQString& targetName, float range) = 0;
     virtual Behavior* MakeRunFromExplosion(const KQVector3& location, float radius, float minRunDistance) = 0;
+    // ---- soldiers
+    // One leg of a walk to the point (pathLeg: a leg of a found route, walked straight).
+    virtual Behavior* MakeLocationLeg(const KQVector3& point, bool pathLeg, bool shootWhileMoving) {
+        (void)point, (void)pathLeg, (void)shootWhileMoving;
+        return nullptr;
+    }
     // A soldier's run for cover from the threat point within the radius.
     virtual Behavior* MakeRunForCover(const KQVector3& threat, float radius) = 0;
     // A soldier's walk to a point in a movement mode (2: to his new fire team).

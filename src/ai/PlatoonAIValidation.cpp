@@ -55,14 +55,23 @@ float SearchRadius(const FireTeamAI* alpha) {
     return body ? 2.0f * body->GetCollisionRadius() : 0.0f;
 }
 
+// The path finder's zone of an area: kind 1 keeps the path inside, 0 outside.
+PathZone ZoneOf(const PathArea& area) {
+    PathZone zone;
+    zone.mCenter = area.mCenter;
+    zone.mRadius = area.mRadius;
+    zone.mInside = area.mKind == 1;
+    return zone;
+}
+
 // A path from start to end of at most maxLength under the zones given; the zones are cleared.
 bool ShortPathExists(const KQVector3& start, const KQVector3& end, float radius, const PathArea* red,
                      const PathArea* yellow, bool notify, float maxLength) {
     IPathFinder* finder = platoon_orders::Finder();
     if (!finder) return false;
-    if (red) finder->SetRedZone(*red);
-    if (yellow) finder->SetYellowZone(*yellow);
-    const bool found = finder->FindPath(start, end, radius, nullptr, nullptr, notify);
+    if (red) finder->SetRedZone(ZoneOf(*red));
+    if (yellow) finder->SetYellowZone(ZoneOf(*yellow));
+    const bool found = finder->FindPath(start, end, radius, nullptr, nullptr, 0, notify);
     finder->ClearZones();
     return found && finder->GetPathLength() <= maxLength;
 }

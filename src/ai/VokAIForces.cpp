@@ -2,6 +2,7 @@
 
 #include "ai/FireTeamAI.h"
 #include "ai/IHumanAI.h"
+#include "ai/IPathFinder.h"
 #include "ai/MissionPlans.h"
 #include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
@@ -77,4 +78,12 @@ bool VokAIForces::NotifyPlayerThrewItem(std::uint32_t gameObjectID) {
     IHumanAI* ai = mMgr.GetHumanAIByID(gameObjectID);
     if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnMemberThrewItem(ai);
     return ai != nullptr;
+}
+
+void VokAIForces::InitPathFinding() {
+    if (IPathFinder* finder = mMgr.GetPathFinder()) finder->AllocateBuffers();
+}
+
+void VokAIForces::LogPathFinderMemoryStats() const {
+    if (const IPathFinder* finder = mMgr.GetPathFinder()) finder->PrintMemoryUse();
 }

@@ -35,6 +35,9 @@ public:
     void ResetFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) override;
     bool NotifyPlayerStartedShooting(std::uint32_t gameObjectID) override;
     bool NotifyPlayerThrewItem(std::uint32_t gameObjectID) override;
+    // The path finder's work arrays for the map just loaded, and its memory report.
+    void InitPathFinding() override;
+    void LogPathFinderMemoryStats() const override;
 
 private:
     VokAIMgr& mMgr;

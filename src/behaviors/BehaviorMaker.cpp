@@ -1,12 +1,17 @@
 #include "behaviors/BehaviorMaker.h"
 
 #include "ai/MissionPlans.h"
+#include "behaviors/MoveBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/SoldierBehaviors.h"
 #include "behaviors/TeamRegroupBehavior.h"
+#include "behaviors/TeamCoverBehavior.h"
+#include "behaviors/TeamMoves.h"
 #include "behaviors/TeamRestartPlan.h"
 #include "behaviors/TeamStateChange.h"
 #include "behaviors/VehicleBehaviors.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/VokStreamReader.h"
 
 namespace {
 
@@ -47,15 +52,15 @@ Behavior* BehaviorMaker::MakeTeamStateChange(std::int32_t kind, std::int32_t val
 Behavior* BehaviorMaker::MakeTeamCover(const KQVector3& position, const KQVector3& direction, float halfAngle,
                                        float time) {
     return Make<TeamCoverBehavior>([&](TeamCoverBehavior& b) {
-        b.SetPosition(position);
-        b.SetDirection(direction);
-        b.SetHalfAngle(halfAngle);
-        b.SetTime(time);
+        b.SetCoverLocation(position);
+        b.SetThreatDirection(direction);
+        b.SetCoverHalfAngle(halfAngle);
+        b.SetDuration(time);
     });
 }
 
 Behavior* BehaviorMaker::MakeTeamPath(bool repeat, bool cycle) {
-    return Make<TeamPathBehavior>([&](TeamPathBehavior& b) { b.SetRepeat(repeat, cycle); });
+    return Make<TeamPathBehavior>([&](TeamPathBehavior& b) { b.SetRepeatMode(repeat, cycle); });
 }
 
 void BehaviorMaker::AddPathPoint(Behavior& path, const KQVector3& point) {
@@ -108,6 +113,35 @@ Behavior* BehaviorMaker::MakeRunFromExplosion(const KQVector3& location, float r
         b.SetRadius(radius);
         b.SetMinRunDistance(minRunDistance);
     });
+}
+
+Behavior* BehaviorMaker::MakeLocationLeg(const KQVector3& point, bool pathLeg, bool shootWhileMoving) {
+    return Make<LocationBehavior>([&](LocationBehavior& b) {
+        b.SetGoal(point);
+        b.SetDirect(pathLeg);
+        b.SetShootWhileMoving(shootWhileMoving);
+    });
+}
+
+void DelayBehavior::Wait(bool& completed, Behavior*& addElement) {
+    addElement = nullptr;
+    const float now = KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f;
+    if (mEndTime < 0.0f) mEndTime = now + mDelay;
+    completed = now >= mEndTime;
+}
+
+void DelayBehavior::WriteFields(std::ostream& out) const {
+    VokPut<float>(out, mDelay);
+    VokPut<float>(out, mEndTime);
+}
+
+bool DelayBehavior::ReadFields(VokStreamReader& in) {
+    const float delay = in.Get<float>();
+    const float end = in.Get<float>();
+    if (!in.Ok()) return false;
+    mDelay = delay;
+    mEndTime = end;
+    return true;
 }
 
 Behavior* BehaviorMaker::MakeVehicleStateChange(std::int32_t kind, float value, bool flag) {

@@ -26,6 +26,7 @@ public:
     Behavior* MakeEscortVehicle(const KQString& vehicleName, float range) override;
     Behavior* MakeTeamFollow(const KQString& targetName, float range) override;
     Behavior* MakeRunFromExplosion(const KQVector3& location, float radius, float minRunDistance) override;
+    Behavior* MakeLocationLeg(const KQVector3& point, bool pathLeg, bool shootWhileMoving) override;
     Behavior* MakeRunForCover(const KQVector3& threat, float radius) override;
     Behavior* MakeLocation(const KQVector3& point, std::int32_t moveMode) override;
     Behavior* MakeTeamRegroup(const KQVector3& destination, std::int32_t mergeEE, std::int32_t mergeTo) override;

@@ -20,11 +20,24 @@ public:
     float GetDelay() const { return mDelay; }
     void Reset() override {
         mDelay = 0.0f;
+        mEndTime = -1.0f;
         Behavior::Reset();
     }
+    // Waits its seconds from its first run, for any kind of AI.
+    void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override { Wait(completed, addElement); }
+    void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override { Wait(completed, addElement); }
+    void ExecuteVehicle(AI* ai, bool& completed, Behavior*& addElement) override { Wait(completed, addElement); }
+
+protected:
+    // The delay and the end time (-1 before the first run), floats.
+    void WriteFields(std::ostream& out) const override;
+    bool ReadFields(VokStreamReader& in) override;
 
 private:
+    void Wait(bool& completed, Behavior*& addElement);
+
     float mDelay = 0.0f;
+    float mEndTime = -1.0f;
 };
 
 class RunFromExplosionBehavior final
@@ -95,59 +108,6 @@ public:
 class TeamDefendZoneBehavior final : public ZoneBehavior<TeamDefendZoneBehavior, kTeamDefendZoneBehaviorType, 139, 2> {
 public:
     static constexpr const char* kName = "TeamDefendZoneBehavior";
-};
-
-class TeamCoverBehavior final : public PooledBehavior<TeamCoverBehavior, kTeamCoverBehaviorType, 93, 2> {
-public:
-    static constexpr const char* kName = "TeamCoverBehavior";
-    // Where the team first goes and then covers from.
-    void SetPosition(const KQVector3& point) { mPosition = point; }
-    const KQVector3& GetPosition() const { return mPosition; }
-    void SetDirection(const KQVector3& direction) { mDirection = direction; }
-    const KQVector3& GetDirection() const { return mDirection; }
-    void SetHalfAngle(float radians) { mHalfAngle = radians; }
-    float GetHalfAngle() const { return mHalfAngle; }
-    void SetTime(float seconds) { mTime = seconds; }
-    float GetTime() const { return mTime; }
-    void Reset() override {
-        mPosition = KQVector3(0.0f, 0.0f, 0.0f);
-        mDirection = KQVector3(1.0f, 0.0f, 0.0f);
-        mHalfAngle = 0.0f;
-        mTime = 0.0f;
-        Behavior::Reset();
-    }
-
-private:
-    KQVector3 mPosition{0.0f, 0.0f, 0.0f};
-    KQVector3 mDirection{1.0f, 0.0f, 0.0f};
-    float mHalfAngle = 0.0f;
-    float mTime = 0.0f;
-};
-
-class TeamPathBehavior final : public PooledBehavior<TeamPathBehavior, kTeamPathBehaviorType, 96, 2> {
-public:
-    static constexpr const char* kName = "TeamPathBehavior";
-    // repeat: back and forth along the points; with cycle: from the last on to the first.
-    void SetRepeat(bool repeat, bool cycle) {
-        mRepeat = repeat;
-        mCycle = cycle;
-    }
-    bool IsRepeating() const { return mRepeat; }
-    bool IsCycling() const { return mCycle; }
-    void AddPoint(const KQVector3& point) { mPoints.Add(point); }
-    std::uint32_t GetNumPoints() const { return mPoints.Size(); }
-    const KQVector3& GetPoint(std::uint32_t index) const { return mPoints[index]; }
-    void Reset() override {
-        mRepeat = false;
-        mCycle = false;
-        mPoints.RemoveAll();
-        Behavior::Reset();
-    }
-
-private:
-    bool mRepeat = false;
-    bool mCycle = false;
-    KQArray<KQVector3> mPoints{4};
 };
 
 // A behaviour that plays one named file (an animation, a voice).

@@ -3,20 +3,16 @@
 // each is its class, type, stream class id and pool.
 #pragma once
 
+#include "behaviors/MoveBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
 
-VOK_PLAIN_BEHAVIOR(LocationBehavior, kLocationBehaviorType, 75, 32);
-VOK_PLAIN_BEHAVIOR(MoveInFormationBehavior, kMoveInFormationBehaviorType, 88, 3);
 VOK_PLAIN_BEHAVIOR(EngageThreatBehavior, kEngageThreatBehaviorType, 81, 8);
 VOK_PLAIN_BEHAVIOR(SuppressBehavior, kSuppressBehaviorType, 115, 2);
 VOK_PLAIN_BEHAVIOR(RunForCoverBehavior, kRunForCoverBehaviorType, 82, 2);
 VOK_PLAIN_BEHAVIOR(HumanDestroyTargetBehavior, kHumanDestroyTargetBehaviorType, 136, 1);
-VOK_PLAIN_BEHAVIOR(CoverAreaBehavior, kCoverAreaBehaviorType, 89, 4);
-VOK_PLAIN_BEHAVIOR(ProbeBehavior, kProbeBehaviorType, 95, 2);
 VOK_PLAIN_BEHAVIOR(PlaceDemoChargeBehavior, kPlaceDemoChargeBehaviorType, 120, 1);
 VOK_PLAIN_BEHAVIOR(FragLocationBehavior, kFragLocationBehaviorType, 117, 1);
-VOK_PLAIN_BEHAVIOR(RideBehavior, kRideBehaviorType, 127, 2);
 VOK_PLAIN_BEHAVIOR(MedicBehavior, kMedicBehaviorType, 201, 1);
 VOK_PLAIN_BEHAVIOR(AttackVehicleBehavior, kAttackVehicleBehaviorType, 202, 2);
 VOK_PLAIN_BEHAVIOR(AcquireLOSBehavior, kAcquireLOSBehaviorType, 205, 2);

@@ -5,8 +5,9 @@
 
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/TeamCoverBehavior.h"
+#include "behaviors/TeamMoves.h"
 
-VOK_PLAIN_BEHAVIOR(TeamLocationBehavior, kTeamLocationBehaviorType, 86, 2);
 VOK_PLAIN_BEHAVIOR(TeamEngagementBehavior, kTeamEngagementBehaviorType, 90, 2);
 VOK_PLAIN_BEHAVIOR(TeamInvestigationBehavior, kTeamInvestigationBehaviorType, 91, 1);
 VOK_PLAIN_BEHAVIOR(ScatterBehavior, kScatterBehaviorType, 126, 1);

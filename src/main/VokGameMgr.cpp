@@ -41,6 +41,7 @@
 #include "hud/VokDisplayMgr.h"
 #include "human/soldier/HumanClasses.h"
 #include "main/input/VokInputMgr.h"
+#include "main/launch/VokLinkLaunch.h"
 #include "netgame/VokNetworkMgr.h"
 #include "online/KQXboxOnlineMgr.h"
 #include "unitai/HumanAI.h"
@@ -636,6 +637,14 @@ void VokGameMgr::PostInitialize() {
         PostOpenScreen("INTRO_MOVIE");
         return;
     }
+    if (VokLinkLaunch::Wanted(*state)) {
+        mLinkLaunch = std::make_unique<VokLinkLaunch>(*this);
+        if (!mLinkLaunch->Begin(*state)) {
+            VokSetExitStatus(kExitStatusFailure);
+            mStopOnFirstUpdate = true;
+        }
+        return;
+    }
     if (state->IsLaunchFlagSet(kLaunchFlag_Mission)) {
         const KQString mission = FindLaunchMission(state->GetMissionFileName());
         if (mission.IsEmpty()) {
@@ -693,7 +702,7 @@ KQString VokGameMgr::FindLaunchMission(const KQString& name) {
     return KQString();
 }
 
-void VokGameMgr::StartLaunchMission(const KQString& mission, const KQString& toe) {
+void VokGameMgr::StartLaunchMission(const KQString& mission, const KQString& toe, std::uint8_t mode) {
     // A mission named on the launch line skips the title screens, where a player presses
     // start: the first controller plays it.
     // Its controller makes events from now on, as a title screen's start press would let it.
@@ -705,13 +714,19 @@ void VokGameMgr::StartLaunchMission(const KQString& mission, const KQString& toe
         msg->AddPayload(mission);
         msg->AddPayload(false);
     });
-    if (IVokDataMgr* data = IVokDataMgr::Get()) {
+    if (mode != kGameStateMode_SinglePlayer) {
+        // The players of every console get their soldiers in the hosted game's forces.
+        SendLocal(kMsgID_CreateMPToe);
+    } else if (IVokDataMgr* data = IVokDataMgr::Get()) {
         if (!toe.IsEmpty())
             data->LoadTOEFile(toe);
         else
             data->BuildDefaultTOE();
     }
-    SendChangeGameStates(MakeState(kGameStatePhase_Action, kGameStateMode_SinglePlayer, kGameStateScreen_ActionMenu));
+    SendChangeGameStates(MakeState(kGameStatePhase_Action, mode, kGameStateScreen_ActionMenu));
+    // The joined consoles follow the host into the action (they keep their own mode).
+    if (VokStateMgr* state = VokStateMgr::Get(); state && mode != kGameStateMode_SinglePlayer)
+        state->SyncState(kSystemChannel_Sim, true, false, true, false);
     // The mission's load runs once the action phase has begun on every system.
     KQSendMessage(kMsgID_LoadMission, KQMessageRoute::MasterPostScope0(kSystemChannel_Sim),
                   [&](KQGameMessage* msg) { msg->AddPayload(mission); });
@@ -765,6 +780,7 @@ void VokGameMgr::Update() {
     }
 
     KQRemoteConsole::Poll();
+    if (mLinkLaunch) mLinkLaunch->Update();
 
     const bool timing = statistics && mFrameMeter.IsInitialized();
     for (std::int32_t i = 0; i < GetChildCount(); ++i) {

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
 #include "frame/perf/KQPerfMeter.h"
 #include "main/IVokGameMgr.h"
+#include "state/IVokStateMgr.h"
 #include "platform/kernel/KernelLaunch.h"
 
 inline constexpr std::uint16_t kClassID_VokGameMgr = 178;
@@ -177,6 +179,7 @@ protected:
     VokGameMgr();
 
 private:
+    friend class VokLinkLaunch;
     void ReadLaunchInfo();
     void InitModsSystem();
     // The managers' three phases, each run from the one table of managers.
@@ -192,7 +195,9 @@ private:
     static KQString FindLaunchMission(const KQString& name);
     // A mission straight from the launch line: locked, its force file loaded (the default
     // squad without -toe), the action phase, then the mission load.
-    void StartLaunchMission(const KQString& mission, const KQString& toe);
+    // mode: single player, or the host of a system-link game launching for every console.
+    void StartLaunchMission(const KQString& mission, const KQString& toe,
+                            std::uint8_t mode = kGameStateMode_SinglePlayer);
     void SendFrameTime(const char* name, float milliseconds, float peak, const char* format);
 
     KQPerfMeter mFrameMeter;
@@ -205,6 +210,7 @@ private:
 
     // The frame-timing report's peaks (milliseconds) and its five-second window.
     float mRunningPeaks[3] = {0.0f, 0.0f, 0.0f};
+    std::unique_ptr<class VokLinkLaunch> mLinkLaunch;  // a system-link game from the launch line
     bool mStopOnFirstUpdate = false;  // the set-up found nothing to run: the first frame stops the game
     float mWindowPeak = 0.0f;
     float mLastWindowPeak = 0.0f;

@@ -14,10 +14,14 @@
 #include "frame/startup/VokHostOptions.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/VokPayloadUtils.h"
+#include "netgame/info/KQLanGameInfoMgr.h"
+#include "netgame/info/VokOnlineGameInfoMgr.h"
 #include "netgame/messages/KQGenericMessage.h"
+#include "netgame/messages/KQVoiceMessages.h"
 #include "netgame/messages/VokMsgFamily.h"
 #include "netgame/journal/KQFileHost.h"
 #include "netgame/sets/KQGENetworkSet.h"
+#include "netgame/sets/VokNetworkSets.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -67,7 +71,8 @@ constexpr std::uint16_t kHandledIDs[] = {
     kMsgID_ObserverModeAssignment, kMsgID_PlayerReadyAssign, kMsgID_PlayerNameUpdate,
     kMsgID_PlayerUsingVoiceOverSpeakers, kMsgID_KickPlayer, kMsgID_PasswordReply, kMsgID_JournalRecordStart,
     kMsgID_JournalRecordStop, kMsgID_JournalPlayStart, kMsgID_JournalPlayPause, kMsgID_JournalPlayDone,
-    kMsgID_JournalPlayAbort};
+    kMsgID_JournalPlayAbort, kMsgID_LocalVoiceChat, kMsgID_PlayerAddedVoiceDevice, kMsgID_PlayerRemovedVoiceDevice,
+    kMsgID_UpdatePlayerMute};
 
 void WriteDumpState(bool on) {
     KQChannelLine(1, "Wendmark messages ", on ? "being dumped" : "not being dumped");
@@ -105,6 +110,10 @@ VokNetworkMgr::~VokNetworkMgr() {
         mNetworkSetReleasePending = true;
         CompleteNetworkSetRelease();
     }
+    delete mInfoMgr;
+    mInfoMgr = nullptr;
+    delete mLiveGameInfoMgr;
+    mLiveGameInfoMgr = nullptr;
     delete mLocalNetworkInfo;
     mLocalNetworkInfo = nullptr;
     IVokNetworkMgr::Vacate(this);
@@ -114,7 +123,14 @@ VokNetworkMgr::~VokNetworkMgr() {
 // --- Start-up
 
 std::int32_t VokNetworkMgr::Initialize() {
-    // The session information managers (system link, online) come with session discovery.
+    if (!mLiveGameInfoMgr) mLiveGameInfoMgr = VokOnlineGameInfoMgr::Create();
+    KQASSERT_TEXT(mLiveGameInfoMgr, "mLiveGameInfoMgr");
+    if (!mLiveGameInfoMgr || mLiveGameInfoMgr->Initialize() != 0) {
+        KQChannelLine(0, "VokNetworkMgr::Initialize()  Could not initialize mLiveGameInfoMgr");
+        mInitialized = false;
+        return -1;
+    }
+    AddChild(mLiveGameInfoMgr);
     const std::int32_t base = KQManager::Initialize();
     if (base != 0) {
         mInitialized = false;
@@ -125,12 +141,21 @@ std::int32_t VokNetworkMgr::Initialize() {
     mClassTable.reset(new (std::nothrow) std::uint16_t[mClassTableSize]);
     if (!mClassTable) mClassTableSize = 0;
     for (std::uint32_t id = 0; id < mClassTableSize; ++id) mClassTable[id] = kClassID_KQGenericMessage;
-    // The client and server sets' transitions come with the connection handshake.
+    AddTransition(kGameStateMode_MultiplayerServer, &VokServerSet::Create);
+    AddTransition(kGameStateMode_MultiplayerClient, &VokClientSet::Create);
     RegisterSpecialMessageClasses();
     ClearState();
     mJournalRecordActive = mJournalPlayActive = false;
     mJournalRecordSystemID = mJournalPlaySystemID = 255;
     mPhysicalSystemTypes[0] = 1;
+    if (!mInfoMgr) mInfoMgr = KQLanGameInfoMgr::Create();
+    KQASSERT_TEXT(mInfoMgr, "mInfoMgr");
+    if (!mInfoMgr || mInfoMgr->Initialize() != 0) {
+        KQChannelLine(0, "VokNetworkMgr::Initialize()  Could not initialize mInfoMgr");
+        mInitialized = false;
+        return -1;
+    }
+    AddChild(mInfoMgr);
     if (const IVokRulesMgr* rules = IVokRulesMgr::Get()) {
         mGameCode = rules->GetLaunchOption();
         mGameVersion = KQGEGameVersion::FromPacked(rules->GetVersion());
@@ -144,10 +169,10 @@ std::int32_t VokNetworkMgr::Initialize() {
 std::int32_t VokNetworkMgr::RegisterMessageClasses() {
     IKQClassUtils* classes = IKQClassUtils::Get();
     if (!classes) return 0;
-    // Creators only: an adapter never travels as a game message's payload. The voice classes
-    // register theirs as they come.
+    // Creators only: an adapter never travels as a game message's payload.
     classes->RegisterClass(kClassID_KQGenericMessage, &KQGenericMessage::Create);
     classes->RegisterClass(kClassID_KQClientToClientMessage, &KQClientToClientMessage::Create);
+    VokRegisterVoiceClasses();
     VokRegisterCompactClasses();
     return 0;
 }
@@ -185,6 +210,10 @@ std::int32_t VokNetworkMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_JournalPlayPause, &VokNetworkMgr::IgnoreMessage);
     Handler::Register(this, kMsgID_JournalPlayDone, &VokNetworkMgr::HandleJournalPlayDone);
     Handler::Register(this, kMsgID_JournalPlayAbort, &VokNetworkMgr::HandleJournalPlayDone);
+    Handler::Register(this, kMsgID_LocalVoiceChat, &VokNetworkMgr::HandleLocalVoiceChat);
+    Handler::Register(this, kMsgID_PlayerAddedVoiceDevice, &VokNetworkMgr::HandleVoiceDeviceAdded);
+    Handler::Register(this, kMsgID_PlayerRemovedVoiceDevice, &VokNetworkMgr::HandleVoiceDeviceRemoved);
+    Handler::Register(this, kMsgID_UpdatePlayerMute, &VokNetworkMgr::HandleUpdatePlayerMute);
     return 0;
 }
 
@@ -320,22 +349,33 @@ void VokNetworkMgr::Flush() {
 void VokNetworkMgr::Update() {
     ++mUpdateCount;
     CompleteNetworkSetRelease();
-    // The system-link session manager keeps the settings while it is active; it comes with
-    // session discovery.
-    if (mLocalNetworkInfo && !mNetworkSet) ReleaseLocalNetworkInfo();
-    if (mLocalNetworkInfo && mNetworkSet) {
+    // The system-link session manager keeps the settings while it searches or answers.
+    if (mLocalNetworkInfo && !mNetworkSet && !(mInfoMgr && mInfoMgr->IsActivated())) ReleaseLocalNetworkInfo();
+    if (mLocalNetworkInfo) {
         if (mUpdatePhase) {
-            mNetworkSet->ProcessInput();
-            mNetworkSet->Update();
+            if (mNetworkSet) {
+                mNetworkSet->ProcessInput();
+                mNetworkSet->Update();
+            }
+            if (mInfoMgr) {
+                mInfoMgr->ProcessInput();
+                mInfoMgr->Update();
+            }
         } else {
-            mNetworkSet->Update();
-            mNetworkSet->ProcessOutput();
+            if (mNetworkSet) {
+                mNetworkSet->Update();
+                mNetworkSet->ProcessOutput();
+            }
+            if (mInfoMgr) {
+                mInfoMgr->Update();
+                mInfoMgr->ProcessOutput();
+            }
         }
     }
+    if (mLiveGameInfoMgr) mLiveGameInfoMgr->Update();
     UpdateJournalPlay();
     UpdateSynch();
     mUpdatePhase = !mUpdatePhase;
-    KQManager::Update();
 }
 
 void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {
@@ -468,7 +508,9 @@ void VokNetworkMgr::SetConnectionState(std::uint8_t id, std::int16_t state, cons
     if (state == kUserConnectState_BeingRejected) {
         KQASSERT_TEXT(arguments.Size() > 0, "!argument.IsEmpty()");
         const KQObject* reason = arguments.Size() > 0 ? arguments[0] : nullptr;
-        mRejectionReason = reason ? reason->GetUShort() : 0;
+        // The sets pass a KQInt; a reason of another integer class is taken as it is.
+        const bool isInt = reason && reason->GetClassID() == kClassID_KQInt;
+        mRejectionReason = !reason ? 0 : isInt ? static_cast<std::uint16_t>(reason->GetInt()) : reason->GetUShort();
         mRejectionPending = true;
         return;
     }

@@ -20,6 +20,8 @@
 
 class KQAdapterMessage;
 class KQGENetworkSet;
+class KQLanGameInfoMgr;
+class VokOnlineGameInfoMgr;
 class KQInputFileHost;
 class KQOutputFileHost;
 class KQXboxQDPNetworkInfo;
@@ -45,8 +47,6 @@ inline constexpr std::int16_t kRemoveReason_PlayerLeft = 15;
 // The texts of a player's arrival and departure (table 14, entries 412 and 413).
 inline constexpr std::int32_t kStringID_PlayerJoined = 0xE0019C;
 inline constexpr std::int32_t kStringID_PlayerLeft = 0xE0019D;
-// The network set class of a client.
-inline constexpr std::uint16_t kClassID_KQGEClientSet = 171;
 
 // One channel's master synchronisation: the systems that have not answered yet and when
 // the wait ends.
@@ -194,6 +194,10 @@ public:
     std::int32_t FindTransition(std::int8_t mode) const;
     std::int32_t GetTransitionCount() const { return mTransitionCount; }
     KQGENetworkSet* GetNetworkSet() const { return mNetworkSet; }
+    // The child session managers: system link (its discovery kept in step with the passes).
+    KQLanGameInfoMgr* GetLanInfoMgr() const { return mInfoMgr; }
+    // ... and online (updated in both passes).
+    VokOnlineGameInfoMgr* GetOnlineInfoMgr() const { return mLiveGameInfoMgr; }
     bool IsNetworkSetReleasePending() const { return mNetworkSetReleasePending; }
     // Runs the set's Update once more and releases it at the next update.
     void RequestNetworkSetRelease();
@@ -202,6 +206,7 @@ public:
     bool ActivateNetworkInfo();
     KQXboxQDPNetworkInfo* GetLocalNetworkInfo() const { return mLocalNetworkInfo; }
     void SetGamePort(std::uint16_t port) { mGamePort = port; }
+    std::uint16_t GetGamePort() const { return mGamePort; }
     const KQAddress& GetSelectedHostAddress() const { return mSelectedHostAddress; }
     const KQString& GetSelectedHostName() const { return mSelectedHostName; }
     void SetSelectedHost(const KQString& name, const XNKEY& key, const KQAddress& address);
@@ -273,6 +278,13 @@ public:
     void HandleKickPlayer(KQGameMessage* msg);
     void HandlePasswordReply(KQGameMessage* msg);
 
+    // --- Voice: the chat master's routing of a talker's voice, and each player's voice
+    // device, speakers and mute list kept in step across the consoles.
+    virtual void HandleLocalVoiceChat(KQGameMessage* msg);
+    void HandleVoiceDeviceAdded(KQGameMessage* msg);
+    void HandleVoiceDeviceRemoved(KQGameMessage* msg);
+    void HandleUpdatePlayerMute(KQGameMessage* msg);
+
     // Players, physical systems, journal and the selected host back to their empty state.
     void ClearState();
 
@@ -305,6 +317,8 @@ private:
     VokPlayerInfo* FindPlayerInfo(std::uint8_t playerID) const;
     // The lobby handlers' check: the sender is the master of the simulation channel.
     bool FromLobbyMaster(const KQGameMessage* msg, const char* refusal) const;
+    // The voice device and speaker flags of a player, relayed by the chat master.
+    void SetVoiceDevice(KQGameMessage* msg, bool present, const char* who);
     // Sends the adapter of one copy to the set by the rules of this console's role.
     void SendCopy(KQAdapterMessage* adapter, KQSystemIDValue system, bool master, bool flush);
 
@@ -318,6 +332,8 @@ private:
     std::int32_t mTransitionCount = 0;
     std::unique_ptr<std::uint16_t[]> mClassTable;
     std::uint32_t mClassTableSize = 0;
+    VokOnlineGameInfoMgr* mLiveGameInfoMgr = nullptr;
+    KQLanGameInfoMgr* mInfoMgr = nullptr;
     KQGENetworkSet* mNetworkSet = nullptr;
     KQXboxQDPNetworkInfo* mLocalNetworkInfo = nullptr;
     XNKID mSavedHostKeyID{};

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr std::uint8_t kRecordSystem = 61;
-constexpr std::uint8_t kPlaySystem = 62;
+constexpr std::uint8_t kRecordSystem = kSystemID_JournalRecorder;
+constexpr std::uint8_t kPlaySystem = kSystemID_JournalPlayer;
 
 // A journal pseudo system joins as a physical system of type 2 and a logical one of the
 // simulation channel in the scope.

@@ -19,11 +19,6 @@ class KQGameObjectState;
 
 inline constexpr std::uint16_t kClassID_VokObjectMgr = 164;
 
-// Logical systems of the replay journal: the recorder takes every object's updates, the
-// player drives every object while a journal plays back.
-inline constexpr KQSystemIDValue kSystemID_JournalRecorder = 61;
-inline constexpr KQSystemIDValue kSystemID_JournalPlayer = 62;
-
 class VokObjectMgr : public IVokObjectMgr, public KQManager {
 public:
     // Ids above this, from a message, a stream or a handler registration, are refused

@@ -2,6 +2,7 @@
 // directory: the game version, the debug toggles, the game type and the passwords. Get never answers null.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/text/KQString.h"
@@ -51,6 +52,17 @@ public:
         return KQPlayerIDSet();
     }
 
+    // Voice chat: the talker's group type, and who hears a talker of a group type (none
+    // without the rules of a game).
+    virtual std::uint8_t GetVoiceChatGroupType(KQPlayerID talker) const {
+        (void)talker;
+        return 0;
+    }
+    virtual KQPlayerIDSet GetVoiceChatGroup(KQPlayerID player, std::int32_t mode) const {
+        (void)player, (void)mode;
+        return KQPlayerIDSet();
+    }
+
     // A hit the simulation's master resolved on a soldier, for the score tables' hit and kill
     // statistics; attacker null when no soldier answers for it.
     virtual void RecordHit(const ISimHuman* victim, const ISimHuman* attacker, bool killed, bool byTeammate,
@@ -95,6 +107,9 @@ public:
     static constexpr int kPasswordType_Count = 2;
     virtual void SetPassword(int type, const char* text) = 0;
     virtual bool MatchesPassword(int type, const char* text) const = 0;
+    // Whether proof answers the challenge under the password of the type (VokPasswordProof.h).
+    virtual bool MatchesPasswordProof(int type, const std::uint8_t* challenge, std::size_t challengeSize,
+                                      const char* proof) const = 0;
 
     // The installed rules manager, or, before one is installed, a single console that
     // is system 0 and master of every channel (VokRulesStandIn's defaults).
@@ -116,6 +131,8 @@ public:
     bool MatchesPassword(int type, const char* text) const override {
         return type >= 0 && type < kPasswordType_Count && mPasswords[type] == (text ? text : "");
     }
+    bool MatchesPasswordProof(int type, const std::uint8_t* challenge, std::size_t challengeSize,
+                              const char* proof) const override;
 
     void SetGameTypeFileName(const KQString& name) override { mGameTypeFile = name; }
     const KQString& GetGameTypeFileName() const { return mGameTypeFile; }

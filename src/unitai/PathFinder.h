@@ -1,41 +1,109 @@
-// PathFinder: the individual AI's path search over the navigation mesh, as far as the AI
-// manager holds it: made when the manager initialises, its search buffers let go at each new
-// mission, destroyed with the manager. The squad orders' route searches are in
-// PathFinderRoutes.cpp; the soldiers' movement brings the rest.
+// PathFinder: walking routes over the navigation mesh. An A* search whose nodes are the mesh's
+// edges, each crossed at one chosen point, with stance, clamber, danger and zone costs on the
+// horizontal distance; a found route can be pushed on a behaviour as location legs. Its work
+// arrays are made once per map and shared by every search (main thread, one at a time).
 #pragma once
 
 #include <cstdint>
 
 #include "ai/IPathFinder.h"
-#include "ai/PathArea.h"
-#include "core/containers/KQArray.h"
+#include "core/math/KQVector.h"
 
 class NavigationMesh;
+class VokSimController;
 
-class PathFinder : public IPathFinder {
+class PathFinder final : public IPathFinder {
 public:
-    void FreeBuffers() override;
+    // The answer of the last search, as the path record carries it.
+    enum Result : std::int32_t {
+        kStartOffMesh = 0,
+        kEndOffMesh = 1,
+        kNoPath = 2,
+        kQueueOverflow = 3,
+        kSamePolygon = 4,
+        kFound = 5,
+    };
+    static constexpr std::uint16_t kQueueSlots = 256;
+    static constexpr std::uint16_t kNoEdge = 0xFFFF;
+    static constexpr std::uint32_t kRecordType = 10;
+    static constexpr std::uint32_t kRecordPoints = 26;
 
-    // ---- route searches (PathFinderRoutes.cpp)
-    void SetRedZone(const PathArea& area) override { mZones[0] = area; }
-    void SetYellowZone(const PathArea& area) override { mZones[1] = area; }
-    void ClearZones() override {
-        mZones[0].ClearRadius();
-        mZones[1].ClearRadius();
-    }
-    // Over the scene's mesh: the polygons' shared passable edges, each step costing its
-    // length plus the zones' costs where a crossing lies on the wrong side of a zone.
-    bool FindPath(const KQVector3& start, const KQVector3& end, float radius, Behavior* behavior,
-                  const KQArray<DangerArea>* dangerAreas, bool notify) override;
-    float GetPathLength() const override { return mPathLength; }
-    // The same over a given mesh (the scene's, or a test's).
-    bool FindPathOn(const NavigationMesh& mesh, const KQVector3& start, const KQVector3& end);
+    // One per mesh edge; 68 bytes, as the memory report counts them.
+    struct EdgeData {
+        KQVector3 mDirection;
+        float mLength;
+        KQVector3 mCrossStart;
+        KQVector3 mCrossEnd;
+        KQVector3 mCrossPoint;
+        float mCostFromStart;
+        float mTotalCost;
+        std::uint16_t mParent;
+        std::uint16_t mReachedPolygon;
+        std::uint16_t mDepth;
+        std::uint16_t mFlags;
+    };
+    static constexpr std::uint16_t kClosed = 0x1;
+    static constexpr std::uint16_t kOpened = 0x2;
+
+    PathFinder() = default;
+    ~PathFinder() override;
+    PathFinder(const PathFinder&) = delete;
+    PathFinder& operator=(const PathFinder&) = delete;
+
+    // For the scene's mesh; a finder that already has arrays frees them first.
+    void AllocateBuffers() override;
+    void AllocateBuffers(const NavigationMesh* mesh);
+    void FreeBuffers() override;
+    // "PathFinder:: Edge count: n EdgeData size: 68 Grand Total: n x 80" on channel 0.
+    void PrintMemoryUse() const override;
+
+    bool FindPath(const KQVector3& start, const KQVector3& end, float clearance, Behavior* behavior,
+                  const PathDanger* dangers, std::uint32_t numDangers, bool sendRecord) override;
+    std::uint16_t GetNumPathPoints() const override { return mNumPathPoints; }
+    // Asserts "index<mNumPathPoints".
+    const KQVector3& GetPathPoint(std::uint16_t index) const override;
+    float GetPathCost() const override { return mPathCost; }
+    float GetPathLength() const override;
+    Result GetResult() const { return mResult; }
+    const NavigationMesh* GetMesh() const { return mMesh; }
+
+    void SetRedZone(const PathZone& zone) override { mZones[0] = zone; }
+    void SetYellowZone(const PathZone& zone) override { mZones[1] = zone; }
+    void ClearZones() override;
+
+    // The path record of the last search, as the debugging tool is sent it (tests read it).
+    void FillRecord(std::uint8_t (&bytes)[139]) const;
 
 private:
-    float ZoneCost(const KQVector3& point) const;
+    bool Fail(Result result);
+    // Expands polygon poly from point, entered by edge (kNoEdge from the start) at cost g;
+    // false on a queue overflow.
+    bool Expand(std::uint16_t poly, const KQVector3& point, std::uint16_t entered, float g);
+    float StepCost(std::uint16_t poly, std::uint16_t edge, const KQVector3& from, const KQVector3& to) const;
+    bool Push(std::uint16_t edge);
+    std::uint16_t Pop();
+    void BuildPath(std::uint16_t finalEdge, Behavior* behavior);
+    void SendRecord(std::int32_t id) const;
 
-    KQArray<std::uint16_t> mOpen{64};
-    KQArray<std::uint16_t> mPath{64};
-    PathArea mZones[2];
-    float mPathLength = 0.0f;
+    const NavigationMesh* mMesh = nullptr;
+    EdgeData* mNavMeshEdgeData = nullptr;
+    std::uint16_t* mQueue = nullptr;
+    KQVector3* mPathPoints = nullptr;
+    std::uint32_t mNumEdges = 0;
+    std::uint16_t mQueueSize = 1;
+    std::uint16_t mNumPathPoints = 0;
+    float mPathCost = 0.0f;
+    const PathDanger* mDangers = nullptr;
+    std::uint32_t mNumDangers = 0;
+    PathZone mZones[2];
+    float mClearance = 0.0f;
+    KQVector3 mStart{0.0f, 0.0f, 0.0f};
+    KQVector3 mEnd{0.0f, 0.0f, 0.0f};
+    Result mResult = kStartOffMesh;
+    bool mOverflowed = false;
 };
+
+// Leads a soldier round the vehicle in his way: location legs to one or two corners of its
+// box (grown by 1 m) pushed on the behaviour, the corner nearest the start first.
+void AddPathAroundVehicle(Behavior* behavior, const KQVector3& start, const KQVector3& goal,
+                          const VokSimController* vehicle);

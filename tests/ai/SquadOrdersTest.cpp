@@ -48,7 +48,7 @@ public:
 class FixedRoutes : public IPathFinder {
 public:
     void FreeBuffers() override {}
-    bool FindPath(const KQVector3&, const KQVector3&, float, Behavior*, const KQArray<DangerArea>*, bool) override {
+    bool FindPath(const KQVector3&, const KQVector3&, float, Behavior*, const PathDanger*, std::uint32_t, bool) override {
         ++mSearches;
         return mLength >= 0.0f;
     }

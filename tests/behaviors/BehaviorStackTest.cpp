@@ -252,7 +252,9 @@ TEST_F(BehaviorStackTest, EveryClassAnswersItsQueriesAndRunsForItsKindsUntilBuil
             if (kind == Kind::kHuman) b->ExecuteHuman(&ai, completed, add);
             else if (kind == Kind::kVehicle) b->ExecuteVehicle(&ai, completed, add);
             else b->ExecuteFireTeam(&ai, completed, add);
-            if (row->mType == kTeamStateChangeType) continue;  // built: it finishes at once
+            // Built with nothing to do, these finish at once.
+            if (row->mType == kTeamStateChangeType || row->mType == kDelayBehaviorType || row->mType == kTeamPathBehaviorType)
+                continue;
             EXPECT_FALSE(completed) << row->mName;
             EXPECT_EQ(add, nullptr);
             EXPECT_EQ(Asserted("false"), !(runsFor & bit)) << row->mName;
@@ -296,7 +298,14 @@ TEST_F(BehaviorStackTest, TheSoldierQueriesAreTheCurrentSubBehavioursUnlessTheCl
     EXPECT_EQ(Behavior::mInUse, inUse - 5) << "each went back with its sub-behaviours";
 }
 
-// A DelayBehavior's stream form: its class id, its own stack (empty), then what follows it.
+// A DelayBehavior's own fields: its delay and end time.
+void DelayFields(std::ostream& out) {
+    VokPut<float>(out, 0.0f);
+    VokPut<float>(out, -1.0f);
+}
+
+// A DelayBehavior's stream form: its class id, its own stack (empty), then what follows it,
+// then its fields.
 std::string DelayChain(std::uint32_t count) {
     std::ostringstream out;
     std::string name(4, '\0');
@@ -306,6 +315,7 @@ std::string DelayChain(std::uint32_t count) {
         VokPut<std::uint16_t>(out, 0);
     }
     VokPut<std::uint16_t>(out, 0);
+    for (std::uint32_t i = 0; i < count; ++i) DelayFields(out);
     return out.str();
 }
 
@@ -315,7 +325,10 @@ std::string DelayNest(std::uint32_t depth) {
     out << std::string(4, '\0');
     for (std::uint32_t i = 0; i < depth; ++i) VokPut<std::uint16_t>(out, DelayBehavior::kClassID);
     VokPut<std::uint16_t>(out, 0);  // the deepest one's empty stack
-    for (std::uint32_t i = 0; i < depth; ++i) VokPut<std::uint16_t>(out, 0);  // no successors
+    for (std::uint32_t i = 0; i < depth; ++i) {
+        VokPut<std::uint16_t>(out, 0);  // no successor
+        DelayFields(out);
+    }
     return out.str();
 }
 

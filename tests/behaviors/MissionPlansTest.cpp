@@ -18,6 +18,8 @@
 #include "ai/VehicleAIBase.h"
 #include "behaviors/BehaviorFixture.h"
 #include "behaviors/PlanStepBehaviors.h"
+#include "behaviors/TeamCoverBehavior.h"
+#include "behaviors/TeamMoves.h"
 #include "behaviors/TeamRestartPlan.h"
 #include "behaviors/TeamStateChange.h"
 #include "behaviors/VehicleBehaviors.h"
@@ -93,10 +95,10 @@ TEST_F(MissionPlansTest, TheSampleMissionsGateTeamTakesGateWatch) {
     const auto& alert = As<TeamStateChange>(steps[0]);
     EXPECT_EQ(alert.GetKind(), 5);
     EXPECT_EQ(alert.GetValue(), 2) << "the file's state 1 is the AI's alertness 2";
-    EXPECT_EQ(alert.GetFlag(), 1) << "Change = 1 locks it";
+    EXPECT_EQ(alert.GetFlag(), 0) << "Change = 0: unlocked, the team may still come to combat";
     const auto& path = As<TeamPathBehavior>(steps[1]);
-    EXPECT_TRUE(path.IsRepeating());
-    EXPECT_FALSE(path.IsCycling());
+    EXPECT_TRUE(path.IsTurningBack());
+    EXPECT_FALSE(path.IsLooping());
     ASSERT_EQ(path.GetNumPoints(), 3u);
     EXPECT_FLOAT_EQ(path.GetPoint(0).x, 12.0f);
     EXPECT_FLOAT_EQ(path.GetPoint(2).y, 13.0f);
@@ -114,7 +116,7 @@ TEST_F(MissionPlansTest, StateStepsAreTranslatedIntoTheAIsNumbering) {
     const Case cases[] = {
         {"<Pace Change=\"1\" Type=\"0\"/>", 3, 1, 1},  {"<Pace Change=\"0\" Type=\"1\"/>", 3, 0, 0},
         {"<Pace Type=\"2\"/>", 3, 2, 0},               {"<Alertness State=\"0\"/>", 5, 1, 0},
-        {"<Alertness State=\"3\"/>", 5, 4, 0},         {"<Formation Type=\"0\"/>", 6, 2, 0},
+        {"<Alertness Change=\"1\" State=\"3\"/>", 5, 4, 1},         {"<Formation Type=\"0\"/>", 6, 2, 0},
         {"<Formation Type=\"1\"/>", 6, 0, 0},          {"<Formation Change=\"1\" Type=\"2\"/>", 6, 4, 1},
         {"<Stance Change=\"1\" Type=\"3\"/>", 4, 3, 1}, {"<CombatROE State=\"2\"/>", 1, 2, 0},
         {"<MoveROE State=\"1\"/>", 2, 1, 0},           {"<ToggleAI Enabled=\"1\"/>", 7, 0, 0},
@@ -241,13 +243,13 @@ TEST_F(MissionPlansTest, CoversTakeTheirArcFromTheArrowAndAnyDirectionWithoutOne
     const auto steps = Steps(*team_);
     ASSERT_EQ(steps.size(), 2u);
     const auto& still = As<TeamCoverBehavior>(steps[0]);
-    EXPECT_FLOAT_EQ(still.GetPosition().x, 3.0f);
-    EXPECT_FLOAT_EQ(still.GetTime(), 7.0f);
-    const KQVector3& d = still.GetDirection();
+    EXPECT_FLOAT_EQ(still.GetCoverLocation().x, 3.0f);
+    EXPECT_FLOAT_EQ(still.GetDuration(), 7.0f);
+    const KQVector3& d = still.GetThreatDirection();
     EXPECT_FLOAT_EQ(d.z, 0.0f) << "heights never name a direction";
     EXPECT_NEAR(d.x * d.x + d.y * d.y, 1.0f, 1e-5f) << "a horizontal unit direction";
-    EXPECT_NEAR(still.GetHalfAngle(), 0.5f * 6.158f, 1e-3f);
-    EXPECT_NEAR(As<TeamCoverBehavior>(steps[1]).GetHalfAngle(), 0.0314f, 1e-4f) << "an arrow of 9 or more";
+    EXPECT_NEAR(still.GetCoverHalfAngle(), 0.5f * 6.158f, 1e-3f);
+    EXPECT_NEAR(As<TeamCoverBehavior>(steps[1]).GetCoverHalfAngle(), 0.0314f, 1e-4f) << "an arrow of 9 or more";
 }
 
 TEST_F(MissionPlansTest, PathsCycleOrNotAndVehiclesKeepTheirSpeeds) {
@@ -256,8 +258,8 @@ TEST_F(MissionPlansTest, PathsCycleOrNotAndVehiclesKeepTheirSpeeds) {
     ReadPlan(cycling);
     AssignFireTeamPlan(*team_, setup_, 5);
     ASSERT_EQ(Steps(*team_).size(), 1u);
-    EXPECT_TRUE(As<TeamPathBehavior>(Steps(*team_)[0]).IsRepeating());
-    EXPECT_TRUE(As<TeamPathBehavior>(Steps(*team_)[0]).IsCycling());
+    EXPECT_TRUE(As<TeamPathBehavior>(Steps(*team_)[0]).IsTurningBack());
+    EXPECT_TRUE(As<TeamPathBehavior>(Steps(*team_)[0]).IsLooping());
 
     AssignVehiclePlan(vehicle_, setup_, 5);
     EXPECT_TRUE(vehicle_.IsScriptEmpty()) << "a recorded route adds no step";

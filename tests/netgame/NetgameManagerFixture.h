@@ -9,8 +9,10 @@
 
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "netgame/NetgameFixture.h"
 #include "netgame/VokNetworkMgr.h"
+#include "state/IVokStateMgr.h"
 #include "state/player/VokPlayerInfo.h"
 #include "transport/library/KQWendmark.h"
 
@@ -24,11 +26,15 @@ struct Seen {
     KQPlayerIDSet destination;
 };
 
-// Rules whose chat recipients a test sets.
+// Rules whose chat recipients, voice group type and voice recipients a test sets.
 class ChatRules : public NetRules {
 public:
     KQPlayerIDSet GetChatDestinationSet(KQPlayerID, std::int32_t, bool) const override { return chatRecipients; }
+    std::uint8_t GetVoiceChatGroupType(KQPlayerID) const override { return voiceGroupType; }
+    KQPlayerIDSet GetVoiceChatGroup(KQPlayerID, std::int32_t) const override { return voiceRecipients; }
     KQPlayerIDSet chatRecipients;
+    std::uint8_t voiceGroupType = 4;
+    KQPlayerIDSet voiceRecipients;
 };
 
 class ManagerTest : public bus_test::BusTestWith<ChatRules, bus_test::RecordingNetwork> {
@@ -130,6 +136,16 @@ protected:
         };
         if (sender == rules_.GetLocalSystemID()) Local(kMsgID_AddLogicalSystem, fill);
         else Arrive(kMsgID_AddLogicalSystem, sender, fill);
+    }
+    // A system-link host with a set that records what it is handed.
+    RecordingSet* Host() {
+        manager_->AddTransition(2, &RecordingSet::Make);
+        manager_->SetSystemLinkGame();
+        KQSendMessage(kMsgID_GameStateRequest, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+            msg->AddPayloadULong(IVokStateMgr::MakeGameState(1, 2, 25, 0));
+            msg->AddPayloadULong(0);
+        });
+        return RecordingSet::Last();
     }
     // Systems 0 to count - 1 each with its controller 0 in every set; this console is local,
     // and system 0 the master of every channel.

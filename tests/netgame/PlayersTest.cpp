@@ -22,16 +22,6 @@ protected:
         ManagerTest::SetUp();
         Systems(3, 1);  // a client of host 0, unless a test hosts
     }
-    // A system-link host with a set that records what it is handed.
-    RecordingSet* Host() {
-        manager_->AddTransition(2, &RecordingSet::Make);
-        manager_->SetSystemLinkGame();
-        KQSendMessage(kMsgID_GameStateRequest, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
-            msg->AddPayloadULong(IVokStateMgr::MakeGameState(1, 2, 25, 0));
-            msg->AddPayloadULong(0);
-        });
-        return RecordingSet::Last();
-    }
     static void Chat(KQGameMessage* chat, std::uint8_t sender) {
         chat->AddPayload(sender);
         chat->AddPayload(static_cast<char>(0));

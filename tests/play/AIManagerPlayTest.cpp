@@ -102,17 +102,27 @@ TEST(PlayAIManager, EveryUnitOfTheMissionHasItsAI) {
 }
 
 // The gate team's plan "gate watch" from the mission's setup: its alertness change is made at
-// once, its path along the three points back and forth holds it (the sentries walk it once
-// the behaviours run), with the wait and the restart behind. No plan step is reported.
+// once, its path along the three points back and forth holds it (a team location to the
+// current point under it), with the wait and the restart behind. No plan step is reported.
 TEST(PlayAIManager, TheGateTeamRunsItsPlan) {
     ConsoleRun run("play-ai-plan");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(run.Start()) << run.Program().StandardError();
     const std::string report = run.Report(true);
-    EXPECT_NE(report.find("Gate: dumping behaviors...\n\tTeamPathBehavior\n\tDelayBehavior\n\tTeamRestartPlan\n"
-                          "Sentry: dumping behaviors...\n"),
+    EXPECT_NE(report.find("Gate: dumping behaviors...\n\tTeamPathBehavior\n\tTeamLocationBehavior\n\tDelayBehavior\n"
+                          "\tTeamRestartPlan\nSentry: dumping behaviors...\n"),
               std::string::npos)
         << report;
+    // The team's members walk: the leader to its point, the other to his place behind him (a
+    // report in the frame between two points finds them idle: another is asked for).
+    const auto walking = [](const std::string& text) {
+        const std::size_t members = text.find("Sentry: dumping behaviors...\n");
+        const std::size_t after = text.find("_Generated Platoon", members);
+        return members != std::string::npos && text.substr(members, after - members).find("\tLocationBehavior\n") != std::string::npos;
+    };
+    std::string last = report;
+    for (int i = 0; i < 3 && !walking(last); ++i) last = run.Report(true);
+    EXPECT_TRUE(walking(last)) << last;
     EXPECT_EQ(run.Stop(), 130);
     const std::string log = run.Program().Log();
     for (const char* line : {"Plan step type ", "not found for ", "DestroyTarget ", "ERROR: there are no zones",

@@ -48,6 +48,8 @@ public:
         return mTool->Connected() && ConnectTool(*mTool) == "200- Connected.";
     }
     std::string Send(const std::string& line) { return SendConsoleLine(*mTool, line); }
+    // The console's next line (empty after the time-out), for answers of more than one line.
+    std::string ReadLine(int timeoutMs) { return mTool->ReadLine(timeoutMs); }
 
     // What "report" writes to the log: its lines (a unit's name and ": ", or an AI's name and
     // ": dumping behaviors...", and with behaviours each behaviour's tab and name), between the

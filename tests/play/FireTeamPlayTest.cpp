@@ -74,7 +74,20 @@ TEST(PlayFireTeam, EveryTeamFormsAroundItsLeaderAndTheGateTeamHasANewOneInCombat
         const Json& spots = line["spots"];
         for (int axis = 0; axis < 2; ++axis)
             EXPECT_NEAR(spots[0][axis].get<float>(), leader->second["pos"][axis].get<float>(), 0.05f) << line.dump();
-        ASSERT_EQ(line["formation"], 2) << line.dump();
+        // The gate team of two walks its path in file (formation 1); the others keep the wedge.
+        if (line["label"] == "Gate" && line["members"] == 2) {
+            EXPECT_EQ(line["formation"], 1) << line.dump();
+        } else {
+            ASSERT_EQ(line["formation"], 2) << line.dump();
+        }
+        if (line["formation"] != 2) {
+            ++teamsSeen;
+            if (line["label"] == "Gate" && frame > hitAt && gateAfter.is_null()) {
+                gateAfter = line;
+                gatePlatoonAfter = platoon;
+            }
+            continue;
+        }
         const float heading = std::atan2(line["facing"][1].get<float>(), line["facing"][0].get<float>());
         const float c = std::cos(heading), s = std::sin(heading);
         for (int k = 0; k < 5; ++k) {

@@ -109,7 +109,8 @@ public:
         return false;
     }
 
-private:
+    // Reads the trace the run wrote (Play reads it itself; a test that starts the program on
+    // its own reads it when the run has ended).
     void ReadTrace() {
         mText = ReadFile(TracePath());
         mLines.clear();
@@ -126,6 +127,7 @@ private:
         }
     }
 
+private:
     ProgramRun mRun;
     std::string mText;
     std::vector<Json> mLines;

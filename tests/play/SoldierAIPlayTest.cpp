@@ -1,7 +1,7 @@
 // m01's computer-driven soldiers in the running game: each soldier AI drives its body by the
 // same input messages a pad would give (every frame a zero move and a zero left step while it
-// stands), selects its rifle and keeps standing, leaves the player's soldier alone, and tells
-// the debugging tool of each soldier it binds.
+// stands, a move forward while it walks), selects its rifle and keeps upright, leaves the
+// player's soldier alone, and tells the debugging tool of each soldier it binds.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,21 +35,37 @@ TEST(PlaySoldierAI, TheSoldiersBodiesTakeTheControllersInput) {
     const std::uint32_t player = run.ObjectID(kPlayer);
     ASSERT_NE(sentry, 0xFFFFFFFFu);
 
-    // The sentry stands: in each frame one zero move, then one zero left step.
-    std::map<int, std::vector<std::string>> sentryFrames;
+    // The sentry walks his team's path and stands between its points: in each frame his
+    // controller sends one move first; a frame he stands in holds a zero move and a zero left
+    // step, a frame he walks in a move forward at the walking pace.
+    std::map<int, std::vector<Json>> sentryFrames;
     for (const Json& line : run.Lines()) {
         if (!line.contains("msg") || !line.contains("p") || line["p"].empty() || line["p"][0] != sentry) continue;
         const std::string name = line["msg"].get<std::string>();
         if (name != "kMsgID_AnalogMove" && name != "kMsgID_AnalogStep") continue;
-        const Json& p = line["p"];
-        ASSERT_EQ(p.size(), 3u) << line.dump();
-        EXPECT_EQ(p[1].get<int>(), name == "kMsgID_AnalogMove" ? 0 : 2) << line.dump();
-        EXPECT_EQ(p[2].get<float>(), 0.0f) << line.dump();
-        sentryFrames[line["f"].get<int>()].push_back(name);
+        ASSERT_EQ(line["p"].size(), 3u) << line.dump();
+        sentryFrames[line["f"].get<int>()].push_back(line);
     }
     ASSERT_GE(sentryFrames.size(), 200u) << "the controller runs every frame";
-    for (const auto& [frame, names] : sentryFrames)
-        EXPECT_EQ(names, (std::vector<std::string>{"kMsgID_AnalogMove", "kMsgID_AnalogStep"})) << "frame " << frame;
+    std::size_t standing = 0, walking = 0;
+    for (const auto& [frame, lines] : sentryFrames) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(lines[0]["msg"], "kMsgID_AnalogMove");
+        const float amount = lines[0]["p"][2].get<float>();
+        if (amount == 0.0f) {
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[1]["msg"], "kMsgID_AnalogStep");
+            EXPECT_EQ(lines[1]["p"][1].get<int>(), 2);
+            EXPECT_EQ(lines[1]["p"][2].get<float>(), 0.0f);
+            ++standing;
+        } else {
+            EXPECT_EQ(lines[0]["p"][1].get<int>(), 0) << "forward";
+            EXPECT_NEAR(amount, 0.62f, 1e-4f) << "the walking pace";
+            ++walking;
+        }
+    }
+    EXPECT_GT(walking, 0u) << "he walks to his path's points";
+    EXPECT_GT(standing, 0u) << "and stands at them";
 
     // Each AI soldier takes his rifle once and stands throughout; the player's soldier gets
     // none of the AI's input.

@@ -1,5 +1,7 @@
 #include "core/streams/KQMemoryStreamBuf.h"
 
+#include <cstring>
+
 void KQMemoryStreamBuf::Reset(const void* data, std::size_t size) {
     // The get area is const in spirit: no put area exists, and putback of a different
     // character is refused by the base class, so the bytes are never written.
@@ -28,4 +30,13 @@ KQMemoryStreamBuf::pos_type KQMemoryStreamBuf::seekpos(pos_type position, std::i
 std::streamsize KQMemoryStreamBuf::showmanyc() {
     std::streamsize left = egptr() - gptr();
     return left > 0 ? left : -1;
+}
+
+std::streamsize KQMemoryStreamBuf::xsgetn(char* bytes, std::streamsize count) {
+    const std::streamsize left = egptr() - gptr();
+    const std::streamsize taken = count < left ? count : left;
+    if (taken <= 0) return 0;
+    std::memcpy(bytes, gptr(), static_cast<std::size_t>(taken));
+    setg(eback(), gptr() + taken, egptr());
+    return taken;
 }

@@ -17,4 +17,6 @@ protected:
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;
     pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
     std::streamsize showmanyc() override;
+    // The bytes left, copied at once (the base class copies in steps through underflow).
+    std::streamsize xsgetn(char* bytes, std::streamsize count) override;
 };

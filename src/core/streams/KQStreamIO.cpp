@@ -1,18 +1,33 @@
 #include "core/streams/KQStreamIO.h"
 
-std::istream& KQReadData(std::istream& in, void* value, std::size_t bytes) {
+// The sentry of the stream's own read and write flushes a tied stream and checks the state;
+// the binary streams of files, saves and network bodies have no tie, so their bytes go
+// straight to the buffer. A tied stream takes the stream's own call.
+std::istream& KQReadDataOfStream(std::istream& in, void* value, std::size_t bytes) {
     using Traits = std::istream::traits_type;
     if (bytes == 0) return in;  // nothing to read, so nothing can be missing
-    if (!in.good() || Traits::eq_int_type(in.rdbuf() ? in.rdbuf()->sgetc() : Traits::eof(), Traits::eof())) {
+    std::streambuf* buffer = in.rdbuf();
+    if (!in.good() || !buffer || Traits::eq_int_type(buffer->sgetc(), Traits::eof())) KQFatalError(kFatalError_File);
+    const auto wanted = static_cast<std::streamsize>(bytes);
+    if (in.tie() || !in.good() || !buffer) {
+        in.read(static_cast<char*>(value), wanted);
+        if (in.fail() || in.bad()) KQFatalError(kFatalError_File);
+        return in;
+    }
+    if (buffer->sgetn(static_cast<char*>(value), wanted) != wanted) {
+        in.setstate(std::ios::eofbit | std::ios::failbit);
         KQFatalError(kFatalError_File);
     }
-    in.read(static_cast<char*>(value), static_cast<std::streamsize>(bytes));
-    if (in.fail() || in.bad()) KQFatalError(kFatalError_File);
     return in;
 }
 
-std::ostream& KQWriteData(std::ostream& out, const void* value, std::size_t bytes) {
-    out.write(static_cast<const char*>(value), static_cast<std::streamsize>(bytes));
+std::ostream& KQWriteDataOfStream(std::ostream& out, const void* value, std::size_t bytes) {
+    const auto count = static_cast<std::streamsize>(bytes);
+    if (out.tie() || (out.flags() & std::ios::unitbuf) || !out.good()) {
+        out.write(static_cast<const char*>(value), count);
+        return out;
+    }
+    if (out.rdbuf()->sputn(static_cast<const char*>(value), count) != count) out.setstate(std::ios::badbit);
     return out;
 }
 

@@ -7,14 +7,56 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <streambuf>
 
 #include "core/debug/KQFatalError.h"
 
 static_assert(std::endian::native == std::endian::little, "the stream formats are little-endian");
 
-// Checked read of n raw bytes, and the plain write.
-std::istream& KQReadData(std::istream& in, void* value, std::size_t bytes);
-std::ostream& KQWriteData(std::ostream& out, const void* value, std::size_t bytes);
+// The stream's own calls behind KQReadData and KQWriteData (a sentry each, then the buffer's
+// copy through a virtual call): for long runs of bytes and for tied streams.
+std::istream& KQReadDataOfStream(std::istream& in, void* value, std::size_t bytes);
+std::ostream& KQWriteDataOfStream(std::ostream& out, const void* value, std::size_t bytes);
+
+// Checked read of n raw bytes, and the plain write. A value of a few bytes on an untied
+// stream goes byte by byte through the buffer's inline get and put, which touch the buffer's
+// array directly while it has bytes or room: most of what the program reads and writes is
+// values of one to sixteen bytes, for which the stream's own calls cost many times the copy.
+inline constexpr std::size_t kKQStreamInlineBytes = 16;
+
+inline std::istream& KQReadData(std::istream& in, void* value, std::size_t bytes) {
+    using Traits = std::istream::traits_type;
+    if (bytes > kKQStreamInlineBytes || in.tie() || !in.good()) return KQReadDataOfStream(in, value, bytes);
+    std::streambuf* buffer = in.rdbuf();
+    auto* to = static_cast<char*>(value);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const Traits::int_type c = buffer->sbumpc();
+        if (Traits::eq_int_type(c, Traits::eof())) {
+            // At its end before the read, and the read then failed: the handler hears of both.
+            if (i == 0) KQFatalError(kFatalError_File);
+            in.setstate(std::ios::eofbit | std::ios::failbit);
+            KQFatalError(kFatalError_File);
+            return in;
+        }
+        to[i] = Traits::to_char_type(c);
+    }
+    return in;
+}
+
+inline std::ostream& KQWriteData(std::ostream& out, const void* value, std::size_t bytes) {
+    using Traits = std::ostream::traits_type;
+    if (bytes > kKQStreamInlineBytes || out.tie() || (out.flags() & std::ios::unitbuf) || !out.good())
+        return KQWriteDataOfStream(out, value, bytes);
+    std::streambuf* buffer = out.rdbuf();
+    const auto* from = static_cast<const char*>(value);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        if (Traits::eq_int_type(buffer->sputc(from[i]), Traits::eof())) {
+            out.setstate(std::ios::badbit);
+            break;
+        }
+    }
+    return out;
+}
 
 // How many bytes the stream can still deliver, when it can tell (seekable streams).
 // Containers use it to refuse counts that could never be satisfied.

@@ -299,10 +299,14 @@ void KQGameMessage::WritePayloads(std::ostream& out) const {
     }
 }
 
-void KQGameMessage::Write(std::ostream& out) const {
+void KQGameMessage::WriteHeader(std::ostream& out) const {
     WriteMessageID(out);
     WriteTimestamp(out);
     KQWriteByte(out, &mSenderPlayerNdx);
+}
+
+void KQGameMessage::Write(std::ostream& out) const {
+    WriteHeader(out);
     WritePayloads(out);
 }
 
@@ -431,14 +435,23 @@ bool KQGameMessage::ReadMessage(std::istream& in) {
         in.setstate(std::ios::failbit);
         return false;
     }
+    return ReadHeader(in) && ReadPayloads(in);
+}
+
+bool KQGameMessage::ReadHeader(std::istream& in) {
+    // The header's readers take a short stream for a broken file of our own.
+    std::uint64_t bytesLeft = 0;
+    if (KQStreamBytesLeft(in, bytesLeft) && bytesLeft < kMessageHeaderSize - 1) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
     std::uint16_t id = 0;
     KQReadUInt16(in, &id);
     if (!in) return false;
     mMessageID = id;
     if (!ReadTimestamp(in)) return false;
     KQReadByte(in, &mSenderPlayerNdx);
-    if (!in) return false;
-    return ReadPayloads(in);
+    return static_cast<bool>(in);
 }
 
 void KQGameMessage::Read(std::istream& in) {

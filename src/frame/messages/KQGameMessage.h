@@ -220,7 +220,10 @@ public:
     void Read(std::istream& in) override;
     bool ReadMessage(std::istream& in);
 
-    // Pieces of the stream form for the networking layer's own encodings.
+    // Pieces of the stream form for the networking layer's own encodings: the header (id,
+    // timestamp, causing player) without the payload records, and its parts.
+    void WriteHeader(std::ostream& out) const;
+    bool ReadHeader(std::istream& in);
     void WriteMessageID(std::ostream& out) const;
     void WriteTimestamp(std::ostream& out) const;
     bool ReadTimestamp(std::istream& in);

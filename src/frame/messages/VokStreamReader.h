@@ -11,6 +11,7 @@
 
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
+#include "core/streams/KQStreamIO.h"
 #include "core/text/KQString.h"
 #include "frame/system/KQPlayerIDSet.h"
 
@@ -87,7 +88,7 @@ private:
 // The matching raw little-endian write.
 template <typename T>
 void VokPut(std::ostream& out, T value) {
-    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
+    KQWriteData(out, &value, sizeof(T));
 }
 
 // The matching three floats of a vector.

@@ -71,7 +71,7 @@ public:
     // all, scope all lists for it; the system is present even without players.
     virtual KQPlayerIDSet GetSystemSet(KQSystemIDValue id) const {
         KQPlayerIDSet set;
-        if (!KQPlayerIDSet::IsStorableID(id)) return set;
+        if (!KQPlayerIDSet::IsMemberID(id)) return set;
         set.SetSystemPlayers(id, GetPlayerIDSet(kSystemChannel_All, kSystemScope_All).GetSystemPlayers(id));
         return set;
     }

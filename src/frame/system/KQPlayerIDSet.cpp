@@ -9,7 +9,7 @@
 
 void KQPlayerIDSet::LogRefusedSystemID(const char* operation, std::int32_t id) {
     KQChannelLine(0, "KQPlayerIDSet::", operation, "() : system id ", id, " is not below ", kPlayerIDSetSystemCount,
-                  ", ignored");
+                  " nor a journal system, ignored");
 }
 
 void KQPlayerIDSet::Clear() {
@@ -18,12 +18,17 @@ void KQPlayerIDSet::Clear() {
 }
 
 void KQPlayerIDSet::RemoveSystem(KQSystemIDValue id) {
+    if (IsPseudoSystemID(id)) mSystemList = KQSystemID::GetSetWithoutID(mSystemList, id);
     if (!IsStorableID(id)) return;
     mEntries[id] = SystemEntry();
     mSystemList = KQSystemID::GetSetWithoutID(mSystemList, id);
 }
 
 void KQPlayerIDSet::SetSystemPlayers(KQSystemIDValue id, std::uint8_t bits) {
+    if (IsPseudoSystemID(id)) {
+        mSystemList = KQSystemID::GetSetWithID(mSystemList, id);
+        return;
+    }
     KQASSERT(IsStorableID(id));
     if (!IsStorableID(id)) {
         LogRefusedSystemID("SetSystemPlayers", id);
@@ -41,6 +46,10 @@ std::uint8_t KQPlayerIDSet::GetSystemPlayers(KQSystemIDValue id) const {
 
 void KQPlayerIDSet::AddPlayer(KQPlayerID id) {
     const KQSystemIDValue system = static_cast<KQSystemIDValue>(id.mSystemID);
+    if (IsPseudoSystemID(system)) {
+        mSystemList = KQSystemID::GetSetWithID(mSystemList, system);
+        return;
+    }
     KQASSERT(IsStorableID(system));
     if (!IsStorableID(system)) {
         LogRefusedSystemID("AddPlayer", system);
@@ -53,7 +62,9 @@ void KQPlayerIDSet::AddPlayer(KQPlayerID id) {
 
 void KQPlayerIDSet::RemovePlayer(KQPlayerID id) {
     const KQSystemIDValue system = static_cast<KQSystemIDValue>(id.mSystemID);
-    if (IsStorableID(system) && mEntries[system].mPresent) {
+    if (IsPseudoSystemID(system)) {
+        mSystemList = KQSystemID::GetSetWithoutID(mSystemList, system);
+    } else if (IsStorableID(system) && mEntries[system].mPresent) {
         SystemEntry& entry = mEntries[system];
         entry.mPlayers &= static_cast<std::uint8_t>(~(1u << id.mControllerIdx));
         if (entry.mPlayers == 0) {
@@ -68,12 +79,15 @@ void KQPlayerIDSet::RemovePlayer(KQPlayerID id) {
 
 bool KQPlayerIDSet::IncludesPlayer(KQPlayerID id) const {
     const std::int32_t system = id.mSystemID;
+    if (IsPseudoSystemID(system)) return KQSystemID::SetIncludesID(mSystemList, static_cast<KQSystemIDValue>(system));
     return IsStorableID(system) && KQSystemID::SetIncludesID(mSystemList, static_cast<KQSystemIDValue>(system)) &&
            (mEntries[system].mPlayers & (1u << id.mControllerIdx)) != 0;
 }
 
 bool KQPlayerIDSet::HasPlayer(KQSystemIDValue id, std::uint32_t controller) const {
-    if (!IsStorableID(id) || controller > 3) return false;
+    if (controller > 3) return false;
+    if (IsPseudoSystemID(id)) return KQSystemID::SetIncludesID(mSystemList, id);
+    if (!IsStorableID(id)) return false;
     return KQSystemID::SetIncludesID(mSystemList, id) && (mEntries[id].mPlayers & (1u << controller)) != 0;
 }
 
@@ -113,6 +127,7 @@ KQPlayerIDSet KQPlayerIDSet::Union(const KQPlayerIDSet& a, const KQPlayerIDSet& 
 }
 
 void KQPlayerIDSet::Subtract(const KQPlayerIDSet& other, KQPlayerIDSet& set) {
+    set.mSystemList &= ~(other.mSystemList & kPseudoSystems);
     for (std::int32_t system = 0; system < kPlayerIDSetSystemCount; ++system) {
         if (!other.mEntries[system].mPresent) continue;
         for (std::uint32_t controller = 0; controller < kMaxSplitScreenViews; ++controller) {
@@ -125,6 +140,7 @@ void KQPlayerIDSet::Subtract(const KQPlayerIDSet& other, KQPlayerIDSet& set) {
 
 KQPlayerIDSet KQPlayerIDSet::ExtractSystem(const KQPlayerIDSet& set, KQSystemIDValue id) {
     KQPlayerIDSet result;
+    if (IsPseudoSystemID(id) && KQSystemID::SetIncludesID(set.mSystemList, id)) result.SetSystemPlayers(id, 0);
     if (IsStorableID(id) && set.mEntries[id].mPresent && set.mEntries[id].mPlayers != 0) {
         result.SetSystemPlayers(id, set.mEntries[id].mPlayers);
     }
@@ -153,6 +169,12 @@ void KQPlayerIDSet::Write(std::ostream& out) const {
         KQWriteChar(out, &id);
         KQWriteByte(out, &mEntries[system].mPlayers);
     }
+    for (const KQSystemIDValue pseudo : {kSystemID_JournalRecorder, kSystemID_JournalPlayer}) {
+        if (!KQSystemID::SetIncludesID(mSystemList, pseudo)) continue;
+        const std::uint8_t none = 0;
+        KQWriteChar(out, &pseudo);
+        KQWriteByte(out, &none);
+    }
     const std::int8_t terminator = kSystemID_Undefined;
     KQWriteChar(out, &terminator);
 }
@@ -167,6 +189,10 @@ bool KQPlayerIDSet::Read(std::istream& in) {
         std::uint8_t players = 0;
         KQReadByte(in, &players);
         if (!in) break;
+        if (IsPseudoSystemID(system)) {
+            mSystemList = KQSystemID::GetSetWithID(mSystemList, system);
+            continue;
+        }
         // A bad id from outside must not index past the entries: skip its pair.
         if (!IsStorableID(system)) {
             LogRefusedSystemID("Read", system);

@@ -13,6 +13,11 @@ using KQSystemIDSet = std::uint64_t;
 inline constexpr std::int32_t kSystemIDCount = 64;
 inline constexpr KQSystemIDValue kSystemID_Undefined = -1;
 inline constexpr KQSystemIDSet kSystemIDSet_Empty = 0;
+// The replay journal's systems: the recorder, which takes every object's updates, and the
+// player, which drives every object while a recording plays back. Each joins the game as a
+// console without players, so that the system sets address it.
+inline constexpr KQSystemIDValue kSystemID_JournalRecorder = 61;
+inline constexpr KQSystemIDValue kSystemID_JournalPlayer = 62;
 
 class KQSystemID {
 public:

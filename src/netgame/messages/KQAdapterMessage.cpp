@@ -1,6 +1,7 @@
 #include "netgame/messages/KQAdapterMessage.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <streambuf>
 
@@ -27,6 +28,15 @@ public:
 protected:
     // The array is full: the body is refused by its writer.
     int_type overflow(int_type) override { return traits_type::eof(); }
+    // What fits, copied at once (the base class copies in steps through overflow).
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        const std::streamsize room = epptr() - pptr();
+        const std::streamsize put = count < room ? count : room;
+        if (put <= 0) return 0;
+        std::memcpy(pptr(), bytes, static_cast<std::size_t>(put));
+        pbump(static_cast<int>(put));
+        return put;
+    }
 
 private:
     char mBytes[KQAdapterStream::kSize];
@@ -143,7 +153,12 @@ bool KQAdapterMessage::Encode(KQCommBuffer* buffer) const {
     KQASSERT_TEXT(mGameMessage, "mGameMessage");
     KQASSERT_TEXT(buffer, "buffer");
     if (!mGameMessage || !buffer) return false;
-    bool dataEncoded = KQMessage::Encode(buffer) && buffer->Encode(mDestinationScopeFlags);
+    const bool dataEncoded = KQMessage::Encode(buffer) && buffer->Encode(mDestinationScopeFlags);
+    KQASSERT(dataEncoded);
+    return dataEncoded && EncodeBody(buffer);
+}
+
+bool KQAdapterMessage::EncodeBody(KQCommBuffer* buffer) const {
     std::ostream& out = KQAdapterStream::BeginWrite();
     WriteBin(out);
     const std::uint32_t size = KQAdapterStream::PutPosition();
@@ -152,7 +167,7 @@ bool KQAdapterMessage::Encode(KQCommBuffer* buffer) const {
                       kStreamBufferSize - 1, " bytes");
         return false;
     }
-    dataEncoded = dataEncoded && buffer->Encode(KQAdapterStream::Data(), static_cast<std::uint16_t>(size));
+    const bool dataEncoded = buffer->Encode(KQAdapterStream::Data(), static_cast<std::uint16_t>(size));
     KQASSERT(dataEncoded);
     return dataEncoded;
 }

@@ -61,7 +61,7 @@ void KQClientToClientMessage::WriteBin(std::ostream& out) const {
         const std::uint8_t flags = GetDestinationScopeFlags() & 0xF;
         destination[system / 2] = static_cast<std::uint8_t>(system % 2 ? flags << 4 : flags);
     }
-    out.write(reinterpret_cast<const char*>(destination), sizeof destination);
+    KQWriteData(out, destination, sizeof destination);
     mGameMessage->Write(out);
 }
 

@@ -85,6 +85,10 @@ SetupFileActorEntry PlayerSoldier(const VokPlayerInfo& player, std::uint32_t cms
     const VokGameInfo* info = GameInfo();
     if (info) {
         actor.mCharacterModelSet = info->GetTeamCMSFile(cmsIndex);
+        // The game set of a team's characters shares the model set's name.
+        const KQString& modelSet = actor.mCharacterModelSet;
+        const std::uint16_t dot = modelSet.ReverseFind('.');
+        if (dot != KQString::kNotFound) actor.mCharacterGameSet = KQString(modelSet.CStr(), dot) + ".cgs";
         actor.mWeaponSet = info->GetKitRestriction();
     }
     actor.mOwner = static_cast<std::int32_t>(player.GetSystemID());

@@ -1,6 +1,7 @@
 #include "state/rules/VokRulesMgr.h"
 
 #include "core/debug/KQDebugger.h"
+#include "state/rules/VokPasswordProof.h"
 #include "data/gametype/GameTypeFile.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/classes/IKQClassUtils.h"
@@ -472,6 +473,11 @@ void VokRulesMgr::SetPassword(int type, const char* text) {
 
 bool VokRulesMgr::MatchesPassword(int type, const char* text) const {
     return IsPasswordType(type) && mPasswords[type].mText == (text ? text : "");
+}
+
+bool VokRulesMgr::MatchesPasswordProof(int type, const std::uint8_t* challenge, std::size_t challengeSize,
+                                       const char* proof) const {
+    return IsPasswordType(type) && VokCheckPasswordProof(mPasswords[type].mText.CStr(), challenge, challengeSize, proof);
 }
 
 // --- Invited friends.

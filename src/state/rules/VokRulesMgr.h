@@ -143,10 +143,10 @@ public:
     // --- Chat. Modes: -1 nobody, 0 everyone, 1 company, 2 platoon, 3 spectators, 4 the
     // living players of the game; others as 0.
     KQPlayerIDSet GetChatDestinationSet(KQPlayerID player, std::int32_t mode, bool spectator) const override;
-    KQPlayerIDSet GetVoiceChatGroup(KQPlayerID player, std::int32_t mode) const;
+    KQPlayerIDSet GetVoiceChatGroup(KQPlayerID player, std::int32_t mode) const override;
     // On the server: 0 outside the Action phase; 3 for an observer, a dead player or a
     // waiting console's player; 1 in co-operative and team lobbies; 4 otherwise.
-    std::uint8_t GetVoiceChatGroupType(KQPlayerID talker) const;
+    std::uint8_t GetVoiceChatGroupType(KQPlayerID talker) const override;
     const KQPlayerIDSet& GetDeadPlayers() const { return mDeadPlayers; }
     const KQPlayerIDSet& GetObserverPlayers() const { return mObserverPlayers; }
     void SetPlayerDead(KQPlayerID player) { mDeadPlayers.AddPlayer(player); }
@@ -171,6 +171,8 @@ public:
     // written anywhere.
     void SetPassword(int type, const char* text) override;
     bool MatchesPassword(int type, const char* text) const override;
+    bool MatchesPasswordProof(int type, const std::uint8_t* challenge, std::size_t challengeSize,
+                              const char* proof) const override;
     bool IsPasswordRequired(int type) const { return IsPasswordType(type) && mPasswords[type].mRequired != 0; }
     void SetPasswordRequired(int type, bool required) {
         if (IsPasswordType(type)) mPasswords[type].mRequired = required ? 1 : 0;

@@ -310,6 +310,7 @@ void VokRulesMgr::HandleSynchData(KQGameMessage* msg) {
     if (!state->InActionPhase() && !state->InPostActionPhase()) return;
     KQSystemIDValue system = 0;
     if (!ReadSystemID(msg, system, kWho)) return;
+    if (!KQPlayerIDSet::IsStorableID(system)) return;  // a journal system keeps no score
     // A console asks for itself.
     if (msg->IsIncoming() && msg->GetSender() != system) {
         KQChannelLine(0, kWho, " - system ", static_cast<int>(msg->GetSender()), " asked for system ",

@@ -95,7 +95,7 @@ void VokRulesMgr::SetLocalSystemID(KQSystemIDValue id) {
 }
 
 void VokRulesMgr::SetMaster(KQSystemIDValue id, const KQPlayerIDSet& masterPlayers, std::uint8_t channel) {
-    if (!KQPlayerIDSet::IsStorableID(id) || channel >= kSystemChannelCount) {
+    if (!KQPlayerIDSet::IsMemberID(id) || channel >= kSystemChannelCount) {
         LogDropped("VokRulesMgr::SetMaster", "system id or channel out of range", id);
         return;
     }
@@ -123,7 +123,8 @@ bool VokRulesMgr::ReadSystemID(KQGameMessage* msg, KQSystemIDValue& id, const ch
         KQHasPayloads(msg, {kClassID_KQChar}, processor);
         return false;
     }
-    if (!KQPlayerIDSet::IsStorableID(value)) {
+    // The journal's pseudo systems join and leave as consoles do.
+    if (!KQPlayerIDSet::IsMemberID(value)) {
         LogDropped(processor, "system id out of range", value);
         return false;
     }
@@ -135,7 +136,8 @@ bool VokRulesMgr::ReadSystemID(KQGameMessage* msg, KQSystemIDValue& id, const ch
 
 void VokRulesMgr::HandleAddPhysicalSystem(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAddPhysicalSystem";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    // The host announces the other consoles to a joining one.
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, kWho)) return;
     KQSystemIDValue id = 0;
     if (!ReadSystemID(msg, id, kWho)) return;
     if (msg->GetPayloadCount() < 3) return;  // known, with no players yet

@@ -321,7 +321,9 @@ std::uint16_t KQQDPMultiplexer::SendData(std::uint8_t localPort, const std::uint
             return 0;
         }
     } else {
-        KQASSERT(port.mPortState == kQDPActive);
+        // A port the peer (or a reset) has closed takes nothing: its owner learns of the
+        // close on its next pass. Any other state is a send that should not have been made.
+        KQASSERT(port.mPortState == kQDPActive || port.mPortState == kQDPRemoteClosed || port.mPortState == kQDPReset);
     }
     if (taken == 0 && QDPIsReliablePortType(port.mPortType) &&
         port.mTransmissionAckSet.GetType() == KQQDPAckSet::kTransmissionAckSet &&

@@ -221,4 +221,38 @@ TEST_F(PlayerIDSetTest, PlayersAndSystemsAbove17AreRefused) {
     EXPECT_NE(text.find("KQPlayerIDSet::SetSystemPlayers() : system id -1 "), std::string::npos);
 }
 
+// The journal's recorder (61) and player (62) join sets as consoles without players, so
+// that a message to a channel reaches the recorder on a console without peers.
+TEST_F(PlayerIDSetTest, TheJournalSystemsAreMembersWithoutPlayers) {
+    KQPlayerIDSet set;
+    set.AddPlayer(Player(1));
+    set.SetSystemPlayers(kSystemID_JournalRecorder, 0x3);
+    set.AddPlayer(KQPlayerID::Make(kSystemID_JournalPlayer, 2));
+    EXPECT_EQ(set.GetSystemIDSet(), (KQSystemIDSet{1} << 1) | (KQSystemIDSet{1} << 61) | (KQSystemIDSet{1} << 62));
+    EXPECT_EQ(set.GetSystemPlayers(kSystemID_JournalRecorder), 0);
+    EXPECT_EQ(set.CountPlayers(kSystemID_JournalRecorder), 0u);
+    EXPECT_TRUE(set.IncludesPlayer(KQPlayerID::Make(kSystemID_JournalRecorder, 0)));
+    EXPECT_TRUE(set.HasPlayer(kSystemID_JournalPlayer, 3));
+
+    // Written after the consoles with players, each with no player bits, and read back.
+    std::ostringstream out;
+    set.Write(out);
+    EXPECT_EQ(out.str(), Bytes({0x01, 0x01, 0x3D, 0x00, 0x3E, 0x00, 0xFF}));
+    std::istringstream in(out.str());
+    KQPlayerIDSet back;
+    EXPECT_TRUE(back.Read(in));
+    EXPECT_EQ(back, set);
+
+    EXPECT_EQ(KQPlayerIDSet::ExtractSystem(set, kSystemID_JournalRecorder).GetSystemIDSet(), KQSystemIDSet{1} << 61);
+    KQPlayerIDSet other;
+    other.SetSystemPlayers(kSystemID_JournalRecorder, 0);
+    EXPECT_EQ(KQPlayerIDSet::Union(KQPlayerIDSet(), other).GetSystemIDSet(), KQSystemIDSet{1} << 61);
+    KQPlayerIDSet::Subtract(other, set);
+    EXPECT_FALSE(KQSystemID::SetIncludesID(set.GetSystemIDSet(), kSystemID_JournalRecorder));
+    set.RemovePlayer(KQPlayerID::Make(kSystemID_JournalPlayer, 0));
+    EXPECT_EQ(set.GetSystemIDSet(), KQSystemIDSet{1} << 1);
+    EXPECT_EQ(asserts_.Count(), 0u);
+    EXPECT_TRUE(log_.Text().empty());
+}
+
 }  // namespace

@@ -70,6 +70,32 @@ TEST_F(RulesTest, MastersAndSetsFollowConsolesJoiningAndLeaving) {
             EXPECT_EQ(Systems(c, s) & 0x18u, 0u) << int(c) << "/" << int(s);
 }
 
+// The journal's recorder joins the simulation channel as a console without players, so that
+// a console without peers hands the channel's messages to the network manager to record;
+// the journal's player takes the channel as its master while it plays.
+TEST_F(RulesTest, TheJournalSystemsJoinTheSimulationChannelWithoutPlayers) {
+    constexpr KQSystemIDSet kRecorder = KQSystemIDSet{1} << kSystemID_JournalRecorder;
+    MessageRef add(kMsgID_AddPhysicalSystem);
+    add->AddPayload(static_cast<char>(kSystemID_JournalRecorder));
+    add->AddPayload(static_cast<short>(2));
+    Deliver(add.get());
+    Join(kSystemID_JournalRecorder, kSystemChannel_Sim, kSystemScope_Slaves);
+    EXPECT_EQ(Systems(kSystemChannel_Sim, kSystemScope_Slaves), kRecorder);
+    EXPECT_EQ(Systems(kSystemChannel_Sim, kSystemScope_All), 0x1u | kRecorder);
+    EXPECT_EQ(rules_->GetRemoteSystemIDSet(kSystemChannel_Sim), kRecorder);
+    EXPECT_EQ(rules_->GetPlayerIDSet(kSystemChannel_Sim, kSystemScope_All).GetSystemPlayers(kSystemID_JournalRecorder), 0);
+    SystemMessage(kMsgID_RemovePhysicalSystem, {kSystemID_JournalRecorder, 1});
+    for (std::uint8_t c = 0; c < kSystemChannelCount; ++c)
+        for (std::uint8_t scope = 0; scope < kSystemScopeCount; ++scope)
+            EXPECT_EQ(Systems(c, scope) & kRecorder, 0u) << int(c) << "/" << int(scope);
+
+    Join(kSystemID_JournalPlayer, kSystemChannel_Sim, kSystemScope_Master);
+    EXPECT_EQ(rules_->GetMasterSystemID(kSystemChannel_Sim), kSystemID_JournalPlayer);
+    SystemMessage(kMsgID_RemovePhysicalSystem, {kSystemID_JournalPlayer, 1});
+    EXPECT_EQ(rules_->GetMasterSystemID(kSystemChannel_Sim), 0);
+    EXPECT_TRUE(rules_->IsMaster(kSystemChannel_Sim));
+}
+
 TEST_F(RulesTest, AClientTakesItsSystemIDAndTellsThisConsole) {
     Recorder updates({kMsgID_UpdateLocalSystemID});
     rules_->SetLocalSystemID(2);

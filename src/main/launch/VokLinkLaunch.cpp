@@ -1,0 +1,188 @@
+#include "main/launch/VokLinkLaunch.h"
+
+#include <cstdio>
+
+#include "core/debug/KQDebugger.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
+#include "frame/startup/VokStartup.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "main/VokGameMgr.h"
+#include "netgame/VokNetworkMgr.h"
+#include "netgame/handshake/KQGEHandshakeMessages.h"
+#include "netgame/sets/KQGEClientSet.h"
+#include "state/IVokDataMgr.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/records/VokGameInfo.h"
+#include "state/rules/VokRulesMgr.h"
+#include "state/statemgr/VokStateMgr.h"
+#include "transport/address/KQAddressTypes.h"
+#include "transport/settings/KQXboxQDPNetworkInfo.h"
+
+namespace {
+
+constexpr std::uint8_t kLinkPlayerSetupScreen = 25;
+constexpr std::int32_t kLobbyConfig_Coop = 2;
+constexpr const char* kDefaultTeamCharacters = "mp_blue_team.cms";
+
+// The first controller plays, as a title screen's start press would let it.
+void ActivateFirstPlayer(VokStateMgr& state) {
+    if (state.GetActivePlayerCount() != 0) return;
+    state.ActivatePlayer(0);
+    state.ActivateControllersOfActivePlayers();
+}
+
+void ChangeState(VokStateMgr& state, std::uint8_t mode) {
+    const std::uint8_t status = IVokStateMgr::GetGameStateStatus(state.GetGameState());
+    KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayloadULong(IVokStateMgr::MakeGameState(kGameStatePhase_Shell, mode, kLinkPlayerSetupScreen, status));
+    });
+}
+
+}  // namespace
+
+VokLinkLaunch::~VokLinkLaunch() {
+    if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
+        for (std::uint32_t i = 0; i < mWatchedCount; ++i) bus->UnregisterProcessor(mWatched[i], this);
+}
+
+bool VokLinkLaunch::Wanted(const VokStateMgr& state) {
+    return state.IsLaunchFlagSet(kLaunchFlag_Client) ||
+           (state.IsLaunchFlagSet(kLaunchFlag_Server) && state.IsLaunchFlagSet(kLaunchFlag_Mission));
+}
+
+bool VokLinkLaunch::Begin(VokStateMgr& state) {
+    if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
+    return state.IsLaunchFlagSet(kLaunchFlag_Client) ? BeginClient(state) : BeginHost(state);
+}
+
+void VokLinkLaunch::Watch(std::uint16_t id, void (VokLinkLaunch::*handler)(KQGameMessage*)) {
+    KQGameMessageHandler<VokLinkLaunch>::Register(this, id, handler);
+    if (mWatchedCount < sizeof mWatched / sizeof mWatched[0]) mWatched[mWatchedCount++] = id;
+}
+
+bool VokLinkLaunch::ParseIpv4(const char* text, std::uint8_t bytes[4]) {
+    if (!text) return false;
+    unsigned parts[4];
+    char tail = 0;
+    if (std::sscanf(text, "%3u.%3u.%3u.%3u%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (parts[i] > 255) return false;
+        bytes[i] = static_cast<std::uint8_t>(parts[i]);
+    }
+    return true;
+}
+
+bool VokLinkLaunch::BeginHost(VokStateMgr& state) {
+    mMission = VokGameMgr::FindLaunchMission(state.GetMissionFileName());
+    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
+    if (mMission.IsEmpty() || !netMgr) return false;
+    netMgr->SetSystemLinkGame();
+    ActivateFirstPlayer(state);
+    // The consoles play the mission together, on one side.
+    VokGameInfo& game = state.GetLocalGameInfo();
+    game.SetLobbyConfig(kLobbyConfig_Coop);
+    // The team's characters, unless a server script chose them.
+    IVokDataMgr* data = IVokDataMgr::Get();
+    if (game.GetTeamCMSFile(0).IsEmpty() && data &&
+        data->GetMPCharacterModelSetIndex(kDefaultTeamCharacters) != kNullDataIndex)
+        game.SetTeamCMSFile(0, kDefaultTeamCharacters);
+    mGame.SetUpHostedGame(false);
+    Watch(kMsgID_PlayersListUpdated, &VokLinkLaunch::HandlePlayersListUpdated);
+    // The lobby: the setup server takes connections, with the mission already chosen.
+    ChangeState(state, kGameStateMode_MultiplayerServer);
+    KQSendMessage(kMsgID_MissionLocked, KQMessageRoute::MasterSendAll(kSystemChannel_Sim, true), [&](KQGameMessage* msg) {
+        msg->AddPayload(mMission);
+        msg->AddPayload(false);
+    });
+    KQChannelLine(0, "VokLinkLaunch: hosting ", mMission.CStr(), " on system link, waiting for a player to join");
+    return true;
+}
+
+bool VokLinkLaunch::BeginClient(VokStateMgr& state) {
+    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
+    std::uint8_t bytes[4];
+    if (!netMgr || !ParseIpv4(state.GetServerAddress().CStr(), bytes)) {
+        KQChannelWarning(0, "VokLinkLaunch: -client needs the host's IPv4 address, such as 127.0.0.1 (got \"",
+                         state.GetServerAddress().CStr(), "\")");
+        return false;
+    }
+    netMgr->SetSystemLinkGame();
+    plat::Ipv4Endpoint endpoint{};
+    for (int i = 0; i < 4; ++i) endpoint.address.bytes[i] = bytes[i];
+    endpoint.port = netMgr->GetGamePort();
+    const KQAddress host(kQDPOrderedReliable, kQDPHostReliablePort, endpoint);
+    netMgr->SetSelectedHost(state.GetServerAddress(), XNKEY{}, host);
+    ActivateFirstPlayer(state);
+    Watch(kMsgID_PasswordRequest, &VokLinkLaunch::HandlePasswordRequest);
+    Watch(kMsgID_UserConnectFailed, &VokLinkLaunch::HandleConnectionEnded);
+    Watch(kMsgID_UserDisconnected, &VokLinkLaunch::HandleConnectionEnded);
+    ChangeState(state, kGameStateMode_MultiplayerClient);
+    return true;
+}
+
+void VokLinkLaunch::HandlePlayersListUpdated(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokLinkLaunch::HandlePlayersListUpdated")) return;
+    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
+    if (mLaunched || !netMgr) return;
+    const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
+    bool remote = false;
+    for (std::int32_t index = 0; index <= netMgr->GetLastPlayerIndex() && !remote; ++index) {
+        const KQPlayer* player = netMgr->IsPlayerActiveAt(index) ? netMgr->GetPlayerAt(index) : nullptr;
+        remote = player && player->GetSystemID() != local && player->GetSystemID() <= kVokLastWireSystem;
+    }
+    if (!remote) return;
+    mLaunched = true;
+    // Every player plays on the one side, as the lobby would have assigned them; the
+    // assignments reach the records before the launch frames later.
+    for (std::int32_t index = 0; index <= netMgr->GetLastPlayerIndex(); ++index) {
+        if (!netMgr->IsPlayerActiveAt(index)) continue;
+        const std::uint8_t player = netMgr->GetPlayerIDAt(index);
+        KQSendMessage(kMsgID_MPTeamAssignment, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* team) {
+            team->AddPayload(static_cast<unsigned char>(player));
+            team->AddPayload(static_cast<std::int32_t>(kPlayerSquad_Blue));
+        });
+    }
+    mLaunchCountdown = kLaunchDelayFrames;
+    KQChannelLine(0, "VokLinkLaunch: a player has joined, launching ", mMission.CStr());
+}
+
+void VokLinkLaunch::Update() {
+    if (mLaunchCountdown == 0 || --mLaunchCountdown != 0) return;
+    mGame.StartLaunchMission(mMission, KQString(), kGameStateMode_MultiplayerServer);
+}
+
+void VokLinkLaunch::HandlePasswordRequest(KQGameMessage* msg) {
+    static constexpr const char* kWho = "VokLinkLaunch::HandlePasswordRequest";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !KQHasPayloads(msg, {kClassID_KQChar}, kWho)) return;
+    const auto type = static_cast<std::uint8_t>(msg->GetPayloadChar(0));
+    // The launch line's password answers; the network set sends only its proof.
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    const KQString password = rules && type < IVokRulesMgr::kPasswordType_Count ? rules->GetPassword(type) : KQString();
+    KQSendMessage(kMsgID_PasswordReply, KQMessageRoute::SendLocal(), [&](KQGameMessage* reply) {
+        reply->AddPayload(type);
+        reply->AddPayload(password);
+    });
+}
+
+void VokLinkLaunch::HandleConnectionEnded(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokLinkLaunch::HandleConnectionEnded") || mEnded) return;
+    mEnded = true;
+    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
+    // The host's reason when it refused this console, else the transport's.
+    std::int16_t reason = msg->GetPayloadCount() > 0 && msg->GetPayload(0)->GetClassID() == kClassID_KQShort
+                              ? msg->GetPayloadShort(0)
+                              : std::int16_t{kDisconnect_Unknown};
+    const auto* set = netMgr ? dynamic_cast<const KQGEClientSet*>(netMgr->GetNetworkSet()) : nullptr;
+    if (set && set->GetRefusalReason() >= 0) reason = set->GetRefusalReason();
+    KQString text(msg->GetMessageID() == kMsgID_UserConnectFailed ? "VokLinkLaunch: could not join the host: "
+                                                                   : "VokLinkLaunch: the connection to the host ended: ");
+    KQGEAppendDisconnectionText(reason, &text);
+    KQChannelWarning(0, text.CStr());
+    VokSetExitStatus(kExitStatusFailure);
+    mGame.Stop();
+}

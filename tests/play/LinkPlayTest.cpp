@@ -1,0 +1,229 @@
+// Two consoles play over system link on loopback, each process on its own address and the
+// same game port: the host ("-server -mission") waits in its lobby, the client ("-client")
+// connects, passes the handshake and enters, the host launches the mission for both, and
+// the client plays it with the host's objects; with a password set, only a client that
+// knows it joins, and neither console writes the password anywhere; a console of another
+// version, played by the test itself, is refused by the program or refuses it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <set>
+#include <string>
+
+#include "netgame/handshake/KQGEHandshakeMessages.h"
+#include "platform/kernel/KernelNetStack.h"
+#include "platform/kernel/KernelTime.h"
+#include "play/PlayRun.h"
+#include "support/RemoteConsoleLink.h"
+#include "transport/endpoints/KQClient.h"
+#include "transport/endpoints/KQServer.h"
+#include "transport/qdp/LoopbackConsoles.h"
+
+namespace {
+
+using tavrin::test::Json;
+using tavrin::test::PlayRun;
+using tavrin::test::ProgramRun;
+
+constexpr const char* kMission = "m01_kessa_pumphouse";
+
+// One console of the pair: its run, its trace and its launch options.
+struct Console {
+    explicit Console(const std::string& name) : play(name) {}
+
+    pid_t Start(const char* address, int port, int frames, const std::vector<std::string>& launch) {
+        std::vector<std::string> args = {"--headless", "--gfx",  "null", "--net-bind", address, "--net-port",
+                                         std::to_string(port), "--frames", std::to_string(frames),
+                                         "--trace", play.TracePath().string()};
+        args.insert(args.end(), launch.begin(), launch.end());
+        return play.Program().Start(args);
+    }
+    std::string Log(const char* name = "KV2.log") { return play.Program().Log(name); }
+
+    PlayRun play;
+};
+
+// The host in its lobby, then the client for its frames; the host is stopped once the client
+// has ended. Answers the client's status; the host's is in hostStatus.
+int PlayPair(Console& host, Console& client, int port, const std::vector<std::string>& hostLaunch,
+             const std::vector<std::string>& clientLaunch, int clientFrames, int& hostStatus) {
+    std::vector<std::string> hosting = {"-server", "-mission", kMission, "-nwmsgdump"};
+    hosting.insert(hosting.begin(), hostLaunch.begin(), hostLaunch.end());
+    // The host's pad script keeps it on the fixed step; its frame bound only keeps a broken
+    // run from going on for ever.
+    hosting.insert(hosting.begin(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt"});
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, hosting);
+    if (!tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) {
+        kill(hostPid, SIGKILL);
+        hostStatus = ProgramRun::Wait(hostPid);
+        return -1;
+    }
+    std::vector<std::string> joining = {"-client", "127.0.0.1", "-nwmsgdump"};
+    joining.insert(joining.end(), clientLaunch.begin(), clientLaunch.end());
+    const int clientStatus = ProgramRun::Wait(client.Start("127.0.0.2", port, clientFrames, joining), 120);
+    kill(hostPid, SIGTERM);
+    hostStatus = ProgramRun::Wait(hostPid);
+    host.play.ReadTrace();
+    client.play.ReadTrace();
+    return clientStatus;
+}
+
+// The ids of the human objects the trace shows.
+std::set<std::uint32_t> Humans(const PlayRun& play) {
+    std::set<std::uint32_t> ids;
+    for (const Json& line : play.Lines())
+        if (line.contains("obj") && line["obj"] == "human") ids.insert(line["id"].get<std::uint32_t>());
+    return ids;
+}
+
+bool ReachedAction(const PlayRun& play) { return play.ReachesPhaseAfter(0, tavrin::test::kPhaseAction); }
+// The action began: the game clock runs (the host's state keeps its loading status while it
+// waits for the other players, so the word never says running).
+bool ActionBegan(const PlayRun& play) { return ReachedAction(play) && !play.Messages("kMsgID_GameStarting").empty(); }
+
+TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
+    Console host("link-host"), client("link-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    int hostStatus = -1;
+    const int clientStatus = PlayPair(host, client, 47964, {}, {}, 600, hostStatus);
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    EXPECT_EQ(clientStatus, 0) << clientLog;
+    EXPECT_EQ(hostStatus, 0) << hostLog;
+    ASSERT_TRUE(host.play.TraceIsValid() && client.play.TraceIsValid());
+
+    EXPECT_NE(hostLog.find("[NETWORKING] Connection received on port 1"), std::string::npos) << hostLog;
+    EXPECT_NE(clientLog.find("[NETWORKING] Connection established on port 255"), std::string::npos) << clientLog;
+    for (const std::string* log : {&hostLog, &clientLog}) {
+        EXPECT_EQ(log->find("Illegal connection state change"), std::string::npos) << *log;
+        EXPECT_EQ(log->find("Assertion Failed"), std::string::npos) << *log;
+    }
+    // Both consoles play the mission: the host runs it, the client follows it into the action.
+    EXPECT_TRUE(ActionBegan(host.play));
+    EXPECT_TRUE(ActionBegan(client.play));
+
+    // The host's objects reach the client: created there, then kept up to date.
+    const std::string dump = client.Log("KV2_NETWORK_DEBUG.log");
+    const std::size_t created = dump.find("VokMsg_CreateGameObject-");
+    ASSERT_NE(created, std::string::npos) << dump.substr(0, 4000);
+    EXPECT_NE(dump.find("VokMsg_UpdateSimHuman-", created), std::string::npos);
+    // Every soldier the client shows is one of the host's, under the host's id.
+    const std::set<std::uint32_t> hostHumans = Humans(host.play), clientHumans = Humans(client.play);
+    EXPECT_GE(clientHumans.size(), 4u);
+    for (std::uint32_t id : clientHumans) EXPECT_TRUE(hostHumans.count(id)) << "soldier " << id;
+}
+
+TEST(LinkPlay, OnlyAClientWithTheHostsPasswordJoinsAndNoLogHoldsIt) {
+    Console host("link-pass-host"), client("link-pass-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    int hostStatus = -1;
+    EXPECT_EQ(PlayPair(host, client, 47965, {"-password", "secret"}, {"-password", "wrong"}, 600, hostStatus), 1);
+    EXPECT_EQ(hostStatus, 0);
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    EXPECT_NE(hostLog.find("[NETWORKING] NetworkID 1 REJECTED"), std::string::npos) << hostLog;
+    EXPECT_NE(clientLog.find("Bad Password"), std::string::npos) << clientLog;
+    EXPECT_FALSE(ReachedAction(client.play));
+
+    Console host2("link-pass-host2"), client2("link-pass-client2");
+    EXPECT_EQ(PlayPair(host2, client2, 47966, {"-password", "secret"}, {"-password", "secret"}, 300, hostStatus), 0);
+    EXPECT_EQ(hostStatus, 0);
+    EXPECT_NE(host2.Log().find("[NETWORKING] NetworkID 1 approved for entry"), std::string::npos) << host2.Log();
+    EXPECT_TRUE(ReachedAction(client2.play));
+
+    for (Console* console : {&host, &client, &host2, &client2}) {
+        for (const char* file : {"KV2.log", "KV2_NETWORK_DEBUG.log"}) {
+            const std::string log = console->Log(file);
+            EXPECT_EQ(log.find("secret"), std::string::npos) << file;
+            EXPECT_EQ(log.find("wrong"), std::string::npos) << file;
+        }
+    }
+}
+
+// The test's own console at 127.0.0.3 on the game port, its network passes run by hand.
+std::unique_ptr<tavrin::test::QuickConsole> TestConsole(int port) {
+    auto console = tavrin::test::ConsoleAt("127.0.0.3", static_cast<std::uint16_t>(port));
+    return console && console->IsInitialized() && console->StartThread() ? std::move(console) : nullptr;
+}
+
+// A joining console that declares the version 0.00, older than any the program requires.
+class OldClient final : public KQClient {
+public:
+    explicit OldClient(KQNetworkInfo* info) : KQClient(info, nullptr) {
+        KQGEDisconnectionMessage::Register(this);
+    }
+    void HandleConnection(std::int8_t) override {
+        connected = true;
+        KQGEClientInfoMessage info(10003, KQGameVersion(0, 0, '\0'), 1, false, nullptr);
+        SendReliable(&info, kServerNetworkID);
+    }
+    void HandleDisconnection(std::int8_t) override { ended = true; }
+    void HandleConnectionFailure(std::int8_t) override { ended = true; }
+    bool connected = false;
+    bool ended = false;
+};
+
+// A host that requires a version newer than the program's.
+class NewHost final : public KQServer {
+public:
+    explicit NewHost(KQNetworkInfo* info) : KQServer(info, nullptr) {}
+    void HandleConnection(std::int8_t id) override {
+        SendReliableAndDelete(new KQGEServerInfoMessage(KQGameVersion(9, 0, 'A'), KQGameVersion(9, 0, 'A')), id);
+    }
+};
+
+TEST(LinkPlay, TheHostRefusesAConsoleOfAnOlderVersion) {
+    Console host("link-old-host");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    const int port = 47967;
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
+                                     {"--fixed-step", "-server", "-mission", kMission});
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60));
+    auto console = TestConsole(port);
+    ASSERT_NE(console, nullptr);
+    OldClient client(console.get());
+    plat::Ipv4Endpoint hostEnd{{{127, 0, 0, 1}}, static_cast<std::uint16_t>(port)};
+    ASSERT_TRUE(client.ConnectTo(KQAddress(kQDPOrderedReliable, kQDPHostReliablePort, hostEnd)));
+    const std::string refusal = " disconnected for having a bad version (Had: ";
+    for (int i = 0; i < 3000 && host.Log().find(refusal) == std::string::npos; ++i) {
+        client.ProcessOutgoing();
+        client.ProcessIncoming();
+        plat::SleepMs(5);
+    }
+    kill(hostPid, SIGTERM);
+    EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
+    EXPECT_TRUE(client.connected);
+    EXPECT_NE(host.Log().find("Network ID: 1" + refusal), std::string::npos) << host.Log();
+    EXPECT_EQ(host.Log().find("a player has joined"), std::string::npos);
+}
+
+TEST(LinkPlay, AClientRefusesAHostThatRequiresANewerVersionAndEndsFailed) {
+    Console client("link-new-client");
+    if (!client.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    const int port = 47968;
+    auto console = TestConsole(port);
+    ASSERT_NE(console, nullptr);
+    NewHost host(console.get());
+    host.AcceptConnections();
+    // The program joins the test's console at 127.0.0.3.
+    const pid_t clientPid = client.play.Program().Start(
+        {"--headless", "--gfx", "null", "--net-bind", "127.0.0.2", "--net-port", std::to_string(port), "--frames",
+         "3000", "-client", "127.0.0.3"});
+    int status = -2;
+    for (int i = 0; i < 6000 && status == -2; ++i) {
+        host.ProcessIncoming();
+        host.ProcessOutgoing();
+        int raw = 0;
+        if (waitpid(clientPid, &raw, WNOHANG) == clientPid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        plat::SleepMs(5);
+    }
+    if (status == -2) {
+        kill(clientPid, SIGKILL);
+        status = ProgramRun::Wait(clientPid);
+    }
+    EXPECT_EQ(status, 1);
+    const std::string log = client.Log();
+    EXPECT_NE(log.find("[NETWORKING] Disconnection due to bad version. Installed version: "), std::string::npos) << log;
+    EXPECT_NE(log.find(" Required: 009.00A"), std::string::npos);
+    EXPECT_NE(log.find("could not join the host: Bad Client Version"), std::string::npos);
+}
+
+}  // namespace

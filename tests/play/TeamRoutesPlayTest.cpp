@@ -1,0 +1,83 @@
+// m01's militia gate team walks its plan "gate watch" in the running game: the debugging tool
+// hears it sent to path point 0, 1, 2, then back 1, 0 (the path turns back), a route record
+// for each leg its leader plans, the legs' goals as they move, and the team in position at
+// each point; the sentry walks from his post to the points.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "play/M01Names.h"
+#include "support/DruvoCapture.h"
+#include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+
+namespace {
+
+using Record = tavrin::test::DruvoCapture;
+
+struct Heard {
+    std::vector<std::string> texts;
+    std::vector<std::vector<std::uint8_t>> routes;
+    std::size_t locations = 0;
+
+    std::vector<std::string> With(const std::string& part) const {
+        std::vector<std::string> found;
+        for (const std::string& text : texts)
+            if (text.find(part) != std::string::npos) found.push_back(text);
+        return found;
+    }
+};
+
+TEST(PlayTeamRoutes, TheGateTeamWalksItsPathBackAndForth) {
+    tavrin::test::ProgramRun run("play-team-routes");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "-mission",
+                                 tavrin::test::m01::kMission});
+    const int port = tavrin::test::RemoteConsolePort(run);
+    ASSERT_GT(port, 0) << run.StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+
+    Heard heard;
+    const auto start = std::chrono::steady_clock::now();
+    while (heard.With("Gate: going to path point ").size() < 6 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
+        const std::string line = tool.ReadLine(1000);
+        if (line.rfind("XKVV!", 0) != 0) continue;
+        const std::vector<std::uint8_t> record = Record::Unescape(line);
+        const std::uint32_t type = Record::U32(record, 4);
+        if (type == 5 && record.size() > 12)
+            heard.texts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
+                                     strnlen(reinterpret_cast<const char*>(record.data() + 12), 127));
+        if (type == 10) heard.routes.push_back(record);
+        if (type == 6) ++heard.locations;
+    }
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+
+    std::string all;
+    for (const std::string& text : heard.texts) all += text + "\n";
+    const std::vector<std::string> legs = heard.With("Gate: going to path point ");
+    ASSERT_GE(legs.size(), 6u) << all;
+    // The points stand on the ground (their height is the floor's, a hair above 0).
+    const char* const expected[] = {"Gate: going to path point 0: <12, 10, ", "Gate: going to path point 1: <15, 10, ",
+                                    "Gate: going to path point 2: <15, 13, ", "Gate: going to path point 1: <15, 10, ",
+                                    "Gate: going to path point 0: <12, 10, ", "Gate: going to path point 1: <15, 10, "};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(legs[i].rfind(expected[i], 0), 0u) << legs[i] << "\n" << all;
+    EXPECT_GE(heard.With("fire team Gate in position: ").size(), 5u) << all;
+    EXPECT_FALSE(heard.routes.empty()) << "the leader plans his legs";
+    for (const auto& route : heard.routes) {
+        const std::uint32_t code = Record::U32(route, 12);
+        EXPECT_TRUE(code == 4 || code == 5) << "code " << code;
+    }
+    EXPECT_GT(heard.locations, 0u) << "the legs' goals are sent as they move";
+    EXPECT_EQ(run.StandardError().find("Assertion Failed"), std::string::npos) << run.StandardError();
+}
+
+}  // namespace
