@@ -43,6 +43,12 @@ public:
         (void)point, (void)pathLeg, (void)shootWhileMoving;
         return nullptr;
     }
+    // A soldier's run for cover from the threat point within the radius.
+    virtual Behavior* MakeRunForCover(const KQVector3& threat, float radius) = 0;
+    // A soldier's walk to a point in a movement mode (2: to his new fire team).
+    virtual Behavior* MakeLocation(const KQVector3& point, std::int32_t moveMode) = 0;
+    // The end of a regroup order: the point, the slot that merges and the slot it merges into.
+    virtual Behavior* MakeTeamRegroup(const KQVector3& destination, std::int32_t mergeEE, std::int32_t mergeTo) = 0;
 
     // ---- vehicles
     virtual Behavior* MakeVehicleStateChange(std::int32_t kind, float value, bool flag) = 0;

@@ -14,6 +14,17 @@ class IPathFinder;
 class VehicleAIBase;
 class VokSimController;
 
+// The AI item types of a soldier's inventory, as HasItemType asks about them.
+enum HumanAIItemType : std::int32_t {
+    kNoHumanAIItemType = 0,
+    kFirearmHumanAIItemType,
+    kSniperRifleHumanAIItemType,
+    kGrenadeHumanAIItemType,
+    kDemoChargeHumanAIItemType,
+    kAT4HumanAIItemType,
+    kLaserDesignatorHumanAIItemType,
+};
+
 class IHumanAI {
 public:
     virtual ~IHumanAI() = default;
@@ -66,6 +77,21 @@ public:
     // Where a held soldier stays.
     virtual void SetProgressPoint(const KQVector3& point) { (void)point; }
     virtual void SetFocusPaused(bool on) { (void)on; }
+
+    // What the squad orders ask of a soldier of the player's platoon; the defaults are a
+    // soldier of the platoon's own who carries nothing and was never moved.
+    // The fire-team slot he was in before his last change of fire team (-1: none).
+    virtual std::int32_t GetLastFireTeamIndex() const { return -1; }
+    // He joined the player's squad from outside the platoon.
+    virtual bool HasJoinedKorrinTeam() const { return false; }
+    // He may be escorted (a prisoner, a hostage).
+    virtual bool IsEscortable() const { return false; }
+    // He is in a fire team with an active member, or runs a medic behaviour.
+    virtual bool IsInActiveTeam() const;
+    // The console's peek: a look round the side (left or right) for a moment.
+    virtual void Peek(bool left) { (void)left; }
+    // Some item he carries is of that AI item type (1 firearm ... 6 designator).
+    virtual bool HasItemType(std::int32_t type) const { (void)type; return false; }
 };
 
 class IHumanAIFactory : public KQServiceSlot<IHumanAIFactory> {

@@ -181,11 +181,6 @@ void PlatoonAI::RenumberTeamSerials(const KQVector3&, FireTeamAI* team) {
     if (team) team->SetTeamSerialNumber(0);
 }
 
-void PlatoonAI::SuperviseSquad() {
-    // The regroup checks, the hold check of the player's team, the combat state and the
-    // automatic medic come with the squad orders.
-}
-
 void PlatoonAI::Update() {
     const VokAIMgr* mgr = VokAIMgr::Get();
     if ((mgr && !mgr->IsAIEnabled()) || !mAIEnabled) return;

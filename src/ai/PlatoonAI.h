@@ -6,11 +6,13 @@
 #include <cstdint>
 
 #include "ai/AI.h"
+#include "ai/PathArea.h"
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
 
 class FireTeamAI;
 class IHumanAI;
+class VokSimController;
 
 // A defensive position of the platoon from the mission setup; 44 bytes in the stream form.
 struct BattleStation {
@@ -27,21 +29,6 @@ struct BattleStation {
 struct DangerArea {
     KQVector3 mPosition;
     float mLevel = 0.0f;
-};
-
-// A circle the player's platoon hands the path finder (radius 0: not set); kind 1 an order's
-// leash, 0 a flank route's target.
-struct PathArea {
-    KQVector3 mCenter{0.0f, 0.0f, 0.0f};
-    float mRadius = 0.0f;
-    std::uint8_t mKind = 0;
-
-    void Set(const KQVector3& center, float radius, std::uint8_t kind) {
-        mCenter = center;
-        mRadius = radius;
-        mKind = kind;
-    }
-    void ClearRadius() { mRadius = 0.0f; }
 };
 
 // The squad orders, as the platoon keeps its current one and the hand signals number them.
@@ -148,6 +135,95 @@ public:
     // Alpha or Bravo holds fire (Charlie is not asked).
     bool IsHoldingFire() const;
 
+    // ---- squad-order validation (PlatoonAIValidation.cpp). A commander id points at the
+    // giving soldier's game-object id; report writes each failure as a line to the debugging
+    // tool under the platoon's owner id. Outputs are written only where said.
+    // No fire team 1 (co-operative play): every check answers true at once.
+    bool NoSecondaryTeams(bool report) const;
+    // Two or more active soldiers and an AI-driven one fit to go.
+    bool CanDeployTeams() const;
+    bool IsFireTeamDeployed(std::int32_t fireTeam) const;
+    bool ValidateMoveOrder(const KQVector3& target, KQVector3* startLocation, KQVector3* targetNav,
+                           KQVector3* targetDir, float* range, const char* label, bool report, bool fixedRange,
+                           bool checkTooClose);
+    bool ValidateAdvance(const std::int32_t* commanderID, const KQVector3& target, KQVector3* startLocation,
+                         KQVector3* targetNav, KQVector3* targetDir, float* range, bool report);
+    bool ValidatePlantDemo(const std::int32_t* commanderID, const KQVector3& target, KQVector3* startLocation,
+                           KQVector3* targetNav, KQVector3* targetDir, float* range, bool report);
+    bool ValidateSendMedic(const std::int32_t* commanderID, const std::int32_t* patientID, const KQVector3& target,
+                           KQVector3* startLocation, KQVector3* targetNav, KQVector3* targetDir, float* range,
+                           bool report);
+    bool ValidateProtectFriendly(const std::int32_t* commanderID, const std::int32_t* friendlyID,
+                                 const KQVector3& target, KQVector3* startLocation, KQVector3* targetNav,
+                                 KQVector3* targetDir, float* range, bool report);
+    bool ValidateEscortHuman(const std::int32_t* commanderID, const std::int32_t* escortID, const KQVector3& target,
+                             KQVector3* startLocation, KQVector3* targetNav, KQVector3* targetDir, float* range,
+                             bool report);
+    bool ValidateUseObject(const std::int32_t* commanderID, const std::int32_t* objectID, KQVector3* objectPosition,
+                           KQVector3* startLocation, KQVector3* targetNav, KQVector3* targetDir, float* range,
+                           bool report);
+    bool ValidateAttackVehicle(const std::int32_t* commanderID, const KQVector3& target,
+                               const VokSimController* vehicle);
+    bool ValidateLaze(const std::int32_t* commanderID, const KQVector3& target);
+    bool ValidateFlank(const std::int32_t* commanderID, const KQVector3& target, bool left, KQVector3* targetNav,
+                       KQVector3* destNav, KQVector3* targetPoint, KQVector3* startLocation, float* range,
+                       bool report);
+
+    // ---- fire-team reorganisation (PlatoonAISplit.cpp)
+    static constexpr std::uint32_t kMaxNumSoldiersToSplit = 64;
+    struct SoldierListEntry {
+        float mDistance = -1111111.0f;
+        std::int32_t mScore = 0;
+        IHumanAI* mHumanAI = nullptr;
+    };
+    // Moves soldiers from the list's end into the fire team (never the commander or one who
+    // joined from outside): half the population at most; true when the team ends with an
+    // active member.
+    bool SplitPlayerPlatoon(const std::int32_t* commanderID, SoldierListEntry* list, std::int32_t entries,
+                            std::uint32_t wanted, std::int32_t toDesiredFireTeam);
+    bool SplitByDistance(const std::int32_t* commanderID, const KQVector3& location, std::uint32_t wanted,
+                         std::int32_t toDesiredFireTeam, std::uint32_t excludedID, float radius);
+    bool SplitByItems(const std::int32_t* commanderID, const std::int32_t* kinds, std::int32_t numKinds,
+                      std::uint32_t wanted, std::int32_t toDesiredFireTeam, const KQVector3* location, bool useGuns);
+    bool SplitFromBaseTeam(const std::int32_t* commanderID, std::uint32_t wanted, std::int32_t toDesiredFireTeam);
+    bool BuildSoldierListByDistance(SoldierListEntry* list, const KQVector3& location, std::int32_t& count,
+                                    std::uint32_t excludedID, float radius) const;
+    bool BuildSoldierListByItems(SoldierListEntry* list, const std::int32_t* kinds, std::int32_t numKinds,
+                                 bool& anyoneMetHighestPriority, std::int32_t& count, const KQVector3* location) const;
+    bool SortSoldierListByGunProximity(SoldierListEntry* list, std::int32_t count, const KQVector3& location) const;
+    bool BuildBaseTeamSoldierList(SoldierListEntry* list, std::int32_t& count) const;
+    bool MoveHumanToFireTeam(IHumanAI* human, std::int32_t mergeTo, std::int32_t mergeEE);
+    bool MergeFireTeams(std::int32_t mergeTo, std::int32_t mergeEE);
+    bool Regroup(const std::int32_t* commanderID, std::int32_t mergeEE, std::int32_t mergeTo, bool signal);
+    float GetTeamSplitTime(std::int32_t fireTeam) const {
+        return fireTeam == kFTBravo || fireTeam == kFTCharlie ? mTeamSplitTime[fireTeam - 1] : 0.0f;
+    }
+    bool IsAttackingAirVehicle() const { return mAttackAirVehicle; }
+
+    // ---- squad-order execution (PlatoonAIOrderExec.cpp): true when the order is taken.
+    bool OrderAdvance(const std::int32_t* commanderID, const KQVector3& location, bool signal);
+    bool OrderFlank(const std::int32_t* commanderID, const KQVector3& location, bool left, bool signal);
+    bool OrderEscortHuman(const std::int32_t* commanderID, const std::int32_t* targetID, bool signal);
+    bool OrderProtectFriendly(const std::int32_t* commanderID, const std::int32_t* targetID, bool signal);
+    bool OrderUseObject(const std::int32_t* commanderID, const std::int32_t* targetID, bool signal);
+    bool OrderSendMedic(const std::int32_t* commanderID, const std::int32_t* targetID, bool signal);
+    bool OrderAttackVehicle(const std::int32_t* commanderID, const std::int32_t* targetID, bool signal);
+    bool OrderLazeTarget(const std::int32_t* commanderID, const KQVector3& location, bool signal);
+    bool OrderPlantDemo(const std::int32_t* commanderID, const KQVector3& location, bool signal);
+    bool OrderSuppress(const std::int32_t* commanderID, const KQVector3& direction, bool signal);
+    // A conditional TeamTakeCoverBehavior appended to the team's script.
+    void PushTakeCover(FireTeamAI* team);
+
+    // ---- supervision of the player's squad (PlatoonAISupervision.cpp)
+    // Fire team 1 or 2 is to come back: wiped out, beyond the leash, or idle near the leader
+    // since the rejoin time.
+    bool ShouldRegroupTeam(std::int32_t fireTeam) const;
+    // The player's own team holds while its member 1 has walked beyond the leash.
+    bool ShouldReleaseAlphaHold() const;
+    // Every 0.5 s: the incapacitated soldier nearest death is fetched by a medic team.
+    void UpdateAutoMedic();
+    std::int32_t GetAutoMedicTeam() const { return mAutoMedicTeam; }
+
     void EnableAI() { mAIEnabled = true; }
     void DisableAI() { mAIEnabled = false; }
     bool IsAIEnabled() const { return mAIEnabled; }
@@ -197,6 +273,9 @@ public:
 
 private:
     void RebuildDeadlyList();
+    // The orders' shared course after the target is found: see PlatoonAIOrderExec.cpp.
+    struct OrderCourse;
+    bool RunOrder(const std::int32_t* commanderID, const OrderCourse& course, bool signal);
     // The player's platoon looks after itself without orders: regroups, the hold of the
     // player's own team, the combat state and the automatic medic.
     void SuperviseSquad();

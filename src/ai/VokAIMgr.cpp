@@ -70,6 +70,7 @@ NavigationMesh* NavMesh() {
 VokAIMgr* VokAIMgr::Create() {
     VokAIMgr* made = IVokAIMgr::Fill<VokAIMgr>([] { return new VokAIMgr(); });
     if (!ISimForceAI::Get()) ISimForceAI::Set(&made->mForces);
+    if (!ISimSquadOrderAI::Get()) ISimSquadOrderAI::Set(made);
     DruvoAccess::Get().SetTargets(made);
     return made;
 }
@@ -90,6 +91,7 @@ VokAIMgr::~VokAIMgr() {
     AIParams::Destroy();
     mCompanies.Clear();
     ISimForceAI::Vacate(&mForces);
+    ISimSquadOrderAI::Vacate(this);
     IVokAIMgr::Vacate(this);
 }
 
@@ -136,7 +138,9 @@ std::int32_t VokAIMgr::RegisterClasses() {
 }
 
 std::int32_t VokAIMgr::RegisterMessageHandlers() {
-    for (const std::uint16_t id : kOrderMessages) KQGameMessageHandler<VokAIMgr>::Register(this, id, &VokAIMgr::OnOrder, 0);
+    for (const std::uint16_t id : kOrderMessages)
+        KQGameMessageHandler<VokAIMgr>::Register(
+            this, id, id == kMsgID_SetCombatROE ? &VokAIMgr::OnSetCombatROE : &VokAIMgr::OnOrder, 0);
     KQGameMessageHandler<VokAIMgr>::Register(this, kMsgID_HumanDamaged, &VokAIMgr::OnHumanDamaged, 0);
     return 0;
 }
@@ -159,8 +163,6 @@ void VokAIMgr::OnHumanDamaged(KQGameMessage* msg) {
     IHumanAI* ai = GetHumanAIByID(msg->GetPayloadUInt(0));
     if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnShotAt(ai, -1, killed);
 }
-
-void VokAIMgr::OnOrder(KQGameMessage*) {}
 
 void VokAIMgr::SetBehaviorName(std::int32_t type, const char* name) {
     if (type >= 0 && type < kNumBehaviorTypes) gBehaviorNames[type] = name;

@@ -19,6 +19,7 @@
 #include "ai/VokAIForces.h"
 #include "core/math/KQVector.h"
 #include "simulation/forces/ISimForceAI.h"
+#include "simulation/orders/ISimSquadOrderAI.h"
 
 class AI;
 class CoverPoint;
@@ -49,7 +50,7 @@ extern std::int32_t gNavSetEnd;
 // console's current local player.
 void ShowSquadFeedback(const char16_t* text);
 
-class VokAIMgr : public IVokAIMgr, public KQManager, public IDruvoTargets {
+class VokAIMgr : public IVokAIMgr, public KQManager, public IDruvoTargets, public ISimSquadOrderAI {
 public:
     // The existing manager, or a new one installed behind IVokAIMgr::Get and ISimForceAI::Get.
     static VokAIMgr* Create();
@@ -220,6 +221,18 @@ public:
     // The hand signal of an order type; -1 for none (hold fire: by holdingFire).
     static std::int32_t GetOrderHandSignal(std::int32_t orderType, bool holdingFire);
 
+    // ---- squad orders (VokAIMgrOrders.cpp)
+    // Whether the commander's platoon can take an order of that type now (its validations
+    // without reports); false without a platoon.
+    bool CanIssueOrder(const std::int32_t& commanderID, const KQVector3& targetPos, VokSimController* targetController,
+                       std::int32_t orderType) override;
+    // The commander's platoon's current order (0 without a platoon), its holds.
+    std::int32_t GetCurrentOrder(const std::int32_t& commanderID) const;
+    bool IsHoldingPosition(const std::int32_t& commanderID) const;
+    bool IsHoldingFire(const std::int32_t& commanderID) const;
+    // A soldier detached for an order goes back to the fire team he came from.
+    bool ReturnToHomeFireTeam(IHumanAI* humanAI) const;
+
     // Each soldier whose alert level differs from the one last sent: one message of (id,
     // level) pairs to the slaves of the simulation channel; none when nothing changed.
     void SendAlertLevelUpdates(const VokSimulationMgr& sim);
@@ -264,8 +277,12 @@ private:
     // The 58 pools, in the table's order; their teardowns kept in that order.
     void InitPools();
     void RegisterOrderHandlers();
-    // The squad orders' handlers; their bodies come with the squad orders.
+    // The squad orders' handlers: the sender and payloads checked, then in single player the
+    // commander's platoon carries the order out and the player sees its feedback; in
+    // multiplayer the commander only gives the order's hand signal.
     void OnOrder(KQGameMessage* msg);
+    // A fire team's ordered combat rule, in every mode.
+    void OnSetCombatROE(KQGameMessage* msg);
     // A soldier was hit: his fire team reacts as shot at.
     void OnHumanDamaged(KQGameMessage* msg);
     // The Action phase with the game objects' updates on: the only time the hierarchy runs.

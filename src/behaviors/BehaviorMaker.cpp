@@ -3,6 +3,8 @@
 #include "ai/MissionPlans.h"
 #include "behaviors/MoveBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
+#include "behaviors/SoldierBehaviors.h"
+#include "behaviors/TeamRegroupBehavior.h"
 #include "behaviors/TeamCoverBehavior.h"
 #include "behaviors/TeamMoves.h"
 #include "behaviors/TeamRestartPlan.h"
@@ -166,3 +168,24 @@ Behavior* BehaviorMaker::MakeVehicleLocation(const VehicleRoutePoint& point) {
     });
 }
 
+Behavior* BehaviorMaker::MakeTeamRegroup(const KQVector3& destination, std::int32_t mergeEE, std::int32_t mergeTo) {
+    return Make<TeamRegroupBehavior>([&](TeamRegroupBehavior& b) {
+        b.SetDestination(destination);
+        b.SetMergeEE(mergeEE);
+        b.SetMergeTo(mergeTo);
+    });
+}
+
+Behavior* BehaviorMaker::MakeLocation(const KQVector3& point, std::int32_t moveMode) {
+    return Make<LocationBehavior>([&](LocationBehavior& b) {
+        b.SetGoal(point);
+        b.SetMoveMode(moveMode);
+    });
+}
+
+Behavior* BehaviorMaker::MakeRunForCover(const KQVector3& threat, float radius) {
+    // The run for cover keeps no threat or radius yet: the soldiers' cover behaviours give it
+    // both.
+    (void)threat, (void)radius;
+    return RunForCoverBehavior::Allocate();
+}

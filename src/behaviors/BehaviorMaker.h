@@ -27,6 +27,9 @@ public:
     Behavior* MakeTeamFollow(const KQString& targetName, float range) override;
     Behavior* MakeRunFromExplosion(const KQVector3& location, float radius, float minRunDistance) override;
     Behavior* MakeLocationLeg(const KQVector3& point, bool pathLeg, bool shootWhileMoving) override;
+    Behavior* MakeRunForCover(const KQVector3& threat, float radius) override;
+    Behavior* MakeLocation(const KQVector3& point, std::int32_t moveMode) override;
+    Behavior* MakeTeamRegroup(const KQVector3& destination, std::int32_t mergeEE, std::int32_t mergeTo) override;
     Behavior* MakeVehicleStateChange(std::int32_t kind, float value, bool flag) override;
     Behavior* MakeVehicleRestartPlan(std::int32_t planID) override;
     Behavior* MakeVehicleDestroyTarget(std::int32_t gameObjectID, const KQVector3& location) override;

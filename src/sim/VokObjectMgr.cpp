@@ -858,8 +858,8 @@ void VokObjectMgr::HandleSwapTeamMembers(KQGameMessage* msg) {
     IVokTeamMember* b = TeamMember(GetGameObject(v[3]));
     KQASSERT(a && b && "humanA && humanB");
     if (!a || !b) return;
-    const std::uint32_t memberA = a->GetMemberIndex();
-    const std::uint32_t memberB = b->GetMemberIndex();
+    const std::uint32_t memberA = a->GetFireTeamMemberIndex();
+    const std::uint32_t memberB = b->GetFireTeamMemberIndex();
     a->SetTeamIndex(v[1]);
     a->SetMemberIndex(memberB);
     b->SetTeamIndex(v[0]);

@@ -285,6 +285,12 @@ void HumanAI::ClearScriptAndStand() {
     SetDesiredStance(0, -0.01f);
 }
 
+void HumanAI::SetFireTeam(FireTeamAI* team) {
+    mFireTeamAI = team;
+    if (team && static_cast<std::uint32_t>(team->GetTeamIndex()) != mFireTeamIndex)
+        SetFireTeamIndex(static_cast<std::uint32_t>(team->GetTeamIndex()));
+}
+
 void HumanAI::SetFireTeamIndex(std::uint32_t index) {
     mLastFireTeamIndex = mFireTeamIndex;
     mFireTeamIndex = index;

@@ -43,7 +43,8 @@ public:
     // The manager's body of this frame; a new simulated soldier is bound (BindSimHuman).
     void BindBody(VokSimController* body) override;
     VokSimController* GetBody() const override { return mBody; }
-    void SetFireTeam(FireTeamAI* team) override { mFireTeamAI = team; }
+    // Taken in by a fire team: its slot becomes his fire-team index.
+    void SetFireTeam(FireTeamAI* team) override;
     FireTeamAI* GetFireTeam() const override { return mFireTeamAI; }
     FireTeamAI* GetFireTeamAI() const { return mFireTeamAI; }
     AI& GetAI() override { return *this; }
@@ -129,7 +130,9 @@ public:
     std::int32_t GetSuppressionLevel() const override { return mSuppressionLevel; }
     void SetEngagedThreat(std::uint32_t id);
     std::uint32_t GetEngagedThreatID() const { return mEngagedThreatID; }
-    bool HasJoinedKorrinTeam() const { return mJoinedKorrinTeam; }
+    bool HasJoinedKorrinTeam() const override { return mJoinedKorrinTeam; }
+    std::int32_t GetLastFireTeamIndex() const override { return static_cast<std::int32_t>(mLastFireTeamIndex); }
+    bool HasItemType(std::int32_t type) const override { return HumanAIInventory::HasItemType(WeaponView(), type); }
     void SetJoinedKorrinTeam(bool on) { mJoinedKorrinTeam = on; }
     bool IsKorrinJoinPending() const { return mKorrinJoinPending; }
     bool IsWaitingForEscort() const { return mWaitingForEscort; }
@@ -147,6 +150,7 @@ public:
     // --- Body control
     void MoveForward();
     void MoveBackward();
+    void Peek(bool left) override;
     void StrafeLeft();
     void StrafeRight();
     void MoveForwardLeft(float ratio);

@@ -5,19 +5,12 @@
 #include <cstdint>
 #include <ostream>
 
+#include "ai/IHumanAI.h"
+
 class GunFile;
 class IInventoryItem;
 class VokStreamReader;
 
-enum HumanAIItemType : std::int32_t {
-    kNoHumanAIItemType = 0,
-    kFirearmHumanAIItemType,
-    kSniperRifleHumanAIItemType,
-    kGrenadeHumanAIItemType,
-    kDemoChargeHumanAIItemType,
-    kAT4HumanAIItemType,
-    kLaserDesignatorHumanAIItemType,
-};
 
 // What the weapon handling sees of the soldier in one frame; the soldier AI fills it from
 // the body, the tests by hand.

@@ -94,6 +94,11 @@ public:
     bool GetSuppressFlag() const override { return mSuppressFlag; }
     bool IsHoldingAT4() const override { return mAT4; }
     void SetProgressPoint(const KQVector3& point) override { mProgressPoint = point; }
+    std::int32_t GetLastFireTeamIndex() const override { return mLastTeam; }
+    bool HasJoinedKorrinTeam() const override { return mJoined; }
+    bool IsEscortable() const override { return mEscortable; }
+    bool HasItemType(std::int32_t type) const override { return type >= 0 && type < 8 && mItems[type]; }
+    void Peek(bool left) override { mPeeks.push_back(left); }
     std::uint32_t mID;
     VokSimController* mBody = nullptr;
     FireTeamAI* mTeam = nullptr;
@@ -113,6 +118,12 @@ public:
     // Down but alive (incapacitated): not available.
     bool mDown = false;
     std::vector<KQVector3> mRoute;
+    // The squad orders' questions.
+    std::int32_t mLastTeam = -1;
+    bool mJoined = false;
+    bool mEscortable = false;
+    bool mItems[8] = {};
+    std::vector<bool> mPeeks;
 };
 
 class CountingPathFinder : public IPathFinder {

@@ -24,11 +24,7 @@ namespace {
 
 using tavrin::test::PlayRun;
 
-std::size_t CountOf(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-    return count;
-}
+using tavrin::test::CountOf;
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -70,36 +66,6 @@ public:
         return CountOf(Program().Log(), "Status is Running") > 0;
     }
 
-    // What "report" writes to the log: its lines (a unit's name and ": ", or an AI's name and
-    // ": dumping behaviors...", and with behaviours each behaviour's tab and name), between the
-    // "aimem" lines sent before and after it.
-    std::string Report(bool behaviors = false) {
-        const std::string end = "Behaviors in use = ";
-        const std::size_t seen = CountOf(Program().Log(), end);
-        Send("aimem");
-        Send("report");
-        Send("aimem");
-        for (int i = 0; i < 500; ++i) {
-            const std::string log = Program().Log();
-            if (CountOf(log, end) >= seen + 2) {
-                std::size_t at = 0;
-                for (std::size_t k = 0; k <= seen; ++k) at = log.find(end, at) + 1;
-                const std::size_t stop = log.find(end, at);
-                std::istringstream lines(log.substr(at, stop - at));
-                std::string line, report;
-                std::getline(lines, line);  // the rest of the first "aimem" line
-                while (std::getline(lines, line)) {
-                    const bool unit = line.size() >= 2 && line.compare(line.size() - 2, 2, ": ") == 0;
-                    const bool behavior = behaviors && !line.empty() && line[0] == '\t';
-                    if (unit || behavior || line.find(": dumping behaviors...") != std::string::npos)
-                        report += line + "\n";
-                }
-                return report;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return std::string();
-    }
 };
 
 TEST(PlayAIManager, EveryUnitOfTheMissionHasItsAI) {

@@ -6,6 +6,9 @@
 #include <csignal>
 #include <cstdint>
 #include <memory>
+#include <sstream>
+#include <thread>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,12 @@
 #include "support/RemoteConsoleLink.h"
 
 namespace tavrin::test {
+
+inline std::size_t CountOf(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
 
 class ConsolePlayRun {
 public:
@@ -41,6 +50,37 @@ public:
     std::string Send(const std::string& line) { return SendConsoleLine(*mTool, line); }
     // The console's next line (empty after the time-out), for answers of more than one line.
     std::string ReadLine(int timeoutMs) { return mTool->ReadLine(timeoutMs); }
+
+    // What "report" writes to the log: its lines (a unit's name and ": ", or an AI's name and
+    // ": dumping behaviors...", and with behaviours each behaviour's tab and name), between the
+    // "aimem" lines sent before and after it.
+    std::string Report(bool behaviors = false) {
+        const std::string end = "Behaviors in use = ";
+        const std::size_t seen = CountOf(mRun.Log(), end);
+        Send("aimem");
+        Send("report");
+        Send("aimem");
+        for (int i = 0; i < 500; ++i) {
+            const std::string log = mRun.Log();
+            if (CountOf(log, end) >= seen + 2) {
+                std::size_t at = 0;
+                for (std::size_t k = 0; k <= seen; ++k) at = log.find(end, at) + 1;
+                const std::size_t stop = log.find(end, at);
+                std::istringstream lines(log.substr(at, stop - at));
+                std::string line, report;
+                std::getline(lines, line);  // the rest of the first "aimem" line
+                while (std::getline(lines, line)) {
+                    const bool unit = line.size() >= 2 && line.compare(line.size() - 2, 2, ": ") == 0;
+                    const bool behavior = behaviors && !line.empty() && line[0] == '\t';
+                    if (unit || behavior || line.find(": dumping behaviors...") != std::string::npos)
+                        report += line + "\n";
+                }
+                return report;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::string();
+    }
 
     // The exit status after the interrupt signal.
     int Stop() {

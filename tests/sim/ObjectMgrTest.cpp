@@ -89,8 +89,8 @@ public:
 class Soldier : public Crate, public IVokTeamMember {
 public:
     std::uint16_t GetClassID() const override { return kClassID_TestSoldier; }
-    std::uint32_t GetTeamIndex() const override { return mTeam; }
-    std::uint32_t GetMemberIndex() const override { return mMember; }
+    std::uint32_t GetFireTeamIndex() const override { return mTeam; }
+    std::uint32_t GetFireTeamMemberIndex() const override { return mMember; }
     void SetPlatoonIndex(std::uint32_t index) override { mPlatoon = index; }
     void SetTeamIndex(std::uint32_t index) override { mTeam = index; }
     void SetMemberIndex(std::uint32_t index) override { mMember = index; }

@@ -357,6 +357,14 @@ void SimHuman::UpdateInvulnerabilityTimer() {
     mFrame.invulnerabilityTick = now;
 }
 
+float SimHuman::TimeLeftBeforeDOA() const {
+    if (!mIsIncapacitated || mIncapacitationStartTime < 0.0f) return -1.0f;
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const CombatModelFile* combat = data ? data->GetCombatModel() : nullptr;
+    const float bleedOut = combat ? combat->GetIncapacitationTimeBeforeDeath() : kBleedOutTime;
+    return bleedOut - (Now() - mIncapacitationStartTime + mIncapacitatedTimeBeforeTreatment);
+}
+
 void SimHuman::UpdateBleedOut() {
     if (mPatient && (!mHumanMotion || mHumanMotion->GetCurrentStateID() != HumanMotion::kState_PlayDoctor))
         mPatient->ResumeIncapacitationClock();

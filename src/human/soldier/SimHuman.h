@@ -16,6 +16,7 @@
 #include "human/reticule/Reticule.h"
 #include "human/state/SimHumanState.h"
 #include "sim/objects/ISimHuman.h"
+#include "sim/objects/IVokTeamMember.h"
 #include "sim/objects/ISimHumanControl.h"
 #include "sim/objects/ISimHumanRespawn.h"
 #include "sim/objects/ISimVehicleRider.h"
@@ -51,7 +52,8 @@ class SimHuman : public VokSimController,
                  public IReticuleOwner,
                  public ISimHumanControl,
                  public ISimHumanRespawn,
-                 public ISimVehicleRider {
+                 public ISimVehicleRider,
+                 public IVokTeamMember {
 public:
     // Stances (mStance).
     static constexpr std::uint32_t kUprightStanceType = 0;
@@ -203,6 +205,18 @@ public:
     std::int32_t GetPlatoonID() const override { return mPlatoonID; }
     std::int32_t GetFireTeamID() const override { return mFireTeamID; }
     std::int32_t GetMemberIndex() const override { return mMemberIndex; }
+    // ---- IVokTeamMember: the object manager's membership messages (455, 458, 459).
+    std::uint32_t GetFireTeamIndex() const override { return static_cast<std::uint32_t>(mFireTeamID); }
+    std::uint32_t GetFireTeamMemberIndex() const override { return static_cast<std::uint32_t>(mMemberIndex); }
+    void SetPlatoonIndex(std::uint32_t index) override { mPlatoonID = static_cast<std::int32_t>(index); }
+    void SetTeamIndex(std::uint32_t index) override { mFireTeamID = static_cast<std::int32_t>(index); }
+    void SetMemberIndex(std::uint32_t index) override { mMemberIndex = static_cast<std::int32_t>(index); }
+    // A soldier moving into the player's squad is a squad member from now on; one leaving it
+    // is not.
+    void SetMovingToPlayerSquad(bool moving) override {
+        mControlFlags = static_cast<std::uint8_t>(moving ? (mControlFlags | kControl_SquadMember) & ~kControl_NotSquadMember
+                                                         : (mControlFlags & ~kControl_SquadMember) | kControl_NotSquadMember);
+    }
     std::int32_t GetReportedAlertLevel() const override { return mReportedAlertLevel; }
     void SetReportedAlertLevel(std::int32_t level) override { mReportedAlertLevel = level; }
     std::uint8_t GetPlayerNdx() const override { return mControllerIdx; }
@@ -913,6 +927,7 @@ public:
     // Seconds left before an incapacitated soldier dies; -1 while the clock is stopped.
     float GetIncapacitationTimeLeft() const;
     float GetIncapacitatedTimeBeforeTreatment() const { return mIncapacitatedTimeBeforeTreatment; }
+    float TimeLeftBeforeDOA() const override;
     float GetIncapacitationStartTime() const { return mIncapacitationStartTime; }
     SimHuman* GetPatient() const { return mPatient; }
     // kMsgID_HumanHealed, from the master: the soldier is back up.

@@ -58,6 +58,9 @@ public:
     virtual bool IsSelectedItemFromKit() const = 0;
     virtual std::int32_t GetHealthStatus() const = 0;
     virtual bool IsIncapacitated() const = 0;
+    // Seconds until an incapacitated soldier dies untreated (the combat model's time less the
+    // time he has lain); -1 when he is not incapacitated.
+    virtual float TimeLeftBeforeDOA() const { return -1.0f; }
     virtual bool IsWoundedInHead() const = 0;
     virtual bool IsWoundedInTorso() const = 0;
     virtual bool IsWoundedInLeftArm() const = 0;

@@ -6,8 +6,8 @@
 
 class IVokTeamMember {
 public:
-    virtual std::uint32_t GetTeamIndex() const = 0;
-    virtual std::uint32_t GetMemberIndex() const = 0;
+    virtual std::uint32_t GetFireTeamIndex() const = 0;
+    virtual std::uint32_t GetFireTeamMemberIndex() const = 0;
     virtual void SetPlatoonIndex(std::uint32_t index) = 0;
     virtual void SetTeamIndex(std::uint32_t index) = 0;
     virtual void SetMemberIndex(std::uint32_t index) = 0;

@@ -14,8 +14,8 @@ class ISimSquadOrderAI : public KQServiceSlot<ISimSquadOrderAI> {
 public:
     virtual ~ISimSquadOrderAI() = default;
 
-    // False when the soldier has no platoon AI or the platoon cannot take the order; the
-    // target is the order's object, or null.
-    virtual bool CanPlatoonTakeOrder(std::uint32_t soldierID, const KQVector3& point, VokSimController* target,
-                                     std::uint32_t order) = 0;
+    // False when the commanding soldier has no platoon AI or the platoon cannot take the
+    // order (an order type of SimSquadOrders); the target is the order's object, or null.
+    virtual bool CanIssueOrder(const std::int32_t& commanderID, const KQVector3& targetPos,
+                               VokSimController* targetController, std::int32_t orderType) = 0;
 };

@@ -86,7 +86,8 @@ bool VokSimulationMgr::IsOrderAllowed(std::uint32_t soldierID, const KQVector3& 
     if (IVokStateMgr::Get()->InSinglePlayerMode()) {
         ISimSquadOrderAI* ai = ISimSquadOrderAI::Get();
         VokSimController* targetController = target ? target->GetVokSimController() : nullptr;
-        return ai && ai->CanPlatoonTakeOrder(soldierID, point, targetController, order);
+        const std::int32_t commander = static_cast<std::int32_t>(soldierID);
+        return ai && ai->CanIssueOrder(commander, point, targetController, static_cast<std::int32_t>(order));
     }
     return order != SimSquadOrders::kOrder_EscortHuman;
 }

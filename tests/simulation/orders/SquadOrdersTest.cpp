@@ -74,7 +74,8 @@ public:
 // The platoon AI takes the orders of its set and keeps what it was asked.
 class PlatoonAI : public ISimSquadOrderAI {
 public:
-    bool CanPlatoonTakeOrder(std::uint32_t, const KQVector3&, VokSimController*, std::uint32_t order) override {
+    bool CanIssueOrder(const std::int32_t&, const KQVector3&, VokSimController*, std::int32_t orderType) override {
+        const auto order = static_cast<std::uint32_t>(orderType);
         mAsked.push_back(order);
         return mTakes.count(order) != 0;
     }

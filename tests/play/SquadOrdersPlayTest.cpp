@@ -1,0 +1,90 @@
+// The squad orders in the running game on the first sample mission: the player turns north
+// and taps the team button; the tap's context order, an Advance, goes to his squad. One of
+// his two teammates (half of three, never the player) moves from "_Alpha" into the empty
+// "_Bravo", Bravo's script takes the advance, the player is told "Bravo: Advancing", and the
+// console's "report" and "aimem" show it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "play/ConsolePlayRun.h"
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using tavrin::test::CountOf;
+using tavrin::test::Json;
+namespace m01 = tavrin::test::m01;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(PlaySquadOrders, TheTeamButtonsTapSendsATeammateAdvancingAsBravo) {
+    tavrin::test::ConsolePlayRun run("play-squad-orders");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path trace = run.Program().RunDir() / "orders-trace.json";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/m01_advance.txt";
+    ASSERT_TRUE(run.Start({"--trace", trace.string(), "--input-script", script, "-mission", m01::kMission}))
+        << run.Program().StandardError();
+    // The tap is played at input frame 200; the trace has the order once it is handled.
+    std::string lines;
+    for (int i = 0; i < 6000 && CountOf(lines, "\"kMsgID_LocalTextChat\"") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lines = ReadFile(trace);
+    }
+    const std::string report = run.Report(true);
+    // "aimem" (sent after the report) counts Bravo's three among the behaviours in use.
+    const std::string log = run.Program().Log();
+    const std::size_t count = log.rfind("Behaviors in use = ");
+    EXPECT_EQ(run.Stop(), 130);
+
+    std::vector<Json> advances, changes, chats, signals;
+    std::istringstream in(lines);
+    for (std::string text; std::getline(in, text);) {
+        const Json line = Json::parse(text, nullptr, false);
+        if (line.is_discarded()) continue;
+        if (!line.contains("msg")) continue;
+        const std::string name = line["msg"];
+        if (name == "kMsgID_OrderAdvance") advances.push_back(line);
+        if (name == "kMsgID_HumanChangeTeams") changes.push_back(line);
+        if (name == "kMsgID_LocalTextChat") chats.push_back(line);
+        if (name == "kMsgID_RequestHandSignal") signals.push_back(line);
+    }
+    ASSERT_EQ(advances.size(), 1u) << "the tap gives one order";
+    const std::uint32_t commander = advances[0]["p"][0];
+    // One teammate of the player's fire team 0 into fire team 1, member 0.
+    ASSERT_EQ(changes.size(), 1u);
+    const Json& p = changes[0]["p"];
+    EXPECT_EQ(p[2], 0);
+    EXPECT_EQ(p[3], 1);
+    EXPECT_EQ(p[4], 0);
+    EXPECT_NE(p[5].get<std::uint32_t>(), commander) << "never the player";
+    ASSERT_EQ(chats.size(), 1u);
+    EXPECT_EQ(chats[0]["p"][2], "Bravo: Advancing");
+    ASSERT_EQ(signals.size(), 1u);
+    EXPECT_EQ(signals[0]["p"][1], 6) << "the advance's hand signal";
+
+    // Bravo holds one member and what is left of the advance's behaviours.
+    const std::size_t bravo = report.find("_Bravo: dumping behaviors...\n");
+    ASSERT_NE(bravo, std::string::npos) << report;
+    const std::size_t charlie = report.find("_Charlie: dumping behaviors...\n");
+    const std::string bravoPart = report.substr(bravo, charlie - bravo);
+    // The team's move and the order's marker run first (and may be done by the report); the
+    // conditional take-cover stays behind them.
+    EXPECT_NE(bravoPart.find("\tTeamTakeCoverBehavior"), std::string::npos) << bravoPart;
+    EXPECT_EQ(CountOf(bravoPart, ": dumping behaviors...\n"), 2u) << "the team and its one member: " << bravoPart;
+    ASSERT_NE(count, std::string::npos);
+    EXPECT_GE(std::stoi(log.substr(count + std::strlen("Behaviors in use = "))), 3);
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos)
+        << run.Program().StandardError();
+}
+
+}  // namespace
