@@ -105,6 +105,7 @@ public:
     void SetAlertLocked(bool on) { mAlertLocked = on; }
     bool IsAlertLocked() const override { return mAlertLocked; }
     void SetAwarenessFrozen(bool on) { mAwarenessFrozen = on; }
+    bool IsAwarenessFrozen() const { return mAwarenessFrozen; }
     void SetGunLocked(bool on) { mGunLocked = on; }
     bool IsGunLocked() const { return mGunLocked; }
     void SetWeaponLowered(bool on) { mWeaponLowered = on; }

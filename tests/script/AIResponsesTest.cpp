@@ -286,18 +286,19 @@ TEST_F(AIResponsesTest, RespawnRecordsAreMadeChangedWithinTheirBoundsAndRemoved)
 
 // ---- AI control
 
+// The team's AI goes off; its members stop updating what they know and lose their scripts.
 TEST_F(AIResponsesTest, TeamAIOffEmptiesTheScriptsAndOnDoesNotRestoreThem) {
     TeamAI(0)->PushFront(CaptiveBehavior::Allocate());
     Human(10)->PushFront(CaptiveBehavior::Allocate());
     Human(11)->PushFront(HostageBehavior::Allocate());
     Perform(61, {kTeamID});
     EXPECT_TRUE(TeamAI(0)->IsAIOff());
-    EXPECT_TRUE(Human(10)->IsAIOff() && Human(11)->IsAIOff());
+    EXPECT_TRUE(Human(10)->IsAwarenessFrozen() && Human(11)->IsAwarenessFrozen());
     EXPECT_TRUE(TeamAI(0)->IsScriptEmpty() && Human(10)->IsScriptEmpty() && Human(11)->IsScriptEmpty());
     EXPECT_EQ(Behavior::mInUse, inUse_);
     EXPECT_TRUE(Logged("Script Trace: Toggled OFF team AI for Gate"));
     Perform(60, {kTeamID});
-    EXPECT_FALSE(TeamAI(0)->IsAIOff() || Human(10)->IsAIOff());
+    EXPECT_FALSE(TeamAI(0)->IsAIOff() || Human(10)->IsAwarenessFrozen());
     EXPECT_TRUE(Human(10)->IsScriptEmpty());
     EXPECT_TRUE(Logged("Script Trace: Toggled ON team AI for Gate"));
 
