@@ -716,15 +716,23 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
     const auto command = [&](const std::string& line, const std::string& printed) {
         return ConsoleCommand(run, tool, line, printed, "", 3000);
     };
-    const auto same = [](const std::vector<ListedObject>& a, const std::vector<ListedObject>& b, float tolerance) {
+    // Objects the mission moves (a walking patrol, a driven truck) are compared by what they
+    // are, the others where they are too: the game runs on between the listings.
+    const auto same = [](const std::vector<ListedObject>& a, const std::vector<ListedObject>& b, float tolerance,
+                         const std::vector<const std::vector<ListedObject>*>& earlier = {}) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
             if (a[i].id != b[i].id || a[i].classID != b[i].classID || a[i].team != b[i].team ||
                 a[i].alert != b[i].alert || a[i].disabled != b[i].disabled)
                 return false;
-            if (std::fabs(a[i].x - b[i].x) > tolerance || std::fabs(a[i].y - b[i].y) > tolerance ||
-                std::fabs(a[i].z - b[i].z) > tolerance)
-                return false;
+            const auto apart = [&](const ListedObject& p, const ListedObject& q, float by) {
+                return std::fabs(p.x - q.x) > by || std::fabs(p.y - q.y) > by || std::fabs(p.z - q.z) > by;
+            };
+            bool moves = false;
+            for (const std::vector<ListedObject>* listing : earlier)
+                moves = moves || (listing->size() == a.size() && apart(a[i], (*listing)[i], 0.01f));
+            if (moves) continue;
+            if (apart(a[i], b[i], tolerance)) return false;
         }
         return true;
     };
@@ -756,6 +764,7 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
     int refused = 0, loaded = 0;
     for (const unsigned at : flips) {
         const std::vector<ListedObject> was = ParseObjects(command("objects", "objects"));
+        const std::vector<ListedObject> wasAgain = ParseObjects(command("objects", "objects"));
         const std::string result = command("loadmission flip " + std::to_string(at), "loadmission: ");
         const std::vector<ListedObject> now = ParseObjects(command("objects", "objects"));
         // No answer: the program ended (the terminal has its report) or hangs; either way the
@@ -767,7 +776,7 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
         }
         if (Has(result, "refused")) {
             ++refused;
-            EXPECT_TRUE(same(was, now, 0.25f)) << "flip at " << at << ": " << result;
+            EXPECT_TRUE(same(wasAgain, now, 0.25f, {&was, &before})) << "flip at " << at << ": " << result;
         } else {
             ++loaded;
             EXPECT_TRUE(Has(result, "loaded")) << result;
