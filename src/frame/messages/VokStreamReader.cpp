@@ -75,7 +75,7 @@ KQPlayerIDSet VokStreamReader::PlayerSet() {
         if (!mOk || system == -1) break;
         const auto players = Get<std::uint8_t>();
         if (!mOk) break;
-        if (!KQPlayerIDSet::IsMemberID(system)) {
+        if (!KQPlayerIDSet::IsStorableID(system)) {
             KQChannelLine(0, mWho, " - player set names system ", static_cast<std::int32_t>(system), ", skipped");
             continue;
         }

@@ -169,12 +169,6 @@ void KQPlayerIDSet::Write(std::ostream& out) const {
         KQWriteChar(out, &id);
         KQWriteByte(out, &mEntries[system].mPlayers);
     }
-    for (const KQSystemIDValue pseudo : {kSystemID_JournalRecorder, kSystemID_JournalPlayer}) {
-        if (!KQSystemID::SetIncludesID(mSystemList, pseudo)) continue;
-        const std::uint8_t none = 0;
-        KQWriteChar(out, &pseudo);
-        KQWriteByte(out, &none);
-    }
     const std::int8_t terminator = kSystemID_Undefined;
     KQWriteChar(out, &terminator);
 }
@@ -189,10 +183,6 @@ bool KQPlayerIDSet::Read(std::istream& in) {
         std::uint8_t players = 0;
         KQReadByte(in, &players);
         if (!in) break;
-        if (IsPseudoSystemID(system)) {
-            mSystemList = KQSystemID::GetSetWithID(mSystemList, system);
-            continue;
-        }
         // A bad id from outside must not index past the entries: skip its pair.
         if (!IsStorableID(system)) {
             LogRefusedSystemID("Read", system);

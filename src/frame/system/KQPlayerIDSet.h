@@ -67,10 +67,11 @@ public:
     // 0 for more players.
     static std::uint8_t GetControllerMask(std::uint32_t numPlayers, const KQPlayerID* players);
 
-    // Binary form: for each present system in ascending id its id (signed byte) and its
-    // player bits (byte, 0 for a pseudo system), then the byte 0xFF. Read skips, with a log
-    // line, pairs whose system id the set cannot hold; a failed read leaves the set empty
-    // and returns false.
+    // Binary form: for each present system 0 to 17 in ascending id its id (signed byte) and
+    // its player bits (byte), then the byte 0xFF. The journal's systems join only on this
+    // console and are not written. Read skips, with a log line, pairs whose system id is
+    // outside 0 to 17 (the journal's too: no file or peer names them); a failed read leaves
+    // the set empty and returns false.
     void Write(std::ostream& out) const;
     bool Read(std::istream& in);
 

@@ -234,14 +234,14 @@ TEST_F(PlayerIDSetTest, TheJournalSystemsAreMembersWithoutPlayers) {
     EXPECT_TRUE(set.IncludesPlayer(KQPlayerID::Make(kSystemID_JournalRecorder, 0)));
     EXPECT_TRUE(set.HasPlayer(kSystemID_JournalPlayer, 3));
 
-    // Written after the consoles with players, each with no player bits, and read back.
-    std::ostringstream out;
-    set.Write(out);
-    EXPECT_EQ(out.str(), Bytes({0x01, 0x01, 0x3D, 0x00, 0x3E, 0x00, 0xFF}));
-    std::istringstream in(out.str());
+    // They join on this console only: never written, and refused when bytes name them.
+    EXPECT_EQ(Written(set), Bytes({0x01, 0x01, 0xFF}));
+    std::istringstream in(Bytes({0x01, 0x01, 0x3D, 0x00, 0xFF}));
     KQPlayerIDSet back;
     EXPECT_TRUE(back.Read(in));
-    EXPECT_EQ(back, set);
+    EXPECT_EQ(back.GetSystemIDSet(), KQSystemIDSet{1} << 1);
+    EXPECT_NE(log_.Text().find("KQPlayerIDSet::Read() : system id 61 "), std::string::npos);
+    log_.Clear();
 
     EXPECT_EQ(KQPlayerIDSet::ExtractSystem(set, kSystemID_JournalRecorder).GetSystemIDSet(), KQSystemIDSet{1} << 61);
     KQPlayerIDSet other;
