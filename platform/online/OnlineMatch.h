@@ -64,9 +64,9 @@ void OnlineTaskClose(OnlineTaskHandle task);
 // The results of an ended search (valid until the task is closed).
 std::int32_t OnlineMatchSearchGetResults(OnlineTaskHandle task, const OnlineSearchResult* const** results,
                                          std::uint32_t* count);
-// The result's attributes into values laid out one after another, each of its spec's length
-// (an integer as 8 bytes, a string as wide characters cut to the length, zero-filled). An error
-// for a count or a type that does not match the specs.
+// The result's attributes into values laid out one after another, each as long as its
+// attribute's description says (an integer as 8 bytes, a string as wide characters cut to the
+// length, zero-filled). An error for a count or a type that does not match the descriptions.
 std::int32_t OnlineMatchSearchParse(const OnlineSearchResult& result, std::uint32_t numSpecs,
                                     const OnlineAttributeSpec* specs, void* values);
 

@@ -37,7 +37,7 @@ public:
     static constexpr std::uint32_t kMinJoinableBandwidth = 65536;
     static constexpr float kBandwidthProbeLimit = 10.0f;
 
-    // One result parser: the attribute specifications and the values a result fills.
+    // One result parser: the attributes it expects, described, and the values a result fills.
     class ResultParser {
     public:
         virtual ~ResultParser() = default;
