@@ -23,6 +23,7 @@
 #include "sim/objects/IInventoryItem.h"
 #include "state/IVokDataMgr.h"
 #include "state/VokConstants.h"
+#include "unitai/HumanAIServices.h"
 #include "unitai/HumanAIText.h"
 #include "unitai/PathFinder.h"
 #include "unitai/GroundVehicleAI.h"
@@ -91,6 +92,7 @@ bool IsNightMission() { return false; }
 void HumanAIFactory::Install() {
     static HumanAIFactory factory;
     IHumanAIFactory::Set(&factory);
+    HumanAIServices::Install();
 }
 
 VehicleAIBase* HumanAIFactory::CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t kind) {
@@ -107,6 +109,7 @@ HumanAI::HumanAI(std::uint32_t gameObjectID)
     : mControllerID(gameObjectID),
       mDesiredState(new SimHumanState()),
       mAwareness(*this),
+      mCombat(this),
       mTurnVelocity(AIParam(AIParams::aipLazyTurnVelocity)),
       mBehaviorName(kEmptyName) {
     for (std::int32_t& id : mThreatStatusIDs) id = -1;
