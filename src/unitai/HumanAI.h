@@ -237,6 +237,7 @@ public:
     void AddAllClearSuppression() override { OnAllClear(); }
     void AddFriendDeathSuppression(std::int32_t count) override { OnFriendDeath(count); }
     float GetSuppression() const { return mSuppression; }
+    void SetSuppression(float value) { mSuppression = value; }
     std::uint32_t GetSuppressionEvents() const { return mSuppressionEvents; }
     // Bleeds the value off over the frame and sends a changed level (step 12).
     void UpdateSuppression();

@@ -276,21 +276,23 @@ VokSimController* HumanAICombat::FindVehicleTarget(bool pushBehavior) {
 // --- The shot
 
 float HumanAICombat::RangeAccuracy(const GunFile& gun, float d) {
+    const float ranges[3] = {gun.GetRangeMaxDistance(GunFile::kShortRange), gun.GetRangeMaxDistance(GunFile::kMediumRange),
+                             gun.GetRangeMaxDistance(GunFile::kLongRange)};
+    const float accuracies[3] = {gun.GetAccuracyAtRange(GunFile::kShortRange), gun.GetAccuracyAtRange(GunFile::kMediumRange),
+                                 gun.GetAccuracyAtRange(GunFile::kLongRange)};
+    return RangeAccuracy(ranges, accuracies, d);
+}
+
+float HumanAICombat::RangeAccuracy(const float (&ranges)[3], const float (&accuracies)[3], float d) {
     const float pointBlank = AIParam(AIParams::aipPointBlankRange);
     const float pointBlankAccuracy = AIParam(AIParams::aipPointBlankAccuracy);
-    const float shortRange = gun.GetRangeMaxDistance(GunFile::kShortRange);
-    const float mediumRange = gun.GetRangeMaxDistance(GunFile::kMediumRange);
-    const float longRange = gun.GetRangeMaxDistance(GunFile::kLongRange);
-    const float shortAccuracy = gun.GetAccuracyAtRange(GunFile::kShortRange);
-    const float mediumAccuracy = gun.GetAccuracyAtRange(GunFile::kMediumRange);
-    const float longAccuracy = gun.GetAccuracyAtRange(GunFile::kLongRange);
-    KQASSERT_TEXT(pointBlank < shortRange, "pointBlank < shortRange");
-    KQASSERT_TEXT(shortRange < mediumRange, "shortRange < mediumRange");
-    KQASSERT_TEXT(mediumRange < longRange, "mediumRange < longRange");
+    KQASSERT_TEXT(pointBlank < ranges[0], "pointBlank < shortRange");
+    KQASSERT_TEXT(ranges[0] < ranges[1], "shortRange < mediumRange");
+    KQASSERT_TEXT(ranges[1] < ranges[2], "mediumRange < longRange");
     if (d < pointBlank) return pointBlankAccuracy;
-    if (d < shortRange) return Between(d, pointBlank, pointBlankAccuracy, shortRange, shortAccuracy);
-    if (d < mediumRange) return Between(d, shortRange, shortAccuracy, mediumRange, mediumAccuracy);
-    if (d < longRange) return Between(d, mediumRange, mediumAccuracy, longRange, longAccuracy);
+    if (d < ranges[0]) return Between(d, pointBlank, pointBlankAccuracy, ranges[0], accuracies[0]);
+    if (d < ranges[1]) return Between(d, ranges[0], accuracies[0], ranges[1], accuracies[1]);
+    if (d < ranges[2]) return Between(d, ranges[1], accuracies[1], ranges[2], accuracies[2]);
     return AIParam(AIParams::aipOutOfRangeAccuracy);
 }
 

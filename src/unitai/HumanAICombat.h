@@ -91,8 +91,10 @@ public:
     VokSimController* FindVehicleTarget(bool pushBehavior);
 
     // The pieces of the shot, open for the tests.
-    // The gun data's accuracy at distance d (point blank, the three ranges, out of range).
+    // The gun data's accuracy at distance d (point blank, the three ranges, out of range);
+    // the short, medium and long ranges and their accuracies as the gun data holds them.
     static float RangeAccuracy(const GunFile& gun, float d);
+    static float RangeAccuracy(const float (&ranges)[3], const float (&accuracies)[3], float d);
     // The range accuracy times the seven multipliers in their order.
     static float HitChance(const HumanAIShotFactors& factors);
     // The body part a hit aims at for a uniform r in [0, 1).

@@ -187,13 +187,15 @@ struct Pair {
 };
 
 // Plays both runs of the pair to the frame: `with` on the pad script, `without` on the same
-// script without the lines that press or release the trigger's button.
+// script without the lines that press or release the trigger's button; the AI is off in
+// both, so that only the player's own shots make what they compare.
 #define PLAY_PAIR_OR_SKIP(runs, script, button, frames, frame)                                            \
     do {                                                                                                   \
         if (!(runs).with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";                 \
-        int pairStatus = (runs).with.Play(script, frames, frame);                                          \
+        int pairStatus = (runs).with.Play(script, frames, frame, {"toggleAI"});                            \
         SHOT_OR_SKIP((runs).with, pairStatus);                                                             \
-        pairStatus = (runs).without.Play((runs).without.WithoutButton(script, button), frames, frame);     \
+        pairStatus = (runs).without.Play((runs).without.WithoutButton(script, button), frames, frame,       \
+                                         {"toggleAI"});                                                    \
         SHOT_OR_SKIP((runs).without, pairStatus);                                                          \
     } while (0)
 
