@@ -99,6 +99,8 @@ TEST(PlayDestructibles, ABigShotBreaksTheWaterTank) {
         ASSERT_TRUE(run.Start({"--trace", trace.string(), "--frames", "600", "--input-script", script, "-mission",
                                tavrin::test::m01::kMission}))
             << run.Program().StandardError();
+        // The player's round alone: the sides' fighting would put more into the tank.
+        run.SendAfterLoad("toggleAI");
         if (c.bigShot) run.Send("BigShot");
         // The program ends by itself after its frames.
         for (int i = 0; i < 1200 && TraceMessages(trace, "kMsgID_Quit").empty(); ++i)

@@ -85,7 +85,8 @@ TEST(PlayScreenEffects, NightVisionTurnsTheViewGreenWithItsGrain) {
 TEST(PlayScreenEffects, TheConsolesFadeToBlackBlacksTheViewASecondLater) {
     ShotRun run("fade");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const int status = run.Play("", 400, 390, {"fadeToBlack"});
+    // Without the sides' fighting: the fade alone darkens the view.
+    const int status = run.Play("", 400, 390, {"toggleAI", "fadeToBlack"});
     SHOT_OR_SKIP(run, status);
     const int faded = run.FrameOf("kMsgID_TriggerOverlay");
     ASSERT_GT(faded, 0) << "the overlay message";
