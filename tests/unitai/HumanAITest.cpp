@@ -10,11 +10,13 @@
 
 #include "ai/FireTeamAI.h"
 #include "ai/VokAIMgr.h"
+#include "data/map/EnvironmentFile.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/VokStreamReader.h"
 #include "human/collision/CollisionFixture.h"
 #include "human/state/SimHumanState.h"
 #include "simulation/CombatFixture.h"
+#include "state/IVokDataMgr.h"
 #include "unitai/HumanAI.h"
 
 namespace {
@@ -29,7 +31,7 @@ protected:
                           kMsgID_AnalogLook, kMsgID_UseItem, kMsgID_ChangeMagazine, kMsgID_SelectSlot0, kMsgID_SelectSlot1,
                           kMsgID_NextSelective, kMsgID_PerformAction, kMsgID_AnalogMove, kMsgID_AnalogStep,
                           kMsgID_SetDoHumanCollisions, kMsgID_SetDoTreeCollisions, kMsgID_SetHumanSpeedMultiplier,
-                          kMsgID_ControllerIsInvalidTarget, kMsgID_SetControllerDetectable});
+                          kMsgID_ControllerIsInvalidTarget, kMsgID_SetControllerDetectable, kMsgID_ToggleNightVision});
     }
     void TearDown() override {
         recorder_.Stop();
@@ -487,6 +489,51 @@ TEST_F(HumanAITest, AStreamOfEightRoutePointsIsRefused) {
     VokStreamReader reader(in, "soldier AI");
     HumanAI back(0);
     EXPECT_FALSE(back.Read(reader));
+}
+
+// A data manager whose mission environment the test sets: its night flag and prone rule.
+class MissionData : public IVokDataMgr {
+public:
+    MissionData() : mPrevious(IVokDataMgr::Set(this)) {}
+    ~MissionData() override { IVokDataMgr::Set(mPrevious); }
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    EnvironmentFile* GetEnvironmentFile() override { return &mEnvironment; }
+    EnvironmentFile mEnvironment;
+
+private:
+    IVokDataMgr* mPrevious;
+};
+
+TEST_F(HumanAITest, TheMissionsNightAndProneRulesReachTheirSoldiers) {
+    BuildFlatMesh();
+    MissionData data;
+    data.mEnvironment.SetNightVision(true);
+    data.mEnvironment.SetProneRestricted(true);
+    // The test's team is a scripted one; the player's squad is not.
+    FireTeamAI player{0, 0, 1};
+    player.SetScriptControlled(false);
+    HumanAI& squad = Enlisted(200, KQVector3(5, 5, 0));
+    HumanAI& enemy = Enlisted(201, KQVector3(9, 5, 0));
+    squad.SetFireTeam(&player);
+    for (HumanAI* ai : {&squad, &enemy}) ai->SetDesiredStance(2, -0.01f);
+    Tick();
+    Frame(squad);
+    Frame(enemy);
+    EXPECT_EQ(squad.GetDesiredStance(), 2) << "the player's squad lies down where it likes";
+    EXPECT_EQ(enemy.GetDesiredStance(), 1) << "the scripted soldier crouches where he can";
+    ASSERT_EQ(recorder_.Count(kMsgID_ToggleNightVision), 1u) << "only the squad takes the night from the mission";
+    EXPECT_EQ(recorder_.Last(kMsgID_ToggleNightVision)->GetPayloadULong(0), 200u);
+    Deliver(*squad.GetSimHuman());
+    ASSERT_TRUE(squad.GetSimHuman()->IsNightVisionOn());
+    recorder_.Clear();
+    Tick();
+    Frame(squad);
+    EXPECT_EQ(recorder_.Count(kMsgID_ToggleNightVision), 0u) << "on, it stays on";
+    data.mEnvironment.SetNightVision(false);
+    Tick();
+    Frame(squad);
+    EXPECT_EQ(recorder_.Count(kMsgID_ToggleNightVision), 1u) << "a day mission turns it off";
 }
 
 }  // namespace
