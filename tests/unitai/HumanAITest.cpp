@@ -536,4 +536,38 @@ TEST_F(HumanAITest, TheMissionsNightAndProneRulesReachTheirSoldiers) {
     EXPECT_EQ(recorder_.Count(kMsgID_ToggleNightVision), 1u) << "a day mission turns it off";
 }
 
+TEST_F(HumanAITest, TheBackblastZoneAndItsHysteresis) {
+    // The shooter at the origin faces +x; his back-blast runs 4 m back, 1 m either side.
+    const KQVector3 start(0, 0, 0), end(-4, 0, 0);
+    const struct {
+        const char* why;
+        KQVector3 at;
+        bool avoiding, strafes;
+    } cases[] = {
+        {"inside, left of the axis", KQVector3(-2, 0.5f, 0), false, true},
+        {"in front of the shooter", KQVector3(1, 0, 0), false, false},
+        {"past the zone's end", KQVector3(-4.4f, 0, 0), false, false},
+        {"past it, but already clearing: 1.2 times the length", KQVector3(-4.4f, 0, 0), true, true},
+        {"beside it", KQVector3(-2, 1.1f, 0), false, false},
+        {"beside it, but already clearing: 1.25 times the width", KQVector3(-2, 1.1f, 0), true, true},
+    };
+    std::uint32_t id = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        HumanAI& ai = Enlisted(id++, c.at);
+        if (c.avoiding) {
+            // A vehicle's warning keeps him stepping aside this frame.
+            ai.SetWarningVehicleID(77);
+            Frame(ai);
+            ASSERT_TRUE(ai.IsAvoidingVehicle());
+        }
+        ai.ResetDesiredState();
+        EXPECT_EQ(ai.StrafeFromBackblast(start, end, 1.0f), c.strafes);
+        EXPECT_EQ(ai.GetDesiredState()->IsMoving(), c.strafes);
+        if (!c.strafes) continue;
+        EXPECT_NEAR(ai.GetDesiredState()->GetLookDirection().x, 1.0f, 1e-5f) << "he faces the shooter";
+        EXPECT_TRUE(ai.GetDesiredState()->IsMovingLeft()) << "and steps away from the axis";
+    }
+}
+
 }  // namespace
