@@ -210,6 +210,8 @@ public:
     bool AvoidSpot(const KQVector3& spot, float radius, float lookAhead, const KQVector3& goal);
     bool IsAvoidingSpot() const { return mAvoidingSpot; }
     bool FixPosition();
+    // A touching soldier of the other side: the held one's hostage or captive head is told.
+    void RescueByTouch(HumanAI& toucher);
     bool AvoidVehiclesAndBackblast();
     void StepAsideFromVehicle(const KQVector3& position, const KQVector3& direction, float halfWidth);
     bool StrafeFromBackblast(const KQVector3& start, const KQVector3& end, float halfWidth);

@@ -17,6 +17,7 @@
 #include "state/IVokStateMgr.h"
 #include "unitai/HumanAI.h"
 #include "unitai/HumanAIText.h"
+#include "unitai/ITouchRescue.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
@@ -250,6 +251,7 @@ bool HumanAI::FixPosition() {
             SetFollowTarget(toucher);
             toucher->SetFollowTarget(this);
         }
+        RescueByTouch(*toucher);
         if (toucher->mAvoidPriority < lowest) {
             mAvoidTarget = toucher;
             lowest = toucher->mAvoidPriority;
@@ -286,6 +288,18 @@ bool HumanAI::FixPosition() {
     if (VokAIMgr::Get() && VokAIMgr::Get()->IsAIInfoDisplayed()) humanai_text::Show(*mSimHuman, "avoiding character");
     mAvoidTarget = nullptr;
     return true;
+}
+
+void HumanAI::RescueByTouch(HumanAI& toucher) {
+    // A held soldier learns who of the other side reached him: the player's side touching a
+    // scripted hostage, or a scripted captive touched by the player's side.
+    const bool scripted = IsScriptControlled();
+    HumanAI& held = scripted ? *this : toucher;
+    const HumanAI& other = scripted ? toucher : *this;
+    if (scripted && toucher.IsScriptControlled()) return;
+    Behavior* head = held.TopBehavior();
+    if (!head || (head->Type() != kHostageBehaviorType && head->Type() != kCaptiveBehaviorType)) return;
+    if (auto* rescue = dynamic_cast<ITouchRescue*>(head)) rescue->OnTouchedBy(held, other);
 }
 
 bool HumanAI::AvoidVehiclesAndBackblast() {

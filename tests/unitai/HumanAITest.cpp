@@ -18,6 +18,7 @@
 #include "simulation/CombatFixture.h"
 #include "state/IVokDataMgr.h"
 #include "unitai/HumanAI.h"
+#include "unitai/ITouchRescue.h"
 
 namespace {
 
@@ -568,6 +569,77 @@ TEST_F(HumanAITest, TheBackblastZoneAndItsHysteresis) {
         EXPECT_NEAR(ai.GetDesiredState()->GetLookDirection().x, 1.0f, 1e-5f) << "he faces the shooter";
         EXPECT_TRUE(ai.GetDesiredState()->IsMovingLeft()) << "and steps away from the axis";
     }
+}
+
+// A held soldier's behaviour (a hostage's or a captive's) that counts who touched him.
+class HeldBehavior : public Behavior, public ITouchRescue {
+public:
+    explicit HeldBehavior(std::int32_t type) : mType(type) {}
+    const char* GetName() const override { return "HeldBehavior"; }
+    std::int32_t Type() const override { return mType; }
+    std::uint16_t GetClassID() const override { return 950; }
+    void Release() override {
+        Reset();
+        delete this;
+    }
+    void OnTouchedBy(HumanAI& held, const HumanAI& toucher) override { mTouches.push_back({&held, &toucher}); }
+    std::int32_t mType;
+    std::vector<std::pair<const HumanAI*, const HumanAI*>> mTouches;
+};
+
+TEST_F(HumanAITest, AHeldSoldierLearnsWhoOfTheOtherSideTouchedHim) {
+    BuildFlatMesh();
+    HumanAIFactory factory;
+    IHumanAIFactory* previous = IHumanAIFactory::Set(&factory);
+    VokAIMgr* mgr = VokAIMgr::Create();
+    ASSERT_EQ(mgr->Initialize(), 0);
+    ASSERT_TRUE(mgr->CreateCompanyAI(0, "company") && mgr->CreatePlatoonAI(0, 0, "platoon") &&
+                mgr->CreateFireTeamAI(0, 0, 0, "squad", false) && mgr->CreateFireTeamAI(0, 0, 1, "held", true));
+    const struct {
+        const char* why;
+        std::int32_t heldType;
+        bool heldFixes;  // the held soldier's own collision step runs, else the rescuer's
+        bool toucherScripted;
+        bool told;
+    } cases[] = {
+        {"a hostage touched: the rescuer's step tells him", kHostageBehaviorType, false, false, true},
+        {"a captive touched: his own step tells him", kCaptiveBehaviorType, true, false, true},
+        {"another behaviour is told nothing", kRideBehaviorType, false, false, false},
+        {"touched by his own side", kCaptiveBehaviorType, true, true, false},
+    };
+    std::uint32_t id = 500, member[2] = {0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const float y = 5.0f + 2.0f * static_cast<float>(id - 500);
+        SimHuman& held = Soldier(id, KQVector3(5, y, 0));
+        SimHuman& other = Soldier(id + 1, KQVector3(5.9f, y, 0));
+        held.SetControlFlags(SimHuman::kControl_AI);
+        other.SetControlFlags(SimHuman::kControl_AI);
+        ASSERT_TRUE(mgr->CreateHumanAI(0, 0, 1, member[1]++, "held", id));
+        const std::uint32_t toucherTeam = c.toucherScripted ? 1 : 0;
+        ASSERT_TRUE(mgr->CreateHumanAI(0, 0, toucherTeam, member[toucherTeam]++, "rescuer", id + 1));
+        HumanAI* heldAI = HumanAI::Of(mgr->GetHumanAIByID(id));
+        HumanAI* toucherAI = HumanAI::Of(mgr->GetHumanAIByID(id + 1));
+        ASSERT_TRUE(heldAI && toucherAI);
+        heldAI->BindBody(&held);
+        toucherAI->BindBody(&other);
+        auto* behavior = new HeldBehavior(c.heldType);
+        heldAI->PushFront(behavior);
+        // The one whose step runs walks into the other.
+        SimHuman& mover = c.heldFixes ? held : other;
+        Move(mover, KQVector3(c.heldFixes ? 5.4f : 5.5f, y, 0));
+        ASSERT_GT(mover.GetNumCollidedControllers(), 0) << "they touch";
+        for (HumanAI* ai : {heldAI, toucherAI}) ai->ResetDesiredState();
+        (c.heldFixes ? heldAI : toucherAI)->FixPosition();
+        ASSERT_EQ(behavior->mTouches.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(behavior->mTouches[0].first, heldAI);
+            EXPECT_EQ(behavior->mTouches[0].second, toucherAI);
+        }
+        id += 2;
+    }
+    delete mgr;
+    IHumanAIFactory::Set(previous);
 }
 
 }  // namespace
