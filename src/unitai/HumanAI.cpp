@@ -612,6 +612,16 @@ HumanAIWeaponView HumanAI::WeaponView() const {
     return view;
 }
 
+bool HumanAI::IsHoldingAT4() const {
+    // Asked of every platoon member by each soldier's frame: the item in hand alone, not the
+    // whole weapon view.
+    if (!mSimHuman) return false;
+    const std::int8_t selected = mSimHuman->GetCurrentState().GetSelectedItem();
+    if (selected < 0) return false;
+    const auto* item = dynamic_cast<const IInventoryItem*>(mSimHuman->GetItem(selected));
+    return HumanAIInventory::Matches(item, kAT4HumanAIItemType);
+}
+
 void HumanAI::UpdateWeapon() {
     const HumanAIWeaponRequests requests = mHumanAIInventory.Update(WeaponView());
     if (requests.selectSlot >= 0) SelectItemSlot(requests.selectSlot);

@@ -135,7 +135,7 @@ public:
     std::int32_t GetLastFireTeamIndex() const override { return static_cast<std::int32_t>(mLastFireTeamIndex); }
     bool HasItemType(std::int32_t type) const override { return HumanAIInventory::HasItemType(WeaponView(), type); }
     // A loaded rocket launcher in hand: the platoon keeps the others out of its back-blast.
-    bool IsHoldingAT4() const override { return HumanAIInventory::IsItemTypeSelected(WeaponView(), kAT4HumanAIItemType); }
+    bool IsHoldingAT4() const override;
     void SetJoinedKorrinTeam(bool on) { mJoinedKorrinTeam = on; }
     bool IsKorrinJoinPending() const { return mKorrinJoinPending; }
     bool IsWaitingForEscort() const { return mWaitingForEscort; }
