@@ -90,7 +90,7 @@ public:
     // aim at, with an attack pushed when asked; null for any other soldier.
     VokSimController* FindVehicleTarget(bool pushBehavior);
 
-    // The pieces of the shot, open for the tests.
+    // The steps of the shot, open for the tests.
     // The gun data's accuracy at distance d (point blank, the three ranges, out of range);
     // the short, medium and long ranges and their accuracies as the gun data holds them.
     static float RangeAccuracy(const GunFile& gun, float d);
