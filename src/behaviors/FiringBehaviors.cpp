@@ -104,7 +104,8 @@ void EngageThreatBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addE
     HumanAI* human = HumanOf(ai);
     if (!human) return;
     VokSimController* threat = Resolve(mThreat, mThreatID);
-    if (!threat || threat->IsOutOfAction() || !IsOnThreatList(*human, threat)) {
+    // A soldier running to catch up with his player does not stop to fire.
+    if (!threat || threat->IsOutOfAction() || !IsOnThreatList(*human, threat) || human->IsInCatchUpMode()) {
         completed = true;
         return;
     }
@@ -170,7 +171,8 @@ void SuppressBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addEleme
     HumanAICombat& combat = human->GetHumanAICombat();
     VokSimController* threat = Resolve(mThreat, mThreatID);
     const bool hadThreat = mThreatID != kNoID;
-    if (Now() >= mEndTime || combat.IsHoldingFire() || (hadThreat && (!threat || threat->IsOutOfAction()))) {
+    if (Now() >= mEndTime || combat.IsHoldingFire() || human->IsInCatchUpMode() ||
+        (hadThreat && (!threat || threat->IsOutOfAction()))) {
         completed = true;
         return;
     }
