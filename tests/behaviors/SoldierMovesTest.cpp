@@ -1,8 +1,8 @@
 // The soldier's moving behaviours over a simulated soldier on a flat 20 x 20 m mesh: the
 // delay's wait, the location's first run (the merge with the next leg, the goal already
 // reached), its arrival table, a direct leg that never paths or strafes, the stuck cycle, the
-// move mode given back after no path; and a stack of the moving classes written and read back,
-// with the reads that must fail.
+// move mode given back after no path; a ride to no vehicle and a medic without a patient; and
+// a stack of the moving classes written and read back, with the reads that must fail.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,8 +16,10 @@
 #include "behaviors/BehaviorTable.h"
 #include "behaviors/MoveBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
+#include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/VokStreamReader.h"
 #include "human/collision/CollisionFixture.h"
+#include "simulation/CombatFixture.h"
 #include "support/DruvoCapture.h"
 #include "unitai/HumanAI.h"
 
@@ -31,13 +33,13 @@ protected:
         CollisionTest::SetUp();
         BuildFlatMesh();
         BehaviorTable::Install();
-        mgr_ = VokAIMgr::Create();
-        ASSERT_EQ(mgr_->Initialize(), 0);
+        aiMgr_ = VokAIMgr::Create();
+        ASSERT_EQ(aiMgr_->Initialize(), 0);
     }
     void TearDown() override {
         for (auto& ai : ais_) ai->Clear();
         ais_.clear();
-        delete mgr_;
+        delete aiMgr_;
         CollisionTest::TearDown();
     }
     HumanAI& Enlisted(std::uint32_t id, const KQVector3& at) {
@@ -77,7 +79,7 @@ protected:
         return walk;
     }
 
-    VokAIMgr* mgr_ = nullptr;
+    VokAIMgr* aiMgr_ = nullptr;
     FireTeamAI team_{0, 0, 0};
     std::vector<std::unique_ptr<HumanAI>> ais_;
     DruvoCapture link_;
@@ -241,6 +243,34 @@ TEST_F(SoldierMovesTest, TheMoveModeComesBackAfterNoPathAndOnlyWhenOneWasSaved) 
     EXPECT_TRUE(Run(*merged, ai));
     EXPECT_EQ(ai.GetMoveMode(), 0);
     ai.Clear();
+}
+
+// --- ride and medic
+
+TEST_F(SoldierMovesTest, ARideToNoVehicleEndsAtOnceWithNothingSentAndAMedicWithoutPatientWaits) {
+    simulation_test::MessageRecorder sent;
+    sent.Listen({kMsgID_EnterVehicle, kMsgID_ExitVehicle});
+    HumanAI& ai = Enlisted(200, KQVector3(3, 3, 0));
+    RideBehavior* ride = RideBehavior::Allocate();
+    ride->SetVehicleName(KQString("No Such Truck"));
+    EXPECT_TRUE(Run(*ride, ai));
+    ride->Release();
+    mgr_->Update();
+    EXPECT_EQ(sent.Count(kMsgID_EnterVehicle), 0u);
+    sent.Stop();
+
+    MedicBehavior* waiting = MedicBehavior::Allocate();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(Run(*waiting, ai)) << "no patient: never done";
+        Tick();
+    }
+    EXPECT_EQ(waiting->GetMedicState(), MedicBehavior::kFind);
+    waiting->Release();
+
+    MedicBehavior* nobody = MedicBehavior::Allocate();
+    nobody->SetPatientID(4242);
+    EXPECT_TRUE(Run(*nobody, ai)) << "an id that names no soldier ends the treatment";
+    nobody->Release();
 }
 
 // --- stream forms
