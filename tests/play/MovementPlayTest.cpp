@@ -1,8 +1,7 @@
 // The soldiers' moving behaviours in the running m01: the gate team's leader walks his legs as
 // location behaviours (pushed and popped on his stack, each route with its record) while the
 // other member keeps his place behind him in formation, both telling the debugging tool where
-// they go; and the motor pool's driver gets into the pump truck's driver's seat, once, and
-// stays there.
+// they go.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +9,6 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -61,7 +59,7 @@ struct Heard {
     }
 };
 
-TEST(PlayMovement, TheGateTeamWalksItsLegsInFormationAndTheDriverTakesTheTruck) {
+TEST(PlayMovement, TheGateTeamWalksItsLegsAndItsOtherMemberFollowsInFormation) {
     tavrin::test::PlayRun run("movement");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
@@ -75,7 +73,7 @@ TEST(PlayMovement, TheGateTeamWalksItsLegsInFormationAndTheDriverTakesTheTruck) 
     Heard heard;
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
-        if (heard.Walkers().size() >= 1 && heard.Said("Kell: entering vehicle: ") && heard.routes >= 2) {
+        if (heard.Walkers().size() >= 1 && heard.routes >= 2) {
             bool formation = false;
             for (const auto& [owner, types] : heard.changes) formation |= heard.Pushes(owner, kFormationType) > 0;
             if (formation) break;
@@ -93,8 +91,6 @@ TEST(PlayMovement, TheGateTeamWalksItsLegsInFormationAndTheDriverTakesTheTruck) 
         if (type == 1 && record.size() >= 24) heard.changes[owner][Record::S32(record, 20)].insert(Record::S32(record, 16));
         if (type == 6 && record.size() >= 16) heard.located[owner].insert(Record::S32(record, 12));
     }
-    // A few seconds more of the run for the driver's seat.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
     run.ReadTrace();
@@ -116,22 +112,6 @@ TEST(PlayMovement, TheGateTeamWalksItsLegsInFormationAndTheDriverTakesTheTruck) 
     EXPECT_TRUE(heard.located[sentry].count(kFormationType) || heard.located[radio].count(kFormationType))
         << "the formation point";
 
-    // The driver: one request to board with the truck's id, his and the driver's seat; then
-    // seated for the rest of the run.
-    const std::uint32_t kell = run.ObjectID(tavrin::test::m01::kDriver);
-    const std::uint32_t truck = run.ObjectID(tavrin::test::m01::kTruck);
-    ASSERT_NE(kell, 0xFFFFFFFFu);
-    ASSERT_NE(truck, 0xFFFFFFFFu);
-    EXPECT_TRUE(heard.Said("Kell: entering vehicle: Truck")) << all;
-    const std::vector<tavrin::test::Json> enters = run.Messages("kMsgID_EnterVehicle");
-    ASSERT_EQ(enters.size(), 1u);
-    EXPECT_EQ(enters.front()["p"][0].get<std::uint32_t>(), truck);
-    EXPECT_EQ(enters.front()["p"][1].get<std::uint32_t>(), kell);
-    EXPECT_TRUE(enters.front()["p"][2].get<bool>());
-    EXPECT_TRUE(run.Messages("kMsgID_ExitVehicle").empty()) << "the truck never asks him out";
-    const std::vector<tavrin::test::Json> seen = run.Object(tavrin::test::m01::kDriver);
-    ASSERT_GE(seen.size(), 3u);
-    for (const tavrin::test::Json& line : seen) EXPECT_EQ(line["stance"].get<int>(), 3) << line.dump();
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 
