@@ -18,28 +18,33 @@
 class DelayBehavior final : public PooledBehavior<DelayBehavior, kDelayBehaviorType, 87, 1> {
 public:
     static constexpr const char* kName = "DelayBehavior";
+    static constexpr float kDefaultDelay = 20.0f;
+
     void SetDelay(float seconds) { mDelay = seconds; }
     float GetDelay() const { return mDelay; }
+    // Game-clock seconds the wait began; below 0 before the first run.
+    float GetStartTime() const { return mStartTime; }
     void Reset() override {
-        mDelay = 0.0f;
-        mEndTime = -1.0f;
+        mDelay = kDefaultDelay;
+        mStartTime = -1.0f;
         Behavior::Reset();
     }
-    // Waits its seconds from its first run, for any kind of AI.
+    // The first run starts the wait (it never ends there, whatever the delay); done once
+    // more than the delay has passed since. The same for every kind of AI.
     void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override { Wait(completed, addElement); }
     void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override { Wait(completed, addElement); }
     void ExecuteVehicle(AI* ai, bool& completed, Behavior*& addElement) override { Wait(completed, addElement); }
 
 protected:
-    // The delay and the end time (-1 before the first run), floats.
+    // The delay and the start time, floats.
     void WriteFields(std::ostream& out) const override;
     bool ReadFields(VokStreamReader& in) override;
 
 private:
     void Wait(bool& completed, Behavior*& addElement);
 
-    float mDelay = 0.0f;
-    float mEndTime = -1.0f;
+    float mDelay = kDefaultDelay;
+    float mStartTime = -1.0f;
 };
 
 class RunFromExplosionBehavior final
