@@ -25,6 +25,7 @@
 #include "state/VokConstants.h"
 #include "unitai/HumanAIText.h"
 #include "unitai/PathFinder.h"
+#include "unitai/TerrainAnalysis.h"
 #include "unitai/GroundVehicleAI.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/navmesh/NavigationMesh.h"
@@ -91,6 +92,7 @@ bool IsNightMission() { return false; }
 void HumanAIFactory::Install() {
     static HumanAIFactory factory;
     IHumanAIFactory::Set(&factory);
+    TerrainAnalysis::Install();
 }
 
 VehicleAIBase* HumanAIFactory::CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t kind) {
