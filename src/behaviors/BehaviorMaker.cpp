@@ -110,8 +110,8 @@ Behavior* BehaviorMaker::MakeTeamFollow(const KQString& targetName, float range)
 Behavior* BehaviorMaker::MakeRunFromExplosion(const KQVector3& location, float radius, float minRunDistance) {
     return Make<RunFromExplosionBehavior>([&](RunFromExplosionBehavior& b) {
         b.SetExplosionLocation(location);
-        b.SetRadius(radius);
-        b.SetMinRunDistance(minRunDistance);
+        b.SetBlastRadius(radius);
+        b.SetMinCoverDistance(minRunDistance);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "behaviors/MoveBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/RunFromExplosionBehavior.h"
 
 VOK_PLAIN_BEHAVIOR(EngageThreatBehavior, kEngageThreatBehaviorType, 81, 8);
 VOK_PLAIN_BEHAVIOR(SuppressBehavior, kSuppressBehaviorType, 115, 2);

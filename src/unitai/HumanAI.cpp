@@ -327,8 +327,6 @@ void HumanAI::SetEngagedThreat(std::uint32_t id) {
     mEngagedThreatTime = Now();
 }
 
-void HumanAI::StopUsingCover() { mUsingCover = false; }
-
 void HumanAI::LookAtPoint(const KQVector3& point, bool smooth) {
     if (mUsingCover) return;
     KQVector3 d(point.x - mLocation.x, point.y - mLocation.y, point.z - mLocation.z);

@@ -13,6 +13,7 @@
 #include "unitai/HumanAICombat.h"
 #include "unitai/HumanAIInventory.h"
 
+class CoverPoint;
 class SimHuman;
 class SimHumanState;
 struct BattleStation;
@@ -146,6 +147,10 @@ public:
         mCoverPosition = position;
     }
     bool HasCoverPoint() const { return mHasCoverPoint; }
+    // The claimed point itself (HumanAICover.cpp): claiming marks it taken, releasing frees it.
+    CoverPoint* GetCoverPoint() const;
+    void ClaimCoverPoint(CoverPoint* point, const KQVector3& position);
+    void StartUsingCover();
     void StopUsingCover();
 
     // --- Body control
