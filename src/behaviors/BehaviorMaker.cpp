@@ -184,8 +184,8 @@ Behavior* BehaviorMaker::MakeLocation(const KQVector3& point, std::int32_t moveM
 }
 
 Behavior* BehaviorMaker::MakeRunForCover(const KQVector3& threat, float radius) {
-    // The run for cover keeps no threat or radius yet: the soldiers' cover behaviours give it
-    // both.
-    (void)threat, (void)radius;
-    return RunForCoverBehavior::Allocate();
+    return Make<RunForCoverBehavior>([&](RunForCoverBehavior& b) {
+        b.SetThreatLocation(threat);
+        b.SetSearchRadius(radius);
+    });
 }
