@@ -124,10 +124,7 @@ void RunForCoverBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addEl
     addElement = nullptr;
     completed = false;
     HumanAI* human = HumanOf(ai);
-    if (!human) {
-        completed = true;
-        return;
-    }
+    if (!human) return;
     if (human->IsStanceLocked() && human->GetDesiredStance() == 2) {
         completed = true;
         return;

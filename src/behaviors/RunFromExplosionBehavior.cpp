@@ -93,11 +93,7 @@ void RunFromExplosionBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& 
     addElement = nullptr;
     completed = false;
     HumanAI* human = HumanOf(ai);
-    KQASSERT_TEXT(human, "humanAI");
-    if (!human) {
-        completed = true;
-        return;
-    }
+    if (!human) return;
     switch (mState) {
     case kChoose: Choose(*human); break;
     case kRunning:
