@@ -31,27 +31,28 @@ void ScatterBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addEle
         for (std::uint32_t i = 0; i < team->GetNumMembers(); ++i) {
             IHumanAI* member = team->GetHumanAI(i);
             KQASSERT_TEXT(member, "humanAI");
-            HumanAI* human = HumanAI::Of(member);
-            if (!human || !fireteam::IsAvailable(member) || !fireteam::IsAIDriven(member) || human->IsEscortedOrRiding())
+            const HumanAI* human = HumanAI::Of(member);
+            if (!fireteam::IsAvailable(member) || !fireteam::IsAIDriven(member) || (human && human->IsEscortedOrRiding()))
                 continue;
-            human->Clear();
+            AI& script = member->GetAI();
+            script.Clear();
             if (CoverAreaBehavior* cover = CoverAreaBehavior::Allocate()) {
                 // The stance is the run's own; the area keeps whatever stance it is left in
                 // once the cover area can be told not to choose one.
                 cover->SetArea(mCoverFromLocation, KQVector3(1.0f, 0.0f, 0.0f),
                                AIParam(AIParams::aipStandardCoverHalfAngle));
-                human->PushFront(cover);
+                script.PushFront(cover);
             }
             if (mRunFromExplosion) {
                 if (RunFromExplosionBehavior* run = RunFromExplosionBehavior::Allocate()) {
                     run->SetExplosionLocation(mExplosiveLocation);
                     run->SetBlastRadius(kBlastRadius);
                     run->SetMinCoverDistance(kMinCoverDistance);
-                    human->PushFront(run);
+                    script.PushFront(run);
                 }
             } else if (RunForCoverBehavior* run = RunForCoverBehavior::Allocate()) {
                 run->SetThreatLocation(mExplosiveLocation);
-                human->PushFront(run);
+                script.PushFront(run);
             }
         }
     }

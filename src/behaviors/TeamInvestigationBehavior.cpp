@@ -14,10 +14,10 @@ void TeamInvestigationBehavior::Reset() {
 
 void TeamInvestigationBehavior::SetMemberMoveModes(FireTeamAI& team, std::int32_t mode, bool clear) const {
     for (std::uint32_t i = 0; i < team.GetNumMembers(); ++i) {
-        HumanAI* human = HumanAI::Of(team.GetHumanAI(i));
-        if (!human) continue;
-        human->SetMoveMode(mode);
-        if (clear) human->Clear();
+        IHumanAI* member = team.GetHumanAI(i);
+        if (!member) continue;
+        if (HumanAI* human = HumanAI::Of(member)) human->SetMoveMode(mode);
+        if (clear) member->GetAI().Clear();
     }
 }
 
