@@ -1,6 +1,7 @@
-// One soldier running from an explosive on a flat 20 x 20 m floor without cover points: the
-// reach of the blast (its radius and 5 m, the edge included), a location that is none, the
-// run straight out beyond the radius, the two seconds down, the walk back, and the stored form.
+// One soldier running on a flat 20 x 20 m floor without cover points: from an explosive (the
+// reach of the blast, its radius and 5 m with the edge included, a location that is none, the
+// run straight out beyond the radius, the two seconds down, the walk back, the stored form),
+// and for cover (a locked prone stance, and no cover: a stance lower where he stands).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "ai/VokAIMgr.h"
 #include "behaviors/BehaviorTable.h"
 #include "behaviors/MoveBehaviors.h"
+#include "behaviors/RunForCoverBehavior.h"
 #include "behaviors/RunFromExplosionBehavior.h"
 #include "frame/messages/VokStreamReader.h"
 #include "human/collision/CollisionFixture.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-class RunFromExplosionTest : public human_test::CollisionTest {
+class SoldierRunsTest : public human_test::CollisionTest {
 protected:
     void SetUp() override {
         CollisionTest::SetUp();
@@ -44,7 +46,7 @@ protected:
         made.BindBody(&s);
         return made;
     }
-    bool Run(RunFromExplosionBehavior& run, HumanAI& ai) {
+    bool Run(Behavior& run, HumanAI& ai) {
         bool completed = false;
         Behavior* add = nullptr;
         run.ExecuteHuman(&ai, completed, add);
@@ -67,7 +69,7 @@ protected:
     tavrin::test::DruvoCapture link_;
 };
 
-TEST_F(RunFromExplosionTest, OnlyASoldierWithinTheBlastAndFiveMetresRuns) {
+TEST_F(SoldierRunsTest, OnlyASoldierWithinTheBlastAndFiveMetresRuns) {
     struct Case {
         const char* what;
         KQVector3 explosion;
@@ -99,7 +101,7 @@ TEST_F(RunFromExplosionTest, OnlyASoldierWithinTheBlastAndFiveMetresRuns) {
     }
 }
 
-TEST_F(RunFromExplosionTest, WithoutCoverHeRunsStraightOutLiesProneAndWalksBack) {
+TEST_F(SoldierRunsTest, WithoutCoverHeRunsStraightOutLiesProneAndWalksBack) {
     HumanAI& ai = Enlisted(200, KQVector3(10.0f, 10.0f, 0.0f));
     RunFromExplosionBehavior* run = RunFromExplosionBehavior::Allocate();
     run->SetExplosionLocation(KQVector3(4.0f, 10.0f, 0.0f));
@@ -147,6 +149,28 @@ TEST_F(RunFromExplosionTest, WithoutCoverHeRunsStraightOutLiesProneAndWalksBack)
     EXPECT_FALSE(back->HasReturnLocation()) << "not stored";
     read.Clear();
     ai.Clear();
+}
+
+TEST_F(SoldierRunsTest, ALockedProneSoldierStaysAndOneWithoutCoverGetsLower) {
+    HumanAI& locked = Enlisted(200, KQVector3(10.0f, 10.0f, 0.0f));
+    locked.SetDesiredStance(2, 0.0f);
+    locked.SetStanceLocked(true);
+    RunForCoverBehavior* run = RunForCoverBehavior::Allocate();
+    run->SetThreatLocation(KQVector3(2.0f, 2.0f, 0.0f));
+    EXPECT_TRUE(Run(*run, locked));
+    EXPECT_FALSE(run->IsCoverChosen()) << "no search";
+    EXPECT_FALSE(Heard("soldier: no cover found"));
+    run->Release();
+
+    HumanAI& ai = Enlisted(201, KQVector3(12.0f, 10.0f, 0.0f));
+    run = RunForCoverBehavior::Allocate();
+    run->SetThreatLocation(KQVector3(2.0f, 2.0f, 0.0f));
+    EXPECT_TRUE(Run(*run, ai));
+    EXPECT_TRUE(Heard("soldier: no cover found"));
+    EXPECT_EQ(ai.GetDesiredStance(), 1) << "upright to crouched";
+    EXPECT_FLOAT_EQ(ai.GetProgressPoint().x, 12.0f) << "he holds where he is";
+    EXPECT_FALSE(run->IsMoving());
+    run->Release();
 }
 
 }  // namespace
