@@ -110,8 +110,8 @@ Behavior* BehaviorMaker::MakeTeamFollow(const KQString& targetName, float range)
 Behavior* BehaviorMaker::MakeRunFromExplosion(const KQVector3& location, float radius, float minRunDistance) {
     return Make<RunFromExplosionBehavior>([&](RunFromExplosionBehavior& b) {
         b.SetExplosionLocation(location);
-        b.SetRadius(radius);
-        b.SetMinRunDistance(minRunDistance);
+        b.SetBlastRadius(radius);
+        b.SetMinCoverDistance(minRunDistance);
     });
 }
 
@@ -188,8 +188,8 @@ Behavior* BehaviorMaker::MakeLocation(const KQVector3& point, std::int32_t moveM
 }
 
 Behavior* BehaviorMaker::MakeRunForCover(const KQVector3& threat, float radius) {
-    // The run for cover keeps no threat or radius yet: the soldiers' cover behaviours give it
-    // both.
-    (void)threat, (void)radius;
-    return RunForCoverBehavior::Allocate();
+    return Make<RunForCoverBehavior>([&](RunForCoverBehavior& b) {
+        b.SetThreatLocation(threat);
+        b.SetSearchRadius(radius);
+    });
 }

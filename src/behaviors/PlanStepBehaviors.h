@@ -47,29 +47,6 @@ private:
     float mStartTime = -1.0f;
 };
 
-class RunFromExplosionBehavior final
-    : public PooledBehavior<RunFromExplosionBehavior, kRunFromExplosionBehaviorType, 209, 2> {
-public:
-    static constexpr const char* kName = "RunFromExplosionBehavior";
-    void SetExplosionLocation(const KQVector3& point) { mExplosionLocation = point; }
-    const KQVector3& GetExplosionLocation() const { return mExplosionLocation; }
-    void SetRadius(float radius) { mRadius = radius; }
-    float GetRadius() const { return mRadius; }
-    void SetMinRunDistance(float distance) { mMinRunDistance = distance; }
-    float GetMinRunDistance() const { return mMinRunDistance; }
-    void Reset() override {
-        mExplosionLocation = KQVector3(0.0f, 0.0f, 0.0f);
-        mRadius = 0.0f;
-        mMinRunDistance = 0.0f;
-        Behavior::Reset();
-    }
-
-private:
-    KQVector3 mExplosionLocation{0.0f, 0.0f, 0.0f};
-    float mRadius = 0.0f;
-    float mMinRunDistance = 0.0f;
-};
-
 // A circle zone and a box zone (the first corner the smaller x and y).
 struct ZoneCircle {
     KQVector3 mCenter{0.0f, 0.0f, 0.0f};

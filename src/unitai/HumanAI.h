@@ -14,6 +14,7 @@
 #include "unitai/HumanAIInventory.h"
 #include "unitai/HumanAIMoves.h"
 
+class CoverPoint;
 class SimHuman;
 class SimHumanState;
 struct BattleStation;
@@ -149,6 +150,10 @@ public:
         mCoverPosition = position;
     }
     bool HasCoverPoint() const { return mHasCoverPoint; }
+    // The claimed point itself (HumanAICover.cpp): claiming marks it taken, releasing frees it.
+    CoverPoint* GetCoverPoint() const;
+    void ClaimCoverPoint(CoverPoint* point, const KQVector3& position);
+    void StartUsingCover();
     void StopUsingCover();
 
     // --- Body control

@@ -209,6 +209,8 @@ TEST_F(BehaviorStackTest, EveryClassAnswersItsQueriesAndRunsForItsKindsUntilBuil
         {kDelayBehaviorType, kQueryIsStationary},
         {kLocationBehaviorType, kQueryCanShootWhileMoving | kQueryIsBusy | kQueryIsEnRoute | kQueryChecksTeammatesInLine | kQueryAllowsClamber},
         {kRunForCoverBehaviorType, kQueryCanCheckSix | kQueryAllowsStanceChange | kQueryIsRunningForCover},
+        {kRunFromExplosionBehaviorType, kQueryCanCheckSix | kQueryAllowsStanceChange},
+        {kScatterBehaviorType, kQueryAllowsEngagement},
         {kManStationaryGunBehaviorType, kQueryCanCheckSix | kQueryIsBusy},
         {kVehicleEngageThreatBehaviorType, kQueryControlsFiring},
         {kTeamEngagementBehaviorType, kQueryAllowsEngagement | kQueryIsInterruptedByHold},
