@@ -26,6 +26,8 @@
 #include "unitai/HumanAIText.h"
 #include "unitai/PathFinder.h"
 #include "unitai/GroundVehicleAI.h"
+#include "unitai/HelicopterAI.h"
+#include "unitai/JetAI.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
