@@ -1,7 +1,8 @@
 // Reads a vehicle AI's stream form from arbitrary bytes, the first byte choosing a ground
 // vehicle's, a helicopter's or a jet's: its script, the vehicle and company, the recorded
-// route with its names, the cached motion and the halt lock. An accepted form writes back to
-// bytes that read to the same form.
+// route with its names, the cached motion and the halt lock (the helicopter's and jet's with
+// the AI part twice, the jet's with its next-update time after). An accepted form writes back
+// to bytes that read to the same form.
 #include <cstddef>
 #include <cstdint>
 #include <string>
