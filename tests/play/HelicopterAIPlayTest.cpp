@@ -13,7 +13,7 @@ namespace {
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 
-constexpr const char* kMission = "sp_heli_landing";
+constexpr const char* kMission = "sp_vehicle_heli_landing";
 constexpr const char* kGunship = "Kite";
 
 float X(const Json& line) { return line["pos"][0].get<float>(); }
