@@ -11,6 +11,7 @@
 #include "behaviors/PooledBehavior.h"
 #include "behaviors/VehicleLocationBehavior.h"
 #include "behaviors/VehicleRestartPlan.h"
+#include "behaviors/VehicleStepBehaviors.h"
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
@@ -181,27 +182,3 @@ class VehicleDestroyTargetBehavior final
 public:
     static constexpr const char* kName = "VehicleDestroyTargetBehavior";
 };
-
-// One change of a vehicle's state; kind 3 turns a helicopter's blades on (value not 0) or off.
-class VehicleStateChange final : public PooledBehavior<VehicleStateChange, kVehicleStateChangeType, 108, 2> {
-public:
-    static constexpr const char* kName = "VehicleStateChange";
-    void Set(std::int32_t kind, float value, bool flag) {
-        mKind = kind;
-        mValue = value;
-        mFlag = flag;
-    }
-    std::int32_t GetKind() const { return mKind; }
-    float GetValue() const { return mValue; }
-    bool GetFlag() const { return mFlag; }
-    void Reset() override {
-        Set(0, 0.0f, false);
-        Behavior::Reset();
-    }
-
-private:
-    std::int32_t mKind = 0;
-    float mValue = 0.0f;
-    bool mFlag = false;
-};
-

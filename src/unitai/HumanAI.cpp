@@ -28,6 +28,8 @@
 #include "unitai/PathFinder.h"
 #include "unitai/TerrainAnalysis.h"
 #include "unitai/GroundVehicleAI.h"
+#include "unitai/HelicopterAI.h"
+#include "unitai/JetAI.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
