@@ -136,7 +136,7 @@ void RunForCoverBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addEl
         if (LocationBehavior* run = LocationBehavior::Allocate()) {
             const float d2 = DistanceSquaredXY(human->GetLocation(), mCoverLocation);
             const float d = d2 > 0.01f ? std::sqrt(d2) : d2;
-            run->SetGoal(mCoverLocation);
+            run->SetLocation(mCoverLocation);
             run->SetAllowStanceChange(false);
             run->SetMaxPathLength(kPathAllowance * d + kPathExtra);
             PushFront(run);

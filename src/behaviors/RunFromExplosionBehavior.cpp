@@ -83,7 +83,7 @@ void RunFromExplosionBehavior::Choose(HumanAI& human) {
     mHasReturnLocation = true;
     if (LocationBehavior* run = LocationBehavior::Allocate()) {
         run->SetMoveMode(2);
-        run->SetGoal(destination);
+        run->SetLocation(destination);
         PushFront(run);
     }
     mState = kRunning;
@@ -114,7 +114,7 @@ void RunFromExplosionBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& 
     case kReturn:
         if (mHasReturnLocation) {
             if (LocationBehavior* back = LocationBehavior::Allocate()) {
-                back->SetGoal(mReturnLocation);
+                back->SetLocation(mReturnLocation);
                 back->SetMoveMode(1);
                 human->PushFront(back);
             }
