@@ -132,6 +132,35 @@ TEST_F(ServerSetTest, AConnectedUserWhoseLinkDropsIsGoneInOneStepAndAnnounced) {
     EXPECT_EQ(SeenOf(kMsgID_RemovePhysicalSystem).front().payloads[0], "6");
 }
 
+// The host's diagnostics name each user by its state, and a connected one by its player.
+TEST_F(ServerSetTest, AUserIsDescribedByItsPlayerOnceConnectedAndByItsStateBefore) {
+    Systems(1, 0);  // this console hosts: its announcements reach its own table
+    KQPlayerIDSet all = rules_.GetPlayerIDSet(kSystemChannel_All, kSystemScope_All);
+    all.SetSystemPlayers(6, 0x1);
+    rules_.SetPlayerIDSet(kSystemChannel_All, kSystemScope_All, all);
+    Joins(6, kCurrent);
+    Joins(2, kCurrent);
+    VokPlayerInfo* record = VokPlayerInfo::Create();
+    record->SetControllerIdx(0);
+    record->SetName("Petra");
+    KQArray<VokPlayerInfo*> records;
+    records.Add(record);
+    Arrives(KQGEPlayerInfoMessage(records), 6);
+    record->Release();
+    ASSERT_EQ(set_->GetConnectionState(6), kUserConnectState_Connected);
+    const auto* server = static_cast<const KQServer*>(set_->GetActiveNetwork());
+    const struct {
+        std::int8_t id;
+        const char* text;
+    } cases[] = {{6, "Petra"}, {2, "[CONNECTING]"}, {9, "[DISCONNECTING/UNCONNECTED]"},
+                 {20, "[DISCONNECTING/UNCONNECTED]"}};
+    for (const auto& c : cases) {
+        KQString text;
+        server->DescribeClient(c.id, &text);
+        EXPECT_STREQ(text.CStr(), c.text) << "user " << static_cast<int>(c.id);
+    }
+}
+
 TEST_F(ServerSetTest, PlayerRecordsOutsideTheEntryOrNoConsoleHoldsAreRefused) {
     Joins(7, kCurrent);
     KQArray<VokPlayerInfo*> twice;
