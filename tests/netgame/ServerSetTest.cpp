@@ -218,6 +218,34 @@ TEST_F(ServerSetTest, TheActionScreenTakesOverTheConnectionsAndTheLobbyGoesAtThe
     EXPECT_NE(LogText().find("KQGENetworkSet::SetGameState() [WARNING] duplicate game state: "), std::string::npos);
 }
 
+// Split screen: the host's consoles share one machine, so its set opens no port and lets no
+// remote user in, while its own players are connected.
+using SplitScreenSetTest = netgame_test::ManagerTest;
+
+TEST_F(SplitScreenSetTest, AHostOpensNoPortAndRefusesARemoteUserWithGameInProgress) {
+    // A game on one machine makes no set of the manager's own; the set is driven here.
+    ASSERT_TRUE(manager_->IsGameLocal());
+    VokServerSet set;
+    set.Initialize();
+    ASSERT_TRUE(set.SetGameState(static_cast<std::int32_t>(
+        IVokStateMgr::MakeGameState(3, kGameStateMode_MultiplayerServer, 27, 0))));
+    auto* endpoint = dynamic_cast<LocalSplitScreen*>(set.GetActiveNetwork());
+    ASSERT_NE(endpoint, nullptr);
+    EXPECT_FALSE(endpoint->IsAcceptingConnections());
+    EXPECT_FALSE(set.AllowsNewConnections());
+
+    // A remote user that got as far as its entry is refused at Connected.
+    set.SetConnectionState(4, kUserConnectState_PendingVersion, KQArray<KQObject*>());
+    set.SetConnectionState(4, kUserConnectState_PendingInfo, KQArray<KQObject*>());
+    set.SetConnectionState(4, kUserConnectState_PendingEntry, KQArray<KQObject*>());
+    ASSERT_EQ(set.GetConnectionState(4), kUserConnectState_PendingEntry);
+    set.SetConnectionState(4, kUserConnectState_Connected, KQArray<KQObject*>());
+    // Its entry stands and the refusal goes to the manager's disconnection (reason 5, which
+    // the manager's own set would carry out).
+    EXPECT_EQ(set.GetConnectionState(4), kUserConnectState_PendingEntry);
+    set.Shutdown();
+}
+
 // The client's table: the lobby and the action, with their messages; nothing for a review.
 TEST(ClientSet, TheTableHasTheLobbyAndTheActionOnly) {
     VokClientSet set;
