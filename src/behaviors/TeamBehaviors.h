@@ -5,12 +5,12 @@
 
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/ScatterBehavior.h"
 #include "behaviors/TeamCoverBehavior.h"
+#include "behaviors/TeamInvestigationBehavior.h"
 #include "behaviors/TeamMoves.h"
 
 VOK_PLAIN_BEHAVIOR(TeamEngagementBehavior, kTeamEngagementBehaviorType, 90, 2);
-VOK_PLAIN_BEHAVIOR(TeamInvestigationBehavior, kTeamInvestigationBehaviorType, 91, 1);
-VOK_PLAIN_BEHAVIOR(ScatterBehavior, kScatterBehaviorType, 126, 1);
 VOK_PLAIN_BEHAVIOR(TeamDoActionBehavior, kTeamDoActionBehaviorType, 121, 1);
 VOK_PLAIN_BEHAVIOR(TeamWingmanBehavior, kTeamWingmanBehaviorType, 106, 1);
 VOK_PLAIN_BEHAVIOR(TeamHoldBehavior, kTeamHoldBehaviorType, 107, 1);

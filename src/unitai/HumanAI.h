@@ -12,7 +12,9 @@
 #include "unitai/HumanAIAwareness.h"
 #include "unitai/HumanAICombat.h"
 #include "unitai/HumanAIInventory.h"
+#include "unitai/HumanAIMoves.h"
 
+class CoverPoint;
 class SimHuman;
 class SimHumanState;
 struct BattleStation;
@@ -148,6 +150,10 @@ public:
         mCoverPosition = position;
     }
     bool HasCoverPoint() const { return mHasCoverPoint; }
+    // The claimed point itself (HumanAICover.cpp): claiming marks it taken, releasing frees it.
+    CoverPoint* GetCoverPoint() const;
+    void ClaimCoverPoint(CoverPoint* point, const KQVector3& position);
+    void StartUsingCover();
     void StopUsingCover();
 
     // --- Body control
@@ -221,6 +227,23 @@ public:
     void UpdateCatchUpMode();
     // The catch-up test against the player's soldier at that place (step 4 asks for it).
     void UpdateCatchUpMode(const KQVector3* player);
+
+    // --- What the walking behaviours ask of the soldier (HumanAIMoves.cpp)
+    void SetGoal(const KQVector3& point) { mMoves.mGoal = point; }
+    const KQVector3& GetGoal() const { return mMoves.mGoal; }
+    void SetFocusPaused(bool on) { mFocusPaused = on; }
+    bool IsFocusPaused() const { return mFocusPaused; }
+    void SetCoveringArea() { mMoves.mCoveringArea = true; }
+    void ClearCoveringArea() { mMoves.mCoveringArea = false; }
+    bool IsCoveringArea() const { return mMoves.mCoveringArea; }
+    bool IsAvoidingTree() const { return mAvoidingSpot; }
+    // No strafing approach to a waypoint for the next 10 s.
+    void DisableWaypointStrafe();
+    bool CanStrafeToWaypoint() const;
+    // The body stands in a seat (stance 3) or plays a motion it was asked for.
+    bool IsSeatedOrInRequestedMotion() const;
+    // When riding: 873 for his vehicle from the master, and his fire team may engage again.
+    void ExitVehicle();
 
     // --- Places of the frame that the soldier's fighting and cover fill; nothing yet.
     void UpdateCoverUse() {}
@@ -368,6 +391,7 @@ private:
     bool mRechoosePeek = false;
     // Not streamed.
     bool mWaitingForEscort = false;
+    HumanAIMoves mMoves;
     AimState mAim;
     // The threat-status record's threat ids and levels (the debug link's type 14).
     std::int32_t mThreatStatusIDs[6];

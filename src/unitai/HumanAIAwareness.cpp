@@ -8,6 +8,7 @@
 #include "simulation/controller/VokSimController.h"
 #include "simulation/shots/SimCombatChecks.h"
 #include "unitai/HumanAI.h"
+#include "unitai/HumanAIScatter.h"
 #include "world/awareness/AwarenessEntry.h"
 #include "world/awareness/AwarenessMgr.h"
 
@@ -78,6 +79,9 @@ bool HumanAIAwareness::React(AwarenessMgr& awareness, float now, std::int32_t al
             e->SetAcknowledged(true);
             break;
         }
+        case kAwareKind_Projectile:
+            ReactToProjectile(mOwner, *e, alert);
+            break;
         case kAwareKind_Sensor:
             if (alert == 1) mOwner.SetAlertLevel(2);
             e->SetAcknowledged(true);
