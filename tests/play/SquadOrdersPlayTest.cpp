@@ -83,7 +83,7 @@ TEST(PlaySquadOrders, TheTeamButtonsTapSendsATeammateAdvancingAsBravo) {
     EXPECT_EQ(CountOf(bravoPart, ": dumping behaviors...\n"), 2u) << "the team and its one member: " << bravoPart;
     ASSERT_NE(count, std::string::npos);
     EXPECT_GE(std::stoi(log.substr(count + std::strlen("Behaviors in use = "))), 3);
-    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos)
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError()))
         << run.Program().StandardError();
 }
 
