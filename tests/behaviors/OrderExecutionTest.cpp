@@ -10,7 +10,11 @@
 
 #include "ai/AIParams.h"
 #include "ai/SquadFixture.h"
+#include "core/console/ConsoleTestSupport.h"
+#include "core/console/KQConsole.h"
+#include "frame/messages/KQMessageIDs.h"
 #include "behaviors/BehaviorTable.h"
+#include "behaviors/MoveBehaviors.h"
 #include "behaviors/OrderBehaviors.h"
 #include "behaviors/TeamMoves.h"
 #include "behaviors/TeamRegroupBehavior.h"
@@ -276,6 +280,124 @@ TEST_F(OrderExecutionTest, ARegroupMergesOnItsThirdRunAndIsPopped) {
     EXPECT_TRUE(Members(1).empty());
     EXPECT_EQ(Members(0).size(), 3u);
     EXPECT_TRUE(bravo.IsScriptEmpty());
+}
+
+// The automatic medic: the patient with the least time left, once he has lain a quarter of
+// the 60 s death time; none for a squad too small or with both teams busy.
+struct MedicCase {
+    const char* name;
+    float left3, left4;  // soldiers 3 and 4's time left (-1: up)
+    std::uint32_t soldiers;
+    bool secondDead;
+    bool bravoBusy, charlieBusy;
+    std::int32_t patient;  // -1: nobody is sent
+    std::int32_t team;
+};
+
+class AutoMedicTest : public OrderExecutionTest, public ::testing::WithParamInterface<MedicCase> {};
+
+TEST_P(AutoMedicTest, TheMostUrgentPatientIsFetchedInTime) {
+    const MedicCase& c = GetParam();
+    Place(c.soldiers);
+    // A downed soldier is not available to his team.
+    Body(2).mDead = c.secondDead;
+    Body(3).mHumanPart.mTimeLeft = c.left3;
+    Soldier(3).mDown = c.left3 >= 0.0f;
+    if (c.soldiers >= 4) {
+        Body(4).mHumanPart.mTimeLeft = c.left4;
+        Soldier(4).mDown = c.left4 >= 0.0f;
+    }
+    if (c.bravoBusy) {
+        ASSERT_TRUE(Platoon().SplitFromBaseTeam(&player_, 1, PlatoonAI::kFTBravo));
+    }
+    if (c.charlieBusy) {
+        ASSERT_TRUE(Platoon().SplitFromBaseTeam(&player_, 1, PlatoonAI::kFTCharlie));
+    }
+    // Past the first triage, a second into the game (a frame moves the clock 0.1 s at most).
+    for (int i = 0; i < 12; ++i) Frame(100);
+    Platoon().UpdateAutoMedic();
+    if (c.patient < 0) {
+        EXPECT_EQ(Platoon().GetAutoMedicTeam(), PlatoonAI::kNoAutoMedicTeam);
+        return;
+    }
+    ASSERT_EQ(Platoon().GetAutoMedicTeam(), c.team);
+    ASSERT_EQ(Types(static_cast<std::uint32_t>(c.team)).at(0), kTeamDoActionBehaviorType);
+    const auto& action = At<TeamDoActionBehavior>(static_cast<std::uint32_t>(c.team), 0);
+    EXPECT_EQ(action.GetAction(), kTeamActionMedic);
+    EXPECT_EQ(action.GetTargetID(), c.patient);
+    for (std::uint32_t id : Members(static_cast<std::uint32_t>(c.team)))
+        EXPECT_NE(id, static_cast<std::uint32_t>(c.patient)) << "never the patient himself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Supervision, AutoMedicTest,
+    ::testing::Values(MedicCase{"TwelveSecondsBeforeThirty", 30.0f, 12.0f, 6, false, false, false, 4, PlatoonAI::kFTBravo},
+                      MedicCase{"DownFifteenSecondsWaits", 45.0f, -1.0f, 6, false, false, false, -1, 0},
+                      MedicCase{"DownLongerIsServed", 44.9f, -1.0f, 6, false, false, false, 3, PlatoonAI::kFTBravo},
+                      MedicCase{"CharlieWhenBravoIsOut", 10.0f, -1.0f, 6, false, true, false, 3, PlatoonAI::kFTCharlie},
+                      MedicCase{"BothTeamsBusy", 10.0f, -1.0f, 6, false, true, true, -1, 0},
+                      // The player and the patient: the dead do not count, the downed do.
+                      MedicCase{"TwoActiveSoldiers", 10.0f, -1.0f, 3, true, false, false, -1, 0},
+                      MedicCase{"ThreeActiveSoldiers", 10.0f, -1.0f, 4, true, false, false, 3, PlatoonAI::kFTBravo}),
+    [](const ::testing::TestParamInfo<MedicCase>& info) { return std::string(info.param.name); });
+
+// A soldier moved into a team more than 5 m away walks to it, 3 m short; into Alpha never.
+TEST_F(OrderExecutionTest, AMovedSoldierWalksToATeamMoreThan5mAway) {
+    Place(5);
+    ASSERT_TRUE(Platoon().SplitFromBaseTeam(&player_, 1, PlatoonAI::kFTCharlie));
+    ASSERT_TRUE(Platoon().SplitFromBaseTeam(&player_, 1, PlatoonAI::kFTBravo));
+    const std::uint32_t charlie = Members(2).at(0);
+    struct Case {
+        float distance;
+        std::int32_t to;
+        bool walks;
+    };
+    const Case cases[] = {{6.0f, PlatoonAI::kFTCharlie, true}, {5.0f, PlatoonAI::kFTCharlie, false},
+                          {6.0f, PlatoonAI::kFTAlpha, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << " m into " << c.to);
+        // Alpha stands at (10, 10); the team moved into, or moved out of into Alpha, c.distance
+        // east of it.
+        const std::int32_t from = c.to == PlatoonAI::kFTAlpha ? PlatoonAI::kFTBravo : PlatoonAI::kFTAlpha;
+        const std::uint32_t who = from == PlatoonAI::kFTBravo ? Members(1).at(0) : Members(0).back();
+        Body(charlie).SetPosition(KQVector3(10.0f + c.distance, 10.0f, 0.0f));
+        if (from == PlatoonAI::kFTBravo) Body(who).SetPosition(KQVector3(10.0f + c.distance, 10.0f, 0.0f));
+        ASSERT_TRUE(Platoon().MoveHumanToFireTeam(&Soldier(who), c.to, from));
+        const Behavior* head = Soldier(who).TopBehavior();
+        ASSERT_EQ(head != nullptr, c.walks);
+        if (!c.walks) continue;
+        ASSERT_EQ(head->Type(), kLocationBehaviorType);
+        EXPECT_NEAR(static_cast<const LocationBehavior*>(head)->GetGoal().x, 10.0f + c.distance - 3.0f, 1e-4f);
+        Soldier(who).Clear();
+    }
+}
+
+// The console: "runforcover" sends the player's teammates among the first active-count
+// indices running from his eye point; "behealed" heals every downed soldier of his squad.
+TEST_F(OrderExecutionTest, TheConsoleRunsTheSquadForCoverAndHealsTheDowned) {
+    KQConsole& console = tavrin::test::ReadyConsole();
+    Place(4);
+    state_.PlayerAt(0).mAvatarID = kPlayer;
+    state_.SetFirstActivePlayerNdx(0);
+    Body(2).mDead = true;
+    ASSERT_TRUE(console.Execute(false, "%s", "runforcover"));
+    EXPECT_TRUE(Soldier(kPlayer).IsScriptEmpty());
+    for (std::uint32_t id : {2u, 3u}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(Soldier(id).TopBehavior(), nullptr);
+        EXPECT_EQ(Soldier(id).TopBehavior()->Type(), kRunForCoverBehaviorType);
+    }
+    EXPECT_TRUE(Soldier(4).IsScriptEmpty()) << "three are active: indices 0 to 2";
+    for (std::uint32_t id = 1; id <= 4; ++id) Soldier(id).Clear();
+
+    Body(2).mDead = false;
+    Body(3).mHumanPart.mTimeLeft = 20.0f;
+    Body(4).mHumanPart.mTimeLeft = 40.0f;
+    std::vector<std::vector<std::int64_t>> healed;
+    network_.mSent.clear();
+    ASSERT_TRUE(console.Execute(false, "%s", "behealed"));
+    for (const auto& sent : network_.Of(kMsgID_HumanHealed)) healed.push_back(sent.mValues);
+    EXPECT_EQ(healed, (std::vector<std::vector<std::int64_t>>{{3, 0xFFFFFFFFll}, {4, 0xFFFFFFFFll}}));
 }
 
 // Each behaviour's fields through its stream form.
