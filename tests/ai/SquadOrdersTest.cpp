@@ -151,6 +151,40 @@ TEST_F(SquadOnTheYardTest, ThePathIsAskedOnceIn0_3sAndMayBeFourTimesTheRange) {
     EXPECT_EQ(factory_.mRoutes->mSearches, 2);
 }
 
+// Escort Human: a soldier of another platoon who waits for an escort.
+TEST_F(SquadOnTheYardTest, OnlyAWaitingSoldierOfAnotherPlatoonIsEscorted) {
+    Place(3);
+    ASSERT_TRUE(ai_->CreatePlatoonAI(0, 1, "Hostages"));
+    ASSERT_TRUE(ai_->CreateFireTeamAI(0, 1, 0, "Held", true));
+    Make(9, kClass_Soldier, "hostage");
+    ASSERT_TRUE(ai_->CreateHumanAI(0, 1, 0, 0, "hostage", 9));
+    Body(9).SetPosition(KQVector3(10.0f, 25.0f, 0.0f));
+    Body(kPlayer).mHumanPart.mPlatoonID = 0;
+    struct Case {
+        const char* name;
+        bool escortable;
+        std::int32_t platoon;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"waiting, another platoon", true, 1, true},
+        {"not waiting", false, 1, false},
+        {"of the player's own platoon", true, 0, false},
+    };
+    const std::int32_t hostage = 9;
+    KQVector3 start, nav, dir;
+    float range = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Soldier(9).mEscortable = c.escortable;
+        Body(9).mHumanPart.mPlatoonID = c.platoon;
+        Frame(400);
+        EXPECT_EQ(Platoon().ValidateEscortHuman(&player_, &hostage, KQVector3(10.0f, 25.0f, 0.0f), &start, &nav, &dir,
+                                                &range, false),
+                  c.passes);
+    }
+}
+
 TEST_F(SquadOnTheYardTest, AdvanceAndFlankSplitBravoOffAndSetTheirAreas) {
     Place(7);
     Frame(400);

@@ -69,7 +69,7 @@ public:
     void SetKitFilename(const KQString& name) override { mKitFilename = name; }
     bool GetInventoryIconNdx(std::uint8_t) const override { return false; }
     bool HasUsableFirstItem() const override { return false; }
-    std::int32_t GetPlatoonID() const override { return -1; }
+    std::int32_t GetPlatoonID() const override { return mPlatoonID; }
     std::int32_t GetFireTeamID() const override { return -1; }
     std::int32_t GetMemberIndex() const override { return -1; }
     std::int32_t GetReportedAlertLevel() const override { return mReportedAlertLevel; }
@@ -134,6 +134,7 @@ public:
 
     std::int32_t mReportedAlertLevel = 2;
     float mTimeLeft = -1.0f;
+    std::int32_t mPlatoonID = -1;
 
 private:
     IVokSimController& mOwner;
