@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "AIFuzzSupport.h"
+#include "DeliverMessage.h"
 #include "FuzzSupport.h"
 #include "MessageDecoder.h"
 #include "TwoSystems.h"
@@ -142,13 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavrin::fuzz::MessageDecoder decoder(data + 1, size - 1, kOrderMessages, std::size(kOrderMessages));
     for (int count = 0; count < 16 && decoder.More(); ++count) {
         KQGameMessage* msg = decoder.Message(0);
-        if (sender < 2) {
-            msg->SetSender(static_cast<KQSystemIDValue>(sender));
-            msg->SetIncoming();
-        }
-        msg->SetDestinationSystem(world.systems.GetLocalSystemID());
-        IKQGameMessageMgr::Get()->SendNow(msg, false);
-        msg->Release();
+        tavrin::fuzz::DeliverNow(msg, world.systems.GetLocalSystemID(), sender < 2 ? sender : -1);
         world.messages->Update();
     }
     if (world.Soldiers() != kSoldiers) std::abort();

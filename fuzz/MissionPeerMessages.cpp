@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "DeliverMessage.h"
 #include "FuzzSupport.h"
 #include "MessageDecoder.h"
 #include "RunningMission.h"
@@ -26,11 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     for (int count = 0; count < 16 && decoder.More(); ++count) {
         KQGameMessage* msg = decoder.Message();
-        msg->SetSender(1);
-        msg->SetIncoming();
-        msg->SetDestinationSystem(local);
-        IKQGameMessageMgr::Get()->SendNow(msg, false);
-        msg->Release();
+        tavrin::fuzz::DeliverNow(msg, local, 1);
     }
     if (!fuzz_mission::Frames(2)) std::abort();
     const auto* objects = dynamic_cast<const VokObjectMgr*>(IVokObjectMgr::Get());

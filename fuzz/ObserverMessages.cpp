@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "DeliverMessage.h"
 #include "FuzzSupport.h"
 #include "MessageDecoder.h"
 #include "RunningMission.h"
@@ -30,13 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     for (int count = 0; count < 8 && decoder.More(); ++count) {
         KQGameMessage* msg = decoder.Message();
-        if (from > 0) {
-            msg->SetSender(from == 1 ? local : from == 2 ? 1 : 9);
-            msg->SetIncoming();
-        }
-        msg->SetDestinationSystem(local);
-        IKQGameMessageMgr::Get()->SendNow(msg, false);
-        msg->Release();
+        tavrin::fuzz::DeliverNow(msg, local, from == 0 ? -1 : from == 1 ? static_cast<int>(local) : from == 2 ? 1 : 9);
     }
     if (!fuzz_mission::Frames(1)) std::abort();
     return 0;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "DeliverMessage.h"
 #include "FuzzSupport.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
@@ -47,15 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(bytes);
     for (int count = 0; count < 16 && in.good(); ++count) {
         KQGameMessage* msg = KQGameMessage::Create();
-        if (msg->ReadMessage(in)) {
-            if (data[0] != 255) {
-                msg->SetSender(static_cast<KQSystemIDValue>(data[0] % kPlayerIDSetSystemCount));
-                msg->SetIncoming();
-            }
-            msg->SetDestinationSystem(world.rules->GetLocalSystemID());
-            IKQGameMessageMgr::Get()->SendNow(msg, false);
-        }
-        msg->Release();
+        if (msg->ReadMessage(in))
+            tavrin::fuzz::DeliverNow(msg, world.rules->GetLocalSystemID(),
+                                     data[0] != 255 ? static_cast<int>(data[0] % kPlayerIDSetSystemCount) : -1);
+        else
+            msg->Release();
         world.messages->Update();
     }
     const VokRulesMgr* rules = world.rules;

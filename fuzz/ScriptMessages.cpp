@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "DeliverMessage.h"
 #include "FuzzSupport.h"
 #include "MessageDecoder.h"
 #include "support/ScriptConsoleWorld.h"
@@ -116,13 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavrin::fuzz::MessageDecoder decoder(data + 1, size - 1, kEvents, std::size(kEvents));
     for (int count = 0; count < 32 && decoder.More(); ++count) {
         KQGameMessage* msg = decoder.Message(0);
-        if (sender < 2) {
-            msg->SetSender(static_cast<KQSystemIDValue>(sender));
-            msg->SetIncoming();
-        }
-        msg->SetDestinationSystem(world.base.systems.GetLocalSystemID());
-        IKQGameMessageMgr::Get()->SendNow(msg, false);
-        msg->Release();
+        tavrin::fuzz::DeliverNow(msg, world.base.systems.GetLocalSystemID(), sender < 2 ? sender : -1);
     }
     if (world.base.scripts->GetPendingBlocks().GetCount() > 32 * 64) std::abort();
     world.base.scripts->ExecutePendingBlocks();

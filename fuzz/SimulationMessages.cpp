@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DeliverMessage.h"
 #include "FuzzSupport.h"
 #include "MessageDecoder.h"
 #include "SimulationMessageIDs.h"
@@ -128,13 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          tavrin::fuzz::kNumSimulationMessages);
     for (int count = 0; count < 32 && decoder.More(); ++count) {
         KQGameMessage* msg = decoder.Message(0);
-        if (sender < 2) {
-            msg->SetSender(static_cast<KQSystemIDValue>(sender));
-            msg->SetIncoming();
-        }
-        msg->SetDestinationSystem(world.systems.GetLocalSystemID());
-        IKQGameMessageMgr::Get()->SendNow(msg, false);
-        msg->Release();
+        tavrin::fuzz::DeliverNow(msg, world.systems.GetLocalSystemID(), sender < 2 ? sender : -1);
         world.messages->Update();
     }
     world.sim->Update();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DeliverMessage.h"
 #include "FuzzSupport.h"
 #include "TwoSystems.h"
 #include "frame/classes/KQClassUtils.h"
@@ -133,13 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes in(data + 1, size - 1);
     for (int count = 0; count < 32 && in.More(); ++count) {
         KQGameMessage* msg = Decode(in);
-        if (sender < 2) {
-            msg->SetSender(static_cast<KQSystemIDValue>(sender));
-            msg->SetIncoming();
-        }
-        msg->SetDestinationSystem(world.systems.GetLocalSystemID());
-        IKQGameMessageMgr::Get()->SendNow(msg, false);
-        msg->Release();
+        tavrin::fuzz::DeliverNow(msg, world.systems.GetLocalSystemID(), sender < 2 ? sender : -1);
         world.messages->Update();
     }
     IVokObjectMgr* objects = IVokObjectMgr::Get();
