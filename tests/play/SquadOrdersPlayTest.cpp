@@ -40,18 +40,21 @@ TEST(PlaySquadOrders, TheTeamButtonsTapSendsATeammateAdvancingAsBravo) {
     const std::string script = tavrin::test::SourceDir() + "/data/input/m01_advance.txt";
     ASSERT_TRUE(run.Start({"--trace", trace.string(), "--input-script", script, "-mission", m01::kMission}))
         << run.Program().StandardError();
-    // The tap is played at input frame 200; the trace has the order once it is handled. Bravo
-    // is given about 15 s of game time (900 frames) to walk out.
+    // The tap is played at input frame 200; the trace has the order once it is handled.
     std::string lines;
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 6000 && CountOf(lines, "\"kMsgID_LocalTextChat\"") == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         lines = ReadFile(trace);
-        if (CountOf(lines, "\"kMsgID_LocalTextChat\"") > 0 && CountOf(lines, "\"f\":1140,") > 0) break;
     }
     const std::string report = run.Report(true);
     // "aimem" (sent after the report) counts Bravo's three among the behaviours in use.
     const std::string log = run.Program().Log();
     const std::size_t count = log.rfind("Behaviors in use = ");
+    // Bravo is given about 15 s of game time (900 frames) to walk out.
+    for (int i = 0; i < 6000 && CountOf(lines, "\"f\":1140,") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lines = ReadFile(trace);
+    }
     EXPECT_EQ(run.Stop(), 130);
 
     std::vector<Json> advances, changes, chats, signals, positions;
