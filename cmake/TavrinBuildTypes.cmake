@@ -51,6 +51,14 @@ add_compile_options(-ffunction-sections)
 add_compile_options(-gz)
 add_link_options(-gz)
 
+# Relative relocations packed in every program and library: in a sanitized test or fuzz
+# program the sanitizers' tables of addresses make the unpacked table a quarter of its size.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TAVRIN_HAVE_PACKED_RELOCS)
+if(TAVRIN_HAVE_PACKED_RELOCS)
+  add_link_options(-Wl,-z,pack-relative-relocs)
+endif()
+
 set(TAVRIN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(TAVRIN_WERROR)
   list(APPEND TAVRIN_WARNINGS -Werror)

@@ -1,10 +1,10 @@
-# The program's layout in memory: the functions a run calls placed side by side, its
-# relocations packed, and its image at a fixed address. The kernel maps a program's code in
-# groups of pages around each page first used, so code that runs scattered among code that
-# never does brings most of the program into memory; packed relative relocations leave most
-# of their table unread; and a program linked for a fixed address has next to no relocations
-# to apply at start, so the pages of its tables of addresses (vtables and the like) are not
-# all written and made resident before main.
+# The program's layout in memory: the functions a run calls placed side by side and its image
+# at a fixed address (every link packs its relative relocations: TavrinBuildTypes.cmake). The
+# kernel maps a program's code in groups of pages around each page first used, so code that
+# runs scattered among code that never does brings most of the program into memory; and a
+# program linked for a fixed address has next to no relocations to apply at start, so the
+# pages of its tables of addresses (vtables and the like) are not all written and made
+# resident before main.
 #   tavrin_program_layout(target)   links target so (each where the linker can)
 include(CheckLinkerFlag)
 
@@ -14,7 +14,6 @@ include(CheckLinkerFlag)
 set(TAVRIN_FUNCTION_ORDER ${CMAKE_SOURCE_DIR}/cmake/tavrin-function-order.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVRIN_FUNCTION_ORDER})
 
-check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TAVRIN_HAVE_PACKED_RELOCS)
 check_linker_flag(CXX "-no-pie" TAVRIN_HAVE_NO_PIE)
 
 # A linker script that gathers the listed functions' sections (each function has its own,
@@ -41,9 +40,6 @@ function(tavrin_program_layout target)
   tavrin_write_function_order(${script})
   target_link_options(${target} PRIVATE "-Wl,-T,${script}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
-  if(TAVRIN_HAVE_PACKED_RELOCS)
-    target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
-  endif()
   if(TAVRIN_HAVE_NO_PIE)
     target_link_options(${target} PRIVATE -no-pie)
   endif()

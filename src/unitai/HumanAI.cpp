@@ -9,6 +9,7 @@
 #include "ai/VokAIMgr.h"
 #include "core/debug/KQAssertText.h"
 #include "core/math/KQRandom.h"
+#include "data/map/EnvironmentFile.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
@@ -83,8 +84,24 @@ bool IsMasterSim() {
 // The body has no directed speech yet.
 bool IsInDirectedSpeech(const SimHuman&) { return false; }
 
-// The mission's night setting; the missions hold none yet.
-bool IsNightMission() { return false; }
+// The body reports a ledge it can climb (its manipulation kind 1).
+constexpr std::int32_t kManipulationClamber = 1;
+
+// The mission's map environment: its night flag and its rule against prone beside other stances.
+const EnvironmentFile* MissionEnvironment() {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    return data ? data->GetEnvironmentFile() : nullptr;
+}
+
+bool IsNightMission() {
+    const EnvironmentFile* environment = MissionEnvironment();
+    return environment && environment->HasNightVision();
+}
+
+bool IsProneRestricted() {
+    const EnvironmentFile* environment = MissionEnvironment();
+    return environment && environment->IsProneRestricted();
+}
 
 }  // namespace
 
@@ -370,6 +387,9 @@ void HumanAI::UpdateAllowedStances() {
     if (!mesh) return;
     mesh->GetAllowedStancesNear(mLocation, mStanceUprightAllowed, mStanceCrouchAllowed, mStanceProneAllowed, mNavAreaFlag,
                                 !mCatchUpMode);
+    // Where the mission forbids it, a scripted soldier lies down only where he can neither stand nor crouch.
+    if (IsScriptControlled() && (mStanceUprightAllowed || mStanceCrouchAllowed) && IsProneRestricted())
+        mStanceProneAllowed = false;
 }
 
 void HumanAI::ApplyStance() {
@@ -534,7 +554,7 @@ void HumanAI::Update() {
     mAvoidingVehicle = AvoidVehiclesAndBackblast();
     Step(15);
     const Behavior* head = TopBehavior();
-    if (head && head->AllowsClamber() && mSimHuman->GetClamberHeight() > 0.0f) {
+    if (head && head->AllowsClamber() && mSimHuman->GetManipulationType() == kManipulationClamber) {
         if (mDesiredStance == 2) SetDesiredStance(1, -0.01f);
         Text("Attempting clamber");
         RequestPerformAction();
@@ -590,6 +610,16 @@ HumanAIWeaponView HumanAI::WeaponView() const {
     view.headControlsFiring = head && head->ControlsFiring();
     view.reloadCapacity = AIParam(AIParams::aipDesiredReloadCapacity);
     return view;
+}
+
+bool HumanAI::IsHoldingAT4() const {
+    // Asked of every platoon member by each soldier's frame: the item in hand alone, not the
+    // whole weapon view.
+    if (!mSimHuman) return false;
+    const std::int8_t selected = mSimHuman->GetCurrentState().GetSelectedItem();
+    if (selected < 0) return false;
+    const auto* item = dynamic_cast<const IInventoryItem*>(mSimHuman->GetItem(selected));
+    return HumanAIInventory::Matches(item, kAT4HumanAIItemType);
 }
 
 void HumanAI::UpdateWeapon() {

@@ -134,6 +134,8 @@ public:
     bool HasJoinedKorrinTeam() const override { return mJoinedKorrinTeam; }
     std::int32_t GetLastFireTeamIndex() const override { return static_cast<std::int32_t>(mLastFireTeamIndex); }
     bool HasItemType(std::int32_t type) const override { return HumanAIInventory::HasItemType(WeaponView(), type); }
+    // A loaded rocket launcher in hand: the platoon keeps the others out of its back-blast.
+    bool IsHoldingAT4() const override;
     void SetJoinedKorrinTeam(bool on) { mJoinedKorrinTeam = on; }
     bool IsKorrinJoinPending() const { return mKorrinJoinPending; }
     // The escort flag: he waits for the player's squad to come and take him in (the mission
@@ -211,9 +213,13 @@ public:
     bool AvoidSpot(const KQVector3& spot, float radius, float lookAhead, const KQVector3& goal);
     bool IsAvoidingSpot() const { return mAvoidingSpot; }
     bool FixPosition();
+    // A touching soldier of the other side: the held one's hostage or captive head is told.
+    void RescueByTouch(HumanAI& toucher);
     bool AvoidVehiclesAndBackblast();
     void StepAsideFromVehicle(const KQVector3& position, const KQVector3& direction, float halfWidth);
     bool StrafeFromBackblast(const KQVector3& start, const KQVector3& end, float halfWidth);
+    // The platoon's soldier with a rocket in hand nearest to this one (null: none).
+    const IHumanAI* FindBackblastShooter() const;
     void RecordRoutePoint();
     void UpdateCatchUpMode();
     // The catch-up test against the player's soldier at that place (step 4 asks for it).

@@ -5,6 +5,7 @@
 #include "ai/AIParams.h"
 #include "ai/BehaviorClasses.h"
 #include "ai/FireTeamAI.h"
+#include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
 #include "core/debug/KQAssertText.h"
 #include "human/soldier/SimHuman.h"
@@ -16,6 +17,7 @@
 #include "state/IVokStateMgr.h"
 #include "unitai/HumanAI.h"
 #include "unitai/HumanAIText.h"
+#include "unitai/ITouchRescue.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
@@ -249,6 +251,7 @@ bool HumanAI::FixPosition() {
             SetFollowTarget(toucher);
             toucher->SetFollowTarget(this);
         }
+        RescueByTouch(*toucher);
         if (toucher->mAvoidPriority < lowest) {
             mAvoidTarget = toucher;
             lowest = toucher->mAvoidPriority;
@@ -287,6 +290,18 @@ bool HumanAI::FixPosition() {
     return true;
 }
 
+void HumanAI::RescueByTouch(HumanAI& toucher) {
+    // A held soldier learns who of the other side reached him: the player's side touching a
+    // scripted hostage, or a scripted captive touched by the player's side.
+    const bool scripted = IsScriptControlled();
+    HumanAI& held = scripted ? *this : toucher;
+    const HumanAI& other = scripted ? toucher : *this;
+    if (scripted && toucher.IsScriptControlled()) return;
+    Behavior* head = held.TopBehavior();
+    if (!head || (head->Type() != kHostageBehaviorType && head->Type() != kCaptiveBehaviorType)) return;
+    if (auto* rescue = dynamic_cast<ITouchRescue*>(head)) rescue->OnTouchedBy(held, other);
+}
+
 bool HumanAI::AvoidVehiclesAndBackblast() {
     if (!mSimHuman || IsHostageHeld() || IsRiding() || mSimHuman->IsClambering()) return false;
     if (mWarningVehicleID != kNoID) {
@@ -297,9 +312,30 @@ bool HumanAI::AvoidVehiclesAndBackblast() {
         mWarningVehicleID = kNoID;
         return true;
     }
-    // The platoon names no soldier about to fire a rocket yet, so there is no back-blast
-    // to clear (StrafeFromBackblast takes the zone once it does).
+    if (!IsScriptControlled()) {
+        if (const IHumanAI* shooter = FindBackblastShooter()) {
+            const VokSimController* body = shooter->GetBody();
+            const KQVector3 start = body->GetWorldPosition();
+            const KQVector3 back = Normal2(body->GetFacingDirection());
+            const float length = AIParam(AIParams::aipBackblastAvoidLength);
+            const KQVector3 end(start.x - back.x * length, start.y - back.y * length, start.z);
+            if (StrafeFromBackblast(start, end, AIParam(AIParams::aipBackblastAvoidWidth))) {
+                if (VokAIMgr::Get() && VokAIMgr::Get()->IsAIInfoDisplayed()) humanai_text::Show(*mSimHuman, "avoiding backblast");
+                Text(": FixPosition avoiding backblast from ", shooter->GetControllerID());
+                return true;
+            }
+        }
+    }
     return FixPosition();
+}
+
+const IHumanAI* HumanAI::FindBackblastShooter() const {
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    if (!mgr || !mFireTeamAI) return nullptr;
+    // A team the AI manager holds belongs to a platoon; a free-standing one has no rockets to mind.
+    const PlatoonAI* platoon = mgr->GetPlatoonAI(mFireTeamAI->GetCompanyIndex(), mFireTeamAI->GetPlatoonIndex());
+    const IHumanAI* shooter = platoon ? platoon->FindNearestLauncher(this) : nullptr;
+    return shooter && shooter->GetBody() ? shooter : nullptr;
 }
 
 void HumanAI::StepAsideFromVehicle(const KQVector3& position, const KQVector3& direction, float halfWidth) {

@@ -80,6 +80,24 @@ TEST(PlaySoldierAI, TheSoldiersBodiesTakeTheControllersInput) {
     for (const Json& line : run.Messages("kMsgID_AnalogMove")) EXPECT_NE(line["p"][0], player) << line.dump();
 }
 
+// The yard is a night map (its environment's night flag): each of the player's squad turns
+// his night vision on once, at the start; the militia's scripted soldiers and the player
+// (his own button) do not.
+TEST(PlaySoldierAI, ThePlayersSquadTakesTheNightFromTheMap) {
+    PlayRun run("soldier-ai-night");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(kMission, 180), 0) << run.Program().StandardError();
+    const std::vector<Json> toggles = run.Messages("kMsgID_ToggleNightVision");
+    for (const char* name : {"_Bram Holt", "_Tova Irre", "Sentry", "Radio", kPlayer}) {
+        SCOPED_TRACE(name);
+        const std::uint32_t id = run.ObjectID(name);
+        ASSERT_NE(id, 0xFFFFFFFFu);
+        std::size_t count = 0;
+        for (const Json& line : toggles) count += line["p"][0] == id;
+        EXPECT_EQ(count, name[0] == '_' && std::strcmp(name, kPlayer) != 0 ? 1u : 0u);
+    }
+}
+
 TEST(PlaySoldierAI, TheToolHearsOfEachSoldierAsItIsBound) {
     tavrin::test::ProgramRun run("play-soldier-ai-bound");
     run.UseSourceData();

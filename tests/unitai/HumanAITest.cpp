@@ -10,12 +10,15 @@
 
 #include "ai/FireTeamAI.h"
 #include "ai/VokAIMgr.h"
+#include "data/map/EnvironmentFile.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/VokStreamReader.h"
 #include "human/collision/CollisionFixture.h"
 #include "human/state/SimHumanState.h"
 #include "simulation/CombatFixture.h"
+#include "state/IVokDataMgr.h"
 #include "unitai/HumanAI.h"
+#include "unitai/ITouchRescue.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ protected:
                           kMsgID_AnalogLook, kMsgID_UseItem, kMsgID_ChangeMagazine, kMsgID_SelectSlot0, kMsgID_SelectSlot1,
                           kMsgID_NextSelective, kMsgID_PerformAction, kMsgID_AnalogMove, kMsgID_AnalogStep,
                           kMsgID_SetDoHumanCollisions, kMsgID_SetDoTreeCollisions, kMsgID_SetHumanSpeedMultiplier,
-                          kMsgID_ControllerIsInvalidTarget, kMsgID_SetControllerDetectable});
+                          kMsgID_ControllerIsInvalidTarget, kMsgID_SetControllerDetectable, kMsgID_ToggleNightVision});
     }
     void TearDown() override {
         recorder_.Stop();
@@ -487,6 +490,156 @@ TEST_F(HumanAITest, AStreamOfEightRoutePointsIsRefused) {
     VokStreamReader reader(in, "soldier AI");
     HumanAI back(0);
     EXPECT_FALSE(back.Read(reader));
+}
+
+// A data manager whose mission environment the test sets: its night flag and prone rule.
+class MissionData : public IVokDataMgr {
+public:
+    MissionData() : mPrevious(IVokDataMgr::Set(this)) {}
+    ~MissionData() override { IVokDataMgr::Set(mPrevious); }
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    EnvironmentFile* GetEnvironmentFile() override { return &mEnvironment; }
+    EnvironmentFile mEnvironment;
+
+private:
+    IVokDataMgr* mPrevious;
+};
+
+TEST_F(HumanAITest, TheMissionsNightAndProneRulesReachTheirSoldiers) {
+    BuildFlatMesh();
+    MissionData data;
+    data.mEnvironment.SetNightVision(true);
+    data.mEnvironment.SetProneRestricted(true);
+    // The test's team is a scripted one; the player's squad is not.
+    FireTeamAI player{0, 0, 1};
+    player.SetScriptControlled(false);
+    HumanAI& squad = Enlisted(200, KQVector3(5, 5, 0));
+    HumanAI& enemy = Enlisted(201, KQVector3(9, 5, 0));
+    squad.SetFireTeam(&player);
+    for (HumanAI* ai : {&squad, &enemy}) ai->SetDesiredStance(2, -0.01f);
+    Tick();
+    Frame(squad);
+    Frame(enemy);
+    EXPECT_EQ(squad.GetDesiredStance(), 2) << "the player's squad lies down where it likes";
+    EXPECT_EQ(enemy.GetDesiredStance(), 1) << "the scripted soldier crouches where he can";
+    ASSERT_EQ(recorder_.Count(kMsgID_ToggleNightVision), 1u) << "only the squad takes the night from the mission";
+    EXPECT_EQ(recorder_.Last(kMsgID_ToggleNightVision)->GetPayloadULong(0), 200u);
+    Deliver(*squad.GetSimHuman());
+    ASSERT_TRUE(squad.GetSimHuman()->IsNightVisionOn());
+    recorder_.Clear();
+    Tick();
+    Frame(squad);
+    EXPECT_EQ(recorder_.Count(kMsgID_ToggleNightVision), 0u) << "on, it stays on";
+    data.mEnvironment.SetNightVision(false);
+    Tick();
+    Frame(squad);
+    EXPECT_EQ(recorder_.Count(kMsgID_ToggleNightVision), 1u) << "a day mission turns it off";
+}
+
+TEST_F(HumanAITest, TheBackblastZoneAndItsHysteresis) {
+    // The shooter at the origin faces +x; his back-blast runs 4 m back, 1 m either side.
+    const KQVector3 start(0, 0, 0), end(-4, 0, 0);
+    const struct {
+        const char* why;
+        KQVector3 at;
+        bool avoiding, strafes;
+    } cases[] = {
+        {"inside, left of the axis", KQVector3(-2, 0.5f, 0), false, true},
+        {"in front of the shooter", KQVector3(1, 0, 0), false, false},
+        {"past the zone's end", KQVector3(-4.4f, 0, 0), false, false},
+        {"past it, but already clearing: 1.2 times the length", KQVector3(-4.4f, 0, 0), true, true},
+        {"beside it", KQVector3(-2, 1.1f, 0), false, false},
+        {"beside it, but already clearing: 1.25 times the width", KQVector3(-2, 1.1f, 0), true, true},
+    };
+    std::uint32_t id = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        HumanAI& ai = Enlisted(id++, c.at);
+        if (c.avoiding) {
+            // A vehicle's warning keeps him stepping aside this frame.
+            ai.SetWarningVehicleID(77);
+            Frame(ai);
+            ASSERT_TRUE(ai.IsAvoidingVehicle());
+        }
+        ai.ResetDesiredState();
+        EXPECT_EQ(ai.StrafeFromBackblast(start, end, 1.0f), c.strafes);
+        EXPECT_EQ(ai.GetDesiredState()->IsMoving(), c.strafes);
+        if (!c.strafes) continue;
+        EXPECT_NEAR(ai.GetDesiredState()->GetLookDirection().x, 1.0f, 1e-5f) << "he faces the shooter";
+        EXPECT_TRUE(ai.GetDesiredState()->IsMovingLeft()) << "and steps away from the axis";
+    }
+}
+
+// A held soldier's behaviour (a hostage's or a captive's) that counts who touched him.
+class HeldBehavior : public Behavior, public ITouchRescue {
+public:
+    explicit HeldBehavior(std::int32_t type) : mType(type) {}
+    const char* GetName() const override { return "HeldBehavior"; }
+    std::int32_t Type() const override { return mType; }
+    std::uint16_t GetClassID() const override { return 950; }
+    void Release() override {
+        Reset();
+        delete this;
+    }
+    void OnTouchedBy(HumanAI& held, const HumanAI& toucher) override { mTouches.push_back({&held, &toucher}); }
+    std::int32_t mType;
+    std::vector<std::pair<const HumanAI*, const HumanAI*>> mTouches;
+};
+
+TEST_F(HumanAITest, AHeldSoldierLearnsWhoOfTheOtherSideTouchedHim) {
+    BuildFlatMesh();
+    HumanAIFactory factory;
+    IHumanAIFactory* previous = IHumanAIFactory::Set(&factory);
+    VokAIMgr* mgr = VokAIMgr::Create();
+    ASSERT_EQ(mgr->Initialize(), 0);
+    ASSERT_TRUE(mgr->CreateCompanyAI(0, "company") && mgr->CreatePlatoonAI(0, 0, "platoon") &&
+                mgr->CreateFireTeamAI(0, 0, 0, "squad", false) && mgr->CreateFireTeamAI(0, 0, 1, "held", true));
+    const struct {
+        const char* why;
+        std::int32_t heldType;
+        bool heldFixes;  // the held soldier's own collision step runs, else the rescuer's
+        bool toucherScripted;
+        bool told;
+    } cases[] = {
+        {"a hostage touched: the rescuer's step tells him", kHostageBehaviorType, false, false, true},
+        {"a captive touched: his own step tells him", kCaptiveBehaviorType, true, false, true},
+        {"another behaviour is told nothing", kRideBehaviorType, false, false, false},
+        {"touched by his own side", kCaptiveBehaviorType, true, true, false},
+    };
+    std::uint32_t id = 500, member[2] = {0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const float y = 5.0f + 2.0f * static_cast<float>(id - 500);
+        SimHuman& held = Soldier(id, KQVector3(5, y, 0));
+        SimHuman& other = Soldier(id + 1, KQVector3(5.9f, y, 0));
+        held.SetControlFlags(SimHuman::kControl_AI);
+        other.SetControlFlags(SimHuman::kControl_AI);
+        ASSERT_TRUE(mgr->CreateHumanAI(0, 0, 1, member[1]++, "held", id));
+        const std::uint32_t toucherTeam = c.toucherScripted ? 1 : 0;
+        ASSERT_TRUE(mgr->CreateHumanAI(0, 0, toucherTeam, member[toucherTeam]++, "rescuer", id + 1));
+        HumanAI* heldAI = HumanAI::Of(mgr->GetHumanAIByID(id));
+        HumanAI* toucherAI = HumanAI::Of(mgr->GetHumanAIByID(id + 1));
+        ASSERT_TRUE(heldAI && toucherAI);
+        heldAI->BindBody(&held);
+        toucherAI->BindBody(&other);
+        auto* behavior = new HeldBehavior(c.heldType);
+        heldAI->PushFront(behavior);
+        // The one whose step runs walks into the other.
+        SimHuman& mover = c.heldFixes ? held : other;
+        Move(mover, KQVector3(c.heldFixes ? 5.4f : 5.5f, y, 0));
+        ASSERT_GT(mover.GetNumCollidedControllers(), 0) << "they touch";
+        for (HumanAI* ai : {heldAI, toucherAI}) ai->ResetDesiredState();
+        (c.heldFixes ? heldAI : toucherAI)->FixPosition();
+        ASSERT_EQ(behavior->mTouches.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(behavior->mTouches[0].first, heldAI);
+            EXPECT_EQ(behavior->mTouches[0].second, toucherAI);
+        }
+        id += 2;
+    }
+    delete mgr;
+    IHumanAIFactory::Set(previous);
 }
 
 }  // namespace
