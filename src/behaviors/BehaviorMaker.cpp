@@ -2,6 +2,7 @@
 
 #include "ai/MissionPlans.h"
 #include "behaviors/MoveBehaviors.h"
+#include "behaviors/OrderBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/SoldierBehaviors.h"
 #include "behaviors/TeamRegroupBehavior.h"
@@ -192,4 +193,35 @@ Behavior* BehaviorMaker::MakeRunForCover(const KQVector3& threat, float radius) 
         b.SetThreatLocation(threat);
         b.SetSearchRadius(radius);
     });
+}
+
+Behavior* BehaviorMaker::MakeTeamLocation(const KQVector3& point) {
+    return Make<TeamLocationBehavior>([&](TeamLocationBehavior& b) { b.SetLocation(point); });
+}
+
+Behavior* BehaviorMaker::MakeTeamTakeCover(bool checkLeader) {
+    return Make<TeamTakeCoverBehavior>([&](TeamTakeCoverBehavior& b) { b.SetCheckLeader(checkLeader); });
+}
+
+Behavior* BehaviorMaker::MakeTeamDoAction(std::int32_t action, std::int32_t targetID, const KQVector3& location) {
+    return Make<TeamDoActionBehavior>([&](TeamDoActionBehavior& b) {
+        b.SetAction(action);
+        b.SetTargetID(targetID);
+        b.SetLocation(location);
+    });
+}
+
+Behavior* BehaviorMaker::MakeTeamEscortHuman(std::uint32_t soldierID) {
+    return Make<TeamEscortHumanBehavior>([&](TeamEscortHumanBehavior& b) { b.SetTargetID(soldierID); });
+}
+
+Behavior* BehaviorMaker::MakeTeamProtectFriendly(std::uint32_t soldierID, float arrivalDistance) {
+    return Make<TeamProtectFriendlyBehavior>([&](TeamProtectFriendlyBehavior& b) {
+        b.SetTargetID(soldierID);
+        b.SetArrivalDistance(arrivalDistance);
+    });
+}
+
+Behavior* BehaviorMaker::MakeTeamSuppress(const KQVector3& location) {
+    return Make<TeamSuppressBehavior>([&](TeamSuppressBehavior& b) { b.SetTargetLocation(location); });
 }

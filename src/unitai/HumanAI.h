@@ -140,8 +140,11 @@ public:
     bool IsHoldingAT4() const override;
     void SetJoinedKorrinTeam(bool on) { mJoinedKorrinTeam = on; }
     bool IsKorrinJoinPending() const { return mKorrinJoinPending; }
-    bool IsWaitingForEscort() const { return mWaitingForEscort; }
-    void SetWaitingForEscort(bool on) { mWaitingForEscort = on; }
+    // The escort flag: he waits for the player's squad to come and take him in (the mission
+    // script sets it), cleared once he has joined.
+    bool IsEscortable() const override { return mKorrinJoinPending; }
+    bool IsWaitingForEscort() const { return mKorrinJoinPending; }
+    void SetWaitingForEscort(bool on) { mKorrinJoinPending = on; }
     bool IsUsingCover() const { return mUsingCover; }
     // The cover point claimed at that location (null: none) and the place to stand there.
     void SetCoverPoint(const KQVector3* location, const KQVector3& position) {
@@ -389,8 +392,6 @@ private:
     float mHideStartTime = 0.0f;
     bool mKorrinJoinPending = false;
     bool mRechoosePeek = false;
-    // Not streamed.
-    bool mWaitingForEscort = false;
     HumanAIMoves mMoves;
     AimState mAim;
     // The threat-status record's threat ids and levels (the debug link's type 14).
