@@ -2,7 +2,9 @@
 // resource identifier the bytes name, so that the sections are reached. A cache that reads
 // holds only what the checks let through (every index names a vertex of its chunk, shape
 // groups and surfaces in range) and answers rays, floors and cover searches; any other is
-// refused. Nothing may read out of bounds, hang or raise a fatal error.
+// refused. The AI's terrain grid is installed, so that the cache's terrain body reaches its
+// reader: a grid that reads has its keys inside the grid and answers its searches. Nothing
+// may read out of bounds, hang or raise a fatal error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "core/math/KQFastMath.h"
+#include "unitai/TerrainAnalysis.h"
 #include "world/cover/CoverPointMgr.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/KQSimMAPLoader.h"
@@ -36,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     KQFastMath::BuildTables();
     tavrin::fuzz::FatalErrorCount() = 0;
+    TerrainAnalysis::Install();
     {
         const AnyMap map;
         KQSimMAPLoader loader(map);
@@ -64,6 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CoverPoint* cover = nullptr;
             scene.GetCoverPointMgr()->FindNearestCoverPoint(centre, &box.GetMin(), 30.0f, &cover, true);
             scene.GetNavigationMesh()->GetMeshIndex(centre);
+            const TerrainAnalysis& grid = TerrainAnalysis::Get();
+            const auto& areas = grid.GetStagingAreas();
+            for (auto it = areas.Begin(); it != areas.End(); ++it) {
+                if (it.GetKey() >= grid.GetCellCount()) std::abort();
+                for (std::uint32_t d = 0; d < 8; ++d) grid.GetNeighbourKey(d, it.GetKey());
+            }
+            grid.FindNearestStagingArea(centre);
+            TerrainAnalysis::StagingArea area;
+            grid.FindStagingAreaXNegYNeg(centre.x, centre.y, area);
+            grid.FindStagingAreaXPosYPos(centre.x, centre.y, area);
         }
         SimScene::Install(previous);
     }

@@ -1,7 +1,8 @@
 // Reads a vehicle AI's stream form from arbitrary bytes, the first byte choosing a ground
 // vehicle's, a helicopter's or a jet's: its script, the vehicle and company, the recorded
-// route with its names, the cached motion and the halt lock. An accepted form writes back to
-// bytes that read to the same form.
+// route with its names, the cached motion and the halt lock (the helicopter's and jet's with
+// the AI part twice, the jet's with its next-update time after). An accepted form writes back
+// to bytes that read to the same form.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,8 @@
 #include "AIFuzzSupport.h"
 #include "FuzzSupport.h"
 #include "unitai/GroundVehicleAI.h"
+#include "unitai/HelicopterAI.h"
+#include "unitai/JetAI.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

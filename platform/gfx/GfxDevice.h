@@ -174,6 +174,10 @@ public:
     virtual GfxResult BeginScene() = 0;
     virtual GfxResult EndScene() = 0;
     virtual GfxResult Present() = 0;
+    // The seconds spent inside the driver's drawing calls (draws, clears, presents, reads of
+    // the back buffer) since the device was made: with the software rasteriser, its share of
+    // the frame. 0 for a device that draws nothing.
+    virtual double GetDriverSeconds() const { return 0.0; }
 
     // Vertex streams and the index buffer; the renderer only unbinds them (null) so far.
     virtual GfxResult SetStreamSource(std::uint32_t stream, const void* buffer, std::uint32_t stride) = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -548,6 +549,7 @@ public:
     GfxResult DrawStreamsUP(std::uint32_t type, std::uint32_t count, std::uint32_t vertexCount,
                             const GfxStreamUP* streams, std::uint32_t streamCount,
                             const std::uint16_t* indices) override {
+        DriverTime time(*this);
         if (!mPrograms.GetVertexProgram() || !mPrograms.GetPixelProgram()) return kGfxErrInvalidCall;
         ApplyCommonState();
         BindStages();
@@ -572,6 +574,7 @@ public:
     }
 
     GfxResult Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) override {
+        DriverTime time(*this);
         GLbitfield mask = 0;
         ApplyScissor();
         if (flags & kClearTarget) {
@@ -605,6 +608,7 @@ public:
         return kGfxOk;
     }
     GfxResult Present() override {
+        DriverTime time(*this);
         mContext->Show(mFramebuffer, mParams.backBufferWidth, mParams.backBufferHeight);
         HandOverFrame();
         ++mHandOvers;
@@ -622,6 +626,7 @@ public:
 
     GfxResult DrawPrimitiveUP(std::uint32_t type, std::uint32_t count, const void* vertices,
                               std::uint32_t stride) override {
+        DriverTime time(*this);
         if (mPrograms.GetVertexProgram()) return DrawFormatThroughPrograms(type, count, vertices, stride);
         // Screen-space vertices only: position with reciprocal w, then diffuse, then one
         // texture coordinate pair, each when the format has it.
@@ -659,6 +664,7 @@ public:
     }
 
     GfxResult ReadBackBuffer(std::uint8_t* rgba, std::size_t size) override {
+        DriverTime time(*this);
         const std::uint32_t width = mParams.backBufferWidth;
         const std::uint32_t height = mParams.backBufferHeight;
         const std::size_t row = static_cast<std::size_t>(width) * 4;
@@ -680,7 +686,29 @@ public:
         return kGfxOk;
     }
 
+    double GetDriverSeconds() const override { return mDriverSeconds; }
+
 private:
+    // Adds the time of the outermost drawing call it stands in to the driver's share (a draw
+    // that goes through another draw counts once).
+    class DriverTime {
+    public:
+        explicit DriverTime(GlDevice& device) : mDevice(device), mStart(std::chrono::steady_clock::now()) {
+            ++mDevice.mDriverDepth;
+        }
+        ~DriverTime() {
+            if (--mDevice.mDriverDepth == 0)
+                mDevice.mDriverSeconds +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
+        }
+        DriverTime(const DriverTime&) = delete;
+        DriverTime& operator=(const DriverTime&) = delete;
+
+    private:
+        GlDevice& mDevice;
+        std::chrono::steady_clock::time_point mStart;
+    };
+
     void SetDefaults() { SetDefaultGfxStates(mRenderStates, mStageStates); }
 
     GLuint CurrentFramebuffer() const { return mRenderTarget ? mRenderTarget->GetFramebuffer() : mFramebuffer; }
@@ -1053,6 +1081,8 @@ private:
     std::vector<GlVertex> mVertices;
     std::vector<GlVertex> mScratch;
     bool mInScene = false;
+    double mDriverSeconds = 0.0;
+    std::uint32_t mDriverDepth = 0;
     GlTexture* mRenderTarget = nullptr;
     GlPrograms mPrograms;
     std::array<GLuint, kGfxVisibilityTests> mQueries{};

@@ -22,7 +22,22 @@ bool PadScriptDevices::Initialize() {
     return true;
 }
 
+void PadScriptDevices::Hold() {
+    mHeld = true;
+    mNextStep = 0;
+    mFrame = 0;
+    // The pads start over, but their packets keep counting up, so that a reader sees the
+    // state change.
+    for (PadState& pad : mPads) {
+        const auto packet = pad.packetNumber;
+        pad = PadState();
+        pad.packetNumber = packet + 1;
+    }
+    PlayUpTo(0);
+}
+
 void PadScriptDevices::NextFrame() {
+    if (mHeld) return;
     if (mFrame < PadScript::kMaxFrame) ++mFrame;
     PlayUpTo(mFrame);
 }

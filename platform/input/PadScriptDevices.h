@@ -31,6 +31,13 @@ public:
     bool SetState(std::uint32_t port, PadFeedback& feedback) override;
     bool GetKeystroke(std::uint32_t, Keystroke&) override { return false; }
 
+    // A game that starts later than the program (a hosted game waits in its lobby) holds
+    // the script: it goes back to its frame 0 and stays there, the pads in that frame's
+    // state, until Resume; the frame after Resume is the script's frame 1.
+    void Hold();
+    void Resume() { mHeld = false; }
+    bool IsHeld() const { return mHeld; }
+
     // The frame being played: 0 until the first NextFrame.
     std::uint32_t GetFrame() const { return mFrame; }
     const PadScript& GetScript() const { return mScript; }
@@ -44,6 +51,7 @@ private:
     PadScript mScript;
     std::size_t mNextStep = 0;
     std::uint32_t mFrame = 0;
+    bool mHeld = false;
     std::uint32_t mPresent = 1;  // pad 0 and the pads the script names
     std::uint32_t mOpen = 0;
     PadState mPads[kMaxGamepadPorts];

@@ -1064,3 +1064,10 @@ void FireTeamAI::Write(std::ostream& out) const {
     VokPut<float>(out, mLastPlayerContactTime);
     PutBool(out, mOrderInProgress);
 }
+
+bool FireTeamAI::IsInCombatPosture() const {
+    if (mAlertState >= 1) return true;
+    const VokSimController* body = mFormationLeader ? mFormationLeader->GetBody() : nullptr;
+    const ISimHuman* human = body ? body->GetSimHumanInterfaceConst() : nullptr;
+    return human && human->GetStance() != 0;
+}

@@ -231,6 +231,9 @@ public:
 
     // Flags.
     bool IsScriptControlled() const { return mScriptControlled; }
+    // Braced for a fight: its formation leader does not stand (stance not 0), or its alert
+    // state is 1 or more. Walks then take no care of the platoon's areas.
+    bool IsInCombatPosture() const;
     void SetScriptControlled(bool on) { mScriptControlled = on; }
     bool GetMergeable() const { return mMergeable; }
     bool GetCompanyFlag() const { return mCompanyFlag; }

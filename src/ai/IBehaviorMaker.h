@@ -13,6 +13,16 @@
 class Behavior;
 struct VehicleRoutePoint;
 
+// What the one soldier of a team's special action does (3 and 6 are no action).
+enum TeamActionKind : std::int32_t {
+    kTeamActionPlantDemo = 0,
+    kTeamActionMedic = 1,
+    kTeamActionLaze = 2,
+    kTeamActionUseObject = 4,
+    kTeamActionAttackVehicle = 5,
+    kTeamActionNone = 7,
+};
+
 class IBehaviorMaker : public KQServiceSlot<IBehaviorMaker> {
 public:
     virtual ~IBehaviorMaker() = default;
@@ -49,6 +59,17 @@ public:
     virtual Behavior* MakeLocation(const KQVector3& point, std::int32_t moveMode) = 0;
     // The end of a regroup order: the point, the slot that merges and the slot it merges into.
     virtual Behavior* MakeTeamRegroup(const KQVector3& destination, std::int32_t mergeEE, std::int32_t mergeTo) = 0;
+    // ---- the squad orders' fire-team behaviours
+    // The team's move to the point.
+    virtual Behavior* MakeTeamLocation(const KQVector3& point) = 0;
+    // The team's run for cover; with the leader check it first asks whether anyone is alert.
+    virtual Behavior* MakeTeamTakeCover(bool checkLeader) = 0;
+    // One soldier's action (TeamActionKind) on a game object (-1: none) or at a point.
+    virtual Behavior* MakeTeamDoAction(std::int32_t action, std::int32_t targetID, const KQVector3& location) = 0;
+    virtual Behavior* MakeTeamEscortHuman(std::uint32_t soldierID) = 0;
+    virtual Behavior* MakeTeamProtectFriendly(std::uint32_t soldierID, float arrivalDistance) = 0;
+    // Every member that can fire suppresses the location.
+    virtual Behavior* MakeTeamSuppress(const KQVector3& location) = 0;
 
     // ---- vehicles
     virtual Behavior* MakeVehicleStateChange(std::int32_t kind, float value, bool flag) = 0;

@@ -2,8 +2,6 @@
 // the soldiers of its fire team, starts, gives the team its behaviours and path areas, has the
 // commander signal and writes one line to the debugging tool.
 #include <functional>
-#include <initializer_list>
-#include <vector>
 
 #include "ai/AIParams.h"
 #include "ai/FireTeamAI.h"
@@ -26,8 +24,10 @@ constexpr float kAimHeight = 1.75f;
 constexpr std::uint8_t kLeashKind = 1;
 constexpr std::uint8_t kFlankAreaKind = 0;
 
+constexpr std::int32_t kNoTarget = -1;
+constexpr float kFormationParameter = 1.0f;
 
-Behavior* Make(std::int32_t type) { return fireteam::NewBehavior(type); }
+IBehaviorMaker* Maker() { return IBehaviorMaker::Get(); }
 
 void Append(FireTeamAI* team, Behavior* behavior) {
     if (team && behavior) team->PushBack(behavior);
@@ -35,14 +35,17 @@ void Append(FireTeamAI* team, Behavior* behavior) {
 
 float Now() { return fireteam::Now(); }
 
-// The team's script: behaviours of these types, then the order-complete marker.
-std::function<void(FireTeamAI&, const KQVector3&)> ThenMarker(PlatoonAI& platoon,
-                                                              std::initializer_list<std::int32_t> types) {
-    return [&platoon, list = std::vector<std::int32_t>(types)](FireTeamAI& team, const KQVector3&) {
-        for (const std::int32_t type : list) Append(&team, Make(type));
+// The team's action on the target or at the point, then the order-complete marker.
+std::function<void(FireTeamAI&, const KQVector3&)> ActionThenMarker(PlatoonAI& platoon, std::int32_t action,
+                                                                    std::int32_t targetID, const KQVector3& point) {
+    return [&platoon, action, targetID, point](FireTeamAI& team, const KQVector3&) {
+        IBehaviorMaker* maker = Maker();
+        Append(&team, maker ? maker->MakeTeamDoAction(action, targetID, point) : nullptr);
         platoon.PushOrderComplete(&team);
     };
 }
+
+std::int32_t IDOr(const std::int32_t* id) { return id ? *id : kNoTarget; }
 
 }  // namespace
 
@@ -93,8 +96,9 @@ bool PlatoonAI::RunOrder(const std::int32_t* commanderID, const OrderCourse& cou
 }
 
 void PlatoonAI::PushTakeCover(FireTeamAI* team) {
-    // The take-cover behaviour is conditional by its kind: it acts when its test says so.
-    Append(team, Make(kTeamTakeCoverBehaviorType));
+    // With the leader check: the team takes cover only when someone is alert.
+    IBehaviorMaker* maker = Maker();
+    if (team) Append(team, maker ? maker->MakeTeamTakeCover(true) : nullptr);
 }
 
 bool PlatoonAI::OrderAdvance(const std::int32_t* commanderID, const KQVector3& location, bool signal) {
@@ -108,8 +112,8 @@ bool PlatoonAI::OrderAdvance(const std::int32_t* commanderID, const KQVector3& l
     };
     course.mSplit = [&] { return SplitFromBaseTeam(commanderID, kMaxNumSoldiersToSplit, kFTBravo); };
     course.mBehaviors = [&](FireTeamAI& team, const KQVector3& nav) {
-        (void)nav;
-        Append(&team, Make(kTeamLocationBehaviorType));
+        IBehaviorMaker* maker = Maker();
+        Append(&team, maker ? maker->MakeTeamLocation(nav) : nullptr);
         PushOrderComplete(&team);
         PushTakeCover(&team);
     };
@@ -131,11 +135,10 @@ bool PlatoonAI::OrderFlank(const std::int32_t* commanderID, const KQVector3& loc
         return ok;
     };
     course.mSplit = [&] { return SplitFromBaseTeam(commanderID, kMaxNumSoldiersToSplit, kFTBravo); };
-    course.mBehaviors = [&](FireTeamAI& team, const KQVector3& nav) {
-        (void)nav;
-        Append(&team, Make(kTeamLocationBehaviorType));
+    course.mBehaviors = [&](FireTeamAI& team, const KQVector3&) {
+        IBehaviorMaker* maker = Maker();
+        Append(&team, maker ? maker->MakeTeamLocation(destNav) : nullptr);
         PushOrderComplete(&team);
-        IBehaviorMaker* maker = IBehaviorMaker::Get();
         const KQVector3 facing = platoon_orders::Normalized(targetPos - destNav);
         Append(&team, maker ? maker->MakeTeamCover(destNav, facing, 0.0f, 0.0f) : nullptr);
     };
@@ -164,7 +167,11 @@ bool PlatoonAI::OrderEscortHuman(const std::int32_t* commanderID, const std::int
         return ValidateEscortHuman(commanderID, targetID, at, &start, &nav, &dir, &range, true);
     };
     course.mSplit = [&] { return SplitFromBaseTeam(commanderID, 2, kFTBravo); };
-    course.mBehaviors = ThenMarker(*this, {kTeamEscortHumanBehaviorType});
+    course.mBehaviors = [&](FireTeamAI& team, const KQVector3&) {
+        IBehaviorMaker* maker = Maker();
+        Append(&team, maker ? maker->MakeTeamEscortHuman(static_cast<std::uint32_t>(IDOr(targetID))) : nullptr);
+        PushOrderComplete(&team);
+    };
     return RunOrder(commanderID, course, signal);
 }
 
@@ -182,7 +189,11 @@ bool PlatoonAI::OrderProtectFriendly(const std::int32_t* commanderID, const std:
         return ValidateProtectFriendly(commanderID, targetID, at, &start, &nav, &dir, &range, true);
     };
     course.mSplit = [&] { return SplitByDistance(commanderID, at, 2, kFTBravo, kNobody, kSplitRadius); };
-    course.mBehaviors = [&](FireTeamAI& team, const KQVector3&) { Append(&team, Make(kTeamProtectFriendlyBehaviorType)); };
+    course.mBehaviors = [&](FireTeamAI& team, const KQVector3&) {
+        IBehaviorMaker* maker = Maker();
+        Append(&team, maker ? maker->MakeTeamProtectFriendly(static_cast<std::uint32_t>(*targetID), kFormationParameter)
+                            : nullptr);
+    };
     return RunOrder(commanderID, course, signal);
 }
 
@@ -203,7 +214,11 @@ bool PlatoonAI::OrderUseObject(const std::int32_t* commanderID, const std::int32
         return ValidateUseObject(commanderID, targetID, &position, &start, &nav, &dir, &range, true);
     };
     course.mSplit = [&] { return SplitByDistance(commanderID, at, 1, kFTCharlie, kNobody, kSplitRadius); };
-    course.mBehaviors = [&](FireTeamAI& team, const KQVector3&) { Append(&team, Make(kTeamDoActionBehaviorType)); };
+    course.mBehaviors = [&](FireTeamAI& team, const KQVector3&) {
+        IBehaviorMaker* maker = Maker();
+        Append(&team, maker ? maker->MakeTeamDoAction(kTeamActionUseObject, *targetID, KQVector3(0.0f, 0.0f, 0.0f))
+                            : nullptr);
+    };
     return RunOrder(commanderID, course, signal);
 }
 
@@ -225,7 +240,7 @@ bool PlatoonAI::OrderSendMedic(const std::int32_t* commanderID, const std::int32
     course.mSplit = [&] {
         return SplitByDistance(commanderID, at, 1, kFTCharlie, static_cast<std::uint32_t>(*targetID), kSplitRadius);
     };
-    course.mBehaviors = ThenMarker(*this, {kTeamDoActionBehaviorType});
+    course.mBehaviors = ActionThenMarker(*this, kTeamActionMedic, *targetID, KQVector3(0.0f, 0.0f, 0.0f));
     return RunOrder(commanderID, course, signal);
 }
 
@@ -249,7 +264,7 @@ bool PlatoonAI::OrderAttackVehicle(const std::int32_t* commanderID, const std::i
         const bool useGuns = !data || data->GetVehicleType() != 2;
         return SplitByItems(commanderID, kinds, ground ? 2 : 1, 1, kFTCharlie, &at, useGuns);
     };
-    course.mBehaviors = ThenMarker(*this, {kTeamDoActionBehaviorType});
+    course.mBehaviors = ActionThenMarker(*this, kTeamActionAttackVehicle, IDOr(targetID), KQVector3(0.0f, 0.0f, 0.0f));
     return RunOrder(commanderID, course, signal);
 }
 
@@ -266,11 +281,8 @@ bool PlatoonAI::OrderLazeTarget(const std::int32_t* commanderID, const KQVector3
         const std::int32_t kinds[1] = {kLaserDesignatorHumanAIItemType};
         return SplitByItems(commanderID, kinds, 1, 2, kFTCharlie, &location, false);
     };
-    course.mBehaviors = [&](FireTeamAI& team, const KQVector3&) {
-        // The designator aims at the point raised to the aim height (location + 1.75).
-        Append(&team, Make(kTeamDoActionBehaviorType));
-        PushOrderComplete(&team);
-    };
+    // The designator aims at the point raised to the aim height.
+    course.mBehaviors = ActionThenMarker(*this, kTeamActionLaze, kNoTarget, location + KQVector3(0.0f, 0.0f, kAimHeight));
     return RunOrder(commanderID, course, signal);
 }
 
@@ -289,7 +301,12 @@ bool PlatoonAI::OrderPlantDemo(const std::int32_t* commanderID, const KQVector3&
         const std::int32_t kinds[1] = {kDemoChargeHumanAIItemType};
         return SplitByItems(commanderID, kinds, 1, 2, kFTCharlie, &location, false);
     };
-    course.mBehaviors = ThenMarker(*this, {kTeamLocationBehaviorType, kTeamDoActionBehaviorType});
+    course.mBehaviors = [&](FireTeamAI& team, const KQVector3& nav) {
+        IBehaviorMaker* maker = Maker();
+        Append(&team, maker ? maker->MakeTeamLocation(nav) : nullptr);
+        Append(&team, maker ? maker->MakeTeamDoAction(kTeamActionPlantDemo, kNoTarget, nav) : nullptr);
+        PushOrderComplete(&team);
+    };
     return RunOrder(commanderID, course, signal);
 }
 
@@ -310,7 +327,8 @@ bool PlatoonAI::OrderSuppress(const std::int32_t* commanderID, const KQVector3& 
     for (std::uint32_t slot = 0; slot < GetNumberOfFireTeams(); ++slot) {
         FireTeamAI* team = GetFireTeamAI(slot);
         if (!team) continue;
-        if (Behavior* suppress = Make(kTeamSuppressBehaviorType)) team->PushFront(suppress);
+        IBehaviorMaker* maker = Maker();
+        if (Behavior* suppress = maker ? maker->MakeTeamSuppress(point) : nullptr) team->PushFront(suppress);
         Line(team->GetOwnerID(), "telling ", team->GetName().CStr(), " to suppress");
         PushOrderComplete(team);
     }

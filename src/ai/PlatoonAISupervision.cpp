@@ -3,6 +3,7 @@
 // alertness follows the fighting, and an incapacitated soldier is fetched by a medic team.
 #include "ai/AIParams.h"
 #include "ai/FireTeamAI.h"
+#include "ai/IBehaviorMaker.h"
 #include "ai/PlatoonAI.h"
 #include "ai/PlatoonOrderSupport.h"
 #include "core/debug/KQAssertText.h"
@@ -138,9 +139,12 @@ void PlatoonAI::UpdateAutoMedic() {
         return;
     }
     OverrideHoldForOrder(medics);
-    // The do-action behaviour keeps no action or patient yet (the team actions' behaviours
-    // give it both); its presence marks the run.
-    if (Behavior* action = fireteam::NewBehavior(kTeamDoActionBehaviorType)) medics->PushFront(action);
+    IBehaviorMaker* maker = IBehaviorMaker::Get();
+    if (Behavior* action = maker ? maker->MakeTeamDoAction(kTeamActionMedic,
+                                                           static_cast<std::int32_t>(patient->GetControllerID()),
+                                                           KQVector3(0.0f, 0.0f, 0.0f))
+                                 : nullptr)
+        medics->PushFront(action);
     PathArea leash;
     leash.Set(alpha->GetLocation(), AIParam(AIParams::aipPlayerPlatoonLeash), kLeashKind);
     SetOrderArea(leash);

@@ -48,6 +48,9 @@ public:
     bool IsHelicopterAI() const { return GetKind() == kHelicopter; }
     // Tells the soldiers in the vehicle's way to step aside; nothing by default.
     virtual void WarnHumansInPath() {}
+    // The vehicle was hit (a gunshot, a blast, an air vehicle's burn ending); nothing by
+    // default.
+    virtual void ReactToHit() {}
     // The cover points a ground vehicle's AI keeps around its vehicle (rebuilt after it moved,
     // current once rebuilt); none by default.
     static constexpr std::uint32_t kNumCoverPoints = 8;

@@ -55,6 +55,10 @@ bool VokAIForces::ResetHumanAI(std::uint32_t gameObjectID) { return mMgr.ResetHu
 
 bool VokAIForces::RestartVehicleAI(std::uint32_t gameObjectID) { return mMgr.RestartVehicleAI(gameObjectID); }
 
+void VokAIForces::NotifyVehicleDamaged(std::uint32_t gameObjectID, bool) {
+    if (VehicleAIBase* ai = mMgr.GetVehicleAIByID(gameObjectID)) ai->ReactToHit();
+}
+
 bool VokAIForces::HasPlatoonAI(std::uint32_t company, std::uint32_t platoon) const {
     return mMgr.HasPlatoonAI(company, platoon);
 }

@@ -30,6 +30,8 @@ public:
     void AssignVehiclePlan(std::uint32_t gameObjectID, const SetupFileData& setup, std::int32_t planID) override;
     bool ResetHumanAI(std::uint32_t gameObjectID) override;
     bool RestartVehicleAI(std::uint32_t gameObjectID) override;
+    // The vehicle's AI reacts to the hit.
+    void NotifyVehicleDamaged(std::uint32_t gameObjectID, bool destroyed) override;
     bool HasPlatoonAI(std::uint32_t company, std::uint32_t platoon) const override;
     bool HasFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) const override;
     void ResetFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) override;

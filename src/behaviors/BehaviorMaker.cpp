@@ -2,6 +2,7 @@
 
 #include "ai/MissionPlans.h"
 #include "behaviors/MoveBehaviors.h"
+#include "behaviors/OrderBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/SoldierBehaviors.h"
 #include "behaviors/TeamRegroupBehavior.h"
@@ -110,14 +111,14 @@ Behavior* BehaviorMaker::MakeTeamFollow(const KQString& targetName, float range)
 Behavior* BehaviorMaker::MakeRunFromExplosion(const KQVector3& location, float radius, float minRunDistance) {
     return Make<RunFromExplosionBehavior>([&](RunFromExplosionBehavior& b) {
         b.SetExplosionLocation(location);
-        b.SetRadius(radius);
-        b.SetMinRunDistance(minRunDistance);
+        b.SetBlastRadius(radius);
+        b.SetMinCoverDistance(minRunDistance);
     });
 }
 
 Behavior* BehaviorMaker::MakeLocationLeg(const KQVector3& point, bool pathLeg, bool shootWhileMoving) {
     return Make<LocationBehavior>([&](LocationBehavior& b) {
-        b.SetGoal(point);
+        b.SetLocation(point);
         b.SetDirect(pathLeg);
         b.SetShootWhileMoving(shootWhileMoving);
     });
@@ -126,21 +127,25 @@ Behavior* BehaviorMaker::MakeLocationLeg(const KQVector3& point, bool pathLeg, b
 void DelayBehavior::Wait(bool& completed, Behavior*& addElement) {
     addElement = nullptr;
     const float now = KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f;
-    if (mEndTime < 0.0f) mEndTime = now + mDelay;
-    completed = now >= mEndTime;
+    if (mStartTime < 0.0f) {
+        mStartTime = now;
+        completed = false;
+        return;
+    }
+    completed = now - mStartTime > mDelay;
 }
 
 void DelayBehavior::WriteFields(std::ostream& out) const {
     VokPut<float>(out, mDelay);
-    VokPut<float>(out, mEndTime);
+    VokPut<float>(out, mStartTime);
 }
 
 bool DelayBehavior::ReadFields(VokStreamReader& in) {
     const float delay = in.Get<float>();
-    const float end = in.Get<float>();
+    const float start = in.Get<float>();
     if (!in.Ok()) return false;
     mDelay = delay;
-    mEndTime = end;
+    mStartTime = start;
     return true;
 }
 
@@ -178,14 +183,45 @@ Behavior* BehaviorMaker::MakeTeamRegroup(const KQVector3& destination, std::int3
 
 Behavior* BehaviorMaker::MakeLocation(const KQVector3& point, std::int32_t moveMode) {
     return Make<LocationBehavior>([&](LocationBehavior& b) {
-        b.SetGoal(point);
+        b.SetLocation(point);
         b.SetMoveMode(moveMode);
     });
 }
 
 Behavior* BehaviorMaker::MakeRunForCover(const KQVector3& threat, float radius) {
-    // The run for cover keeps no threat or radius yet: the soldiers' cover behaviours give it
-    // both.
-    (void)threat, (void)radius;
-    return RunForCoverBehavior::Allocate();
+    return Make<RunForCoverBehavior>([&](RunForCoverBehavior& b) {
+        b.SetThreatLocation(threat);
+        b.SetSearchRadius(radius);
+    });
+}
+
+Behavior* BehaviorMaker::MakeTeamLocation(const KQVector3& point) {
+    return Make<TeamLocationBehavior>([&](TeamLocationBehavior& b) { b.SetLocation(point); });
+}
+
+Behavior* BehaviorMaker::MakeTeamTakeCover(bool checkLeader) {
+    return Make<TeamTakeCoverBehavior>([&](TeamTakeCoverBehavior& b) { b.SetCheckLeader(checkLeader); });
+}
+
+Behavior* BehaviorMaker::MakeTeamDoAction(std::int32_t action, std::int32_t targetID, const KQVector3& location) {
+    return Make<TeamDoActionBehavior>([&](TeamDoActionBehavior& b) {
+        b.SetAction(action);
+        b.SetTargetID(targetID);
+        b.SetLocation(location);
+    });
+}
+
+Behavior* BehaviorMaker::MakeTeamEscortHuman(std::uint32_t soldierID) {
+    return Make<TeamEscortHumanBehavior>([&](TeamEscortHumanBehavior& b) { b.SetTargetID(soldierID); });
+}
+
+Behavior* BehaviorMaker::MakeTeamProtectFriendly(std::uint32_t soldierID, float arrivalDistance) {
+    return Make<TeamProtectFriendlyBehavior>([&](TeamProtectFriendlyBehavior& b) {
+        b.SetTargetID(soldierID);
+        b.SetArrivalDistance(arrivalDistance);
+    });
+}
+
+Behavior* BehaviorMaker::MakeTeamSuppress(const KQVector3& location) {
+    return Make<TeamSuppressBehavior>([&](TeamSuppressBehavior& b) { b.SetTargetLocation(location); });
 }

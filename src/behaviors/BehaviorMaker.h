@@ -30,6 +30,12 @@ public:
     Behavior* MakeRunForCover(const KQVector3& threat, float radius) override;
     Behavior* MakeLocation(const KQVector3& point, std::int32_t moveMode) override;
     Behavior* MakeTeamRegroup(const KQVector3& destination, std::int32_t mergeEE, std::int32_t mergeTo) override;
+    Behavior* MakeTeamLocation(const KQVector3& point) override;
+    Behavior* MakeTeamTakeCover(bool checkLeader) override;
+    Behavior* MakeTeamDoAction(std::int32_t action, std::int32_t targetID, const KQVector3& location) override;
+    Behavior* MakeTeamEscortHuman(std::uint32_t soldierID) override;
+    Behavior* MakeTeamProtectFriendly(std::uint32_t soldierID, float arrivalDistance) override;
+    Behavior* MakeTeamSuppress(const KQVector3& location) override;
     Behavior* MakeVehicleStateChange(std::int32_t kind, float value, bool flag) override;
     Behavior* MakeVehicleRestartPlan(std::int32_t planID) override;
     Behavior* MakeVehicleDestroyTarget(std::int32_t gameObjectID, const KQVector3& location) override;

@@ -1,5 +1,6 @@
 #include "behaviors/MoveBehaviors.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/AIParams.h"
@@ -7,15 +8,27 @@
 #include "ai/FireTeamMembers.h"
 #include "ai/IPathFinder.h"
 #include "ai/PlatoonAI.h"
+#include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
+#include "behaviors/TeamBehaviors.h"
+#include "core/debug/KQAssertText.h"
+#include "core/debug/KQDebugger.h"
+#include "data/equipment/VehicleFile.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/messages/VokStreamReader.h"
+#include "human/soldier/SimHuman.h"
+#include "human/state/SimHumanState.h"
+#include "objects/vehicles/SimVehicle.h"
+#include "sim/constants/SimConstants.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/controller/VokSimController.h"
 #include "unitai/HumanAI.h"
+#include "unitai/HumanAIText.h"
 #include "unitai/PathFinder.h"
+#include "world/cover/KQPathFunctions.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
@@ -26,12 +39,19 @@ namespace {
 constexpr std::uint32_t kMaxDangers = 16;
 
 float Now() { return KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f; }
+float FrameTime() { return KQClockMgr::Get() ? KQClockMgr::GameFrameTime() : 0.0f; }
 
 HumanAI* HumanOf(AI* ai) { return ai && ai->IsHumanAI() ? dynamic_cast<HumanAI*>(ai) : nullptr; }
 
-bool IsGone(const IHumanAI* human) {
-    const VokSimController* body = human ? human->GetBody() : nullptr;
-    return !body || body->IsOutOfAction();
+// The AI's name and the values, one line about its soldier to the debugging tool.
+template <typename... Values>
+void Say(const HumanAI& human, const Values&... values) {
+    humanai_text::Line(human.GetName().CStr(), human.GetControllerID(), values...);
+}
+// The same without the name in front.
+template <typename... Values>
+void SayPlain(const HumanAI& human, const Values&... values) {
+    humanai_text::Line("", human.GetControllerID(), values...);
 }
 
 PlatoonAI* PlatoonOf(const HumanAI& human) {
@@ -48,40 +68,123 @@ PathZone ZoneOf(const PathArea& area) {
     return zone;
 }
 
+NavigationMesh* SceneMesh() {
+    SimScene* scene = SimScene::Get();
+    return scene ? scene->GetNavigationMesh() : nullptr;
+}
+
+float ProbeRadius() {
+    const SimConstants* constants = SimConstants::Get();
+    return constants ? constants->GetNavMeshProbeRadius() : KQPathFunctions::kProbeRadius;
+}
+
+// The vehicle's kind by name ("Truck" ...), its object name when it has no data.
+const char* VehicleTypeName(const VokSimController* vehicle) {
+    const auto* simVehicle = dynamic_cast<const SimVehicle*>(vehicle);
+    const VehicleFile* data = simVehicle ? simVehicle->GetVehicleData() : nullptr;
+    const char* name = data ? VehicleFile::GetTypeName(data->GetType()) : nullptr;
+    return name && *name ? name : vehicle->GetActorName().CStr();
+}
+
+bool IsVehicleMoving(const VokSimController* vehicle) {
+    const auto* simVehicle = dynamic_cast<const SimVehicle*>(vehicle);
+    return simVehicle ? simVehicle->IsMoving() : vehicle->GetVelocity().LengthSquared() >= 0.01f;
+}
+
+float DistanceXY(const KQVector3& a, const KQVector3& b) { return std::sqrt(DistanceSquaredXY(a, b)); }
+
+// The treated soldier holds his fire a moment (2 s), and the fire team's do-action order is
+// marked done, once the soldier's fighting and the order's body offer these calls.
+template <typename Combat>
+void HoldFireAfterTreatment(Combat& combat) {
+    if constexpr (requires { combat.StartHoldFire(); }) combat.StartHoldFire();
+}
+template <typename Action>
+void MarkActionDone(Action& action) {
+    if constexpr (requires { action.SetActionDone(); }) action.SetActionDone();
+}
+
 }  // namespace
 
 // --- LocationBehavior
 
 void LocationBehavior::Reset() {
     mGoal = KQVector3(0.0f, 0.0f, 0.0f);
+    mTravelDir = KQVector2(1.0f, 0.0f);
     mArrivalRadius = kDefaultArrivalRadius;
     mMaxPathLength = 1e8f;
-    mMoveMode = -1;
+    mUseMoveMode = false;
     mSavedMoveMode = -1;
+    mMoveMode = -1;
+    mStarted = false;
+    mNeedsPath = false;
     mDirect = false;
+    mApproachMode = kApproachWalk;
     mShootWhileMoving = true;
+    mWaypointCount = 0;
+    mLastDistance = 0.0f;
+    mNextStuckCheck = 0.0f;
+    mStuck = false;
+    mStrafing = false;
+    mStrafeLeft = false;
     mStepStraight = false;
     mAllowStanceChange = true;
-    mStarted = false;
-    mPlanned = false;
     Behavior::Reset();
 }
 
-void LocationBehavior::Finish(HumanAI& human, bool& completed) {
-    completed = true;
-    if (mSavedMoveMode >= 0) human.SetMoveMode(mSavedMoveMode);
-    mSavedMoveMode = -1;
+std::uint8_t LocationBehavior::CountWaypoints() const {
+    std::uint32_t count = 0;
+    for (const Behavior* b = TopBehavior(); b; b = b->GetNext()) {
+        KQASSERT_TEXT(b->Type() == kLocationBehaviorType, "behavior->Type() == kLocationBehaviorType");
+        ++count;
+    }
+    return static_cast<std::uint8_t>(count > 255 ? 255 : count);
 }
 
-bool LocationBehavior::Plan(HumanAI& human) {
+float LocationBehavior::RemainingDistance(const HumanAI& human) const {
+    const Behavior* head = TopBehavior();
+    if (head && head->Type() == kLocationBehaviorType)
+        return DistanceXY(human.GetLocation(), static_cast<const LocationBehavior*>(head)->mGoal);
+    return DistanceXY(human.GetLocation(), mGoal);
+}
+
+bool LocationBehavior::Start(HumanAI& human) {
+    if (const Behavior* next = GetNext(); next && next->Type() == kLocationBehaviorType) {
+        if (DistanceSquaredXY(static_cast<const LocationBehavior*>(next)->mGoal, mGoal) < kMergeDistanceSquared) {
+            SayPlain(human, "Immediate goal and next goal are very close - moving on to next goal");
+            return true;
+        }
+    }
+    if (NavigationMesh* mesh = SceneMesh()) {
+        KQVector3 moved = mGoal;
+        if (mesh->StaticCollision2D(mGoal, moved, ProbeRadius(), true, 2, true, true, true, false) && moved != mGoal) {
+            SayPlain(human, "LocationBehavior bumped from ", mGoal, " to ", moved);
+            mGoal = moved;
+        }
+    }
+    KQVector3 dir(mGoal.x - human.GetLocation().x, mGoal.y - human.GetLocation().y, 0.0f);
+    if (dir.LengthSquared() < 0.01f) {
+        const KQVector3& facing = human.GetFacingDirection();
+        dir = KQVector3(facing.x, facing.y, 0.0f);
+        KQASSERT_TEXT(dir.LengthSquared() > 0.01f, "tmpdir.LengthSquared() > 0.01f");
+    }
+    const float length = std::sqrt(dir.LengthSquared());
+    mTravelDir = length > 0.0f ? KQVector2(dir.x / length, dir.y / length) : KQVector2(1.0f, 0.0f);
+    mLastDistance = RemainingDistance(human);
+    mNextStuckCheck = Now() + AIParam(AIParams::aipStuckProgressTime);
+    return false;
+}
+
+bool LocationBehavior::FindPath(HumanAI& human) {
     const VokAIMgr* mgr = VokAIMgr::Get();
     IPathFinder* finder = mgr ? mgr->GetPathFinder() : nullptr;
     if (!finder) return false;
     const VokSimController* body = human.GetBody();
-    const float clearance = 2.0f * (body ? body->GetCollisionRadius() : 0.35f);
+    const float width = 2.0f * (body ? body->GetCollisionRadius() : ProbeRadius());
     PathDanger dangers[kMaxDangers];
     std::uint32_t numDangers = 0;
     const PlatoonAI* platoon = PlatoonOf(human);
+    KQASSERT_TEXT(platoon, "platoonAI");
     const FireTeamAI* team = human.GetFireTeamAI();
     bool zones = false;
     if (platoon) {
@@ -90,7 +193,7 @@ bool LocationBehavior::Plan(HumanAI& human) {
             dangers[numDangers++] = {area.mPosition, area.mLevel};
         }
         PathArea area;
-        if (team && !team->GetPlayerAI()) {
+        if (!(team && team->IsInCombatPosture())) {
             if (platoon->GetOrderArea(area)) {
                 finder->SetRedZone(ZoneOf(area));
                 zones = true;
@@ -101,14 +204,129 @@ bool LocationBehavior::Plan(HumanAI& human) {
             }
         }
     }
-    const bool found = finder->FindPath(human.GetLocation(), mGoal, clearance, this, dangers, numDangers, true);
+    const bool found = finder->FindPath(human.GetLocation(), mGoal, width, this, dangers, numDangers, true);
     if (zones) finder->ClearZones();
     if (!found) return false;
-    if (finder->GetPathLength() > mMaxPathLength) {
+    const float length = finder->GetPathLength();
+    if (length > mMaxPathLength) {
         Clear();
+        Say(human, ": path was too long (", length, "), skipping out");
         return false;
     }
+    mWaypointCount = CountWaypoints();
+    mLastDistance = RemainingDistance(human);
     return true;
+}
+
+bool LocationBehavior::CheckStuck(HumanAI& human) {
+    const float now = Now();
+    if (now > mNextStuckCheck) {
+        const std::uint8_t count = CountWaypoints();
+        const float distance = RemainingDistance(human);
+        bool progress = count < mWaypointCount || mLastDistance > distance + AIParam(AIParams::aipStuckProgressDistance);
+        mWaypointCount = count;
+        mLastDistance = distance;
+        if (mStrafing) progress = false;
+        if (progress) {
+            mStuck = mStrafing = false;
+        } else if (!mStuck) {
+            mStuck = mStrafing = true;
+            const KQVector3& facing = human.GetFacingDirection();
+            const KQVector3 left(-facing.y, facing.x, 0.0f);
+            const KQVector3 probe = human.GetLocation() + facing * 0.5f + left * 0.5f;
+            const NavigationMesh* mesh = SceneMesh();
+            mStrafeLeft = mesh && mesh->GetMeshIndex(probe) != kInvalidArrayIndex16;
+            human.DisableTreeAvoidance();
+            human.DisableAnalogStrafe();
+            human.DisableWaypointStrafe();
+            Say(human, ": LocationBehavior is stuck - strafing ", mStrafeLeft ? "left" : "right");
+        } else {
+            if (mStrafing) {
+                Say(human, ": LocationBehavior stuck strafe complete - repathing");
+                Clear();
+            } else {
+                mStrafeLeft = !mStrafeLeft;
+                Say(human, ": LocationBehavior still stuck - strafing ", mStrafeLeft ? "left" : "right");
+            }
+            mStrafing = !mStrafing;
+        }
+        mNextStuckCheck =
+            now + AIParam(mStrafing ? AIParams::aipStuckStrafeTime : AIParams::aipStuckProgressTime);
+    }
+    if (mStuck && mStrafing) {
+        if (mStrafeLeft)
+            human.StrafeLeft();
+        else
+            human.StrafeRight();
+        return true;
+    }
+    return false;
+}
+
+bool LocationBehavior::HasArrived(const HumanAI& human, const KQVector3& goal, float radius) const {
+    const KQVector3& at = human.GetLocation();
+    if (at == goal) return true;
+    const float d2 = DistanceSquaredXY(at, goal);
+    if (d2 > radius * radius) return false;
+    const float tolerance = AIParam(AIParams::aipHumanWaypointToleranceAutomatic);
+    if (d2 <= tolerance * tolerance) return true;
+    const float d = std::sqrt(d2);
+    const float dot = ((at.x - goal.x) * mTravelDir.x + (at.y - goal.y) * mTravelDir.y) / d;
+    return dot > kPassedGoalDot;
+}
+
+void LocationBehavior::UpdateApproachMode(HumanAI& human, const KQVector3& goal) {
+    const FireTeamAI* team = human.GetFireTeamAI();
+    if (human.IsAvoidingTree() || human.IsCurrentBehaviorRunningForCover() || !human.CanStrafeToWaypoint() ||
+        !(team && team->IsScriptControlled())) {
+        mApproachMode = kApproachWalk;
+        return;
+    }
+    if (mApproachMode != kApproachWalk || human.GetAlertLevel() != 3 || !human.HasNextLegGoal()) return;
+    const KQVector3& at = human.GetLocation();
+    KQVector3 v(goal.x - at.x, goal.y - at.y, 0.0f);
+    const float v2 = v.LengthSquared();
+    if (!(v2 > 0.25f && v2 < 9.0f)) return;
+    v = v * (1.0f / std::sqrt(v2));
+    // up x v
+    const KQVector3 left(-v.y, v.x, 0.0f);
+    const KQVector3& next = human.GetNextLegGoal();
+    KQVector3 w(next.x - goal.x, next.y - goal.y, 0.0f);
+    const float w2 = w.LengthSquared();
+    if (!(w2 > 0.125f)) return;
+    w = w * (1.0f / std::sqrt(w2));
+    const float c = w.x * left.x + w.y * left.y;
+    if (c > 0.7071f)
+        mApproachMode = kApproachStrafeRight;
+    else if (c < -0.7071f)
+        mApproachMode = kApproachStrafeLeft;
+}
+
+void LocationBehavior::MoveStep(HumanAI& human, const KQVector3& goal) {
+    if (!mDirect && !KQPathFunctions::IsOnSamePolygon(human.GetLocation(), goal)) {
+        mNeedsPath = true;
+        return;
+    }
+    UpdateApproachMode(human, goal);
+    const KQVector3 hint(mTravelDir.x, mTravelDir.y, 0.0f);
+    VokSimController* vehicle = nullptr;
+    switch (mApproachMode) {
+        case kApproachStrafeLeft: vehicle = human.StrafeLeftToPoint(goal, &hint); break;
+        case kApproachStrafeRight: vehicle = human.StrafeRightToPoint(goal, &hint); break;
+        case kApproachWalk:
+            if (mStepStraight)
+                human.BackUpToPoint(goal, &hint);
+            else
+                vehicle = human.FollowPathPoint(goal, true, &hint);
+            break;
+        default: KQASSERT_TEXT(false, "false"); return;
+    }
+    const float now = Now();
+    if (vehicle && !IsVehicleMoving(vehicle) && now - human.GetLastVehicleDetourTime() > kVehicleDetourInterval) {
+        Say(human, ": trying to go around ", VehicleTypeName(vehicle));
+        AddPathAroundVehicle(this, human.GetLocation(), goal, vehicle);
+        human.SetLastVehicleDetourTime(now);
+    }
 }
 
 void LocationBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
@@ -118,156 +336,342 @@ void LocationBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addEleme
     if (!human) return;
     if (!mStarted) {
         mStarted = true;
-        Behavior::SetLocation(mGoal);
-        if (mMoveMode >= 0) {
-            mSavedMoveMode = human->GetMoveMode();
-            human->SetMoveMode(mMoveMode);
-        }
-    }
-    if (DistanceSquaredXY(human->GetLocation(), mGoal) <= mArrivalRadius * mArrivalRadius) {
-        Clear();
-        Finish(*human, completed);
-        return;
-    }
-    if (!mDirect && !mPlanned) {
-        mPlanned = true;
-        if (!Plan(*human)) {
-            Finish(*human, completed);
+        if (Start(*human)) {
+            completed = true;
             return;
         }
     }
-    // The legs of the route (or of a detour) walk first.
-    if (!IsScriptEmpty()) {
+    human->SetFocusPaused(false);
+    if (human->IsSeatedOrInRequestedMotion()) return;
+    human->ClearCoveringArea();
+    if (mUseMoveMode) {
+        if (mSavedMoveMode == -1) mSavedMoveMode = human->GetMoveMode();
+        human->SetMoveMode(mMoveMode);
+    }
+    Behavior::SetLocation(mGoal);
+    human->SetGoal(mGoal);
+    if (!mDirect && CheckStuck(*human)) return;
+    if (IsScriptEmpty()) {
+        if (const Behavior* next = GetNext(); next && next->Type() == kLocationBehaviorType)
+            human->SetNextLegGoal(static_cast<const LocationBehavior*>(next)->mGoal);
+        if (mNeedsPath) {
+            mNeedsPath = false;
+            if (!FindPath(*human)) {
+                Say(*human, ": no path from ", human->GetLocation(), " to ", mGoal);
+                completed = true;
+            }
+        } else if (human->GetLocation() == mGoal) {
+            completed = true;
+            Say(*human, " has reached his spot");
+        } else if (HasArrived(*human, mGoal, mArrivalRadius)) {
+            completed = true;
+        } else {
+            MoveStep(*human, mGoal);
+        }
+    } else {
+        const Behavior* after = TopBehavior()->GetNext();
+        if (after && after->Type() == kLocationBehaviorType)
+            human->SetNextLegGoal(static_cast<const LocationBehavior*>(after)->mGoal);
         KQScript::Execute(ai);
-        return;
+        if (IsScriptEmpty()) completed = true;
     }
-    if (const Behavior* next = GetNext(); next && next->Type() == kLocationBehaviorType)
-        human->SetNextLegGoal(static_cast<const LocationBehavior*>(next)->GetGoal());
-    VokSimController* vehicle =
-        mStepStraight ? human->BackUpToPoint(mGoal, nullptr) : human->FollowPathPoint(mGoal, true, nullptr);
-    if (vehicle && Now() - human->GetLastVehicleDetourTime() >= kVehicleDetourInterval) {
-        human->SetLastVehicleDetourTime(Now());
-        AddPathAroundVehicle(this, human->GetLocation(), mGoal, vehicle);
-    }
+    // Only a mode that was saved comes back (-1: nothing was saved).
+    if (completed && mUseMoveMode && mSavedMoveMode != -1) human->SetMoveMode(mSavedMoveMode);
 }
 
 void LocationBehavior::WriteFields(std::ostream& out) const {
     VokPutVector(out, mGoal);
+    VokPut<float>(out, mTravelDir.x);
+    VokPut<float>(out, mTravelDir.y);
     VokPut<float>(out, mArrivalRadius);
     VokPut<float>(out, mMaxPathLength);
-    VokPut<std::int32_t>(out, mMoveMode);
+    VokPut<std::uint8_t>(out, mUseMoveMode ? 1 : 0);
     VokPut<std::int32_t>(out, mSavedMoveMode);
-    for (const bool flag : {mDirect, mShootWhileMoving, mStepStraight, mAllowStanceChange, mStarted, mPlanned})
+    VokPut<std::int32_t>(out, mMoveMode);
+    for (const bool flag : {mStarted, mNeedsPath, mDirect}) VokPut<std::uint8_t>(out, flag ? 1 : 0);
+    VokPut<std::int32_t>(out, mApproachMode);
+    VokPut<std::uint8_t>(out, mShootWhileMoving ? 1 : 0);
+    VokPut<std::uint8_t>(out, mWaypointCount);
+    VokPut<float>(out, mLastDistance);
+    VokPut<float>(out, mNextStuckCheck);
+    for (const bool flag : {mStuck, mStrafing, mStrafeLeft, mStepStraight, mAllowStanceChange})
         VokPut<std::uint8_t>(out, flag ? 1 : 0);
 }
 
 bool LocationBehavior::ReadFields(VokStreamReader& in) {
     const KQVector3 goal = in.Vector();
+    const float dirX = in.Get<float>();
+    const float dirY = in.Get<float>();
     const float arrival = in.Get<float>();
     const float maxLength = in.Get<float>();
-    const std::int32_t mode = in.Get<std::int32_t>();
+    const bool useMode = in.Get<std::uint8_t>() != 0;
     const std::int32_t saved = in.Get<std::int32_t>();
-    bool flags[6];
-    for (bool& flag : flags) flag = in.Get<std::uint8_t>() != 0;
+    const std::int32_t mode = in.Get<std::int32_t>();
+    bool first[3];
+    for (bool& flag : first) flag = in.Get<std::uint8_t>() != 0;
+    const std::int32_t approach = in.Get<std::int32_t>();
+    const bool shoot = in.Get<std::uint8_t>() != 0;
+    const std::uint8_t waypoints = in.Get<std::uint8_t>();
+    const float lastDistance = in.Get<float>();
+    const float nextCheck = in.Get<float>();
+    bool last[5];
+    for (bool& flag : last) flag = in.Get<std::uint8_t>() != 0;
     if (!in.Ok()) return false;
+    if (approach < kApproachWalk || approach > kApproachStrafeRight) {
+        in.Fail("location approach mode", static_cast<std::uint32_t>(approach));
+        return false;
+    }
+    for (const Behavior* b = TopBehavior(); b; b = b->GetNext()) {
+        if (b->Type() != kLocationBehaviorType) {
+            in.Fail("location leg type", static_cast<std::uint32_t>(b->Type()));
+            return false;
+        }
+    }
     mGoal = goal;
+    mTravelDir = KQVector2(dirX, dirY);
     mArrivalRadius = arrival;
     mMaxPathLength = maxLength;
-    mMoveMode = mode;
+    mUseMoveMode = useMode;
     mSavedMoveMode = saved;
-    mDirect = flags[0];
-    mShootWhileMoving = flags[1];
-    mStepStraight = flags[2];
-    mAllowStanceChange = flags[3];
-    mStarted = flags[4];
-    mPlanned = flags[5];
+    mMoveMode = mode;
+    mStarted = first[0];
+    mNeedsPath = first[1];
+    mDirect = first[2];
+    mApproachMode = approach;
+    mShootWhileMoving = shoot;
+    mWaypointCount = waypoints;
+    mLastDistance = lastDistance;
+    mNextStuckCheck = nextCheck;
+    mStuck = last[0];
+    mStrafing = last[1];
+    mStrafeLeft = last[2];
+    mStepStraight = last[3];
+    mAllowStanceChange = last[4];
     return true;
 }
 
 // --- MoveInFormationBehavior
 
 void MoveInFormationBehavior::SetLeader(IHumanAI* leader) {
-    mLeader = leader;
+    KQASSERT_TEXT(leader, "ai");
+    mLeaderID = leader ? static_cast<std::int32_t>(leader->GetControllerID()) : -1;
+}
+
+void MoveInFormationBehavior::SetLeader(AI* leader) {
+    KQASSERT_TEXT(leader, "ai");
     mLeaderID = leader ? static_cast<std::int32_t>(leader->GetControllerID()) : -1;
 }
 
 void MoveInFormationBehavior::Reset() {
-    mLeader = nullptr;
     mLeaderID = -1;
-    mSpacing = LocationBehavior::kDefaultArrivalRadius;
+    mSpacing = kFormationUnit;
     mExtraTolerance = -1.0f;
-    mNextMoveTime = 0.0f;
+    mBlockedTime = 0.0f;
+    mLastUpdate = 0.0f;
+    mInPosition = false;
     mFollowLeaderRoute = false;
-    mMovingToSlot = true;
+    mRepathTime = 0.0f;
     Behavior::Reset();
+}
+
+AI* MoveInFormationBehavior::FindLeader() const {
+    if (mLeaderID < 0) return nullptr;
+    const auto id = static_cast<std::uint32_t>(mLeaderID);
+    const VokSimController* object = sim_lookup::GetVokSimController(id);
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    if (!object || !mgr) return nullptr;
+    if (object->IsSimVehicle()) return mgr->GetVehicleAIByID(id);
+    if (object->GetSimHumanInterfaceConst()) {
+        IHumanAI* human = mgr->GetHumanAIByID(id);
+        return human ? &human->GetAI() : nullptr;
+    }
+    KQASSERT_TEXT(false, "false");
+    return nullptr;
+}
+
+bool MoveInFormationBehavior::FormationPoint(const HumanAI& human, AI& leader, KQVector3& point, KQVector3& facing,
+                                             bool& run) const {
+    const std::uint32_t slot = human.GetFormationSlot();
+    std::uint32_t k = slot;
+    run = false;
+    KQVector3 leaderAt(0.0f, 0.0f, 0.0f);
+    if (leader.IsHumanAI()) {
+        const auto* soldier = dynamic_cast<const HumanAI*>(&leader);
+        if (!soldier) return false;
+        leaderAt = soldier->GetLocation();
+        if (mFollowLeaderRoute) {
+            const std::int32_t last = static_cast<std::int32_t>(leader.GetNumRoutePoints()) - 1;
+            const std::int32_t index = std::min(static_cast<std::int32_t>(slot), last);
+            point = index < 0 ? leaderAt : leader.GetRoutePoint(static_cast<std::uint32_t>(index));
+            facing = soldier->GetHeading();
+        } else {
+            const FireTeamAI* team = soldier->GetFireTeamAI();
+            if (!team) return false;
+            point = team->GetFormationSpot(slot);
+            facing = team->GetFormationFacing();
+        }
+        const SimHumanState* desired = soldier->GetDesiredState();
+        run = desired && desired->IsMovingFast();
+    } else {
+        KQASSERT_TEXT(leader.IsVehicleAI(), "mLeaderAI->IsVehicleAI()");
+        const auto* vehicle = dynamic_cast<const SimVehicle*>(sim_lookup::GetSimVehicle(leader.GetControllerID()));
+        if (!vehicle) {
+            KQChannelLine(0, human.GetName().CStr(), ": WARNING: the tank i'm following has no simvehicle");
+            return false;
+        }
+        const KQBoundbox& box = vehicle->GetBoundingBox();
+        const float across = (static_cast<float>(slot) * 0.5f + 1.0f) * 1.5f;
+        const float y = slot % 2 ? -across + box.GetMin().y : across + box.GetMax().y;
+        const float x = box.GetMin().x - 3.0f - mSpacing;
+        const KQVector3 origin = vehicle->LocalToWorld(KQVector3(0.0f, 0.0f, 0.0f));
+        KQVector3 axis = vehicle->LocalToWorld(KQVector3(1.0f, 0.0f, 0.0f)) - origin;
+        axis.z = 0.0f;
+        const float length = std::sqrt(axis.LengthSquared());
+        facing = length > 0.0f ? axis * (1.0f / length) : KQVector3(1.0f, 0.0f, 0.0f);
+        const KQVector3 at = vehicle->GetVehiclePosition();
+        leaderAt = at;
+        point = KQVector3(at.x + x * facing.x - y * facing.y, at.y + x * facing.y + y * facing.x, at.z + 5.0f);
+        k = slot + 1;
+    }
+    if (leader.GetNumRoutePoints() <= k) return false;
+    const KQVector3& r = leader.GetRoutePoint(k);
+    bool keep = Now() - human.GetLastVehicleDetourTime() > kDetourMemory;
+    if (keep) {
+        if (const SimScene* scene = SimScene::Get()) {
+            KQSimRoom* pointRoom = nullptr;
+            KQSimRoom* leaderRoom = nullptr;
+            scene->FindRoomAt(point, &pointRoom, nullptr, nullptr, nullptr, true);
+            scene->FindRoomAt(leaderAt, &leaderRoom, nullptr, nullptr, nullptr, true);
+            keep = pointRoom == leaderRoom;
+        }
+    }
+    if (keep) keep = KQPathFunctions::IsStraightLineWalkable(r, point, nullptr);
+    if (!keep) point = r;
+    return true;
+}
+
+bool MoveInFormationBehavior::IsStationary() const {
+    if (!mInPosition) return false;
+    if (Now() - mLastUpdate > AIParam(AIParams::aipMoveInFormationUpdateTime)) return false;
+    AI* leader = FindLeader();
+    if (!leader || !leader->IsHumanAI()) return false;
+    const auto* soldier = dynamic_cast<const HumanAI*>(leader);
+    if (!soldier || soldier->IsScriptControlled()) return false;
+    const FireTeamAI* team = soldier->GetFireTeamAI();
+    return !(team && team->GetMovementROE() == kMovementROEAdvanceAtAllCosts);
 }
 
 void MoveInFormationBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
     addElement = nullptr;
     completed = false;
+    mInPosition = false;
     HumanAI* human = HumanOf(ai);
-    if (!human) return;
-    if (!mLeader && mLeaderID >= 0)
-        if (const VokAIMgr* mgr = VokAIMgr::Get()) mLeader = mgr->GetHumanAIByID(static_cast<std::uint32_t>(mLeaderID));
-    if (IsGone(mLeader)) {
+    if (!human || human->IsSeatedOrInRequestedMotion()) return;
+    AI* leader = FindLeader();
+    if (!leader) {
+        Say(*human, ": BAH!  couldn't find my leader");
         Clear();
         completed = true;
         return;
     }
-    const FireTeamAI* team = human->GetFireTeamAI();
-    const std::uint32_t slot = human->GetFormationSlot();
-    const AI& leader = mLeader->GetAI();
-    const KQVector3 onRoute =
-        slot < leader.GetNumRoutePoints() ? leader.GetRoutePoint(slot) : mLeader->GetBody()->GetWorldPosition();
-    KQVector3 place = team && !mFollowLeaderRoute ? team->GetFormationSpot(slot) : onRoute;
-    // A formation spot off the walkable ground (beyond a wall, past the map's edge) is taken
-    // by the leader's route point of the slot.
-    const SimScene* scene = SimScene::Get();
-    const NavigationMesh* mesh = scene ? scene->GetNavigationMesh() : nullptr;
-    if (mesh && mesh->GetMeshIndex(place) == kInvalidArrayIndex16) place = onRoute;
-    const float reach = mSpacing + (mExtraTolerance > 0.0f ? mExtraTolerance : 0.0f);
-    const bool away = DistanceSquaredXY(human->GetLocation(), place) > reach * reach;
-    if (away && Now() >= mNextMoveTime) {
-        mNextMoveTime = Now() + AIParam(AIParams::aipMoveInFormationUpdateTime);
+    const VokSimController* leaderBody = sim_lookup::GetVokSimController(leader->GetControllerID());
+    if (!leaderBody || leaderBody->IsDead()) {
+        Say(*human, ": my leader is dead, i'm going to stop following him");
         Clear();
-        if (LocationBehavior* walk = LocationBehavior::Allocate()) {
-            walk->SetGoal(place);
-            walk->SetArrivalRadius(mSpacing);
-            PushFront(walk);
-        }
-        mMovingToSlot = true;
+        completed = true;
+        return;
+    }
+    const float now = Now();
+    mLastUpdate = now;
+    human->SetFocusPaused(false);
+    human->ClearCoveringArea();
+    if (mRepathTime > AIParam(AIParams::aipMoveInFormationRepathTime)) {
+        Clear();
+        mRepathTime = 0.0f;
     }
     if (!IsScriptEmpty()) {
+        mRepathTime += FrameTime();
         KQScript::Execute(ai);
         return;
     }
-    mMovingToSlot = away;
+    KQVector3 point, facing;
+    bool run = false;
+    if (!FormationPoint(*human, *leader, point, facing, run)) {
+        mInPosition = true;
+        return;
+    }
+    Behavior::SetLocation(point);
+    human->SetGoal(point);
+    const KQVector3& at = human->GetLocation();
+    const float d2 = DistanceSquaredXY(at, point);
+    const SimHumanState* desired = human->GetDesiredState();
+    const float fastReach = (desired && desired->IsMovingFast() ? 2.5f : 3.0f) * kFormationUnit;
+    human->SetMoveMode(run || d2 > fastReach * fastReach ? 2 : 1);
+    float tolerance = (desired && desired->IsMovingForward() ? 1.0f : 2.0f) * kFormationUnit;
+    if (mExtraTolerance > 0.0f) tolerance += mExtraTolerance;
+    mInPosition = true;
+    const float behind = (at.x - point.x) * facing.x + (at.y - point.y) * facing.y;
+    if (d2 > tolerance * tolerance && (behind < 0.0f || d2 > kFarDistanceSquared) && !human->IsNearAAGunTraffic()) {
+        mInPosition = false;
+        if (!KQPathFunctions::IsStraightLineWalkable(at, point, nullptr)) {
+            mBlockedTime += FrameTime();
+            const float delay = AIParam(AIParams::aipMoveInFormationPathingDelay);
+            if (mBlockedTime > delay) {
+                if (LocationBehavior* walk = LocationBehavior::Allocate()) {
+                    walk->SetLocation(point);
+                    walk->SetArrivalRadius(mSpacing);
+                    PushFront(walk);
+                }
+                Say(*human, ": MoveInFormation path blocked for ", delay, "sec, starting loc to ", point, " from ", at);
+            }
+            return;
+        }
+        VokSimController* vehicle = human->FollowPathPoint(point, true, &facing);
+        if (vehicle && !IsVehicleMoving(vehicle)) {
+            Say(*human, ": trying to go around ", VehicleTypeName(vehicle));
+            Clear();
+            mRepathTime = 0.0f;
+            AddPathAroundVehicle(this, at, point, vehicle);
+            human->SetLastVehicleDetourTime(now);
+            mBlockedTime = 0.0f;
+        }
+        return;
+    }
+    Clear();
+    mRepathTime = 0.0f;
+    mBlockedTime = 0.0f;
 }
 
 void MoveInFormationBehavior::WriteFields(std::ostream& out) const {
-    VokPut<std::int32_t>(out, mLeaderID);
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mLeaderID));
     VokPut<float>(out, mSpacing);
     VokPut<float>(out, mExtraTolerance);
-    VokPut<float>(out, mNextMoveTime);
+    VokPut<float>(out, mBlockedTime);
+    VokPut<float>(out, mLastUpdate);
+    VokPut<std::uint8_t>(out, mInPosition ? 1 : 0);
     VokPut<std::uint8_t>(out, mFollowLeaderRoute ? 1 : 0);
-    VokPut<std::uint8_t>(out, mMovingToSlot ? 1 : 0);
+    VokPut<float>(out, mRepathTime);
 }
 
 bool MoveInFormationBehavior::ReadFields(VokStreamReader& in) {
-    const std::int32_t leader = in.Get<std::int32_t>();
+    const auto leader = static_cast<std::int32_t>(in.Get<std::uint32_t>());
     const float spacing = in.Get<float>();
     const float extra = in.Get<float>();
-    const float next = in.Get<float>();
+    const float blocked = in.Get<float>();
+    const float last = in.Get<float>();
+    const bool inPosition = in.Get<std::uint8_t>() != 0;
     const bool route = in.Get<std::uint8_t>() != 0;
-    const bool moving = in.Get<std::uint8_t>() != 0;
+    const float repath = in.Get<float>();
     if (!in.Ok()) return false;
-    mLeader = nullptr;
-    mLeaderID = leader;
+    // An id that names nothing reads as no leader.
+    mLeaderID = leader >= 0 && sim_lookup::GetVokSimController(static_cast<std::uint32_t>(leader)) ? leader : -1;
     mSpacing = spacing;
     mExtraTolerance = extra;
-    mNextMoveTime = next;
+    mBlockedTime = blocked;
+    mLastUpdate = last;
+    mInPosition = inPosition;
     mFollowLeaderRoute = route;
-    mMovingToSlot = moving;
+    mRepathTime = repath;
     return true;
 }
 
@@ -298,7 +702,7 @@ void ProbeBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement)
             goal = KQVector3(from.x + (mTarget.x - from.x) * t, from.y + (mTarget.y - from.y) * t, mTarget.z);
         }
         if (LocationBehavior* walk = LocationBehavior::Allocate()) {
-            walk->SetGoal(goal);
+            walk->SetLocation(goal);
             PushFront(walk);
         }
     }
@@ -393,10 +797,10 @@ bool CoverAreaBehavior::ReadFields(VokStreamReader& in) {
 // --- RideBehavior
 
 void RideBehavior::Reset() {
+    mState = kEnter;
     mVehicleName = KQString();
     mVehicleID = -1;
-    mRideState = kBoarding;
-    mDriver = false;
+    mSeatFlag = false;
     Behavior::Reset();
 }
 
@@ -405,54 +809,197 @@ void RideBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) 
     completed = false;
     HumanAI* human = HumanOf(ai);
     if (!human) return;
-    if (mRideState == kLeaving) {
-        completed = true;
-        return;
+    const VokSimController* vehicle =
+        mVehicleID >= 0 ? sim_lookup::GetSimVehicle(static_cast<std::uint32_t>(mVehicleID)) : nullptr;
+    if (!vehicle) {
+        const VokSimulationMgr* sim = VokSimulationMgr::Get();
+        const VokSimController* named = sim ? sim->FindControllerByName(mVehicleName.CStr()) : nullptr;
+        if (!named || !named->IsSimVehicle()) {
+            // A vehicle gone while ridden ends the ride as well.
+            KQASSERT_TEXT(mVehicleID >= 0, "false");
+            KQChannelLine(0, human->GetName().CStr(), ": what moron told me to get into ", mVehicleName.CStr());
+            completed = true;
+            return;
+        }
+        vehicle = named;
+        mVehicleID = static_cast<std::int32_t>(vehicle->GetGameObjectID());
     }
-    if (mRideState != kBoarding) return;
-    mRideState = kRiding;
-    const VokSimulationMgr* sim = VokSimulationMgr::Get();
-    const VokSimController* vehicle = sim ? sim->FindControllerByName(mVehicleName.CStr()) : nullptr;
-    if (!vehicle) return;
-    mVehicleID = static_cast<std::int32_t>(vehicle->GetGameObjectID());
-    const auto object = static_cast<unsigned int>(mVehicleID);
-    const auto soldier = static_cast<unsigned int>(human->GetControllerID());
-    const bool driver = mDriver;
-    KQSendMessage(kMsgID_EnterVehicle, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [=](KQGameMessage* msg) {
-        msg->AddPayload(object);
-        msg->AddPayload(soldier);
-        msg->AddPayload(driver);
-    });
+    switch (mState) {
+        case kEnter: {
+            human->SetDesiredStance(3, -0.01f);
+            mState = kRiding;
+            Say(*human, ": entering vehicle: ", VehicleTypeName(vehicle));
+            const auto object = static_cast<unsigned int>(mVehicleID);
+            const auto soldier = static_cast<unsigned int>(human->GetControllerID());
+            const bool seat = mSeatFlag;
+            KQSendMessage(kMsgID_EnterVehicle, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [=](KQGameMessage* msg) {
+                msg->AddPayload(object);
+                msg->AddPayload(soldier);
+                msg->AddPayload(seat);
+            });
+            if (FireTeamAI* team = human->GetFireTeamAI()) team->SetEngagementAllowed(false);
+            break;
+        }
+        case kRiding: {
+            const auto* simVehicle = dynamic_cast<const SimVehicle*>(vehicle);
+            if (simVehicle && simVehicle->ShouldRidersDismount() && !simVehicle->IsMoving()) {
+                human->ExitVehicle();
+                mState = kGotOut;
+            }
+            break;
+        }
+        case kGotOut: completed = true; break;
+        default: KQASSERT_TEXT(false, "false"); break;
+    }
 }
 
 void RideBehavior::Exit(HumanAI& human) {
-    if (mRideState == kRiding && mVehicleID >= 0) {
-        const auto object = static_cast<unsigned int>(mVehicleID);
-        const auto soldier = static_cast<unsigned int>(human.GetControllerID());
-        KQSendMessage(kMsgID_ExitVehicle, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [=](KQGameMessage* msg) {
-            msg->AddPayload(object);
-            msg->AddPayload(soldier);
-        });
-    }
-    mRideState = kLeaving;
+    human.ExitVehicle();
+    mState = kGotOut;
 }
 
 void RideBehavior::WriteFields(std::ostream& out) const {
+    VokPut<std::int32_t>(out, mState);
     KQString::WriteBinary(out, mVehicleName);
-    VokPut<std::int32_t>(out, mVehicleID);
-    VokPut<std::int32_t>(out, mRideState);
-    VokPut<std::uint8_t>(out, mDriver ? 1 : 0);
+    VokPut<std::uint8_t>(out, mSeatFlag ? 1 : 0);
 }
 
 bool RideBehavior::ReadFields(VokStreamReader& in) {
-    const KQString name = in.Text();
-    const std::int32_t vehicle = in.Get<std::int32_t>();
     const std::int32_t state = in.Get<std::int32_t>();
-    const bool driver = in.Get<std::uint8_t>() != 0;
-    if (!in.Ok() || state < kBoarding || state > kLeaving) return false;
+    const KQString name = in.Text();
+    const bool seat = in.Get<std::uint8_t>() != 0;
+    if (!in.Ok()) return false;
+    if (state < kEnter || state > kGotOut) {
+        in.Fail("ride state", static_cast<std::uint32_t>(state));
+        return false;
+    }
+    mState = state;
     mVehicleName = name;
-    mVehicleID = vehicle;
-    mRideState = static_cast<RideState>(state);
-    mDriver = driver;
+    mVehicleID = -1;
+    mSeatFlag = seat;
+    return true;
+}
+
+// --- MedicBehavior
+
+void MedicBehavior::Reset() {
+    mState = kFind;
+    mMeetPoint = KQVector3(0.0f, 0.0f, 0.0f);
+    mPatientID = -1;
+    mPatientKnown = false;
+    mTreatmentStarted = false;
+    Behavior::Reset();
+}
+
+void MedicBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
+    addElement = nullptr;
+    completed = false;
+    HumanAI* human = HumanOf(ai);
+    if (!human) return;
+    Behavior::SetLocation(mMeetPoint);
+    KQVector3 p(0.0f, 0.0f, 0.0f);
+    SimHuman* patient = nullptr;
+    if (mPatientKnown) {
+        patient = dynamic_cast<SimHuman*>(sim_lookup::GetSimHuman(static_cast<std::uint32_t>(mPatientID)));
+        if (!patient) {
+            // The patient's id names no soldier any more: nobody to treat.
+            Clear();
+            completed = true;
+            return;
+        }
+        const float d = 2.0f * ProbeRadius() + kMeetMargin;
+        p = patient->GetWorldPosition();
+        const KQVector3& at = human->GetLocation();
+        KQVector3 away = p - at;
+        const float length = std::sqrt(away.LengthSquared());
+        mMeetPoint = length > 0.0f ? p - away * (d / length) : p;
+        if (patient->IsDead() || !patient->IsIncapacitated()) {
+            mState = kFinished;
+        } else if (mState != kWalking) {
+            const KQVector3 gap = mMeetPoint - at;
+            if (gap.LengthSquared() > d * d) {
+                Say(*human, ": catching up with target soldier");
+                Clear();
+                if (LocationBehavior* walk = LocationBehavior::Allocate()) {
+                    walk->SetLocation(mMeetPoint);
+                    walk->SetMoveMode(2);
+                    PushBack(walk);
+                }
+                mState = kWalking;
+                return;
+            }
+        }
+    }
+    switch (mState) {
+        case kFind:
+            if (mPatientKnown || mPatientID == -1) break;
+            if (!sim_lookup::GetSimHuman(static_cast<std::uint32_t>(mPatientID))) {
+                Clear();
+                completed = true;
+                return;
+            }
+            mPatientKnown = true;
+            mState = kTreat;
+            break;
+        case kWalking:
+            if (IsScriptEmpty()) {
+                Say(*human, ": i must be there, eh?");
+                human->LookAtPoint(p, true);
+                mState = kTreat;
+            } else {
+                KQScript::Execute(ai);
+            }
+            break;
+        case kTreat:
+            human->LookAtPoint(p, true);
+            if (!mTreatmentStarted) {
+                if (SimHuman* body = human->GetSimHuman()) body->BeginTreatment(patient);
+                mTreatmentStarted = true;
+            }
+            mState = kTreating;
+            break;
+        case kTreating: human->LookAtPoint(p, true); break;
+        case kFinished: {
+            const VokAIMgr* mgr = VokAIMgr::Get();
+            IHumanAI* target = mgr ? mgr->GetHumanAIByID(static_cast<std::uint32_t>(mPatientID)) : nullptr;
+            // A patient without an AI (a player's soldier) has no fire to hold.
+            if (HumanAI* targetAI = HumanAI::Of(target)) HoldFireAfterTreatment(targetAI->GetHumanAICombat());
+            if (FireTeamAI* team = human->GetFireTeamAI())
+                if (team->IsTopBehavior(kTeamDoActionBehaviorType))
+                    MarkActionDone(*static_cast<TeamDoActionBehavior*>(team->TopBehavior()));
+            Clear();
+            completed = true;
+            break;
+        }
+        default:
+            KQASSERT_TEXT(false, "false");
+            completed = true;
+            break;
+    }
+}
+
+void MedicBehavior::WriteFields(std::ostream& out) const {
+    VokPutVector(out, mMeetPoint);
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mPatientID));
+    VokPut<std::uint8_t>(out, mTreatmentStarted ? 1 : 0);
+    VokPut<std::int32_t>(out, mState);
+}
+
+bool MedicBehavior::ReadFields(VokStreamReader& in) {
+    const KQVector3 meet = in.Vector();
+    const auto patient = static_cast<std::int32_t>(in.Get<std::uint32_t>());
+    const bool started = in.Get<std::uint8_t>() != 0;
+    const std::int32_t state = in.Get<std::int32_t>();
+    if (!in.Ok()) return false;
+    if (state < kFind || state > kFinished) {
+        in.Fail("medic state", static_cast<std::uint32_t>(state));
+        return false;
+    }
+    mMeetPoint = meet;
+    // An id that names no soldier reads as none.
+    mPatientID = patient >= 0 && sim_lookup::GetSimHuman(static_cast<std::uint32_t>(patient)) ? patient : -1;
+    mPatientKnown = mPatientID != -1 && state != kFind;
+    mTreatmentStarted = started;
+    mState = state;
     return true;
 }

@@ -1,7 +1,8 @@
-// MoveBehaviors: the soldier behaviours that walk, watch and ride: a walk to a point (planned
-// over the navigation mesh, or one straight leg of a planned route), keeping one's place in
-// the fire team's formation, a probe toward a point, watching an arc, and riding a vehicle.
-// The fire-team behaviours push them on their members.
+// MoveBehaviors: the soldier behaviours that walk, watch, ride and heal: a walk to a point
+// (planned over the navigation mesh, or one straight leg of a planned route), keeping one's
+// place in a formation behind a soldier or a vehicle, a probe toward a point, watching an arc,
+// riding a vehicle and treating a downed teammate. The fire-team behaviours push them on their
+// members.
 #pragma once
 
 #include <cstdint>
@@ -18,67 +19,122 @@ public:
     static constexpr const char* kName = "LocationBehavior";
     static constexpr float kDefaultArrivalRadius = 1.65f;
     static constexpr float kVehicleDetourInterval = 2.0f;
+    // Two goals closer than this (squared, in plan) are one.
+    static constexpr float kMergeDistanceSquared = 0.04f;
+    // The normalised way from the goal to the soldier, dotted with the travel direction,
+    // above this: he walked past it.
+    static constexpr float kPassedGoalDot = 0.233445f;
+    enum ApproachMode : std::int32_t { kApproachWalk = 0, kApproachStrafeLeft = 1, kApproachStrafeRight = 2 };
 
-    void SetGoal(const KQVector3& point) { mGoal = point; }
+    // The point to reach (hides the behaviour's reported location, Behavior::SetLocation).
+    void SetLocation(const KQVector3& point) { mGoal = point; }
     const KQVector3& GetGoal() const { return mGoal; }
-    // A leg of a planned route: walked straight, no search of its own.
-    void SetDirect(bool on) { mDirect = on; }
+    // A leg of a planned route: walked straight, no search and no stuck handling of its own.
+    void SetDirect(bool on = true) { mDirect = on; }
     bool IsDirect() const { return mDirect; }
     void SetShootWhileMoving(bool on) { mShootWhileMoving = on; }
     void SetArrivalRadius(float radius) { mArrivalRadius = radius; }
     float GetArrivalRadius() const { return mArrivalRadius; }
-    // Reach the point backing up, facing the way one came.
+    // Reach the point with a straight step instead of walking.
     void SetStepStraight(bool on) { mStepStraight = on; }
     void SetMaxPathLength(float metres) { mMaxPathLength = metres; }
     void SetAllowStanceChange(bool on) { mAllowStanceChange = on; }
     // The move mode while the walk runs; the soldier's own comes back after it.
-    void SetMoveMode(std::int32_t mode) { mMoveMode = mode; }
+    void SetMoveMode(std::int32_t mode) {
+        mUseMoveMode = true;
+        mMoveMode = mode;
+    }
+    std::int32_t GetMoveMode() const { return mUseMoveMode ? mMoveMode : -1; }
+    std::int32_t GetApproachMode() const { return mApproachMode; }
+    const KQVector2& GetTravelDirection() const { return mTravelDir; }
+    bool IsStuck() const { return mStuck; }
+    bool IsStrafing() const { return mStrafing; }
+    bool IsStrafingLeft() const { return mStrafeLeft; }
+    bool NeedsPath() const { return mNeedsPath; }
 
     bool CanShootWhileMoving() const override { return mShootWhileMoving; }
     bool AllowsStanceChange() const override { return mAllowStanceChange; }
     void Reset() override;
-    // Finished within the arrival radius, or when no route (or too long a one) is found.
+    // Done on arrival, when the goal is the next leg's, or when no route (or too long a one)
+    // is found.
     void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
 
 protected:
+    // The twenty fields in their order; a read fails on an approach mode outside 0-2 and on
+    // a sub-stack holding anything but legs.
     void WriteFields(std::ostream& out) const override;
     bool ReadFields(VokStreamReader& in) override;
 
 private:
+    // The goal merged with the next leg (true: done), moved onto the mesh, the travel
+    // direction and the first progress check.
+    bool Start(HumanAI& human);
     // The route over the mesh, its legs pushed on this behaviour; false without one.
-    bool Plan(HumanAI& human);
-    void Finish(HumanAI& human, bool& completed);
+    bool FindPath(HumanAI& human);
+    // True while a stuck strafe drives the soldier this frame.
+    bool CheckStuck(HumanAI& human);
+    bool HasArrived(const HumanAI& human, const KQVector3& goal, float radius) const;
+    void MoveStep(HumanAI& human, const KQVector3& goal);
+    void UpdateApproachMode(HumanAI& human, const KQVector3& goal);
+    // In plan, to the head leg's goal, else to this goal.
+    float RemainingDistance(const HumanAI& human) const;
+    std::uint8_t CountWaypoints() const;
 
     KQVector3 mGoal{0.0f, 0.0f, 0.0f};
+    KQVector2 mTravelDir{1.0f, 0.0f};
     float mArrivalRadius = kDefaultArrivalRadius;
     float mMaxPathLength = 1e8f;
-    std::int32_t mMoveMode = -1;
+    bool mUseMoveMode = false;
     std::int32_t mSavedMoveMode = -1;
+    std::int32_t mMoveMode = -1;
+    bool mStarted = false;
+    bool mNeedsPath = false;
     bool mDirect = false;
+    std::int32_t mApproachMode = kApproachWalk;
     bool mShootWhileMoving = true;
+    std::uint8_t mWaypointCount = 0;
+    float mLastDistance = 0.0f;
+    float mNextStuckCheck = 0.0f;
+    bool mStuck = false;
+    bool mStrafing = false;
+    bool mStrafeLeft = false;
     bool mStepStraight = false;
     bool mAllowStanceChange = true;
-    bool mStarted = false;
-    bool mPlanned = false;
 };
 
 class MoveInFormationBehavior final
     : public PooledBehavior<MoveInFormationBehavior, kMoveInFormationBehaviorType, 88, 3> {
 public:
     static constexpr const char* kName = "MoveInFormationBehavior";
+    // The formation's unit of distance.
+    static constexpr float kFormationUnit = 1.65f;
+    // Squared, 7 m: beyond it a member catches up even ahead of his point.
+    static constexpr float kFarDistanceSquared = 49.0f;
+    // After going round a vehicle a member keeps to the leader's route this long.
+    static constexpr float kDetourMemory = 10.0f;
 
+    // The leader (a soldier's or a vehicle's AI), held by its game-object id.
     void SetLeader(IHumanAI* leader);
-    IHumanAI* GetLeader() const { return mLeader; }
+    void SetLeader(AI* leader);
+    void SetLeaderID(std::int32_t id) { mLeaderID = id; }
+    std::int32_t GetLeaderID() const { return mLeaderID; }
     void SetSpacing(float metres) { mSpacing = metres; }
-    // Added to the spacing before a member moves, when positive.
+    // Added to the in-position tolerance, when positive.
     void SetExtraTolerance(float metres) { mExtraTolerance = metres; }
     // The member's place is the leader's route point of his slot, not the formation's spot.
     void SetFollowLeaderRoute(bool on) { mFollowLeaderRoute = on; }
-    bool IsMovingToSlot() const { return mMovingToSlot; }
+    bool IsMovingToSlot() const { return !mInPosition; }
+    bool IsInPosition() const { return mInPosition; }
+    float GetBlockedTime() const { return mBlockedTime; }
+    float GetRepathTime() const { return mRepathTime; }
 
-    bool IsStationary() const override { return !mMovingToSlot; }
+    // The formation point for a member in that slot behind the leader: false without one.
+    bool FormationPoint(const HumanAI& human, AI& leader, KQVector3& point, KQVector3& facing, bool& run) const;
+
+    bool IsStationary() const override;
+    bool AllowsClamber() const override { return !mInPosition; }
     void Reset() override;
-    // Finished when the leader is gone or dead.
+    // Done only when the leader is gone or dead.
     void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
 
 protected:
@@ -86,13 +142,17 @@ protected:
     bool ReadFields(VokStreamReader& in) override;
 
 private:
-    IHumanAI* mLeader = nullptr;
+    // The leader's AI by its id: a soldier's HumanAI, a vehicle's AI; null for anything else.
+    AI* FindLeader() const;
+
     std::int32_t mLeaderID = -1;
-    float mSpacing = LocationBehavior::kDefaultArrivalRadius;
+    float mSpacing = kFormationUnit;
     float mExtraTolerance = -1.0f;
-    float mNextMoveTime = 0.0f;
+    float mBlockedTime = 0.0f;
+    float mLastUpdate = 0.0f;
+    bool mInPosition = false;
     bool mFollowLeaderRoute = false;
-    bool mMovingToSlot = true;
+    float mRepathTime = 0.0f;
 };
 
 class ProbeBehavior final : public PooledBehavior<ProbeBehavior, kProbeBehaviorType, 95, 2> {
@@ -163,28 +223,63 @@ private:
 class RideBehavior final : public PooledBehavior<RideBehavior, kRideBehaviorType, 127, 2> {
 public:
     static constexpr const char* kName = "RideBehavior";
-    enum RideState : std::int32_t { kBoarding = 0, kRiding = 1, kLeaving = 2 };
+    enum RideState : std::int32_t { kEnter = 0, kRiding = 1, kGotOut = 2 };
 
     void SetVehicleName(const KQString& name) { mVehicleName = name; }
     const KQString& GetVehicleName() const { return mVehicleName; }
-    // The driver's seat.
-    void SetSeatFlag(bool driver) { mDriver = driver; }
-    bool GetSeatFlag() const { return mDriver; }
-    RideState GetRideState() const { return mRideState; }
-    // The soldier gets off; the ride ends at its next run.
+    // Sent with the request to board (the plan's driver's seat).
+    void SetSeatFlag(bool on) { mSeatFlag = on; }
+    bool GetSeatFlag() const { return mSeatFlag; }
+    std::int32_t GetRideState() const { return mState; }
+    // The soldier gets off (873 when he rides); the ride ends at its next run.
     void Exit(HumanAI& human);
 
     void Reset() override;
-    // Asks once to board the named vehicle (872), then rides until it leaves.
+    // Asks once to board the named vehicle (872), then rides until the vehicle at rest wants
+    // its riders out.
     void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
 
 protected:
+    // The state, the name's binary form and the flag; a state outside 0-2 fails the read.
     void WriteFields(std::ostream& out) const override;
     bool ReadFields(VokStreamReader& in) override;
 
 private:
+    std::int32_t mState = kEnter;
     KQString mVehicleName;
+    // The vehicle found by name, kept by its id (-1 until found; not streamed).
     std::int32_t mVehicleID = -1;
-    RideState mRideState = kBoarding;
-    bool mDriver = false;
+    bool mSeatFlag = false;
+};
+
+class MedicBehavior final : public PooledBehavior<MedicBehavior, kMedicBehaviorType, 201, 1> {
+public:
+    static constexpr const char* kName = "MedicBehavior";
+    enum MedicState : std::int32_t { kFind = 0, kWalking = 1, kTreat = 2, kTreating = 3, kFinished = 4 };
+    // The medic stands this much beyond twice the probe radius short of the patient.
+    static constexpr float kMeetMargin = 0.3f;
+
+    void SetPatientID(std::int32_t id) { mPatientID = id; }
+    std::int32_t GetPatientID() const { return mPatientID; }
+    std::int32_t GetMedicState() const { return mState; }
+    const KQVector3& GetMeetPoint() const { return mMeetPoint; }
+    bool IsTreatmentStarted() const { return mTreatmentStarted; }
+
+    void Reset() override;
+    // Walks to a downed teammate, treats him, and is done once he is dead or up again.
+    void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
+
+protected:
+    // The meet point, the patient's id, the treatment flag and the state (0-4, else the read
+    // fails); the patient is looked up again from the id.
+    void WriteFields(std::ostream& out) const override;
+    bool ReadFields(VokStreamReader& in) override;
+
+private:
+    std::int32_t mState = kFind;
+    KQVector3 mMeetPoint{0.0f, 0.0f, 0.0f};
+    // Looked up from the id on every run (never held across frames).
+    std::int32_t mPatientID = -1;
+    bool mPatientKnown = false;
+    bool mTreatmentStarted = false;
 };

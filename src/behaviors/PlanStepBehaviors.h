@@ -11,6 +11,7 @@
 #include "behaviors/PooledBehavior.h"
 #include "behaviors/VehicleLocationBehavior.h"
 #include "behaviors/VehicleRestartPlan.h"
+#include "behaviors/VehicleStepBehaviors.h"
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
@@ -18,51 +19,33 @@
 class DelayBehavior final : public PooledBehavior<DelayBehavior, kDelayBehaviorType, 87, 1> {
 public:
     static constexpr const char* kName = "DelayBehavior";
+    static constexpr float kDefaultDelay = 20.0f;
+
     void SetDelay(float seconds) { mDelay = seconds; }
     float GetDelay() const { return mDelay; }
+    // Game-clock seconds the wait began; below 0 before the first run.
+    float GetStartTime() const { return mStartTime; }
     void Reset() override {
-        mDelay = 0.0f;
-        mEndTime = -1.0f;
+        mDelay = kDefaultDelay;
+        mStartTime = -1.0f;
         Behavior::Reset();
     }
-    // Waits its seconds from its first run, for any kind of AI.
+    // The first run starts the wait (it never ends there, whatever the delay); done once
+    // more than the delay has passed since. The same for every kind of AI.
     void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override { Wait(completed, addElement); }
     void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override { Wait(completed, addElement); }
     void ExecuteVehicle(AI* ai, bool& completed, Behavior*& addElement) override { Wait(completed, addElement); }
 
 protected:
-    // The delay and the end time (-1 before the first run), floats.
+    // The delay and the start time, floats.
     void WriteFields(std::ostream& out) const override;
     bool ReadFields(VokStreamReader& in) override;
 
 private:
     void Wait(bool& completed, Behavior*& addElement);
 
-    float mDelay = 0.0f;
-    float mEndTime = -1.0f;
-};
-
-class RunFromExplosionBehavior final
-    : public PooledBehavior<RunFromExplosionBehavior, kRunFromExplosionBehaviorType, 209, 2> {
-public:
-    static constexpr const char* kName = "RunFromExplosionBehavior";
-    void SetExplosionLocation(const KQVector3& point) { mExplosionLocation = point; }
-    const KQVector3& GetExplosionLocation() const { return mExplosionLocation; }
-    void SetRadius(float radius) { mRadius = radius; }
-    float GetRadius() const { return mRadius; }
-    void SetMinRunDistance(float distance) { mMinRunDistance = distance; }
-    float GetMinRunDistance() const { return mMinRunDistance; }
-    void Reset() override {
-        mExplosionLocation = KQVector3(0.0f, 0.0f, 0.0f);
-        mRadius = 0.0f;
-        mMinRunDistance = 0.0f;
-        Behavior::Reset();
-    }
-
-private:
-    KQVector3 mExplosionLocation{0.0f, 0.0f, 0.0f};
-    float mRadius = 0.0f;
-    float mMinRunDistance = 0.0f;
+    float mDelay = kDefaultDelay;
+    float mStartTime = -1.0f;
 };
 
 // A circle zone and a box zone (the first corner the smaller x and y).
@@ -199,27 +182,3 @@ class VehicleDestroyTargetBehavior final
 public:
     static constexpr const char* kName = "VehicleDestroyTargetBehavior";
 };
-
-// One change of a vehicle's state; kind 3 turns a helicopter's blades on (value not 0) or off.
-class VehicleStateChange final : public PooledBehavior<VehicleStateChange, kVehicleStateChangeType, 108, 2> {
-public:
-    static constexpr const char* kName = "VehicleStateChange";
-    void Set(std::int32_t kind, float value, bool flag) {
-        mKind = kind;
-        mValue = value;
-        mFlag = flag;
-    }
-    std::int32_t GetKind() const { return mKind; }
-    float GetValue() const { return mValue; }
-    bool GetFlag() const { return mFlag; }
-    void Reset() override {
-        Set(0, 0.0f, false);
-        Behavior::Reset();
-    }
-
-private:
-    std::int32_t mKind = 0;
-    float mValue = 0.0f;
-    bool mFlag = false;
-};
-

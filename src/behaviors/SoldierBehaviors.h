@@ -7,12 +7,12 @@
 #include "behaviors/MoveBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/RunForCoverBehavior.h"
+#include "behaviors/RunFromExplosionBehavior.h"
 
-VOK_PLAIN_BEHAVIOR(RunForCoverBehavior, kRunForCoverBehaviorType, 82, 2);
 VOK_PLAIN_BEHAVIOR(HumanDestroyTargetBehavior, kHumanDestroyTargetBehaviorType, 136, 1);
 VOK_PLAIN_BEHAVIOR(PlaceDemoChargeBehavior, kPlaceDemoChargeBehaviorType, 120, 1);
 VOK_PLAIN_BEHAVIOR(FragLocationBehavior, kFragLocationBehaviorType, 117, 1);
-VOK_PLAIN_BEHAVIOR(MedicBehavior, kMedicBehaviorType, 201, 1);
 VOK_PLAIN_BEHAVIOR(AcquireLOSBehavior, kAcquireLOSBehaviorType, 205, 2);
 VOK_PLAIN_BEHAVIOR(LazeTargetBehavior, kLazeTargetBehaviorType, 204, 2);
 VOK_PLAIN_BEHAVIOR(ManStationaryGunBehavior, kManStationaryGunBehaviorType, 208, 2);

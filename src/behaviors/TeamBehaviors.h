@@ -3,21 +3,17 @@
 // with the behaviours themselves; here each is its class, type, stream class id and pool.
 #pragma once
 
+#include "behaviors/OrderBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/ScatterBehavior.h"
 #include "behaviors/TeamCoverBehavior.h"
+#include "behaviors/TeamInvestigationBehavior.h"
 #include "behaviors/TeamMoves.h"
 
 VOK_PLAIN_BEHAVIOR(TeamEngagementBehavior, kTeamEngagementBehaviorType, 90, 2);
-VOK_PLAIN_BEHAVIOR(TeamInvestigationBehavior, kTeamInvestigationBehaviorType, 91, 1);
-VOK_PLAIN_BEHAVIOR(ScatterBehavior, kScatterBehaviorType, 126, 1);
-VOK_PLAIN_BEHAVIOR(TeamDoActionBehavior, kTeamDoActionBehaviorType, 121, 1);
 VOK_PLAIN_BEHAVIOR(TeamWingmanBehavior, kTeamWingmanBehaviorType, 106, 1);
 VOK_PLAIN_BEHAVIOR(TeamHoldBehavior, kTeamHoldBehaviorType, 107, 1);
 VOK_PLAIN_BEHAVIOR(DefendZoneBehavior, kDefendZoneBehaviorType, 131, 1);
 VOK_PLAIN_BEHAVIOR(DefendVehicleBehavior, kDefendVehicleBehaviorType, 132, 1);
 VOK_PLAIN_BEHAVIOR(OpenFightBehavior, kOpenFightBehaviorType, 125, 2);
-VOK_PLAIN_BEHAVIOR(TeamEscortHumanBehavior, kTeamEscortHumanBehaviorType, 203, 1);
-VOK_PLAIN_BEHAVIOR(TeamTakeCoverBehavior, kTeamTakeCoverBehaviorType, 207, 2);
-VOK_PLAIN_BEHAVIOR(TeamProtectFriendlyBehavior, kTeamProtectFriendlyBehaviorType, 206, 1);
-VOK_PLAIN_BEHAVIOR(TeamSuppressBehavior, kTeamSuppressBehaviorType, 128, 1);

@@ -239,7 +239,7 @@ void TeamLocationBehavior::IssueOrders(FireTeamAI& team) {
     } else {
         Trace(owner, NameOf(leader), ":  follow me to ", mLocation);
         if (LocationBehavior* walk = LocationBehavior::Allocate()) {
-            walk->SetGoal(mLocation);
+            walk->SetLocation(mLocation);
             walk->SetAllowStanceChange(mAllowStanceChange);
             leader->GetAI().PushFront(walk);
         }
@@ -302,7 +302,7 @@ void TeamLocationBehavior::MoveFollowers(FireTeamAI& team) {
             target = fallback;
         }
         if (LocationBehavior* walk = LocationBehavior::Allocate()) {
-            walk->SetGoal(target);
+            walk->SetLocation(target);
             walk->SetMoveMode(2);
             walk->SetAllowStanceChange(mAllowStanceChange);
             member->GetAI().PushFront(walk);

@@ -1,6 +1,16 @@
 #include "behaviors/TeamRegroupBehavior.h"
 
+#include "ai/FireTeamAI.h"
+#include "ai/PlatoonAI.h"
+#include "ai/VokAIMgr.h"
+#include "core/debug/KQAssertText.h"
 #include "frame/messages/VokStreamReader.h"
+
+namespace {
+
+enum RegroupState : std::int32_t { kStart = 0, kRunOwnScript = 1, kMerge = 2 };
+
+}  // namespace
 
 void TeamRegroupBehavior::Reset() {
     mRegroupState = 0;
@@ -8,6 +18,34 @@ void TeamRegroupBehavior::Reset() {
     mMergeEE = 0;
     mMergeTo = 0;
     Behavior::Reset();
+}
+
+void TeamRegroupBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) {
+    addElement = nullptr;
+    completed = false;
+    switch (mRegroupState) {
+    case kStart:
+        mRegroupState = kRunOwnScript;
+        return;
+    case kRunOwnScript:
+        if (IsScriptEmpty()) mRegroupState = kMerge;
+        else KQScript::Execute(ai);
+        return;
+    case kMerge: {
+        const FireTeamAI* team = ai && ai->IsFireTeamAI() ? dynamic_cast<const FireTeamAI*>(ai) : nullptr;
+        const VokAIMgr* mgr = VokAIMgr::Get();
+        PlatoonAI* platoon =
+            team && mgr ? mgr->GetPlatoonAI(team->GetCompanyIndex(), team->GetPlatoonIndex()) : nullptr;
+        KQASSERT_TEXT(platoon, "platoon");
+        if (platoon) platoon->MergeFireTeams(mMergeTo, mMergeEE);
+        completed = true;
+        return;
+    }
+    default:
+        KQASSERT_TEXT(false, "0");
+        completed = true;
+        return;
+    }
 }
 
 void TeamRegroupBehavior::WriteFields(std::ostream& out) const {

@@ -21,6 +21,9 @@ public:
     std::int32_t GetRegroupState() const { return mRegroupState; }
 
     void Reset() override;
+    // Lets its own script run out, then merges its team into the other (on the third run
+    // with nothing of its own to run).
+    void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override;
 
 protected:
     // The state (i32), the destination (three floats), mergeEE and mergeTo (i32 each).

@@ -5,7 +5,6 @@
 
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/VehicleStepBehaviors.h"
 
 VOK_PLAIN_BEHAVIOR(VehicleEngageThreatBehavior, kVehicleEngageThreatBehaviorType, 83, 2);
-VOK_PLAIN_BEHAVIOR(HelicopterLandBehavior, kHelicopterLandBehaviorType, 142, 1);
-VOK_PLAIN_BEHAVIOR(VehicleUnloadBehavior, kVehicleUnloadBehaviorType, 141, 1);

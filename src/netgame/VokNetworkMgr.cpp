@@ -503,7 +503,7 @@ void VokNetworkMgr::SetConnectionState(std::uint8_t id, std::int16_t state, cons
     if (IKQSystemDirectory::Get()->IsMaster(kSystemChannel_Sim) && id != 255 && id != 0 &&
         state == kUserConnectState_Connected) {
         KQSendMessage(kMsgID_SynchData, KQMessageRoute::SendLocal(),
-                      [&](KQGameMessage* synch) { synch->AddPayload(static_cast<char>(id)); });
+                      [&](KQGameMessage* synch) { synch->AddPayload(static_cast<unsigned char>(id)); });
     }
     if (state == kUserConnectState_BeingRejected) {
         KQASSERT_TEXT(arguments.Size() > 0, "!argument.IsEmpty()");

@@ -1,5 +1,6 @@
 #include "render/KQDirect3DRenderer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -372,11 +373,14 @@ void KQDirect3DRenderer::UpdateStatistics() {
                    mPresentParams.backBufferHeight, BackBufferBits());
         FormatLine(mStatisticsLines[1], 40, "%.1f ms total frame time", 0.0);
         FormatLine(mStatisticsLines[2], 40, "%.1f ms draw time", 0.0);
+        FormatLine(mStatisticsLines[4], 40, "%.1f ms engine, %.1f ms rasteriser", 0.0, 0.0);
+        mDriverSecondsAtStatistics = mDevice ? mDevice->GetDriverSeconds() : 0.0;
     }
     mTimeSinceUpdate = now - mLastStatisticsTime;
     ++gFramesSinceUpdate;
     if (mTimeSinceUpdate > 1.0f) {
         mFramesPerSecond = static_cast<float>(gFramesSinceUpdate) / (now - mLastStatisticsTime);
+        const std::uint32_t framesInSecond = gFramesSinceUpdate;
         const float averageDrawTime = mAccumulatedDrawTime / static_cast<float>(gFramesSinceUpdate);
         mAccumulatedDrawTime = 0.0f;
         mLastStatisticsTime = now;
@@ -385,6 +389,15 @@ void KQDirect3DRenderer::UpdateStatistics() {
                    mPresentParams.backBufferWidth, mPresentParams.backBufferHeight, BackBufferBits());
         FormatLine(mStatisticsLines[1], 40, "%.1f ms total frame time", 1000.0 / static_cast<double>(mFramesPerSecond));
         FormatLine(mStatisticsLines[2], 40, "%.1f ms draw time", 1000.0 * static_cast<double>(averageDrawTime));
+        // The frame apart: the time inside the driver's drawing calls (with the software
+        // rasteriser, its work) and the rest, the engine's own.
+        const double driver = mDevice ? mDevice->GetDriverSeconds() : 0.0;
+        const double frames = static_cast<double>(framesInSecond);
+        const double rasteriserMs = 1000.0 * (driver - mDriverSecondsAtStatistics) / frames;
+        const double frameMs = 1000.0 / static_cast<double>(mFramesPerSecond);
+        mDriverSecondsAtStatistics = driver;
+        FormatLine(mStatisticsLines[4], 40, "%.1f ms engine, %.1f ms rasteriser", std::max(frameMs - rasteriserMs, 0.0),
+                   rasteriserMs);
     }
     const std::uint32_t color = StatisticsColor(mFramesPerSecond);
     // The frame's draws so far: the counters start again at 0 after the frame's update.
@@ -394,7 +407,7 @@ void KQDirect3DRenderer::UpdateStatistics() {
     // mostly the GL driver's in a headless run, and past the budget the console had).
     mMemoryInUse = KQXMemTracker::Instance()->GetExclusiveMemory(kTotalMemory);
     if (mMemoryInUse > mMostMemoryInUse) mMostMemoryInUse = mMemoryInUse;
-    for (std::int32_t line = 0; line < 4; ++line) {
+    for (std::int32_t line = 0; line < 5; ++line) {
         DrawStatisticsText(mStatisticsLines[line], mStatisticsX, mStatisticsY + 12 * line, color);
     }
     char16_t memory[40];

@@ -126,7 +126,9 @@ private:
     bool mStatisticsClockStarted = false;
     float mFrameStart = 0.0f;
     float mAccumulatedDrawTime = 0.0f;
-    char16_t mStatisticsLines[4][40] = {};
+    // The device's driver seconds when the statistics last changed (the rasteriser's share).
+    double mDriverSecondsAtStatistics = 0.0;
+    char16_t mStatisticsLines[5][40] = {};
     plat::GfxCaps mCaps;
     plat::GfxPresentParams mPresentParams;
     plat::GfxSurfaceDesc mBackBufferDesc;

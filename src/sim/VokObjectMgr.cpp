@@ -297,7 +297,9 @@ void VokObjectMgr::FreeRec(std::uint32_t id, GameObjectRec* rec) {
     mObjectArray[id] = nullptr;
     KQGameObject* obj = rec->mGameObject;
     KQGameObjectState* snapshot = rec->mSnapshot;
+    KQGameMessage* held = rec->mHeldUpdate;
     *rec = GameObjectRec{};
+    if (held) held->Release();
     mRecPool.Free(rec);
     if (id < mIDInUse.Size()) mIDInUse[id] = 0;
     if (snapshot) snapshot->Release();
@@ -575,6 +577,20 @@ void VokObjectMgr::ActivateUpdates(bool on) {
         SetUpdated(*rec, on);
     }
     mUpdatesActive = on;
+    if (!on) return;
+    // The states that came before the updates did, each object's latest, as if they had
+    // arrived now.
+    std::uint32_t applied = 0;
+    for (std::uint32_t id = mObjectArray.Size(); id-- > 0;) {
+        GameObjectRec* rec = id < mObjectArray.Size() ? mObjectArray[id] : nullptr;
+        if (!rec || !rec->mHeldUpdate) continue;
+        KQGameMessage* held = rec->mHeldUpdate;
+        rec->mHeldUpdate = nullptr;
+        HandleGameObjectMessage(held);
+        held->Release();
+        ++applied;
+    }
+    if (applied > 0) KQChannelLine(0, "=== Applied ", applied, " object states that arrived before the updates ===");
 }
 
 KQGameMessage* VokObjectMgr::BuildUpdateMessage(std::uint32_t id, GameObjectRec& rec, bool changeDriven) {
@@ -731,17 +747,21 @@ void VokObjectMgr::HandleGameObjectMessage(KQGameMessage* msg) {
     if (KQGameObject* obj = GetGameObject(gid)) {
         const KQGameObjectState* state = obj->GetGameObjectState();
         if (state && state->GetUpdateMessageID() != 0 && state->GetUpdateMessageID() == msgID) {
-            if (!mUpdatesActive) {
-                KQChannelLine(0, "VokObjectMgr::HandleRemoteUpdateMessage() WARNING - updates not active... "
-                                 "discarding message");
-                return;
-            }
             const std::uint8_t owner = obj->GetOwner();
             const bool allowed =
                 KQSystemID::IsValidID(owner)
                     ? KQMaySend(msg, {kSimMaster, KQSenderRight::OwnerOf(KQPlayerID::Make(owner, 0).GetByte())}, kWho)
                     : KQMaySend(msg, kSimMaster, kWho);
             if (!allowed) return;
+            if (!mUpdatesActive) {
+                // Kept, not lost: only the latest counts, and it is applied once updates are on.
+                if (GameObjectRec* rec = GetRec(gid)) {
+                    msg->AddRef();
+                    if (rec->mHeldUpdate) rec->mHeldUpdate->Release();
+                    rec->mHeldUpdate = msg;
+                }
+                return;
+            }
         }
     }
     holder->mHandler->HandleMessage(msg);

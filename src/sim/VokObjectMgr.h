@@ -124,6 +124,9 @@ private:
         KQGameObjectState* mSnapshot = nullptr;
         KQSystemIDSet mPendingSystems = kSystemIDSet_Empty;
         std::uint8_t mSavedOwner = 255;
+        // The latest state update that arrived while updates were off; applied when they
+        // come on (the host's full synchronisation reaches a console before its updates do).
+        KQGameMessage* mHeldUpdate = nullptr;
     };
     struct HandlerRec {
         IKQGameObjectMessageHandler* mHandler = nullptr;

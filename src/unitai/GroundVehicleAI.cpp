@@ -59,9 +59,6 @@ constexpr float kTrailSpacing = 1.1f;
 constexpr float kHumanEngageRange = 50.0f;
 constexpr float kTargetEngageRange = 100.0f;
 constexpr float kCoverRaise = 5.0f;
-// Status record: the AI's kind and category (a ground vehicle).
-constexpr std::uint32_t kStatusKindVehicle = 3;
-constexpr std::uint8_t kStatusCategoryGround = 1;
 
 float FrameTime() {
     const KQClockMgr* clock = KQClockMgr::Get();
@@ -146,21 +143,7 @@ void GroundVehicleAI::SendControlsIfChanged() {
     DruvoAccess::Get().SendNotification(record);
 }
 
-void GroundVehicleAI::Reset() {
-    SetOwnerID(static_cast<std::int32_t>(GetControllerID()));
-    const VokSimController* vehicle = sim_lookup::GetSimVehicle(GetControllerID());
-    DruvoRecord record = DruvoStatusRecord(static_cast<std::int32_t>(GetControllerID()));
-    record.PutU32(12, kStatusKindVehicle);
-    const KQString& name = GetName();
-    record.Put(16, name.CStr(), name.Length() < 31 ? name.Length() : 31);
-    if (vehicle) {
-        record.PutFloat(60, vehicle->GetWorldPosition().x);
-        record.PutFloat(64, vehicle->GetWorldPosition().y);
-    }
-    record.PutU32(72, GetSerialNumber());
-    record.PutU8(76, kStatusCategoryGround);
-    DruvoAccess::Get().SendNotification(record);
-}
+void GroundVehicleAI::Reset() { SendStatusRecord(kStatusCategoryGround); }
 
 void GroundVehicleAI::Drive() {
     if (!mHasMoveTarget && !mHuntPlayer) return;

@@ -27,7 +27,10 @@
 #include "unitai/HumanAIServices.h"
 #include "unitai/HumanAIText.h"
 #include "unitai/PathFinder.h"
+#include "unitai/TerrainAnalysis.h"
 #include "unitai/GroundVehicleAI.h"
+#include "unitai/HelicopterAI.h"
+#include "unitai/JetAI.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
@@ -110,6 +113,7 @@ void HumanAIFactory::Install() {
     static HumanAIFactory factory;
     IHumanAIFactory::Set(&factory);
     HumanAIServices::Install();
+    TerrainAnalysis::Install();
 }
 
 VehicleAIBase* HumanAIFactory::CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t kind) {
@@ -344,8 +348,6 @@ void HumanAI::SetEngagedThreat(std::uint32_t id) {
     mEngagedThreatID = id;
     mEngagedThreatTime = Now();
 }
-
-void HumanAI::StopUsingCover() { mUsingCover = false; }
 
 void HumanAI::LookAtPoint(const KQVector3& point, bool smooth) {
     if (mUsingCover) return;

@@ -12,7 +12,9 @@
 #include "unitai/HumanAIAwareness.h"
 #include "unitai/HumanAICombat.h"
 #include "unitai/HumanAIInventory.h"
+#include "unitai/HumanAIMoves.h"
 
+class CoverPoint;
 class ISimGun;
 class SimHuman;
 class SimHumanState;
@@ -139,8 +141,11 @@ public:
     bool IsHoldingAT4() const override;
     void SetJoinedKorrinTeam(bool on) { mJoinedKorrinTeam = on; }
     bool IsKorrinJoinPending() const { return mKorrinJoinPending; }
-    bool IsWaitingForEscort() const { return mWaitingForEscort; }
-    void SetWaitingForEscort(bool on) { mWaitingForEscort = on; }
+    // The escort flag: he waits for the player's squad to come and take him in (the mission
+    // script sets it), cleared once he has joined.
+    bool IsEscortable() const override { return mKorrinJoinPending; }
+    bool IsWaitingForEscort() const { return mKorrinJoinPending; }
+    void SetWaitingForEscort(bool on) { mKorrinJoinPending = on; }
     bool IsUsingCover() const { return mUsingCover; }
     // The cover point claimed at that location (null: none) and the place to stand there.
     void SetCoverPoint(const KQVector3* location, const KQVector3& position) {
@@ -149,6 +154,10 @@ public:
         mCoverPosition = position;
     }
     bool HasCoverPoint() const { return mHasCoverPoint; }
+    // The claimed point itself (HumanAICover.cpp): claiming marks it taken, releasing frees it.
+    CoverPoint* GetCoverPoint() const;
+    void ClaimCoverPoint(CoverPoint* point, const KQVector3& position);
+    void StartUsingCover();
     void StopUsingCover();
 
     // --- Body control
@@ -222,6 +231,23 @@ public:
     void UpdateCatchUpMode();
     // The catch-up test against the player's soldier at that place (step 4 asks for it).
     void UpdateCatchUpMode(const KQVector3* player);
+
+    // --- What the walking behaviours ask of the soldier (HumanAIMoves.cpp)
+    void SetGoal(const KQVector3& point) { mMoves.mGoal = point; }
+    const KQVector3& GetGoal() const { return mMoves.mGoal; }
+    void SetFocusPaused(bool on) { mFocusPaused = on; }
+    bool IsFocusPaused() const { return mFocusPaused; }
+    void SetCoveringArea() { mMoves.mCoveringArea = true; }
+    void ClearCoveringArea() { mMoves.mCoveringArea = false; }
+    bool IsCoveringArea() const { return mMoves.mCoveringArea; }
+    bool IsAvoidingTree() const { return mAvoidingSpot; }
+    // No strafing approach to a waypoint for the next 10 s.
+    void DisableWaypointStrafe();
+    bool CanStrafeToWaypoint() const;
+    // The body stands in a seat (stance 3) or plays a motion it was asked for.
+    bool IsSeatedOrInRequestedMotion() const;
+    // When riding: 873 for his vehicle from the master, and his fire team may engage again.
+    void ExitVehicle();
 
     // --- Places of the frame that the soldier's fighting and cover fill; nothing yet.
     void UpdateCoverUse() {}
@@ -415,8 +441,7 @@ private:
     float mHideStartTime = 0.0f;
     bool mKorrinJoinPending = false;
     bool mRechoosePeek = false;
-    // Not streamed.
-    bool mWaitingForEscort = false;
+    HumanAIMoves mMoves;
     AimState mAim;
     // The threat-status record's threat ids and levels (the debug link's type 14).
     std::int32_t mThreatStatusIDs[6];

@@ -16,6 +16,7 @@
 #include "simulation/controller/VokSimController.h"
 #include "simulation/shots/SimCombatChecks.h"
 #include "unitai/HumanAI.h"
+#include "unitai/HumanAIScatter.h"
 #include "unitai/HumanAIText.h"
 #include "world/awareness/AwarenessEntry.h"
 #include "world/awareness/AwarenessMgr.h"
@@ -143,17 +144,9 @@ void HumanAIAwareness::React(AwarenessMgr& awareness, float now, std::int32_t al
             e->SetAcknowledged(true);
             break;
         }
-        case kAwareKind_Projectile: {
-            const VokSimController* projectile = sim_combat::FindController(static_cast<std::uint32_t>(e->GetTargetID()));
-            if (!projectile) break;
-            KQASSERT_TEXT(projectile->IsSimProjectile(), "projectile->IsSimProjectile()");
-            const VokSimController* shooter = sim_combat::FindController(static_cast<std::uint32_t>(e->GetKey()));
-            if (!shooter || !shooter->IsSimHuman() || shooter->GetTeam() == body.GetTeam()) break;
-            if (team) team->OnProjectileLanded(&mOwner, static_cast<std::int32_t>(shooter->GetGameObjectID()),
-                                               projectile->GetWorldPosition());
-            if (alert == 1) mOwner.SetAlertLevel(2);
+        case kAwareKind_Projectile:
+            ReactToProjectile(mOwner, *e, alert);
             break;
-        }
         case kAwareKind_Sensor:
             if (alert == 1) mOwner.SetAlertLevel(2);
             e->SetAcknowledged(true);

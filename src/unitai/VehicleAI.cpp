@@ -13,6 +13,7 @@
 #include "scene/node/KQNode.h"
 #include "simulation/SimDebugShapes.h"
 #include "simulation/SimObjectLookups.h"
+#include "simulation/druvo/DruvoAccess.h"
 #include "simulation/VokSimulationMgr.h"
 #include "unitai/VehicleMath.h"
 
@@ -270,6 +271,23 @@ VokSimController* VehicleAI::GetHuntTarget() {
     }
     // The awareness's first threat comes next once the vehicle awareness keeps threats.
     return target;
+}
+
+void VehicleAI::SendStatusRecord(std::uint8_t category) {
+    constexpr std::uint32_t kStatusKindVehicle = 3;
+    SetOwnerID(static_cast<std::int32_t>(GetControllerID()));
+    const VokSimController* vehicle = sim_lookup::GetSimVehicle(GetControllerID());
+    DruvoRecord record = DruvoStatusRecord(static_cast<std::int32_t>(GetControllerID()));
+    record.PutU32(12, kStatusKindVehicle);
+    const KQString& name = GetName();
+    record.Put(16, name.CStr(), name.Length() < 31 ? name.Length() : 31);
+    if (vehicle) {
+        record.PutFloat(60, vehicle->GetWorldPosition().x);
+        record.PutFloat(64, vehicle->GetWorldPosition().y);
+    }
+    record.PutU32(72, GetSerialNumber());
+    record.PutU8(76, category);
+    DruvoAccess::Get().SendNotification(record);
 }
 
 // ---- halting and requests

@@ -38,7 +38,6 @@ public:
     virtual void Reset() {}
     virtual float GetSpeed() const;
     virtual void UpdateMotionCache();
-    virtual void ReactToHit() {}
     virtual void OnEvent(std::int32_t a, std::int32_t b) { (void)a, (void)b; }
     // The steering leg and point of this frame, and arrival.
     virtual void UpdateSteering();
@@ -166,6 +165,11 @@ protected:
     void DebugText(const char* text);
     // The network of mNavigationSet; null without one.
     const VehiclePath* GetNavigationPath() const;
+    // The script's owner set to the vehicle, and the debug link's status record of the
+    // vehicle: kind 3, the AI's name, the script's serial number, where it stands, category.
+    static constexpr std::uint8_t kStatusCategoryGround = 1;
+    static constexpr std::uint8_t kStatusCategoryAir = 2;
+    void SendStatusRecord(std::uint8_t category);
 
     std::uint32_t mConstantsValue = 0;
     SimVehicle* mSimVehicle = nullptr;
@@ -224,18 +228,4 @@ protected:
     float mReverseMovementAngle = 120.0f;
     float mForwardMovementAngle = 120.0f;
     bool mAllowAutoNavReverse = true;
-};
-
-// The helicopter and jet AIs as the company makes them and its stream form names them; they
-// fly with the vehicle AI's route and targets until their own drivers come.
-class HelicopterAI final : public VehicleAI {
-public:
-    using VehicleAI::VehicleAI;
-    Kind GetKind() const override { return kHelicopter; }
-};
-
-class JetAI final : public VehicleAI {
-public:
-    using VehicleAI::VehicleAI;
-    Kind GetKind() const override { return kJet; }
 };

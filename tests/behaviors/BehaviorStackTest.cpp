@@ -209,6 +209,8 @@ TEST_F(BehaviorStackTest, EveryClassAnswersItsQueriesAndRunsForItsKindsUntilBuil
         {kDelayBehaviorType, kQueryIsStationary},
         {kLocationBehaviorType, kQueryCanShootWhileMoving | kQueryIsBusy | kQueryIsEnRoute | kQueryChecksTeammatesInLine | kQueryAllowsClamber},
         {kRunForCoverBehaviorType, kQueryCanCheckSix | kQueryAllowsStanceChange | kQueryIsRunningForCover},
+        {kRunFromExplosionBehaviorType, kQueryCanCheckSix | kQueryAllowsStanceChange},
+        {kScatterBehaviorType, kQueryAllowsEngagement},
         {kManStationaryGunBehaviorType, kQueryCanCheckSix | kQueryIsBusy},
         {kVehicleEngageThreatBehaviorType, kQueryControlsFiring},
         {kTeamEngagementBehaviorType, kQueryAllowsEngagement | kQueryIsInterruptedByHold},
@@ -256,6 +258,13 @@ TEST_F(BehaviorStackTest, EveryClassAnswersItsQueriesAndRunsForItsKindsUntilBuil
             if (row->mType == kTeamStateChangeType || row->mType == kDelayBehaviorType || row->mType == kTeamPathBehaviorType ||
                 row->mType == kAttackVehicleBehaviorType)
                 continue;
+            // The vehicle's one-frame steps finish on a vehicle level that is no vehicle AI.
+            const bool vehicleStep = row->mType == kVehicleStateChangeType || row->mType == kHelicopterLandBehaviorType ||
+                                     row->mType == kVehicleUnloadBehaviorType;
+            if (vehicleStep && kind == Kind::kVehicle) {
+                EXPECT_TRUE(completed) << row->mName;
+                continue;
+            }
             EXPECT_FALSE(completed) << row->mName;
             EXPECT_EQ(add, nullptr);
             EXPECT_EQ(Asserted("false"), !(runsFor & bit)) << row->mName;

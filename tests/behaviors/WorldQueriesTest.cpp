@@ -11,6 +11,7 @@
 #include "ai/VokAIMgr.h"
 #include "behaviors/BehaviorTable.h"
 #include "behaviors/PlanStepBehaviors.h"
+#include "behaviors/RunFromExplosionBehavior.h"
 #include "objects/vehicles/StubVehicle.h"
 #include "scene/portal/Actor.h"
 #include "simulation/FakeGun.h"
@@ -133,8 +134,8 @@ TEST_F(WorldQueriesTest, SoldiersInsideTheRadiusAndItsMarginRunInFrontOfWhatThey
     ASSERT_TRUE(Script(1).IsTopBehavior(kRunFromExplosionBehaviorType)) << "heights never count";
     const auto& run = static_cast<const RunFromExplosionBehavior&>(*Script(1).TopBehavior());
     EXPECT_FLOAT_EQ(run.GetExplosionLocation().z, 3.0f) << "the point as given, not flattened";
-    EXPECT_FLOAT_EQ(run.GetRadius(), 3.0f);
-    EXPECT_FLOAT_EQ(run.GetMinRunDistance(), 2.5f);
+    EXPECT_FLOAT_EQ(run.GetBlastRadius(), 3.0f);
+    EXPECT_FLOAT_EQ(run.GetMinCoverDistance(), 2.5f);
     EXPECT_TRUE(Script(2).IsScriptEmpty()) << "the edge is outside";
     EXPECT_TRUE(Script(4).IsScriptEmpty()) << "the dead stay";
     EXPECT_EQ(Behavior::mInUse, inUse_ + 2) << "nothing made for the soldier without an AI";

@@ -321,7 +321,7 @@ TEST_F(NetworkMgrTest, ConnectionStatesKeepTheRejectionAndAnnounceNewClients) {
     manager_->SetConnectionState(3, kUserConnectState_Connected, none);
     manager_->SetConnectionState(0, kUserConnectState_Connected, none);
     manager_->SetConnectionState(255, kUserConnectState_Connected, none);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"msg:101:4=3"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"msg:101:5=3"})) << "an unsigned byte, as its readers take it";
     EXPECT_TRUE(manager_->IsConnected(3));
 
     manager_->SetConnectionState(3, kUserConnectState_BeingRejected, reason);

@@ -132,6 +132,35 @@ TEST_F(ServerSetTest, AConnectedUserWhoseLinkDropsIsGoneInOneStepAndAnnounced) {
     EXPECT_EQ(SeenOf(kMsgID_RemovePhysicalSystem).front().payloads[0], "6");
 }
 
+// The host's diagnostics name each user by its state, and a connected one by its player.
+TEST_F(ServerSetTest, AUserIsDescribedByItsPlayerOnceConnectedAndByItsStateBefore) {
+    Systems(1, 0);  // this console hosts: its announcements reach its own table
+    KQPlayerIDSet all = rules_.GetPlayerIDSet(kSystemChannel_All, kSystemScope_All);
+    all.SetSystemPlayers(6, 0x1);
+    rules_.SetPlayerIDSet(kSystemChannel_All, kSystemScope_All, all);
+    Joins(6, kCurrent);
+    Joins(2, kCurrent);
+    VokPlayerInfo* record = VokPlayerInfo::Create();
+    record->SetControllerIdx(0);
+    record->SetName("Petra");
+    KQArray<VokPlayerInfo*> records;
+    records.Add(record);
+    Arrives(KQGEPlayerInfoMessage(records), 6);
+    record->Release();
+    ASSERT_EQ(set_->GetConnectionState(6), kUserConnectState_Connected);
+    const auto* server = static_cast<const KQServer*>(set_->GetActiveNetwork());
+    const struct {
+        std::int8_t id;
+        const char* text;
+    } cases[] = {{6, "Petra"}, {2, "[CONNECTING]"}, {9, "[DISCONNECTING/UNCONNECTED]"},
+                 {20, "[DISCONNECTING/UNCONNECTED]"}};
+    for (const auto& c : cases) {
+        KQString text;
+        server->DescribeClient(c.id, &text);
+        EXPECT_STREQ(text.CStr(), c.text) << "user " << static_cast<int>(c.id);
+    }
+}
+
 TEST_F(ServerSetTest, PlayerRecordsOutsideTheEntryOrNoConsoleHoldsAreRefused) {
     Joins(7, kCurrent);
     KQArray<VokPlayerInfo*> twice;
@@ -187,6 +216,34 @@ TEST_F(ServerSetTest, TheActionScreenTakesOverTheConnectionsAndTheLobbyGoesAtThe
     // The same word again: one warning, no switch.
     EXPECT_FALSE(set_->SetGameState(static_cast<std::int32_t>(action)));
     EXPECT_NE(LogText().find("KQGENetworkSet::SetGameState() [WARNING] duplicate game state: "), std::string::npos);
+}
+
+// Split screen: the host's consoles share one machine, so its set opens no port and lets no
+// remote user in, while its own players are connected.
+using SplitScreenSetTest = netgame_test::ManagerTest;
+
+TEST_F(SplitScreenSetTest, AHostOpensNoPortAndRefusesARemoteUserWithGameInProgress) {
+    // A game on one machine makes no set of the manager's own; the set is driven here.
+    ASSERT_TRUE(manager_->IsGameLocal());
+    VokServerSet set;
+    set.Initialize();
+    ASSERT_TRUE(set.SetGameState(static_cast<std::int32_t>(
+        IVokStateMgr::MakeGameState(3, kGameStateMode_MultiplayerServer, 27, 0))));
+    auto* endpoint = dynamic_cast<LocalSplitScreen*>(set.GetActiveNetwork());
+    ASSERT_NE(endpoint, nullptr);
+    EXPECT_FALSE(endpoint->IsAcceptingConnections());
+    EXPECT_FALSE(set.AllowsNewConnections());
+
+    // A remote user that got as far as its entry is refused at Connected.
+    set.SetConnectionState(4, kUserConnectState_PendingVersion, KQArray<KQObject*>());
+    set.SetConnectionState(4, kUserConnectState_PendingInfo, KQArray<KQObject*>());
+    set.SetConnectionState(4, kUserConnectState_PendingEntry, KQArray<KQObject*>());
+    ASSERT_EQ(set.GetConnectionState(4), kUserConnectState_PendingEntry);
+    set.SetConnectionState(4, kUserConnectState_Connected, KQArray<KQObject*>());
+    // Its entry stands and the refusal goes to the manager's disconnection (reason 5, which
+    // the manager's own set would carry out).
+    EXPECT_EQ(set.GetConnectionState(4), kUserConnectState_PendingEntry);
+    set.Shutdown();
 }
 
 // The client's table: the lobby and the action, with their messages; nothing for a review.

@@ -190,6 +190,44 @@ TEST(PadScriptDevices, AnswersEachFrameWithTheScriptsStateAndNoKeyboard) {
     EXPECT_FALSE(devices.GetState(0, state));
 }
 
+// A held script starts over at its frame 0 and plays again from there once resumed, however
+// many frames went by while it was held.
+TEST(PadScriptDevices, AHeldScriptStartsOverAndCountsItsFramesFromTheResume) {
+    plat::PadScript script;
+    const std::string text = "frame 0 pad 0 ly 1000\nframe 1 pad 0 press a\nframe 3 pad 0 ly 0\n";
+    script.Parse(text.data(), text.size(), "t", nullptr);
+    plat::PadScriptDevices devices(script);
+    ASSERT_TRUE(devices.Initialize());
+    ASSERT_TRUE(devices.Open(plat::InputDeviceType::Gamepad, 0));
+    devices.NextFrame();
+    plat::PadState state;
+    ASSERT_TRUE(devices.GetState(0, state));
+    ASSERT_EQ(state.analogButtons[plat::kPadA], 255);
+    const std::uint32_t pressed = state.packetNumber;
+
+    devices.Hold();
+    for (int i = 0; i < 50; ++i) devices.NextFrame();
+    EXPECT_TRUE(devices.IsHeld());
+    EXPECT_EQ(devices.GetFrame(), 0u);
+    ASSERT_TRUE(devices.GetState(0, state));
+    EXPECT_EQ(state.analogButtons[plat::kPadA], 0) << "back to the script's frame 0";
+    EXPECT_EQ(state.thumbLY, 1000);
+    EXPECT_NE(state.packetNumber, pressed);
+
+    devices.Resume();
+    const struct {
+        std::uint8_t a;
+        std::int16_t ly;
+    } frames[] = {{255, 1000}, {255, 1000}, {255, 0}};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        devices.NextFrame();
+        EXPECT_EQ(devices.GetFrame(), i + 1);
+        ASSERT_TRUE(devices.GetState(0, state));
+        EXPECT_EQ(state.analogButtons[plat::kPadA], frames[i].a) << "frame " << i + 1;
+        EXPECT_EQ(state.thumbLY, frames[i].ly) << "frame " << i + 1;
+    }
+}
+
 TEST(PadScriptDevices, ReadsTheNamedFileAndRefusesAMissingOne) {
     gLog.clear();
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "tavrin_padscript_test.txt";

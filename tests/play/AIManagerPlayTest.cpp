@@ -44,7 +44,7 @@ TEST(PlayAIManager, ItStartsOnTheDefaultsAndEndsWithEveryBehaviourBack) {
     EXPECT_EQ(log.find(" grew from "), std::string::npos) << "no pool had to grow";
     const std::string err = run.Program().StandardError();
     EXPECT_EQ(err.find("Behavior::mInUse == 0"), std::string::npos) << err;
-    EXPECT_EQ(err.find("Assertion Failed"), std::string::npos) << err;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(err)) << err;
     // Each pool's blocks are made once, at the start, whatever the mission then takes.
     const std::string memory = ReadFile(run.Program().RunDir() / "memory.log");
     EXPECT_EQ(CountOf(memory, "KQMemoryPool::ExtendPool LocationBehavior to 32 at "), 1u) << memory.substr(0, 3000);

@@ -27,7 +27,7 @@ TEST(PlayAI, TheForcesComeWithTheirAIAndTheGateTakesItsPlan) {
     EXPECT_NE(log.find("Script Trace: Assigning trigger plan 11 to team 6\n"), std::string::npos) << log.substr(0, 4000);
     for (const char* failure : {"Cannot create", "Could not create", "No AI for"})
         EXPECT_EQ(log.find(failure), std::string::npos) << failure;
-    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
     // A vehicle whose AI could not be made is not made either.
     EXPECT_FALSE(run.Object("Pump Truck").empty());
     EXPECT_FALSE(run.Object(kSentry).empty());

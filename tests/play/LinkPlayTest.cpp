@@ -6,6 +6,8 @@
 // version, played by the test itself, is refused by the program or refuses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <set>
 #include <string>
@@ -61,9 +63,13 @@ int PlayPair(Console& host, Console& client, int port, const std::vector<std::st
     std::vector<std::string> joining = {"-client", "127.0.0.1", "-nwmsgdump"};
     joining.insert(joining.end(), clientLaunch.begin(), clientLaunch.end());
     const int clientStatus = ProgramRun::Wait(client.Start("127.0.0.2", port, clientFrames, joining), 120);
+    // A client that played leaves the host's game: the host says so before it is stopped.
+    if (clientStatus == 0) tavrin::test::WaitForLog(host.play.Program(), "[KQGEServer] client 1 disconnected", 30);
     kill(hostPid, SIGTERM);
     hostStatus = ProgramRun::Wait(hostPid);
-    host.play.ReadTrace();
+    // The host runs on the fixed step as fast as it can, far ahead of the client: its first
+    // minute of play is what the client saw of it.
+    host.play.ReadTrace(60.0);
     client.play.ReadTrace();
     return clientStatus;
 }
@@ -74,6 +80,26 @@ std::set<std::uint32_t> Humans(const PlayRun& play) {
     for (const Json& line : play.Lines())
         if (line.contains("obj") && line["obj"] == "human") ids.insert(line["id"].get<std::uint32_t>());
     return ids;
+}
+
+// The players' soldiers, one of each console.
+constexpr const char* kPlayerSoldier = "_defPlaya";
+
+// How far the soldier of that id went from its first once-a-second place to its farthest,
+// in metres; -1 when the trace never shows it.
+double Walked(const PlayRun& play, std::uint32_t id) {
+    std::vector<Json> lines;
+    for (const Json& line : play.Object(kPlayerSoldier))
+        if (line["id"].get<std::uint32_t>() == id) lines.push_back(line);
+    if (lines.empty()) return -1.0;
+    const Json& first = lines.front()["pos"];
+    double farthest = 0.0;
+    for (const Json& line : lines) {
+        const double dx = line["pos"][0].get<double>() - first[0].get<double>();
+        const double dy = line["pos"][1].get<double>() - first[1].get<double>();
+        farthest = std::max(farthest, std::sqrt(dx * dx + dy * dy));
+    }
+    return farthest;
 }
 
 bool ReachedAction(const PlayRun& play) { return play.ReachesPhaseAfter(0, tavrin::test::kPhaseAction); }
@@ -93,9 +119,10 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
 
     EXPECT_NE(hostLog.find("[NETWORKING] Connection received on port 1"), std::string::npos) << hostLog;
     EXPECT_NE(clientLog.find("[NETWORKING] Connection established on port 255"), std::string::npos) << clientLog;
-    for (const std::string* log : {&hostLog, &clientLog}) {
-        EXPECT_EQ(log->find("Illegal connection state change"), std::string::npos) << *log;
-        EXPECT_EQ(log->find("Assertion Failed"), std::string::npos) << *log;
+    for (Console* console : {&host, &client}) {
+        const std::string log = console->Log(), errors = console->play.Program().StandardError();
+        EXPECT_EQ(log.find("Illegal connection state change"), std::string::npos) << log;
+        EXPECT_FALSE(tavrin::test::HoldsAssertion(log + errors)) << errors;
     }
     // Both consoles play the mission: the host runs it, the client follows it into the action.
     EXPECT_TRUE(ActionBegan(host.play));
@@ -110,6 +137,25 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     const std::set<std::uint32_t> hostHumans = Humans(host.play), clientHumans = Humans(client.play);
     EXPECT_GE(clientHumans.size(), 4u);
     for (std::uint32_t id : clientHumans) EXPECT_TRUE(hostHumans.count(id)) << "soldier " << id;
+
+    // The host's state of every object reaches the client whole, none of it dropped while the
+    // client loads: the states that come before its updates are on wait for them.
+    EXPECT_EQ(clientLog.find("updates not active"), std::string::npos) << clientLog;
+    // The host's pad plays from the game's start, not in the lobby: its player walks in the mission.
+    const std::size_t started = hostLog.find("the game has started, the input script plays");
+    ASSERT_NE(started, std::string::npos) << hostLog;
+    EXPECT_NE(hostLog.find("input script: frame 30 pad 0 ly 24000", started), std::string::npos) << hostLog;
+    EXPECT_EQ(hostLog.rfind("input script: frame 30 pad 0", started), std::string::npos) << "played in the lobby";
+    std::uint32_t hostPlayer = 0;
+    double walked = -1.0;
+    for (std::uint32_t id : hostHumans)
+        if (const double far = Walked(host.play, id); far > walked) walked = far, hostPlayer = id;
+    EXPECT_GT(walked, 1.0) << "the host's player on the host, soldier " << hostPlayer;
+    EXPECT_NE(clientLog.find("object states that arrived before the updates"), std::string::npos) << clientLog;
+
+    // When the client left, the host forgot its console without a malformed message.
+    EXPECT_NE(hostLog.find("[KQGEServer] client 1 disconnected"), std::string::npos) << hostLog;
+    EXPECT_EQ(hostLog.find("malformed"), std::string::npos) << hostLog;
 }
 
 TEST(LinkPlay, OnlyAClientWithTheHostsPasswordJoinsAndNoLogHoldsIt) {

@@ -53,7 +53,7 @@ TEST_P(PlayEveryMission, ReachesTheRunningStateAndPlaysTenSeconds) {
     EXPECT_TRUE(run.TraceIsValid());
     EXPECT_TRUE(run.ReachedRunningAction()) << log;
     EXPECT_EQ(run.Lines().back()["f"].get<int>(), 600) << "it plays to its last frame";
-    EXPECT_EQ(errors.find("Assertion Failed"), std::string::npos) << errors;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(errors)) << errors;
     EXPECT_EQ(log.find("Fatal Error"), std::string::npos) << log;
     EXPECT_EQ(log.find("did not load"), std::string::npos) << log;
     EXPECT_EQ(log.find("Could not create"), std::string::npos) << log;

@@ -55,7 +55,7 @@ TEST(NetworkPlay, TheSampleMissionPlaysSinglePlayerWithTheNetworkManager) {
     // Its only lines: the two of its shutdown.
     EXPECT_EQ(Count(log, "VokNetworkMgr::"), 2u) << log;
     EXPECT_EQ(log.find("KQAdapterMessage"), std::string::npos);
-    EXPECT_EQ(log.find("Assertion Failed"), std::string::npos);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(log));
     EXPECT_NE(log.find("VokNetworkMgr: VokNetworkMgr::Shutdown() OUT"), std::string::npos);
     EXPECT_EQ(play.Program().Log("KV2_NETWORK_DEBUG.log").find("ActivateNetworkInfo"), std::string::npos);
 }

@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -152,13 +154,28 @@ public:
     }
 
     // Reads the trace the run wrote (Play reads it itself; a test that starts the program on
-    // its own reads it when the run has ended).
-    void ReadTrace() {
+    // its own reads it when the run has ended). With a game time, only the lines up to it,
+    // and of an object only its first line at each game time: a run on the fixed step that
+    // waits for another program plays far ahead of it, or with its clock stopped, and every
+    // line read is a tree of heap blocks in this process (whose memory tracker holds 131072).
+    void ReadTrace(double untilSeconds = -1.0) {
         mText = ReadFile(TracePath());
         mLines.clear();
         mValid = true;
+        std::set<std::string> seen;  // "<id> <time>" of the object lines read
         std::istringstream in(mText);
         for (std::string line; std::getline(in, line);) {
+            if (untilSeconds >= 0.0) {
+                const std::size_t at = line.find("\"t\":");
+                if (at == std::string::npos) continue;
+                if (std::strtod(line.c_str() + at + 4, nullptr) > untilSeconds) continue;
+                const std::size_t id = line.find("\"id\":");
+                if (line.find("\"obj\":") != std::string::npos && id != std::string::npos) {
+                    const std::string key = std::to_string(std::strtoul(line.c_str() + id + 5, nullptr, 10)) + " " +
+                                            line.substr(at + 4, line.find(',', at) - at - 4);
+                    if (!seen.insert(key).second) continue;
+                }
+            }
             Json parsed = Json::parse(line, nullptr, false);
             if (parsed.is_discarded()) {
                 ADD_FAILURE() << "a trace line that is not JSON: " << line.substr(0, 200);

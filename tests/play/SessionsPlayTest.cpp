@@ -39,7 +39,7 @@ TEST(SessionsPlay, DuplicatingGamesWithoutASearchSaysWhatTheCommandIsFor) {
     const std::string log = run.Log();
     EXPECT_EQ(log.find("Could not initialize mLiveGameInfoMgr"), std::string::npos);
     EXPECT_EQ(log.find("Could not initialize mInfoMgr"), std::string::npos);
-    EXPECT_EQ(log.find("Assertion Failed"), std::string::npos);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(log));
     EXPECT_NE(log.find("VokNetworkMgr: VokNetworkMgr::Shutdown() OUT"), std::string::npos);
     // Single player: nothing searched, answered or probed.
     EXPECT_EQ(run.Log("KV2_NETWORK_DEBUG.log").find("KQLanGameInfoMgr"), std::string::npos);

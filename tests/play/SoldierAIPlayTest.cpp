@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -30,14 +31,15 @@ const char* const kAISoldiers[] = {"Sentry", "Radio", "_Bram Holt", "_Tova Irre"
 TEST(PlaySoldierAI, TheSoldiersBodiesTakeTheControllersInput) {
     PlayRun run("soldier-ai");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play(kMission, 240), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.Play(kMission, 600), 0) << run.Program().StandardError();
     const std::uint32_t sentry = run.ObjectID(kSentry);
     const std::uint32_t player = run.ObjectID(kPlayer);
     ASSERT_NE(sentry, 0xFFFFFFFFu);
 
     // The sentry walks his team's path and stands between its points: in each frame his
     // controller sends one move first; a frame he stands in holds a zero move and a zero left
-    // step, a frame he walks in a move forward at the walking pace.
+    // step, a frame he walks in a move forward at the walking pace (or running, to catch up
+    // with his place in the formation behind the team's leader, who walks first).
     std::map<int, std::vector<Json>> sentryFrames;
     for (const Json& line : run.Lines()) {
         if (!line.contains("msg") || !line.contains("p") || line["p"].empty() || line["p"][0] != sentry) continue;
@@ -60,7 +62,8 @@ TEST(PlaySoldierAI, TheSoldiersBodiesTakeTheControllersInput) {
             ++standing;
         } else {
             EXPECT_EQ(lines[0]["p"][1].get<int>(), 0) << "forward";
-            EXPECT_NEAR(amount, 0.62f, 1e-4f) << "the walking pace";
+            EXPECT_TRUE(std::fabs(amount - 0.62f) < 1e-4f || std::fabs(amount - 0.92f) < 1e-4f)
+                << amount << ": the walking or the running pace";
             ++walking;
         }
     }

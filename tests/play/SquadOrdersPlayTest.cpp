@@ -1,11 +1,13 @@
 // The squad orders in the running game on the first sample mission: the player turns north
 // and taps the team button; the tap's context order, an Advance, goes to his squad. One of
 // his two teammates (half of three, never the player) moves from "_Alpha" into the empty
-// "_Bravo", Bravo's script takes the advance, the player is told "Bravo: Advancing", and the
-// console's "report" and "aimem" show it.
+// "_Bravo", Bravo's script takes the advance, the player is told "Bravo: Advancing", the
+// teammate walks to the point the player aimed at, and the console's "report" and "aimem"
+// show it.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -21,6 +23,10 @@ namespace {
 using tavrin::test::CountOf;
 using tavrin::test::Json;
 namespace m01 = tavrin::test::m01;
+
+struct Point {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,13 +50,19 @@ TEST(PlaySquadOrders, TheTeamButtonsTapSendsATeammateAdvancingAsBravo) {
     // "aimem" (sent after the report) counts Bravo's three among the behaviours in use.
     const std::string log = run.Program().Log();
     const std::size_t count = log.rfind("Behaviors in use = ");
+    // Bravo is given about 15 s of game time (900 frames) to walk out.
+    for (int i = 0; i < 6000 && CountOf(lines, "\"f\":1140,") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lines = ReadFile(trace);
+    }
     EXPECT_EQ(run.Stop(), 130);
 
-    std::vector<Json> advances, changes, chats, signals;
+    std::vector<Json> advances, changes, chats, signals, positions;
     std::istringstream in(lines);
     for (std::string text; std::getline(in, text);) {
         const Json line = Json::parse(text, nullptr, false);
         if (line.is_discarded()) continue;
+        if (line.contains("obj") && line["obj"] == "human") positions.push_back(line);
         if (!line.contains("msg")) continue;
         const std::string name = line["msg"];
         if (name == "kMsgID_OrderAdvance") advances.push_back(line);
@@ -67,6 +79,25 @@ TEST(PlaySquadOrders, TheTeamButtonsTapSendsATeammateAdvancingAsBravo) {
     EXPECT_EQ(p[3], 1);
     EXPECT_EQ(p[4], 0);
     EXPECT_NE(p[5].get<std::uint32_t>(), commander) << "never the player";
+    // He walks out along the direction the player aimed (the order's payload) to Bravo's
+    // navigation point, more than 8 m ahead of the player, and stays on that line.
+    const Json& aim = advances[0]["p"][1];
+    const float ax = aim[0].get<float>(), ay = aim[1].get<float>();
+    std::vector<Point> walk;
+    Point player;
+    for (const Json& line : positions) {
+        const Point at{line["pos"][0].get<float>(), line["pos"][1].get<float>(), line["pos"][2].get<float>()};
+        if (line["id"] == p[5]) walk.push_back(at);
+        if (line["id"] == commander && line["f"].get<int>() <= 204) player = at;
+    }
+    ASSERT_GE(walk.size(), 10u);
+    const auto ahead = [&](const Point& at) { return (at.x - player.x) * ax + (at.y - player.y) * ay; };
+    const auto aside = [&](const Point& at) { return std::fabs((at.x - player.x) * ay - (at.y - player.y) * ax); };
+    EXPECT_LT(ahead(walk.front()), 3.0f) << "he starts beside the player";
+    EXPECT_GT(ahead(walk.back()), 8.0f) << "he ends ahead: " << walk.back().x << ", " << walk.back().y;
+    EXPECT_LT(aside(walk.back()), 1.5f) << "on the aim line: " << walk.back().x << ", " << walk.back().y;
+    // And he stays there: the last two seconds' positions agree.
+    EXPECT_LT(std::hypot(walk.back().x - walk[walk.size() - 2].x, walk.back().y - walk[walk.size() - 2].y), 0.5f);
     ASSERT_EQ(chats.size(), 1u);
     EXPECT_EQ(chats[0]["p"][2], "Bravo: Advancing");
     ASSERT_EQ(signals.size(), 1u);
@@ -83,7 +114,7 @@ TEST(PlaySquadOrders, TheTeamButtonsTapSendsATeammateAdvancingAsBravo) {
     EXPECT_EQ(CountOf(bravoPart, ": dumping behaviors...\n"), 2u) << "the team and its one member: " << bravoPart;
     ASSERT_NE(count, std::string::npos);
     EXPECT_GE(std::stoi(log.substr(count + std::strlen("Behaviors in use = "))), 3);
-    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos)
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError()))
         << run.Program().StandardError();
 }
 

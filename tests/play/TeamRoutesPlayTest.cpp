@@ -77,7 +77,7 @@ TEST(PlayTeamRoutes, TheGateTeamWalksItsPathBackAndForth) {
         EXPECT_TRUE(code == 4 || code == 5) << "code " << code;
     }
     EXPECT_GT(heard.locations, 0u) << "the legs' goals are sent as they move";
-    EXPECT_EQ(run.StandardError().find("Assertion Failed"), std::string::npos) << run.StandardError();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.StandardError())) << run.StandardError();
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(PlayTransport, TheMissionPlaysAsBeforeWithTheTransportStarted) {
     EXPECT_TRUE(bound.ReachedRunningAction());
     const std::string log = bound.Program().Log();
     EXPECT_EQ(log.find("WendmarkInit - XNetStartup failed"), std::string::npos) << log;
-    EXPECT_EQ(bound.Program().StandardError().find("Assertion Failed"), std::string::npos);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(bound.Program().StandardError()));
     EXPECT_TRUE(bound.TraceText() == unbound.TraceText()) << "the transport changed the play";
 }
 

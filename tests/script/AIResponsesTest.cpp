@@ -14,6 +14,7 @@
 #include "behaviors/BehaviorTable.h"
 #include "behaviors/CaptiveBehaviors.h"
 #include "behaviors/PlatoonBehaviors.h"
+#include "behaviors/VehicleStepBehaviors.h"
 #include "data/map/VehicleGridFileReader.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "objects/vehicles/StubVehicle.h"
@@ -256,6 +257,39 @@ TEST_F(AIResponsesTest, UnloadingTakesOffTheLivingRidersAndEmptiesTheirScripts) 
     asserts_.Clear();
     Perform(267, {30, 0, 0});
     EXPECT_TRUE(Asserted("false && \"The turret at the given index doesn't exist.\""));
+    objects_.Objects().erase(91);
+}
+
+// The plan's unload step on the same kind of vehicle: seat 0 (the driver's) stays, the
+// living riders of the other seats get off in seat order, a dead one is left.
+TEST_F(AIResponsesTest, TheUnloadStepTakesOffTheLivingRidersPastTheDriversSeat) {
+    class BusAI : public VehicleAI {
+    public:
+        BusAI() : VehicleAI(91) {}
+        Kind GetKind() const override { return kGround; }
+    } ai;
+    Bus bus;
+    bus.SetGameObjectID(91);
+    objects_.Objects()[91] = &bus;
+    Sent sent({kMsgID_ExitVehicle}, true, true);
+    const auto unload = [&] {
+        VehicleUnloadBehavior* step = VehicleUnloadBehavior::Allocate();
+        bool completed = false;
+        Behavior* add = nullptr;
+        step->ExecuteVehicle(&ai, completed, add);
+        step->Release();
+        return completed;
+    };
+    bus.Seat(10, nullptr);
+    EXPECT_TRUE(unload());
+    EXPECT_TRUE(sent.lines.empty()) << "only the driver's seat is held";
+    bus.Seat(13, soldiers_[3].get());
+    bus.Seat(0, nullptr);
+    bus.Seat(12, soldiers_[2].get());
+    bus.Seat(11, nullptr);
+    EXPECT_TRUE(unload());
+    EXPECT_EQ(sent.lines, (std::vector<std::string>{"873 91 13", "873 91 11"}));
+    EXPECT_EQ(Behavior::mInUse, inUse_);
     objects_.Objects().erase(91);
 }
 

@@ -635,30 +635,43 @@ TEST_F(ObjectMgrTest, MalformedMessagesFromTheMasterChangeNothing) {
     EXPECT_EQ(Fingerprint(*objects_), before);
 }
 
-TEST_F(ObjectMgrTest, AStateUpdateIsTakenOnlyFromTheOwnerOrTheMasterWhileUpdatesAreOn) {
+TEST_F(ObjectMgrTest, AStateUpdateIsTakenOnlyFromTheOwnerOrTheMasterAndKeptUntilUpdatesAreOn) {
     BeSystem(2);
     Crate* crate = Make(3, 1);
-    const auto update = [&](KQSystemIDValue from, int value) {
-        KQGameMessage* msg = IDMessage(kMsgID_UpdateSimDynamic, 3);
+    Make(4, 1);
+    const auto update = [&](std::uint32_t id, KQSystemIDValue from, int value) {
+        KQGameMessage* msg = IDMessage(kMsgID_UpdateSimDynamic, id);
         msg->AddPayload(true);
         msg->AddPayload(value);
         log_.Clear();
         Arrive(msg, from);
         msg->Release();
     };
-    update(1, 4);
+    // Before the updates are on (the host's full synchronisation of a loading console),
+    // each object's latest state waits; one that goes before then takes its state along.
+    update(3, 1, 4);
+    update(3, 0, 5);
+    update(3, 9, 7);
+    update(4, 0, 2);
     EXPECT_EQ(crate->mUpdatesRead, 0);
-    EXPECT_EQ(log_.Text(), "VokObjectMgr::HandleRemoteUpdateMessage() WARNING - updates not active... discarding message\n");
+    EXPECT_EQ(log_.Text().find("discarding"), std::string::npos) << log_.Text();
+    SendLocal(IDMessage(kMsgID_DeleteGameObjectNow, 4));
+    log_.Clear();
     Activate(true);
-    update(1, 4);
+    EXPECT_EQ(crate->mUpdatesRead, 1);
+    EXPECT_EQ(crate->mState.mValue, 5) << "the latest from the master; a third system's is never kept";
+    EXPECT_NE(log_.Text().find("=== Applied 1 object states that arrived before the updates ==="), std::string::npos)
+        << log_.Text();
+
+    update(3, 1, 4);
     EXPECT_EQ(crate->mState.mValue, 4) << "from the owner";
-    update(0, 6);
+    update(3, 0, 6);
     EXPECT_EQ(crate->mState.mValue, 6) << "from the master";
     BeSystem(1);
-    update(2, 8);
+    update(3, 2, 8);
     EXPECT_EQ(crate->mState.mValue, 6) << "from a third system";
     EXPECT_NE(log_.Text().find("dropped"), std::string::npos);
-    EXPECT_EQ(crate->mUpdatesRead, 2);
+    EXPECT_EQ(crate->mUpdatesRead, 3);
 }
 
 TEST_F(ObjectMgrTest, PerObjectMessagesWithoutAHandlerAreLoggedAndDropped) {

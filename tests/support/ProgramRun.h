@@ -28,6 +28,12 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// True when the text holds an assertion of either reporter: the engine's ("Assertion Failed: ",
+// on the channels) or the platform's run-time check ("Assertion failed: ", on standard error).
+inline bool HoldsAssertion(const std::string& text) {
+    return text.find("Assertion Failed") != std::string::npos || text.find("Assertion failed") != std::string::npos;
+}
+
 // One run of the program in directories of its own.
 class ProgramRun {
 public:

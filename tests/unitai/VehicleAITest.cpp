@@ -9,6 +9,8 @@
 
 #include "objects/vehicles/GroundVehicleFixture.h"
 #include "unitai/GroundVehicleAI.h"
+#include "unitai/HelicopterAI.h"
+#include "unitai/JetAI.h"
 #include "unitai/VehicleAI.h"
 
 namespace {

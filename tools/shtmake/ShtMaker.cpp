@@ -13,6 +13,7 @@
 #include "render/KQDirect3DRenderer.h"
 #include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Scene.h"
+#include "unitai/TerrainAnalysis.h"
 #include "world/scene/KQSimMAPLoader.h"
 #include "world/scene/SimScene.h"
 
@@ -70,6 +71,8 @@ MapWorld::MapWorld(const std::string& dataDirectory) {
     }
     mParts->portal = PortalRenderer::Create();
     SimScene::Create();
+    // The cache carries the AI's terrain grid, built with the world.
+    TerrainAnalysis::Install();
     mParts->loader = std::make_unique<KQSimMAPLoader>(mParts->portal);
 }
 

@@ -29,6 +29,12 @@ void SimHuman::ExitVehicle() {
     DetachFromVehicle();
 }
 
+bool SimHuman::IsPlayingRequestedMotion() const {
+    if (!mHumanMotion) return false;
+    return mHumanMotion->GetCurrentStateID() == HumanMotion::kState_RequestMotion ||
+           (mHumanMotion->GetRequestedStates() & (1u << HumanMotion::kState_RequestMotion)) != 0;
+}
+
 std::int32_t SimHuman::GetRiddenSeatType() const {
     if (!mIsAttachedToVehicle || mVehicleID < 0) return -1;
     IVokObjectMgr* objects = IVokObjectMgr::Get();

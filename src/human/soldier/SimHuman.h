@@ -1003,6 +1003,10 @@ public:
     void ExitVehicle();
     // His seat's type in the vehicle he rides; -1 when he rides none or it is gone.
     std::int32_t GetRiddenSeatType() const;
+    // The game-object id of the vehicle he rides; -1 when he rides none.
+    std::int32_t GetRiddenVehicleID() const { return mIsAttachedToVehicle ? mVehicleID : -1; }
+    // His motion machine plays (or is about to play) a motion someone asked of it.
+    bool IsPlayingRequestedMotion() const;
     // The world point between the feet; out is left as it was without a body.
     void GetFeetPoint(KQVector3& out) const;
     bool IsOnVehicleGunSeat() const;

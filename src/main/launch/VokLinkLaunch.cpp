@@ -15,6 +15,8 @@
 #include "netgame/VokNetworkMgr.h"
 #include "netgame/handshake/KQGEHandshakeMessages.h"
 #include "netgame/sets/KQGEClientSet.h"
+#include "platform/input/InputDevices.h"
+#include "platform/input/PadScriptDevices.h"
 #include "state/IVokDataMgr.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/records/VokGameInfo.h"
@@ -43,6 +45,9 @@ void ChangeState(VokStateMgr& state, std::uint8_t mode) {
     });
 }
 
+// The pad script that plays as pad 0, when the run has one.
+plat::PadScriptDevices* ScriptedPad() { return dynamic_cast<plat::PadScriptDevices*>(&plat::GetInputDevices()); }
+
 }  // namespace
 
 VokLinkLaunch::~VokLinkLaunch() {
@@ -57,7 +62,13 @@ bool VokLinkLaunch::Wanted(const VokStateMgr& state) {
 
 bool VokLinkLaunch::Begin(VokStateMgr& state) {
     if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
-    return state.IsLaunchFlagSet(kLaunchFlag_Client) ? BeginClient(state) : BeginHost(state);
+    if (!(state.IsLaunchFlagSet(kLaunchFlag_Client) ? BeginClient(state) : BeginHost(state))) return false;
+    // The lobby may last any number of frames: a pad script waits for the game.
+    if (plat::PadScriptDevices* pad = ScriptedPad()) {
+        pad->Hold();
+        Watch(kMsgID_GameStarting, &VokLinkLaunch::HandleGameStarting);
+    }
+    return true;
 }
 
 void VokLinkLaunch::Watch(std::uint16_t id, void (VokLinkLaunch::*handler)(KQGameMessage*)) {
@@ -167,6 +178,14 @@ void VokLinkLaunch::HandlePasswordRequest(KQGameMessage* msg) {
         reply->AddPayload(type);
         reply->AddPayload(password);
     });
+}
+
+void VokLinkLaunch::HandleGameStarting(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), "VokLinkLaunch::HandleGameStarting")) return;
+    plat::PadScriptDevices* pad = ScriptedPad();
+    if (!pad || !pad->IsHeld()) return;
+    pad->Resume();
+    KQChannelLine(0, "VokLinkLaunch: the game has started, the input script plays from its frame 0");
 }
 
 void VokLinkLaunch::HandleConnectionEnded(KQGameMessage* msg) {

@@ -2,7 +2,8 @@
 // pick it: "-server -mission <name>" hosts the lobby with the mission locked and launches it
 // for every console once a remote player has entered; "-client <IPv4 address>" joins that
 // host, answers its password request with "-password", and ends the run failed when the
-// connection is refused or lost.
+// connection is refused or lost. A pad script's frames count from the game's start on
+// either console, as they count from start-up in a game played alone.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,8 @@ public:
     void HandlePlayersListUpdated(KQGameMessage* msg);
     void HandlePasswordRequest(KQGameMessage* msg);
     void HandleConnectionEnded(KQGameMessage* msg);
+    // The game's clock starts: a pad script held since start-up plays from here.
+    void HandleGameStarting(KQGameMessage* msg);
 
     // The dotted IPv4 text as four bytes; false for anything else.
     static bool ParseIpv4(const char* text, std::uint8_t bytes[4]);
@@ -46,6 +49,6 @@ private:
     bool mLaunched = false;
     std::uint32_t mLaunchCountdown = 0;
     bool mEnded = false;
-    std::uint16_t mWatched[4] = {};
+    std::uint16_t mWatched[6] = {};
     std::uint32_t mWatchedCount = 0;
 };

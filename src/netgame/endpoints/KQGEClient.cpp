@@ -51,7 +51,7 @@ void KQGEClient::HandleConnection(std::int8_t networkID) {
                   "VokNetworkMgr::Get()->WasConnected( whichConnection ) == false");
     const std::int16_t state = netMgr->GetConnectionState(kServerUser);
     if (state != kUserConnectState_Unconnected) {
-        KQChannelLine(0, "[NETWORKING] Port ", static_cast<int>(networkID), " switched network objects in state ",
+        KQChannelLine(0, "[NETWORKING] Port ", static_cast<int>(kServerUser), " switched network objects in state ",
                       state);
         return;
     }

@@ -84,6 +84,26 @@ void KQGEServer::HandleDisconnection(std::int8_t clientID) {
         KQGESetConnectionState(static_cast<std::uint8_t>(clientID), kUserConnectState_Disconnected, kDisconnect_Unknown);
 }
 
+void KQGEServer::DescribeClient(std::int8_t clientID, KQString* text) const {
+    KQASSERT_TEXT(clientID >= 1 && clientID < 64, "(clientID >= kBaseClientNetworkID) && (clientID < kSystemIDCount)");
+    KQASSERT_TEXT(text, "description");
+    if (!text) return;
+    KQServer::DescribeClient(clientID, text);
+    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
+    if (!netMgr) return;
+    // Ids past the users' table are never connected.
+    const bool user = clientID >= 1 && clientID < kMaxUsers;
+    const auto id = static_cast<std::uint8_t>(clientID);
+    if (user && netMgr->IsConnected(id)) {
+        // The console's own player: the entry of its system, not of the table's index.
+        std::uint8_t players[4];
+        if (netMgr->GetPlayerIDsOfSystem(static_cast<KQSystemIDValue>(clientID), players) > 0)
+            if (const KQPlayer* player = netMgr->GetPlayer(KQPlayerID(players[0]))) text->Set(player->GetName());
+        return;
+    }
+    text->Set(user && netMgr->IsConnecting(id) ? "[CONNECTING]" : "[DISCONNECTING/UNCONNECTED]");
+}
+
 void KQGEServer::OnClientSwitched(std::int8_t clientID) {
     KQChannelLine(0, "[KQGEServer] client ", static_cast<int>(clientID), " switched network objects");
 }

@@ -26,6 +26,9 @@ public:
     // connection of a known user comes from the end point this one took over.
     void HandleConnection(std::int8_t clientID) override;
     void HandleDisconnection(std::int8_t clientID) override;
+    // The transport's text, then the name of the user's first player once it is connected,
+    // "[CONNECTING]" during the handshake and "[DISCONNECTING/UNCONNECTED]" otherwise.
+    void DescribeClient(std::int8_t clientID, KQString* text) const override;
 
     // The system's physical announcement to everybody, the other systems' to it, then its
     // players into the network manager's table. playerInfos holds VokPlayerInfo records.

@@ -49,8 +49,9 @@ void SendVehicleDamaged(std::uint32_t vehicleID, std::uint32_t hit, std::uint16_
     });
 }
 
-void NotifyVehicleAI(std::uint32_t vehicleID) {
-    if (ISimForceAI* ai = ISimForceAI::Get()) ai->NotifyVehicleDamaged(vehicleID, true);
+// The vehicle's AI hears of every hit (its helicopter or jet AI makes the soldiers below run).
+void NotifyVehicleAI(std::uint32_t vehicleID, bool destroyed = true) {
+    if (ISimForceAI* ai = ISimForceAI::Get()) ai->NotifyVehicleDamaged(vehicleID, destroyed);
 }
 
 // The team that answers for a hit: the soldier's, else the controller's that caused it.
@@ -99,7 +100,7 @@ void ReportExplosion(SimVehicle& vehicle, VokSimController* source, const Explos
     }
     if (!wasDead)
         if (IVokRulesMgr* rules = IVokRulesMgr::Get()) rules->ScoreVehicleHit(&vehicle, responsible, killed, friendly, 1);
-    if (flags & kDestroyed) NotifyVehicleAI(vehicle.GetGameObjectID());
+    NotifyVehicleAI(vehicle.GetGameObjectID(), (flags & kDestroyed) != 0);
 }
 
 // A blast is fatal when it struck directly or its energy passes the vehicle's armour.
@@ -140,6 +141,7 @@ void SimHelicopter::ApplyGunshot(const GunshotHit& hit, float& scale) {
         }
     }
     ImpactEffect(*this, hit.mLocation, hit.mPoint, hit.mNormal, GetNode());
+    NotifyVehicleAI(GetGameObjectID(), false);
 }
 
 void SimHelicopter::RunBurn(float dt) {
@@ -252,6 +254,7 @@ void SimJet::ApplyGunshot(const GunshotHit& hit, float& scale) {
     const std::uint16_t flags = fatal ? (kDestroyed | kGunshot) : kGunshot;
     SendVehicleDamaged(GetGameObjectID(), hit.mLocation, flags, hit.mPoint, hit.mNormal);
     if (wasDead) return;
+    if (!(flags & kDestroyed)) NotifyVehicleAI(GetGameObjectID(), false);
     SimHuman* responsible = SimHuman::ResponsibleSoldier(hit.mShooter);
     if (IVokRulesMgr* rules = IVokRulesMgr::Get())
         rules->ScoreVehicleHit(this, responsible, (flags & kDestroyed) != 0, SameTeam(*this, responsible, hit.mShooter),

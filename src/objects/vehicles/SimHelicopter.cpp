@@ -299,6 +299,24 @@ void SimHelicopter::UpdatePhysics() {
         mHavokRigidBody->GetRotation(q);
         const KQVector3 position = FromArray(p);
         const KQQuat rotation(q[0], q[1], q[2], q[3]);
+        // A keyframed body goes where it is placed, not by its velocity: the commands place it
+        // where they carry it by the next step.
+        const float dt = FrameTime();
+        if (dt > 0.0f && std::isfinite(dt) && Finite(position) && rotation.IsValid() && Finite(linear) &&
+            Finite(angular)) {
+            const KQVector3 next = position + linear * dt;
+            KQQuat turned = rotation;
+            const float rate = angular.Length();
+            if (rate > 1e-6f) {
+                turned = KQQuat(angular * (1.0f / rate), rate * dt) * rotation;
+                turned.Normalize();
+            }
+            float np[3];
+            float nq[4];
+            ToArray(next, np);
+            for (int i = 0; i < 4; ++i) nq[i] = turned[i];
+            mHavokRigidBody->SetKeyframe(np, nq);
+        }
         if (Finite(position) && rotation.IsValid()) {
             node->GetLocalTransform().SetTranslation(position);
             node->GetLocalTransform().SetRotation(KQMatrix33(rotation));
@@ -370,6 +388,10 @@ void SimHelicopter::Update() {
             if (Finite(FromArray(p)) && Finite(velocity)) {
                 mState.mPosition = FromArray(p);
                 mState.mAuxVector = mState.mVelocity - velocity;
+                // The body placed it anew: landed again within 0.5 of the ground below (a
+                // helicopter that took off is no longer held landed from where it started).
+                float ground = 0.0f;
+                mLanded = FindGround(mState.mPosition, ground) && std::fabs(ground - mState.mPosition.z) < kLandingTolerance;
                 if (!mLanded) {
                     mState.mVelocity = velocity;
                     mState.mSpeed = velocity.Length();

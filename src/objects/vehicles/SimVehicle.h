@@ -242,6 +242,8 @@ public:
     // The point of the model's frame in the world.
     KQVector3 GetTargetPoint(const KQVector3& local) const;
     bool IsMoving() const { return mState.mVelocity.LengthSquared() >= 0.01f; }
+    // Its damage wants the riders out: the dying countdown runs, or it is disabled.
+    bool ShouldRidersDismount() const { return mIsDying || IsDisabled(); }
     const SimVehicleState& GetVehicleState() const { return mState; }
     SimVehicleState& GetCurrentState() { return mState; }
     const Inventory& GetInventory() const { return mInventory; }

@@ -131,8 +131,8 @@ bool SimVehicle::MaySoldierAsk(const KQGameMessage* msg, VokSimController*& sold
         KQChannelLine(0, who, " - no live soldier ", id, " for vehicle ", GetActorName().CStr(), ", ignored");
         return false;
     }
-    // Only the system that owns the soldier asks for him.
-    return KQMaySend(msg, OwnerRight(soldier->GetOwner()), who);
+    // The AI and the scripts decide boarding on the master; nobody else asks.
+    return KQMaySend(msg, kSimMaster, who);
 }
 
 void SimVehicle::HandleEnterVehicleMessage(KQGameMessage* msg) {

@@ -23,6 +23,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "scene/node/KQNode.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/effects/DisplaySceneExplosionEffectData.h"
@@ -205,7 +206,10 @@ void VokSimulationMgr::RecordExplosiveUse(const VokSimController& soldier) {
 
 void VokSimulationMgr::NotifyFireTeamOfPlayer(const VokSimController& soldier, bool shooting) {
     ISimForceAI* ai = ISimForceAI::Get();
-    if (!ai) return;
+    // The fire teams think on the simulation's master only; a client's copy of the soldier
+    // has no AI to tell.
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    if (!ai || !systems || !systems->IsMaster(kSystemChannel_Sim)) return;
     const std::uint32_t id = soldier.GetGameObjectID();
     const bool told = shooting ? ai->NotifyPlayerStartedShooting(id) : ai->NotifyPlayerThrewItem(id);
     KQVERIFY_TEXT(told, "humanAI");

@@ -416,8 +416,12 @@ void VokSimulationMgr::HandleGameStarting(KQGameMessage* msg) {
 void VokSimulationMgr::HandleRemoveLogicalSystem(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleRemoveLogicalSystem";
     if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
-    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
-    const KQSystemIDValue system = msg->GetPayloadUChar(0);
+    // The rules manager names the system by a char; an unsigned byte is taken too, as every
+    // other reader of the message takes it.
+    const bool signedID = msg->GetPayloadChecked(0, kClassID_KQChar) != nullptr;
+    if (!KQHasPayloads(msg, {signedID ? kClassID_KQChar : kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
+    const KQSystemIDValue system =
+        signedID ? static_cast<KQSystemIDValue>(msg->GetPayloadChar(0)) : msg->GetPayloadUChar(0);
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     const IVokStateMgr* state = IVokStateMgr::Get();
     if (msg->GetPayloadUChar(1) != kSystemChannel_Sim || !systems || !KQSystemID::IsValidID(system)) return;

@@ -90,7 +90,7 @@ void VokRulesMgr::SetLocalSystemID(KQSystemIDValue id) {
     MergeInto(kSystemChannel_All, kSystemScope_All, local);
     MergeInto(kSystemChannel_All, kSystemScope_Local, local);
     KQSendMessage(kMsgID_UpdateLocalSystemID, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
-        msg->AddPayload(static_cast<char>(id));
+        msg->AddPayload(static_cast<unsigned char>(id));
     });
 }
 

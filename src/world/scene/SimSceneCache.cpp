@@ -13,6 +13,7 @@
 #include "frame/messages/VokStreamReader.h"
 #include "world/cover/CoverPointMgr.h"
 #include "world/navmesh/NavigationMesh.h"
+#include "world/scene/ISimTerrainAnalysis.h"
 #include "world/scene/KQSimMAPLoader.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
@@ -283,6 +284,11 @@ bool SimScene::ReadSHT(KQSimMAPLoader& loader, std::istream& in) {
         std::istringstream terrain(body);
         ok = mTerrainAnalysis.Read(terrain) && AtEnd(terrain);
     }
+    // The terrain grid, where the AI is there to take it, must hold together as well.
+    if (ISimTerrainAnalysis* analysis = ISimTerrainAnalysis::Get(); ok && analysis) {
+        std::istringstream terrain(body);
+        ok = analysis->Load(terrain) && AtEnd(terrain);
+    }
     if (!ok) {
         Rebuild("sections");
         ClearStaticWorld();
@@ -313,6 +319,12 @@ bool SimScene::Build(KQSimMAPLoader& loader, const KQString& mapPath) {
     mNavigationMesh->Collapse(this);
     mCoverPointMgr->Build();
     mTerrainAnalysis.Clear();
+    if (ISimTerrainAnalysis* analysis = ISimTerrainAnalysis::Get()) {
+        analysis->BuildGrid();
+        std::stringstream terrain;
+        analysis->Save(terrain);
+        mTerrainAnalysis.Read(terrain);
+    }
     bool written = false;
     if (resources != 0) {
         KQString path = mapPath;

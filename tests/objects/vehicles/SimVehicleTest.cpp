@@ -362,7 +362,8 @@ TEST_F(VehicleTest, ItsMessagesComeOnlyFromThoseWhoMaySendThem) {
     Send(kMsgID_AddInventoryItem, -1, item(2, 34, 0));
     EXPECT_TRUE(truck.IsFirearmAt(2));
 
-    // Riders: asked for by the system owning a live soldier.
+    // Riders: asked for by the master (where the AI and the scripts decide), for a live
+    // soldier; not even the soldier's owner may.
     const auto rider = [](std::uint32_t soldier) {
         return [=](KQGameMessage* msg) {
             msg->AddPayload(static_cast<unsigned int>(soldier));
@@ -370,16 +371,17 @@ TEST_F(VehicleTest, ItsMessagesComeOnlyFromThoseWhoMaySendThem) {
         };
     };
     Send(kMsgID_EnterVehicle, 1, rider(kSoldierID));
-    Send(kMsgID_EnterVehicle, 2, rider(99));
-    soldier_.mDead = true;
     Send(kMsgID_EnterVehicle, 2, rider(kSoldierID));
+    Send(kMsgID_EnterVehicle, -1, rider(99));
+    soldier_.mDead = true;
+    Send(kMsgID_EnterVehicle, -1, rider(kSoldierID));
     soldier_.mDead = false;
     EXPECT_EQ(truck.mEntered, 0);
-    Send(kMsgID_EnterVehicle, 2, rider(kSoldierID));
+    Send(kMsgID_EnterVehicle, -1, rider(kSoldierID));
     EXPECT_EQ(truck.mEntered, 1);
-    Send(kMsgID_ExitVehicle, 1, rider(kSoldierID));
-    EXPECT_EQ(truck.mExited, 0);
     Send(kMsgID_ExitVehicle, 2, rider(kSoldierID));
+    EXPECT_EQ(truck.mExited, 0);
+    Send(kMsgID_ExitVehicle, -1, rider(kSoldierID));
     EXPECT_EQ(truck.mExited, 1);
 
     // Destruction: from the master only.

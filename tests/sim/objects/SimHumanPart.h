@@ -69,7 +69,7 @@ public:
     void SetKitFilename(const KQString& name) override { mKitFilename = name; }
     bool GetInventoryIconNdx(std::uint8_t) const override { return false; }
     bool HasUsableFirstItem() const override { return false; }
-    std::int32_t GetPlatoonID() const override { return -1; }
+    std::int32_t GetPlatoonID() const override { return mPlatoonID; }
     std::int32_t GetFireTeamID() const override { return -1; }
     std::int32_t GetMemberIndex() const override { return -1; }
     std::int32_t GetReportedAlertLevel() const override { return mReportedAlertLevel; }
@@ -84,7 +84,9 @@ public:
     bool IsNightVisionOn() const override { return false; }
     bool IsSelectedItemFromKit() const override { return false; }
     std::int32_t GetHealthStatus() const override { return kHealth_Healthy; }
-    bool IsIncapacitated() const override { return false; }
+    // Down with mTimeLeft seconds to live; not down while it is negative.
+    bool IsIncapacitated() const override { return mTimeLeft >= 0.0f; }
+    float TimeLeftBeforeDOA() const override { return mTimeLeft; }
     bool IsWoundedInHead() const override { return false; }
     bool IsWoundedInTorso() const override { return false; }
     bool IsWoundedInLeftArm() const override { return false; }
@@ -131,6 +133,8 @@ public:
     void ClearManipulationTarget() override {}
 
     std::int32_t mReportedAlertLevel = 2;
+    float mTimeLeft = -1.0f;
+    std::int32_t mPlatoonID = -1;
 
 private:
     IVokSimController& mOwner;

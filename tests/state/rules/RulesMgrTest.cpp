@@ -101,7 +101,7 @@ TEST_F(RulesTest, AClientTakesItsSystemIDAndTellsThisConsole) {
     rules_->SetLocalSystemID(2);
     Connect(0);
     EXPECT_EQ(rules_->GetLocalSystemID(), 2);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"104 ?"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"104 c2"})) << "an unsigned byte, as its readers take it";
     EXPECT_EQ(rules_->GetPlayerIDSet(kSystemChannel_All, kSystemScope_All).GetSystemPlayers(2), 0xF);
     EXPECT_FALSE(rules_->IsServer()) << "system 0 stays master";
     EXPECT_EQ(rules_->GetRemoteSystemIDSet(kSystemChannel_All), 0x1u);

@@ -1,0 +1,149 @@
+// OrderBehaviors: the fire-team behaviours that carry out the player's squad orders (one
+// soldier's special action, escorting and protecting a soldier, taking cover, suppressing),
+// with what the platoon's order execution gives them and their stream forms.
+#pragma once
+
+#include <cstdint>
+
+#include "ai/IBehaviorMaker.h"
+#include "behaviors/PooledBehavior.h"
+#include "core/math/KQVector.h"
+
+// One soldier of the team does the action (plant a charge, treat a patient, laze a point, man
+// a gun, attack a vehicle) while the others cover.
+class TeamDoActionBehavior final : public PooledBehavior<TeamDoActionBehavior, kTeamDoActionBehaviorType, 121, 1> {
+public:
+    static constexpr const char* kName = "TeamDoActionBehavior";
+    // A TeamActionKind.
+    void SetAction(std::int32_t action) { mAction = action; }
+    void SetTargetID(std::int32_t id) { mTargetID = id; }
+    void SetLocation(const KQVector3& point) { mActionLocation = point; }
+    // Called by the soldier's action behaviour when it has succeeded.
+    void SetActionDone() { mActionDone = true; }
+    std::int32_t GetAction() const { return mAction; }
+    std::int32_t GetTargetID() const { return mTargetID; }
+    const KQVector3& GetActionLocation() const { return mActionLocation; }
+    bool IsActionDone() const { return mActionDone; }
+
+    void Reset() override;
+
+protected:
+    // The location (three floats), target id (i32), started (byte), the acting soldier's id
+    // (i32), done (byte), the action (i32).
+    void WriteFields(std::ostream& out) const override;
+    bool ReadFields(VokStreamReader& in) override;
+
+private:
+    KQVector3 mActionLocation{0.0f, 0.0f, 0.0f};
+    std::int32_t mTargetID = -1;
+    bool mStarted = false;
+    std::int32_t mDudeID = -1;
+    bool mActionDone = false;
+    std::int32_t mAction = kTeamActionNone;
+};
+
+// The team goes to a soldier who is to join the player's squad and keeps up with him.
+class TeamEscortHumanBehavior final
+    : public PooledBehavior<TeamEscortHumanBehavior, kTeamEscortHumanBehaviorType, 203, 1> {
+public:
+    static constexpr const char* kName = "TeamEscortHumanBehavior";
+
+    void SetTargetID(std::uint32_t id) { mTargetID = id; }
+    std::uint32_t GetTargetID() const { return mTargetID; }
+
+    void Reset() override;
+
+protected:
+    // The target id (u32), distance (float), state (i32), catch-up point (three floats).
+    void WriteFields(std::ostream& out) const override;
+    bool ReadFields(VokStreamReader& in) override;
+
+private:
+    std::uint32_t mTargetID = 0xFFFFFFFFu;
+    float mDistance = 1.0f;
+    std::int32_t mEscortState = 0;
+    KQVector3 mCatchUpPoint{0.0f, 0.0f, 0.0f};
+};
+
+// The team sends its AI members running for cover from their threats, then covers; with the
+// leader check it first looks whether the platoon's leader is alert at all.
+class TeamTakeCoverBehavior final : public PooledBehavior<TeamTakeCoverBehavior, kTeamTakeCoverBehaviorType, 207, 2> {
+public:
+    static constexpr const char* kName = "TeamTakeCoverBehavior";
+
+    TeamTakeCoverBehavior();
+    void SetCheckLeader(bool on) { mCheckLeader = on; }
+    bool GetCheckLeader() const { return mCheckLeader; }
+    float GetSearchRadius() const { return mSearchRadius; }
+
+    void Reset() override;
+
+protected:
+    // The leader check (byte), search radius (float), state (i32).
+    void WriteFields(std::ostream& out) const override;
+    bool ReadFields(VokStreamReader& in) override;
+
+private:
+    std::int32_t mCoverState = 0;
+    bool mCheckLeader = false;
+    float mSearchRadius = 0.0f;
+};
+
+// The team keeps in formation round a friendly soldier it protects.
+class TeamProtectFriendlyBehavior final
+    : public PooledBehavior<TeamProtectFriendlyBehavior, kTeamProtectFriendlyBehaviorType, 206, 1> {
+public:
+    static constexpr const char* kName = "TeamProtectFriendlyBehavior";
+
+    void SetTargetID(std::uint32_t id) { mTargetID = id; }
+    void SetArrivalDistance(float distance) { mArrivalDistance = distance; }
+    std::uint32_t GetTargetID() const { return mTargetID; }
+    float GetArrivalDistance() const { return mArrivalDistance; }
+
+    void Reset() override;
+
+protected:
+    // The target id (u32), arrival distance (float), members told (byte), state (i32).
+    void WriteFields(std::ostream& out) const override;
+    bool ReadFields(VokStreamReader& in) override;
+
+private:
+    std::uint32_t mTargetID = 0xFFFFFFFFu;
+    float mArrivalDistance = 1.0f;
+    bool mMembersTold = false;
+    std::int32_t mProtectState = 0;
+};
+
+// Every member that can fire suppresses one location (or a given point) for a while.
+class TeamSuppressBehavior final : public PooledBehavior<TeamSuppressBehavior, kTeamSuppressBehaviorType, 128, 1> {
+public:
+    static constexpr const char* kName = "TeamSuppressBehavior";
+
+    // Each setter belongs before the first run.
+    void SetTargetLocation(const KQVector3& location);
+    void SetSuppressPoint(const KQVector3& point);
+    // The soldier to fire at, by game-object id (0xFFFFFFFF: none).
+    void SetTarget(std::uint32_t soldierID);
+    const KQVector3& GetTargetLocation() const { return mTargetLocation; }
+    const KQVector3& GetSuppressPoint() const { return mSuppressPoint; }
+    bool HasSuppressPoint() const { return mHasSuppressPoint; }
+    std::uint32_t GetTarget() const { return mTargetID; }
+    float GetEndTime() const { return mEndTime; }
+
+    void Reset() override;
+
+protected:
+    // The target location and suppress point (three floats each), the point's mark (byte),
+    // state (i32), a reserved byte, end time (float), the target's id (u32, -1 for none).
+    void WriteFields(std::ostream& out) const override;
+    bool ReadFields(VokStreamReader& in) override;
+
+private:
+    KQVector3 mTargetLocation{1.0f, 0.0f, 0.0f};
+    KQVector3 mSuppressPoint{0.0f, 0.0f, 0.0f};
+    bool mHasSuppressPoint = false;
+    std::uint32_t mTargetID = 0xFFFFFFFFu;
+    std::int32_t mSuppressState = 0;
+    std::uint8_t mReserved = 0;
+    float mEndTime = 0.0f;
+};

@@ -1,0 +1,75 @@
+// The gunship of the heli-landing mission under its AI: its plan turns the rotors on, flies
+// two points 10 m above the ford, comes down on the west bank at (-20, 6) and, after its wait,
+// unloads the two riders who boarded it on the east bank.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "play/PlayRun.h"
+
+namespace {
+
+using tavrin::test::Json;
+using tavrin::test::PlayRun;
+
+constexpr const char* kMission = "sp_vehicle_heli_landing";
+constexpr const char* kGunship = "Kite";
+
+float X(const Json& line) { return line["pos"][0].get<float>(); }
+float Y(const Json& line) { return line["pos"][1].get<float>(); }
+float Z(const Json& line) { return line["pos"][2].get<float>(); }
+
+TEST(PlayHelicopterAI, TheGunshipFliesItsRouteLandsAndUnloadsItsRiders) {
+    PlayRun run("heli-ai");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(kMission, 30 * 60), 0) << run.Program().StandardError();
+    const std::vector<Json> kite = run.Object(kGunship);
+    ASSERT_GE(kite.size(), 25u);
+    const std::uint32_t kiteID = run.ObjectID(kGunship);
+
+    // Up off the east bank, west over the ford, down on the west bank.
+    float highest = Z(kite.front());
+    float westmost = X(kite.front());
+    for (const Json& line : kite) {
+        highest = std::fmax(highest, Z(line));
+        westmost = std::fmin(westmost, X(line));
+    }
+    EXPECT_NEAR(X(kite.front()), 15.5f, 1.0f) << kite.front().dump();
+    EXPECT_GT(highest, 3.0f) << "it takes off";
+    EXPECT_LT(westmost, -15.0f);
+    const Json& last = kite.back();
+    EXPECT_LT(std::hypot(X(last) + 20.0f, Y(last) - 6.0f), 1.5f) << last.dump();
+    EXPECT_LT(Z(last), 0.5f) << "on the ground: " << last.dump();
+    EXPECT_FALSE(last["dead"].get<bool>());
+
+    // The unload step: one exit per rider, the vehicle first, once the gunship is down.
+    const std::vector<Json> exits = run.Messages("kMsgID_ExitVehicle");
+    ASSERT_EQ(exits.size(), 2u);
+    const std::uint32_t riders[] = {run.ObjectID("Rider Osk"), run.ObjectID("Rider Teln")};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(exits[i]["p"][0].get<std::uint32_t>(), kiteID);
+        EXPECT_EQ(exits[i]["p"][1].get<std::uint32_t>(), riders[i]) << "in seat order";
+    }
+    const int unloadFrame = exits[0]["f"].get<int>();
+    for (const Json& line : kite)
+        if (line["f"].get<int>() >= unloadFrame) {
+            EXPECT_LT(Z(line), 0.5f) << line.dump();
+            break;
+        }
+
+    // The riders flew with it and are on the west bank once off.
+    for (const char* name : {"Rider Osk", "Rider Teln"}) {
+        const std::vector<Json> rider = run.Object(name);
+        ASSERT_FALSE(rider.empty()) << name;
+        bool flew = false;
+        for (const Json& line : rider)
+            if (line["f"].get<int>() < unloadFrame && X(line) < 0.0f && Z(line) > 2.0f) flew = true;
+        EXPECT_TRUE(flew) << name << " rides over the ford, up in the air";
+        const Json& off = rider.back();
+        EXPECT_LT(std::hypot(X(off) + 20.0f, Y(off) - 6.0f), 5.0f) << off.dump();
+        EXPECT_LT(Z(off), 1.5f) << off.dump();
+    }
+}
+
+}  // namespace

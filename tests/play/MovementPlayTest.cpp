@@ -1,0 +1,118 @@
+// The soldiers' moving behaviours in the running m01: the gate team's leader walks his legs as
+// location behaviours (pushed and popped on his stack, each route with its record) while the
+// other member keeps his place behind him in formation, both telling the debugging tool where
+// they go.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
+#include "support/LoopbackTool.h"
+#include "support/RemoteConsoleLink.h"
+
+namespace {
+
+using Record = tavrin::test::DruvoCapture;
+
+constexpr std::int32_t kLocationType = 1;
+constexpr std::int32_t kFormationType = 2;
+constexpr std::int32_t kPushFront = 1;
+constexpr std::int32_t kPushBack = 2;
+constexpr std::int32_t kPopFront = 3;
+
+struct Heard {
+    std::vector<std::string> texts;
+    std::size_t routes = 0;
+    // Per owner id: the stack operations on each behaviour type, and the types whose
+    // locations were sent.
+    std::map<std::uint32_t, std::map<std::int32_t, std::multiset<std::int32_t>>> changes;
+    std::map<std::uint32_t, std::set<std::int32_t>> located;
+
+    bool Said(const std::string& part) const {
+        for (const std::string& text : texts)
+            if (text.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::size_t Count(std::uint32_t owner, std::int32_t type, std::int32_t operation) const {
+        const auto o = changes.find(owner);
+        if (o == changes.end()) return 0;
+        const auto t = o->second.find(type);
+        return t == o->second.end() ? 0 : t->second.count(operation);
+    }
+    std::size_t Pushes(std::uint32_t owner, std::int32_t type) const {
+        return Count(owner, type, kPushFront) + Count(owner, type, kPushBack);
+    }
+    // Owners that pushed and popped at least two legs.
+    std::vector<std::uint32_t> Walkers() const {
+        std::vector<std::uint32_t> found;
+        for (const auto& [owner, types] : changes)
+            if (Pushes(owner, kLocationType) >= 2 && Count(owner, kLocationType, kPopFront) >= 2) found.push_back(owner);
+        return found;
+    }
+};
+
+TEST(PlayMovement, TheGateTeamWalksItsLegsAndItsOtherMemberFollowsInFormation) {
+    tavrin::test::PlayRun run("movement");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
+                                           "--trace", run.TracePath().string(), "-mission",
+                                           tavrin::test::m01::kMission});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+
+    Heard heard;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
+        if (heard.Walkers().size() >= 1 && heard.routes >= 2) {
+            bool formation = false;
+            for (const auto& [owner, types] : heard.changes) formation |= heard.Pushes(owner, kFormationType) > 0;
+            if (formation) break;
+        }
+        const std::string line = tool.ReadLine(1000);
+        if (line.rfind("XKVV!", 0) != 0) continue;
+        const std::vector<std::uint8_t> record = Record::Unescape(line);
+        if (record.size() < 12) continue;
+        const std::uint32_t type = Record::U32(record, 4);
+        const std::uint32_t owner = Record::U32(record, 8);
+        if (type == 5)
+            heard.texts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
+                                     strnlen(reinterpret_cast<const char*>(record.data() + 12), record.size() - 12));
+        if (type == 10) ++heard.routes;
+        if (type == 1 && record.size() >= 24) heard.changes[owner][Record::S32(record, 20)].insert(Record::S32(record, 16));
+        if (type == 6 && record.size() >= 16) heard.located[owner].insert(Record::S32(record, 12));
+    }
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    run.ReadTrace();
+
+    std::string all;
+    for (const std::string& text : heard.texts) all += text + "\n";
+    const std::uint32_t sentry = run.ObjectID(tavrin::test::m01::kSentry);
+    const std::uint32_t radio = run.ObjectID("Radio");
+    // The nearer member leads each leg (the team reorganises as it turns back), the other
+    // follows him.
+    const std::vector<std::uint32_t> walkers = heard.Walkers();
+    ASSERT_FALSE(walkers.empty()) << all;
+    for (const std::uint32_t walker : walkers) EXPECT_TRUE(walker == sentry || walker == radio) << walker;
+    EXPECT_GT(heard.Pushes(sentry, kFormationType) + heard.Pushes(radio, kFormationType), 0u)
+        << "the other member follows in formation";
+    EXPECT_GE(heard.routes, 2u) << "each planned leg has its route record";
+    EXPECT_TRUE(heard.located[sentry].count(kLocationType) || heard.located[radio].count(kLocationType))
+        << "the legs' goals";
+    EXPECT_TRUE(heard.located[sentry].count(kFormationType) || heard.located[radio].count(kFormationType))
+        << "the formation point";
+
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+}  // namespace
