@@ -234,7 +234,7 @@ public:
     // --- What the walking behaviours ask of the soldier (HumanAIMoves.cpp)
     void SetGoal(const KQVector3& point) { mMoves.mGoal = point; }
     const KQVector3& GetGoal() const { return mMoves.mGoal; }
-    void SetFocusPaused(bool on) { mFocusPaused = on; }
+    void SetFocusPaused(bool on) override { mFocusPaused = on; }
     bool IsFocusPaused() const { return mFocusPaused; }
     void SetCoveringArea() { mMoves.mCoveringArea = true; }
     void ClearCoveringArea() { mMoves.mCoveringArea = false; }
