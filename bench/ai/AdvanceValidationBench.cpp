@@ -58,14 +58,34 @@ public:
     IPathFinder* CreatePathFinder() override { return new PathFinder(); }
 };
 
+// The class table, the clock on its tick source and the message bus: one of each for the
+// program, made at the first run.
+struct Frame {
+    KQClockMgr* clock = nullptr;
+    bool ok = false;
+    Frame() {
+        KQClassUtils::Create()->Initialize();
+        KQClockMgr::SetTickSource([] { return Ticks(); });
+        clock = KQClockMgr::Create();
+        clock->Unsuspend();
+        ok = KQGameMessageMgr::Create()->Initialize() == 0;
+    }
+};
+
+Frame& TheFrame() {
+    static Frame frame;
+    return frame;
+}
+
+// The map, the AI manager and the squad: made and unmade by each run, as this program's other
+// sample worlds are (two alive at once would share the map loader's globals).
 struct Squad {
     std::unique_ptr<shtmake::MapWorld> map;
     VokObjectMgrStandIn objects;
     IVokObjectMgr* previousObjects = IVokObjectMgr::Set(&objects);
     FinderFactory factory;
     IHumanAIFactory* previousFactory = IHumanAIFactory::Set(&factory);
-    KQClockMgr* clock = nullptr;
-    KQGameMessageMgr* messages = nullptr;
+    KQClockMgr* clock = TheFrame().clock;
     VokAIMgr* ai = nullptr;
     std::unique_ptr<StandingSoldier> soldiers[3];
     std::unique_ptr<PlatoonAI> platoon;
@@ -74,12 +94,7 @@ struct Squad {
     bool ok = false;
 
     Squad() {
-        KQClassUtils::Create()->Initialize();
-        KQClockMgr::SetTickSource([] { return Ticks(); });
-        clock = KQClockMgr::Create();
-        clock->Unsuspend();
-        messages = KQGameMessageMgr::Create();
-        if (messages->Initialize() != 0) return;
+        if (!TheFrame().ok) return;
         const std::string dataDir = std::string(TAVRIN_SOURCE_DIR) + "/data";
         map = std::make_unique<shtmake::MapWorld>(dataDir);
         std::ifstream cache(dataDir + "/maps/kessa_valley.sht", std::ios::binary);
@@ -127,13 +142,8 @@ struct Squad {
     }
 };
 
-Squad& TheSquad() {
-    static Squad squad;
-    return squad;
-}
-
 void Check(benchmark::State& state, bool cached) {
-    Squad& squad = TheSquad();
+    Squad squad;
     if (!squad.ok) {
         state.SkipWithError("the sample map did not load or the advance was refused");
         return;
@@ -154,7 +164,7 @@ void BM_ValidateAdvance_Cached(benchmark::State& state) { Check(state, true); }
 
 // The search the uncached check makes, alone (and the same clock step).
 void BM_BarePathSearch(benchmark::State& state) {
-    Squad& squad = TheSquad();
+    Squad squad;
     if (!squad.ok) {
         state.SkipWithError("the sample map did not load or the advance was refused");
         return;

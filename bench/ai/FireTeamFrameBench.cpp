@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "BenchHeap.h"
 #include "ai/AITestSupport.h"
 #include "ai/FireTeamAI.h"
 #include "ai/PlatoonAI.h"
 #include "ai/TeamBehaviorFakes.h"
-#include "core/memory/KQXMemTracker.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
 #include "sim/IVokObjectMgr.h"
@@ -31,13 +31,6 @@ constexpr std::uint32_t kEnemies = 16;
 constexpr std::uint32_t kFirstID = 100;
 constexpr std::uint32_t kFirstEnemyID = 500;
 constexpr float kX0 = 8.4f, kY0 = -3.8f;
-
-std::uint32_t LiveHeapBlocks() {
-    KQXMemTracker* tracker = KQXMemTracker::Instance();
-    std::uint32_t blocks = tracker ? tracker->GetNumUntracked() : 0;
-    for (std::int32_t type = 0; tracker && type < kNumMemoryTypes; ++type) blocks += tracker->GetNumAllocations(type);
-    return blocks;
-}
 
 // A soldier standing where he is put, facing his way.
 class YardSoldier : public VokSimController {

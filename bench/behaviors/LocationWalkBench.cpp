@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "BenchHeap.h"
 #include "ai/FireTeamAI.h"
 #include "ai/VokAIMgr.h"
 #include "behaviors/BehaviorTable.h"
 #include "behaviors/MoveBehaviors.h"
-#include "core/memory/KQXMemTracker.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessageMgr.h"
@@ -29,13 +29,6 @@ constexpr float kLegLength = 5.0f;
 
 std::uint32_t gTicks = 1000;
 std::uint32_t Ticks() { return gTicks; }
-
-std::uint32_t LiveHeapBlocks() {
-    KQXMemTracker* tracker = KQXMemTracker::Instance();
-    std::uint32_t blocks = tracker ? tracker->GetNumUntracked() : 0;
-    for (std::int32_t type = 0; tracker && type < kNumMemoryTypes; ++type) blocks += tracker->GetNumAllocations(type);
-    return blocks;
-}
 
 // The goal of leg k of soldier s: back and forth across the yard along the soldier's own way.
 KQVector3 LegGoal(const SimHuman& s, std::uint32_t index, int k) {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "BenchHeap.h"
 #include "core/math/KQFastMath.h"
-#include "core/memory/KQXMemTracker.h"
 #include "effects/kinds/BillboardEffect.h"
 #include "effects/kinds/ParticleEffect.h"
 #include "effects/kinds/ProjectileEffect.h"
@@ -24,15 +24,6 @@ namespace {
 constexpr int kTracers = ProjectileEffect::kMaxLive;
 constexpr int kBillboards = BillboardEffect::kMaxLive;
 constexpr int kParticles = ParticleEffect::kMaxLive;
-
-std::uint32_t LiveHeapBlocks() {
-    KQXMemTracker* tracker = KQXMemTracker::Instance();
-    std::uint32_t blocks = tracker ? tracker->GetNumUntracked() : 0;
-    for (std::int32_t type = 0; tracker && type < kNumMemoryTypes; ++type) {
-        blocks += tracker->GetNumAllocations(type);
-    }
-    return blocks;
-}
 
 // A drawn kind's frames: `place` starts its live effects, then every iteration updates and
 // draws them all on the recording renderer.

@@ -38,15 +38,15 @@ struct Yard {
             soldiers.emplace_back(-10.5f + 3.0f * static_cast<float>(i % 8), -10.5f + 3.0f * static_cast<float>(i / 8), 0.0f);
         ok = map->GetScene()->GetCoverPointMgr()->GetTotalCoverPoints() > 0;
     }
+    // Made and unmade by each run, as this program's other sample worlds are: two alive at
+    // once would share the map loader's globals.
+    ~Yard() { delete mgr; }
+    Yard(const Yard&) = delete;
+    Yard& operator=(const Yard&) = delete;
 };
 
-Yard& TheYard() {
-    static Yard yard;
-    return yard;
-}
-
 void BM_CoverSearch_FindCover_64Soldiers(benchmark::State& state) {
-    Yard& yard = TheYard();
+    Yard yard;
     if (!yard.ok) {
         state.SkipWithError("the sample yard does not load");
         return;
@@ -64,7 +64,7 @@ void BM_CoverSearch_FindCover_64Soldiers(benchmark::State& state) {
 BENCHMARK(BM_CoverSearch_FindCover_64Soldiers);
 
 void BM_CoverSearch_NearestCoverPointAlone_64Soldiers(benchmark::State& state) {
-    Yard& yard = TheYard();
+    Yard yard;
     if (!yard.ok) {
         state.SkipWithError("the sample yard does not load");
         return;

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,21 +24,10 @@ namespace {
 constexpr int kVehicles = 16;
 constexpr float kStep = 0.016f;
 
-// The trucks by id, for the AIs' look-up.
-class Trucks final : public IVokObjectMgr {
-public:
-    std::int32_t Initialize() override { return 0; }
-    KQManager* GetManager() override { return nullptr; }
-    KQGameObject* GetGameObject(std::uint32_t id) const override {
-        const auto it = mByID.find(id);
-        return it == mByID.end() ? nullptr : it->second;
-    }
-    std::map<std::uint32_t, KQGameObject*> mByID;
-};
-
 struct DrivenTrucks {
     sample_trucks::TruckData data;
-    Trucks objects;
+    // The trucks by id, for the AIs' look-up.
+    VokObjectMgrStandIn objects;
     std::unique_ptr<shtmake::MapWorld> map;
     std::vector<std::unique_ptr<SimGroundVehicle>> trucks;
     std::vector<std::unique_ptr<GroundVehicleAI>> ais;
@@ -68,7 +56,7 @@ struct DrivenTrucks {
             const KQVector3 at(-24.0f + 8.0f * static_cast<float>(i % 4), -18.0f + 10.0f * static_cast<float>(i / 4), 0.3f);
             auto truck = sample_trucks::MakeTruck(id, static_cast<std::uint32_t>(i), at);
             if (!truck) return;
-            objects.mByID[id] = truck.get();
+            objects.File(id, truck.get());
             auto ai = std::make_unique<GroundVehicleAI>(id);
             ai->SetMoveTarget(at + KQVector3(60.0f, 0.0f, 0.0f));
             ai->SetMoveSpeed(6.0f);

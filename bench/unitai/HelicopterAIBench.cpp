@@ -6,13 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchHeap.h"
 #include "ShtMaker.h"
-#include "core/memory/KQXMemTracker.h"
 #include "data/equipment/VehicleFile.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
@@ -29,13 +28,6 @@ namespace {
 
 constexpr int kVehicles = 8;
 constexpr float kStep = 0.016f;
-
-std::uint32_t HeapBlocks() {
-    KQXMemTracker* tracker = KQXMemTracker::Instance();
-    std::uint32_t blocks = tracker ? tracker->GetNumUntracked() : 0;
-    for (std::int32_t type = 0; tracker && type < kNumMemoryTypes; ++type) blocks += tracker->GetNumAllocations(type);
-    return blocks;
-}
 
 class OneGunship final : public IVokDataTable {
 public:
@@ -57,17 +49,6 @@ public:
     OneGunship mTable;
 };
 
-class Gunships final : public IVokObjectMgr {
-public:
-    std::int32_t Initialize() override { return 0; }
-    KQManager* GetManager() override { return nullptr; }
-    KQGameObject* GetGameObject(std::uint32_t id) const override {
-        const auto it = mByID.find(id);
-        return it == mByID.end() ? nullptr : it->second;
-    }
-    std::map<std::uint32_t, KQGameObject*> mByID;
-};
-
 std::unique_ptr<SimHelicopter> MakeGunship(std::uint32_t id, std::uint32_t number, const KQVector3& at) {
     auto heli = std::make_unique<SimHelicopter>();
     heli->SetGameObjectID(id);
@@ -86,7 +67,7 @@ std::unique_ptr<SimHelicopter> MakeGunship(std::uint32_t id, std::uint32_t numbe
 
 struct FlyingGunships {
     GunshipData data;
-    Gunships objects;
+    VokObjectMgrStandIn objects;
     std::unique_ptr<shtmake::MapWorld> map;
     std::vector<std::unique_ptr<SimHelicopter>> helis;
     std::vector<std::unique_ptr<HelicopterAI>> ais;
@@ -115,7 +96,7 @@ struct FlyingGunships {
             const KQVector3 at(-30.0f + 15.0f * static_cast<float>(i % 4), -20.0f + 25.0f * static_cast<float>(i / 4), 0.0f);
             auto heli = MakeGunship(id, static_cast<std::uint32_t>(i), at);
             if (!heli) return;
-            objects.mByID[id] = heli.get();
+            objects.File(id, heli.get());
             auto ai = std::make_unique<HelicopterAI>(id);
             ends[0].push_back(at + KQVector3(0.0f, 0.0f, 12.0f));
             ends[1].push_back(at + KQVector3(40.0f, 0.0f, 12.0f));
@@ -160,15 +141,15 @@ void Measure(benchmark::State& state, bool ai) {
     }
     // The blocks the AI's frames leave taken (the simulation's own are not counted).
     std::int64_t blocks = 0;
-    std::uint32_t before = HeapBlocks();
+    std::uint32_t before = LiveHeapBlocks();
     for (auto _ : state) {
         if (ai) world.Think();
         else world.Simulate();
         state.PauseTiming();
-        if (ai) blocks += static_cast<std::int64_t>(HeapBlocks()) - before;
+        if (ai) blocks += static_cast<std::int64_t>(LiveHeapBlocks()) - before;
         if (ai) world.Simulate();
         else world.Think();
-        before = HeapBlocks();
+        before = LiveHeapBlocks();
         state.ResumeTiming();
     }
     state.counters["vehicles"] = kVehicles;

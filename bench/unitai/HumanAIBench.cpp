@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "BenchHeap.h"
 #include "ai/FireTeamAI.h"
-#include "core/memory/KQXMemTracker.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessageMgr.h"
@@ -25,13 +25,6 @@ using namespace soldier_yard;
 
 std::uint32_t gTicks = 1000;
 std::uint32_t Ticks() { return gTicks; }
-
-std::uint32_t LiveHeapBlocks() {
-    KQXMemTracker* tracker = KQXMemTracker::Instance();
-    std::uint32_t blocks = tracker ? tracker->GetNumUntracked() : 0;
-    for (std::int32_t type = 0; tracker && type < kNumMemoryTypes; ++type) blocks += tracker->GetNumAllocations(type);
-    return blocks;
-}
 
 // A clock on a tick of 16 ms, a bus, the yard with its soldiers AI-controlled, and one frame
 // run per iteration; the heap blocks a frame leaves are counted.

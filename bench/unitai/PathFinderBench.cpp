@@ -15,19 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchHeap.h"
 #include "core/math/KQFastMath.h"
-#include "core/memory/KQXMemTracker.h"
 #include "unitai/PathFinder.h"
 #include "world/navmesh/NavigationMesh.h"
 
 namespace {
-
-std::uint32_t HeapBlocks() {
-    KQXMemTracker* tracker = KQXMemTracker::Instance();
-    std::uint32_t blocks = tracker ? tracker->GetNumUntracked() : 0;
-    for (std::int32_t type = 0; tracker && type < kNumMemoryTypes; ++type) blocks += tracker->GetNumAllocations(type);
-    return blocks;
-}
 
 struct Mesh {
     NavigationMesh mesh;
@@ -135,13 +128,13 @@ void Ours(benchmark::State& state, const Mesh& mesh) {
     PathFinder finder;
     finder.AllocateBuffers(&mesh.mesh);
     std::size_t i = 0, found = 0;
-    const std::uint32_t before = HeapBlocks();
+    const std::uint32_t before = LiveHeapBlocks();
     for (auto _ : state) {
         const auto& [a, b] = mesh.pairs[i++ % mesh.pairs.size()];
         found += finder.FindPath(a, b, 0.7f, nullptr, nullptr, 0, false);
         benchmark::DoNotOptimize(finder.GetPathCost());
     }
-    state.counters["heap blocks"] = static_cast<double>(HeapBlocks() - before);
+    state.counters["heap blocks"] = static_cast<double>(LiveHeapBlocks() - before);
     state.counters["found"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
 

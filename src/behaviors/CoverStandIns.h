@@ -13,6 +13,8 @@
 #include "human/soldier/SimHuman.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "unitai/HumanAI.h"
+#include "world/cover/CoverPointMgr.h"
+#include "world/scene/SimScene.h"
 
 namespace cover_behaviors {
 
@@ -20,6 +22,15 @@ inline HumanAI* HumanOf(AI* ai) { return ai && ai->IsHumanAI() ? dynamic_cast<Hu
 inline FireTeamAI* FireTeamOf(AI* ai) { return ai && ai->IsFireTeamAI() ? dynamic_cast<FireTeamAI*>(ai) : nullptr; }
 
 inline float Now() { return KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f; }
+
+// The delay of a stance asked for on the way to cover: at once.
+inline constexpr float kStanceDelay = -0.01f;
+
+// The map's cover points; none before a map is loaded.
+inline CoverPointMgr* Covers() {
+    const SimScene* scene = SimScene::Get();
+    return scene ? scene->GetCoverPointMgr() : nullptr;
+}
 
 inline float DistanceSquaredXY(const KQVector3& a, const KQVector3& b) {
     const float dx = a.x - b.x;

@@ -14,17 +14,6 @@
 
 using namespace cover_behaviors;
 
-namespace {
-
-constexpr float kStanceDelay = -0.01f;
-
-CoverPointMgr* Covers() {
-    const SimScene* scene = SimScene::Get();
-    return scene ? scene->GetCoverPointMgr() : nullptr;
-}
-
-}  // namespace
-
 void RunForCoverBehavior::Reset() {
     mThreatLocation = KQVector3(0.0f, 0.0f, 0.0f);
     mCoverLocation = KQVector3(0.0f, 0.0f, 0.0f);

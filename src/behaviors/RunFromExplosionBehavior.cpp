@@ -14,17 +14,6 @@
 
 using namespace cover_behaviors;
 
-namespace {
-
-constexpr float kStanceDelay = -0.01f;
-
-CoverPointMgr* Covers() {
-    const SimScene* scene = SimScene::Get();
-    return scene ? scene->GetCoverPointMgr() : nullptr;
-}
-
-}  // namespace
-
 void RunFromExplosionBehavior::Reset() {
     mExplosionLocation = KQVector3(0.0f, 0.0f, 0.0f);
     mReturnLocation = KQVector3(0.0f, 0.0f, 0.0f);

@@ -1,5 +1,7 @@
 #include "hud/VokDisplayMgr.h"
 
+#include <cstring>
+
 #include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/startup/VokHostOptions.h"
@@ -11,6 +13,7 @@
 #include "render/KQPerfLabelRegistry.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
+#include "render/font/KQFontMgr.h"
 #include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Scene.h"
 #include "scene/portal/SceneCamera.h"
@@ -139,7 +142,10 @@ void VokDisplayMgr::Update() {
     KQManager::Update();
     UpdateMixedRubble();
     KQRenderer* renderer = KQRenderer::Get();
-    if (!renderer || !renderer->IsInitialized()) return;
+    if (!renderer || !renderer->IsInitialized()) {
+        mDebugLineCount = 0;
+        return;
+    }
     renderer->SetShowStatistics(mShowFrameCounter);
     {
         KQPixEvent event("VokUIMgr::BeginScene");
@@ -175,7 +181,24 @@ void VokDisplayMgr::Update() {
         mCurrentCamera = nullptr;
     }
     if (views) views->AfterViewsDrawn();
+    DrawDebugText(*renderer);
     renderer->Present();
+}
+
+void VokDisplayMgr::ShowDebugText(const char* text) {
+    if (!text || mDebugLineCount >= kMaxDebugLines) return;
+    char* line = mDebugLines[mDebugLineCount++];
+    std::strncpy(line, text, kDebugLineLength - 1);
+    line[kDebugLineLength - 1] = '\0';
+}
+
+void VokDisplayMgr::DrawDebugText(KQRenderer& renderer) {
+    if (mDebugLineCount == 0) return;
+    // Down the left of the screen, 20 pixels a line, in white.
+    for (std::uint32_t i = 0; i < mDebugLineCount; ++i)
+        renderer.DrawText(50, 30 + 20 * static_cast<std::int32_t>(i), 0xFFFFFFFFu, mDebugLines[i], 1.0f);
+    if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Flush();
+    mDebugLineCount = 0;
 }
 
 void VokDisplayMgr::Shutdown() {

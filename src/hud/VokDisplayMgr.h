@@ -15,6 +15,7 @@
 #include "render/texture/KQTextureSurface.h"
 
 class KQCamera;
+class KQRenderer;
 
 class KQGameMessage;
 
@@ -62,6 +63,12 @@ public:
     // The renderer's flags: always 8, 0x10 with the "+stencil" launch option.
     static std::uint32_t RendererFlags(bool stencil) { return 8u | (stencil ? 0x10u : 0u); }
 
+    // A line of debug text (the soldiers' and vehicles' debug displays): kept for the frame
+    // being made and drawn at its end, each line below the frame's earlier ones; lines past
+    // the screen's room are dropped.
+    void ShowDebugText(const char* text) override;
+    std::uint32_t GetDebugLineCount() const { return mDebugLineCount; }
+
     // The frame counter and statistics ("ShowFrameCounter", "HideFrameCounter").
     void SetShowFrameCounter(bool show) { mShowFrameCounter = show; }
     bool GetShowFrameCounter() const { return mShowFrameCounter; }
@@ -99,6 +106,12 @@ private:
     std::uint32_t mDisplayArgument;
     KQCamera* mCurrentCamera = nullptr;
     bool mShowFrameCounter = false;
+    // This frame's debug text, drawn and cleared by Update.
+    static constexpr std::uint32_t kMaxDebugLines = 22;
+    static constexpr std::uint32_t kDebugLineLength = 128;
+    char mDebugLines[kMaxDebugLines][kDebugLineLength] = {};
+    std::uint32_t mDebugLineCount = 0;
+    void DrawDebugText(KQRenderer& renderer);
     bool mOwnsPortalRenderer = false;
     bool mHandlersRegistered = false;
     ICommandMapView* mCommandMapView = nullptr;

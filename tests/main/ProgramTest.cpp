@@ -453,7 +453,8 @@ TEST(Program, AFileThatCannotBeWrittenIsRefusedAtTheStart) {
 }
 
 // The statistics text over the sample scene: its lines in red (no rate measured yet) at
-// (50, 50), and the memory lines beside them, in the screenshot.
+// (50, 50), the fifth (the engine's and the rasteriser's time) below them, and the memory
+// lines beside them, in the screenshot.
 TEST(Program, TheStatisticsTextIsInThePicture) {
     ProgramRun run("stats");
     run.UseSourceData();
@@ -476,7 +477,8 @@ TEST(Program, TheStatisticsTextIsInThePicture) {
         }
         return n;
     };
-    EXPECT_GT(count(48, 46, 250, 100, true), 150) << "the four statistics lines";
+    EXPECT_GT(count(48, 46, 250, 96, true), 150) << "the four statistics lines";
+    EXPECT_GT(count(48, 96, 250, 112, true), 30) << "the engine's and the rasteriser's time";
     EXPECT_GT(count(368, 46, 520, 64, false), 60) << "the current memory line";
     EXPECT_EQ(count(0, 200, 640, 480, true) + count(0, 200, 640, 480, false), 0) << "none below the text";
 }

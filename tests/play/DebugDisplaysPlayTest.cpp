@@ -39,6 +39,18 @@ struct Picture {
         }
         return count;
     }
+    // The near-white pixels (every channel at least 200: a glyph's edges are blended) inside
+    // the box [x0, x1) x [y0, y1).
+    std::uint32_t CountWhiteIn(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
+        std::uint32_t count = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y) {
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                if (p[0] >= 200 && p[1] >= 200 && p[2] >= 200) ++count;
+            }
+        }
+        return count;
+    }
 };
 
 class DisplaysRun {
@@ -101,6 +113,25 @@ TEST(PlayDebugDisplays, AThrownGrenadeShowsItsOutline) {
     ASSERT_GT(run.Shot().width, 0u) << "the frame's picture";
     EXPECT_GT(run.Shot().CountBelowMiddle(kRed), 10u) << "the grenade's outline";
     EXPECT_EQ(run.Shot().CountBelowMiddle(kWhite), 0u) << "no cylinders without their switch";
+}
+
+// The console's "coordinates" writes the player's place and look as a line of debug text each
+// frame: white, from (50, 30) at the top left of the picture, where the night sky above the
+// yard has nothing near white of that many pixels (the run without the switch shows it).
+TEST(PlayDebugDisplays, TheCoordinatesShowAsDebugTextAtTheTopLeft) {
+    std::uint32_t white[2] = {0, 0};
+    for (int on = 0; on < 2; ++on) {
+        DisplaysRun run(on ? "coordinates" : "no-coordinates");
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        const int status = run.Play("m01_kill.txt", 140, 120, on ? std::vector<std::string>{"coordinates"}
+                                                                  : std::vector<std::string>{});
+        if (NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+        ASSERT_EQ(status, 0) << run.Program().StandardError();
+        ASSERT_GT(run.Shot().width, 0u) << "the frame's picture";
+        white[on] = run.Shot().CountWhiteIn(48, 28, 320, 46);
+    }
+    EXPECT_LT(white[0], 20u) << "the sky alone";
+    EXPECT_GT(white[1], white[0] + 60u) << "the line of text";
 }
 
 // A display's switch, turned on once the mission runs, and its flat colour in the picture:
