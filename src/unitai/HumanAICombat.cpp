@@ -6,9 +6,7 @@
 #include "ai/FireTeamAI.h"
 #include "ai/KQScript.h"
 #include "ai/VokAIMgr.h"
-#include "core/console/KQConsole.h"
 #include "core/debug/KQAssertText.h"
-#include "core/debug/KQDebugger.h"
 #include "core/math/KQRandom.h"
 #include "data/campaign/CampaignStateFile.h"
 #include "data/equipment/GunFile.h"
@@ -27,18 +25,7 @@
 #include "unitai/HumanAIText.h"
 #include "unitai/IFiringBehaviors.h"
 
-// While off, the computer's soldiers list their threats and are suppressed but open no fire
-// of their own: the sample mission's programs of the other parts of the AI still check it
-// without a fight. The console's "aifire" turns it on and off.
-bool gAIFireEnabled = false;
-
 namespace {
-
-void AIFireCommand(KQConsoleVariable*, std::int32_t, char**) {
-    gAIFireEnabled = !gAIFireEnabled;
-    KQChannelLine(0, gAIFireEnabled ? "AI fire is now ON" : "AI fire is now OFF");
-}
-KQConsoleFunction gAIFireFunction("aifire", AIFireCommand, 0, false);
 
 constexpr std::uint32_t kNoID = 0xFFFFFFFFu;
 constexpr float kQuarterPi = 0.78539816f;
@@ -177,7 +164,7 @@ bool HumanAICombat::PreferSuppression() {
 
 void HumanAICombat::Update(VokSimController* nextThreat) {
     mNextThreat = nextThreat;
-    if (!mHumanAI || !mNextThreat || !gAIFireEnabled) return;
+    if (!mHumanAI || !mNextThreat) return;
     KQASSERT_TEXT(!mNextThreat->IsOutOfAction(), "!mNextThreat->IsOutOfAction()");
     SimHuman* body = mHumanAI->GetSimHuman();
     FireTeamAI* team = mHumanAI->GetFireTeam();
