@@ -52,23 +52,13 @@ LastShot gLastShot;
 
 std::uint32_t IDOf(const VokSimController* c) { return c ? c->GetGameObjectID() : kNoID; }
 
-// A bone of the soldier in the world, at the bone's usual height between his feet and his
-// eyes. The bodies' own bone positions do not follow the soldier's place and stance yet (a
-// standing soldier's head comes out below his knees, a metre and more aside), and a shot
-// aimed at them would strike the ground beside him.
+// A bone of the soldier in the world: the body's hit-location word of the bone, with no
+// offset from it.
 KQVector3 BonePoint(const VokSimController& soldier, std::uint32_t bone) {
-    const KQVector3 feet = soldier.GetWorldPosition();
-    float height = 0.7f;
-    switch (bone) {
-        case kHeadBone: height = 0.97f; break;
-        case kFirstArmBone:
-        case kSecondArmBone: height = 0.78f; break;
-        case kFirstLegBone:
-        case kSecondLegBone: height = 0.3f; break;
-        case kFootBone: height = 0.05f; break;
-        default: break;
-    }
-    return feet + (soldier.GetViewPosition() - feet) * height;
+    std::uint32_t word = 0;
+    SimHuman::SetBoneIndex(bone, word);
+    SimHuman::PackBoneOffset(KQVector3(0.0f, 0.0f, 0.0f), word);
+    return soldier.GetBonePosition(word);
 }
 
 float AngleBetween(const KQVector3& a, const KQVector3& b) {
@@ -395,7 +385,7 @@ KQVector3 HumanAICombat::ChooseHitPoint() {
         case kSecondArm: return BonePoint(*mThreat, kSecondArmBone);
         case kFirstLeg: return BonePoint(*mThreat, kFirstLegBone);
         case kSecondLeg: return BonePoint(*mThreat, kSecondLegBone);
-        // The soldier's chest, not his placed position: that stays where he was put.
+        // The chest: the body point others aim at.
         default: return BonePoint(*mThreat, kChestBone);
     }
 }
