@@ -336,6 +336,7 @@ TEST_F(HumanAITest, TheVehicleLane) {
         EXPECT_EQ(ai.GetDesiredState()->IsMovingForward(), c.steps);
         if (c.steps) {
             EXPECT_NEAR(ai.GetDesiredState()->GetLookDirection().y, 1.0f, 1e-5f) << "away from the line";
+            EXPECT_NEAR(ai.GetDesiredState()->GetLookHorizAngle(), 1.5707964f, 1e-5f) << "the angle the turn is sent by";
         } else {
             EXPECT_EQ(ai.GetDesiredState()->GetLookDirection().y, before.y);
         }
