@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/gfx/PngFile.h"
+#include "play/DebugLinkReader.h"
 #include "play/PlayRun.h"
-#include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
 #include "support/RemoteConsoleLink.h"
 #include "support/TestEnvironment.h"
@@ -25,44 +25,8 @@
 namespace {
 
 using tavrin::test::Json;
-using Record = tavrin::test::DruvoCapture;
 
 constexpr const char* kMission = "sp_vehicle_heli_landing";
-
-// What the tool hears from the game: the text lines, and the game time of the last record.
-struct Heard {
-    std::vector<std::string> texts;
-    float time = -1.0f;
-
-    // Reads one line; true when it was the console's answer ("200- ...").
-    bool Read(tavrin::test::LoopbackTool& tool, int timeoutMs) {
-        const std::string line = tool.ReadLine(timeoutMs);
-        if (line.rfind("200-", 0) == 0) return true;
-        if (line.rfind("XKVV!", 0) != 0) return false;
-        const std::vector<std::uint8_t> record = Record::Unescape(line);
-        time = Record::Float(record, 0);
-        if (Record::U32(record, 4) == 5 && record.size() > 12)
-            texts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
-                               strnlen(reinterpret_cast<const char*>(record.data() + 12), 127));
-        return false;
-    }
-    // Runs a console line; the game time of the first record heard after its answer (the
-    // frame it ran in, within a frame or so).
-    float Run(tavrin::test::LoopbackTool& tool, const std::string& line) {
-        tool.SendRaw("KQCMD!" + line + "\n");
-        const auto start = std::chrono::steady_clock::now();
-        while (!Read(tool, 200) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
-        }
-        const float before = time;
-        while (time == before && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) Read(tool, 200);
-        return time;
-    }
-    // Reads on for the wall-clock seconds (records the tool leaves unread pile up in the game).
-    void For(tavrin::test::LoopbackTool& tool, double seconds) {
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) Read(tool, 100);
-    }
-};
 
 float Distance(const Json& line, float x, float y, float z) {
     return std::hypot(line["pos"][0].get<float>() - x, line["pos"][1].get<float>() - y, line["pos"][2].get<float>() - z);
@@ -91,20 +55,20 @@ TEST(PlayHelicopterConsole, HeliPauseHoldsTheGunshipAndItsHitMakesTheSoldiersNea
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
     ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
 
-    Heard heard;
+    tavrin::test::DebugLinkReader heard(tool);
     // Held on the east bank before its rotors are up to speed; a while later, in the air in
     // front of the player, 1.05 m up, where his shots strike it.
-    const float paused = heard.Run(tool, "heliPause 1");
-    heard.For(tool, 2.0);
-    const float warped = heard.Run(tool, "heliWarp 10 5 1.05");
+    const float paused = heard.Run("heliPause 1");
+    heard.For(2.0);
+    const float warped = heard.Run("heliWarp 10 5 1.05");
     bool hit = false;
     for (int i = 0; i < 300 && !hit; ++i) {
-        heard.For(tool, 0.2);
+        heard.For(0.2);
         hit = run.Program().Log().find("Air vehicle hit with kill energy") != std::string::npos;
     }
-    heard.For(tool, 1.0);
-    heard.Run(tool, "report");
-    heard.For(tool, 1.0);
+    heard.For(1.0);
+    heard.Run("report");
+    heard.For(1.0);
     const std::string log = run.Program().Log();
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
@@ -139,7 +103,7 @@ TEST(PlayHelicopterConsole, HeliPauseHoldsTheGunshipAndItsHitMakesTheSoldiersNea
         EXPECT_EQ(stack.empty() ? "" : stack.back(), "RideBehavior") << rider << " still rides under them";
     }
     // Seated, they ask for no stance: their bodies keep the seats' postures.
-    for (const std::string& text : heard.texts)
+    for (const std::string& text : heard.Texts())
         EXPECT_TRUE(text.rfind("Rider ", 0) != 0 || text.find(": Requesting ") == std::string::npos) << text;
 }
 
