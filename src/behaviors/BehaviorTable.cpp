@@ -79,6 +79,7 @@ constexpr BehaviorClass kRows[kNumBehaviorClasses] = {
 void BehaviorTable::Install() {
     BehaviorClassTable::Install(kRows, kNumBehaviorClasses);
     BehaviorMaker::Install();
+    FiringBehaviorMaker::Install();
 }
 
 const BehaviorClass* BehaviorTable::GetRows() { return kRows; }

@@ -3,18 +3,16 @@
 // each is its class, type, stream class id and pool.
 #pragma once
 
+#include "behaviors/FiringBehaviors.h"
 #include "behaviors/MoveBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
 #include "behaviors/RunForCoverBehavior.h"
 #include "behaviors/RunFromExplosionBehavior.h"
 
-VOK_PLAIN_BEHAVIOR(EngageThreatBehavior, kEngageThreatBehaviorType, 81, 8);
-VOK_PLAIN_BEHAVIOR(SuppressBehavior, kSuppressBehaviorType, 115, 2);
 VOK_PLAIN_BEHAVIOR(HumanDestroyTargetBehavior, kHumanDestroyTargetBehaviorType, 136, 1);
 VOK_PLAIN_BEHAVIOR(PlaceDemoChargeBehavior, kPlaceDemoChargeBehaviorType, 120, 1);
 VOK_PLAIN_BEHAVIOR(FragLocationBehavior, kFragLocationBehaviorType, 117, 1);
-VOK_PLAIN_BEHAVIOR(AttackVehicleBehavior, kAttackVehicleBehaviorType, 202, 2);
 VOK_PLAIN_BEHAVIOR(AcquireLOSBehavior, kAcquireLOSBehaviorType, 205, 2);
 VOK_PLAIN_BEHAVIOR(LazeTargetBehavior, kLazeTargetBehaviorType, 204, 2);
 VOK_PLAIN_BEHAVIOR(ManStationaryGunBehavior, kManStationaryGunBehaviorType, 208, 2);

@@ -24,6 +24,7 @@
 #include "sim/objects/IInventoryItem.h"
 #include "state/IVokDataMgr.h"
 #include "state/VokConstants.h"
+#include "unitai/HumanAIServices.h"
 #include "unitai/HumanAIText.h"
 #include "unitai/PathFinder.h"
 #include "unitai/TerrainAnalysis.h"
@@ -111,6 +112,7 @@ bool IsProneRestricted() {
 void HumanAIFactory::Install() {
     static HumanAIFactory factory;
     IHumanAIFactory::Set(&factory);
+    HumanAIServices::Install();
     TerrainAnalysis::Install();
 }
 
@@ -128,6 +130,7 @@ HumanAI::HumanAI(std::uint32_t gameObjectID)
     : mControllerID(gameObjectID),
       mDesiredState(new SimHumanState()),
       mAwareness(*this),
+      mCombat(this),
       mTurnVelocity(AIParam(AIParams::aipLazyTurnVelocity)),
       mBehaviorName(kEmptyName) {
     for (std::int32_t& id : mThreatStatusIDs) id = -1;

@@ -15,6 +15,7 @@
 #include "unitai/HumanAIMoves.h"
 
 class CoverPoint;
+class ISimGun;
 class SimHuman;
 class SimHumanState;
 struct BattleStation;
@@ -234,8 +235,6 @@ public:
     // --- What the walking behaviours ask of the soldier (HumanAIMoves.cpp)
     void SetGoal(const KQVector3& point) { mMoves.mGoal = point; }
     const KQVector3& GetGoal() const { return mMoves.mGoal; }
-    void SetFocusPaused(bool on) override { mFocusPaused = on; }
-    bool IsFocusPaused() const { return mFocusPaused; }
     void SetCoveringArea() { mMoves.mCoveringArea = true; }
     void ClearCoveringArea() { mMoves.mCoveringArea = false; }
     bool IsCoveringArea() const { return mMoves.mCoveringArea; }
@@ -251,12 +250,60 @@ public:
     // --- Places of the frame that the soldier's fighting and cover fill; nothing yet.
     void UpdateCoverUse() {}
     void UpdateSquadJoin() {}
-    void UpdateSuppression() {}
-    void UpdateThreatStatus() {}
     void CheckSafeWeapon() {}
     void UpdateLook() {}
     void UpdateThreatIndicator() {}
     void LookAtPoint(const KQVector3& point, bool smooth);
+
+    // --- Fighting (HumanAISuppression.cpp): suppression, threat status, weapon queries
+    // Suppression events: shot at, shots heard, hit, friends fallen, all clear, armour.
+    void OnUnderFire();
+    void OnIndirectFire();
+    void OnHit(bool byTeammate);
+    void OnKilled(bool byTeammate, std::int32_t killerID);
+    void OnFriendDeath(std::int32_t count);
+    void OnAllClear();
+    void OnArmorNoRockets();
+    void AddAllClearSuppression() override { OnAllClear(); }
+    void AddFriendDeathSuppression(std::int32_t count) override { OnFriendDeath(count); }
+    float GetSuppression() const { return mSuppression; }
+    void SetSuppression(float value) { mSuppression = value; }
+    std::uint32_t GetSuppressionEvents() const { return mSuppressionEvents; }
+    // Bleeds the value off over the frame and sends a changed level (step 12).
+    void UpdateSuppression();
+    // The threat-status record and the combat part's threat of this frame (step 19).
+    void UpdateThreatStatus();
+    // The engaged threat within its detection decay (false for none).
+    bool GetRecentEngagedThreat(std::uint32_t& id) const;
+    // The gun the body mans (null for none).
+    ISimGun* GetMannedGun() const;
+    bool HasUsableFirearm() const;
+    // Clear for suppressive fire from the selected firearm's muzzle toward the point.
+    bool IsLineOfFireClear(const KQVector3& point) const;
+    // The launch direction of a thrown item or launcher grenade toward the point.
+    KQVector3 AimLauncher(const KQVector3& target) const;
+    // A round of the body's weapon: its direction and whether it is meant to hit.
+    bool GetShotTarget(const KQVector3& muzzle, const KQVector3& facing, KQVector3& out) {
+        return mCombat.GetShotTarget(muzzle, facing, out);
+    }
+    void FillShotReport(HumanAIShotReport& report) const { mCombat.FillShotReport(report); }
+    void SetFocusPaused(bool on) override { mFocusPaused = on; }
+    bool IsFocusPaused() const { return mFocusPaused; }
+    void GlanceAt(const KQVector3& point, bool urgent, bool pause) override;
+
+    // --- Looking (HumanAILooking.cpp)
+    // A glance at the point (quick: a fast turn; may turn: the body may turn for it); false
+    // when checking around is not possible now or the last glance was too recent.
+    bool GlanceAtPoint(const KQVector3& point, bool quick, bool mayTurn);
+    // Looks that way; a direction outside the timed look's angle is refused when asked.
+    bool GlanceToward(const KQVector3& direction, bool hold, bool respectLookAngle);
+    // The body may look around: AI driven, no gun, no requested motion, no riding stance,
+    // a behaviour that allows it and a fire team not advancing at all costs.
+    bool CanCheckSix() const;
+    bool DoesGlanceNeedTurn() const { return mGlanceNeedsTurn; }
+    float GetLastGlanceTime() const { return mLastGlanceTime; }
+    // One line about this soldier to the debugging tool: the name, then the text.
+    void Say(const char* text) const;
 
     // The steps of the frame as they run, for the order's tests: each step's number is
     // appended while a sink is set.

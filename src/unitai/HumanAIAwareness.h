@@ -1,5 +1,7 @@
-// HumanAIAwareness: how a soldier's AI takes what its awareness image holds: an enemy seen or
-// heard near enough, an armed vehicle, a gunshot or explosion, a fallen friend raise its alert level.
+// HumanAIAwareness: how a soldier's AI takes what its awareness image holds: the enemies seen
+// or heard near enough become its threat list (six at most, the most important first), and
+// sightings, gunshots, explosions, voices and fallen friends become reactions of the soldier
+// and its fire team.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +13,39 @@ class HumanAI;
 class VokSimController;
 class VokStreamReader;
 
+// One enemy of the threat list: the soldier, the owner's entry about him (looked up again by
+// the threat's id when null) and his importance.
+struct HumanAIThreat {
+    VokSimController* mThreat = nullptr;
+    AwarenessEntry* mAwareness = nullptr;
+    float mImportance = 0.0f;
+};
+
 class HumanAIAwareness {
 public:
+    static constexpr std::uint32_t kThreatListSize = 6;
+
     explicit HumanAIAwareness(HumanAI& owner) : mOwner(owner) {}
 
-    // Respawn: the reaction delay is drawn again.
+    // Respawn: an empty list, the reaction delay drawn again, no priorities.
     void Reset();
     // Once per AI frame, at game time now, over the body's image in the manager.
     void Update(AwarenessMgr& awareness, float now);
+
+    // The threat at that place of the list; null past the count or when the owner's entry
+    // about it is gone.
+    const HumanAIThreat* GetThreat(std::uint32_t index);
+    std::uint32_t GetThreatCount() const { return mThreatCount; }
+    void ClearThreatList();
+    // The owner's entry about the object exists at a level that counts (not 0 or 2).
+    bool IsAwareOf(const VokSimController& object) const;
+    // That entry is a sighting.
+    bool CanSee(const VokSimController& object) const;
+    // The score the list is ordered by, from the tuning values (see the .cpp).
+    float GetThreatImportance(const AwarenessEntry& entry, const VokSimController& threat) const;
+    // Puts the threat into the list by its importance (a tie keeps the older in front); the
+    // sixth falls off, and one not above any of six full slots is not taken.
+    void AddThreat(VokSimController& threat, AwarenessEntry& entry);
 
     // How old an entry must be before the soldier reacts; below 0 until first drawn.
     float GetReactionDelay() const { return mReactionDelay; }
@@ -47,15 +74,20 @@ public:
 private:
     // Draws the delay again when the alert level changed since the last draw.
     void UpdateReactionDelay(std::int32_t alert);
-    // The contacts of the all list; true when one was reacted to.
-    bool React(AwarenessMgr& awareness, float now, std::int32_t alert);
-    void ReactToSoldier(AwarenessEntry& entry, const VokSimController& target, std::int32_t alert, bool& reacted);
+    void React(AwarenessMgr& awareness, float now, std::int32_t alert);
+    void ReactToSoldier(AwarenessEntry& entry, VokSimController& target, std::int32_t alert, bool& reacted,
+                        bool& heardAsSeen, AwarenessEntry*& nearestHeard, float& nearestHeard2);
     std::int32_t CheckDeadFriends(AwarenessMgr& awareness) const;
     // The first unheeded gunshot, bullet pass, explosion or claymore of the sound list.
     void CheckUnheededEvent(AwarenessMgr& awareness, float now, std::int32_t alert);
+    // A player-squad soldier answers the first voice of the other side.
+    void CheckUnheededVoice(AwarenessMgr& awareness, float now);
     bool IsOldEnough(const AwarenessEntry& entry, float now) const;
+    AwarenessEntry* FindEntry(const VokSimController& object) const;
 
     HumanAI& mOwner;
+    std::uint32_t mThreatCount = 0;
+    HumanAIThreat mThreatList[kThreatListSize];
     bool mSeen = false;
     float mReactionDelay = -1.0f;
     std::int32_t mAlertUsed = -1;

@@ -255,7 +255,8 @@ TEST_F(BehaviorStackTest, EveryClassAnswersItsQueriesAndRunsForItsKindsUntilBuil
             else if (kind == Kind::kVehicle) b->ExecuteVehicle(&ai, completed, add);
             else b->ExecuteFireTeam(&ai, completed, add);
             // Built with nothing to do, these finish at once.
-            if (row->mType == kTeamStateChangeType || row->mType == kDelayBehaviorType || row->mType == kTeamPathBehaviorType)
+            if (row->mType == kTeamStateChangeType || row->mType == kDelayBehaviorType || row->mType == kTeamPathBehaviorType ||
+                row->mType == kAttackVehicleBehaviorType)
                 continue;
             // The vehicle's one-frame steps finish on a vehicle level that is no vehicle AI.
             const bool vehicleStep = row->mType == kVehicleStateChangeType || row->mType == kHelicopterLandBehaviorType ||

@@ -48,6 +48,16 @@ public:
         return mTool->Connected() && ConnectTool(*mTool) == "200- Connected.";
     }
     std::string Send(const std::string& line) { return SendConsoleLine(*mTool, line); }
+    // Sends the line once the mission has loaded (its load starts the AI afresh), without
+    // waiting for an answer: for "toggleAI" and "god", which the tests send first.
+    void SendAfterLoad(const std::string& line) {
+        for (int i = 0; i < 24000 && mRun.Log().find("HandleLoadMission: end") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            mTool->SendRaw("KQCMD!" + line + "\n");
+            if (mTool->ReadLine(20) != "400- Cannot execute - previous command still pending") break;
+        }
+    }
     // The console's next line (empty after the time-out), for answers of more than one line.
     std::string ReadLine(int timeoutMs) { return mTool->ReadLine(timeoutMs); }
 

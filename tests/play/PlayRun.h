@@ -55,6 +55,15 @@ public:
         return status;
     }
 
+    // Plays as Play does with the console lines run as the mission's load completes, before
+    // its first frame. The program tests of the player's own actions give "toggleAI" where
+    // the sides' fighting would change what they check.
+    int PlayWithLoadLines(const std::string& mission, int frames, const std::string& script,
+                          const std::vector<std::string>& lines, const std::vector<std::string>& extra = {}) {
+        mRun.UseSourceDataWithLoadLines(lines);
+        return Play(mission, frames, script, extra);
+    }
+
     const std::string& TraceText() const { return mText; }
     const std::vector<Json>& Lines() const { return mLines; }
     bool TraceIsValid() const { return mValid; }

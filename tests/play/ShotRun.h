@@ -97,6 +97,8 @@ public:
     explicit ShotRun(const std::string& name) : mRun("screenfx-" + name) { mRun.UseSourceData(); }
     bool HasSourceData() const { return mRun.HasSourceData(); }
     const ProgramRun& Program() const { return mRun; }
+    // The AI off from the mission's first frame: "toggleAI" run as its load completes.
+    void TurnAIOffAtLoad() { mRun.UseSourceDataWithLoadLines({"toggleAI"}); }
 
     // The pad script of data/input/ without the lines that press or release `button`, as a
     // file of this run.
@@ -187,10 +189,13 @@ struct Pair {
 };
 
 // Plays both runs of the pair to the frame: `with` on the pad script, `without` on the same
-// script without the lines that press or release the trigger's button.
+// script without the lines that press or release the trigger's button; the AI is off in
+// both, so that only the player's own shots make what they compare.
 #define PLAY_PAIR_OR_SKIP(runs, script, button, frames, frame)                                            \
     do {                                                                                                   \
         if (!(runs).with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";                 \
+        (runs).with.TurnAIOffAtLoad();                                                                     \
+        (runs).without.TurnAIOffAtLoad();                                                                  \
         int pairStatus = (runs).with.Play(script, frames, frame);                                          \
         SHOT_OR_SKIP((runs).with, pairStatus);                                                             \
         pairStatus = (runs).without.Play((runs).without.WithoutButton(script, button), frames, frame);     \

@@ -199,11 +199,10 @@ TEST_F(HumanAIAwarenessTest, AHeardEnemyCountsAsSeenWithinTheRangeOfTheLevel) {
     EXPECT_TRUE(AIOf(alert)->GetAwareness().SawEnemy());
 }
 
-TEST_F(HumanAIAwarenessTest, AGunshotWakesABoredSoldierAndAFallenFriendAlarmsHim) {
+TEST_F(HumanAIAwarenessTest, AGunshotNearABoredSoldierIsFireAtHimAfterHisDelay) {
     AwareSoldier* sentry = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f), 1, kEast);
-    AwareSoldier* mate = Soldier(2, KQVector3(3.0f, 1.0f, 0.0f), 1, kEast);
     AwareSoldier* shooter = Soldier(3, KQVector3(14.0f, 0.0f, 0.0f), 2, kWest);
-    ASSERT_TRUE(sentry && mate && shooter);
+    ASSERT_TRUE(sentry && shooter);
     shooter->mAI = false;
     sentry->SetAlertLevel(1);
     Think(0.5f);
@@ -211,12 +210,22 @@ TEST_F(HumanAIAwarenessTest, AGunshotWakesABoredSoldierAndAFallenFriendAlarmsHim
     Think(0.5f);
     EXPECT_EQ(sentry->GetAlertLevel(), 1) << "a bored soldier reacts after 0.75 s at least";
     Think(1.0f);
-    EXPECT_EQ(sentry->GetAlertLevel(), 2) << "the shot woke him; a shot alone does not make it combat";
+    EXPECT_EQ(sentry->GetAlertLevel(), 3) << "a shot within 20 m of him is fire at him: his team goes to combat";
+    EXPECT_GT(AIOf(sentry)->GetSuppression(), 0.0f);
+}
 
+TEST_F(HumanAIAwarenessTest, AFallenFriendWithinFiveMetresAlarmsHim) {
+    AwareSoldier* sentry = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f), 1, kEast);
+    AwareSoldier* mate = Soldier(2, KQVector3(3.0f, 1.0f, 0.0f), 1, kEast);
+    ASSERT_TRUE(sentry && mate);
+    sentry->SetAlertLevel(1);
+    Think(1.0f);
+    EXPECT_EQ(sentry->GetAlertLevel(), 1);
     // The team-mate pass looks at one soldier's fallen friends a second.
     mate->mDead = true;
     Think(4.0f);
     EXPECT_EQ(sentry->GetAlertLevel(), 3) << "a friend fallen within 5 m";
+    EXPECT_GT(AIOf(sentry)->GetSuppression(), 0.0f) << "the loss weighs on him";
 }
 
 }  // namespace

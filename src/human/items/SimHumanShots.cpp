@@ -22,6 +22,7 @@
 #include "render/KQRenderer.h"
 #include "scene/node/KQCharacterNode.h"
 #include "scene/node/KQNode.h"
+#include "sim/objects/IHumanAIShots.h"
 #include "sim/objects/IInventoryItem.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
@@ -87,16 +88,24 @@ void SimHuman::FireRoundsOfFrame() {
     const std::int8_t slot = mCurrentState.GetSelectedItem();
     const std::uint32_t id = GetGameObjectID();
     const bool player = IsLocalPlayerControlled();
+    // A computer-controlled soldier's AI aims each round and says whether it is meant to hit.
+    IHumanAIShots* aimer = !player && IsAIControlled() ? IHumanAIShots::Get() : nullptr;
     for (std::uint16_t round = 0; round < mFrame.roundsThisFrame; ++round) {
         const KQVector3 muzzle = GetMuzzlePosition(slot);
         KQVector3 direction = GetLookDirection();
+        bool meantToHit = true;
         if (player) {
             KQVector3 spread(1.0f, 0.0f, 0.0f);
             mReticule.GetShotDirection(spread);
             direction = orientation.Rotate(spread);
+        } else if (aimer) {
+            KQVector3 aimed = direction;
+            bool hit = true;
+            if (aimer->GetShotDirection(static_cast<const VokSimController&>(*this), muzzle, GetLookDirection(), aimed, hit) && aimed.IsUnit()) {
+                direction = aimed;
+                meantToHit = hit;
+            }
         }
-        // Every shot of this soldier is meant to hit; its AI's aim is its look.
-        const bool meantToHit = true;
         KQSendMessage(kMsgID_Gunshot, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
             msg->AddPayload(static_cast<unsigned int>(id));
             msg->AddPayload(static_cast<char>(slot));

@@ -115,6 +115,12 @@ enum DruvoHitKind : std::uint8_t { kDruvoHit_World = 0, kDruvoHit_Object = 1, kD
 inline constexpr std::uint32_t kDruvoGunshotNameUnits = 16;
 DruvoRecord DruvoGunshotRecord(std::int32_t shooterID, std::uint32_t kind, float x, float y, float heading,
                                DruvoHitKind hit, std::int32_t targetID, const char16_t* targetName);
+// A computer-controlled shooter's AI fields of that record: 52 its firing mode's code, 56 the
+// id of the soldier it fired at (-1 none).
+inline void SetDruvoGunshotAIFields(DruvoRecord& record, std::int32_t modeCode, std::int32_t threatID) {
+    record.PutS32(52, modeCode);
+    record.PutS32(56, threatID);
+}
 
 // The "break" command's encoded AI ids (above 0xFFFE): company in bits 26-31, platoon in
 // 21-25, fire team in 16-20; the low 21 bits all ones name the platoon's own AI. Not the

@@ -18,6 +18,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "sim/constants/SimConstants.h"
+#include "sim/objects/IHumanAIShots.h"
 #include "sim/objects/ISimGun.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
@@ -414,10 +415,12 @@ void VokSimulationMgr::SendGunshotDebugEvent(const VokSimController& shooter, co
     // A mounted gun's shot is its gunner's.
     std::int32_t shooterID = static_cast<std::int32_t>(shooter.GetGameObjectID());
     std::uint32_t kind = kDruvoGunshot_Shooter;
+    const VokSimController* soldier = &shooter;
     if (const auto* gun = shooter.IsSimGun() ? dynamic_cast<const ISimGun*>(&shooter) : nullptr) {
         const VokSimController* gunner = gun->GetGunner();
         shooterID = gunner ? static_cast<std::int32_t>(gunner->GetGameObjectID()) : -1;
         kind = kDruvoGunshot_Gunner;
+        soldier = gunner;
     }
     float heading = 0.0f;
     if (std::fabs(direction.x) > 1e-6f) {
@@ -436,6 +439,10 @@ void VokSimulationMgr::SendGunshotDebugEvent(const VokSimController& shooter, co
     }
     DruvoRecord record = DruvoGunshotRecord(shooterID, kind, source.x, source.y, heading,
                                             static_cast<DruvoHitKind>(hitKind), targetID, name.CStr());
+    // A computer-controlled soldier's shot carries what his AI decided about it.
+    AIShotReport report;
+    IHumanAIShots* ai = soldier && soldier->IsAIControlled() ? IHumanAIShots::Get() : nullptr;
+    if (ai && ai->GetShotReport(*soldier, report)) SetDruvoGunshotAIFields(record, report.mModeCode, report.mThreatID);
     DruvoAccess::Get().SendNotification(record);
 }
 

@@ -1,0 +1,63 @@
+#include "unitai/HumanAIServices.h"
+
+#include "ai/VokAIMgr.h"
+#include "sim/objects/IVokSimController.h"
+#include "unitai/HumanAI.h"
+
+namespace {
+
+HumanAIServices gServices;
+
+// The id of the soldier a shooter stands for: a mounted gun's gunner answers for the gun.
+std::uint32_t SoldierIDOf(const IVokSimController& soldier) { return soldier.GetGameObjectID(); }
+
+}  // namespace
+
+void HumanAIServices::Install() {
+    IHumanAIShots::Set(&gServices);
+    ISoldierAIEvents::Set(&gServices);
+}
+
+HumanAI* HumanAIServices::Find(std::uint32_t soldierID) {
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    return mgr ? HumanAI::Of(mgr->GetHumanAIByID(soldierID)) : nullptr;
+}
+
+bool HumanAIServices::GetShotDirection(const IVokSimController& soldier, const KQVector3& muzzle, const KQVector3& facing,
+                                       KQVector3& out, bool& hit) {
+    HumanAI* ai = Find(SoldierIDOf(soldier));
+    if (!ai || !ai->GetFireTeam()) return false;
+    hit = ai->GetShotTarget(muzzle, facing, out);
+    return true;
+}
+
+bool HumanAIServices::GetShotReport(const IVokSimController& soldier, AIShotReport& report) {
+    const HumanAI* ai = Find(SoldierIDOf(soldier));
+    if (!ai) return false;
+    ai->FillShotReport(report);
+    return true;
+}
+
+bool HumanAIServices::HasHumanAI(std::uint32_t soldierID) const { return Find(soldierID) != nullptr; }
+
+bool HumanAIServices::IsScriptControlled(std::uint32_t soldierID) const {
+    const HumanAI* ai = Find(soldierID);
+    return ai && ai->IsScriptControlled();
+}
+
+void HumanAIServices::NotifyWounded(std::uint32_t soldierID, bool byTeammate) {
+    if (HumanAI* ai = Find(soldierID)) ai->OnHit(byTeammate);
+}
+
+void HumanAIServices::NotifyKilledEnemy(std::uint32_t killerID, std::uint32_t victimID) { (void)killerID, (void)victimID; }
+
+void HumanAIServices::NotifyDied(std::uint32_t soldierID, bool byTeammate, std::int32_t attackerID) {
+    if (HumanAI* ai = Find(soldierID)) ai->OnKilled(byTeammate, attackerID);
+}
+
+void HumanAIServices::SetRiding(std::uint32_t soldierID, bool riding) { (void)soldierID, (void)riding; }
+
+std::int32_t HumanAIServices::GetSuppressionLevel(std::uint32_t soldierID) const {
+    const HumanAI* ai = Find(soldierID);
+    return ai ? ai->GetSuppressionLevel() : 0;
+}

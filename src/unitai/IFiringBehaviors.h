@@ -1,0 +1,23 @@
+// IFiringBehaviors: the firing behaviours a soldier's combat part pushes on his stack (aimed
+// fire, suppressive fire, an attack on a vehicle), made by the behaviours' layer above.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/KQVector.h"
+#include "frame/manager/KQServiceSlot.h"
+
+class Behavior;
+class VokSimController;
+
+class IFiringBehaviors : public KQServiceSlot<IFiringBehaviors> {
+public:
+    virtual ~IFiringBehaviors() = default;
+
+    // Each answers a behaviour from its pool, owned by the stack it is pushed on; null
+    // while the pools are not built.
+    virtual Behavior* MakeEngageThreat(VokSimController* threat) = 0;
+    virtual Behavior* MakeSuppress(VokSimController* threat, float endTime) = 0;
+    virtual Behavior* MakeAttackVehicle(std::uint32_t vehicleID, const KQVector3& startPosition, std::int32_t stance,
+                                        bool canLeaveGun) = 0;
+};
