@@ -48,24 +48,25 @@ public:
     bool mChecksSix = true;
 };
 
-// Counts the firing behaviours asked for; each is a plain stationary one of the type the
-// real one has (3 engage, 4 suppress, 15 vehicle attack).
+// Counts the firing behaviours asked for; each is a plain one of the type the real one has
+// (3 engage, 4 suppress, 15 vehicle attack) and, like it, neither stationary nor firing on
+// the move: while it heads the stack no other is pushed.
 class CountingFiring : public IFiringBehaviors {
 public:
     CountingFiring() : mPrevious(IFiringBehaviors::Set(this)) {}
     ~CountingFiring() override { IFiringBehaviors::Set(mPrevious); }
     Behavior* MakeEngageThreat(VokSimController* threat) override {
         mEngaged.push_back(threat);
-        return new PlainBehavior(3, true, false);
+        return new PlainBehavior(3, false, false);
     }
     Behavior* MakeSuppress(VokSimController* threat, float endTime) override {
         mSuppressed.push_back(threat);
         mEndTimes.push_back(endTime);
-        return new PlainBehavior(4, true, false);
+        return new PlainBehavior(4, false, false);
     }
     Behavior* MakeAttackVehicle(std::uint32_t, const KQVector3&, std::int32_t, bool) override {
         ++mVehicleAttacks;
-        return new PlainBehavior(15, true, false);
+        return new PlainBehavior(15, false, false);
     }
     std::size_t Pushes() const { return mEngaged.size() + mSuppressed.size() + mVehicleAttacks; }
 

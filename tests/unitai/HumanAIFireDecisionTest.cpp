@@ -53,7 +53,7 @@ TEST_F(HumanAIFireDecisionTest, OnlyAnArmedSoldierOfAFiringTeamPushesFire) {
         simulation_test::TestController& enemy = Enemy(ai.GetLocation() + KQVector3(15.0f, 0.0f, 0.0f));
         c.prepare(ai, team_);
         for (int frame = 0; frame < 20; ++frame) ai.GetHumanAICombat().Update(&enemy);
-        EXPECT_EQ(firing_.Pushes(), c.pushes * 20);
+        EXPECT_EQ(firing_.Pushes(), c.pushes) << "one firing behaviour at a time";
         EXPECT_EQ(ai.GetHumanAICombat().GetNextThreat(), &enemy) << "the threat is kept all the same";
         if (c.pushes) {
             EXPECT_EQ(team_.GetAlertState(), 3) << "his team is in contact";
@@ -89,7 +89,11 @@ TEST_F(HumanAIFireDecisionTest, SuppressiveFireLastsTwoToFourSeconds) {
     HumanAI& ai = Armed(300, KQVector3(5.0f, 5.0f, 0.0f));
     simulation_test::TestController& enemy = Enemy(ai.GetLocation() + KQVector3(10.0f, 0.0f, 0.0f));
     gRandom.Seed(7);
-    for (int frame = 0; frame < 200; ++frame) ai.GetHumanAICombat().Update(&enemy);
+    for (int frame = 0; frame < 200; ++frame) {
+        ai.GetHumanAICombat().Update(&enemy);
+        // Each done at once, so that the next frame decides again.
+        if (!ai.IsScriptEmpty()) ai.PopFront();
+    }
     ASSERT_FALSE(firing_.mSuppressed.empty());
     ASSERT_FALSE(firing_.mEngaged.empty()) << "a quarter of the decisions at 10 m aim";
     for (const float end : firing_.mEndTimes) {
