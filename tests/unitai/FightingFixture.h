@@ -1,7 +1,7 @@
 // The world of the soldier's fighting tests: armed, AI-driven soldiers of one fire team on
 // the collision tests' flat ground, a data manager holding their rifle's gun data (single
 // shots and full automatic), and a maker of the firing behaviours that counts what the
-// combat part pushes. The computer's fire is on while a test runs.
+// combat part pushes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,9 +19,6 @@
 #include "simulation/CombatFixture.h"
 #include "unitai/HumanAI.h"
 #include "unitai/IFiringBehaviors.h"
-
-// The console's switch of the computer's fire (off by default in the game).
-extern bool gAIFireEnabled;
 
 namespace unitai_test {
 
@@ -90,8 +87,6 @@ class FightingTest : public human_test::CollisionTest {
 protected:
     void SetUp() override {
         CollisionTest::SetUp();
-        fireWas_ = gAIFireEnabled;
-        gAIFireEnabled = true;
         // The sample rifle: single shots and full automatic, 15, 30 and 85 m.
         data_.mGuns.emplace_back();
         data_.mGunNames.emplace_back("rifle");
@@ -101,7 +96,6 @@ protected:
         gun.SetSelectiveOption(1, SelectiveOption{600, 1, true, KQString(), KQString(), {}});
     }
     void TearDown() override {
-        gAIFireEnabled = fireWas_;
         ais_.clear();
         CollisionTest::TearDown();
     }
@@ -143,9 +137,6 @@ protected:
     FireTeamAI team_{1, 0, 0};
     std::vector<std::unique_ptr<HumanAI>> ais_;
     std::vector<std::unique_ptr<simulation_test::TestController>> enemies_;
-
-private:
-    bool fireWas_ = false;
 };
 
 }  // namespace unitai_test

@@ -94,7 +94,6 @@ TEST_F(HumanAISuppressionTest, TheThreatStatusRecordListsTheThreatsAndTheirLevel
              static_cast<std::int32_t>(near.GetGameObjectID()));
     heard.Set(far.GetWorldPosition(), 0.0f, kAwareState_Noticed, kAwareKind_Soldier, 0,
               static_cast<std::int32_t>(far.GetGameObjectID()));
-    gAIFireEnabled = false;
     DruvoCapture capture;
     HumanAIAwareness& awareness = ai.GetAwareness();
     awareness.AddThreat(far, heard);
