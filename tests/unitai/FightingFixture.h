@@ -11,10 +11,10 @@
 
 #include "ai/FireTeamAI.h"
 #include "ai/KQScript.h"
-#include "data/character/ActorData.h"
 #include "data/equipment/GunFile.h"
 #include "frame/clock/KQClockMgr.h"
 #include "human/collision/CollisionFixture.h"
+#include "human/damage/DamageFixture.h"
 #include "human/state/SimHumanState.h"
 #include "simulation/CombatFixture.h"
 #include "unitai/HumanAI.h"
@@ -76,13 +76,6 @@ private:
     IFiringBehaviors* mPrevious;
 };
 
-// The guns by index; the actor records of the bodies made while it is installed are its own.
-class FightingData : public simulation_test::CombatData {
-public:
-    ActorData* CreateActorData() override { return new ActorData(); }
-    void DestroyActorData(ActorData* actor) override { delete actor; }
-};
-
 class FightingTest : public human_test::CollisionTest {
 protected:
     void SetUp() override {
@@ -132,7 +125,7 @@ protected:
     }
     static float Now() { return KQClockMgr::GameTime(); }
 
-    FightingData data_;
+    human_test::DamageData data_;
     CountingFiring firing_;
     FireTeamAI team_{1, 0, 0};
     std::vector<std::unique_ptr<HumanAI>> ais_;
