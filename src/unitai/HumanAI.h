@@ -90,7 +90,8 @@ public:
     void SetFireTeamIndex(std::uint32_t index);
     std::uint32_t GetFireTeamIndex() const { return mFireTeamIndex; }
     std::uint32_t GetFormationSlot() const override { return mFormationSlot; }
-    void SetFormationSlot(std::uint32_t slot) override { mFormationSlot = slot; }
+    // Slots past 5 only in a team of players alone; otherwise reported and kept at 5.
+    void SetFormationSlot(std::uint32_t slot) override;
     // The platoon's battle station this soldier holds (null without one or an unknown id).
     const BattleStation* GetDefendPosition();
     void SetDefendPosition(const BattleStation* station);

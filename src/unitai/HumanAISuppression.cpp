@@ -4,6 +4,7 @@
 
 #include "ai/AIParams.h"
 #include "ai/FireTeamAI.h"
+#include "core/debug/KQAssertText.h"
 #include "core/math/KQLine3.h"
 #include "core/math/KQRandom.h"
 #include "frame/clock/KQClockMgr.h"
@@ -125,6 +126,15 @@ void HumanAI::UpdateSuppression() {
     record.PutS32(12, 0);
     record.PutS32(16, level);
     DruvoAccess::Get().SendNotification(record);
+}
+
+void HumanAI::SetFormationSlot(std::uint32_t slot) {
+    constexpr std::uint32_t kLastAISlot = 5;
+    if (slot > kLastAISlot && !(mFireTeamAI && mFireTeamAI->PlayersOnly())) {
+        KQASSERT_TEXT(false, "mFireTeamAI->PlayersOnly()");
+        slot = kLastAISlot;
+    }
+    mFormationSlot = slot;
 }
 
 bool HumanAI::GetRecentEngagedThreat(std::uint32_t& id) const {
