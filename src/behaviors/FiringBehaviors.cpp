@@ -1,12 +1,24 @@
 #include "behaviors/FiringBehaviors.h"
 
 #include <cmath>
+#include <sstream>
 
-#include "data/equipment/GunFile.h"
+#include "ai/AIParams.h"
+#include "ai/FireTeamAI.h"
+#include "ai/VokAIMgr.h"
+#include "behaviors/OrderBehaviors.h"
+#include "behaviors/HumanFiringSoldier.h"
+#include "behaviors/SoldierBehaviors.h"
+#include "core/debug/KQAssertText.h"
+#include "core/math/KQRandom.h"
+#include "sim/constants/SimConstants.h"
+#include "simulation/VokSimulationMgr.h"
+#include "simulation/druvo/DruvoAccess.h"
+#include "world/awareness/AwarenessEntry.h"
+#include "world/scene/SimScene.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/VokStreamReader.h"
 #include "human/soldier/SimHuman.h"
-#include "sim/objects/IInventoryItem.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/controller/VokSimController.h"
 #include "unitai/HumanAI.h"
@@ -14,11 +26,6 @@
 namespace {
 
 constexpr std::uint32_t kNoID = 0xFFFFFFFFu;
-// How far off the threat the soldier may face and still pull the trigger.
-constexpr float kFacingTolerance = 0.3926991f;
-// Two frames at the least between trigger pulls, so that every pull is a new one.
-constexpr float kMinPullInterval = 0.034f;
-
 FiringBehaviorMaker gMaker;
 
 float Now() { return KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f; }
@@ -27,75 +34,44 @@ HumanAI* HumanOf(AI* ai) { return ai && ai->IsHumanAI() ? dynamic_cast<HumanAI*>
 
 std::uint32_t IDOf(const VokSimController* c) { return c ? c->GetGameObjectID() : kNoID; }
 
-// The threat as it stands now: looked up again by id after a read; null once gone.
-VokSimController* Resolve(VokSimController*& threat, std::uint32_t id) {
-    if (!threat && id != kNoID) threat = sim_lookup::GetSimHuman(id);
-    return threat;
-}
-
-bool IsOnThreatList(HumanAI& human, const VokSimController* threat) {
-    HumanAIAwareness& awareness = human.GetAwareness();
-    for (std::uint32_t i = 0; i < awareness.GetThreatCount(); ++i) {
-        const HumanAIThreat* entry = awareness.GetThreat(i);
-        if (entry && entry->mThreat == threat) return true;
-    }
-    return false;
-}
-
-// The middle of the body, between the feet and the eyes.
-KQVector3 AimPoint(const VokSimController& threat) {
-    const KQVector3 feet = threat.GetWorldPosition();
-    return threat.IsSimHuman() ? feet + (threat.GetViewPosition() - feet) * 0.7f : feet;
-}
-
-// Seconds between trigger pulls of the selected firearm's fire mode.
-float PullInterval(const HumanAI& human) {
-    const SimHuman* body = human.GetSimHuman();
-    const auto* item = body ? dynamic_cast<const IInventoryItem*>(body->GetSelectedItem()) : nullptr;
-    const IFirearm* firearm = item ? item->GetFirearmConst() : nullptr;
-    const SelectiveOption* option = firearm ? firearm->GetSelectiveOption() : nullptr;
-    const float interval = option && option->mRateOfFire > 0 ? 60.0f / static_cast<float>(option->mRateOfFire) : 0.1f;
-    return interval < kMinPullInterval ? kMinPullInterval : interval;
-}
-
-// The body looks (and so aims) that way: its look turns ahead of its facing.
-bool Faces(const HumanAI& human, const KQVector3& point) {
-    const SimHuman* body = human.GetSimHuman();
-    const KQVector3 facing = body ? body->GetLookDirection() : human.GetFacingDirection();
-    KQVector3 to = point - human.GetLocation();
-    to.z = 0.0f;
-    KQVector3 flat(facing.x, facing.y, 0.0f);
-    if (to.LengthSquared() < 1e-6f || flat.LengthSquared() < 1e-6f) return true;
-    float c = to.Normalized().Dot(flat.Normalized());
+float AngleBetween(const KQVector3& a, const KQVector3& b) {
+    const float la = a.Length(), lb = b.Length();
+    if (la < 1e-6f || lb < 1e-6f) return 0.0f;
+    float c = a.Dot(b) / (la * lb);
     c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
-    return std::acos(c) < kFacingTolerance;
+    return std::acos(c);
 }
 
-// Looks at the point and pulls the trigger when it is due, the weapon is ready and the
-// soldier faces it.
-void AimAndPull(HumanAI& human, const KQVector3& point, float& lastPull) {
-    human.LookAtPoint(point, true);
-    const float now = Now();
-    if (!human.GetHumanAIInventory().IsWeaponReady() || !Faces(human, point)) return;
-    if (now - lastPull < PullInterval(human)) return;
-    lastPull = now;
-    human.RequestUseItem();
+// An id read from a stream: kept when it names a soldier now, else none.
+std::uint32_t ResolveSoldierID(std::uint32_t id) {
+    return id != kNoID && sim_lookup::GetSimHuman(id) ? id : kNoID;
 }
 
 }  // namespace
 
 // --- Aimed fire
 
-void EngageThreatBehavior::SetThreat(VokSimController* threat) {
-    mThreat = threat;
-    mThreatID = IDOf(threat);
+void EngageThreatBehavior::SetThreat(VokSimController* threat) { SetThreatID(IDOf(threat)); }
+
+void EngageThreatBehavior::SetThreatID(std::uint32_t id) {
+    KQASSERT_TEXT(mEngageState == kInitializing, "mState == kEngageThreatInitializing");
+    mThreatID = id;
 }
 
 void EngageThreatBehavior::Reset() {
-    mThreat = nullptr;
     mThreatID = kNoID;
-    mLastPullTime = -1000.0f;
+    mEngageState = kInitializing;
+    mStartTime = mStateTime = mAimTime = 0.0f;
     Behavior::Reset();
+}
+
+void EngageThreatBehavior::RestartAiming(FiringSoldier& soldier, const KQVector3& threatPosition, float now) {
+    KQASSERT_TEXT(!IsShooting(), "!IsShooting()");
+    float aim = (threatPosition - soldier.GetLocation()).Length() / 25.0f;
+    if (aim < 1.0f) aim = 1.0f;
+    mAimTime = aim + soldier.Random(0.0f, 0.5f);
+    mEngageState = kAiming;
+    mStateTime = now;
 }
 
 void EngageThreatBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
@@ -103,115 +79,573 @@ void EngageThreatBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addE
     completed = false;
     HumanAI* human = HumanOf(ai);
     if (!human) return;
-    VokSimController* threat = Resolve(mThreat, mThreatID);
-    // A soldier running to catch up with his player does not stop to fire.
-    if (!threat || threat->IsOutOfAction() || !IsOnThreatList(*human, threat) || human->IsInCatchUpMode()) {
+    HumanFiringSoldier soldier(*human);
+    Execute(soldier, Now(), completed);
+}
+
+void EngageThreatBehavior::Execute(FiringSoldier& soldier, float now, bool& completed) {
+    completed = false;
+    FiringTarget threat;
+    // The threat is held by its id: once it no longer exists there is nothing to engage.
+    if (mThreatID == kNoID || !soldier.LookUp(mThreatID, threat)) {
         completed = true;
         return;
     }
-    HumanAICombat& combat = human->GetHumanAICombat();
-    combat.SetAimedThreat(threat);
-    human->SetEngagedThreat(threat->GetGameObjectID());
-    if (combat.IsHoldingFire()) {
-        human->LookAtPoint(AimPoint(*threat), true);
-        human->Say(": Trying to shoot too soon after medical attention!");
+    SetLocation(threat.mPosition);
+    if (soldier.IsIncapacitated()) return;
+    if (mEngageState == kInitializing) {
+        mStartTime = now;
+        soldier.SetSuppressionFire(false);
+        soldier.SetPreferFastestFire(false);
+        RestartAiming(soldier, threat.mPosition, now);
+    }
+    soldier.SetEngagedThreat(mThreatID);
+    soldier.SetFocusPaused(false);
+    if (mEngageState == kShooting) {
+        if (now - mStateTime >= kShotTime) completed = true;
         return;
     }
-    AimAndPull(*human, AimPoint(*threat), mLastPullTime);
+    if (now - mStartTime >= kMaxTime || soldier.IsTeamHoldingFire() || threat.mDead) {
+        completed = true;
+        return;
+    }
+    const bool coverBlocks = soldier.IsCoverBlocking(threat.mPosition);
+    if (coverBlocks) {
+        soldier.ForcePeek(mAimTime + kMaxTime);
+        if (!soldier.IsPeekReady()) {
+            RestartAiming(soldier, threat.mPosition, now);
+            return;
+        }
+        if (soldier.IsInCover() && !soldier.IsStandingOutOfCover()) soldier.SetStandingOutOfCover(true);
+    } else {
+        soldier.LookAt(threat.mPosition);
+    }
+    const char* interruption = nullptr;
+    if (soldier.IsChangingStance()) {
+        interruption = ": Changing stance during an aimed shot!";
+    } else if (soldier.IsCeaseFireActive()) {
+        interruption = ": Trying to shoot too soon after medical attention!";
+    } else if (soldier.IsPlayingRequestedMotion()) {
+        interruption = ": Playing motion during an aimed shot!";
+    }
+    if (interruption) {
+        soldier.Say(interruption);
+        RestartAiming(soldier, threat.mPosition, now);
+        return;
+    }
+    if (!coverBlocks && !soldier.SeesThreat(mThreatID)) {
+        RestartAiming(soldier, threat.mPosition, now);
+        return;
+    }
+    const KQVector3 dir = (threat.mPosition - soldier.GetLocation()).Normalized();
+    const KQVector3 beyond = threat.mPosition + dir * AIParam(AIParams::aipLOSFriendlyCheckExtent);
+    if (soldier.IsTeammateInLine(beyond, kFriendlyLineRadius)) {
+        mEngageState = kClearingLOS;
+        mStateTime = now;
+        soldier.ShowDebugText("Clearing LOS");
+        soldier.ClearLineOfFire();
+        return;
+    }
+    if (mEngageState == kClearingLOS) {
+        RestartAiming(soldier, threat.mPosition, now);
+        return;
+    }
+    if (now - mStateTime >= mAimTime && soldier.CanFireFromCover()) {
+        mEngageState = kShooting;
+        mStateTime = now;
+        if (soldier.GetAimAngle() < kFacingTolerance) {
+            soldier.Say(": Attempting aimed shot/burst");
+            soldier.FireAimed(mThreatID);
+        } else {
+            soldier.Say(": Aimed shot failed - not facing target!");
+            completed = true;
+        }
+    }
 }
 
 void EngageThreatBehavior::WriteFields(std::ostream& out) const {
-    VokPut<std::uint32_t>(out, IDOf(mThreat) != kNoID ? IDOf(mThreat) : mThreatID);
-    VokPut<float>(out, mLastPullTime);
+    VokPut<std::uint32_t>(out, mThreatID);
+    VokPut<std::int32_t>(out, mEngageState);
+    VokPut<float>(out, mStartTime);
+    VokPut<float>(out, mStateTime);
+    VokPut<float>(out, mAimTime);
 }
 
 bool EngageThreatBehavior::ReadFields(VokStreamReader& in) {
     const auto id = in.Get<std::uint32_t>();
-    const float last = in.Get<float>();
-    if (!in.Ok()) return false;
-    mThreat = nullptr;
-    mThreatID = id;
-    mLastPullTime = last;
+    const auto state = in.Get<std::int32_t>();
+    const float start = in.Get<float>();
+    const float stateTime = in.Get<float>();
+    const float aim = in.Get<float>();
+    if (!in.Ok() || state < kInitializing || state > kClearingLOS) return false;
+    mThreatID = ResolveSoldierID(id);
+    mEngageState = state;
+    mStartTime = start;
+    mStateTime = stateTime;
+    mAimTime = aim;
     return true;
 }
 
 // --- Suppressive fire
 
 void SuppressBehavior::SetTargetLocation(const KQVector3& point) {
-    mPoint = point;
-    mPointGiven = true;
+    KQASSERT_TEXT(mSuppressState == kInitializing, "mState == kSuppressInitializing");
+    mTarget = point;
+    mUseTargetLocation = true;
 }
 
 void SuppressBehavior::SetDirection(const KQVector3& direction) {
+    KQASSERT_TEXT(mSuppressState == kInitializing, "mState == kSuppressInitializing");
     mDirection = direction;
-    mPointGiven = false;
+    mUseTargetLocation = false;
 }
 
-void SuppressBehavior::SetThreat(VokSimController* threat) {
-    mThreat = threat;
-    mThreatID = IDOf(threat);
+void SuppressBehavior::SetThreat(VokSimController* threat) { SetThreatID(IDOf(threat)); }
+
+void SuppressBehavior::SetThreatID(std::uint32_t id) {
+    KQASSERT_TEXT(mSuppressState == kInitializing, "mState == kSuppressInitializing");
+    mThreatID = id;
 }
 
 void SuppressBehavior::Reset() {
-    mThreat = nullptr;
-    mThreatID = kNoID;
-    mPoint = KQVector3(0.0f, 0.0f, 0.0f);
     mDirection = KQVector3(1.0f, 0.0f, 0.0f);
-    mPointGiven = false;
-    mEndTime = 0.0f;
-    mLastPullTime = -1000.0f;
+    mTarget = KQVector3(0.0f, 0.0f, 0.0f);
+    mUseTargetLocation = false;
+    mThreatID = kNoID;
+    mSuppressState = kInitializing;
+    mStateTime = mBurstTime = mEndTime = 0.0f;
+    mHumanAI = nullptr;
     Behavior::Reset();
 }
+
+void SuppressBehavior::Release() {
+    if (mHumanAI) mHumanAI->SetSuppressing(false);
+    PooledBehavior::Release();
+}
+
+void SuppressBehavior::AcquireTarget(FiringSoldier& soldier) {
+    KQASSERT_TEXT(mThreatID == kNoID, "!mThreat");
+    const KQVector3 here = soldier.GetLocation();
+    std::uint32_t candidate;
+    if (mUseTargetLocation) {
+        mDirection = (mTarget - here).Normalized();
+        candidate = soldier.FindNearestContact(mTarget);
+    } else {
+        mTarget = here + mDirection * kDirectionReach;
+        mTarget.z = soldier.GroundHeight(mTarget);
+        candidate = soldier.FindContactInCone(mDirection, kFacingTolerance, kContactMemory);
+    }
+    FiringTarget found;
+    if (candidate == kNoID || !soldier.LookUp(candidate, found) || !found.mHuman) return;
+    if (AngleBetween(found.mPosition - here, mDirection) >= kFacingTolerance) return;
+    mThreatID = candidate;
+    mTarget = found.mPosition;
+    std::ostringstream text;
+    text << ": Acquired human " << candidate << " as suppression target";
+    soldier.Say(text.str().c_str());
+}
+
+bool SuppressBehavior::ChoosesGrenade(FiringSoldier& soldier) const {
+    if (soldier.GetGrenadeCount() == 0) {
+        soldier.CountEvent(kFragNoGrenades);
+        return false;
+    }
+    if (soldier.ThrewGrenadeRecently() || soldier.IsTeamGrenadeUsed()) return false;
+    const bool launcher = soldier.HasGrenadeLauncherRounds();
+    const float minimum = AIParam(launcher ? AIParams::aipFragDistanceLaunchMin : AIParams::aipFragDistanceThrowMin);
+    const float maximum = AIParam(launcher ? AIParams::aipFragDistanceLaunchMax : AIParams::aipFragDistanceThrowMax);
+    const float d2 = (mTarget - soldier.GetLocation()).LengthSquared();
+    if (d2 < minimum * minimum) {
+        soldier.CountEvent(launcher ? kFragLaunchTooClose : kFragThrowTooClose);
+        return false;
+    }
+    if (d2 > maximum * maximum) {
+        soldier.CountEvent(launcher ? kFragLaunchTooFar : kFragThrowTooFar);
+        return false;
+    }
+    return soldier.CanFragLocation(mTarget);
+}
+
+bool SuppressBehavior::IsLineOfFireClear(const FiringSoldier& soldier) const {
+    const KQVector3 dir = (mTarget - soldier.GetLocation()).Normalized();
+    return !soldier.IsTeammateInLine(mTarget + dir * AIParam(AIParams::aipLOSFriendlyCheckExtent), kFriendlyLineRadius);
+}
+
+bool SuppressBehavior::Faces(const FiringSoldier& soldier) const { return soldier.GetAimAngle() < kFacingTolerance; }
 
 void SuppressBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
     addElement = nullptr;
     completed = false;
     HumanAI* human = HumanOf(ai);
     if (!human) return;
-    HumanAICombat& combat = human->GetHumanAICombat();
-    VokSimController* threat = Resolve(mThreat, mThreatID);
-    const bool hadThreat = mThreatID != kNoID;
-    if (Now() >= mEndTime || combat.IsHoldingFire() || human->IsInCatchUpMode() ||
-        (hadThreat && (!threat || threat->IsOutOfAction()))) {
-        completed = true;
+    mHumanAI = human;
+    HumanFiringSoldier soldier(*human);
+    Execute(soldier, Now(), completed, addElement);
+}
+
+void SuppressBehavior::Execute(FiringSoldier& soldier, float now, bool& completed, Behavior*& addElement) {
+    completed = false;
+    addElement = nullptr;
+    FiringTarget threat;
+    const bool hasThreat = mThreatID != kNoID;
+    if (hasThreat) {
+        // A threat that no longer exists has nothing left to suppress.
+        if (!soldier.LookUp(mThreatID, threat)) {
+            completed = true;
+            return;
+        }
+        mTarget = threat.mPosition;
+    }
+    const bool onGun = soldier.IsManningGun();
+    if (mSuppressState == kInitializing) {
+        if (!hasThreat) AcquireTarget(soldier);
+        soldier.SetAlertLevel(3);
+        soldier.SetSuppressing(true);
+        if (!onGun) {
+            if (ChoosesGrenade(soldier)) {
+                soldier.Say(": I'm going to frag as my suppression tactic");
+                addElement = soldier.MakeFragLocation(mTarget);
+                soldier.SetTeamGrenadeUsed();
+                return;
+            }
+            if (!soldier.HasPrimaryFirearm()) {
+                completed = true;
+                return;
+            }
+            soldier.SetSuppressionFire(true);
+        }
+        mSuppressState = kAiming;
+        mStateTime = now;
+    } else if (onGun && soldier.EngageVehicleFromGun()) {
         return;
     }
-    KQVector3 point;
-    if (threat) {
-        combat.SetSuppressThreat(threat);
-        human->SetEngagedThreat(threat->GetGameObjectID());
-        point = AimPoint(*threat);
-    } else {
-        point = mPointGiven ? mPoint : human->GetLocation() + mDirection * 50.0f;
-        combat.SetTargetLocation(point);
+    soldier.SetFocusPaused(false);
+    soldier.LookAt(mTarget);
+    SetLocation(mTarget);
+    if (mSuppressState != kFiring) {
+        if ((mEndTime > kNoEndTime && now > mEndTime) || soldier.IsTeamHoldingFire() ||
+            (mThreatID != kNoID && soldier.LookUp(mThreatID, threat) && threat.mDead)) {
+            completed = true;
+            return;
+        }
+        if (!onGun) {
+            if (soldier.GetRequestedItemType() != kFirearmHumanAIItemType) {
+                soldier.RequestItemType(kFirearmHumanAIItemType);
+                mSuppressState = kAiming;
+                return;
+            }
+            if (!soldier.IsRequestedItemReady()) {
+                mSuppressState = kAiming;
+                return;
+            }
+        }
+        if (soldier.IsChangingStance()) {
+            soldier.Say(": Changing stance during suppression!");
+            mSuppressState = kAiming;
+            return;
+        }
+        if (soldier.IsPlayingRequestedMotion()) {
+            soldier.Say(": Playing motion during suppression!");
+            mSuppressState = kAiming;
+            return;
+        }
+        if (soldier.IsCoverBlocking(mTarget)) {
+            soldier.ForcePeek(mEndTime - now);
+            if (!soldier.IsPeekReady()) {
+                mSuppressState = kAiming;
+                return;
+            }
+            if (!IsLineOfFireClear(soldier)) return;
+        } else {
+            if (soldier.IsInCover() && !soldier.IsStandingOutOfCover()) soldier.SetStandingOutOfCover(true);
+            if (!IsLineOfFireClear(soldier)) {
+                if (onGun) return;
+                mSuppressState = kClearingLOS;
+                mStateTime = now;
+                soldier.ShowDebugText("Clearing LOS");
+                soldier.ClearLineOfFire();
+                return;
+            }
+            if (mSuppressState == kClearingLOS) {
+                mSuppressState = kAiming;
+                return;
+            }
+        }
+        if (mSuppressState == kAiming && now - mStateTime >= kMinAimTime && Faces(soldier) &&
+            soldier.CanFireFromCover()) {
+            mSuppressState = kFiring;
+            mStateTime = now;
+            mBurstTime = soldier.Random(AIParam(AIParams::aipSuppressFireDurationMin),
+                                        AIParam(AIParams::aipSuppressFireDurationMax));
+            if (onGun) mBurstTime *= AIParam(AIParams::aipSuppressFireDurationFixedGun);
+            soldier.Say(": Attempting suppression burst");
+            soldier.FireSuppress(mThreatID, mTarget);
+        }
+        return;
     }
-    AimAndPull(*human, point, mLastPullTime);
+    const float t = now - mStateTime;
+    if (t >= mBurstTime + kPauseAfterBurst) {
+        // A new cycle on the next execution, grenade choice and all.
+        mSuppressState = kInitializing;
+        return;
+    }
+    if (t < mBurstTime) {
+        if (!IsLineOfFireClear(soldier) || !Faces(soldier) || !soldier.CanFireFromCover()) {
+            mBurstTime = t;
+        } else {
+            soldier.FireSuppress(mThreatID, mTarget);
+        }
+    }
 }
 
 void SuppressBehavior::WriteFields(std::ostream& out) const {
-    VokPut<std::uint32_t>(out, IDOf(mThreat) != kNoID ? IDOf(mThreat) : mThreatID);
-    VokPutVector(out, mPoint);
     VokPutVector(out, mDirection);
-    VokPut<std::uint8_t>(out, mPointGiven);
+    VokPutVector(out, mTarget);
+    VokPut<std::uint8_t>(out, mUseTargetLocation);
+    VokPut<std::uint32_t>(out, mThreatID);
+    VokPut<std::int32_t>(out, mSuppressState);
     VokPut<float>(out, mEndTime);
-    VokPut<float>(out, mLastPullTime);
+    VokPut<float>(out, mStateTime);
+    VokPut<float>(out, mBurstTime);
 }
 
 bool SuppressBehavior::ReadFields(VokStreamReader& in) {
-    const auto id = in.Get<std::uint32_t>();
-    const KQVector3 point = in.Vector();
     const KQVector3 direction = in.Vector();
+    const KQVector3 target = in.Vector();
     const bool given = in.Get<bool>();
+    const auto id = in.Get<std::uint32_t>();
+    const auto state = in.Get<std::int32_t>();
     const float end = in.Get<float>();
-    const float last = in.Get<float>();
-    if (!in.Ok()) return false;
-    mThreat = nullptr;
-    mThreatID = id;
-    mPoint = point;
+    const float stateTime = in.Get<float>();
+    const float burst = in.Get<float>();
+    if (!in.Ok() || state < kInitializing || state > kClearingLOS) return false;
     mDirection = direction;
-    mPointGiven = given;
+    mTarget = target;
+    mUseTargetLocation = given;
+    mThreatID = ResolveSoldierID(id);
+    mSuppressState = state;
     mEndTime = end;
-    mLastPullTime = last;
+    mStateTime = stateTime;
+    mBurstTime = burst;
+    return true;
+}
+
+// --- A grenade at a location
+
+void FragLocationBehavior::Reset() {
+    mFragState = kAccepting;
+    mTargetLoc = mThrowDirection = KQVector3(0.0f, 0.0f, 0.0f);
+    mTargetModified = mUseLauncher = mTestThrowStarted = mPathChecked = false;
+    mCheckLOS = true;
+    mTimer = mTestThrowTime = 0.0f;
+    Behavior::Reset();
+}
+
+void FragLocationBehavior::ScatterFactors(float r, float& factor, float& multiplier) {
+    if (r < 0.5f) {
+        factor = 1.0f, multiplier = 1.0f;
+    } else if (r < 0.7f) {
+        factor = 0.02f, multiplier = 1.5f;
+    } else if (r < 0.9f) {
+        factor = 0.04f, multiplier = 2.0f;
+    } else {
+        factor = 0.08f, multiplier = 3.0f;
+    }
+}
+
+bool FragLocationBehavior::ModifyTarget(FiringSoldier& soldier) {
+    if (mTargetModified) return true;
+    if (!soldier.IsGrenadeSelected()) return false;
+    const float r = soldier.Random(0.0f, 1.0f);
+    if (r > 0.3f) {
+        KQVector3 d = soldier.ComputeThrowDirection(mTargetLoc);
+        float f = 1.0f, k = 1.0f;
+        ScatterFactors(r, f, k);
+        d.x = d.x * f + d.x;
+        d.y = d.y * f + d.y;
+        mTargetLoc = mTargetLoc + d * k;
+        std::ostringstream text;
+        text << ": Modified Grenade TargetLoc: " << mTargetLoc.x << ", " << mTargetLoc.y << ", " << mTargetLoc.z;
+        soldier.Say(text.str().c_str());
+    } else {
+        soldier.Say(": Grenade TargetLoc UnModified ");
+    }
+    mThrowDirection = soldier.ComputeThrowDirection(mTargetLoc);
+    mTargetModified = true;
+    return true;
+}
+
+void FragLocationBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
+    addElement = nullptr;
+    completed = false;
+    HumanAI* human = HumanOf(ai);
+    if (!human) return;
+    HumanFiringSoldier soldier(*human);
+    Execute(soldier, Now(), KQClockMgr::Get() ? KQClockMgr::GameFrameTime() : 0.0f, completed);
+}
+
+void FragLocationBehavior::Execute(FiringSoldier& soldier, float now, float dt, bool& completed) {
+    completed = false;
+    SetLocation(mTargetLoc);
+    switch (mFragState) {
+        case kAccepting: {
+            if (!soldier.CanFragLocation(mTargetLoc)) {
+                soldier.Say(": Assigned to throw a grenade, but not in a good position for it");
+                completed = true;
+                return;
+            }
+            soldier.MarkGrenadeThrown();
+            if (!soldier.IsInCover()) soldier.SetDesiredStance(0, -0.01f);
+            std::ostringstream text;
+            text << ": Accepting frag order at TargetLoc: " << mTargetLoc.x << ", " << mTargetLoc.y << ", " << mTargetLoc.z;
+            soldier.Say(text.str().c_str());
+            soldier.CountEvent(kFragAccepted);
+            soldier.RequestItemType(kGrenadeHumanAIItemType);
+            mFragState = kAiming;
+            float ground = 0.0f;
+            if (soldier.FindGroundHeight(mTargetLoc, ground)) mTargetLoc.z = ground;
+            mUseLauncher = soldier.HasGrenadeLauncherRounds();
+            if (mUseLauncher) {
+                soldier.Say(": Firing grenade launcher at ground");
+                mTimer = soldier.Random(2.0f, 3.0f);
+            } else {
+                soldier.Say(": Chucking a grenade as far as i can");
+                mTimer = soldier.Random(0.5f, 1.0f);
+            }
+            return;
+        }
+        case kAiming:
+            Aim(soldier, now, dt, completed);
+            return;
+        case kThrowing:
+            mTimer -= dt;
+            if (mTimer < 0.0f) {
+                mFragState = kTakingCover;
+                mTimer = kBlastWait;
+            } else {
+                soldier.FireAtThrowLocation(mTargetLoc);
+            }
+            return;
+        case kTakingCover:
+            mTimer -= dt;
+            if (mTimer < 0.0f) {
+                soldier.Say(": should be safe now");
+                soldier.CountEvent(kFragFinished);
+                completed = true;
+            }
+            return;
+        default:
+            KQASSERT_TEXT(false, "false");
+            completed = true;
+            return;
+    }
+}
+
+void FragLocationBehavior::Aim(FiringSoldier& soldier, float now, float dt, bool& completed) {
+    if (!soldier.IsGrenadeSelected()) {
+        if (soldier.GetRequestedItemType() != kGrenadeHumanAIItemType) soldier.RequestItemType(kGrenadeHumanAIItemType);
+        return;
+    }
+    if (soldier.IsInCover()) {
+        if (soldier.IsCoverBlocking(mTargetLoc)) {
+            soldier.ForcePeek(kPeekTime);
+            if (!soldier.IsPeekReady()) return;
+        } else {
+            soldier.SetStandingOutOfCover(true);
+        }
+    }
+    if (!ModifyTarget(soldier)) {
+        soldier.RequestItemType(kGrenadeHumanAIItemType);
+        return;
+    }
+    soldier.SetLookDirection(mThrowDirection);
+    mTimer -= dt;
+    if (!mPathChecked) {
+        if (!soldier.CanTestThrow()) {
+            mPathChecked = true;
+            return;
+        }
+        if (mTestThrowStarted) {
+            KQVector3 landing;
+            if (soldier.TakeTestThrowLanding(landing)) {
+                mCheckLOS = false;
+                mPathChecked = true;
+                soldier.ReportTestThrowLanding(landing);
+                if (!soldier.CanFragLocation(landing)) {
+                    soldier.Say(": Grenade path blocked, can't frag it");
+                    soldier.CountEvent(kFragGivenUp);
+                    completed = true;
+                }
+            } else if (now - mTestThrowTime >= kTestThrowTimeout) {
+                // The landing never came: fire as though it could not be predicted.
+                mPathChecked = true;
+            }
+        } else if (soldier.IsFacingLookDirection()) {
+            soldier.ThrowTestGrenade(mThrowDirection);
+            mTestThrowStarted = true;
+            mTestThrowTime = now;
+        }
+        return;
+    }
+    if (!(mTimer < 0.0f) || !soldier.IsFacingLookDirection() || !soldier.CanFireFromCover()) return;
+    if (mCheckLOS && soldier.IsDirectionBlocked(mThrowDirection, kLaunchCheckDistance, kLaunchCheckRadius)) {
+        soldier.Say(": LOS blocked, can't frag it");
+        soldier.CountEvent(kFragDirectionBlocked);
+        soldier.CountEvent(kFragGivenUp);
+        completed = true;
+        return;
+    }
+    if (!soldier.CanFragLocation(mTargetLoc)) {
+        soldier.Say(": crap!  da man sez i can't frag");
+        soldier.CountEvent(kFragGivenUp);
+        completed = true;
+        return;
+    }
+    soldier.Say(": fire in the hole!");
+    soldier.FireAtThrowLocation(mTargetLoc);
+    soldier.MarkTeamGrenadeThrown();
+    if (mUseLauncher) {
+        mFragState = kTakingCover;
+        mTimer = kLauncherWait;
+    } else {
+        mFragState = kThrowing;
+        mTimer = kThrowHold;
+    }
+}
+
+void FragLocationBehavior::WriteFields(std::ostream& out) const {
+    VokPut<std::int32_t>(out, mFragState);
+    VokPutVector(out, mTargetLoc);
+    VokPut<float>(out, mTimer);
+    VokPut<std::uint8_t>(out, mUseLauncher);
+    VokPut<std::uint8_t>(out, mTestThrowStarted);
+    VokPut<std::uint8_t>(out, mPathChecked);
+    VokPut<std::uint8_t>(out, mTargetModified);
+    VokPut<std::uint8_t>(out, mCheckLOS);
+    VokPutVector(out, mThrowDirection);
+}
+
+bool FragLocationBehavior::ReadFields(VokStreamReader& in) {
+    const auto state = in.Get<std::int32_t>();
+    const KQVector3 target = in.Vector();
+    const float timer = in.Get<float>();
+    const bool launcher = in.Get<bool>();
+    const bool started = in.Get<bool>();
+    const bool checked = in.Get<bool>();
+    const bool modified = in.Get<bool>();
+    const bool checkLOS = in.Get<bool>();
+    const KQVector3 direction = in.Vector();
+    if (!in.Ok() || (state != kAccepting && state != kAiming && state != kThrowing && state != kTakingCover)) return false;
+    mFragState = state;
+    mTargetLoc = target;
+    mTimer = timer;
+    mUseLauncher = launcher;
+    mTestThrowStarted = started;
+    mPathChecked = checked;
+    mTargetModified = modified;
+    mCheckLOS = checkLOS;
+    mThrowDirection = direction;
+    mTestThrowTime = Now();
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "behaviors/FiringSoldier.h"
 #include "behaviors/PooledBehavior.h"
 #include "core/math/KQVector.h"
 #include "unitai/IFiringBehaviors.h"
@@ -16,55 +17,148 @@ class VokSimController;
 class EngageThreatBehavior final : public PooledBehavior<EngageThreatBehavior, kEngageThreatBehaviorType, 81, 8> {
 public:
     static constexpr const char* kName = "EngageThreatBehavior";
+    enum EngageState : std::int32_t { kInitializing = 0, kAiming, kShooting, kClearingLOS };
+    static constexpr float kShotTime = 0.5f;
+    static constexpr float kMaxTime = 8.0f;
+    // The aim angle the shot needs (22.5 degrees).
+    static constexpr float kFacingTolerance = 0.392699f;
+    // A teammate this near the line of fire makes the soldier step aside.
+    static constexpr float kFriendlyLineRadius = 1.5f;
 
+    // Before the first run.
     void SetThreat(VokSimController* threat);
-    VokSimController* GetThreat() const { return mThreat; }
+    void SetThreatID(std::uint32_t id);
+    std::uint32_t GetThreatID() const { return mThreatID; }
+    std::int32_t GetEngageState() const { return mEngageState; }
+    bool IsShooting() const { return mEngageState == kShooting; }
+    float GetAimTime() const { return mAimTime; }
 
     void Reset() override;
-    // Aims at the threat and pulls the trigger at the weapon's rate while it is ready and the
-    // soldier faces the threat; done when the threat is out of action or off his list.
     void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
+    // One execution for the soldier at the game time now.
+    void Execute(FiringSoldier& soldier, float now, bool& completed);
 
 protected:
-    // The threat's id (-1 none), the time of the last trigger pull.
+    // The threat's id (-1 none), state, start time, state time, aim time.
     void WriteFields(std::ostream& out) const override;
     bool ReadFields(VokStreamReader& in) override;
 
 private:
-    VokSimController* mThreat = nullptr;
+    void RestartAiming(FiringSoldier& soldier, const KQVector3& threatPosition, float now);
+
     std::uint32_t mThreatID = 0xFFFFFFFFu;
-    float mLastPullTime = -1000.0f;
+    std::int32_t mEngageState = kInitializing;
+    float mStartTime = 0.0f;
+    float mStateTime = 0.0f;
+    float mAimTime = 0.0f;
 };
 
 class SuppressBehavior final : public PooledBehavior<SuppressBehavior, kSuppressBehaviorType, 115, 2> {
 public:
     static constexpr const char* kName = "SuppressBehavior";
+    enum SuppressState : std::int32_t { kInitializing = 0, kAiming, kFiring, kClearingLOS };
+    static constexpr float kMinAimTime = 0.5f;
+    static constexpr float kPauseAfterBurst = 0.5f;
+    // An end time at or below this: none.
+    static constexpr float kNoEndTime = -1.0f;
+    static constexpr float kFacingTolerance = 0.392699f;
+    static constexpr float kFriendlyLineRadius = 2.0f;
+    // Without a target point, the one along the direction this far out.
+    static constexpr float kDirectionReach = 35.0f;
+    static constexpr float kContactMemory = 30.0f;
 
-    // A point to fire at (marks it given), a direction (clears the mark), a threat.
+    // The first three before the first run: a point to fire at, a direction (the point is
+    // then found along it), a threat.
     void SetTargetLocation(const KQVector3& point);
     void SetDirection(const KQVector3& direction);
     void SetThreat(VokSimController* threat);
+    void SetThreatID(std::uint32_t id);
     void SetEndTime(float time) { mEndTime = time; }
     float GetEndTime() const { return mEndTime; }
-    VokSimController* GetThreat() const { return mThreat; }
+    std::uint32_t GetThreatID() const { return mThreatID; }
+    std::int32_t GetSuppressState() const { return mSuppressState; }
+    bool IsShooting() const { return mSuppressState == kFiring; }
+    float GetBurstTime() const { return mBurstTime; }
+    const KQVector3& GetTarget() const { return mTarget; }
 
     void Reset() override;
-    // Suppressive fire until the end time, a hold-fire window or the threat's end.
+    // The soldier's suppressing flag goes with the behaviour.
+    void Release() override;
     void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
+    void Execute(FiringSoldier& soldier, float now, bool& completed, Behavior*& addElement);
 
 protected:
-    // Threat id (-1 none), point, direction, point given, end time, last pull.
+    // Direction, target, target given (byte), threat id (-1 none), state, then the end
+    // time, state time and burst time.
     void WriteFields(std::ostream& out) const override;
     bool ReadFields(VokStreamReader& in) override;
 
 private:
-    VokSimController* mThreat = nullptr;
-    std::uint32_t mThreatID = 0xFFFFFFFFu;
-    KQVector3 mPoint{0.0f, 0.0f, 0.0f};
+    void AcquireTarget(FiringSoldier& soldier);
+    bool ChoosesGrenade(FiringSoldier& soldier) const;
+    bool IsLineOfFireClear(const FiringSoldier& soldier) const;
+    bool Faces(const FiringSoldier& soldier) const;
+
     KQVector3 mDirection{1.0f, 0.0f, 0.0f};
-    bool mPointGiven = false;
+    KQVector3 mTarget{0.0f, 0.0f, 0.0f};
+    bool mUseTargetLocation = false;
+    std::uint32_t mThreatID = 0xFFFFFFFFu;
+    std::int32_t mSuppressState = kInitializing;
+    float mStateTime = 0.0f;
+    float mBurstTime = 0.0f;
     float mEndTime = 0.0f;
-    float mLastPullTime = -1000.0f;
+    HumanAI* mHumanAI = nullptr;
+};
+
+class FragLocationBehavior final : public PooledBehavior<FragLocationBehavior, kFragLocationBehaviorType, 117, 1> {
+public:
+    static constexpr const char* kName = "FragLocationBehavior";
+    enum FragState : std::int32_t { kAccepting = 0, kAiming = 1, kThrowing = 3, kTakingCover = 4 };
+    static constexpr float kPeekTime = 14.0f;
+    static constexpr float kThrowHold = 1.0f;
+    static constexpr float kBlastWait = 5.0f;
+    static constexpr float kLauncherWait = 0.1f;
+    // The launch direction must be clear this far, this wide.
+    static constexpr float kLaunchCheckDistance = 10.0f;
+    static constexpr float kLaunchCheckRadius = 0.5f;
+    // A test throw whose landing does not come within this long cannot be predicted.
+    static constexpr float kTestThrowTimeout = 5.0f;
+
+    void SetTargetLocation(const KQVector3& point) { mTargetLoc = point; }
+    const KQVector3& GetTargetLocation() const { return mTargetLoc; }
+    std::int32_t GetFragState() const { return mFragState; }
+    float GetTimer() const { return mTimer; }
+    bool UsesLauncher() const { return mUseLauncher; }
+    bool IsPathChecked() const { return mPathChecked; }
+
+    void Reset() override;
+    void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
+    // One execution for the soldier at the game time now, dt the frame's time.
+    void Execute(FiringSoldier& soldier, float now, float dt, bool& completed);
+
+    // The scatter's offset factor and multiplier for a uniform r above 0.3.
+    static void ScatterFactors(float r, float& factor, float& multiplier);
+
+protected:
+    // State, target, timer, the four flags and the check (a byte each), throw direction.
+    void WriteFields(std::ostream& out) const override;
+    bool ReadFields(VokStreamReader& in) override;
+
+private:
+    bool ModifyTarget(FiringSoldier& soldier);
+    void Aim(FiringSoldier& soldier, float now, float dt, bool& completed);
+
+    std::int32_t mFragState = kAccepting;
+    KQVector3 mTargetLoc{0.0f, 0.0f, 0.0f};
+    KQVector3 mThrowDirection{0.0f, 0.0f, 0.0f};
+    bool mTargetModified = false;
+    float mTimer = 0.0f;
+    bool mUseLauncher = false;
+    bool mTestThrowStarted = false;
+    bool mPathChecked = false;
+    bool mCheckLOS = true;
+    // When the test throw left (not streamed: a loaded one waits its full time again).
+    float mTestThrowTime = 0.0f;
 };
 
 class AttackVehicleBehavior final : public PooledBehavior<AttackVehicleBehavior, kAttackVehicleBehaviorType, 202, 2> {
