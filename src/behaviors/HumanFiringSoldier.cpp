@@ -44,10 +44,15 @@ float AngleBetween(const KQVector3& a, const KQVector3& b) {
     return std::acos(c);
 }
 
-// The middle of the body, between the feet and the eyes.
+constexpr std::uint32_t kChestBone = 10;
+
+// A soldier's chest bone, else the object's place.
 KQVector3 AimPoint(const VokSimController& object) {
-    const KQVector3 feet = object.GetWorldPosition();
-    return object.IsSimHuman() ? feet + (object.GetViewPosition() - feet) * 0.7f : feet;
+    if (!object.IsSimHuman()) return object.GetWorldPosition();
+    std::uint32_t word = 0;
+    SimHuman::SetBoneIndex(kChestBone, word);
+    SimHuman::PackBoneOffset(KQVector3(0.0f, 0.0f, 0.0f), word);
+    return object.GetBonePosition(word);
 }
 
 }  // namespace
