@@ -649,6 +649,97 @@ bool FragLocationBehavior::ReadFields(VokStreamReader& in) {
     return true;
 }
 
+// --- Destroying a target
+
+void HumanDestroyTargetBehavior::Reset() {
+    mTargetID = kNoTarget;
+    mTargetLocation = KQVector3(0.0f, 0.0f, 0.0f);
+    mStarted = false;
+    mNextShotTime = 3.40282e+38f;
+    Behavior::Reset();
+}
+
+bool HumanDestroyTargetBehavior::IsReadyToFire(FiringSoldier& soldier) const {
+    if (soldier.IsFacingLookDirection() && soldier.CanFireFromCover()) return true;
+    soldier.Say(": have to say that you should NOT shoot, desired dir not met");
+    return false;
+}
+
+void HumanDestroyTargetBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
+    addElement = nullptr;
+    completed = false;
+    HumanAI* human = HumanOf(ai);
+    if (!human) return;
+    HumanFiringSoldier soldier(*human);
+    Execute(soldier, Now(), completed);
+}
+
+void HumanDestroyTargetBehavior::Execute(FiringSoldier& soldier, float now, bool& completed) {
+    completed = false;
+    if (soldier.IsDead()) return;
+    if (soldier.GetDesiredStance() == 2 || soldier.GetStance() == 2) {
+        soldier.SetDesiredStance(1, -0.01f);
+        return;
+    }
+    if (soldier.IsChangingStance()) return;
+    const bool hasObject = mTargetID != kNoTarget;
+    if (!mStarted) {
+        soldier.Say(": i keel heem");
+        mNextShotTime = now;
+        mStarted = true;
+    } else if (hasObject) {
+        FiringTarget target;
+        if (!soldier.LookUp(static_cast<std::uint32_t>(mTargetID), target)) {
+            std::ostringstream text;
+            text << "DestroyTarget cannot find controller, GameObjectID = " << mTargetID;
+            soldier.ReportLine(text.str().c_str());
+            soldier.RequestItemType(kFirearmHumanAIItemType);
+            completed = true;
+            return;
+        }
+        if (target.mDead || target.mDisabled) {
+            soldier.Say(": target neutralized");
+            soldier.RequestItemType(kFirearmHumanAIItemType);
+            completed = true;
+            return;
+        }
+        mTargetLocation = target.mPosition;
+    }
+    SetLocation(mTargetLocation);
+    const bool rockets = soldier.HasAT4Rounds();
+    if (rockets) soldier.RequestItemType(kAT4HumanAIItemType);
+    soldier.LookAt(mTargetLocation);
+    if (now - mNextShotTime < (rockets ? kRocketDelay : kShotDelay) || !IsReadyToFire(soldier)) return;
+    soldier.Say(": Attempting to fire rocket");
+    soldier.FireAtLocation(mTargetLocation);
+    if (hasObject) {
+        mNextShotTime = now + kShotInterval;
+    } else {
+        soldier.RequestItemType(kFirearmHumanAIItemType);
+        completed = true;
+    }
+}
+
+void HumanDestroyTargetBehavior::WriteFields(std::ostream& out) const {
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mTargetID));
+    VokPutVector(out, mTargetLocation);
+    VokPut<std::uint8_t>(out, mStarted);
+    VokPut<float>(out, mNextShotTime);
+}
+
+bool HumanDestroyTargetBehavior::ReadFields(VokStreamReader& in) {
+    const auto id = in.Get<std::uint32_t>();
+    const KQVector3 location = in.Vector();
+    const bool started = in.Get<bool>();
+    const float next = in.Get<float>();
+    if (!in.Ok()) return false;
+    mTargetID = static_cast<std::int32_t>(id);
+    mTargetLocation = location;
+    mStarted = started;
+    mNextShotTime = next;
+    return true;
+}
+
 // --- Attack on a vehicle
 
 void AttackVehicleBehavior::Reset() {

@@ -161,6 +161,40 @@ private:
     float mTestThrowTime = 0.0f;
 };
 
+class HumanDestroyTargetBehavior final
+    : public PooledBehavior<HumanDestroyTargetBehavior, kHumanDestroyTargetBehaviorType, 136, 1> {
+public:
+    static constexpr const char* kName = "HumanDestroyTargetBehavior";
+    static constexpr std::int32_t kNoTarget = -1;
+    static constexpr float kRocketDelay = 1.0f;
+    static constexpr float kShotDelay = 0.5f;
+    static constexpr float kShotInterval = 2.0f;
+
+    // The object to destroy by its game-object id (-1: the location instead).
+    void SetTargetID(std::int32_t id) { mTargetID = id; }
+    void SetTargetLocation(const KQVector3& location) { mTargetLocation = location; }
+    std::int32_t GetTargetID() const { return mTargetID; }
+    const KQVector3& GetTargetLocation() const { return mTargetLocation; }
+    bool IsStarted() const { return mStarted; }
+
+    void Reset() override;
+    void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
+    void Execute(FiringSoldier& soldier, float now, bool& completed);
+
+protected:
+    // Target id (u32), location, started (byte), next shot time.
+    void WriteFields(std::ostream& out) const override;
+    bool ReadFields(VokStreamReader& in) override;
+
+private:
+    bool IsReadyToFire(FiringSoldier& soldier) const;
+
+    std::int32_t mTargetID = kNoTarget;
+    KQVector3 mTargetLocation{0.0f, 0.0f, 0.0f};
+    bool mStarted = false;
+    float mNextShotTime = 3.40282e+38f;
+};
+
 class AttackVehicleBehavior final : public PooledBehavior<AttackVehicleBehavior, kAttackVehicleBehaviorType, 202, 2> {
 public:
     static constexpr const char* kName = "AttackVehicleBehavior";

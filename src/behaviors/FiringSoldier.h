@@ -13,6 +13,7 @@ class Behavior;
 struct FiringTarget {
     KQVector3 mPosition{0.0f, 0.0f, 0.0f};
     bool mDead = false;
+    bool mDisabled = false;
     bool mHuman = false;
 };
 
@@ -39,6 +40,10 @@ public:
     virtual std::uint32_t GetID() const = 0;
     virtual KQVector3 GetLocation() const = 0;
     virtual bool IsIncapacitated() const = 0;
+    virtual bool IsDead() const = 0;
+    // The stance he asked for and the one his body stands in (0 upright, 1 crouched, 2 prone).
+    virtual std::int32_t GetDesiredStance() const = 0;
+    virtual std::int32_t GetStance() const = 0;
     virtual bool IsChangingStance() const = 0;
     virtual bool IsPlayingRequestedMotion() const = 0;
     // The cease-fire after medical attention still runs.
@@ -56,6 +61,8 @@ public:
     virtual void SetSuppressing(bool on) = 0;
     // A trace line about him (his name first).
     virtual void Say(const char* text) = 0;
+    // A line on the debugging channel 0.
+    virtual void ReportLine(const char* text) = 0;
     // The text over him while the AI's debug display is on.
     virtual void ShowDebugText(const char* text) = 0;
     virtual float Random(float low, float high) = 0;
@@ -81,6 +88,9 @@ public:
     virtual void FireAimed(std::uint32_t threatID) = 0;
     // Suppressive fire at the threat (none: the point).
     virtual void FireSuppress(std::uint32_t threatID, const KQVector3& point) = 0;
+    // Fire at a location: the combat part's target, then the trigger.
+    virtual void FireAtLocation(const KQVector3& point) = 0;
+    virtual bool HasAT4Rounds() const = 0;
     // From the gun he mans, an attack on a vehicle target pushed when one is found.
     virtual bool EngageVehicleFromGun() = 0;
 

@@ -6,6 +6,7 @@
 #include "ai/VokAIMgr.h"
 #include "behaviors/FiringBehaviors.h"
 #include "behaviors/OrderBehaviors.h"
+#include "core/debug/KQDebugger.h"
 #include "core/math/KQLine3.h"
 #include "core/math/KQRandom.h"
 #include "frame/clock/KQClockMgr.h"
@@ -77,6 +78,7 @@ bool HumanFiringSoldier::LookUp(std::uint32_t id, FiringTarget& out) const {
     if (!object) return false;
     out.mPosition = AimPoint(*object);
     out.mDead = object->IsDead();
+    out.mDisabled = object->IsDisabled();
     out.mHuman = object->IsSimHuman();
     return true;
 }
@@ -290,3 +292,15 @@ bool HumanFiringSoldier::FindGroundHeight(const KQVector3& point, float& height)
     const SimScene* scene = SimScene::Get();
     return scene && scene->FindHeight(point, &height, false);
 }
+
+bool HumanFiringSoldier::IsDead() const { return mBody && mBody->IsDead(); }
+std::int32_t HumanFiringSoldier::GetDesiredStance() const { return mHuman.GetDesiredStance(); }
+std::int32_t HumanFiringSoldier::GetStance() const { return mBody ? mBody->GetStance() : mHuman.GetDesiredStance(); }
+void HumanFiringSoldier::ReportLine(const char* text) { KQChannelLine(0, text); }
+
+void HumanFiringSoldier::FireAtLocation(const KQVector3& point) {
+    mHuman.GetHumanAICombat().SetTargetLocation(point);
+    mHuman.RequestUseItem();
+}
+
+bool HumanFiringSoldier::HasAT4Rounds() const { return mHuman.HasAT4Rounds(); }

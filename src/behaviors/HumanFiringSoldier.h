@@ -14,6 +14,9 @@ public:
     std::uint32_t GetID() const override;
     KQVector3 GetLocation() const override;
     bool IsIncapacitated() const override;
+    bool IsDead() const override;
+    std::int32_t GetDesiredStance() const override;
+    std::int32_t GetStance() const override;
     bool IsChangingStance() const override;
     bool IsPlayingRequestedMotion() const override;
     bool IsCeaseFireActive() override;
@@ -26,6 +29,7 @@ public:
     void SetAlertLevel(std::int32_t level) override;
     void SetSuppressing(bool on) override;
     void Say(const char* text) override;
+    void ReportLine(const char* text) override;
     void ShowDebugText(const char* text) override;
     float Random(float low, float high) override;
     bool IsCoverBlocking(const KQVector3& point) const override;
@@ -44,6 +48,8 @@ public:
     void SetPreferFastestFire(bool on) override;
     void FireAimed(std::uint32_t threatID) override;
     void FireSuppress(std::uint32_t threatID, const KQVector3& point) override;
+    void FireAtLocation(const KQVector3& point) override;
+    bool HasAT4Rounds() const override;
     bool EngageVehicleFromGun() override;
     bool IsTeammateInLine(const KQVector3& point, float radius) const override;
     void ClearLineOfFire() override;

@@ -304,6 +304,8 @@ public:
     // The grenades he carries to throw, and rounds for a grenade launcher.
     std::uint32_t GetGrenadeCount() const;
     bool HasGrenadeLauncherRounds() const;
+    // A rocket launcher with rounds in some slot.
+    bool HasAT4Rounds() const;
 
     // --- Looking (HumanAILooking.cpp)
     // A glance at the point (quick: a fast turn; may turn: the body may turn for it); false

@@ -1,5 +1,5 @@
 // HumanAI: what the firing behaviours set and ask of the soldier: his grenade time, his
-// grenades and launcher rounds.
+// grenades, launcher rounds and rockets.
 #include "human/soldier/SimHuman.h"
 #include "sim/objects/IInventoryItem.h"
 #include "unitai/HumanAI.h"
@@ -34,6 +34,16 @@ bool HumanAI::HasGrenadeLauncherRounds() const {
         const auto* item = dynamic_cast<const IInventoryItem*>(mSimHuman->GetItem(slot));
         const IFirearm* gun = item ? item->GetFirearmConst() : nullptr;
         if (gun && gun->GetWeaponMotionType() == kGrenadeLauncherMotionType && gun->TotalRounds() > 0) return true;
+    }
+    return false;
+}
+
+bool HumanAI::HasAT4Rounds() const {
+    if (!mSimHuman) return false;
+    for (std::int32_t slot = 0; slot < static_cast<std::int32_t>(HumanAIWeaponView::kSlots); ++slot) {
+        const auto* item = dynamic_cast<const IInventoryItem*>(mSimHuman->GetItem(slot));
+        const IFirearm* gun = item ? item->GetFirearmConst() : nullptr;
+        if (gun && gun->IsAT4() && gun->TotalRounds() > 0) return true;
     }
     return false;
 }

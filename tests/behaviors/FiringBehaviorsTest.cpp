@@ -1,7 +1,7 @@
 // The firing behaviours' decisions on a fake soldier: the aimed shot's aim time, its
 // interruptions, the step aside from a teammate in the line of fire and its end; the
 // suppression's end time, grenade choice and burst cycle; the grenade's acceptance, scatter,
-// test throw and timers; and their stored forms.
+// test throw and timers; the shots at a target to destroy; and their stored forms.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,6 +30,9 @@ public:
     std::uint32_t GetID() const override { return 9; }
     KQVector3 GetLocation() const override { return location; }
     bool IsIncapacitated() const override { return incapacitated; }
+    bool IsDead() const override { return dead; }
+    std::int32_t GetDesiredStance() const override { return desiredStance; }
+    std::int32_t GetStance() const override { return stance; }
     bool IsChangingStance() const override { return changingStance; }
     bool IsPlayingRequestedMotion() const override { return playingMotion; }
     bool IsCeaseFireActive() override { return ceaseFire; }
@@ -38,6 +41,7 @@ public:
         if (id != kThreat || !threatExists) return false;
         out.mPosition = threatAt;
         out.mDead = threatDead;
+        out.mDisabled = threatDisabled;
         out.mHuman = true;
         return true;
     }
@@ -48,6 +52,7 @@ public:
     void SetAlertLevel(std::int32_t level) override { alert = level; }
     void SetSuppressing(bool on) override { suppressing = on; }
     void Say(const char* text) override { said.emplace_back(text); }
+    void ReportLine(const char* text) override { reported.emplace_back(text); }
     void ShowDebugText(const char* text) override { shown.emplace_back(text); }
     float Random(float low, float high) override {
         if (!draws.empty()) {
@@ -78,6 +83,8 @@ public:
     void SetPreferFastestFire(bool) override {}
     void FireAimed(std::uint32_t) override { ++aimedShots; }
     void FireSuppress(std::uint32_t, const KQVector3&) override { ++suppressShots; }
+    void FireAtLocation(const KQVector3&) override { ++locationShots; }
+    bool HasAT4Rounds() const override { return at4; }
     bool EngageVehicleFromGun() override { return false; }
 
     bool IsTeammateInLine(const KQVector3&, float radius) const override {
@@ -100,7 +107,7 @@ public:
     bool IsGrenadeSelected() const override { return grenadeInHand; }
     KQVector3 ComputeThrowDirection(const KQVector3& point) const override { return (point - location).Normalized(); }
     void SetLookDirection(const KQVector3&) override {}
-    bool IsFacingLookDirection() const override { return true; }
+    bool IsFacingLookDirection() const override { return facingLook; }
     bool IsDirectionBlocked(const KQVector3&, float, float) const override { return directionBlocked; }
     bool CanTestThrow() const override { return testThrow; }
     void ThrowTestGrenade(const KQVector3&) override { ++testThrows; }
@@ -113,7 +120,10 @@ public:
     void FireAtThrowLocation(const KQVector3&) override { ++throws; }
     void MarkGrenadeThrown() override {}
     void MarkTeamGrenadeThrown() override {}
-    void SetDesiredStance(std::int32_t, float) override {}
+    void SetDesiredStance(std::int32_t value, float delay) override {
+        desiredStance = value;
+        stanceDelay = delay;
+    }
     bool FindGroundHeight(const KQVector3&, float& height) const override {
         height = 0.0f;
         return true;
@@ -138,7 +148,12 @@ public:
     std::deque<float> draws;
     KQVector3 location{0.0f, 0.0f, 0.0f};
     KQVector3 threatAt{10.0f, 0.0f, 0.0f};
-    bool threatExists = true, threatDead = false, seesThreat = true;
+    bool threatExists = true, threatDead = false, threatDisabled = false, seesThreat = true;
+    bool dead = false, at4 = false, facingLook = true;
+    std::int32_t desiredStance = 0, stance = 0;
+    float stanceDelay = 0.0f;
+    int locationShots = 0;
+    std::vector<std::string> reported;
     bool incapacitated = false, changingStance = false, playingMotion = false, ceaseFire = false;
     float aimAngle = 0.0f;
     bool holdFire = false, teammateInLine = false, primaryFirearm = true;
@@ -609,6 +624,85 @@ TEST(FragLocation, WithoutAGrenadeInHandItAsksAgainAndNeverFires) {
     EXPECT_EQ(soldier.requestedType, kGrenadeHumanAIItemType);
     EXPECT_EQ(soldier.requests, 2) << "asked again once, not every frame";
     EXPECT_EQ(soldier.throws, 0);
+}
+
+// --- Destroying a target
+
+float RunDestroy(HumanDestroyTargetBehavior& destroy, FakeSoldier& soldier, float t, float until) {
+    for (; t < until; t += kFrame) {
+        bool completed = false;
+        destroy.Execute(soldier, t, completed);
+        if (completed) return t;
+    }
+    return -1.0f;
+}
+
+TEST(HumanDestroyTarget, ALocationTakesOneShotAfterTheDelayAndTheFirearmComesBack) {
+    for (bool rockets : {false, true}) {
+        FakeSoldier soldier;
+        soldier.at4 = rockets;
+        HumanDestroyTargetBehavior destroy;
+        destroy.SetTargetLocation(KQVector3(30.0f, 0.0f, 0.0f));
+        const float done = RunDestroy(destroy, soldier, 0.0f, 5.0f);
+        EXPECT_NEAR(done, rockets ? 1.0f : 0.5f, 2 * kFrame);
+        EXPECT_EQ(soldier.locationShots, 1);
+        EXPECT_EQ(soldier.requestedType, kFirearmHumanAIItemType);
+        EXPECT_TRUE(soldier.Said(": i keel heem"));
+        EXPECT_TRUE(soldier.Said(": Attempting to fire rocket"));
+    }
+}
+
+TEST(HumanDestroyTarget, AnObjectIsShotEveryTwoSecondsUntilItIsNeutralisedOrGone) {
+    {
+        FakeSoldier soldier;
+        soldier.at4 = true;
+        HumanDestroyTargetBehavior destroy;
+        destroy.SetTargetID(static_cast<std::int32_t>(kThreat));
+        EXPECT_LT(RunDestroy(destroy, soldier, 0.0f, 7.05f), 0.0f);
+        // At 1.0, then every 2.0 + 1.0 s: 1.0, 4.0, 7.0.
+        EXPECT_EQ(soldier.locationShots, 3);
+        EXPECT_EQ(soldier.requestedType, kAT4HumanAIItemType);
+        soldier.threatDisabled = true;
+        EXPECT_GE(RunDestroy(destroy, soldier, 7.1f, 8.0f), 0.0f);
+        EXPECT_TRUE(soldier.Said(": target neutralized"));
+        EXPECT_EQ(soldier.requestedType, kFirearmHumanAIItemType);
+    }
+    {
+        FakeSoldier soldier;
+        HumanDestroyTargetBehavior destroy;
+        destroy.SetTargetID(static_cast<std::int32_t>(kThreat));
+        bool completed = false;
+        destroy.Execute(soldier, 0.0f, completed);
+        soldier.threatExists = false;
+        destroy.Execute(soldier, kFrame, completed);
+        EXPECT_TRUE(completed);
+        ASSERT_EQ(soldier.reported.size(), 1u);
+        EXPECT_EQ(soldier.reported[0], "DestroyTarget cannot find controller, GameObjectID = 40");
+        EXPECT_EQ(soldier.locationShots, 0);
+    }
+}
+
+TEST(HumanDestroyTarget, AProneSoldierCrouchesFirstAndNothingIsFiredWhileHeDoesOrFacesAway) {
+    FakeSoldier soldier;
+    soldier.stance = 2;
+    HumanDestroyTargetBehavior destroy;
+    destroy.SetTargetLocation(KQVector3(30.0f, 0.0f, 0.0f));
+    EXPECT_LT(RunDestroy(destroy, soldier, 0.0f, 1.0f), 0.0f);
+    EXPECT_EQ(soldier.desiredStance, 1);
+    EXPECT_FLOAT_EQ(soldier.stanceDelay, -0.01f);
+    EXPECT_FALSE(destroy.IsStarted());
+    soldier.stance = 1;
+    soldier.changingStance = true;
+    EXPECT_LT(RunDestroy(destroy, soldier, 1.0f, 2.0f), 0.0f);
+    EXPECT_FALSE(destroy.IsStarted());
+    soldier.changingStance = false;
+    soldier.facingLook = false;
+    EXPECT_LT(RunDestroy(destroy, soldier, 2.0f, 4.0f), 0.0f);
+    EXPECT_EQ(soldier.locationShots, 0);
+    EXPECT_TRUE(soldier.Said(": have to say that you should NOT shoot, desired dir not met"));
+    soldier.facingLook = true;
+    EXPECT_GE(RunDestroy(destroy, soldier, 4.0f, 5.0f), 0.0f);
+    EXPECT_EQ(soldier.locationShots, 1);
 }
 
 // --- The stored forms
