@@ -10,7 +10,9 @@
 #include "behaviors/HumanFiringSoldier.h"
 #include "behaviors/SoldierBehaviors.h"
 #include "core/debug/KQAssertText.h"
+#include "core/debug/KQDebugger.h"
 #include "core/math/KQRandom.h"
+#include "core/console/KQConsole.h"
 #include "sim/constants/SimConstants.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/druvo/DruvoAccess.h"
@@ -737,6 +739,395 @@ bool HumanDestroyTargetBehavior::ReadFields(VokStreamReader& in) {
     mTargetLocation = location;
     mStarted = started;
     mNextShotTime = next;
+    return true;
+}
+
+// --- Finding a line of fire
+
+bool AcquireLOSBehavior::sShowCylinders = false;
+
+namespace {
+
+void ShowLOSCylindersCommand(KQConsoleVariable*, std::int32_t, char**) {
+    AcquireLOSBehavior::sShowCylinders = !AcquireLOSBehavior::sShowCylinders;
+    KQChannelLine(0, AcquireLOSBehavior::sShowCylinders ? "Showing LOS cylinders" : "Not showing LOS cylinders");
+}
+
+KQConsoleFunction gShowLOSCylindersCommand("showLOSCylinders", &ShowLOSCylindersCommand, 0, false);
+
+}  // namespace
+
+void AcquireLOSBehavior::Reset() {
+    mTargetID = -1;
+    mAimPoint = mIdealStartPosition = mDirToTarget = mMuzzlePosition = mSideVector = KQVector3(0.0f, 0.0f, 0.0f);
+    mInitialized = mTriedStartPosition = mCanSeeAimPos = false;
+    mLOSState = kStarting;
+    mMaxRangeSquared = 1600.0f;
+    mMinRangeSquared = 25.0f;
+    mLOSRadius = 0.2f;
+    mKeepStance = true;
+    mLastStance = mPreferredStance = 0;
+    mSideStepMode = kNoSideStep;
+    mSideStepCount = 0;
+    mStartTime = 0.0f;
+    mSearching = false;
+    mSearchStep = 0.0f;
+    mSearchPlusSide = false;
+    mLOSMode = 3;
+    mTargetIsMovingAircraft = false;
+    mNextAimPointTime = 0.0f;
+    mUseAimPoints = false;
+    mAimPointIndex = 0;
+    Behavior::Reset();
+}
+
+bool AcquireLOSBehavior::HasLineOfFire(FiringSoldier& soldier, const KQVector3& from, const KQVector3& to) {
+    const std::uint32_t target = mTargetID >= 0 ? static_cast<std::uint32_t>(mTargetID) : FiringSoldier::kNoID;
+    return soldier.HasLineOfSight(from, to, soldier.IsManningGun() ? 0.0f : mLOSRadius, target);
+}
+
+bool AcquireLOSBehavior::MoveToPos(FiringSoldier& soldier, const KQVector3& position) {
+    if (soldier.IsManningGun()) return false;
+    const float d = (position - mAimPoint).LengthSquared();
+    if (d > mMaxRangeSquared - kRangeSlack || d < mMinRangeSquared - kRangeSlack) return false;
+    if (soldier.IsNavigationPoint(position) && soldier.WalkTo(position)) {
+        mLOSState = kWalking;
+        mCanSeeAimPos = false;
+        return true;
+    }
+    std::ostringstream text;
+    text << "AcquireLOS::MoveToPos: No nav point found in shooting area area (" << position.x << ", " << position.y
+         << ", " << position.z << ")";
+    soldier.SayForTeam(text.str().c_str());
+    return false;
+}
+
+bool AcquireLOSBehavior::MoveSideways(FiringSoldier& soldier, bool plusSide, float distance) {
+    if (soldier.IsManningGun()) return false;
+    mSideStepMode = plusSide ? kPlusSide : kMinusSide;
+    const KQVector3 target = soldier.GetLocation() + mSideVector * (plusSide ? distance : -distance);
+    mCanSeeAimPos = false;
+    return MoveToPos(soldier, target);
+}
+
+float AcquireLOSBehavior::HeightAboveGround(const FiringSoldier& soldier, const KQVector3& point) const {
+    float ground = point.z;
+    return soldier.FindGroundHeight(point, ground) ? point.z - ground : 0.0f;
+}
+
+KQVector3 AcquireLOSBehavior::PredictedTarget(FiringSoldier& soldier) const {
+    FiringTarget target;
+    if (mTargetID < 0 || mSearchStep <= 0.0f || !soldier.LookUp(static_cast<std::uint32_t>(mTargetID), target) ||
+        !target.mMoving)
+        return mAimPoint;
+    KQVector3 predicted = target.mPosition + target.mVelocity * (2.0f * mSearchStep + 1.0f);
+    float ground = predicted.z;
+    if (soldier.FindGroundHeight(predicted, ground)) predicted.z = ground + HeightAboveGround(soldier, mAimPoint);
+    return predicted;
+}
+
+bool AcquireLOSBehavior::FindSideStep(FiringSoldier& soldier) {
+    const KQVector3 base = soldier.GetLocation();
+    const float h = HeightAboveGround(soldier, mMuzzlePosition);
+    if (!mSearching) {
+        mSearchStep = kSearchFirstStep;
+        mSearchPlusSide = false;
+        mSearching = true;
+    }
+    const KQVector3 predicted = PredictedTarget(soldier);
+    for (int tried = 0; tried < 2; ++tried) {
+        KQVector3 candidate = base + mSideVector * (mSearchPlusSide ? mSearchStep : -mSearchStep);
+        float ground = candidate.z;
+        if (soldier.FindGroundHeight(candidate, ground)) candidate.z = ground + h;
+        if (HasLineOfFire(soldier, candidate, predicted)) {
+            mSearching = false;
+            return true;
+        }
+        if (mSearchStep >= kSearchLastStep) {
+            mSearching = false;
+            return false;
+        }
+        if (mSearchPlusSide) mSearchStep += kSearchGrowth;
+        mSearchPlusSide = !mSearchPlusSide;
+    }
+    return false;
+}
+
+bool AcquireLOSBehavior::SideStep(FiringSoldier& soldier, const KQVector3& from) {
+    if (mSideStepMode == kNoSideStep && FindSideStep(soldier)) return MoveSideways(soldier, mSearchPlusSide, mSearchStep);
+    if (mSearching) return true;
+    if (mSideStepMode == kPlusSide || mSideStepMode == kMinusSide) {
+        const bool moved = MoveSideways(soldier, mSideStepMode == kPlusSide, 2.0f);
+        if (++mSideStepCount >= 2) {
+            mSideStepMode = kNoSideStep;
+            mSideStepCount = 0;
+        }
+        return moved;
+    }
+    mSideStepMode = kClosingIn;
+    if (MoveToPos(soldier, from + mDirToTarget * 2.0f)) {
+        mSideStepMode = kNoSideStep;
+        return true;
+    }
+    soldier.Say(": Unabel to move closer to the target, picking a direction instead using less stringent parameters.");
+    const float side = mSideVector.Dot(mDirToTarget);
+    if (side == 0.0f) return true;
+    return MoveSideways(soldier, side > 0.0f, 2.0f);
+}
+
+void AcquireLOSBehavior::UpdateStance(FiringSoldier& soldier) {
+    const std::int32_t current = soldier.GetStance();
+    bool changed = false;
+    if (!mKeepStance) {
+        if (soldier.GetSuppressionLevel() < 2) {
+            soldier.SetDesiredStance(mPreferredStance, -0.01f);
+            changed = current != mPreferredStance;
+        } else {
+            soldier.SetDesiredStance(1, -0.01f);
+            if (soldier.GetDesiredStance() != 1) return;
+            changed = current != 1;
+        }
+    }
+    if (mLOSState > kTesting && mLOSState != kDone && (changed || current != mLastStance)) {
+        mLOSState = kTesting;
+        mLastStance = current;
+    }
+}
+
+void AcquireLOSBehavior::Decide(FiringSoldier& soldier) {
+    if (soldier.IsMoving()) return;
+    float low = 0.0f, high = 0.0f;
+    if (soldier.GetItemRanges(low, high)) {
+        mMinRangeSquared = low;
+        mMaxRangeSquared = high;
+    }
+    const KQVector3 check = mAimPoint + mDirToTarget * AIParam(AIParams::aipLOSFriendlyCheckExtent);
+    const float d = (mAimPoint - mMuzzlePosition).LengthSquared();
+    if (mTriedStartPosition || mCanSeeAimPos) {
+        if (d > mMaxRangeSquared) {
+            MoveToPos(soldier, mMuzzlePosition + mDirToTarget * std::sqrt(d - mMaxRangeSquared + 2.0f));
+            mSideStepMode = kNoSideStep;
+        } else if (d < mMinRangeSquared) {
+            soldier.StepTowards(mMuzzlePosition - mDirToTarget * std::sqrt(mMinRangeSquared - d + 2.0f));
+            mSideStepMode = kNoSideStep;
+        }
+    }
+    if (mCanSeeAimPos) {
+        KQVector3 at;
+        bool moving = false;
+        if (!soldier.FindTeammateInLine(check, kTeammateRadius, at, moving)) {
+            mLOSState = kDone;
+        } else if (!soldier.IsManningGun()) {
+            mLOSState = kTeammateInWay;
+        }
+    } else if (mTriedStartPosition) {
+        SideStep(soldier, mMuzzlePosition);
+    } else {
+        if (HasLineOfFire(soldier, mIdealStartPosition, mAimPoint) || mTargetIsMovingAircraft) {
+            if (!MoveToPos(soldier, mIdealStartPosition)) soldier.Say(": Unabel to move to IdealStartPosition.");
+        }
+        mTriedStartPosition = true;
+        mSideStepMode = kNoSideStep;
+    }
+}
+
+void AcquireLOSBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
+    addElement = nullptr;
+    completed = false;
+    HumanAI* human = HumanOf(ai);
+    if (!human) return;
+    HumanFiringSoldier soldier(*human);
+    Execute(soldier, Now(), completed);
+}
+
+void AcquireLOSBehavior::Execute(FiringSoldier& soldier, float now, bool& completed) {
+    completed = false;
+    mMuzzlePosition = soldier.GetMuzzlePosition();
+    const KQVector3 heading = soldier.GetHeading();
+    mSideVector = KQVector3(-heading.y, heading.x, 0.0f);
+    if (mLOSState != kStarting && now - mStartTime > kTimeLimit) {
+        soldier.Say(": AcquireLOS has taken too much time, ending AcquireLOS");
+        mLOSState = kDone;
+    } else if (soldier.IsDead()) {
+        mLOSState = kDone;
+    } else if (soldier.IsTeamHoldingFire()) {
+        soldier.Say(": Hold Fire ordered, ending AcquireLOS");
+        mLOSState = kDone;
+    }
+    if (mInitialized && mTargetID >= 0 && mLOSState != kDone) {
+        const KQVector3 previous = mAimPoint;
+        FiringTarget target;
+        if (!soldier.LookUp(static_cast<std::uint32_t>(mTargetID), target) || target.mDead || target.mDisabled ||
+            target.mNeutralized) {
+            soldier.Say(": ending AcquireLOS, Target is neutralized");
+            mLOSState = kDone;
+        } else {
+            mAimPoint = target.mPosition;
+            mDirToTarget = (mAimPoint - mMuzzlePosition).Normalized();
+            if (mTargetIsMovingAircraft && mTriedStartPosition) {
+                mLOSState = kDone;
+            } else {
+                const float tolerance = mTargetIsMovingAircraft ? 2.0f : 0.1f;
+                const float moved2 = (mAimPoint - previous).LengthSquared();
+                if (moved2 > 3.0f * tolerance * tolerance && mLOSState > kTesting &&
+                    !HasLineOfFire(soldier, mMuzzlePosition, target.mPosition))
+                    mLOSState = kTesting;
+            }
+        }
+    } else if (!mInitialized && mLOSState != kStarting && mLOSState != kDone) {
+        mLOSState = kStarting;
+    }
+    soldier.SetFocusPaused(false);
+    if (!soldier.IsManningGun()) UpdateStance(soldier);
+    soldier.LookAt(mAimPoint);
+    switch (mLOSState) {
+        case kStarting: {
+            soldier.Say(": initializing AcquireLOS");
+            if (!(mInitialized && mTargetID >= 0) && mTargetID >= 0) {
+                FiringTarget target;
+                if (!soldier.LookUp(static_cast<std::uint32_t>(mTargetID), target)) {
+                    mLOSState = kDone;
+                    soldier.Say(": target Vehicle unavailable!!");
+                    return;
+                }
+                if (target.mVehicle) mTargetIsMovingAircraft = !target.mGroundVehicle && target.mMoving;
+                mAimPoint = target.mPosition;
+            }
+            mInitialized = true;
+            mCanSeeAimPos = false;
+            mLOSState = kTesting;
+            mStartTime = now;
+            break;
+        }
+        case kTesting:
+            if (!soldier.IsFacingLookDirection() || soldier.IsChangingStance()) break;
+            mDirToTarget = (mAimPoint - mMuzzlePosition).Normalized();
+            mCanSeeAimPos = HasLineOfFire(soldier, mMuzzlePosition, mAimPoint);
+            mLOSState = kDeciding;
+            break;
+        case kDeciding:
+            Decide(soldier);
+            break;
+        case kTeammateInWay: {
+            KQVector3 at;
+            bool moving = false;
+            const KQVector3 check = mAimPoint + mDirToTarget * AIParam(AIParams::aipLOSFriendlyCheckExtent);
+            if (!soldier.FindTeammateInLine(check, kTeammateRadius, at, moving)) {
+                mLOSState = kDeciding;
+            } else if (!moving) {
+                const float r = soldier.GetNavProbeRadius();
+                const KQVector3 around = mMuzzlePosition + ((at - mMuzzlePosition).Normalized() + mDirToTarget) * (2.0f * r);
+                if (!MoveToPos(soldier, around)) {
+                    soldier.Say(": Attempt to move around Dufus rejected. Trying something else.");
+                    SideStep(soldier, mMuzzlePosition);
+                }
+            }
+            break;
+        }
+        case kWalking:
+            if (soldier.IsTopBehavior(kAcquireLOSBehaviorType)) {
+                soldier.Say(": i must be there, eh?");
+                mLOSState = kTesting;
+            }
+            break;
+        case kDone:
+            completed = true;
+            return;
+        default:
+            KQASSERT_TEXT(false, "false");
+            completed = true;
+            return;
+    }
+    SetLocation(mAimPoint);
+}
+
+void AcquireLOSBehavior::WriteFields(std::ostream& out) const {
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mTargetID));
+    VokPutVector(out, mAimPoint);
+    VokPutVector(out, mIdealStartPosition);
+    VokPut<std::uint8_t>(out, mTriedStartPosition);
+    VokPut<float>(out, mLOSRadius);
+    VokPut<std::uint8_t>(out, mKeepStance);
+    VokPut<std::int32_t>(out, mPreferredStance);
+    VokPut<std::uint8_t>(out, mSearching);
+    VokPut<float>(out, mSearchStep);
+    VokPut<std::uint8_t>(out, mSearchPlusSide);
+    VokPut<std::uint8_t>(out, mInitialized);
+    VokPut<std::uint8_t>(out, mCanSeeAimPos);
+    VokPut<std::int32_t>(out, mLOSState);
+    VokPutVector(out, mDirToTarget);
+    VokPut<float>(out, mMaxRangeSquared);
+    VokPut<float>(out, mMinRangeSquared);
+    VokPutVector(out, mMuzzlePosition);
+    VokPut<std::int32_t>(out, mLastStance);
+    VokPutVector(out, mSideVector);
+    VokPut<std::int32_t>(out, mSideStepMode);
+    VokPut<std::uint8_t>(out, mSideStepCount);
+    VokPut<float>(out, mStartTime);
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mLOSMode));
+    VokPut<std::uint8_t>(out, mTargetIsMovingAircraft);
+    VokPut<float>(out, mNextAimPointTime);
+    VokPut<std::uint8_t>(out, mUseAimPoints);
+    VokPut<std::int32_t>(out, mAimPointIndex);
+}
+
+bool AcquireLOSBehavior::ReadFields(VokStreamReader& in) {
+    const auto id = in.Get<std::uint32_t>();
+    const KQVector3 aim = in.Vector();
+    const KQVector3 start = in.Vector();
+    const bool tried = in.Get<bool>();
+    const float radius = in.Get<float>();
+    const bool keep = in.Get<bool>();
+    const auto preferred = in.Get<std::int32_t>();
+    const bool searching = in.Get<bool>();
+    const float step = in.Get<float>();
+    const bool plus = in.Get<bool>();
+    const bool initialized = in.Get<bool>();
+    const bool sees = in.Get<bool>();
+    const auto state = in.Get<std::int32_t>();
+    const KQVector3 dir = in.Vector();
+    const float maxRange = in.Get<float>();
+    const float minRange = in.Get<float>();
+    const KQVector3 muzzle = in.Vector();
+    const auto lastStance = in.Get<std::int32_t>();
+    const KQVector3 side = in.Vector();
+    const auto mode = in.Get<std::int32_t>();
+    const auto count = in.Get<std::uint8_t>();
+    const float startTime = in.Get<float>();
+    const auto losMode = in.Get<std::uint32_t>();
+    const bool aircraft = in.Get<bool>();
+    const float nextAim = in.Get<float>();
+    const bool useAim = in.Get<bool>();
+    const auto aimIndex = in.Get<std::int32_t>();
+    if (!in.Ok() || state < kStarting || state > kDone || mode < kNoSideStep || mode > kClosingIn) return false;
+    // A target that is gone reads as none: the behaviour then ends as unavailable.
+    mTargetID = static_cast<std::int32_t>(id);
+    mAimPoint = aim;
+    mIdealStartPosition = start;
+    mTriedStartPosition = tried;
+    mLOSRadius = radius;
+    mKeepStance = keep;
+    mPreferredStance = preferred;
+    mSearching = searching;
+    mSearchStep = step;
+    mSearchPlusSide = plus;
+    mInitialized = initialized;
+    mCanSeeAimPos = sees;
+    mLOSState = state;
+    mDirToTarget = dir;
+    mMaxRangeSquared = maxRange;
+    mMinRangeSquared = minRange;
+    mMuzzlePosition = muzzle;
+    mLastStance = lastStance;
+    mSideVector = side;
+    mSideStepMode = mode;
+    mSideStepCount = count;
+    mStartTime = startTime;
+    mLOSMode = static_cast<std::int32_t>(losMode);
+    mTargetIsMovingAircraft = aircraft;
+    mNextAimPointTime = nextAim;
+    mUseAimPoints = useAim;
+    mAimPointIndex = aimIndex;
     return true;
 }
 

@@ -195,6 +195,115 @@ private:
     float mNextShotTime = 3.40282e+38f;
 };
 
+class AcquireLOSBehavior final : public PooledBehavior<AcquireLOSBehavior, kAcquireLOSBehaviorType, 205, 2> {
+public:
+    static constexpr const char* kName = "AcquireLOSBehavior";
+    enum LOSState : std::int32_t { kStarting = 0, kTesting, kDeciding, kTeammateInWay, kWalking, kDone };
+    enum SideStepMode : std::int32_t { kNoSideStep = 0, kPlusSide, kMinusSide, kClosingIn };
+    static constexpr float kTimeLimit = 15.0f;
+    static constexpr float kSearchFirstStep = 2.0f;
+    static constexpr float kSearchGrowth = 2.0f;
+    static constexpr float kSearchLastStep = 15.0f;
+    static constexpr float kRangeSlack = 4.0f;
+    static constexpr float kTeammateRadius = 0.5f;
+    // Whether every line-of-fire test draws its cylinder ("showLOSCylinders").
+    static bool sShowCylinders;
+
+    AcquireLOSBehavior* SetTargetID(std::int32_t id) {
+        mTargetID = id;
+        mInitialized = false;
+        return this;
+    }
+    AcquireLOSBehavior* SetAimPoint(const KQVector3& point) {
+        mAimPoint = point;
+        return this;
+    }
+    AcquireLOSBehavior* SetIdealStartPosition(const KQVector3& position) {
+        mIdealStartPosition = position;
+        return this;
+    }
+    AcquireLOSBehavior* SetLOSRadius(float radius) {
+        mLOSRadius = radius;
+        return this;
+    }
+    AcquireLOSBehavior* SetMinRangeSquared(float range) {
+        mMinRangeSquared = range;
+        return this;
+    }
+    AcquireLOSBehavior* SetMaxRangeSquared(float range) {
+        mMaxRangeSquared = range;
+        return this;
+    }
+    AcquireLOSBehavior* SetKeepStance(bool on) {
+        mKeepStance = on;
+        return this;
+    }
+    AcquireLOSBehavior* SetLOSMode(std::int32_t mode) {
+        mLOSMode = mode;
+        return this;
+    }
+    AcquireLOSBehavior* SetAimPointChoice(bool useAimPoints, std::int32_t index) {
+        mUseAimPoints = useAimPoints;
+        mAimPointIndex = index;
+        return this;
+    }
+    std::int32_t GetLOSState() const { return mLOSState; }
+    std::int32_t GetSideStepMode() const { return mSideStepMode; }
+    bool IsSearching() const { return mSearching; }
+    float GetSearchStep() const { return mSearchStep; }
+    bool IsSearchPlusSide() const { return mSearchPlusSide; }
+    const KQVector3& GetAimPoint() const { return mAimPoint; }
+
+    void Reset() override;
+    void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
+    void Execute(FiringSoldier& soldier, float now, bool& completed);
+
+    // One step of the side-step search (at most two candidates); true when one is clear.
+    bool FindSideStep(FiringSoldier& soldier);
+    bool MoveToPos(FiringSoldier& soldier, const KQVector3& position);
+
+protected:
+    void WriteFields(std::ostream& out) const override;
+    bool ReadFields(VokStreamReader& in) override;
+
+private:
+    bool HasLineOfFire(FiringSoldier& soldier, const KQVector3& from, const KQVector3& to);
+    bool MoveSideways(FiringSoldier& soldier, bool plusSide, float distance);
+    KQVector3 PredictedTarget(FiringSoldier& soldier) const;
+    bool SideStep(FiringSoldier& soldier, const KQVector3& from);
+    void UpdateStance(FiringSoldier& soldier);
+    void Decide(FiringSoldier& soldier);
+    float HeightAboveGround(const FiringSoldier& soldier, const KQVector3& point) const;
+
+    std::int32_t mTargetID = -1;
+    KQVector3 mAimPoint{0.0f, 0.0f, 0.0f};
+    KQVector3 mIdealStartPosition{0.0f, 0.0f, 0.0f};
+    bool mInitialized = false;
+    bool mTriedStartPosition = false;
+    bool mCanSeeAimPos = false;
+    std::int32_t mLOSState = kStarting;
+    KQVector3 mDirToTarget{0.0f, 0.0f, 0.0f};
+    float mMaxRangeSquared = 1600.0f;
+    float mMinRangeSquared = 25.0f;
+    KQVector3 mMuzzlePosition{0.0f, 0.0f, 0.0f};
+    float mLOSRadius = 0.2f;
+    bool mKeepStance = true;
+    std::int32_t mLastStance = 0;
+    std::int32_t mPreferredStance = 0;
+    KQVector3 mSideVector{0.0f, 0.0f, 0.0f};
+    std::int32_t mSideStepMode = kNoSideStep;
+    std::uint8_t mSideStepCount = 0;
+    float mStartTime = 0.0f;
+    bool mSearching = false;
+    float mSearchStep = 0.0f;
+    bool mSearchPlusSide = false;
+    std::int32_t mLOSMode = 3;
+    bool mTargetIsMovingAircraft = false;
+    float mNextAimPointTime = 0.0f;
+    bool mUseAimPoints = false;
+    std::int32_t mAimPointIndex = 0;
+};
+
 class AttackVehicleBehavior final : public PooledBehavior<AttackVehicleBehavior, kAttackVehicleBehaviorType, 202, 2> {
 public:
     static constexpr const char* kName = "AttackVehicleBehavior";

@@ -15,6 +15,11 @@ struct FiringTarget {
     bool mDead = false;
     bool mDisabled = false;
     bool mHuman = false;
+    bool mVehicle = false;
+    bool mGroundVehicle = false;
+    bool mMoving = false;
+    bool mNeutralized = false;
+    KQVector3 mVelocity{0.0f, 0.0f, 0.0f};
 };
 
 // The grenade decisions the debugging tool counts ("cannotfrag").
@@ -135,6 +140,30 @@ public:
     virtual bool FindGroundHeight(const KQVector3& point, float& height) const = 0;
     // One more of the debugging tool's grenade counters ("cannotfrag").
     virtual void CountEvent(std::uint32_t counter) = 0;
+
+    // --- Finding a line of fire
+    virtual KQVector3 GetMuzzlePosition() const = 0;
+    virtual KQVector3 GetViewPosition() const = 0;
+    virtual KQVector3 GetHeading() const = 0;
+    virtual bool IsMoving() const = 0;
+    virtual std::int32_t GetSuppressionLevel() const = 0;
+    // Nothing between the points (a sphere of the radius; 0: a ray), or the first thing hit the
+    // target of that id (kNoID: none).
+    virtual bool HasLineOfSight(const KQVector3& from, const KQVector3& to, float radius, std::uint32_t targetID) = 0;
+    // The squared near and far ranges of the item in his hands; false for an item without.
+    virtual bool GetItemRanges(float& minSquared, float& maxSquared) const = 0;
+    // The place is a navigation point of the room he stands in.
+    virtual bool IsNavigationPoint(const KQVector3& point) const = 0;
+    // A walk to the point pushed at the head of his stack (move mode 2, no fire on the way).
+    virtual bool WalkTo(const KQVector3& point) = 0;
+    virtual void StepTowards(const KQVector3& point) = 0;
+    virtual bool IsTopBehavior(std::int32_t type) const = 0;
+    // The teammate within the radius of the line from his eyes to the point: where he stands
+    // and whether he moves; false for none.
+    virtual bool FindTeammateInLine(const KQVector3& point, float radius, KQVector3& at, bool& moving) const = 0;
+    virtual float GetNavProbeRadius() const = 0;
+    // The fire-team owner's line on the debugging tool.
+    virtual void SayForTeam(const char* text) = 0;
 
     // --- The fire team
     virtual bool IsTeamHoldingFire() const = 0;

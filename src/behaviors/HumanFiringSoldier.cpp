@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "ai/AIParams.h"
 #include "ai/FireTeamAI.h"
 #include "ai/VokAIMgr.h"
 #include "behaviors/FiringBehaviors.h"
+#include "behaviors/MoveBehaviors.h"
 #include "behaviors/OrderBehaviors.h"
 #include "core/debug/KQDebugger.h"
 #include "core/math/KQLine3.h"
 #include "core/math/KQRandom.h"
+#include "data/equipment/GunFile.h"
 #include "frame/clock/KQClockMgr.h"
 #include "human/soldier/SimHuman.h"
 #include "human/state/SimHumanState.h"
@@ -19,6 +22,7 @@
 #include "simulation/controller/VokSimController.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
+#include "state/IVokDataMgr.h"
 #include "state/VokConstants.h"
 #include "unitai/HumanAI.h"
 #include "world/awareness/AwarenessEntry.h"
@@ -26,7 +30,6 @@
 
 namespace {
 
-constexpr std::uint32_t kNoID = FiringSoldier::kNoID;
 // The debugging tool's record of a predicted grenade landing, and its kind.
 constexpr std::uint32_t kDruvoType_TestThrowLanding = 15;
 constexpr std::int32_t kTestThrowLandingKind = 2;
@@ -34,6 +37,9 @@ constexpr std::int32_t kTestThrowLandingKind = 2;
 constexpr float kFacingLookTolerance = 0.2f;
 // What a line of fire passes through (as the soldier's own line-of-fire test).
 constexpr std::uint32_t kLineOfFireMask = 1;
+// A sight line runs on this far past its point; a hit this little beyond it does not block.
+constexpr float kSightBeyond = 30.0f;
+constexpr float kSightSlack = 0.25f;
 
 float Now() { return KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f; }
 
@@ -80,6 +86,12 @@ bool HumanFiringSoldier::LookUp(std::uint32_t id, FiringTarget& out) const {
     out.mDead = object->IsDead();
     out.mDisabled = object->IsDisabled();
     out.mHuman = object->IsSimHuman();
+    out.mVehicle = object->IsSimVehicle();
+    out.mGroundVehicle = object->IsGroundVehicle();
+    out.mVelocity = object->GetVelocity();
+    out.mMoving = out.mVelocity.LengthSquared() > 0.01f;
+    // Stand-in until vehicles carry a neutralised flag of their own: a disabled one.
+    out.mNeutralized = out.mVehicle && object->IsDisabled();
     return true;
 }
 
@@ -304,3 +316,90 @@ void HumanFiringSoldier::FireAtLocation(const KQVector3& point) {
 }
 
 bool HumanFiringSoldier::HasAT4Rounds() const { return mHuman.HasAT4Rounds(); }
+
+KQVector3 HumanFiringSoldier::GetMuzzlePosition() const {
+    return mBody ? mBody->GetMuzzlePosition(mBody->GetCurrentState().GetSelectedItem()) : mHuman.GetLocation();
+}
+
+KQVector3 HumanFiringSoldier::GetViewPosition() const { return mBody ? mBody->GetViewPosition() : mHuman.GetLocation(); }
+KQVector3 HumanFiringSoldier::GetHeading() const { return mHuman.GetHeading(); }
+bool HumanFiringSoldier::IsMoving() const { return mBody && mBody->GetCurrentState().IsMoving(); }
+std::int32_t HumanFiringSoldier::GetSuppressionLevel() const { return mHuman.GetSuppressionLevel(); }
+
+bool HumanFiringSoldier::HasLineOfSight(const KQVector3& from, const KQVector3& to, float radius, std::uint32_t targetID) {
+    // Stand-in for the swept sphere: the ray along its middle, on 30 m past the point.
+    (void)radius;
+    const SimScene* scene = SimScene::Get();
+    const KQVector3 d = to - from;
+    const float distance = d.Length();
+    if (!scene || distance < 1e-4f) return true;
+    SimCastRayResult hit;
+    const ISimBodyOwner* ignore = IsManningGun() ? nullptr : mBody;
+    if (!scene->CastRay(KQLine3(from, d * (1.0f / distance)), hit, distance + kSightBeyond, ignore, kLineOfFireMask, false))
+        return targetID == kNoID;
+    if (targetID != kNoID) return hit.mController && hit.mController->GetGameObjectID() == targetID;
+    return hit.mDistance > distance + kSightSlack;
+}
+
+bool HumanFiringSoldier::GetItemRanges(float& minSquared, float& maxSquared) const {
+    const auto* item = mBody ? dynamic_cast<const IInventoryItem*>(mBody->GetSelectedItem()) : nullptr;
+    if (!item) return false;
+    if (item->IsThrownItem() || HumanAIInventory::Matches(item, kGrenadeHumanAIItemType)) {
+        const bool launcher = mHuman.HasGrenadeLauncherRounds();
+        const float low = AIParam(launcher ? AIParams::aipFragDistanceLaunchMin : AIParams::aipFragDistanceThrowMin);
+        const float high = AIParam(launcher ? AIParams::aipFragDistanceLaunchMax : AIParams::aipFragDistanceThrowMax);
+        minSquared = low * low;
+        maxSquared = high * high;
+        return true;
+    }
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const GunFile* gun = item->IsFirearm() && data ? data->GetGun(item->GetDataIndex()) : nullptr;
+    if (!gun) return false;
+    const float low = gun->GetRangeMaxDistance(GunFile::kShortRange);
+    const float high = gun->GetRangeMaxDistance(GunFile::kLongRange);
+    minSquared = low * low;
+    maxSquared = high * high;
+    return true;
+}
+
+bool HumanFiringSoldier::IsNavigationPoint(const KQVector3& point) const {
+    // Stand-in until the terrain analysis answers for a room: ground the scene knows.
+    float height = 0.0f;
+    return FindGroundHeight(point, height);
+}
+
+bool HumanFiringSoldier::WalkTo(const KQVector3& point) {
+    LocationBehavior* walk = LocationBehavior::Allocate();
+    if (!walk) return false;
+    walk->SetLocation(point);
+    walk->SetShootWhileMoving(false);
+    mHuman.SetMoveMode(2);
+    mHuman.PushFront(walk);
+    return true;
+}
+
+void HumanFiringSoldier::StepTowards(const KQVector3& point) { mHuman.MoveTowards(point, true, nullptr); }
+bool HumanFiringSoldier::IsTopBehavior(std::int32_t type) const { return mHuman.IsTopBehavior(type); }
+
+bool HumanFiringSoldier::FindTeammateInLine(const KQVector3& point, float radius, KQVector3& at, bool& moving) const {
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    const VokSimController* mate = sim && mBody ? sim->FindTeammateInLineOfFire(mBody, point, radius) : nullptr;
+    if (!mate) return false;
+    at = mate->GetWorldPosition();
+    moving = mate->GetVelocity().LengthSquared() > 0.01f;
+    return true;
+}
+
+float HumanFiringSoldier::GetNavProbeRadius() const {
+    const SimConstants* constants = SimConstants::Get();
+    return constants ? constants->GetNavMeshProbeRadius() : 0.3f;
+}
+
+void HumanFiringSoldier::SayForTeam(const char* text) {
+    const FireTeamAI* team = mHuman.GetFireTeamAI();
+    const std::int32_t owner = team ? static_cast<std::int32_t>(team->GetOwnerID()) : -1;
+    if (!DruvoAccess::IsListening()) return;
+    DruvoAccess& link = DruvoAccess::Get();
+    link.GetTextStream() << text;
+    link.FlushText(owner);
+}

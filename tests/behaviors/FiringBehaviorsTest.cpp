@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cmath>
 #include <deque>
 #include <sstream>
 #include <string>
@@ -71,7 +72,7 @@ public:
     void SetStandingOutOfCover(bool) override {}
     bool CanFireFromCover() const override { return true; }
 
-    bool IsManningGun() const override { return false; }
+    bool IsManningGun() const override { return onGun; }
     bool HasPrimaryFirearm() const override { return primaryFirearm; }
     std::int32_t GetRequestedItemType() const override { return requestedType; }
     void RequestItemType(std::int32_t type) override {
@@ -130,6 +131,33 @@ public:
     }
     void CountEvent(std::uint32_t counter) override { counters.push_back(counter); }
 
+    KQVector3 GetMuzzlePosition() const override { return location + KQVector3(0.0f, 0.0f, 1.5f); }
+    KQVector3 GetViewPosition() const override { return location + KQVector3(0.0f, 0.0f, 1.6f); }
+    KQVector3 GetHeading() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
+    bool IsMoving() const override { return false; }
+    std::int32_t GetSuppressionLevel() const override { return 0; }
+    bool HasLineOfSight(const KQVector3& from, const KQVector3&, float, std::uint32_t) override {
+        sightFrom.push_back(from);
+        for (float y : clearAtY)
+            if (std::fabs(from.y - y) < 1e-3f) return true;
+        return clearSight;
+    }
+    bool GetItemRanges(float& low, float& high) const override {
+        low = 4.0f;
+        high = 6400.0f;
+        return true;
+    }
+    bool IsNavigationPoint(const KQVector3&) const override { return true; }
+    bool WalkTo(const KQVector3& point) override {
+        walks.push_back(point);
+        return true;
+    }
+    void StepTowards(const KQVector3&) override {}
+    bool IsTopBehavior(std::int32_t) const override { return false; }
+    bool FindTeammateInLine(const KQVector3&, float, KQVector3&, bool&) const override { return teammateInLine; }
+    float GetNavProbeRadius() const override { return 0.3f; }
+    void SayForTeam(const char* text) override { said.emplace_back(text); }
+
     bool IsTeamHoldingFire() const override { return holdFire; }
     std::uint32_t FindNearestContact(const KQVector3&) const override { return kNoID; }
     std::uint32_t FindContactInCone(const KQVector3&, float, float) const override { return kNoID; }
@@ -153,6 +181,9 @@ public:
     std::int32_t desiredStance = 0, stance = 0;
     float stanceDelay = 0.0f;
     int locationShots = 0;
+    bool clearSight = false, onGun = false;
+    std::vector<float> clearAtY;
+    std::vector<KQVector3> sightFrom, walks;
     std::vector<std::string> reported;
     bool incapacitated = false, changingStance = false, playingMotion = false, ceaseFire = false;
     float aimAngle = 0.0f;
@@ -703,6 +734,109 @@ TEST(HumanDestroyTarget, AProneSoldierCrouchesFirstAndNothingIsFiredWhileHeDoesO
     soldier.facingLook = true;
     EXPECT_GE(RunDestroy(destroy, soldier, 4.0f, 5.0f), 0.0f);
     EXPECT_EQ(soldier.locationShots, 1);
+}
+
+// --- Finding a line of fire
+
+// A behaviour past its start (state 1 tested, 2 deciding) for a fixed point 30 m ahead.
+AcquireLOSBehavior& StartedAtPoint(AcquireLOSBehavior& los, FakeSoldier& soldier, float now = 0.0f) {
+    los.SetAimPoint(KQVector3(30.0f, 0.0f, 1.5f));
+    los.SetIdealStartPosition(KQVector3(0.0f, 0.0f, 0.0f));
+    bool completed = false;
+    los.Execute(soldier, now, completed);
+    return los;
+}
+
+TEST(AcquireLOS, TheSideStepSearchTriesTwoCandidatesAFrameOutToMinusSixteen) {
+    FakeSoldier soldier;
+    AcquireLOSBehavior los;
+    StartedAtPoint(los, soldier);
+    std::vector<float> order;
+    for (int frame = 0; frame < 20; ++frame) {
+        soldier.sightFrom.clear();
+        los.FindSideStep(soldier);
+        EXPECT_LE(soldier.sightFrom.size(), 2u) << frame;
+        for (const KQVector3& from : soldier.sightFrom) order.push_back(from.y);
+        if (!los.IsSearching()) break;
+    }
+    // The side is up x heading (0, 1, 0): plus is +y.
+    const std::vector<float> expected{-2, 2, -4, 4, -6, 6, -8, 8, -10, 10, -12, 12, -14, 14, -16};
+    ASSERT_EQ(order.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(order[i], expected[i]) << i;
+    EXPECT_FALSE(los.IsSearching());
+
+    // The first clear candidate ends the search on its side and step.
+    FakeSoldier clearing;
+    clearing.clearAtY = {6.0f};
+    AcquireLOSBehavior found;
+    StartedAtPoint(found, clearing);
+    bool any = false;
+    for (int frame = 0; frame < 10 && !any; ++frame) any = found.FindSideStep(clearing);
+    EXPECT_TRUE(any);
+    EXPECT_TRUE(found.IsSearchPlusSide());
+    EXPECT_FLOAT_EQ(found.GetSearchStep(), 6.0f);
+}
+
+TEST(AcquireLOS, MoveToPosRefusesPlacesOutsideTheRangeBandAndAnySoldierOnAGun) {
+    FakeSoldier soldier;
+    AcquireLOSBehavior los;
+    StartedAtPoint(los, soldier);
+    los.SetMinRangeSquared(25.0f)->SetMaxRangeSquared(1600.0f);
+    EXPECT_FALSE(los.MoveToPos(soldier, KQVector3(28.0f, 0.0f, 1.5f))) << "4 m from the point: below 25 - 4";
+    EXPECT_TRUE(los.MoveToPos(soldier, KQVector3(25.0f, 0.0f, 1.5f))) << "5 m";
+    EXPECT_FALSE(los.MoveToPos(soldier, KQVector3(-10.0f, 0.0f, 1.5f))) << "40 m: above 1600 - 4";
+    EXPECT_EQ(los.GetLOSState(), AcquireLOSBehavior::kWalking);
+    EXPECT_EQ(soldier.walks.size(), 1u);
+
+    // On a gun: never a walk, and a teammate in the line does not send him round.
+    FakeSoldier gunner;
+    gunner.onGun = true;
+    gunner.clearSight = true;
+    gunner.teammateInLine = true;
+    AcquireLOSBehavior fromGun;
+    StartedAtPoint(fromGun, gunner);
+    EXPECT_FALSE(fromGun.MoveToPos(gunner, KQVector3(25.0f, 0.0f, 1.5f)));
+    bool completed = false;
+    for (float t = kFrame; t < 3.0f && !completed; t += kFrame) {
+        fromGun.Execute(gunner, t, completed);
+        EXPECT_NE(fromGun.GetLOSState(), AcquireLOSBehavior::kTeammateInWay);
+    }
+    EXPECT_TRUE(gunner.walks.empty());
+}
+
+TEST(AcquireLOS, ItEndsAfterFifteenSecondsAndAFixedPointNeverNamesATarget) {
+    FakeSoldier soldier;
+    AcquireLOSBehavior los;
+    StartedAtPoint(los, soldier, 100.0f);
+    bool completed = false;
+    float t = 100.0f;
+    for (; t < 130.0f && !completed; t += kFrame) los.Execute(soldier, t, completed);
+    EXPECT_TRUE(completed);
+    EXPECT_NEAR(t - kFrame, 115.0f, 2 * kFrame) << "15 s after its start, not at once for a late start";
+    EXPECT_TRUE(soldier.Said(": AcquireLOS has taken too much time, ending AcquireLOS"));
+    EXPECT_FALSE(soldier.Said(": target Vehicle unavailable!!"));
+    EXPECT_FALSE(soldier.Said(": ending AcquireLOS, Target is neutralized"));
+
+    // A clear line with no teammate in it: done from the deciding state.
+    FakeSoldier clear;
+    clear.clearSight = true;
+    AcquireLOSBehavior direct;
+    StartedAtPoint(direct, clear);
+    completed = false;
+    for (t = kFrame; t < 1.0f && !completed; t += kFrame) direct.Execute(clear, t, completed);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(clear.walks.empty());
+
+    // An unknown target ends it at once.
+    FakeSoldier gone;
+    gone.threatExists = false;
+    AcquireLOSBehavior missing;
+    missing.SetTargetID(static_cast<std::int32_t>(kThreat));
+    completed = false;
+    missing.Execute(gone, 0.0f, completed);
+    missing.Execute(gone, kFrame, completed);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(gone.Said(": target Vehicle unavailable!!"));
 }
 
 // --- The stored forms
