@@ -750,7 +750,8 @@ namespace {
 
 void ShowLOSCylindersCommand(KQConsoleVariable*, std::int32_t, char**) {
     AcquireLOSBehavior::sShowCylinders = !AcquireLOSBehavior::sShowCylinders;
-    KQChannelLine(0, AcquireLOSBehavior::sShowCylinders ? "Showing LOS cylinders" : "Not showing LOS cylinders");
+    if (KQConsole* console = KQConsole::GetInstancePointer())
+        console->Print("%s", AcquireLOSBehavior::sShowCylinders ? "Showing LOS cylinders" : "Not showing LOS cylinders");
 }
 
 KQConsoleFunction gShowLOSCylindersCommand("showLOSCylinders", &ShowLOSCylindersCommand, 0, false);

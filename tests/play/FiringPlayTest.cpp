@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "play/ConsolePlayRun.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
@@ -130,6 +131,19 @@ TEST(PlayFiring, TheBehavioursLinesComeBeforeTheirShotsAndTheGrenadeDecisionsAre
     if (burstLines > 0) {
         EXPECT_GT(decisions, 0) << counters;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The console's cylinder display of the line-of-fire tests turns on and off with its answers.
+TEST(PlayFiring, TheConsoleTogglesTheLineOfFireCylinders) {
+    tavrin::test::ConsolePlayRun run("firing-cylinders");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(run.Start({"-mission", kMission})) << run.Program().StandardError();
+    EXPECT_NE(run.Send("showLOSCylinders").find("Showing LOS cylinders"), std::string::npos);
+    EXPECT_NE(run.Send("showLOSCylinders").find("Not showing LOS cylinders"), std::string::npos);
 }
 
 }  // namespace
