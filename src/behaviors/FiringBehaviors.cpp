@@ -1,5 +1,6 @@
 #include "behaviors/FiringBehaviors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -1135,36 +1136,351 @@ bool AcquireLOSBehavior::ReadFields(VokStreamReader& in) {
 // --- Attack on a vehicle
 
 void AttackVehicleBehavior::Reset() {
-    mVehicleID = kNoID;
-    mStartPosition = KQVector3(0.0f, 0.0f, 0.0f);
-    mStance = 0;
-    mCanLeaveGun = false;
+    mVehicleID = -1;
+    mAimPoint = mIdealStartPosition = mDirToTarget = mShooterPosition = KQVector3(0.0f, 0.0f, 0.0f);
+    mInitialized = mCanSeeAimPos = mAtIdealStart = false;
+    mIdealShootingState = kChoosing;
+    mAttackState = kStarting;
+    mPreferredStance = 0;
+    mMaxRangeSquared = 1600.0f;
+    mMinRangeSquared = 25.0f;
+    mAimDelay = mAimStartTime = mBurstDuration = mBurstStartTime = mTimeInState = 0.0f;
+    mTriedStationaryGun = mRepositioned = false;
+    mGunID = -1;
+    mLOSMode = 0;
+    mCanLeaveGun = true;
+    mLOSRadius = 0.15f;
+    mNextAimPointTime = 0.0f;
+    mUseAimPoints = false;
+    mAimPointIndex = 0;
     Behavior::Reset();
 }
 
+bool AttackVehicleBehavior::HasLineOfFire(FiringSoldier& soldier, const KQVector3& from, const KQVector3& to) const {
+    return soldier.HasLineOfSight(from, to, mLOSRadius, static_cast<std::uint32_t>(mVehicleID));
+}
+
+bool AttackVehicleBehavior::UseStationaryGun(FiringSoldier& soldier, const FiringTarget& vehicle) {
+    if (mTriedStationaryGun || vehicle.mVehicleClass == kTankClass) return false;
+    // Only the gun he is on for now: the search for another gun comes with the guns' queries.
+    if (soldier.IsManningGun() && soldier.CanMannedGunAimAt(mAimPoint) && vehicle.mGroundVehicle) {
+        mAttackState = kPositioning;
+        return true;
+    }
+    return false;
+}
+
+void AttackVehicleBehavior::ChooseTactic(FiringSoldier& soldier, const FiringTarget& vehicle) {
+    const bool onGun = soldier.IsManningGun();
+    const bool tank = vehicle.mVehicleClass == kTankClass;
+    if (soldier.HasAT4Rounds() && (!onGun || tank)) {
+        soldier.Say(": i'm going to shoot my AT4 as my AttackVehicle tactic");
+        soldier.RequestItemType(kAT4HumanAIItemType);
+        mIdealShootingState = kAimAndFire, mLOSMode = 2, mLOSRadius = 0.15f;
+    } else if (!onGun && vehicle.mGroundVehicle && soldier.GetGrenadeCount() > 1 && !soldier.ThrewGrenadeRecently() &&
+               soldier.CanFragLocation(mAimPoint)) {
+        soldier.Say(": i'm going to frag as my AttackVehicle tactic");
+        soldier.RequestItemType(kGrenadeHumanAIItemType);
+        mIdealShootingState = kThrowing, mLOSMode = 2, mLOSRadius = 0.15f;
+    } else if (UseStationaryGun(soldier, vehicle)) {
+        soldier.Say(": i'm going to mow it down with my stationary machine gun! Maybe... if it works...");
+        mIdealShootingState = kAimAndFire, mLOSMode = 3, mLOSRadius = 0.0f;
+        return;
+    } else if (!tank && vehicle.mGroundVehicle) {
+        soldier.Say(": i'm going to take pot-shots as my AttackVehicle tactic");
+        soldier.RequestItemType(kFirearmHumanAIItemType);
+        mIdealShootingState = kAimAndFire, mLOSMode = 3, mLOSRadius = 0.0f;
+    } else {
+        soldier.Say(": i'm going to take short and spiteful burst as my AttackVehicle tactic");
+        soldier.RequestItemType(kFirearmHumanAIItemType);
+        mIdealShootingState = kBursting, mLOSMode = 3, mLOSRadius = 0.0f;
+    }
+    if (onGun) soldier.UnmanGun();
+}
+
+bool AttackVehicleBehavior::UpdateStance(FiringSoldier& soldier) {
+    if (soldier.IsManningGun() || mAttackState == kWalkingToGun || mAttackState == kMounting ||
+        mAttackState == kMounted) {
+        if (mInitialized && soldier.IsManningGun() && !soldier.CanMannedGunAimAt(mAimPoint)) {
+            if (!mCanLeaveGun) {
+                soldier.Say(": Cannot remain on Stationary gun and continue to attack, ending AttackVehicle");
+                mAttackState = kDone;
+                return false;
+            }
+            soldier.UnmanGun();
+            mTriedStationaryGun = true;
+            mIdealShootingState = kChoosing;
+            mAttackState = kChoosing;
+        }
+        soldier.SetDesiredStance(0, -0.01f);
+        return true;
+    }
+    const std::int32_t wanted = soldier.GetSuppressionLevel() < 2 ? std::min(1, mPreferredStance) : 1;
+    if (soldier.GetStance() != wanted || soldier.GetDesiredStance() != wanted) {
+        soldier.SetDesiredStance(wanted, -0.01f);
+        if (mAttackState > kPositioning) mAttackState = kPositioning;
+    }
+    return true;
+}
+
+void AttackVehicleBehavior::EnterIdealShootingState(FiringSoldier& soldier, bool moving, float now) {
+    float delay = (mAimPoint - mShooterPosition).Length() / 50.0f;
+    if (delay < kMinAimDelay) delay = kMinAimDelay;
+    mAimDelay = delay + soldier.Random(0.0f, 0.5f);
+    mAimStartTime = now;
+    mAttackState = mIdealShootingState;
+    if (moving) mAimDelay = std::max(mAimDelay - mTimeInState, kMovingMinAimDelay);
+    if (mAttackState == kBursting) {
+        if (mBurstStartTime == 0.0f) mBurstStartTime = now;
+        if (mBurstDuration == 0.0f) mBurstDuration = soldier.Random(10.0f, 15.0f);
+    }
+}
+
+void AttackVehicleBehavior::AimAndFire(FiringSoldier& soldier, const FiringTarget& vehicle, float now) {
+    soldier.LookAt(mAimPoint);
+    if (now - mAimStartTime < mAimDelay) return;
+    if (soldier.GetAimAngle() >= kFireFacing) return;
+    if (AngleBetween(mDirToTarget, KQVector3(0.0f, 0.0f, 1.0f)) < kFireFromUp) return;
+    if (!vehicle.mGroundVehicle && soldier.IsFriendlyUnder(vehicle.mPosition, kVehicleRadius)) return;
+    soldier.FireAtLocation(mAimPoint);
+    if (!soldier.IsManningGun()) mAttackState = kChoosing;
+}
+
+void AttackVehicleBehavior::Finish(FiringSoldier& soldier) {
+    if (mCanLeaveGun) soldier.RequestItemType(kFirearmHumanAIItemType);
+}
+
 void AttackVehicleBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
-    (void)ai;
     addElement = nullptr;
-    completed = true;
+    completed = false;
+    HumanAI* human = HumanOf(ai);
+    if (!human) return;
+    HumanFiringSoldier soldier(*human);
+    Execute(soldier, Now(), KQClockMgr::Get() ? KQClockMgr::GameFrameTime() : 0.0f, completed);
+}
+
+void AttackVehicleBehavior::Execute(FiringSoldier& soldier, float now, float dt, bool& completed) {
+    completed = false;
+    mShooterPosition = soldier.GetMuzzlePosition();
+    // A dead soldier's attack waits for its owner to clear it.
+    if (soldier.IsDead()) return;
+    if (soldier.IsTeamHoldingFire()) {
+        soldier.Say(": Hold Fire ordered, ending AttackVehicle");
+        mAttackState = kDone;
+    }
+    FiringTarget vehicle;
+    const bool exists = mVehicleID >= 0 && soldier.LookUp(static_cast<std::uint32_t>(mVehicleID), vehicle);
+    if (mInitialized && mAttackState != kDone) {
+        if (!exists || vehicle.mDead || vehicle.mDisabled || vehicle.mNeutralized) {
+            soldier.Say(": ending AttackVehicle, Vehicle is neutralized");
+            mAttackState = kDone;
+        } else {
+            const KQVector3 previous = mAimPoint;
+            mAimPoint = vehicle.mPosition;
+            mDirToTarget = (mAimPoint - mShooterPosition).Normalized();
+            const float limit = vehicle.mGroundVehicle ? 0.3926991f : 0.7853982f;
+            if (vehicle.mMoving && (mAimPoint - previous).LengthSquared() > 1e-6f && soldier.GetAimAngle() > limit &&
+                mAttackState > kPositioning && !HasLineOfFire(soldier, mShooterPosition, mAimPoint))
+                mAttackState = kPositioning;
+            if (!soldier.IsManningGun() && (mAttackState < kWalkingToGun || mAttackState > kMounted))
+                soldier.LookAt(mAimPoint);
+        }
+    } else if (!mInitialized && mAttackState != kStarting && mAttackState != kDone) {
+        mAttackState = kStarting;
+    }
+    soldier.SetFocusPaused(false);
+    if (!UpdateStance(soldier)) return;
+    mTimeInState += dt;
+    switch (mAttackState) {
+        case kStarting:
+            soldier.Say(": initializing AttackVehicle");
+            if (!exists) {
+                mAttackState = kDone;
+                soldier.Say(": target Vehicle unavailable!!");
+                return;
+            }
+            mInitialized = true;
+            mIdealShootingState = kChoosing;
+            mCanSeeAimPos = mAtIdealStart = false;
+            mAimPoint = vehicle.mPosition;
+            mAttackState = kChoosing;
+            break;
+        case kChoosing:
+            if (mIdealShootingState == kChoosing) {
+                ChooseTactic(soldier, vehicle);
+                if (mAttackState != kChoosing) return;
+            } else if (soldier.IsRequestedItemReady()) {
+                mAttackState = kPositioning;
+                float low = 0.0f, high = 0.0f;
+                if (soldier.GetItemRanges(low, high)) {
+                    mMinRangeSquared = low;
+                    mMaxRangeSquared = high;
+                }
+            }
+            break;
+        case kFragging:
+            if (soldier.IsTopBehavior(kAttackVehicleBehaviorType)) {
+                soldier.Say(": initializing, fragging");
+                mAttackState = kChoosing;
+                mIdealShootingState = kChoosing;
+                mTimeInState = 0.0f;
+            }
+            break;
+        case kWalkingToGun:
+            if (soldier.IsTopBehavior(kAttackVehicleBehaviorType)) {
+                soldier.Say(": i must be there, eh?");
+                mAttackState = kMounting;
+                mTimeInState = 0.0f;
+            }
+            break;
+        case kMounting:
+            // The walk to a gun and its mounting come with the guns' queries.
+            mAttackState = kMounted;
+            break;
+        case kMounted:
+            if (soldier.IsManningGun()) mAttackState = kPositioning;
+            break;
+        case kPositioning:
+            soldier.LookAt(mAimPoint);
+            if (!soldier.IsFacingLookDirection() || soldier.IsChangingStance()) break;
+            if (HasLineOfFire(soldier, mShooterPosition, mAimPoint)) {
+                mCanSeeAimPos = mRepositioned = true;
+                EnterIdealShootingState(soldier, vehicle.mMoving, now);
+            } else if (!soldier.IsManningGun() && (vehicle.mGroundVehicle || !mRepositioned)) {
+                AcquireLOSBehavior* los = AcquireLOSBehavior::Allocate();
+                if (los) {
+                    los->SetTargetID(mVehicleID)
+                        ->SetLOSRadius(0.2f)
+                        ->SetMinRangeSquared(mMinRangeSquared)
+                        ->SetMaxRangeSquared(mMaxRangeSquared)
+                        ->SetKeepStance(false)
+                        ->SetLOSMode(mLOSMode)
+                        ->SetAimPointChoice(mUseAimPoints, mAimPointIndex)
+                        ->SetIdealStartPosition(mAtIdealStart ? mShooterPosition : mIdealStartPosition);
+                    soldier.PushFront(los);
+                }
+                mAttackState = kRepositioning;
+                mCanSeeAimPos = false;
+            }
+            break;
+        case kRepositioning:
+            if (soldier.IsTopBehavior(kAttackVehicleBehaviorType)) {
+                soldier.Say(": i must be there, eh?");
+                mAttackState = kPositioning;
+                mTimeInState = mNextAimPointTime = 0.0f;
+                mRepositioned = true;
+                if ((soldier.GetLocation() - mIdealStartPosition).LengthSquared() < 1.0f) mAtIdealStart = true;
+            }
+            break;
+        case kAimAndFire:
+            AimAndFire(soldier, vehicle, now);
+            break;
+        case kThrowing: {
+            soldier.BecomeFormationLeader();
+            FragLocationBehavior* frag = FragLocationBehavior::Allocate();
+            if (frag) {
+                frag->SetTargetLocation(mAimPoint);
+                soldier.PushFront(frag);
+            }
+            mAttackState = kFragging;
+            break;
+        }
+        case kBursting:
+            if (now - mBurstStartTime > mBurstDuration) {
+                soldier.Say(": Burst Fire complete, ending AttackVehicle");
+                mAttackState = kDone;
+            } else {
+                AimAndFire(soldier, vehicle, now);
+            }
+            break;
+        case kDone:
+            completed = true;
+            Finish(soldier);
+            return;
+        default:
+            KQASSERT_TEXT(false, "false");
+            completed = true;
+            Finish(soldier);
+            return;
+    }
+    SetLocation(mAimPoint);
 }
 
 void AttackVehicleBehavior::WriteFields(std::ostream& out) const {
-    VokPut<std::uint32_t>(out, mVehicleID);
-    VokPutVector(out, mStartPosition);
-    VokPut<std::int32_t>(out, mStance);
+    VokPutVector(out, mAimPoint);
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mVehicleID));
+    VokPutVector(out, mIdealStartPosition);
+    VokPut<std::uint8_t>(out, mAtIdealStart);
+    VokPut<std::uint8_t>(out, mTriedStationaryGun);
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mGunID));
+    VokPut<std::int32_t>(out, mPreferredStance);
+    VokPut<std::uint8_t>(out, mRepositioned);
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mLOSMode));
+    VokPutVector(out, mDirToTarget);
+    VokPutVector(out, mShooterPosition);
+    VokPut<std::uint8_t>(out, mInitialized);
+    VokPut<std::uint8_t>(out, mCanSeeAimPos);
+    VokPut<std::int32_t>(out, mIdealShootingState);
+    VokPut<std::int32_t>(out, mAttackState);
+    for (float value : {mMaxRangeSquared, mMinRangeSquared, mAimDelay, mAimStartTime, mBurstDuration, mBurstStartTime,
+                        mTimeInState})
+        VokPut<float>(out, value);
     VokPut<std::uint8_t>(out, mCanLeaveGun);
+    VokPut<float>(out, mNextAimPointTime);
+    VokPut<std::uint8_t>(out, mUseAimPoints);
+    VokPut<std::int32_t>(out, mAimPointIndex);
 }
 
 bool AttackVehicleBehavior::ReadFields(VokStreamReader& in) {
+    const KQVector3 aim = in.Vector();
     const auto id = in.Get<std::uint32_t>();
-    const KQVector3 position = in.Vector();
+    const KQVector3 start = in.Vector();
+    const bool atStart = in.Get<bool>();
+    const bool triedGun = in.Get<bool>();
+    const auto gun = in.Get<std::uint32_t>();
     const auto stance = in.Get<std::int32_t>();
+    const bool repositioned = in.Get<bool>();
+    const auto losMode = in.Get<std::uint32_t>();
+    const KQVector3 dir = in.Vector();
+    const KQVector3 shooter = in.Vector();
+    const bool initialized = in.Get<bool>();
+    const bool sees = in.Get<bool>();
+    const auto ideal = in.Get<std::int32_t>();
+    const auto state = in.Get<std::int32_t>();
+    float floats[7];
+    for (float& value : floats) value = in.Get<float>();
     const bool leave = in.Get<bool>();
-    if (!in.Ok()) return false;
-    mVehicleID = id;
-    mStartPosition = position;
-    mStance = stance;
+    const float nextAim = in.Get<float>();
+    const bool useAim = in.Get<bool>();
+    const auto aimIndex = in.Get<std::int32_t>();
+    const bool idealKnown = ideal == kChoosing || ideal == kAimAndFire || ideal == kThrowing || ideal == kBursting;
+    if (!in.Ok() || state < kStarting || state > kDone || !idealKnown) return false;
+    mAimPoint = aim;
+    mVehicleID = static_cast<std::int32_t>(id);
+    mIdealStartPosition = start;
+    mAtIdealStart = atStart;
+    mTriedStationaryGun = triedGun;
+    mGunID = static_cast<std::int32_t>(gun);
+    mPreferredStance = stance;
+    mRepositioned = repositioned;
+    mLOSMode = static_cast<std::int32_t>(losMode);
+    mDirToTarget = dir;
+    mShooterPosition = shooter;
+    mInitialized = initialized;
+    mCanSeeAimPos = sees;
+    mIdealShootingState = ideal;
+    mAttackState = state;
+    mMaxRangeSquared = floats[0];
+    mMinRangeSquared = floats[1];
+    mAimDelay = floats[2];
+    mAimStartTime = floats[3];
+    mBurstDuration = floats[4];
+    mBurstStartTime = floats[5];
+    mTimeInState = floats[6];
     mCanLeaveGun = leave;
+    mNextAimPointTime = nextAim;
+    mUseAimPoints = useAim;
+    mAimPointIndex = aimIndex;
     return true;
 }
 

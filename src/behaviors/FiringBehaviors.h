@@ -307,27 +307,97 @@ private:
 class AttackVehicleBehavior final : public PooledBehavior<AttackVehicleBehavior, kAttackVehicleBehaviorType, 202, 2> {
 public:
     static constexpr const char* kName = "AttackVehicleBehavior";
+    enum AttackState : std::int32_t {
+        kStarting = 0,
+        kChoosing,
+        kFragging,
+        kWalkingToGun,
+        kMounting,
+        kMounted,
+        kPositioning,
+        kRepositioning,
+        kAimAndFire,
+        kThrowing,
+        kBursting,
+        kDone
+    };
+    static constexpr std::int32_t kTankClass = 2;
+    static constexpr float kMinAimDelay = 1.0f;
+    static constexpr float kMovingMinAimDelay = 0.5f;
+    // The look within this of the facing, and the shot at least this far from straight up.
+    static constexpr float kFireFacing = 0.3926991f;
+    static constexpr float kFireFromUp = 0.62831855f;
+    // Stand-in for the vehicle's own bounding sphere in the airspace test.
+    static constexpr float kVehicleRadius = 3.0f;
 
-    void SetVehicleID(std::uint32_t id) { mVehicleID = id; }
-    void SetIdealStartPosition(const KQVector3& position) { mStartPosition = position; }
-    void SetPreferredStance(std::int32_t stance) { mStance = stance; }
-    void SetCanLeaveGun(bool on) { mCanLeaveGun = on; }
-    std::uint32_t GetVehicleID() const { return mVehicleID; }
+    AttackVehicleBehavior* SetVehicleID(std::uint32_t id) {
+        mVehicleID = static_cast<std::int32_t>(id);
+        mInitialized = false;
+        return this;
+    }
+    AttackVehicleBehavior* SetIdealStartPosition(const KQVector3& position) {
+        mIdealStartPosition = position;
+        return this;
+    }
+    AttackVehicleBehavior* SetPreferredStance(std::int32_t stance) {
+        mPreferredStance = stance;
+        return this;
+    }
+    AttackVehicleBehavior* SetCanLeaveGun(bool on) {
+        mCanLeaveGun = on;
+        return this;
+    }
+    std::uint32_t GetVehicleID() const { return static_cast<std::uint32_t>(mVehicleID); }
+    std::int32_t GetAttackState() const { return mAttackState; }
+    std::int32_t GetIdealShootingState() const { return mIdealShootingState; }
+    float GetAimDelay() const { return mAimDelay; }
+    float GetBurstDuration() const { return mBurstDuration; }
+    float GetBurstStartTime() const { return mBurstStartTime; }
 
     void Reset() override;
-    // The attack itself comes with the vehicle fights: it finishes at once.
     void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
+    void Execute(FiringSoldier& soldier, float now, float dt, bool& completed);
 
 protected:
-    // Vehicle id, start position, stance, may leave the gun.
     void WriteFields(std::ostream& out) const override;
     bool ReadFields(VokStreamReader& in) override;
 
 private:
-    std::uint32_t mVehicleID = 0xFFFFFFFFu;
-    KQVector3 mStartPosition{0.0f, 0.0f, 0.0f};
-    std::int32_t mStance = 0;
-    bool mCanLeaveGun = false;
+    void ChooseTactic(FiringSoldier& soldier, const FiringTarget& vehicle);
+    bool UseStationaryGun(FiringSoldier& soldier, const FiringTarget& vehicle);
+    bool HasLineOfFire(FiringSoldier& soldier, const KQVector3& from, const KQVector3& to) const;
+    bool UpdateStance(FiringSoldier& soldier);
+    void EnterIdealShootingState(FiringSoldier& soldier, bool moving, float now);
+    void AimAndFire(FiringSoldier& soldier, const FiringTarget& vehicle, float now);
+    void Finish(FiringSoldier& soldier);
+
+    std::int32_t mVehicleID = -1;
+    KQVector3 mAimPoint{0.0f, 0.0f, 0.0f};
+    KQVector3 mIdealStartPosition{0.0f, 0.0f, 0.0f};
+    KQVector3 mDirToTarget{0.0f, 0.0f, 0.0f};
+    KQVector3 mShooterPosition{0.0f, 0.0f, 0.0f};
+    bool mInitialized = false;
+    bool mCanSeeAimPos = false;
+    bool mAtIdealStart = false;
+    std::int32_t mIdealShootingState = kChoosing;
+    std::int32_t mAttackState = kStarting;
+    std::int32_t mPreferredStance = 0;
+    float mMaxRangeSquared = 1600.0f;
+    float mMinRangeSquared = 25.0f;
+    float mAimDelay = 0.0f;
+    float mAimStartTime = 0.0f;
+    float mBurstDuration = 0.0f;
+    float mBurstStartTime = 0.0f;
+    float mTimeInState = 0.0f;
+    bool mTriedStationaryGun = false;
+    bool mRepositioned = false;
+    std::int32_t mGunID = -1;
+    std::int32_t mLOSMode = 0;
+    bool mCanLeaveGun = true;
+    float mLOSRadius = 0.15f;
+    float mNextAimPointTime = 0.0f;
+    bool mUseAimPoints = false;
+    std::int32_t mAimPointIndex = 0;
 };
 
 // Makes the three for the combat part; Install fills its slot.

@@ -20,6 +20,8 @@ struct FiringTarget {
     bool mMoving = false;
     bool mNeutralized = false;
     KQVector3 mVelocity{0.0f, 0.0f, 0.0f};
+    // A vehicle's class (its file's type; 2 a tank), -1 for anything else.
+    std::int32_t mVehicleClass = -1;
 };
 
 // The grenade decisions the debugging tool counts ("cannotfrag").
@@ -162,6 +164,14 @@ public:
     // and whether he moves; false for none.
     virtual bool FindTeammateInLine(const KQVector3& point, float radius, KQVector3& at, bool& moving) const = 0;
     virtual float GetNavProbeRadius() const = 0;
+    // A behaviour pushed at the head of his own stack.
+    virtual void PushFront(Behavior* behavior) = 0;
+    virtual void BecomeFormationLeader() = 0;
+    virtual void UnmanGun() = 0;
+    // The gun he mans can aim at the point.
+    virtual bool CanMannedGunAimAt(const KQVector3& point) const = 0;
+    // A soldier of his side stands under the circle round the point.
+    virtual bool IsFriendlyUnder(const KQVector3& point, float radius) const = 0;
     // The fire-team owner's line on the debugging tool.
     virtual void SayForTeam(const char* text) = 0;
 

@@ -12,6 +12,8 @@
 #include "core/math/KQLine3.h"
 #include "core/math/KQRandom.h"
 #include "data/equipment/GunFile.h"
+#include "data/equipment/VehicleFile.h"
+#include "sim/objects/ISimVehicle.h"
 #include "frame/clock/KQClockMgr.h"
 #include "human/soldier/SimHuman.h"
 #include "human/state/SimHumanState.h"
@@ -40,6 +42,8 @@ constexpr std::uint32_t kLineOfFireMask = 1;
 // A sight line runs on this far past its point; a hit this little beyond it does not block.
 constexpr float kSightBeyond = 30.0f;
 constexpr float kSightSlack = 0.25f;
+// A soldier's circle on the ground for the airspace test.
+constexpr float kSoldierRadius = 0.5f;
 
 float Now() { return KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f; }
 
@@ -92,6 +96,9 @@ bool HumanFiringSoldier::LookUp(std::uint32_t id, FiringTarget& out) const {
     out.mMoving = out.mVelocity.LengthSquared() > 0.01f;
     // Stand-in until vehicles carry a neutralised flag of their own: a disabled one.
     out.mNeutralized = out.mVehicle && object->IsDisabled();
+    const ISimVehicle* vehicle = object->GetSimVehicleInterfaceConst();
+    const VehicleFile* file = vehicle ? vehicle->GetVehicleData() : nullptr;
+    out.mVehicleClass = file ? file->GetType() : -1;
     return true;
 }
 
@@ -402,4 +409,33 @@ void HumanFiringSoldier::SayForTeam(const char* text) {
     DruvoAccess& link = DruvoAccess::Get();
     link.GetTextStream() << text;
     link.FlushText(owner);
+}
+
+void HumanFiringSoldier::PushFront(Behavior* behavior) {
+    if (behavior) mHuman.PushFront(behavior);
+}
+
+void HumanFiringSoldier::BecomeFormationLeader() {
+    if (FireTeamAI* team = mHuman.GetFireTeamAI()) team->SetFormationLeader(&mHuman);
+}
+
+void HumanFiringSoldier::UnmanGun() { mHuman.UnmanStationaryGun(); }
+
+bool HumanFiringSoldier::CanMannedGunAimAt(const KQVector3& point) const {
+    // Stand-in until guns answer for their arcs: a manned gun aims anywhere.
+    (void)point;
+    return IsManningGun();
+}
+
+bool HumanFiringSoldier::IsFriendlyUnder(const KQVector3& point, float radius) const {
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    if (!sim || !mBody) return false;
+    for (const VokSimController* other : sim->GetSoldiers()) {
+        if (!other || other->GetTeam() != mBody->GetTeam() || other->IsDead()) continue;
+        const KQVector3 at = other->GetWorldPosition();
+        const float dx = at.x - point.x, dy = at.y - point.y;
+        const float reach = radius + kSoldierRadius;
+        if (dx * dx + dy * dy < reach * reach) return true;
+    }
+    return false;
 }

@@ -88,6 +88,11 @@ public:
     bool IsTopBehavior(std::int32_t type) const override;
     bool FindTeammateInLine(const KQVector3& point, float radius, KQVector3& at, bool& moving) const override;
     float GetNavProbeRadius() const override;
+    void PushFront(Behavior* behavior) override;
+    void BecomeFormationLeader() override;
+    void UnmanGun() override;
+    bool CanMannedGunAimAt(const KQVector3& point) const override;
+    bool IsFriendlyUnder(const KQVector3& point, float radius) const override;
     void SayForTeam(const char* text) override;
     bool IsTeamHoldingFire() const override;
     std::uint32_t FindNearestContact(const KQVector3& point) const override;

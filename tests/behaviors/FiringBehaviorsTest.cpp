@@ -43,6 +43,10 @@ public:
         out.mPosition = threatAt;
         out.mDead = threatDead;
         out.mDisabled = threatDisabled;
+        out.mVehicle = vehicleClass >= 0;
+        out.mGroundVehicle = groundVehicle;
+        out.mMoving = targetMoving;
+        out.mVehicleClass = vehicleClass;
         out.mHuman = true;
         return true;
     }
@@ -157,6 +161,11 @@ public:
     bool FindTeammateInLine(const KQVector3&, float, KQVector3&, bool&) const override { return teammateInLine; }
     float GetNavProbeRadius() const override { return 0.3f; }
     void SayForTeam(const char* text) override { said.emplace_back(text); }
+    void PushFront(Behavior* behavior) override { pushed.push_back(behavior); }
+    void BecomeFormationLeader() override {}
+    void UnmanGun() override { ++unmanned; }
+    bool CanMannedGunAimAt(const KQVector3&) const override { return onGun; }
+    bool IsFriendlyUnder(const KQVector3&, float) const override { return friendlyUnder; }
 
     bool IsTeamHoldingFire() const override { return holdFire; }
     std::uint32_t FindNearestContact(const KQVector3&) const override { return kNoID; }
@@ -181,7 +190,10 @@ public:
     std::int32_t desiredStance = 0, stance = 0;
     float stanceDelay = 0.0f;
     int locationShots = 0;
-    bool clearSight = false, onGun = false;
+    bool clearSight = false, onGun = false, friendlyUnder = false, groundVehicle = true, targetMoving = false;
+    std::int32_t vehicleClass = -1;
+    int unmanned = 0;
+    std::vector<Behavior*> pushed;
     std::vector<float> clearAtY;
     std::vector<KQVector3> sightFrom, walks;
     std::vector<std::string> reported;
@@ -837,6 +849,123 @@ TEST(AcquireLOS, ItEndsAfterFifteenSecondsAndAFixedPointNeverNamesATarget) {
     missing.Execute(gone, kFrame, completed);
     EXPECT_TRUE(completed);
     EXPECT_TRUE(gone.Said(": target Vehicle unavailable!!"));
+}
+
+// --- Attack on a vehicle
+
+TEST(AttackVehicle, AnUnknownVehicleEndsItInTheFirstExecutionWithoutALocation) {
+    FakeSoldier soldier;
+    soldier.threatExists = false;
+    AttackVehicleBehavior attack;
+    attack.SetVehicleID(kThreat);
+    bool completed = false;
+    attack.Execute(soldier, 0.0f, kFrame, completed);
+    EXPECT_TRUE(soldier.Said(": target Vehicle unavailable!!"));
+    EXPECT_FLOAT_EQ(attack.GetLocation().x, 0.0f);
+    attack.Execute(soldier, kFrame, kFrame, completed);
+    EXPECT_TRUE(completed);
+    // A dead soldier's attack does nothing and never ends by itself.
+    FakeSoldier dead;
+    dead.dead = true;
+    AttackVehicleBehavior waiting;
+    waiting.SetVehicleID(kThreat);
+    for (int i = 0; i < 10; ++i) waiting.Execute(dead, i * kFrame, kFrame, completed = false);
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(dead.said.empty());
+}
+
+TEST(AttackVehicle, TheTacticFollowsWhatHeCarriesAndWhatTheVehicleIs) {
+    struct Case {
+        bool at4, onGun, ground;
+        std::int32_t vehicleClass;
+        std::uint32_t grenades;
+        std::int32_t ideal;
+        const char* text;
+    } const cases[] = {
+        {true, false, true, 1, 2, AttackVehicleBehavior::kAimAndFire, ": i'm going to shoot my AT4 as my AttackVehicle tactic"},
+        {true, true, true, 2, 0, AttackVehicleBehavior::kAimAndFire, ": i'm going to shoot my AT4 as my AttackVehicle tactic"},
+        {true, true, true, 1, 0, AttackVehicleBehavior::kAimAndFire,
+         ": i'm going to mow it down with my stationary machine gun! Maybe... if it works..."},
+        {false, false, true, 1, 2, AttackVehicleBehavior::kThrowing, ": i'm going to frag as my AttackVehicle tactic"},
+        {false, false, true, 1, 1, AttackVehicleBehavior::kAimAndFire, ": i'm going to take pot-shots as my AttackVehicle tactic"},
+        {false, false, true, 2, 1, AttackVehicleBehavior::kBursting,
+         ": i'm going to take short and spiteful burst as my AttackVehicle tactic"},
+        {false, false, false, 5, 2, AttackVehicleBehavior::kBursting,
+         ": i'm going to take short and spiteful burst as my AttackVehicle tactic"},
+    };
+    for (const Case& c : cases) {
+        FakeSoldier soldier;
+        soldier.at4 = c.at4;
+        soldier.onGun = c.onGun;
+        soldier.groundVehicle = c.ground;
+        soldier.vehicleClass = c.vehicleClass;
+        soldier.grenades = c.grenades;
+        AttackVehicleBehavior attack;
+        attack.SetVehicleID(kThreat);
+        bool completed = false;
+        attack.Execute(soldier, 0.0f, kFrame, completed);
+        attack.Execute(soldier, kFrame, kFrame, completed);
+        EXPECT_EQ(attack.GetIdealShootingState(), c.ideal) << c.text;
+        EXPECT_TRUE(soldier.Said(c.text)) << c.text;
+    }
+}
+
+TEST(AttackVehicle, TheAimDelayFloorsAndTheBurstsLength) {
+    struct Case {
+        float distance;
+        bool moving;
+        float low, high;
+    } const cases[] = {{10.0f, false, 1.0f, 1.5f}, {150.0f, false, 3.0f, 3.5f}, {10.0f, true, 0.5f, 1.5f}};
+    for (const Case& c : cases) {
+        FakeSoldier soldier;
+        soldier.clearSight = true;
+        soldier.threatAt = KQVector3(c.distance, 0.0f, 1.5f);
+        soldier.targetMoving = c.moving;
+        soldier.vehicleClass = 1;
+        AttackVehicleBehavior attack;
+        attack.SetVehicleID(kThreat);
+        bool completed = false;
+        float t = 0.0f;
+        for (; t < 5.0f && attack.GetAttackState() != AttackVehicleBehavior::kAimAndFire; t += kFrame)
+            attack.Execute(soldier, t, 1.0f, completed);
+        ASSERT_EQ(attack.GetAttackState(), AttackVehicleBehavior::kAimAndFire);
+        EXPECT_GE(attack.GetAimDelay(), c.low) << c.distance;
+        EXPECT_LE(attack.GetAimDelay(), c.high) << c.distance;
+    }
+    // The burst: 10-15 s from its first entry, kept over the shots between.
+    FakeSoldier soldier;
+    soldier.clearSight = true;
+    soldier.vehicleClass = 2;
+    AttackVehicleBehavior attack;
+    attack.SetVehicleID(kThreat);
+    bool completed = false;
+    float t = 0.0f;
+    float first = -1.0f;
+    for (; t < 30.0f && !completed; t += kFrame) {
+        attack.Execute(soldier, t, kFrame, completed);
+        if (first < 0.0f && attack.GetAttackState() == AttackVehicleBehavior::kBursting) first = t;
+    }
+    ASSERT_TRUE(completed);
+    EXPECT_FLOAT_EQ(attack.GetBurstStartTime(), first);
+    EXPECT_GE(attack.GetBurstDuration(), 10.0f);
+    EXPECT_LE(attack.GetBurstDuration(), 15.0f);
+    EXPECT_NEAR(t - kFrame - first, attack.GetBurstDuration(), 3 * kFrame + 1.5f);
+    EXPECT_GT(soldier.locationShots, 1);
+    EXPECT_TRUE(soldier.Said(": Burst Fire complete, ending AttackVehicle"));
+}
+
+TEST(AttackVehicle, AHelicopterOverAFriendlyIsNeverFiredAt) {
+    FakeSoldier soldier;
+    soldier.clearSight = true;
+    soldier.groundVehicle = false;
+    soldier.vehicleClass = 5;
+    soldier.friendlyUnder = true;
+    soldier.threatAt = KQVector3(20.0f, 0.0f, 15.0f);
+    AttackVehicleBehavior attack;
+    attack.SetVehicleID(kThreat);
+    bool completed = false;
+    for (float t = 0.0f; t < 20.0f && !completed; t += kFrame) attack.Execute(soldier, t, kFrame, completed);
+    EXPECT_EQ(soldier.locationShots, 0);
 }
 
 // --- The stored forms
