@@ -830,7 +830,8 @@ KQVector3 AcquireLOSBehavior::PredictedTarget(FiringSoldier& soldier) const {
 
 bool AcquireLOSBehavior::FindSideStep(FiringSoldier& soldier) {
     const KQVector3 base = soldier.GetLocation();
-    const float h = HeightAboveGround(soldier, mMuzzlePosition);
+    // The soldier stands on the ground: his muzzle's height above it without a ground query.
+    const float h = mMuzzlePosition.z - base.z;
     if (!mSearching) {
         mSearchStep = kSearchFirstStep;
         mSearchPlusSide = false;
