@@ -11,7 +11,6 @@
 #include "behaviors/HumanFiringSoldier.h"
 #include "behaviors/SoldierBehaviors.h"
 #include "core/debug/KQAssertText.h"
-#include "core/debug/KQDebugger.h"
 #include "core/math/KQRandom.h"
 #include "core/console/KQConsole.h"
 #include "sim/constants/SimConstants.h"

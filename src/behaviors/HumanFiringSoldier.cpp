@@ -19,6 +19,7 @@
 #include "human/state/SimHumanState.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/constants/SimConstants.h"
+#include "simulation/SimDebugShapes.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/controller/VokSimController.h"
@@ -64,6 +65,18 @@ KQVector3 AimPoint(const VokSimController& object) {
     SimHuman::SetBoneIndex(kChestBone, word);
     SimHuman::PackBoneOffset(KQVector3(0.0f, 0.0f, 0.0f), word);
     return object.GetBonePosition(word);
+}
+
+// The line-of-fire test on the development display: its line in opaque green, with the test's
+// radius (at least 0.1) as a flat disc at each end.
+void DrawTest(const KQVector3& from, const KQVector3& to, float radius) {
+    constexpr std::uint32_t kTestColour = 0xFF00FF00u;
+    constexpr float kDiscHeight = 0.02f;
+    const float shown = radius < 0.1f ? 0.1f : radius;
+    SimDebugShapes& shapes = SimDebugShapes::Get();
+    shapes.AddLine(from, to, kTestColour);
+    shapes.AddCylinder(from, shown, kDiscHeight, kTestColour);
+    shapes.AddCylinder(to, shown, kDiscHeight, kTestColour);
 }
 
 }  // namespace
@@ -340,6 +353,7 @@ bool HumanFiringSoldier::HasLineOfSight(const KQVector3& from, const KQVector3& 
     const KQVector3 d = to - from;
     const float distance = d.Length();
     if (!scene || distance < 1e-4f) return true;
+    if (AcquireLOSBehavior::sShowCylinders) DrawTest(from, to, radius);
     SimCastRayResult hit;
     const ISimBodyOwner* ignore = IsManningGun() ? nullptr : mBody;
     if (!scene->CastRay(KQLine3(from, d * (1.0f / distance)), hit, distance + kSightBeyond, ignore, kLineOfFireMask, false))
