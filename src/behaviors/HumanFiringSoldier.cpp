@@ -109,7 +109,7 @@ bool HumanFiringSoldier::LookUp(std::uint32_t id, FiringTarget& out) const {
     out.mMoving = out.mVelocity.LengthSquared() > 0.01f;
     // Stand-in until vehicles carry a neutralised flag of their own: a disabled one.
     out.mNeutralized = out.mVehicle && object->IsDisabled();
-    const ISimVehicle* vehicle = object->GetSimVehicleInterfaceConst();
+    const ISimVehicle* vehicle = out.mVehicle ? object->GetSimVehicleInterfaceConst() : nullptr;
     const VehicleFile* file = vehicle ? vehicle->GetVehicleData() : nullptr;
     out.mVehicleClass = file ? file->GetType() : -1;
     return true;

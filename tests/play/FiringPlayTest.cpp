@@ -44,7 +44,7 @@ std::string TextOf(const Bytes& r) {
 
 struct Listened {
     std::vector<Bytes> records;
-    std::string log;
+    std::string log, errors;
 };
 
 // Plays m01 with the tool listening until the seconds are up or enough was heard: then asks
@@ -76,6 +76,7 @@ Listened PlayAndCount(PlayRun& run, const std::string& seed) {
     heard.log = program.Log();
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
+    heard.errors = program.StandardError();
     return heard;
 }
 
@@ -83,6 +84,7 @@ TEST(PlayFiring, TheBehavioursLinesComeBeforeTheirShotsAndTheGrenadeDecisionsAre
     PlayRun run("firing");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const Listened heard = PlayAndCount(run, "24301");
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(heard.errors)) << heard.errors;
 
     // Each shooter's latest behaviour line, then his shots: a shot in a behaviour's mode
     // follows that behaviour's line.
