@@ -164,6 +164,7 @@ void TeamSuppressBehavior::Reset() {
     mSuppressState = 0;
     mReserved = 0;
     mEndTime = 0.0f;
+    mGrenadeUsed = false;
     Behavior::Reset();
 }
 

@@ -129,6 +129,9 @@ public:
     bool HasSuppressPoint() const { return mHasSuppressPoint; }
     std::uint32_t GetTarget() const { return mTargetID; }
     float GetEndTime() const { return mEndTime; }
+    // A member chose a grenade as his suppression (one grenade a team suppression).
+    void SetGrenadeUsed(bool on) { mGrenadeUsed = on; }
+    bool IsGrenadeUsed() const { return mGrenadeUsed; }
 
     void Reset() override;
 
@@ -146,4 +149,5 @@ private:
     std::int32_t mSuppressState = 0;
     std::uint8_t mReserved = 0;
     float mEndTime = 0.0f;
+    bool mGrenadeUsed = false;
 };

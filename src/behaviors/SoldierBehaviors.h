@@ -10,9 +10,6 @@
 #include "behaviors/RunForCoverBehavior.h"
 #include "behaviors/RunFromExplosionBehavior.h"
 
-VOK_PLAIN_BEHAVIOR(HumanDestroyTargetBehavior, kHumanDestroyTargetBehaviorType, 136, 1);
 VOK_PLAIN_BEHAVIOR(PlaceDemoChargeBehavior, kPlaceDemoChargeBehaviorType, 120, 1);
-VOK_PLAIN_BEHAVIOR(FragLocationBehavior, kFragLocationBehaviorType, 117, 1);
-VOK_PLAIN_BEHAVIOR(AcquireLOSBehavior, kAcquireLOSBehaviorType, 205, 2);
 VOK_PLAIN_BEHAVIOR(LazeTargetBehavior, kLazeTargetBehaviorType, 204, 2);
 VOK_PLAIN_BEHAVIOR(ManStationaryGunBehavior, kManStationaryGunBehaviorType, 208, 2);

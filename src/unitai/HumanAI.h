@@ -292,6 +292,22 @@ public:
     bool IsFocusPaused() const { return mFocusPaused; }
     void GlanceAt(const KQVector3& point, bool urgent, bool pause) override;
 
+    // --- What the firing behaviours set and ask (HumanAIFiring.cpp)
+    // Laying suppressive fire (his suppress behaviour holds it while it lives).
+    void SetSuppressing(bool on) { mSuppressing = on; }
+    bool IsSuppressing() const { return mSuppressing; }
+    // His own last grenade: thrown or launched within the last 10 s.
+    bool ThrewGrenadeRecently() const;
+    void MarkGrenadeThrown();
+    // Stepped out from behind his cover to fire; it goes with the cover point.
+    void SetStandingOutOfCover(bool on) { mStandingOutOfCover = on; }
+    bool IsStandingOutOfCover() const { return mStandingOutOfCover && mHasCoverPoint; }
+    // The grenades he carries to throw, and rounds for a grenade launcher.
+    std::uint32_t GetGrenadeCount() const;
+    bool HasGrenadeLauncherRounds() const;
+    // A rocket launcher with rounds in some slot.
+    bool HasAT4Rounds() const;
+
     // --- Looking (HumanAILooking.cpp)
     // A glance at the point (quick: a fast turn; may turn: the body may turn for it); false
     // when checking around is not possible now or the last glance was too recent.
@@ -446,6 +462,9 @@ private:
     std::int32_t mThreatStatusIDs[6];
     std::int32_t mThreatStatusLevels[6];
     std::int32_t mThreatStatusThreat = -1;
+    bool mSuppressing = false;
+    bool mStandingOutOfCover = false;
+    float mLastGrenadeTime = -1000.0f;
 };
 
 // Makes the soldiers' and vehicles' AIs for the AI manager; Install puts the one factory in its slot.

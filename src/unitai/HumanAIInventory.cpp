@@ -53,6 +53,7 @@ void HumanAIInventory::Reset() {
     mWeaponReady = false;
     mPreferFastestFire = true;
     mCanFireFullAuto = mCanFireBurst = mCanFireSingle = false;
+    mSuppressionFire = false;
 }
 
 bool HumanAIInventory::Matches(const IInventoryItem* item, std::int32_t type) {

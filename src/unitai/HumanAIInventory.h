@@ -48,6 +48,9 @@ public:
     std::int32_t GetDesiredItemType() const { return mDesiredItemType; }
     void SetPreferFastestFire(bool on) { mPreferFastestFire = on; }
     bool IsPreferFastestFire() const { return mPreferFastestFire; }
+    // The item selection serves suppressive fire (set by the suppress behaviour).
+    void SetSuppressionFire(bool on) { mSuppressionFire = on; }
+    bool IsSuppressionFire() const { return mSuppressionFire; }
     bool IsWeaponReady() const { return mWeaponReady; }
     bool CanFireFullAuto() const { return mCanFireFullAuto; }
     bool CanFireBurst() const { return mCanFireBurst; }
@@ -83,4 +86,5 @@ private:
     bool mCanFireFullAuto;
     bool mCanFireBurst;
     bool mCanFireSingle;
+    bool mSuppressionFire = false;
 };

@@ -88,6 +88,8 @@ TEST(PlayCover, TheGateTeamScattersFromTheGrenadeAndIsDoneAfterTwoToFourSeconds)
         return;
     }
     ASSERT_EQ(heard.With("Gate: scattering").size(), 1u) << all;
+    // Both may fall while they scatter: a dead team never finishes its scatter.
+    if (heard.With("Gate: done scattering").empty() && slain()) return;
     ASSERT_EQ(heard.With("Gate: done scattering").size(), 1u) << all;
     // Both members ran for cover (the team's soldiers run from the blast only by their control
     // flag, which the bodies keep for none yet): the sentry and the radio operator.

@@ -1,0 +1,117 @@
+// One AI frame of 16 soldiers on the sample map's yard in AcquireLOSBehavior side-step
+// searches (two line-of-fire tests each, toward a point the yard's ground hides, so every
+// search runs on), beside the plain counterpart: the same 32 line-of-sight tests in a loop
+// (target: at most 1.2 times its time, and no heap block left by a frame).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "BenchHeap.h"
+#include "ai/FireTeamAI.h"
+#include "ai/VokAIMgr.h"
+#include "behaviors/BehaviorTable.h"
+#include "behaviors/FiringBehaviors.h"
+#include "behaviors/HumanFiringSoldier.h"
+#include "frame/classes/KQClassUtils.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQGameMessageMgr.h"
+#include "human/SoldierYard.h"
+#include "unitai/HumanAI.h"
+
+namespace {
+
+using namespace soldier_yard;
+
+constexpr std::uint32_t kSearchers = 16;
+
+std::uint32_t gTicks = 1000;
+std::uint32_t Ticks() { return gTicks; }
+
+// The point each soldier looks for: 30 m off along his own bearing, under the ground.
+KQVector3 HiddenPoint(const SimHuman& s) {
+    const KQVector3 at = s.GetWorldPosition();
+    return KQVector3(at.x + 30.0f, at.y, at.z - 5.0f);
+}
+
+struct Searchers {
+    YardWorld world;
+    FireTeamAI team{0, 0, 0};
+    std::vector<std::unique_ptr<HumanAI>> ais;
+    std::vector<AcquireLOSBehavior*> searches;
+
+    Searchers() {
+        for (std::uint32_t i = 0; i < kSearchers; ++i) {
+            SimHuman* s = world.soldiers[i];
+            s->SetControlFlags(SimHuman::kControl_AI);
+            ais.push_back(std::make_unique<HumanAI>(s->GetGameObjectID()));
+            ais.back()->SetFireTeam(&team);
+            ais.back()->BindBody(s);
+            AcquireLOSBehavior* search = AcquireLOSBehavior::Allocate();
+            search->SetAimPoint(HiddenPoint(*s));
+            ais.back()->PushBack(search);
+            searches.push_back(search);
+        }
+    }
+    ~Searchers() {
+        for (auto& ai : ais) ai->Clear();
+    }
+};
+
+template <typename Frame>
+void Run(benchmark::State& state, Frame frame) {
+    KQClassUtils::Create()->Initialize();
+    const KQTickSource previousTicks = KQClockMgr::SetTickSource(&Ticks);
+    KQClockMgr* clock = KQClockMgr::Create();
+    clock->Initialize();
+    clock->Unsuspend();
+    clock->Update();
+    KQGameMessageMgr* bus = KQGameMessageMgr::Create();
+    bus->Initialize();
+    BehaviorTable::Install();
+    VokAIMgr* manager = VokAIMgr::Create();
+    manager->Initialize();
+    {
+        Searchers searchers;
+        std::uint32_t blocks = 0;
+        for (auto _ : state) {
+            gTicks += 16;
+            clock->Update();
+            const std::uint32_t before = LiveHeapBlocks();
+            frame(searchers);
+            const std::uint32_t after = LiveHeapBlocks();
+            if (after > before) blocks = after - before;
+        }
+        state.counters["heap blocks"] = static_cast<double>(blocks);
+        state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSearchers);
+    }
+    delete manager;
+    delete bus;
+    delete clock;
+    KQClockMgr::SetTickSource(previousTicks);
+}
+
+void BM_AcquireLOSSideSteps_16Soldiers(benchmark::State& state) {
+    Run(state, [](Searchers& searchers) {
+        for (std::uint32_t i = 0; i < kSearchers; ++i) {
+            HumanFiringSoldier soldier(*searchers.ais[i]);
+            benchmark::DoNotOptimize(searchers.searches[i]->FindSideStep(soldier));
+        }
+    });
+}
+BENCHMARK(BM_AcquireLOSSideSteps_16Soldiers);
+
+void BM_AcquireLOSSideSteps_16Soldiers_PlainLoop(benchmark::State& state) {
+    Run(state, [](Searchers& searchers) {
+        for (std::uint32_t i = 0; i < kSearchers; ++i) {
+            HumanFiringSoldier soldier(*searchers.ais[i]);
+            const KQVector3 from = soldier.GetMuzzlePosition();
+            const KQVector3 to = HiddenPoint(*searchers.world.soldiers[i]);
+            benchmark::DoNotOptimize(soldier.HasLineOfSight(from + KQVector3(0.0f, 2.0f, 0.0f), to, 0.2f, FiringSoldier::kNoID));
+            benchmark::DoNotOptimize(soldier.HasLineOfSight(from - KQVector3(0.0f, 2.0f, 0.0f), to, 0.2f, FiringSoldier::kNoID));
+        }
+    });
+}
+BENCHMARK(BM_AcquireLOSSideSteps_16Soldiers_PlainLoop);
+
+}  // namespace
