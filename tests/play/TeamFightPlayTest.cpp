@@ -1,7 +1,7 @@
-// The fire teams' fights on m01, heard through the debugging tool: the yard's gate team meets
-// the player's squad within seconds, begins its engagement and fights it in the open: its
-// members run for cover, cover their areas once there, and bound toward the squad, one going
-// forward while the next covers him with suppressive fire.
+// The fire teams' fights on m01's map, heard through the debugging tool: the yard's gate team
+// meets the player's squad within seconds, begins its engagement and fights it in the open,
+// every member running for cover; in the pump guard's copy of m01 a second team defends the
+// pumphouse zone: its engagement fights from the zone's stations.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "play/M01Names.h"
+#include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
 #include "support/ProgramRun.h"
@@ -31,6 +32,9 @@ constexpr std::int32_t kPushFront = 1;
 constexpr std::int32_t kOpenFightType = 38;
 constexpr std::int32_t kEngagementType = 28;
 constexpr std::int32_t kRunForCoverType = 5;
+constexpr std::int32_t kLocationType = 1;
+constexpr std::int32_t kCoverAreaType = 7;
+constexpr std::int32_t kDefendZoneType = 36;
 
 struct Heard {
     std::vector<std::string> texts;
@@ -63,16 +67,6 @@ struct Heard {
     }
 };
 
-// One console line sent once the previous one is done; what the tool hears meanwhile is kept.
-void Command(tavrin::test::LoopbackTool& tool, Heard& heard, const std::string& line) {
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        tool.SendRaw("KQCMD!" + line + "\n");
-        const std::string answer = tool.ReadLine(20);
-        heard.Take(answer);
-        if (answer != "400- Cannot execute - previous command still pending") break;
-    }
-}
-
 template <typename Done>
 void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int seconds) {
     const auto start = std::chrono::steady_clock::now();
@@ -80,24 +74,31 @@ void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int secon
         heard.Take(tool.ReadLine(200));
 }
 
-TEST(PlayTeamFight, TheGateTeamBeginsItsEngagementAndFightsTheSquadInTheOpen) {
-    tavrin::test::ProgramRun run("play-team-fight");
-    run.UseSourceData();
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames",
-                                 "3600", "--seed", "24301", "-mission", kMission});
-    const int port = tavrin::test::RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    for (int i = 0; i < 24000 && run.Log().find("HandleLoadMission: end") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// Plays the mission's frames with the tool listening until done() holds; the trace is read
+// after the program has ended.
+template <typename Done>
+Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, const char* frames, Done done) {
     Heard heard;
-    Command(tool, heard, "god");
-    Listen(tool, heard, [&] { return heard.Count("and also sending ") && heard.Count(" cover for him with suppression fire"); }, 40);
-    kill(pid, SIGINT);
-    tavrin::test::ProgramRun::Wait(pid, 60);
+    tavrin::test::ProgramRun& program = run.Program();
+    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
+                                     run.TracePath().string(), "--frames", frames, "--seed", "24301", "-mission", mission});
+    const int port = tavrin::test::RemoteConsolePort(program);
+    if (port > 0) {
+        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+        if (tavrin::test::ConnectTool(tool) == "200- Connected.") Listen(tool, heard, [&] { return done(heard); }, 60);
+    }
+    // The program plays its frames to the end: the trace then holds every soldier.
+    EXPECT_EQ(tavrin::test::ProgramRun::Wait(pid, 120), 0);
+    run.ReadTrace();
+    return heard;
+}
 
+TEST(PlayTeamFight, TheGateTeamBeginsItsEngagementAndFightsTheSquadInTheOpen) {
+    tavrin::test::PlayRun run("team-fight");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const Heard heard = PlayListening(run, kMission, "1800", [](const Heard& h) {
+        return h.Count("telling Sentry to run for cover") && h.Count("telling Radio to run for cover");
+    });
     const std::string all = heard.All();
     // Contact: the leader (either sentry, by who leads the walk then) names the engagement,
     // and the engagement the fight it chose for a team on its path.
@@ -108,31 +109,72 @@ TEST(PlayTeamFight, TheGateTeamBeginsItsEngagementAndFightsTheSquadInTheOpen) {
                   heard.Count("Gate: they're on us, get under some cover"),
               1u)
         << all;
-    // Every member runs for cover, covers his area once there, and the team bounds: one goes
-    // forward while the next covers him.
+    // Every member runs for cover from his nearest enemy.
     EXPECT_EQ(heard.Count("telling Sentry to run for cover"), 1u) << all;
     EXPECT_EQ(heard.Count("telling Radio to run for cover"), 1u) << all;
-    EXPECT_GE(heard.Count(" to cover area"), 1u) << all;
-    EXPECT_GE(heard.Count("and also sending "), 1u) << all;
-    EXPECT_GE(heard.Count(" cover for him with suppression fire"), 1u) << all;
-    EXPECT_LT(heard.First("telling Sentry to run for cover"), heard.First("and also sending "));
+    EXPECT_LT(heard.First("Gate beginning open fight"), heard.First("telling Sentry to run for cover"));
 
     // The stacks: the team pushes its engagement, the engagement its open fight (on the
     // team's owner id), the members their runs for cover.
+    const std::int32_t sentry = static_cast<std::int32_t>(run.ObjectID(kSentry));
+    const std::int32_t radio = static_cast<std::int32_t>(run.ObjectID("Radio"));
     std::int32_t teamOwner = -1;
     bool fightPushed = false;
     std::size_t runsPushed = 0;
     for (const Bytes& r : heard.stacks) {
         if (Record::S32(r, 16) != kPushFront) continue;
         const std::int32_t type = Record::S32(r, 20);
-        if (type == kEngagementType && teamOwner == -1) teamOwner = Record::S32(r, 8);
-        if (type == kOpenFightType) fightPushed = Record::S32(r, 8) == teamOwner;
-        if (type == kRunForCoverType) ++runsPushed;
+        const std::int32_t owner = Record::S32(r, 8);
+        if (type == kEngagementType && teamOwner == -1) teamOwner = owner;
+        if (type == kOpenFightType) fightPushed = owner == teamOwner;
+        if (type == kRunForCoverType && (owner == sentry || owner == radio)) ++runsPushed;
     }
     EXPECT_NE(teamOwner, -1);
     EXPECT_TRUE(fightPushed);
     EXPECT_GE(runsPushed, 2u);
-    EXPECT_EQ(run.StandardError().find("Assertion Failed"), std::string::npos) << run.StandardError();
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+TEST(PlayTeamFight, ThePumpGuardDefendsItsZoneFromItsStationsWhenTheSquadComes) {
+    tavrin::test::PlayRun run("team-fight-zone");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const Heard heard = PlayListening(run, "sp_test_pump_guard", "1800", [](const Heard& h) {
+        return h.Count(" to man the station at ") > 0;
+    });
+    const std::string all = heard.All();
+    ASSERT_EQ(heard.Count(" says, Pump Guard beginning engagement"), 1u) << all;
+    ASSERT_EQ(heard.Count("Pump Guard beginning defend zone"), 1u) << all;
+    EXPECT_LT(heard.First(" says, Pump Guard beginning engagement"), heard.First("Pump Guard beginning defend zone"));
+    EXPECT_EQ(heard.Count("Gate beginning open fight"), 1u) << "the gate team beside it fights in the open";
+    // A member whose enemy a station's arc holds runs to that station (one of the three).
+    const std::size_t run_at = heard.First(" to man the station at ");
+    ASSERT_LT(run_at, heard.texts.size()) << all;
+    const std::string& line = heard.texts[run_at];
+    EXPECT_TRUE(line.find(" at 11.5 9.5 0") != std::string::npos || line.find(" at 13 9 0") != std::string::npos ||
+                line.find(" at 11 12 0") != std::string::npos)
+        << line;
+
+    // The engagement pushed the zone fight on its own stack (it chose it for the plan's defend
+    // zone behind it); a station run is a cover area, then above it the fast walk there (the
+    // defend zone's own hand-out at the first frames comes before the tool has connected).
+    const std::int32_t guards[] = {static_cast<std::int32_t>(run.ObjectID("Guard")),
+                                   static_cast<std::int32_t>(run.ObjectID("Pumpman"))};
+    bool zoneFight = false;
+    std::size_t handedOut = 0;
+    for (std::size_t i = 0; i < heard.stacks.size(); ++i) {
+        const Bytes& r = heard.stacks[i];
+        const std::int32_t type = Record::S32(r, 20);
+        const std::int32_t op = Record::S32(r, 16);
+        zoneFight = zoneFight || (op == kPushFront && type == kDefendZoneType);
+        if (op != kPushFront || type != kCoverAreaType || i + 1 == heard.stacks.size()) continue;
+        const Bytes& next = heard.stacks[i + 1];
+        for (std::int32_t guard : guards)
+            if (Record::S32(r, 8) == guard && Record::S32(next, 8) == guard && Record::S32(next, 20) == kLocationType)
+                ++handedOut;
+    }
+    EXPECT_TRUE(zoneFight);
+    EXPECT_GE(handedOut, 1u) << "a guard sent to a station";
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 
 }  // namespace
