@@ -399,6 +399,29 @@ TEST_F(TeamFightTest, ZoneBehavioursStoreTheirZonesAndRefuseCountsBeyondTheBytes
     EXPECT_EQ(Behavior::mInUse, inUse);
 }
 
+TEST_F(TeamFightTest, APatrolOfPolygonsNeverMovesTheTeamYetAnswersItsResponseRange) {
+    TwoMembers();
+    auto* patrol = TeamPatrolZoneBehavior::Allocate();
+    KQArray<KQVector3> square;
+    for (const KQVector3& p : {KQVector3(0, 0, 0), KQVector3(10, 0, 0), KQVector3(10, 10, 0), KQVector3(0, 10, 0)})
+        square.Add(p);
+    patrol->AddPoly(square);
+    team_->PushFront(patrol);
+    EXPECT_FALSE(Run(*patrol));
+    EXPECT_TRUE(team_->MayAdvance());
+    EXPECT_EQ(team_->GetFormation(), 1) << "a team of two";
+    EXPECT_EQ(CountText("TeamPatrolZoneBehavior: time to move"), 1u);
+    EXPECT_TRUE(patrol->IsScriptEmpty()) << "only circles and rectangles are walked to";
+    const float next = patrol->GetNextMoveTime() - KQClockMgr::GameTime();
+    EXPECT_GE(next, 20.0f);
+    EXPECT_LE(next, 30.0f);
+    EXPECT_TRUE(patrol->IsInResponseRange(KQVector3(5.0f, 5.0f, 0.0f)));
+    EXPECT_FALSE(patrol->IsInResponseRange(KQVector3(12.0f, 5.0f, 0.0f))) << "polygons take no margin";
+    patrol->AddCircle(KQVector3(100.0f, 0.0f, 0.0f), 5.0f);
+    EXPECT_TRUE(patrol->IsInResponseRange(KQVector3(154.0f, 0.0f, 0.0f))) << "circles take 50 m";
+    EXPECT_FALSE(patrol->IsInResponseRange(KQVector3(156.0f, 0.0f, 0.0f)));
+}
+
 // --- stations
 
 TEST_F(TeamFightTest, StationsAreFreeOrHeldAndChosenByArcAndDistance) {
