@@ -1,6 +1,7 @@
-// m01's squad catches up with its player: the yard's planning ground is 32 m across, less
-// than the leash and five, so the remote console's "teleport" puts the player on the bare
-// ground at its south-west corner, about 46 m from his squad, and then back beside them. Both
+// m01's squad catches up with its player (in the gate-walk copy, where the squad starts in the
+// hut out of the sentries' fight): the yard's planning ground is 32 m across, less than the
+// leash and five, so the remote console's "teleport" puts the player on the bare ground at its
+// south-west corner, about 46 m from his squad, and then back beside them. Both
 // squad members begin catch-up mode (collisions off, the catch-up speed) and end it once he
 // is back within the leash.
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST(PlayCatchUp, TheSquadCatchesUpWithItsFarPlayerAndStopsOnceHeIsBack) {
     tavrin::test::PlayRun run("catch-up");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                           run.TracePath().string(), "-mission", tavrin::test::m01::kMission});
+                                           run.TracePath().string(), "-mission", tavrin::test::m01::kGateWalkMission});
     const int port = tavrin::test::RemoteConsolePort(run.Program());
     ASSERT_GT(port, 0) << run.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
