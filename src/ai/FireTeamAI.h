@@ -192,6 +192,8 @@ public:
     // The one reported last (a time above 0).
     const FireTeamEnemy* FindLatestEnemy() const;
     std::uint32_t GetNumEnemies() const { return mEnemies.Size(); }
+    // When an enemy was last reported (0 before any).
+    float GetLastEnemyReportTime() const { return mLastEnemyReportTime; }
     void ClearEnemies() { mEnemies.RemoveAll(); }
     // Drops the enemies that are dead, gone or no target; an empty list runs the all-clear,
     // else a script team under Advance may start an engagement or look into the latest.

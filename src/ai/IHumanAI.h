@@ -65,6 +65,13 @@ public:
     virtual void AddAllClearSuppression() {}
     virtual void AddFriendDeathSuppression(std::int32_t count) { (void)count; }
     virtual bool IsOutdoors() const { return true; }
+    // Clear for suppressive fire toward the point.
+    virtual bool IsLineOfFireClear(const KQVector3& point) const {
+        (void)point;
+        return true;
+    }
+    // The soldier's own fixed draw in [0, 1).
+    virtual float GetRandomPhase() const { return 0.0f; }
     // The weapon handling's choice to suppress.
     virtual bool GetSuppressFlag() const { return false; }
     // A loaded launcher in hand.

@@ -164,6 +164,7 @@ void PlatoonAI::AddBattleStation(std::int32_t id, const KQVector3& position, con
     station.mPriority = priority;
     station.mFacingDistance = facingDistance;
     station.mAssignedID = -1;
+    station.mHalfAngle = AIParam(AIParams::aipStandardCoverHalfAngle);
     mBattleStations.Add(station);
 }
 

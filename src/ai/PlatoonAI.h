@@ -14,7 +14,9 @@ class FireTeamAI;
 class IHumanAI;
 class VokSimController;
 
-// A defensive position of the platoon from the mission setup; 44 bytes in the stream form.
+// A defensive position from the mission setup, held by a platoon or by a zone behaviour;
+// 44 bytes in the platoon's stream form (the half angle is not stored there). The assigned id
+// is the game-object id of the soldier holding it, -1 while it is free.
 struct BattleStation {
     KQVector3 mPosition;
     KQVector3 mFacing;
@@ -23,6 +25,8 @@ struct BattleStation {
     std::int32_t mPriority = 0;
     std::int32_t mAssignedID = -1;
     std::int32_t mID = -1;
+    // The arc a soldier at the station covers either side of the facing (radians).
+    float mHalfAngle = 0.7853982f;
 };
 
 // A place where the platoon's soldiers died: the mean of the deaths and their number.

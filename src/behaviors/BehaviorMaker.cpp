@@ -79,8 +79,8 @@ void BehaviorMaker::AddZoneCircle(Behavior& zone, const KQVector3& centre, float
 }
 
 void BehaviorMaker::AddZoneBox(Behavior& zone, const KQVector3& corner0, const KQVector3& corner1) {
-    if (zone.Type() == kTeamPatrolZoneBehaviorType) static_cast<TeamPatrolZoneBehavior&>(zone).AddBox(corner0, corner1);
-    if (zone.Type() == kTeamDefendZoneBehaviorType) static_cast<TeamDefendZoneBehavior&>(zone).AddBox(corner0, corner1);
+    if (zone.Type() == kTeamPatrolZoneBehaviorType) static_cast<TeamPatrolZoneBehavior&>(zone).AddRect(corner0, corner1);
+    if (zone.Type() == kTeamDefendZoneBehaviorType) static_cast<TeamDefendZoneBehavior&>(zone).AddRect(corner0, corner1);
 }
 
 Behavior* BehaviorMaker::MakeTeamRestartPlan(std::int32_t planID) {

@@ -12,6 +12,7 @@
 #include "behaviors/VehicleLocationBehavior.h"
 #include "behaviors/VehicleRestartPlan.h"
 #include "behaviors/VehicleStepBehaviors.h"
+#include "behaviors/ZoneBehaviors.h"
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
@@ -46,53 +47,6 @@ private:
 
     float mDelay = kDefaultDelay;
     float mStartTime = -1.0f;
-};
-
-// A circle zone and a box zone (the first corner the smaller x and y).
-struct ZoneCircle {
-    KQVector3 mCenter{0.0f, 0.0f, 0.0f};
-    float mRadius = 0.0f;
-};
-struct ZoneBox {
-    KQVector3 mCorner[2] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
-};
-
-// The patrol-zone and defend-zone behaviours share their zones' form.
-template <typename T, std::int32_t Type, std::uint16_t ClassID, std::uint32_t Blocks>
-class ZoneBehavior : public PooledBehavior<T, Type, ClassID, Blocks> {
-public:
-    void AddCircle(const KQVector3& center, float radius) { mCircles.Add({center, radius}); }
-    void AddBox(const KQVector3& corner0, const KQVector3& corner1) {
-        ZoneBox box;
-        box.mCorner[0] = corner0;
-        box.mCorner[1] = corner1;
-        if (box.mCorner[0].x > box.mCorner[1].x) std::swap(box.mCorner[0].x, box.mCorner[1].x);
-        if (box.mCorner[0].y > box.mCorner[1].y) std::swap(box.mCorner[0].y, box.mCorner[1].y);
-        mBoxes.Add(box);
-    }
-    std::uint32_t GetNumCircles() const { return mCircles.Size(); }
-    const ZoneCircle& GetCircle(std::uint32_t index) const { return mCircles[index]; }
-    std::uint32_t GetNumBoxes() const { return mBoxes.Size(); }
-    const ZoneBox& GetBox(std::uint32_t index) const { return mBoxes[index]; }
-    void Reset() override {
-        mCircles.RemoveAll();
-        mBoxes.RemoveAll();
-        Behavior::Reset();
-    }
-
-private:
-    KQArray<ZoneCircle> mCircles{4};
-    KQArray<ZoneBox> mBoxes{4};
-};
-
-class TeamPatrolZoneBehavior final : public ZoneBehavior<TeamPatrolZoneBehavior, kTeamPatrolZoneBehaviorType, 92, 2> {
-public:
-    static constexpr const char* kName = "TeamPatrolZoneBehavior";
-};
-
-class TeamDefendZoneBehavior final : public ZoneBehavior<TeamDefendZoneBehavior, kTeamDefendZoneBehaviorType, 139, 2> {
-public:
-    static constexpr const char* kName = "TeamDefendZoneBehavior";
 };
 
 // A behaviour that plays one named file (an animation, a voice).

@@ -123,7 +123,7 @@ public:
     }
     bool HasNextLegGoal() const { return mHasNextLegGoal; }
     const KQVector3& GetNextLegGoal() const { return mNextLegGoal; }
-    float GetRandomPhase() const { return mRandomPhase; }
+    float GetRandomPhase() const override { return mRandomPhase; }
     void SetAvoidancePriority(std::int32_t priority) override { mAvoidPriority = priority; }
     std::int32_t GetAvoidancePriority() const { return mAvoidPriority; }
     void SetWarningVehicleID(std::uint32_t id) { mWarningVehicleID = id; }
@@ -280,7 +280,7 @@ public:
     ISimGun* GetMannedGun() const;
     bool HasUsableFirearm() const;
     // Clear for suppressive fire from the selected firearm's muzzle toward the point.
-    bool IsLineOfFireClear(const KQVector3& point) const;
+    bool IsLineOfFireClear(const KQVector3& point) const override;
     // The launch direction of a thrown item or launcher grenade toward the point.
     KQVector3 AimLauncher(const KQVector3& target) const;
     // A round of the body's weapon: its direction and whether it is meant to hit.

@@ -152,14 +152,14 @@ TEST_F(MissionPlansTest, ZonesGoToTheNextPatrolOrDefendAndNoneIsLeftOut) {
     const auto steps = Steps(*team_);
     ASSERT_EQ(steps.size(), 2u);
     const auto& patrol = As<TeamPatrolZoneBehavior>(steps[0]);
-    ASSERT_EQ(patrol.GetNumBoxes(), 1u);
-    EXPECT_FLOAT_EQ(patrol.GetBox(0).mCorner[0].x, 0.0f) << "the first corner the smaller";
-    ASSERT_EQ(patrol.GetNumCircles(), 1u);
-    EXPECT_FLOAT_EQ(patrol.GetCircle(0).mRadius, 5.0f);
+    ASSERT_EQ(patrol.GetZone().GetNumRects(), 1u);
+    EXPECT_FLOAT_EQ(patrol.GetZone().GetRect(0).mFirst.x, 0.0f) << "the first corner the smaller";
+    ASSERT_EQ(patrol.GetZone().GetNumCircles(), 1u);
+    EXPECT_FLOAT_EQ(patrol.GetZone().GetCircle(0).mRadius, 5.0f);
     const auto& defend = As<TeamDefendZoneBehavior>(steps[1]);
-    EXPECT_EQ(defend.GetNumBoxes(), 0u);
-    ASSERT_EQ(defend.GetNumCircles(), 1u) << "only the zone after the patrol";
-    EXPECT_FLOAT_EQ(defend.GetCircle(0).mRadius, 2.0f);
+    EXPECT_EQ(defend.GetZone().GetNumRects(), 0u);
+    ASSERT_EQ(defend.GetZone().GetNumCircles(), 1u) << "only the zone after the patrol";
+    EXPECT_FLOAT_EQ(defend.GetZone().GetCircle(0).mRadius, 2.0f);
     EXPECT_EQ(Behavior::mInUse, inUse_ + 2) << "the zone behaviours not used went back";
 
     setup_.Clear();

@@ -1,9 +1,10 @@
-// m01's squad catches up with its player: the yard's planning ground is 32 m across, less
-// than the leash and five, so the remote console's "teleport" puts the player on the bare
-// ground at its south-west corner, about 46 m from his squad, and then back beside them. Both
+// m01's squad catches up with its player (in the gate-walk copy, where the squad starts in the
+// hut out of the sentries' fight): the yard's planning ground is 32 m across, less than the
+// leash and five, so the remote console's "teleport" puts the player on the bare ground at its
+// south-west corner, about 46 m from his squad, and then back beside them. Both
 // squad members begin catch-up mode (collisions off, the catch-up speed) and end it once he
-// is back within the leash. (On m01's copy whose squad starts in the hut: in m01 itself the
-// fight with the sentries may fell a squad mate, whose catch-up then ends with him.)
+// is back within the leash. (In m01 itself the fight with the sentries may fell a squad mate,
+// whose catch-up then ends with him.)
 #include <gtest/gtest.h>
 
 #include <chrono>

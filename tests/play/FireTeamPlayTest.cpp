@@ -38,7 +38,10 @@ TEST(PlayFireTeam, TheKillingShotPutsTheGateTeamInCombatAtOnce) {
     for (const Json& line : run.Messages("kMsgID_PlayVoiceClip")) {
         const Json& p = line["p"];
         ASSERT_EQ(p.size(), 4u) << line.dump();
-        if (p[0] == false && p[2] == 17) combatCalls.push_back(line["f"].get<int>());
+        // The gate team's own soldiers (a respawned militiaman, after the team has fought to
+        // its end, calls combat again for his new team).
+        const bool gateMember = p[1] == sentry || p[1] == run.ObjectID("Radio");
+        if (p[0] == false && p[2] == 17 && gateMember) combatCalls.push_back(line["f"].get<int>());
         if (p[0] == false && p[2] == 22 && line["f"].get<int>() == hitAt) manDown = true;
     }
     EXPECT_EQ(combatCalls, std::vector<int>{hitAt}) << "the gate team's call that combat begins, once, in the frame of the hit";

@@ -1,0 +1,180 @@
+// The fire teams' fights on m01's map, heard through the debugging tool: the yard's gate team
+// meets the player's squad within seconds, begins its engagement and fights it in the open,
+// every member running for cover; in the pump guard's copy of m01 a second team defends the
+// pumphouse zone: its engagement fights from the zone's stations.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
+#include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using namespace tavrin::test::m01;
+using Record = tavrin::test::DruvoCapture;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kTextRecord = 5;
+constexpr std::uint32_t kStackChange = 1;
+constexpr std::int32_t kPushFront = 1;
+constexpr std::int32_t kOpenFightType = 38;
+constexpr std::int32_t kEngagementType = 28;
+constexpr std::int32_t kRunForCoverType = 5;
+constexpr std::int32_t kLocationType = 1;
+constexpr std::int32_t kCoverAreaType = 7;
+constexpr std::int32_t kDefendZoneType = 36;
+
+struct Heard {
+    std::vector<std::string> texts;
+    std::vector<Bytes> stacks;
+
+    std::size_t Count(const std::string& part) const {
+        std::size_t n = 0;
+        for (const std::string& t : texts) n += t.find(part) != std::string::npos;
+        return n;
+    }
+    // The index of the first text holding the part; texts.size() when none.
+    std::size_t First(const std::string& part) const {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].find(part) != std::string::npos) return i;
+        return texts.size();
+    }
+    std::string All() const {
+        std::string all;
+        for (const std::string& t : texts) all += t + "\n";
+        return all;
+    }
+    void Take(const std::string& line) {
+        if (line.rfind("XKVV!", 0) != 0) return;
+        const Bytes record = Record::Unescape(line);
+        const std::uint32_t type = Record::U32(record, 4);
+        if (type == kTextRecord && record.size() > 12)
+            texts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
+                               strnlen(reinterpret_cast<const char*>(record.data() + 12), record.size() - 12));
+        if (type == kStackChange) stacks.push_back(record);
+    }
+};
+
+template <typename Done>
+void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds))
+        heard.Take(tool.ReadLine(200));
+}
+
+// Plays the mission's frames with the tool listening until done() holds; the trace is read
+// after the program has ended.
+template <typename Done>
+Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, const char* frames, Done done) {
+    Heard heard;
+    tavrin::test::ProgramRun& program = run.Program();
+    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
+                                     run.TracePath().string(), "--frames", frames, "--seed", "24301", "-mission", mission});
+    const int port = tavrin::test::RemoteConsolePort(program);
+    if (port > 0) {
+        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+        if (tavrin::test::ConnectTool(tool) == "200- Connected.") Listen(tool, heard, [&] { return done(heard); }, 60);
+    }
+    // The program plays its frames to the end: the trace then holds every soldier.
+    EXPECT_EQ(tavrin::test::ProgramRun::Wait(pid, 120), 0);
+    run.ReadTrace();
+    return heard;
+}
+
+TEST(PlayTeamFight, TheGateTeamBeginsItsEngagementAndFightsTheSquadInTheOpen) {
+    tavrin::test::PlayRun run("team-fight");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const Heard heard = PlayListening(run, kMission, "1800", [](const Heard& h) {
+        return h.Count("telling Sentry to run for cover") && h.Count("telling Radio to run for cover");
+    });
+    const std::string all = heard.All();
+    // Contact: the leader (either sentry, by who leads the walk then) names the engagement,
+    // and the engagement the fight it chose for a team on its path.
+    ASSERT_EQ(heard.Count(" says, Gate beginning engagement"), 1u) << all;
+    ASSERT_EQ(heard.Count("Gate beginning open fight"), 1u) << all;
+    EXPECT_LT(heard.First(" says, Gate beginning engagement"), heard.First("Gate beginning open fight"));
+    EXPECT_EQ(heard.Count("Gate: they haven't spotted us yet, let's get under cover and then open up") +
+                  heard.Count("Gate: they're on us, get under some cover"),
+              1u)
+        << all;
+    // Every member runs for cover from his nearest enemy.
+    EXPECT_EQ(heard.Count("telling Sentry to run for cover"), 1u) << all;
+    EXPECT_EQ(heard.Count("telling Radio to run for cover"), 1u) << all;
+    EXPECT_LT(heard.First("Gate beginning open fight"), heard.First("telling Sentry to run for cover"));
+
+    // The stacks: the team pushes its engagement, the engagement its open fight (on the
+    // team's owner id), the members their runs for cover.
+    const std::int32_t sentry = static_cast<std::int32_t>(run.ObjectID(kSentry));
+    const std::int32_t radio = static_cast<std::int32_t>(run.ObjectID("Radio"));
+    std::int32_t teamOwner = -1;
+    bool fightPushed = false;
+    std::size_t runsPushed = 0;
+    for (const Bytes& r : heard.stacks) {
+        if (Record::S32(r, 16) != kPushFront) continue;
+        const std::int32_t type = Record::S32(r, 20);
+        const std::int32_t owner = Record::S32(r, 8);
+        if (type == kEngagementType && teamOwner == -1) teamOwner = owner;
+        if (type == kOpenFightType) fightPushed = owner == teamOwner;
+        if (type == kRunForCoverType && (owner == sentry || owner == radio)) ++runsPushed;
+    }
+    EXPECT_NE(teamOwner, -1);
+    EXPECT_TRUE(fightPushed);
+    EXPECT_GE(runsPushed, 2u);
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+TEST(PlayTeamFight, ThePumpGuardDefendsItsZoneFromItsStationsWhenTheSquadComes) {
+    tavrin::test::PlayRun run("team-fight-zone");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const Heard heard = PlayListening(run, "sp_test_pump_guard", "1800", [](const Heard& h) {
+        return h.Count(" to man the station at ") > 0;
+    });
+    const std::string all = heard.All();
+    ASSERT_EQ(heard.Count(" says, Pump Guard beginning engagement"), 1u) << all;
+    ASSERT_EQ(heard.Count("Pump Guard beginning defend zone"), 1u) << all;
+    EXPECT_LT(heard.First(" says, Pump Guard beginning engagement"), heard.First("Pump Guard beginning defend zone"));
+    EXPECT_EQ(heard.Count("Gate beginning open fight"), 1u) << "the gate team beside it fights in the open";
+    // A member whose enemy a station's arc holds runs to that station (one of the three).
+    const std::size_t run_at = heard.First(" to man the station at ");
+    ASSERT_LT(run_at, heard.texts.size()) << all;
+    const std::string& line = heard.texts[run_at];
+    EXPECT_TRUE(line.find(" at 11.5 9.5 0") != std::string::npos || line.find(" at 13 9 0") != std::string::npos ||
+                line.find(" at 11 12 0") != std::string::npos)
+        << line;
+
+    // The engagement pushed the zone fight on its own stack (it chose it for the plan's defend
+    // zone behind it); a station run is a cover area, then above it the fast walk there (the
+    // defend zone's own hand-out at the first frames comes before the tool has connected).
+    const std::int32_t guards[] = {static_cast<std::int32_t>(run.ObjectID("Guard")),
+                                   static_cast<std::int32_t>(run.ObjectID("Pumpman"))};
+    bool zoneFight = false;
+    std::size_t handedOut = 0;
+    for (std::size_t i = 0; i < heard.stacks.size(); ++i) {
+        const Bytes& r = heard.stacks[i];
+        const std::int32_t type = Record::S32(r, 20);
+        const std::int32_t op = Record::S32(r, 16);
+        zoneFight = zoneFight || (op == kPushFront && type == kDefendZoneType);
+        if (op != kPushFront || type != kCoverAreaType || i + 1 == heard.stacks.size()) continue;
+        const Bytes& next = heard.stacks[i + 1];
+        for (std::int32_t guard : guards)
+            if (Record::S32(r, 8) == guard && Record::S32(next, 8) == guard && Record::S32(next, 20) == kLocationType)
+                ++handedOut;
+    }
+    EXPECT_TRUE(zoneFight);
+    EXPECT_GE(handedOut, 1u) << "a guard sent to a station";
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+}  // namespace
