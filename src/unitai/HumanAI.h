@@ -376,6 +376,8 @@ private:
     void ResetPeekState();
     void SendCoverMarker(bool on) const;
     void ApplyConsolePeek();
+    // A point on his way to the cover, for the side tests.
+    KQVector3 TowardCover() const;
     // The debug link's text line about this soldier: the name, then the values.
     template <typename... Values>
     void Text(const Values&... values) const;

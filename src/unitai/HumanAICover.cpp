@@ -167,7 +167,9 @@ void HumanAI::StartUsingCover() {
     KQASSERT_TEXT(mCoverPoint, "mCoverPoint");
     if (!mCoverPoint) return;
     mUsingCover = true;
-    mCoverPosition = mCoverPoint->GetLocation();
+    // At a wall he stands at the point; behind a pillar at the place the claim gave, since
+    // the pillar's middle would shield him from every side.
+    if (!mCoverPoint->IsCylinder()) mCoverPosition = mCoverPoint->GetLocation();
     Text(": Starting To Use Cover");
     SendCoverMarker(true);
 }
@@ -306,6 +308,12 @@ void HumanAI::ApplyConsolePeek() {
     else PeekRight();
 }
 
+KQVector3 HumanAI::TowardCover() const {
+    // Standing at his cover position he takes the way he faces the cover.
+    if (DistanceSquaredXY(mCoverPosition, mLocation) > 0.01f) return mCoverPosition;
+    return mLocation + mCoverFacing;
+}
+
 void HumanAI::Peek(const KQVector3& threat) {
     switch (mCoverPeeking) {
         case CoverPoint::kExposed_Left:
@@ -318,7 +326,7 @@ void HumanAI::Peek(const KQVector3& threat) {
             break;
         case CoverPoint::kExposed_Both:
             KQASSERT_TEXT(CanPeekRight() && CanPeekLeft(), "CanPeekRight() && CanPeekLeft()");
-            if (ThreatIsLeft(mCoverPosition, mLocation, threat)) PeekLeft();
+            if (ThreatIsLeft(TowardCover(), mLocation, threat)) PeekLeft();
             else PeekRight();
             break;
         default:
@@ -413,7 +421,7 @@ void HumanAI::ChoosePeekSide() {
         case CoverPoint::kExposed_Both: {
             const HumanAIThreat* threat = mAwareness.GetThreat(0);
             if (threat && threat->mThreat) {
-                if (ThreatIsLeft(mCoverPosition, mLocation, threat->mThreat->GetWorldPosition())) StrafeRight();
+                if (ThreatIsLeft(TowardCover(), mLocation, threat->mThreat->GetWorldPosition())) StrafeRight();
                 else StrafeLeft();
             }
             break;
