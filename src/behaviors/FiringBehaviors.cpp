@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::uint32_t kNoID = 0xFFFFFFFFu;
+constexpr std::uint32_t kChestBone = 10;
 // How far off the threat the soldier may face and still pull the trigger.
 constexpr float kFacingTolerance = 0.3926991f;
 // Two frames at the least between trigger pulls, so that every pull is a new one.
@@ -42,10 +43,13 @@ bool IsOnThreatList(HumanAI& human, const VokSimController* threat) {
     return false;
 }
 
-// The middle of the body, between the feet and the eyes.
+// A soldier's chest bone, else the object's place.
 KQVector3 AimPoint(const VokSimController& threat) {
-    const KQVector3 feet = threat.GetWorldPosition();
-    return threat.IsSimHuman() ? feet + (threat.GetViewPosition() - feet) * 0.7f : feet;
+    if (!threat.IsSimHuman()) return threat.GetWorldPosition();
+    std::uint32_t word = 0;
+    SimHuman::SetBoneIndex(kChestBone, word);
+    SimHuman::PackBoneOffset(KQVector3(0.0f, 0.0f, 0.0f), word);
+    return threat.GetBonePosition(word);
 }
 
 // Seconds between trigger pulls of the selected firearm's fire mode.

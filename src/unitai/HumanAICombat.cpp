@@ -6,9 +6,7 @@
 #include "ai/FireTeamAI.h"
 #include "ai/KQScript.h"
 #include "ai/VokAIMgr.h"
-#include "core/console/KQConsole.h"
 #include "core/debug/KQAssertText.h"
-#include "core/debug/KQDebugger.h"
 #include "core/math/KQRandom.h"
 #include "data/campaign/CampaignStateFile.h"
 #include "data/equipment/GunFile.h"
@@ -27,18 +25,7 @@
 #include "unitai/HumanAIText.h"
 #include "unitai/IFiringBehaviors.h"
 
-// While off, the computer's soldiers list their threats and are suppressed but open no fire
-// of their own: the sample mission's programs of the other parts of the AI still check it
-// without a fight. The console's "aifire" turns it on and off.
-bool gAIFireEnabled = false;
-
 namespace {
-
-void AIFireCommand(KQConsoleVariable*, std::int32_t, char**) {
-    gAIFireEnabled = !gAIFireEnabled;
-    KQChannelLine(0, gAIFireEnabled ? "AI fire is now ON" : "AI fire is now OFF");
-}
-KQConsoleFunction gAIFireFunction("aifire", AIFireCommand, 0, false);
 
 constexpr std::uint32_t kNoID = 0xFFFFFFFFu;
 constexpr float kQuarterPi = 0.78539816f;
@@ -65,23 +52,13 @@ LastShot gLastShot;
 
 std::uint32_t IDOf(const VokSimController* c) { return c ? c->GetGameObjectID() : kNoID; }
 
-// A bone of the soldier in the world, at the bone's usual height between his feet and his
-// eyes. The bodies' own bone positions do not follow the soldier's place and stance yet (a
-// standing soldier's head comes out below his knees, a metre and more aside), and a shot
-// aimed at them would strike the ground beside him.
+// A bone of the soldier in the world: the body's hit-location word of the bone, with no
+// offset from it.
 KQVector3 BonePoint(const VokSimController& soldier, std::uint32_t bone) {
-    const KQVector3 feet = soldier.GetWorldPosition();
-    float height = 0.7f;
-    switch (bone) {
-        case kHeadBone: height = 0.97f; break;
-        case kFirstArmBone:
-        case kSecondArmBone: height = 0.78f; break;
-        case kFirstLegBone:
-        case kSecondLegBone: height = 0.3f; break;
-        case kFootBone: height = 0.05f; break;
-        default: break;
-    }
-    return feet + (soldier.GetViewPosition() - feet) * height;
+    std::uint32_t word = 0;
+    SimHuman::SetBoneIndex(bone, word);
+    SimHuman::PackBoneOffset(KQVector3(0.0f, 0.0f, 0.0f), word);
+    return soldier.GetBonePosition(word);
 }
 
 float AngleBetween(const KQVector3& a, const KQVector3& b) {
@@ -177,7 +154,7 @@ bool HumanAICombat::PreferSuppression() {
 
 void HumanAICombat::Update(VokSimController* nextThreat) {
     mNextThreat = nextThreat;
-    if (!mHumanAI || !mNextThreat || !gAIFireEnabled) return;
+    if (!mHumanAI || !mNextThreat) return;
     KQASSERT_TEXT(!mNextThreat->IsOutOfAction(), "!mNextThreat->IsOutOfAction()");
     SimHuman* body = mHumanAI->GetSimHuman();
     FireTeamAI* team = mHumanAI->GetFireTeam();
@@ -408,7 +385,7 @@ KQVector3 HumanAICombat::ChooseHitPoint() {
         case kSecondArm: return BonePoint(*mThreat, kSecondArmBone);
         case kFirstLeg: return BonePoint(*mThreat, kFirstLegBone);
         case kSecondLeg: return BonePoint(*mThreat, kSecondLegBone);
-        // The soldier's chest, not his placed position: that stays where he was put.
+        // The chest: the body point others aim at.
         default: return BonePoint(*mThreat, kChestBone);
     }
 }

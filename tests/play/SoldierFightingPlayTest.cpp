@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <csignal>
 #include <cstring>
 #include <set>
@@ -50,16 +49,6 @@ std::vector<Bytes> PlayListening(PlayRun& run, const std::string& seed) {
     if (port > 0) {
         tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
         if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            // The computer's soldiers open fire once the console turns their fire on, after the
-            // mission has loaded (a load resets the AI).
-            for (int i = 0; i < 24000 && program.Log().find("HandleLoadMission: end") == std::string::npos; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            for (int attempt = 0; attempt < 500; ++attempt) {
-                tool.SendRaw("KQCMD!aifire\n");
-                const std::string answer = tool.ReadLine(20);
-                if (answer.rfind("XKVV!", 0) == 0) records.push_back(Record::Unescape(answer));
-                if (answer != "400- Cannot execute - previous command still pending") break;
-            }
             // Every record until the program ends after its frames.
             const auto start = std::chrono::steady_clock::now();
             while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(180)) {
