@@ -165,10 +165,8 @@ void BM_NewDeleteSameSize_Heap(benchmark::State& state) {
     };
     SameSize* live[kParticles] = {};
     for (auto _ : state) {
-        for (SameSize*& object : live) {
-            object = new SameSize;
-            benchmark::DoNotOptimize(object);
-        }
+        for (SameSize*& object : live) object = new SameSize;
+        benchmark::DoNotOptimize(live);
         for (SameSize* object : live) delete object;
     }
     state.SetItemsProcessed(state.iterations() * kParticles);

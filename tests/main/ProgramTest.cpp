@@ -809,13 +809,13 @@ TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
     EXPECT_EQ(lines[0].rfind("tavrin: Tavrin ", 0), 0u) << lines[0];
     EXPECT_EQ(lines.size(), 1u) << run.StandardError();
     EXPECT_TRUE(Has(run.Log(), "VokDataMgr: campaign missions: 2\n")) << "the log has the rest";
-    // Only the campaign's missions and the script test mission, played under no game type, fit
-    // no mission list.
+    // Only the campaign's missions and the test missions, played under no game type, fit no
+    // mission list.
     std::istringstream log(run.Log());
     while (std::getline(log, line)) {
         if (!Has(line, "Could not categorize mission file")) continue;
         EXPECT_TRUE(Has(line, "- m01_kessa_pumphouse.mis") || Has(line, "- m02_quarry_road.mis") ||
-                    Has(line, "- sp_test_platoon_down.mis"))
+                    Has(line, "- sp_test_platoon_down.mis") || Has(line, "- sp_test_gate_walk.mis"))
             << line;
     }
 

@@ -58,9 +58,9 @@ class ConsoleRun : public tavrin::test::ConsolePlayRun {
 public:
     explicit ConsoleRun(const char* name) : ConsolePlayRun(name) {}
 
-    // Started on the sample mission, once it runs.
-    bool Start() {
-        if (!ConsolePlayRun::Start({"-mission", tavrin::test::m01::kMission})) return false;
+    // Started on the sample mission (or the one named), once it runs.
+    bool Start(const char* mission = tavrin::test::m01::kMission) {
+        if (!ConsolePlayRun::Start({"-mission", mission})) return false;
         for (int i = 0; i < 6000 && CountOf(Program().Log(), "Status is Running") == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return CountOf(Program().Log(), "Status is Running") > 0;
@@ -107,7 +107,7 @@ TEST(PlayAIManager, EveryUnitOfTheMissionHasItsAI) {
 TEST(PlayAIManager, TheGateTeamRunsItsPlan) {
     ConsoleRun run("play-ai-plan");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_TRUE(run.Start()) << run.Program().StandardError();
+    ASSERT_TRUE(run.Start(tavrin::test::m01::kGateWalkMission)) << run.Program().StandardError();
     const std::string report = run.Report(true);
     EXPECT_NE(report.find("Gate: dumping behaviors...\n\tTeamPathBehavior\n\tTeamLocationBehavior\n\tDelayBehavior\n"
                           "\tTeamRestartPlan\nSentry: dumping behaviors...\n"),
@@ -148,7 +148,8 @@ std::string GatePlanSteps(const std::string& report) {
 TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
     ConsoleRun run("play-ai-saved");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_TRUE(run.Start()) << run.Program().StandardError();
+    // On the copy of m01 whose squad starts out of sight: no fight moves the gate team off its plan.
+    ASSERT_TRUE(run.Start(tavrin::test::m01::kGateWalkMission)) << run.Program().StandardError();
     const std::string before = run.Report();
     ASSERT_NE(before.find("Valley Guard: \n"), std::string::npos) << before << run.Program().Log();
     EXPECT_NE(before.find("Gate: dumping behaviors...\n"), std::string::npos) << before;

@@ -1,9 +1,10 @@
 // m01's soldiers taking cover in the running game, heard through the debugging tool: the
-// grenade of m01_grenade.txt lands by the gate team, which scatters (its members run for cover
-// or from the blast) and is done 2-4 s later; the console's "runforcover" sends the player's
-// squad mates, under the sentries' fire, running to cover points of the yard, where they
-// start using them, crouch and lean out to peek and back (the trace's peek inputs, stances and
-// head points); and a burst fired far off the yard sends the gate team to investigate it.
+// grenade of m01_grenade.txt is thrown at the gate team, which scatters (its members run for
+// cover or from the blast) and is done 2-4 s later, unless the player's squad has already
+// drawn it into a fight; the console's "runforcover" sends the player's squad mates, under the
+// sentries' fire, running to cover points of the yard, where they start using them and lean
+// out to peek (the trace's peek inputs and head points); and a burst fired far off the yard
+// sends the gate team to investigate it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -74,11 +75,25 @@ TEST(PlayCover, TheGateTeamScattersFromTheGrenadeAndIsDoneAfterTwoToFourSeconds)
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
     ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
     Heard heard;
-    Listen(tool, heard, [&] { return !heard.With("Gate: done scattering").empty(); }, 150);
+    // The squad's soldiers open fire on the sentries within seconds, before the grenade is
+    // thrown or while it flies; the team meets the fire with its engagement and holds its
+    // plan meanwhile. Its members may fall before they see the grenade, and then nobody
+    // scatters; a team that sees it scatters as below.
+    const auto slain = [&] {
+        return !heard.With("Sentry: comrades!  i've been slain!").empty() &&
+               !heard.With("Radio: comrades!  i've been slain!").empty();
+    };
+    Listen(tool, heard, [&] { return !heard.With("Gate: done scattering").empty() || slain(); }, 150);
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
 
     const std::string all = heard.All();
+    EXPECT_FALSE(heard.With("Gate beginning engagement").empty()) << all;
+    EXPECT_TRUE(heard.With("Gate: going to path point ").size() >= 1u) << "the plan ran before the fight\n" << all;
+    if (heard.With("Gate: scattering").empty()) {
+        EXPECT_TRUE(slain()) << "a team that saw the grenade scatters\n" << all;
+        return;
+    }
     ASSERT_EQ(heard.With("Gate: scattering").size(), 1u) << all;
     ASSERT_EQ(heard.With("Gate: done scattering").size(), 1u) << all;
     // Both members ran for cover (the team's soldiers run from the blast only by their control

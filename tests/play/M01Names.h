@@ -1,5 +1,6 @@
 // The first sample mission and the names its play tests find in the trace: the player's
-// soldier and the yard's sentry.
+// soldier and the yard's sentry; and its copy for the gate team's walk, whose squad starts in
+// the hut, out of the sentries' sight and hearing, so that no fight stops the team's plan.
 #pragma once
 
 namespace tavrin::test::m01 {
@@ -7,5 +8,6 @@ namespace tavrin::test::m01 {
 inline constexpr const char* kMission = "m01_kessa_pumphouse";
 inline constexpr const char* kPlayer = "_Ora Vane";
 inline constexpr const char* kSentry = "Sentry";
+inline constexpr const char* kGateWalkMission = "sp_test_gate_walk";
 
 }  // namespace tavrin::test::m01

@@ -1,4 +1,5 @@
-// The soldiers' moving behaviours in the running m01: the gate team's leader walks his legs as
+// The soldiers' moving behaviours in the running m01 (its copy whose squad starts out of the
+// sentries' sight, so that no fight stops their walk): the gate team's leader walks his legs as
 // location behaviours (pushed and popped on his stack, each route with its record) while the
 // other member keeps his place behind him in formation, both telling the debugging tool where
 // they go.
@@ -64,7 +65,7 @@ TEST(PlayMovement, TheGateTeamWalksItsLegsAndItsOtherMemberFollowsInFormation) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--trace", run.TracePath().string(), "-mission",
-                                           tavrin::test::m01::kMission});
+                                           tavrin::test::m01::kGateWalkMission});
     const int port = tavrin::test::RemoteConsolePort(run.Program());
     ASSERT_GT(port, 0) << run.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));

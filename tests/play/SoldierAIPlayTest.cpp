@@ -31,7 +31,8 @@ const char* const kAISoldiers[] = {"Sentry", "Radio", "_Bram Holt", "_Tova Irre"
 TEST(PlaySoldierAI, TheSoldiersBodiesTakeTheControllersInput) {
     PlayRun run("soldier-ai");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play(kMission, 600), 0) << run.Program().StandardError();
+    // The copy of m01 whose squad starts in the hut: no fight stops the sentry's walk.
+    ASSERT_EQ(run.Play(kGateWalkMission, 600), 0) << run.Program().StandardError();
     const std::uint32_t sentry = run.ObjectID(kSentry);
     const std::uint32_t player = run.ObjectID(kPlayer);
     ASSERT_NE(sentry, 0xFFFFFFFFu);

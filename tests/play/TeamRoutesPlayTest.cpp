@@ -1,4 +1,5 @@
-// m01's militia gate team walks its plan "gate watch" in the running game: the debugging tool
+// m01's militia gate team walks its plan "gate watch" in the running game (on the copy of m01
+// whose squad starts out of its sight): the debugging tool
 // hears it sent to path point 0, 1, 2, then back 1, 0 (the path turns back), a route record
 // for each leg its leader plans, the legs' goals as they move, and the team in position at
 // each point; the sentry walks from his post to the points.
@@ -38,7 +39,7 @@ TEST(PlayTeamRoutes, TheGateTeamWalksItsPathBackAndForth) {
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "-mission",
-                                 tavrin::test::m01::kMission});
+                                 tavrin::test::m01::kGateWalkMission});
     const int port = tavrin::test::RemoteConsolePort(run);
     ASSERT_GT(port, 0) << run.StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));

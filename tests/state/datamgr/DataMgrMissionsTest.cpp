@@ -54,13 +54,14 @@ TEST(DataMgrMissions, SampleDataLists) {
     const std::string text = log.Text();
     EXPECT_NE(text.find("Could not categorize mission file - m01_kessa_pumphouse.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - m02_quarry_road.mis"), std::string::npos) << text;
-    // Nor does the scripts' test mission, which only a launch option starts.
+    // Nor do the test missions, which only a launch option starts.
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_platoon_down.mis"), std::string::npos) << text;
+    EXPECT_NE(text.find("Could not categorize mission file - sp_test_gate_walk.mis"), std::string::npos) << text;
     std::size_t reported = 0;
     for (std::size_t at = text.find("Could not categorize"); at != std::string::npos;
          at = text.find("Could not categorize", at + 1))
         ++reported;
-    EXPECT_EQ(reported, 3u) << text;
+    EXPECT_EQ(reported, 4u) << text;
     const std::uint16_t n = data.GetNumGameTypes();
     ASSERT_EQ(n, 3u);
     ASSERT_EQ(data.GetNumMissionLists(), n + 4u);
