@@ -454,8 +454,6 @@ void TeamPathBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addEl
     if (!teamAI) return;
     FireTeamAI& team = *teamAI;
     team.SetMayAdvance(true);
-    // A team on its path looks into the sounds it hears (a gunshot off its way).
-    team.SetInvestigateSounds(true);
     if (!team.IsFormationLocked()) team.SetFormation(team.GetNumMembers() == 2 ? 1 : 2);
     if (!IsScriptEmpty()) {
         KQScript::Execute(ai);

@@ -3,8 +3,7 @@
 // cover or from the blast) and is done 2-4 s later, unless the player's squad has already
 // drawn it into a fight; the console's "runforcover" sends the player's squad mates, under the
 // sentries' fire, running to cover points of the yard, where they start using them and lean
-// out to peek (the trace's peek inputs and head points); and a burst fired far off the yard
-// sends the gate team to investigate it.
+// out to peek (the trace's peek inputs and head points).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -241,33 +240,6 @@ TEST(PlayCover, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
     }
     std::printf("%s: %zu peeks, the first from %.3f s; %d second lines inside a peek, %d leaning\n", who.c_str(),
                 spans.size(), spans.front().on, longPeeks, leaning);
-    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.StandardError())) << run.StandardError();
-}
-
-TEST(PlayCover, TheGateTeamInvestigatesABurstItHearsFromAfar) {
-    tavrin::test::ProgramRun run("play-cover-investigate");
-    run.UseSourceData();
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const std::string script = tavrin::test::SourceDir() + "/data/input/m01_far_shot.txt";
-    Exit exit{run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames", "1500",
-                         "--input-script", script, "-mission", tavrin::test::m01::kMission})};
-    const int port = tavrin::test::RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    ASSERT_TRUE(tavrin::test::WaitForLog(run, "Status is Running"));
-    ASSERT_TRUE(tool.SendRaw("KQCMD!teleport -30 -30 0\n"));
-    Heard heard;
-    Listen(tool, heard, [&] { return exit() || !heard.With(":  follow me to <-30").empty(); }, 150);
-    exit.Stop();
-
-    const std::string all = heard.All();
-    EXPECT_TRUE(heard.With("Gate beginning engagement").empty()) << "the team never saw the shooter\n" << all;
-    ASSERT_EQ(heard.With("Gate leader says 've must inwestigate zis disturbance.'").size(), 1u) << all;
-    // The team's leg goes toward the shooter's eye point, 1.5 m above the ground he fired from.
-    const std::vector<std::string> legs = heard.With(":  follow me to <-30");
-    ASSERT_FALSE(legs.empty()) << all;
-    EXPECT_NE(legs.front().find(", -30, 1.5"), std::string::npos) << legs.front();
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.StandardError())) << run.StandardError();
 }
 
