@@ -41,6 +41,11 @@ void MuzzleFlashEffect::LoadModel() {
     }
 }
 
+void MuzzleFlashEffect::ReleaseModel() {
+    if (mModelNode) mModelNode->SetModel(nullptr);
+    mModelLoaded = false;
+}
+
 void MuzzleFlashEffect::Shutdown() {
     Reset();
     delete mPool;

@@ -64,6 +64,9 @@ public:
     void RemoveMuzzleFlash(const KQNode* node);
     // Every flash ends.
     void Reset();
+    // The shared model goes back to the renderer with the mission that loaded it; the next
+    // flash takes it again.
+    void ReleaseModel();
 
     std::uint32_t GetNumActive() const { return mActive.Size(); }
     const MuzzleFlash* Find(const KQNode& node) const;

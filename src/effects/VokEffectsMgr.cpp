@@ -254,6 +254,7 @@ void VokEffectsMgr::ResetEffects(bool full) {
     mOverlay = Overlay{};
     for (NightVision& record : mNightVision) record = NightVision{};
     if (full) {
+        mMuzzleFlashes.ReleaseModel();
         mWeatherType = 0;
         mWeatherLevel = 0;
         delete mWeather;

@@ -28,7 +28,8 @@ constexpr const char* kMission = "m01_kessa_pumphouse";
 TEST(PlayDestructibles, TheGrenadeBreaksTheShed) {
     PlayRun run("destructibles-grenade");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play(kMission, 560, "m01_grenade.txt"), 0) << run.Program().StandardError();
+    // The player's grenade alone: the sides' fighting would move the squad into its way.
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 560, "m01_grenade.txt", {"toggleAI"}), 0) << run.Program().StandardError();
     // The script's first update allows the shed's breaking under blasts, force 3000.
     const std::vector<Json> allowed = run.Messages("kMsgID_ObjectAllowExplosionDamage");
     ASSERT_EQ(allowed.size(), 1u) << run.TraceText().substr(0, 2000);

@@ -40,7 +40,8 @@ const Json* EffectsAt(const std::vector<Json>& lines, int frame) {
 TEST(PlayEffects, ThePlacedEffectsRunAndTheBurstDrawsTracers) {
     PlayRun run("effects-burst");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.Play(kMission, 300, "m01_walk_fire.txt"), 0) << run.Program().StandardError();
+    // The player's burst alone: the squad's fire would leave flashes of its own.
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 300, "m01_walk_fire.txt", {"toggleAI"}), 0) << run.Program().StandardError();
     const std::vector<Json> effects = run.Effects();
     ASSERT_GE(effects.size(), 4u);
     const long fired = run.FindMessage("kMsgID_ControllerFiredWeapon");
@@ -89,7 +90,13 @@ TEST(PlayEffects, TheGrenadeGoesOffAsTheGroundBlast) {
 // (The muzzle flash and its light stay below the wall's top, out of the rectangle.)
 TEST(PlayEffects, TheTracerShowsAboveTheWallAFrameAfterTheShot) {
     Pair runs{ShotRun("tracer"), ShotRun("tracer-none")};
-    PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 150, 141);
+    // The AI goes off on the console once the mission runs, not from its first frame: with
+    // it off from the start the burst's first round draws no tracer (the cause is open).
+    if (!runs.with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    int status = runs.with.Play("m01_walk_fire.txt", 150, 141, {"toggleAI"});
+    SHOT_OR_SKIP(runs.with, status);
+    status = runs.without.Play(runs.without.WithoutButton("m01_walk_fire.txt", "rt"), 150, 141, {"toggleAI"});
+    SHOT_OR_SKIP(runs.without, status);
     ASSERT_EQ(runs.with.FrameOf("kMsgID_ControllerFiredWeapon"), 140);
     const Rect aboveTheWall{0, 0, 640, 330};
     EXPECT_GE(runs.with.Shot().CountWarm(aboveTheWall, 80, 16), 30u);

@@ -34,7 +34,7 @@ std::vector<Json> MessagesAbout(const PlayRun& run, const std::string& name, std
 TEST(PlayM01, ThePlayerClambersOverTheLowWallAndEndsEastOfIt) {
     PlayRun run("clamber");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.PlayWithConsole(kMission, 800, "m01_clamber.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 800, "m01_clamber.txt", {"toggleAI"}), 0) << run.Program().StandardError();
     const std::vector<Json> player = run.Object(kPlayer);
     ASSERT_GE(player.size(), 10u) << run.TraceText().substr(0, 2000);
     EXPECT_LT(player.front()["pos"][0].get<float>(), 6.0f) << "he starts in the insertion zone";
@@ -73,7 +73,7 @@ TEST(PlayM01, AStickHeldForwardWalksThePlayer) {
 TEST(PlayM01, TheGunnerMansThePumpsGunFiresAndOverheatsIt) {
     PlayRun run("gunner");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.PlayWithConsole(kMission, 1200, "m01_gunner.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 1200, "m01_gunner.txt", {"toggleAI"}), 0) << run.Program().StandardError();
     const std::uint32_t player = run.ObjectID(kPlayer);
     const std::vector<Json> manned = MessagesAbout(run, "kMsgID_ManStationaryGun", player);
     ASSERT_EQ(manned.size(), 1u) << "he mans the gun once";
@@ -101,7 +101,7 @@ TEST(PlayM01, TheGunnerMansThePumpsGunFiresAndOverheatsIt) {
 TEST(PlayM01, TheGrenadesBlastHurtsTheSentry) {
     PlayRun run("grenade");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.PlayWithConsole(kMission, 600, "m01_grenade.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 600, "m01_grenade.txt", {"toggleAI"}), 0) << run.Program().StandardError();
     const std::uint32_t player = run.ObjectID(kPlayer);
     ASSERT_EQ(MessagesAbout(run, "kMsgID_ControllerThrewItem", player).size(), 1u) << "he throws it";
     const long blast = run.FindMessage("kMsgID_DetonateProjectile");
@@ -120,7 +120,7 @@ TEST(PlayM01, TheGrenadesBlastHurtsTheSentry) {
 TEST(PlayM01, AShotSentryDiesAndFallsAsARagdoll) {
     PlayRun run("kill");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.PlayWithConsole(kMission, 400, "m01_kill.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 400, "m01_kill.txt", {"toggleAI"}), 0) << run.Program().StandardError();
     const std::uint32_t sentryId = run.ObjectID(kSentry);
     const std::vector<Json> killed = MessagesAbout(run, "kMsgID_HumanKilled", sentryId);
     ASSERT_EQ(killed.size(), 1u) << "he dies once";

@@ -37,7 +37,7 @@ std::map<int, std::vector<std::uint32_t>> MadeByClass(const PlayRun& run) {
 TEST(PlayMapObjects, TheShotPaneShattersAndTheShotCrateBreaksIntoDebris) {
     PlayRun run("map-objects");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithConsole(kMission, 420, "m01_glass.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 420, "m01_glass.txt", {"toggleAI"}), 0) << run.Program().StandardError();
     const auto made = MadeByClass(run);
     // Two barrels and the crate; the pane; the target.
     ASSERT_EQ(made.count(kSimDynamic), 1u);
@@ -80,7 +80,7 @@ TEST(PlayMapObjects, TheShotPaneShattersAndTheShotCrateBreaksIntoDebris) {
 TEST(PlayMapObjects, TheRangeTargetGoesDownWhenShotAndTheScriptRaisesItAgain) {
     PlayRun run("map-target");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithConsole(kMission, 560, "m01_target.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 560, "m01_target.txt", {"toggleAI"}), 0) << run.Program().StandardError();
     const auto made = MadeByClass(run);
     ASSERT_EQ(made.count(kSimTarget), 1u);
     const std::uint32_t target = made.at(kSimTarget)[0];

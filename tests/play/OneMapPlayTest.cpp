@@ -164,11 +164,12 @@ TEST(PlayOneMap, TheStartMapTheMissionAndTheMissionAgainEachHoldOneMap) {
     EXPECT_EQ(again.blocks, first.blocks) << Describe(again) << " after " << Describe(first);
     EXPECT_EQ(again.blockNames, first.blockNames);
     // The same models, but for the soldiers' bodies: which of a model set's bodies each soldier
-    // wears is drawn at random, and the draws of a run on the real clock vary.
+    // wears is drawn at random, and the draws of a run on the real clock vary. Nor the muzzle
+    // flash's: it is taken at the mission's first shot, which the sides' fight times.
     const auto withoutBodies = [](const std::set<std::string>& names) {
         std::set<std::string> kept;
         for (const std::string& name : names)
-            if (name.rfind("body_", 0) != 0) kept.insert(name);
+            if (name.rfind("body_", 0) != 0 && name != "muzzle_flash.qob") kept.insert(name);
         return kept;
     };
     EXPECT_EQ(withoutBodies(again.modelNames), withoutBodies(first.modelNames));

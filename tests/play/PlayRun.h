@@ -7,19 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "support/LoopbackTool.h"
 #include "support/ProgramRun.h"
-#include "support/RemoteConsoleLink.h"
 #include "support/TestEnvironment.h"
 
 namespace tavrin::test {
@@ -59,42 +55,13 @@ public:
         return status;
     }
 
-    // Plays as Play does with the remote console open, sending it the lines first, each as
-    // soon as the one before was taken (the console runs one a frame). The program tests
-    // of the player's own actions send "toggleAI" where the sides' fighting would change
-    // what they check, and "god" where the player must live through the script.
-    int PlayWithConsole(const std::string& mission, int frames, const std::string& script,
-                        const std::vector<std::string>& lines, const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--trace", TracePath().string(),
-                                         "--frames", std::to_string(frames), "--remote-console", "0"};
-        if (!script.empty()) {
-            args.push_back("--input-script");
-            const std::filesystem::path path(script);
-            args.push_back(path.is_absolute() ? script : (std::filesystem::path(SourceDir()) / "data" / "input" / script).string());
-        }
-        args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back("-mission");
-        args.push_back(mission);
-        const pid_t pid = mRun.Start(args);
-        const int port = RemoteConsolePort(mRun);
-        if (port > 0) {
-            LoopbackTool tool(static_cast<std::uint16_t>(port));
-            if (tool.Connected() && ConnectTool(tool) == "200- Connected.") {
-                // The mission's load starts the AI afresh: the lines go once it is done.
-                for (int i = 0; i < 24000 && mRun.Log().find("HandleLoadMission: end") == std::string::npos; ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                for (const std::string& line : lines) {
-                    for (int attempt = 0; attempt < 500; ++attempt) {
-                        tool.SendRaw("KQCMD!" + line + "\n");
-                        const std::string reply = tool.ReadLine(20);
-                        if (reply != "400- Cannot execute - previous command still pending") break;
-                    }
-                }
-            }
-        }
-        const int status = ProgramRun::Wait(pid, 240);
-        ReadTrace();
-        return status;
+    // Plays as Play does with the console lines run as the mission's load completes, before
+    // its first frame. The program tests of the player's own actions give "toggleAI" where
+    // the sides' fighting would change what they check.
+    int PlayWithLoadLines(const std::string& mission, int frames, const std::string& script,
+                          const std::vector<std::string>& lines, const std::vector<std::string>& extra = {}) {
+        mRun.UseSourceDataWithLoadLines(lines);
+        return Play(mission, frames, script, extra);
     }
 
     const std::string& TraceText() const { return mText; }

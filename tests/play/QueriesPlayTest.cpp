@@ -23,7 +23,7 @@ TEST(PlayQueries, TheTestPlatoonDiesAndTheMissionEndsFourSecondsLater) {
     PlayRun run("platoon-down");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     // The script kills the platoon; the player's squad must not shoot it first.
-    ASSERT_EQ(run.PlayWithConsole("sp_test_platoon_down", 960, "", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines("sp_test_platoon_down", 960, "", {"toggleAI"}), 0) << run.Program().StandardError();
     ASSERT_TRUE(run.ReachedRunningAction());
 
     // The sentry at 5 s, the radio operator at 10 s: the two of them, five seconds apart.
@@ -79,7 +79,7 @@ TEST(PlayQueries, M01WritesTheAnswersOfItsQueries) {
 TEST(PlayQueries, AKnockedDownTargetCountsAsDestroyed) {
     PlayRun run("target-destroyed");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithConsole(tavrin::test::m01::kMission, 560, "m01_target.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kMission, 560, "m01_target.txt", {"toggleAI"}), 0) << run.Program().StandardError();
     const std::string log = run.Program().Log();
     const std::string line = "Script Debug Output: target down\nScript Debug Output: target destroyed=1\n";
     const std::size_t first = log.find(line);

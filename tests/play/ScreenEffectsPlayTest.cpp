@@ -86,7 +86,8 @@ TEST(PlayScreenEffects, TheConsolesFadeToBlackBlacksTheViewASecondLater) {
     ShotRun run("fade");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     // Without the sides' fighting: the fade alone darkens the view.
-    const int status = run.Play("", 400, 390, {"toggleAI", "fadeToBlack"});
+    run.TurnAIOffAtLoad();
+    const int status = run.Play("", 400, 390, {"fadeToBlack"});
     SHOT_OR_SKIP(run, status);
     const int faded = run.FrameOf("kMsgID_TriggerOverlay");
     ASSERT_GT(faded, 0) << "the overlay message";

@@ -97,6 +97,8 @@ public:
     explicit ShotRun(const std::string& name) : mRun("screenfx-" + name) { mRun.UseSourceData(); }
     bool HasSourceData() const { return mRun.HasSourceData(); }
     const ProgramRun& Program() const { return mRun; }
+    // The AI off from the mission's first frame: "toggleAI" run as its load completes.
+    void TurnAIOffAtLoad() { mRun.UseSourceDataWithLoadLines({"toggleAI"}); }
 
     // The pad script of data/input/ without the lines that press or release `button`, as a
     // file of this run.
@@ -192,10 +194,11 @@ struct Pair {
 #define PLAY_PAIR_OR_SKIP(runs, script, button, frames, frame)                                            \
     do {                                                                                                   \
         if (!(runs).with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";                 \
-        int pairStatus = (runs).with.Play(script, frames, frame, {"toggleAI"});                            \
+        (runs).with.TurnAIOffAtLoad();                                                                     \
+        (runs).without.TurnAIOffAtLoad();                                                                  \
+        int pairStatus = (runs).with.Play(script, frames, frame);                                          \
         SHOT_OR_SKIP((runs).with, pairStatus);                                                             \
-        pairStatus = (runs).without.Play((runs).without.WithoutButton(script, button), frames, frame,       \
-                                         {"toggleAI"});                                                    \
+        pairStatus = (runs).without.Play((runs).without.WithoutButton(script, button), frames, frame);     \
         SHOT_OR_SKIP((runs).without, pairStatus);                                                          \
     } while (0)
 

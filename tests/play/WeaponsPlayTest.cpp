@@ -41,7 +41,7 @@ float StandardDeviation(const std::vector<float>& values) {
 TEST(PlayWeapons, RoundsFiredWhileTurningSpreadWiderThanStandingStill) {
     PlayRun run("spread");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithConsole(kMission, 2760, "m01_spread.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 2760, "m01_spread.txt", {"toggleAI"}), 0) << run.Program().StandardError();
     const std::uint32_t player = run.ObjectID(kPlayer);
     const std::vector<float> still = RoundRises(run, player, 0, 1320);
     const std::vector<float> turning = RoundRises(run, player, 1500, 2760);
@@ -93,7 +93,7 @@ long FindMessageWith(const PlayRun& run, const std::string& name, const Json& he
 TEST(PlayWeapons, ThePlayerTakesTheFallenSentrysRifleAndFiresIt) {
     PlayRun run("swap");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithConsole(kMission, 1200, "m01_swap.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 1200, "m01_swap.txt", {"toggleAI"}), 0) << run.Program().StandardError();
     const std::uint32_t player = run.ObjectID(kPlayer), sentry = run.ObjectID(kSentry);
     // His kit's rifle came to him first; the cache's is the add with primary false.
     long cached = FindMessageWith(run, "kMsgID_AddInventoryItem", Json::array({sentry, 0, 34}));

@@ -59,6 +59,22 @@ public:
         if (!source.empty()) mData = std::filesystem::path(source) / "data";
     }
     bool HasSourceData() const { return !mData.empty(); }
+    // The source tree's data seen through a directory of this run, its entries linked, with
+    // the development build's console file that the simulation runs as each mission's load
+    // completes: its lines take effect before the mission's first frame ("toggleAI" there
+    // turns the AI off from the start, which a line on the remote console cannot promise).
+    void UseSourceDataWithLoadLines(const std::vector<std::string>& lines) {
+        const std::string source = tavrin::test::SourceDir();
+        if (source.empty()) return;
+        const std::filesystem::path overlay = mRoot / "data-overlay";
+        std::filesystem::remove_all(overlay);
+        std::filesystem::create_directories(overlay);
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(source) / "data"))
+            std::filesystem::create_symlink(entry.path(), overlay / entry.path().filename());
+        std::ofstream out(overlay / "autoexecSimulationConsole.txt");
+        for (const std::string& line : lines) out << line << "\n";
+        mData = overlay;
+    }
 
     // Starts the program with the standard directories and these arguments.
     pid_t Start(const std::vector<std::string>& extra, const std::vector<std::string>& environment = {}) {
