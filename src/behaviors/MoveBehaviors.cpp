@@ -686,11 +686,25 @@ void ProbeBehavior::Reset() {
     Behavior::Reset();
 }
 
+bool ProbeBehavior::StopsOnSighting(const HumanAI& human) const {
+    const FireTeamAI* team = human.GetFireTeamAI();
+    if (team && team->GetCombatROE() == kCombatROEVale) return false;
+    return mStopOnSighting || !team || team->GetMovementROE() != kMovementROEAdvanceAtAllCosts;
+}
+
 void ProbeBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
     addElement = nullptr;
     completed = false;
     HumanAI* human = HumanOf(ai);
     if (!human) return;
+    // An enemy spotted ends it, where the team's rules let him stop.
+    if (human->GetAwareness().SawEnemy() && StopsOnSighting(*human)) {
+        Say(*human, ": probe completed, i spotted someone");
+        Clear();
+        mDone = true;
+        completed = true;
+        return;
+    }
     if (!mStarted) {
         mStarted = true;
         // Toward the target, no farther than the probe's distance.

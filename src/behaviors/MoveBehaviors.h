@@ -163,6 +163,9 @@ public:
     void SetStopOnContact(bool on) { mStopOnSighting = on; }
     void SetMaxDistance(float metres) { mMaxDistance = metres; }
     bool IsProbeDone() const { return mDone; }
+    // Whether a sighting ends the probe: never under the Vale rules of its fire team; with the
+    // stop-on-contact flag always, without it only while the team may not advance at all costs.
+    bool StopsOnSighting(const HumanAI& human) const;
 
     void Reset() override;
     // A walk toward the target, at most the distance; done when it ends.

@@ -11,6 +11,7 @@
 #include "core/math/KQQuat.h"
 #include "frame/clock/KQClockMgr.h"
 #include "objects/vehicles/SimGroundVehicle.h"
+#include "objects/vehicles/SimTurret.h"
 #include "scene/node/KQNode.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/druvo/DruvoAccess.h"
@@ -53,6 +54,9 @@ KQConsoleFunction gHuntCommand("gvHunt", &HuntCommand, 0, false);
 KQConsoleFunction gPreTurnTimeCommand("gvPreTurnTime", &PreTurnTimeCommand, 0, false);
 
 constexpr float kPathStopDistance = 8.0f;
+// Without a local player at the controls the armed turrets 0 and 1 turn at 80 degrees a second.
+constexpr float kTurretAxisRate = 1.3962634f;
+constexpr std::uint32_t kRatedTurrets = 2;
 constexpr float kSmartTurnSpeed = 5.0f;
 constexpr float kSignFlipSpeed = 1.5f;
 constexpr float kTrailSpacing = 1.1f;
@@ -149,7 +153,15 @@ void GroundVehicleAI::Drive() {
     if (!mHasMoveTarget && !mHuntPlayer) return;
     SimGroundVehicle* vehicle = Vehicle();
     if (!vehicle) return;
-    // (The turrets' axis rates without a local driver come with the vehicle weapons.)
+    const VokSimController* driver = vehicle->GetDriver();
+    if (!driver || !driver->IsLocalPlayerControlled()) {
+        for (std::uint32_t i = 0; i < kRatedTurrets; ++i) {
+            auto* turret = const_cast<SimTurret*>(vehicle->GetTurret(i));
+            if (!turret || !vehicle->IsFirearmAt(static_cast<std::int32_t>(i))) continue;
+            turret->SetComponentSpeed(0, kTurretAxisRate);
+            turret->SetComponentSpeed(1, kTurretAxisRate);
+        }
+    }
     UpdateMotionCache();
     if (mPathMode != 0) {
         mMayReverse = mAllowAutoNavReverse;

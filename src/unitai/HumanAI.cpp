@@ -405,6 +405,9 @@ void HumanAI::ApplyStance() {
     if (state == HumanMotion::kState_RequestMotion || state == HumanMotion::kState_ChangeStance ||
         state == HumanMotion::kState_Reload || state == HumanMotion::kState_ChangeInventory || mDesiredStance == 3)
         return;
+    // A body seated in a vehicle keeps its seat's posture whatever is asked: a request would
+    // go out every frame, never met.
+    if (mSimHuman->GetRiddenVehicleID() >= 0) return;
     const Behavior* head = TopBehavior();
     if (Now() <= mStanceTime || (head && head->ControlsStance())) return;
     const std::int32_t current = mSimHuman->GetStance();

@@ -345,7 +345,9 @@ void HumanAI::StepAsideFromVehicle(const KQVector3& position, const KQVector3& d
     const KQVector3 side(dir.y, -dir.x, 0.0f);
     if (std::fabs(Dot2(p, side)) > halfWidth || Dot2(p, dir) < 0.0f) return;
     const float angle = CrossUp(p, dir) > 0.0f ? -kHalfPi : kHalfPi;
+    // The angles go with the direction: the turn reaches the body from them.
     mDesiredState->SetLookDirection(Rotate2(dir, angle));
+    mDesiredState->UpdateLookAngles();
     MoveForward();
     mLookActive = false;
 }
@@ -364,6 +366,7 @@ bool HumanAI::StrafeFromBackblast(const KQVector3& start, const KQVector3& end, 
     if (across2 > halfWidth * halfWidth) return false;
     const KQVector3 look = Normal2(KQVector3(-a.x, -a.y, 0.0f));
     mDesiredState->SetLookDirection(look);
+    mDesiredState->UpdateLookAngles();
     mLookActive = false;
     if (CrossUp(r, look) > 0.0f) {
         StrafeRight();

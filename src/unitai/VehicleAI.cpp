@@ -15,6 +15,7 @@
 #include "simulation/SimObjectLookups.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/VokSimulationMgr.h"
+#include "state/VokConstants.h"
 #include "unitai/VehicleMath.h"
 
 std::int32_t gGroundVehicleShowDrive = 0;
@@ -44,6 +45,8 @@ void VehicleAI::DebugText(const char* text) {
 VehicleAI::VehicleAI(std::uint32_t gameObjectID) {
     SetControllerID(gameObjectID);
     SetOwnerID(static_cast<std::int32_t>(gameObjectID));
+    // The constants' integer the vehicles read (0), kept with the saved form.
+    if (const VokConstants* constants = VokConstants::Get()) mConstantsValue = static_cast<std::uint32_t>(constants->GetIntZero());
 }
 
 // ---- the frame

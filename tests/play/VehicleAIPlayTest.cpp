@@ -1,11 +1,19 @@
 // m02's supply truck under its AI: it drives its plan's route across the quarry floor, from
-// the start ground by (26, 12) to the lower gate at (26, -24), and stops there.
+// the start ground by (26, 12) to the lower gate at (26, -24), and stops there. The soldier
+// standing on its first leg is warned as it comes and steps off the line; it drives past him.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
+#include "support/LoopbackTool.h"
+#include "support/RemoteConsoleLink.h"
 
 namespace {
 
@@ -35,6 +43,61 @@ TEST(PlayVehicleAI, TheSupplyTruckDrivesItsRouteAndStopsAtTheGate) {
     const Json& before = truck[truck.size() - 4];
     EXPECT_LT(std::hypot(X(last) - 26.0f, Y(last) + 24.0f), 8.0f) << last.dump();
     EXPECT_LT(std::hypot(X(last) - X(before), Y(last) - Y(before)), 0.5f) << before.dump() << last.dump();
+}
+
+// Hask stands at (16, 8), on the leg from (6, 4) to (26, 12). The truck's AI warns him each
+// frame it comes on within its look-ahead; he turns off its line and walks, and it passes.
+TEST(PlayVehicleAI, TheSoldierOnTheTrucksRouteIsWarnedAndStepsAside) {
+    PlayRun run("vehicle-ai-warning");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
+                                           run.TracePath().string(), "-mission", "m02_quarry_road"});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    std::vector<std::string> warned;
+    float lastTime = 0.0f;
+    const auto start = std::chrono::steady_clock::now();
+    // Until 10 s of the game (the truck is past him by about 3 s) or a minute of waiting.
+    while (lastTime < 10.0f && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+        const std::string line = tool.ReadLine(500);
+        if (line.rfind("XKVV!", 0) != 0) continue;
+        const std::vector<std::uint8_t> record = tavrin::test::DruvoCapture::Unescape(line);
+        lastTime = tavrin::test::DruvoCapture::Float(record, 0);
+        if (tavrin::test::DruvoCapture::U32(record, 4) != 5 || record.size() <= 12) continue;
+        const std::string text(reinterpret_cast<const char*>(record.data() + 12),
+                               strnlen(reinterpret_cast<const char*>(record.data() + 12), 127));
+        if (text.find("FixPosition avoiding vehicle") != std::string::npos) warned.push_back(text);
+    }
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    run.ReadTrace();
+
+    const std::uint32_t truckID = run.ObjectID("Supply Truck");
+    ASSERT_FALSE(warned.empty()) << "no warning heard";
+    for (const std::string& text : warned) EXPECT_EQ(text, "Hask: FixPosition avoiding vehicle " + std::to_string(truckID));
+
+    // His distance from the leg's line, left of it positive.
+    const auto off = [](const Json& line) {
+        const float dx = 20.0f, dy = 8.0f, length = std::hypot(dx, dy);
+        return ((X(line) - 6.0f) * -dy + (Y(line) - 4.0f) * dx) / length;
+    };
+    const std::vector<Json> hask = run.Object("Hask");
+    const std::vector<Json> truck = run.Object("Supply Truck");
+    ASSERT_GE(hask.size(), 6u);
+    EXPECT_LT(std::fabs(off(hask.front())), 0.5f) << "on the line at first: " << hask.front().dump();
+    bool passed = false;
+    for (std::size_t i = 0; i < truck.size() && i < hask.size(); ++i) {
+        // Once the truck is level with him (along the leg) he is well off its line.
+        const float along = (X(truck[i]) - X(hask[i])) * 20.0f + (Y(truck[i]) - Y(hask[i])) * 8.0f;
+        if (along > 0.0f && !passed) {
+            passed = true;
+            EXPECT_GT(std::fabs(off(hask[i])), 1.8f) << hask[i].dump() << truck[i].dump();
+        }
+    }
+    EXPECT_TRUE(passed) << "the truck drives past him";
+    EXPECT_FALSE(hask.back()["dead"].get<bool>());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "sim/respawn/EnemyRespawn.h"
 #include "simulation/mission/VehiclePathList.h"
 #include "simulation/SetupFixture.h"
+#include "state/IVokRulesMgr.h"
 #include "unitai/HumanAI.h"
 #include "unitai/VehicleAI.h"
 
@@ -290,6 +291,14 @@ TEST_F(AIResponsesTest, TheUnloadStepTakesOffTheLivingRidersPastTheDriversSeat) 
     EXPECT_TRUE(unload());
     EXPECT_EQ(sent.lines, (std::vector<std::string>{"873 91 13", "873 91 11"}));
     EXPECT_EQ(Behavior::mInUse, inUse_);
+    // On a client the master's message goes nowhere; the step is done all the same.
+    VokRulesStandIn client;
+    client.SetMaster(kSystemChannel_Sim, false);
+    IKQSystemDirectory* host = IKQSystemDirectory::Set(&client);
+    sent.lines.clear();
+    EXPECT_TRUE(unload());
+    IKQSystemDirectory::Set(host);
+    EXPECT_TRUE(sent.lines.empty());
     objects_.Objects().erase(91);
 }
 

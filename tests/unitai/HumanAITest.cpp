@@ -337,6 +337,7 @@ TEST_F(HumanAITest, TheVehicleLane) {
         EXPECT_EQ(ai.GetDesiredState()->IsMovingForward(), c.steps);
         if (c.steps) {
             EXPECT_NEAR(ai.GetDesiredState()->GetLookDirection().y, 1.0f, 1e-5f) << "away from the line";
+            EXPECT_NEAR(ai.GetDesiredState()->GetLookHorizAngle(), 1.5707964f, 1e-5f) << "the angle the turn is sent by";
         } else {
             EXPECT_EQ(ai.GetDesiredState()->GetLookDirection().y, before.y);
         }
@@ -417,6 +418,30 @@ TEST_F(HumanAITest, AnAlertOnTheRidingStanceStandsUnlessLocked) {
     locked.SetAlertLocked(true);
     locked.SetAlertLevel(2);
     EXPECT_EQ(locked.GetDesiredStance(), 3);
+}
+
+// A body in stance 3 on the ground stands when asked; the same body seated in a vehicle holds
+// its seat, so its AI asks nothing, frame after frame, whatever stance it wants.
+TEST_F(HumanAITest, ASeatedRiderAsksForNoStanceChange) {
+    const struct {
+        bool seated;
+        std::int32_t wanted;
+        std::size_t raises, drops;
+    } cases[] = {{false, 0, 1, 0}, {true, 0, 0, 0}, {true, 1, 0, 0}, {true, 2, 0, 0}};
+    std::uint32_t id = 200;
+    for (const auto& c : cases) {
+        recorder_.Clear();
+        HumanAI& ai = Enlisted(id, KQVector3(5.0f + static_cast<float>(id - 200) * 3.0f, 5, 0));
+        SimHuman& body = *ai.GetSimHuman();
+        if (c.seated) body.AttachToVehicle(body.GetWorldPosition(), KQQuat(), nullptr, 77, 0);
+        else body.SetStance(3);
+        ASSERT_EQ(body.GetStance(), 3);
+        ai.SetDesiredStance(c.wanted, -0.01f);
+        for (int frame = 0; frame < 3; ++frame) Frame(ai);
+        EXPECT_EQ(recorder_.Count(kMsgID_RaiseStance) > 0 ? 1u : 0u, c.raises) << "seated " << c.seated << " wants " << c.wanted;
+        EXPECT_EQ(recorder_.Count(kMsgID_DropStance), c.drops) << "seated " << c.seated << " wants " << c.wanted;
+        ++id;
+    }
 }
 
 TEST_F(HumanAITest, RespawnResetsALifeAndKeepsTheRest) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "objects/vehicles/GroundVehicleFixture.h"
+#include "objects/vehicles/SimTurret.h"
 #include "unitai/GroundVehicleAI.h"
 #include "unitai/HelicopterAI.h"
 #include "unitai/JetAI.h"
@@ -125,6 +126,40 @@ protected:
     objects_test::TestGroundVehicle& truck_ = *truckObject_;
     GroundVehicleAI ai_{kVehicleID};
 };
+
+// A truck with two turrets, a firearm in the first one's inventory slot only.
+class ArmedTruck : public objects_test::TestGroundVehicle {
+public:
+    ArmedTruck() {
+        FourWheels();
+        mNodes = {"<turret1>", "<maingun1>", "<turret2>", "<maingun2>"};
+    }
+    bool IsFirearmAt(std::int32_t slot) const override { return slot == 0; }
+};
+
+class ArmedGroundVehicleAITest : public objects_test::GroundVehicleTest {};
+
+// Without a local player at its controls, the AI turns its armed turrets at 80 degrees a
+// second on both axes; a turret without a firearm keeps its rates.
+TEST_F(ArmedGroundVehicleAITest, TheArmedTurretsTurnAtEightyDegreesASecond) {
+    ArmedTruck truck;
+    Place(truck, 0);
+    handlers_.Objects()[kVehicleID] = &truck;
+    ASSERT_EQ(truck.GetNumTurrets(), 2u);
+    for (std::uint32_t t = 0; t < 2; ++t)
+        for (std::uint32_t axis = 0; axis < 2; ++axis)
+            const_cast<SimTurret*>(truck.GetTurret(t))->SetComponentSpeed(axis, 0.1f);
+    GroundVehicleAI ai(kVehicleID);
+    ai.SetMoveSpeed(5.0f);
+    ai.SetMoveTarget(KQVector3(20.0f, 0.0f, 0.0f));
+    GameObjectTest::Run(16);
+    ai.Update();
+    for (std::uint32_t axis = 0; axis < 2; ++axis) {
+        EXPECT_FLOAT_EQ(truck.GetTurret(0)->GetComponent(axis).mSpeed, 1.3962634f) << "armed, axis " << axis;
+        EXPECT_FLOAT_EQ(truck.GetTurret(1)->GetComponent(axis).mSpeed, 0.1f) << "unarmed, axis " << axis;
+    }
+    handlers_.Objects().erase(kVehicleID);
+}
 
 TEST_F(GroundVehicleAITest, AFarTurnReversesAndANearOneDrivesOn) {
     ai_.SetMoveSpeed(5.0f);

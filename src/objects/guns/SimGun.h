@@ -115,6 +115,9 @@ public:
 
     // --- ISimGun
     bool IsAAGun() const override { return mCurrentState.IsFreeTraverse(); }
+    // The AI's "attached" gun is the state's flag bit 0, which is the anti-aircraft bit: the
+    // gun whose seat turns with the barrel, the one that can take aircraft.
+    bool IsAttached() const override { return IsAAGun(); }
     bool IsFiring() const override { return mCurrentState.mIsFiring != 0; }
     VokSimController* GetGunner() const override { return mGunner; }
     KQNode* GetGunModelNode() const override { return mGunNode; }

@@ -19,6 +19,7 @@ TEST_F(GunTest, InitializesFromItsMessageAndModel) {
     EXPECT_EQ(gun.GetGunData(), &data_.mOrdinary);
     EXPECT_EQ(gun.GetFirearm().GetMagazineCount(), 100);
     EXPECT_FALSE(gun.IsAAGun());
+    EXPECT_FALSE(gun.IsAttached());
     EXPECT_NEAR(gun.GetBaseHeading(), 1.5f * kPi, 1e-4f);
     EXPECT_EQ(gun.Get2DCollisionType(), kBoxCollisionType) << "from the model's collision2d= property";
     EXPECT_EQ(gun.GetCollisionType(), kPolygonCollisionType);
@@ -50,6 +51,7 @@ TEST_F(GunTest, MissingPartsOfTheModelAndDataAreReported) {
     plain.mFileText = "gun.pob";
     Place(plain, 1, KQVector3(0.0f, 0.0f, 0.0f), KQVector3(1.0f, 0.0f, 0.0f));
     EXPECT_TRUE(plain.IsAAGun());
+    EXPECT_TRUE(plain.IsAttached()) << "the AI's mounted gun is the anti-aircraft one";
     EXPECT_EQ(plain.Get2DCollisionType(), kInvalidCollisionType);
     EXPECT_NEAR(plain.GetManningPoint().x, -0.95f, 1e-4f) << "the default seat distance";
     EXPECT_NE(artists.Text().find("has no muzzle flash helper point."), std::string::npos);

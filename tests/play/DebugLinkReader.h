@@ -1,0 +1,83 @@
+// DebugLinkReader: what a play test's tool hears from the game over the remote console: the
+// debugging tool's text lines and the game time of the last record, with console lines run
+// in between (the tool reads on while it waits: records left unread pile up in the game).
+#pragma once
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/DruvoCapture.h"
+#include "support/LoopbackTool.h"
+#include "support/RemoteConsoleLink.h"
+
+namespace tavrin::test {
+
+class DebugLinkReader {
+public:
+    explicit DebugLinkReader(LoopbackTool& tool) : mTool(tool) {}
+
+    const std::vector<std::string>& Texts() const { return mTexts; }
+    // The game time of the last record heard (-1 before any).
+    float Time() const { return mTime; }
+    // How many texts had been heard when the last console line's answer came.
+    std::size_t TextsAtAnswer() const { return mAnsweredAt; }
+    // The last line the console printed (without "KQCMD!"; the statistics lines left out).
+    const std::string& Printed() const { return mPrinted; }
+
+    // Reads one line; true when it was a console answer ("200- ...").
+    bool Read(int timeoutMs) {
+        const std::string line = mTool.ReadLine(timeoutMs);
+        if (line.rfind("200-", 0) == 0) return true;
+        if (line.rfind("KQCMD!", 0) == 0 && !IsStatisticsReply(line)) mPrinted = line.substr(6);
+        if (line.rfind("XKVV!", 0) != 0) return false;
+        const std::vector<std::uint8_t> record = DruvoCapture::Unescape(line);
+        mTime = DruvoCapture::Float(record, 0);
+        if (DruvoCapture::U32(record, 4) == 5 && record.size() > 12)
+            mTexts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
+                                strnlen(reinterpret_cast<const char*>(record.data() + 12), 127));
+        return false;
+    }
+    // Runs a console line and reads until its answer; then answers the game time of the first
+    // record after it (the frame it ran in, within a frame or so).
+    float Run(const std::string& line) {
+        mTool.SendRaw("KQCMD!" + line + "\n");
+        const auto start = std::chrono::steady_clock::now();
+        while (!Read(200) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+        }
+        mAnsweredAt = mTexts.size();
+        const float before = mTime;
+        while (mTime == before && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) Read(200);
+        return mTime;
+    }
+    // Reads on for the wall-clock seconds.
+    void For(double seconds) {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) Read(100);
+    }
+    // Reads until the game time passes the seconds given, or a minute of waiting.
+    void Until(float gameSeconds) {
+        const auto start = std::chrono::steady_clock::now();
+        while (mTime < gameSeconds && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) Read(200);
+    }
+    // Reads until `count` texts from `from` on hold the part, or the seconds have passed.
+    std::size_t UntilText(const std::string& part, std::size_t count, int seconds, std::size_t from = 0) {
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            std::size_t found = 0;
+            for (std::size_t i = from; i < mTexts.size(); ++i) found += mTexts[i].find(part) != std::string::npos;
+            if (found >= count || std::chrono::steady_clock::now() - start > std::chrono::seconds(seconds)) return found;
+            Read(200);
+        }
+    }
+
+private:
+    LoopbackTool& mTool;
+    std::vector<std::string> mTexts;
+    float mTime = -1.0f;
+    std::size_t mAnsweredAt = 0;
+    std::string mPrinted;
+};
+
+}  // namespace tavrin::test

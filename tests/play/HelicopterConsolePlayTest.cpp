@@ -1,0 +1,149 @@
+// The gunship of the heli-landing mission through the remote console: "heliPause 1" holds it
+// where it is against its plan, on the ground and then in the air where "heliWarp" puts it, in
+// the player's line of fire; his shots hit it more than a metre above the ground, so the
+// soldiers near it are told to run (its two riders among them) while the seated riders ask
+// for no stance change. "heliDisplay 1" draws the vehicle and helicopter debug text over the
+// picture.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/PngFile.h"
+#include "play/DebugLinkReader.h"
+#include "play/PlayRun.h"
+#include "support/LoopbackTool.h"
+#include "support/RemoteConsoleLink.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using tavrin::test::Json;
+
+constexpr const char* kMission = "sp_vehicle_heli_landing";
+
+float Distance(const Json& line, float x, float y, float z) {
+    return std::hypot(line["pos"][0].get<float>() - x, line["pos"][1].get<float>() - y, line["pos"][2].get<float>() - z);
+}
+
+// The behaviours "report" lists for the unit, from its last report in the log.
+std::vector<std::string> ReportedBehaviors(const std::string& log, const std::string& unit) {
+    std::vector<std::string> behaviors;
+    const std::size_t at = log.rfind(unit + ": dumping behaviors...");
+    if (at == std::string::npos) return behaviors;
+    std::istringstream lines(log.substr(at));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line) && !line.empty() && line[0] == '\t') behaviors.push_back(line.substr(1));
+    return behaviors;
+}
+
+TEST(PlayHelicopterConsole, HeliPauseHoldsTheGunshipAndItsHitMakesTheSoldiersNearItRun) {
+    tavrin::test::PlayRun run("heli-console");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/heli_fire.txt";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
+                                           run.TracePath().string(), "--input-script", script, "-mission", kMission});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+
+    tavrin::test::DebugLinkReader heard(tool);
+    // Held on the east bank before its rotors are up to speed; a while later, in the air in
+    // front of the player, 1.05 m up, where his shots strike it.
+    const float paused = heard.Run("heliPause 1");
+    heard.For(2.0);
+    const float warped = heard.Run("heliWarp 10 5 1.05");
+    bool hit = false;
+    for (int i = 0; i < 300 && !hit; ++i) {
+        heard.For(0.2);
+        hit = run.Program().Log().find("Air vehicle hit with kill energy") != std::string::npos;
+    }
+    heard.For(1.0);
+    heard.Run("report");
+    heard.For(1.0);
+    const std::string log = run.Program().Log();
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    run.ReadTrace();
+
+    ASSERT_GE(paused, 0.0f) << "the console's answers and the game's records";
+    ASSERT_GT(warped, paused + 2.5f) << "the rotors spin up in 2 s: it would have taken off by then";
+    ASSERT_TRUE(hit) << "the player's rounds strike the gunship";
+
+    // Paused: on its pad until the warp, then where the warp put it, whatever its plan asks.
+    std::size_t ground = 0, air = 0;
+    for (const Json& line : run.Object("Kite")) {
+        const float t = line["t"].get<float>();
+        if (line["dead"].get<bool>()) break;
+        if (t > paused + 0.1f && t < warped - 0.1f) {
+            EXPECT_LT(Distance(line, 15.55f, 8.23f, 0.0f), 0.1f) << line.dump();
+            ++ground;
+        } else if (t > warped + 0.1f) {
+            EXPECT_LT(Distance(line, 10.0f, 5.0f, 1.05f), 0.01f) << line.dump();
+            ++air;
+        }
+    }
+    EXPECT_GE(ground, 2u) << "held on the ground past the spin-up";
+    EXPECT_GE(air, 1u) << "held in the air";
+
+    // The hit more than a metre up: the soldiers within ten metres run from it, its riders too.
+    for (const char* rider : {"Rider Osk", "Rider Teln"}) {
+        const std::vector<std::string> stack = ReportedBehaviors(log, rider);
+        bool runs = false;
+        for (const std::string& behavior : stack) runs = runs || behavior == "RunFromExplosionBehavior";
+        EXPECT_TRUE(runs) << rider << " has " << stack.size() << " behaviours";
+        EXPECT_EQ(stack.empty() ? "" : stack.back(), "RideBehavior") << rider << " still rides under them";
+    }
+    // Seated, they ask for no stance: their bodies keep the seats' postures.
+    for (const std::string& text : heard.Texts())
+        EXPECT_TRUE(text.rfind("Rider ", 0) != 0 || text.find(": Requesting ") == std::string::npos) << text;
+}
+
+// The near-white pixels (every channel at least 200) in the box at the picture's top left
+// where the debug text's lines stand, 20 pixels apart from (50, 30).
+std::uint32_t WhiteInTextColumn(const std::filesystem::path& shot, std::uint32_t lines) {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    if (!plat::ReadPng(shot.c_str(), width, height, rgba)) return 0;
+    std::uint32_t count = 0;
+    for (std::uint32_t y = 28; y < 30 + lines * 20 && y < height; ++y)
+        for (std::uint32_t x = 48; x < 260 && x < width; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            if (p[0] >= 200 && p[1] >= 200 && p[2] >= 200) ++count;
+        }
+    return count;
+}
+
+// "heliDisplay 1": the vehicle AI's seven lines and the helicopter's eleven stand over the
+// frame as it flies (the frame's picture looked at: "General Vehicle Display" … "Helicopter
+// Debug Display", "Altitude: …" … "ROLL …"); the run without it has nothing of the kind there.
+TEST(PlayHelicopterConsole, HeliDisplayDrawsItsLinesOverThePicture) {
+    std::uint32_t white[2] = {0, 0};
+    for (int on = 0; on < 2; ++on) {
+        tavrin::test::PlayRun run(on ? "heli-display" : "heli-no-display");
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        const std::filesystem::path shot = run.Program().Root() / "shot.png";
+        const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "gl", "--remote-console", "0",
+                                               "--frames", "200", "--screenshot", "180:" + shot.string(), "-mission",
+                                               kMission});
+        const int port = tavrin::test::RemoteConsolePort(run.Program());
+        if (port > 0 && on)
+            tavrin::test::SendLinesOnceRunning(run.Program(), static_cast<std::uint16_t>(port), {"heliDisplay 1"});
+        const int status = tavrin::test::ProgramRun::Wait(pid, 240);
+        if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos)
+            GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+        ASSERT_EQ(status, 0) << run.Program().StandardError();
+        white[on] = WhiteInTextColumn(shot, 18);
+    }
+    EXPECT_GT(white[1], white[0] + 18u * 60u) << "eighteen lines of text";
+}
+
+}  // namespace
