@@ -2,7 +2,8 @@
 // than the leash and five, so the remote console's "teleport" puts the player on the bare
 // ground at its south-west corner, about 46 m from his squad, and then back beside them. Both
 // squad members begin catch-up mode (collisions off, the catch-up speed) and end it once he
-// is back within the leash.
+// is back within the leash. (On m01's copy whose squad starts in the hut: in m01 itself the
+// fight with the sentries may fell a squad mate, whose catch-up then ends with him.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -56,7 +57,8 @@ TEST(PlayCatchUp, TheSquadCatchesUpWithItsFarPlayerAndStopsOnceHeIsBack) {
     tavrin::test::PlayRun run("catch-up");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                           run.TracePath().string(), "-mission", tavrin::test::m01::kMission});
+                                           run.TracePath().string(), "-mission",
+                                           tavrin::test::m01::kGateWalkMission});
     const int port = tavrin::test::RemoteConsolePort(run.Program());
     ASSERT_GT(port, 0) << run.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
@@ -69,9 +71,12 @@ TEST(PlayCatchUp, TheSquadCatchesUpWithItsFarPlayerAndStopsOnceHeIsBack) {
     const std::size_t began = ReadTexts(tool, ": Beginning catch up mode", 2, 120, texts);
     // He stays away a while (the tool reads on: records it leaves unread pile up in the game).
     ReadTexts(tool, "never said", 1, 1, texts);
-    // Back beside his squad, on the ground the placement finds.
-    tool.SendRaw("KQCMD!teleport 2 4\n");
+    // Back where he started, in the hut.
+    tool.SendRaw("KQCMD!teleport 5.5 -0.8 0\n");
     const std::size_t ended = ReadTexts(tool, ": Ending catch up mode", 2, 120, texts);
+    // The messages of the end go out with the frames after its text: the game plays on a
+    // moment before it stops.
+    ReadTexts(tool, "never said", 1, 1, texts);
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
     run.ReadTrace();

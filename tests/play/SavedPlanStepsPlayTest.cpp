@@ -1,7 +1,7 @@
 // Plan steps saved and loaded back in the running game ("savemission" then "loadmission" on the
-// remote console): m01's gate team goes on from the path point it was walking to, and the heli
-// landing mission's gunship keeps what was left of its wait, so its riders get off when they
-// would have without the load.
+// remote console): m01's gate team (on its copy whose squad starts out of sight) goes on from
+// the path point it was walking to, and the heli landing mission's gunship keeps what was left
+// of its wait, so its riders get off when they would have without the load.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -39,7 +39,8 @@ TEST(PlaySavedPlanSteps, TheGateTeamGoesOnFromThePathPointItWasWalkingTo) {
     tavrin::test::PlayRun run("saved-path");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Program().Start(
-        {"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "-mission", tavrin::test::m01::kMission});
+        {"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "-mission",
+         tavrin::test::m01::kGateWalkMission});
     const int port = tavrin::test::RemoteConsolePort(run.Program());
     ASSERT_GT(port, 0) << run.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
