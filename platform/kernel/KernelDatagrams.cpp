@@ -104,10 +104,9 @@ int SendDatagramTo(SocketHandle socket, const void* data, std::size_t size, cons
 
 DatagramResult ReceiveDatagram(SocketHandle socket, void* buffer, std::size_t capacity) {
     DatagramResult result;
-    if (TakeRefusal(socket, &result.peer)) {
-        result.status = DatagramStatus::kRefused;
-        return result;
-    }
+    // A refusal waiting on the error queue makes the receive below fail with ECONNREFUSED
+    // (and, once taken, the next one the queue still holds makes the next receive fail), so
+    // the queue is read only then, not before every receive.
     sockaddr_in sender{};
     iovec io{buffer, capacity};
     msghdr message{};

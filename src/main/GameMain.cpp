@@ -66,8 +66,8 @@ void SendQuit() {
 bool gMemoryLogEachFrame = false;
 
 // What the host adds to each frame: the memory-log line (with memdump), the quit signals,
-// the frame limit and the pace.
-void EndFrame(std::uint32_t frame, std::uint64_t& nextFrame) {
+// the frame limit and the pace. `linked`: this console plays a system-link game.
+void EndFrame(std::uint32_t frame, std::uint64_t& nextFrame, bool linked) {
     if (gMemoryLogEachFrame && KQIsMemoryLogOn()) {
         char label[32];
         std::snprintf(label, sizeof label, "Main: frame %u", frame);
@@ -87,7 +87,10 @@ void EndFrame(std::uint32_t frame, std::uint64_t& nextFrame) {
     }
 
     // A fixed-step run without a window has no one to keep pace for: the next frame follows.
-    if (KQClockMgr::IsFixedStep() && plat::GetGfxBackend() != plat::GfxBackend::Window) return;
+    // In a system-link game the other console is someone: each console keeps the wall
+    // clock's pace, so that a fixed-step host does not play its game far ahead of a client
+    // that follows it on the real clock.
+    if (KQClockMgr::IsFixedStep() && plat::GetGfxBackend() != plat::GfxBackend::Window && !linked) return;
     const std::uint64_t frequency = plat::PerformanceFrequency();
     const std::uint64_t now = plat::PerformanceCounter();
     if (nextFrame == 0) nextFrame = now;
@@ -181,7 +184,7 @@ int GameMain(void* instance, void* previousInstance, const char* commandLine, st
         VokTraceBeginFrame(frame + 1);
         game->Update();
         VokTraceEndFrame(++frame);
-        EndFrame(frame, nextFrame);
+        EndFrame(frame, nextFrame, game->PlaysSystemLink());
     }
 
     game->Shutdown();

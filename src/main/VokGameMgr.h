@@ -75,6 +75,8 @@ public:
     bool PlayMission(const KQString& name);
     void ReportFrameTimes() override;
     VokGameMgr* GetManager() override { return this; }
+    // This console plays a system-link game from the launch line ("-server" or "-client").
+    bool PlaysSystemLink() const { return mLinkLaunch != nullptr; }
 
     void SetAIMgr(IVokAIMgr* manager) override;
     void SetClassUtils(IKQClassUtils* manager) override;

@@ -640,9 +640,10 @@ void VokObjectMgr::Update() {
 namespace {
 
 // The system and scope of a logical-system message (141, 142) for the simulation channel,
-// sent by this console; false, with a line where one is due, for any other.
+// sent by this console or by the host (the master of channel 0 announces the systems of
+// the game to each console); false, with a line where one is due, for any other.
 bool ReadSimLogicalSystem(KQGameMessage* msg, const char* who, std::uint8_t& system, std::uint8_t& scope) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), who)) return false;
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, who)) return false;
     std::uint8_t channel = 0;
     if (!GetByte(msg, 0, system) || !GetByte(msg, 1, channel) || !GetByte(msg, 2, scope)) {
         KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar}, who);

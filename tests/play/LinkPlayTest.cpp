@@ -10,9 +10,11 @@
 #include <cmath>
 #include <csignal>
 #include <set>
+#include <unistd.h>
 #include <string>
 
 #include "netgame/handshake/KQGEHandshakeMessages.h"
+#include "platform/kernel/KernelDatagrams.h"
 #include "platform/kernel/KernelNetStack.h"
 #include "platform/kernel/KernelTime.h"
 #include "play/PlayRun.h"
@@ -28,6 +30,28 @@ using tavrin::test::PlayRun;
 using tavrin::test::ProgramRun;
 
 constexpr const char* kMission = "m01_kessa_pumphouse";
+
+// A game port that the three loopback consoles (127.0.0.1 to .3) can each bind now: other
+// runs on this machine take ports of their own, so each test picks one from its process id
+// and tries the next until one is free on all three addresses.
+int FreeGamePort() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int port = 20000 + static_cast<int>((static_cast<unsigned>(getpid()) * 37u + attempt * 101u) % 30000u);
+        bool free = true;
+        plat::SocketHandle held[3] = {plat::kInvalidSocket, plat::kInvalidSocket, plat::kInvalidSocket};
+        for (std::uint8_t last = 1; last <= 3 && free; ++last) {
+            int error = 0;
+            held[last - 1] = plat::CreateDatagramSocket(&error);
+            free = held[last - 1] != plat::kInvalidSocket &&
+                   plat::BindDatagramSocket(held[last - 1], plat::Ipv4Address{{127, 0, 0, last}},
+                                            static_cast<std::uint16_t>(port)) == 0;
+        }
+        for (plat::SocketHandle socket : held)
+            if (socket != plat::kInvalidSocket) plat::CloseSocket(socket);
+        if (free) return port;
+    }
+    return 47964;
+}
 
 // One console of the pair: its run, its trace and its launch options.
 struct Console {
@@ -67,8 +91,8 @@ int PlayPair(Console& host, Console& client, int port, const std::vector<std::st
     if (clientStatus == 0) tavrin::test::WaitForLog(host.play.Program(), "[KQGEServer] client 1 disconnected", 30);
     kill(hostPid, SIGTERM);
     hostStatus = ProgramRun::Wait(hostPid);
-    // The host runs on the fixed step as fast as it can, far ahead of the client: its first
-    // minute of play is what the client saw of it.
+    // Both consoles keep the wall clock's pace; the host's first minute of play is more than
+    // the client saw of it.
     host.play.ReadTrace(60.0);
     client.play.ReadTrace();
     return clientStatus;
@@ -111,7 +135,7 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     Console host("link-host"), client("link-client");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     int hostStatus = -1;
-    const int clientStatus = PlayPair(host, client, 47964, {}, {}, 600, hostStatus);
+    const int clientStatus = PlayPair(host, client, FreeGamePort(), {}, {}, 600, hostStatus);
     const std::string hostLog = host.Log(), clientLog = client.Log();
     EXPECT_EQ(clientStatus, 0) << clientLog;
     EXPECT_EQ(hostStatus, 0) << hostLog;
@@ -141,6 +165,11 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     // The host's state of every object reaches the client whole, none of it dropped while the
     // client loads: the states that come before its updates are on wait for them.
     EXPECT_EQ(clientLog.find("updates not active"), std::string::npos) << clientLog;
+    // Neither console refuses what the other sends in a game played as it should be.
+    for (const std::string* log : {&hostLog, &clientLog}) {
+        EXPECT_EQ(log->find(" - dropped "), std::string::npos) << *log;
+        EXPECT_EQ(log->find(" - malformed "), std::string::npos) << *log;
+    }
     // The host's pad plays from the game's start, not in the lobby: its player walks in the mission.
     const std::size_t started = hostLog.find("the game has started, the input script plays");
     ASSERT_NE(started, std::string::npos) << hostLog;
@@ -151,6 +180,21 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     for (std::uint32_t id : hostHumans)
         if (const double far = Walked(host.play, id); far > walked) walked = far, hostPlayer = id;
     EXPECT_GT(walked, 1.0) << "the host's player on the host, soldier " << hostPlayer;
+    // Where the walk ended, the client's copy of him stands where he stands on the host, to
+    // the step of the position's wire form (1/64 m a coordinate).
+    const std::vector<Json> onHost = host.play.Object(kPlayerSoldier), onClient = client.play.Object(kPlayerSoldier);
+    const auto last = [&](const std::vector<Json>& lines) {
+        const Json* found = nullptr;
+        for (const Json& line : lines)
+            if (line["id"].get<std::uint32_t>() == hostPlayer) found = &line;
+        return found;
+    };
+    const Json* hostEnd = last(onHost);
+    const Json* clientEnd = last(onClient);
+    ASSERT_TRUE(hostEnd && clientEnd) << "soldier " << hostPlayer;
+    for (int axis : {0, 1})
+        EXPECT_LT(std::fabs((*hostEnd)["pos"][axis].get<double>() - (*clientEnd)["pos"][axis].get<double>()), 1.0 / 64.0)
+            << "axis " << axis << ": host " << (*hostEnd)["pos"] << ", client " << (*clientEnd)["pos"];
     EXPECT_NE(clientLog.find("object states that arrived before the updates"), std::string::npos) << clientLog;
 
     // When the client left, the host forgot its console without a malformed message.
@@ -162,7 +206,7 @@ TEST(LinkPlay, OnlyAClientWithTheHostsPasswordJoinsAndNoLogHoldsIt) {
     Console host("link-pass-host"), client("link-pass-client");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     int hostStatus = -1;
-    EXPECT_EQ(PlayPair(host, client, 47965, {"-password", "secret"}, {"-password", "wrong"}, 600, hostStatus), 1);
+    EXPECT_EQ(PlayPair(host, client, FreeGamePort(), {"-password", "secret"}, {"-password", "wrong"}, 600, hostStatus), 1);
     EXPECT_EQ(hostStatus, 0);
     const std::string hostLog = host.Log(), clientLog = client.Log();
     EXPECT_NE(hostLog.find("[NETWORKING] NetworkID 1 REJECTED"), std::string::npos) << hostLog;
@@ -170,7 +214,7 @@ TEST(LinkPlay, OnlyAClientWithTheHostsPasswordJoinsAndNoLogHoldsIt) {
     EXPECT_FALSE(ReachedAction(client.play));
 
     Console host2("link-pass-host2"), client2("link-pass-client2");
-    EXPECT_EQ(PlayPair(host2, client2, 47966, {"-password", "secret"}, {"-password", "secret"}, 300, hostStatus), 0);
+    EXPECT_EQ(PlayPair(host2, client2, FreeGamePort(), {"-password", "secret"}, {"-password", "secret"}, 300, hostStatus), 0);
     EXPECT_EQ(hostStatus, 0);
     EXPECT_NE(host2.Log().find("[NETWORKING] NetworkID 1 approved for entry"), std::string::npos) << host2.Log();
     EXPECT_TRUE(ReachedAction(client2.play));
@@ -219,7 +263,7 @@ public:
 TEST(LinkPlay, TheHostRefusesAConsoleOfAnOlderVersion) {
     Console host("link-old-host");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
-    const int port = 47967;
+    const int port = FreeGamePort();
     const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
                                      {"--fixed-step", "-server", "-mission", kMission});
     ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60));
@@ -244,7 +288,7 @@ TEST(LinkPlay, TheHostRefusesAConsoleOfAnOlderVersion) {
 TEST(LinkPlay, AClientRefusesAHostThatRequiresANewerVersionAndEndsFailed) {
     Console client("link-new-client");
     if (!client.play.HasSourceData()) GTEST_SKIP() << "no source data";
-    const int port = 47968;
+    const int port = FreeGamePort();
     auto console = TestConsole(port);
     ASSERT_NE(console, nullptr);
     NewHost host(console.get());

@@ -584,6 +584,33 @@ TEST_F(ObjectMgrTest, MessagesFromAPeerWithoutTheRightChangeNothing) {
     EXPECT_EQ(static_cast<Soldier*>(objects_->GetGameObject(0))->mMember, 5u);
 }
 
+// The host announces the systems of the game to each console (141 from the master of
+// channel 0): on a client, the host's master scope on the simulation channel puts the host in
+// the update sets of the client's own objects; the same from another console is dropped.
+TEST_F(ObjectMgrTest, AClientTakesTheHostsAnnouncementOfItsSystems) {
+    BeSystem(1);
+    rules_.SetMasterSystemID(kSystemChannel_All, 0);
+    ASSERT_NE(Make(3, 1), nullptr);  // the client's own
+    ASSERT_NE(Make(4, 0), nullptr);  // the host's
+    const auto announce = [&](KQSystemIDValue from) {
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_AddLogicalSystem);
+        msg->AddPayload(static_cast<unsigned char>(0));
+        msg->AddPayload(static_cast<unsigned char>(kSystemChannel_Sim));
+        msg->AddPayload(static_cast<unsigned char>(kSystemScope_Master));
+        Arrive(msg, from);
+        msg->Release();
+    };
+    log_.Clear();
+    announce(2);
+    EXPECT_FALSE(KQSystemID::SetIncludesID(objects_->GetPendingSystems(3), 0));
+    EXPECT_NE(log_.Text().find(" - dropped "), std::string::npos) << log_.Text();
+    log_.Clear();
+    announce(0);
+    EXPECT_TRUE(KQSystemID::SetIncludesID(objects_->GetPendingSystems(3), 0));
+    EXPECT_FALSE(KQSystemID::SetIncludesID(objects_->GetPendingSystems(4), 0)) << "the host's own stay its own";
+    EXPECT_EQ(log_.Text(), "");
+}
+
 TEST_F(ObjectMgrTest, MalformedMessagesFromTheMasterChangeNothing) {
     BeSystem(1);
     ASSERT_NE(Make(0, 1, kClassID_TestSoldier), nullptr);

@@ -122,12 +122,16 @@ bool SimHuman::HandleCommand(KQGameMessage* msg) {
     if (id == kMsgID_EnableController || id == kMsgID_DisableController) return false;
 
     // Commands steer the soldier only from the system that owns it (the owner's input or
-    // AI); what a remote console sends of it arrives as its replicated state instead.
+    // AI) and from the simulation's master (which makes every soldier's kit and picks its
+    // first slot on every console); what another console sends of it arrives as its
+    // replicated state instead.
     if (id != kMsgID_UnManStationaryGun) {
         const std::uint8_t owner = VokSimController::GetOwner();
-        const KQSenderRight right = owner == kNoOwner ? KQSenderRight::LocalOnly()
-                                                      : KQSenderRight::OwnerOf(KQPlayerID::Make(owner, 0).GetByte());
-        if (!KQMaySend(msg, right, kWho)) return true;
+        const KQSenderRight master = KQSenderRight::MasterOf(kSystemChannel_Sim);
+        const bool allowed =
+            owner == kNoOwner ? KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)
+                              : KQMaySend(msg, {KQSenderRight::OwnerOf(KQPlayerID::Make(owner, 0).GetByte()), master}, kWho);
+        if (!allowed) return true;
     }
 
     if (IsOutOfAction()) {

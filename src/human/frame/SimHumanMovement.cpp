@@ -164,6 +164,10 @@ void SimHuman::UpdateMovement() {
         CalculateCurrentVelocity();
     } else if (now > mFrame.extrapolationDeadline && !mFrame.extrapolationEnded) {
         mFrame.extrapolationEnded = true;
+        // The glide ends where it was headed: up to the deadline at its own velocity, from
+        // there on at the received one.
+        if (mFrame.extrapolationDeadline > mCurrentState.GetExtrapolationTime())
+            mCurrentState.Extrapolate(mFrame.extrapolationDeadline);
         mCurrentState.StopMotion();
         mCurrentState.SetVelocity(mReceivedState.GetVelocity());
         mCurrentState.SetLookHorizAngle(mReceivedState.GetLookHorizAngle());

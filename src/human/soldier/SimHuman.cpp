@@ -620,11 +620,17 @@ void SimHuman::ApplyReceivedState(bool snap) {
         mLastState.SetLocation(mCurrentState.GetLocation());
     } else {
         // Glide: head for where the owner will be at the next update; the ground placement
-        // keeps the height.
+        // keeps the height. The glide runs from where the state was last advanced to and
+        // lasts one interval; then the soldier goes on at the owner's own velocity (the
+        // movement update), instead of gliding past the point for as long as no update comes.
         const KQVector3 predicted = mReceivedState.GetLocation() + mReceivedState.GetVelocity() * interval;
         KQVector3 velocity = (predicted - mCurrentState.GetLocation()) * (1.0f / interval);
         velocity.z = 0.0f;
         mCurrentState.SetVelocity(velocity);
+        const float now = KQClockMgr::GameTime();
+        float start = mCurrentState.GetExtrapolationTime();
+        if (!(start >= 0.0f) || start > now) start = now;
+        SetExtrapolationDeadline(start + interval);
     }
     mCurrentState.SetActionFlags(mReceivedState.GetActionFlags());
     mCurrentState.SetSelectedItem(mReceivedState.GetSelectedItem());

@@ -272,7 +272,10 @@ void SimHumanState::WriteToMessage(KQGameMessage* msg) const {
     msg->SetMessageID(kMsgID_UpdateSimHuman);
     msg->AddPayload(GetOnlyIfChanged() != 0);
     msg->AddPayload(mLocation);
-    msg->AddPayload(mVelocity);
+    // The velocity travels in 1/512 m/s steps of 16 bits: a faster one (a rider carried by
+    // his seat, a glide after a late update) goes as the fastest the form holds.
+    const auto wire = [](float v) { return std::isfinite(v) ? std::clamp(v, -kMaxWireSpeed, kMaxWireSpeed) : 0.0f; };
+    msg->AddPayload(KQVector3(wire(mVelocity.x), wire(mVelocity.y), wire(mVelocity.z)));
     // The angles travel as a byte over their ranges: the horizontal one wrapped into [0, 2pi],
     // the vertical one and the field of view held to [-pi/2, pi/2] and [0, pi], here where
     // they are sent rather than cut to eight bits on the wire.

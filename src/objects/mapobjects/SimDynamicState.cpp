@@ -33,7 +33,9 @@ std::uint16_t SimDynamicState::GetUpdateMessageID() const { return kMsgID_Update
 
 bool SimDynamicState::IsValid(KQGameMessage* msg) const {
     if (!msg || msg->GetMessageID() != kMsgID_UpdateSimDynamic) return false;
-    return KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUChar}, "SimDynamicState::IsValid");
+    // Payload 0, the object's id, comes in either 32-bit class (the registry's updates send it long).
+    const std::uint16_t idClass = msg->GetPayloadChecked(0, kClassID_KQUInt) ? kClassID_KQUInt : kClassID_KQULong;
+    return KQHasPayloads(msg, {idClass, kClassID_KQUChar}, "SimDynamicState::IsValid");
 }
 
 void SimDynamicState::ReadFromMessage(KQGameMessage* msg) {

@@ -20,6 +20,8 @@ constexpr std::uint16_t kPayloadClasses[SimVehicleState::kNumPayloads - 1] = {
     kClassID_KQShort,  kClassID_KQUChar,  kClassID_KQShort, kClassID_KQShort,  kClassID_KQShort,
 };
 
+constexpr std::uint32_t kSelectedItemPayload = 17;
+
 void AddVector(KQGameMessage* msg, const KQVector3& v, float scale) {
     msg->AddPayload(static_cast<short>(SimVehicleState::Quantise(v.x, scale)));
     msg->AddPayload(static_cast<short>(SimVehicleState::Quantise(v.y, scale)));
@@ -139,8 +141,12 @@ std::uint16_t SimVehicleState::GetUpdateMessageID() const { return kMsgID_Update
 
 bool SimVehicleState::IsValid(KQGameMessage* msg) const {
     if (!msg || msg->GetMessageID() != kMsgID_UpdateSimVehicle || msg->GetPayloadCount() < kNumPayloads) return false;
-    for (std::uint32_t i = 1; i < kNumPayloads; ++i)
-        if (!msg->GetPayloadChecked(i, kPayloadClasses[i - 1])) return false;
+    for (std::uint32_t i = 1; i < kNumPayloads; ++i) {
+        if (msg->GetPayloadChecked(i, kPayloadClasses[i - 1])) continue;
+        // The selected item comes in either byte class: the network's compact form rebuilds it signed.
+        if (i == kSelectedItemPayload && msg->GetPayloadChecked(i, kClassID_KQChar)) continue;
+        return false;
+    }
     return true;
 }
 
@@ -177,7 +183,9 @@ void SimVehicleState::ReadFromMessage(KQGameMessage* msg) {
     mControl = static_cast<std::uint16_t>((word & 0xFFF0u) >> 12);
     mAIMode = static_cast<std::uint16_t>(word & 0xFu);
     mAimLocation = GetVector(msg, 14, kPositionScale);
-    mSelectedItem = msg->GetPayloadUChar(17);
+    mSelectedItem = msg->GetPayloadChecked(kSelectedItemPayload, kClassID_KQChar)
+                        ? static_cast<std::uint8_t>(msg->GetPayloadChar(kSelectedItemPayload))
+                        : msg->GetPayloadUChar(kSelectedItemPayload);
     mAcceleration = GetVector(msg, 18, kAccelerationScale);
     mSpeed = mVelocity.Length();
     ComputeDirections();

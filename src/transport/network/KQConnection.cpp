@@ -214,6 +214,8 @@ bool KQConnection::QueueOutbound(const KQAddress* address, KQMessage* outboundMe
 }
 
 bool KQConnection::Due(std::uint32_t stamp) const {
+    // Without a lag every message is due at once: no clock read for each message.
+    if (mLag == 0) return true;
     return KQTransportMsElapsed(stamp, static_cast<std::uint32_t>(mLag), KQTransportMs());
 }
 

@@ -91,6 +91,34 @@ TEST_F(CommandTest, CommandsComeOnlyFromTheOwner) {
     EXPECT_FALSE(s.GetCurrentState().IsMovingForward());
 }
 
+// The master makes every soldier's kit and picks its first slot on every console: on a
+// client its selection reaches the client's own soldier; another console's does not.
+TEST_F(CommandTest, TheMastersSlotSelectionReachesAClientsOwnSoldier) {
+    SimHuman& s = Soldier(204, KQVector3(5.0f, 5.0f, 0.0f));
+    auto* item = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 1);
+    s.GetInventory()->SetItem(2, item);
+    item->Release();
+    PlayThreeSystems(1, false);
+    rules_.SetMasterSystemID(kSystemChannel_Sim, 0);
+    s.SetOwner(1);
+    const std::int32_t before = s.GetPendingSlot();
+    const auto select = [&](KQSystemIDValue from) {
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_SelectSlot2);
+        msg->AddPayloadULong(s.GetGameObjectID());
+        msg->AddPayload(true);
+        msg->SetSender(from);
+        msg->SetIncoming();
+        handlers_.Deliver(msg, s.GetGameObjectID());
+        msg->Release();
+    };
+    log_.Clear();
+    select(2);
+    EXPECT_EQ(s.GetPendingSlot(), before);
+    EXPECT_NE(log_.Text().find(" - dropped "), std::string::npos) << log_.Text();
+    select(0);
+    EXPECT_EQ(s.GetPendingSlot(), 2);
+}
+
 TEST_F(CommandTest, OutOfActionAndReplaysChangeNothing) {
     SimHuman& s = Soldier(202, KQVector3(5.0f, 5.0f, 0.0f));
     session_.mJournal = true;

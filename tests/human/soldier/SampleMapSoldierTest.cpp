@@ -256,6 +256,38 @@ TEST_F(SampleMapSoldierTest, FallsFromTheLowWallsTopAndWalksOnBelow) {
     EXPECT_GT(s.GetLocation().x - below.x, 0.5f);
 }
 
+// A soldier of another console follows its owner's updates: he glides to where the owner
+// stands and stops there, however long the next update takes; when the owner moves he goes
+// on at the owner's velocity.
+TEST_F(SampleMapSoldierTest, AMirroredSoldierGlidesToTheOwnersPlaceThenGoesOnAtItsVelocity) {
+    SimHuman* s = CreateSoldier(44, KQVector3(-6.0f, -8.0f, 0.0f), 0.0f, false, 1);
+    ASSERT_NE(s, nullptr);
+    Activate();
+    Run(10);
+    // The owner's update, as his console's network hands it over.
+    const auto update = [&](const KQVector3& at, const KQVector3& velocity) {
+        SimHumanState state = s->GetCurrentState();
+        state.SetLocation(at);
+        state.SetVelocity(velocity);
+        KQGameMessage* msg = state.BuildUpdateMessage(s->GetGameObjectID());
+        msg->SetSender(1);
+        msg->SetIncoming();
+        IKQGameMessageMgr::SendLocal(msg);
+        msg->Release();
+    };
+    const float z = s->GetLocation().z;
+    update(KQVector3(-5.5f, -8.0f, z), KQVector3(0.0f, 0.0f, 0.0f));
+    Run(30);  // a second without updates
+    EXPECT_NEAR(s->GetLocation().x, -5.5f, 1e-3f);
+    EXPECT_NEAR(s->GetLocation().y, -8.0f, 1e-3f);
+
+    // Where the owner will be an interval on, then on at his 2 m/s: 1 m in the half second.
+    update(KQVector3(-5.0f, -8.0f, z), KQVector3(0.0f, 2.0f, 0.0f));
+    Run(15);
+    EXPECT_NEAR(s->GetLocation().x, -5.0f, 1e-3f);
+    EXPECT_NEAR(s->GetLocation().y, -7.0f, 0.01f);
+}
+
 class SampleMapShooting : public SampleMapSoldierTest {
 protected:
     // A gun of one round a pull in both slots; the first in hand, the second his sidearm.

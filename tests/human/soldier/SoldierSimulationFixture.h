@@ -57,8 +57,10 @@ protected:
     virtual void AfterSimulation() {}
 
     // The master creates soldier id on every system with its init record: the sample
-    // rifleman, the player's avatar on controller 0 of this console when asked.
-    SimHuman* CreateSoldier(std::uint32_t id, const KQVector3& at, float facing = 0.0f, bool avatar = false) {
+    // rifleman, the player's avatar on controller 0 of this console when asked, owned by
+    // the owner's system.
+    SimHuman* CreateSoldier(std::uint32_t id, const KQVector3& at, float facing = 0.0f, bool avatar = false,
+                            std::uint8_t owner = 0) {
         auto* record = SimHumanInitData::Create();
         ActorData actor;
         actor.SetName(KQString("rifleman_vane"));
@@ -67,7 +69,7 @@ protected:
         record->SetStartFacing(facing);
         record->SetAvatar(avatar);
         if (avatar) record->SetControllerIdx(0);
-        SendCreateGameObject(kClassID_SimHuman, id, 0, kMsgID_InitSimHuman, [&](KQGameMessage* init) {
+        SendCreateGameObject(kClassID_SimHuman, id, owner, kMsgID_InitSimHuman, [&](KQGameMessage* init) {
             init->AddPayload(static_cast<KQObject*>(record));
         });
         record->Release();

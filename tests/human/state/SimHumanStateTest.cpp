@@ -13,6 +13,7 @@
 #include "human/state/SimHumanState.h"
 #include "netgame/messages/VokMsgFamily.h"
 #include "sim/objects/GameObjectFixture.h"
+#include "support/AssertRecorder.h"
 
 namespace {
 
@@ -53,6 +54,24 @@ protected:
     // The update message of the state, sent by system 1 at the current time.
     KQGameMessage* Update(const SimHumanState& state) {
         KQGameMessage* msg = state.BuildUpdateMessage(7);
+        msg->SetSender(1);
+        return msg;
+    }
+    // The update a peer might send of the state, with the velocity given: the payloads of
+    // the message form, built by hand.
+    static KQGameMessage* PeerUpdate(const SimHumanState& s, const KQVector3& velocity) {
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_UpdateSimHuman);
+        msg->AddPayloadULong(7);
+        msg->AddPayload(true);
+        msg->AddPayload(s.GetLocation());
+        msg->AddPayload(velocity);
+        msg->AddPayload(s.GetLookHorizAngle());
+        msg->AddPayload(s.GetLookVertAngle());
+        msg->AddPayload(s.GetActionButtons());
+        msg->AddPayload(s.GetActionFlags());
+        msg->AddPayload(static_cast<signed char>(s.GetSelectedItem()));
+        msg->AddPayload(s.GetTargetFieldOfView());
+        msg->AddPayload(s.PackPosture());
         msg->SetSender(1);
         return msg;
     }
@@ -226,14 +245,15 @@ TEST_F(SimHumanStateTest, MalformedUpdatesChangeNothing) {
     };
     const Case cases[] = {
         {"angle", [](SimHumanState& s) { s.SetLookHorizAngle(std::numeric_limits<float>::infinity()); }},
-        {"velocity", [](SimHumanState& s) { s.SetVelocity(KQVector3(std::nanf(""), 0.0f, 0.0f)); }},
+        {"velocity", nullptr},
         {"fov", [](SimHumanState& s) { s.SetTargetFieldOfView(std::nanf("")); }},
         {"slot", [](SimHumanState& s) { s.SetSelectedItem(6); }},
     };
     for (const Case& c : cases) {
         SimHumanState sent = Busy();
-        c.spoil(sent);
-        KQGameMessage* msg = Update(sent);
+        if (c.spoil) c.spoil(sent);
+        // A velocity that is no number comes only from a peer: this console's states send none.
+        KQGameMessage* msg = c.spoil ? Update(sent) : PeerUpdate(sent, KQVector3(std::nanf(""), 0.0f, 0.0f));
         Run(100);
         msg->SetTimestamp(clock_->GetCurrentTime());
         SimHumanState r;
@@ -388,6 +408,40 @@ TEST(SimHumanStateWire, TheUpdateTravelsCompactWithItsAnglesInRange) {
         EXPECT_NEAR(rebuilt->GetPayloadFloat(5), -0.5f, 0.0125f);
         EXPECT_EQ(rebuilt->GetPayloadUShort(7), 0x1234);
         EXPECT_FALSE(rebuilt->GetPayloadBool(1));
+        msg->Release();
+    }
+}
+
+// A velocity beyond what the 16-bit form holds (a rider carried by his seat) goes as the
+// fastest the form holds, without a report; one that is not finite goes as 0.
+TEST(SimHumanStateWire, AVelocityBeyondTheFormTravelsAsItsFastest) {
+    VokRegisterCompactClasses();
+    constexpr float kMost = 32767.0f / 512.0f;
+    const struct {
+        KQVector3 velocity;
+        KQVector3 sent;
+    } cases[] = {
+        {KQVector3(3.0f, -2.5f, 0.0f), KQVector3(3.0f, -2.5f, 0.0f)},
+        {KQVector3(70.0f, -900.0f, 64.5f), KQVector3(kMost, -kMost, kMost)},
+        {KQVector3(std::nanf(""), INFINITY, 1.0f), KQVector3(0.0f, 0.0f, 1.0f)},
+    };
+    for (const auto& c : cases) {
+        tavrin::test::AssertRecorder asserts;
+        SimHumanState state = Busy();
+        state.SetVelocity(c.velocity);
+        KQGameMessage* msg = state.BuildUpdateMessage(7);
+        VokMsg_UpdateSimHuman adapter;
+        adapter.SetGameMessage(msg);
+        std::ostringstream out;
+        adapter.WriteBin(out);
+        VokMsg_UpdateSimHuman back;
+        std::istringstream in(out.str());
+        ASSERT_TRUE(back.ReadBin(in));
+        const KQVector3 got = back.GetGameMessage()->GetPayloadFloat3(3);
+        EXPECT_NEAR(got.x, c.sent.x, 1.0f / 512.0f) << c.velocity.x;
+        EXPECT_NEAR(got.y, c.sent.y, 1.0f / 512.0f) << c.velocity.y;
+        EXPECT_NEAR(got.z, c.sent.z, 1.0f / 512.0f) << c.velocity.z;
+        EXPECT_TRUE(asserts.None()) << asserts.Conditions().front();
         msg->Release();
     }
 }

@@ -99,7 +99,20 @@ TEST_F(MapObjectTest, TheFlagsGoOutOnlyWhenTheyChange) {
     ASSERT_NE(msg, nullptr);
     EXPECT_EQ(msg->GetMessageID(), kMsgID_UpdateSimDynamic);
     EXPECT_EQ(msg->GetPayloadUChar(1), SimDynamicState::kFlag_Animating);
+    // Another console takes the update as the registry builds it (the id long) and as a
+    // peer may send it (the id in the other 32-bit class).
+    SimDynamicState received;
+    EXPECT_TRUE(received.IsValid(msg));
+    received.ReadFromMessage(msg);
+    EXPECT_EQ(received.mFlags, SimDynamicState::kFlag_Animating);
     msg->Release();
+    KQGameMessage* other = KQGameMessage::Create(kMsgID_UpdateSimDynamic);
+    other->AddPayload(static_cast<unsigned int>(kObjectID));
+    other->AddPayload(static_cast<unsigned char>(0));
+    EXPECT_TRUE(received.IsValid(other));
+    received.ReadFromMessage(other);
+    EXPECT_EQ(received.mFlags, 0);
+    other->Release();
 }
 
 // --- Damage

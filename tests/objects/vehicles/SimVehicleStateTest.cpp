@@ -64,6 +64,32 @@ TEST_F(VehicleStateTest, TheMessageCarriesQuantisedValuesAndOnlyTheTriggers) {
     EXPECT_EQ(ThroughMessage(state).mControl, 0);
 }
 
+// The network's compact form rebuilds the selected item as a signed byte: the state reads
+// the update in that form as well.
+TEST_F(VehicleStateTest, TheSelectedItemComesInEitherByteClass) {
+    SimVehicleState state;
+    state.mPosition = KQVector3(4.0f, 5.0f, 0.0f);
+    state.mSelectedItem = 2;
+    KQGameMessage* sent = state.BuildUpdateMessage(9);
+    // The same payloads, the selected item as the network's reader makes it.
+    KQGameMessage* rebuilt = KQGameMessage::Create(kMsgID_UpdateSimVehicle);
+    rebuilt->AddPayloadULong(9);
+    for (std::uint32_t i = 1; i < sent->GetPayloadCount(); ++i) {
+        if (sent->GetPayloadChecked(i, kClassID_KQBool)) rebuilt->AddPayload(sent->GetPayloadBool(i));
+        else if (sent->GetPayloadChecked(i, kClassID_KQShort)) rebuilt->AddPayload(sent->GetPayloadShort(i));
+        else if (sent->GetPayloadChecked(i, kClassID_KQUShort)) rebuilt->AddPayload(sent->GetPayloadUShort(i));
+        else if (i == 17) rebuilt->AddPayload(static_cast<char>(sent->GetPayloadUChar(i)));
+        else rebuilt->AddPayload(sent->GetPayloadUChar(i));
+    }
+    SimVehicleState read;
+    EXPECT_TRUE(read.IsValid(rebuilt));
+    read.ReadFromMessage(rebuilt);
+    EXPECT_EQ(read.mSelectedItem, 2);
+    EXPECT_NEAR(read.mPosition.x, 4.0f, 1.0f / 64.0f);
+    sent->Release();
+    rebuilt->Release();
+}
+
 TEST_F(VehicleStateTest, QuantisingTruncatesTowardsZeroAndKeepsTheLow16Bits) {
     const struct {
         float value, scale;
