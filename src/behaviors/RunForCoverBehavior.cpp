@@ -36,7 +36,7 @@ bool RunForCoverBehavior::TakeCover(HumanAI& human, CoverPoint* point) {
     mCrouchPoint = point->Crouch();
     SoldierLine(human, ": hiding from threat at location ", Point{mThreatLocation},
                 mCrouchPoint ? " by crouching at " : " by standing at ", Point{mCoverLocation});
-    human.ClaimCoverPoint(point, mCoverLocation);
+    human.SetCoverPoint(point, mCoverLocation);
     return true;
 }
 

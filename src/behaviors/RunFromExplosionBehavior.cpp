@@ -51,7 +51,7 @@ void RunFromExplosionBehavior::Choose(HumanAI& human) {
             mState = kFinish;
             return;
         }
-        human.ClaimCoverPoint(mCoverPoint, destination);
+        human.SetCoverPoint(mCoverPoint, destination);
     } else {
         KQVector3 away(at.x - mExplosionLocation.x, at.y - mExplosionLocation.y, 0.0f);
         const float length = std::sqrt(away.x * away.x + away.y * away.y);

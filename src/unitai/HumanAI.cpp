@@ -32,6 +32,8 @@
 #include "unitai/HelicopterAI.h"
 #include "unitai/JetAI.h"
 #include "world/awareness/AwarenessMgr.h"
+#include "world/cover/CoverPoint.h"
+#include "world/cover/CoverPointMgr.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
@@ -215,7 +217,7 @@ void HumanAI::ResetLifeMembers() {
     mLastGlanceTime = 0.0f;
     mTurnSmoothly = true;
     mUsingCover = false;
-    mHasCoverPoint = false;
+    mCoverPoint = nullptr;
     mCoverPeeking = 0;
     mPeekStarted = mPeekShifted = mPeekReady = mPeekReturning = false;
     mPeekShiftCount = 0;
@@ -366,7 +368,7 @@ void HumanAI::RefreshBody() {
     mBodyPosition = mSimHuman->GetWorldPosition();
     mLocation = mBodyPosition;
     mFacing = state.GetFacing();
-    if (mUsingCover) UpdateCoverUse();
+    if (mUsingCover && !IsCoverPointInReach(GetThreatPosition())) StopUsingCover();
     const float px = mProgressPoint.x, py = mProgressPoint.y, pz = mProgressPoint.z;
     if (px * px + py * py + pz * pz > 0.1f) {
         const float dx = mLocation.x - px, dy = mLocation.y - py;
@@ -534,7 +536,7 @@ void HumanAI::Update() {
     Step(7);
     UpdateAllowedStances();
     Step(8);
-    UpdateCoverUse();
+    UpdateCover();
     Step(9);
     mTurnSmoothly = true;
     Step(10);
@@ -685,8 +687,16 @@ bool HumanAI::Read(VokStreamReader& in) {
     mTurnSmoothly = in.Get<bool>();
     mUsingCover = in.Get<bool>();
     mCoverPosition = in.Vector();
-    mHasCoverPoint = in.Get<bool>();
-    if (mHasCoverPoint) mCoverPointLocation = in.Vector();
+    // The point is claimed again where it was; the peek members read after it overwrite what
+    // the claim resets. A point no longer in the map is let go.
+    mCoverPoint = nullptr;
+    if (in.Get<bool>()) {
+        const KQVector3 at = in.Vector();
+        const SimScene* scene = SimScene::Get();
+        CoverPointMgr* covers = scene ? scene->GetCoverPointMgr() : nullptr;
+        CoverPoint* point = nullptr;
+        if (in.Ok() && covers && covers->FindCoverPointAt(at, &point) && point) SetCoverPoint(point, mCoverPosition);
+    }
     mCoverPeeking = in.Get<std::int32_t>();
     mCoverLeft = in.Vector();
     mCoverFacing = in.Vector();
@@ -799,8 +809,8 @@ void HumanAI::Write(std::ostream& out) const {
     VokPut<std::uint8_t>(out, mTurnSmoothly);
     VokPut<std::uint8_t>(out, mUsingCover);
     VokPutVector(out, mCoverPosition);
-    VokPut<std::uint8_t>(out, mHasCoverPoint);
-    if (mHasCoverPoint) VokPutVector(out, mCoverPointLocation);
+    VokPut<std::uint8_t>(out, mCoverPoint != nullptr);
+    if (mCoverPoint) VokPutVector(out, mCoverPoint->GetLocation());
     VokPut<std::int32_t>(out, mCoverPeeking);
     VokPutVector(out, mCoverLeft);
     VokPutVector(out, mCoverFacing);

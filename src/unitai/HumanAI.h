@@ -147,23 +147,82 @@ public:
     bool IsEscortable() const override { return mKorrinJoinPending; }
     bool IsWaitingForEscort() const { return mKorrinJoinPending; }
     void SetWaitingForEscort(bool on) { mKorrinJoinPending = on; }
-    bool IsUsingCover() const { return mUsingCover; }
-    // The cover point claimed at that location (null: none) and the place to stand there.
-    void SetCoverPoint(const KQVector3* location, const KQVector3& position) {
-        mHasCoverPoint = location != nullptr;
-        if (location) mCoverPointLocation = *location;
-        mCoverPosition = position;
-    }
-    bool HasCoverPoint() const { return mHasCoverPoint; }
-    // The claimed point itself (HumanAICover.cpp): claiming marks it taken, releasing frees it.
-    CoverPoint* GetCoverPoint() const;
-    void ClaimCoverPoint(CoverPoint* point, const KQVector3& position);
+    // --- Cover use and peeking (HumanAICover.cpp)
+    bool IsUsingCover() const { return mUsingCover && mCoverPoint; }
+    // Claims the point (null: stops using cover) with the place to stand at it; the previous
+    // claim is released, the peek sides and the cover's facing taken, the peek state reset.
+    void SetCoverPoint(CoverPoint* point, const KQVector3& position);
+    bool HasCoverPoint() const { return mCoverPoint != nullptr; }
+    CoverPoint* GetCoverPoint() const { return mCoverPoint; }
+    const KQVector3& GetCoverPosition() const { return mCoverPosition; }
+    const KQVector3& GetCoverFacing() const { return mCoverFacing; }
+    const KQVector3& GetCoverLeft() const { return mCoverLeft; }
+    std::int32_t GetCoverPeeking() const { return mCoverPeeking; }
+    bool IsCoverPaused() const { return mCoverPaused; }
     void StartUsingCover();
     void StopUsingCover();
+    // The held point shields the cover position from the point (the second: while in use and
+    // not paused, by the point's wall test alone).
+    bool IsCoveredFrom(const KQVector3& point) const;
+    bool IsCoverUsableAgainst(const KQVector3& point) const;
+    // Whether a shot may leave now: out of cover always; in cover only from a ready peek;
+    // while paused when the line of fire clears the point's edge.
+    bool CanShootFromCover() const;
+    bool IsReadyToFireFromCover() const;
+    bool IsPeeking() const;
+    bool CanPeekLeft() const;
+    bool CanPeekRight() const;
+    void PeekLeft();
+    void PeekRight();
+    // Out round the side the cover allows toward the threat (both open: the threat's side).
+    void Peek(const KQVector3& threat);
+    // A peek of that many seconds, when the last hide began at least a second ago.
+    void ForcePeek(float seconds);
+    // The next threat, else the remembered threat point, else 20 m out of the cover or ahead.
+    KQVector3 GetThreatPosition() const;
+    KQVector3 GetWatchPoint() const override { return GetThreatPosition(); }
+    // The threat indicator's point (exact: the target itself); false while it is not valid.
+    bool GetThreatIndicatorPoint(KQVector3& out, bool exact) const;
+    // The frame's cover step: takes a point within reach in contact, pauses while it does
+    // not shield, and peeks and hides in turn.
+    void UpdateCover();
+    bool IsCoverPointInReach(const KQVector3& threat) const;
+    // After a hit: a peek ends, or he steps back behind the cover.
+    void ChoosePeekSide();
+    bool IsPeekReady() const { return mPeekReady; }
+    bool IsPeekReturning() const { return mPeekReturning; }
+    bool IsPeekShifted() const { return mPeekShifted; }
+    std::int32_t GetPeekShiftCount() const { return mPeekShiftCount; }
+    const KQVector3& GetPeekOffset() const { return mPeekOffset; }
+    float GetHideStartTime() const { return mHideStartTime; }
+    float GetHideUntil() const { return mHideUntil; }
+    float GetPeekUntil() const { return mPeekUntil; }
+    // The decisions of the cover step on plain values, open for the tests.
+    // Hide and peek seconds at a suppression level for a uniform r in [0, 1).
+    static float HideTimeFor(std::int32_t level, float r);
+    static float PeekTimeFor(std::int32_t level, float r);
+    // With both sides open: the threat lies left of the way from the soldier to his cover.
+    static bool ThreatIsLeft(const KQVector3& coverPosition, const KQVector3& location, const KQVector3& threat);
+    // The point's open sides (1 left, 2 right, 3 both) as the soldier facing the cover sees
+    // them: a wall's ends are named along the wall, so its left end may lie on his right.
+    static std::int32_t SidesFacing(std::int32_t exposed, const KQVector2& leftBoundary, const KQVector3& coverLeft);
+    struct HideChoice {
+        bool scriptControlled = true;
+        bool valeROE = false;  // a fire team under Vale rules
+        bool glanceNeedsTurn = false;
+        bool crouchPoint = false;
+        bool standPoint = false;
+        bool outdoors = true;
+        std::int32_t suppressionLevel = 0;
+        std::int32_t desiredStance = 0;
+    };
+    // The stance to hide in; -1 to leave the stance as it is.
+    static std::int32_t HideStance(const HideChoice& choice);
 
     // --- Body control
     void MoveForward();
     void MoveBackward();
+    // The console's peek: held for a peek's time from the next frame.
     void Peek(bool left) override;
     void StrafeLeft();
     void StrafeRight();
@@ -249,7 +308,6 @@ public:
     void ExitVehicle();
 
     // --- Places of the frame that the soldier's fighting and cover fill; nothing yet.
-    void UpdateCoverUse() {}
     void UpdateSquadJoin() {}
     void CheckSafeWeapon() {}
     void UpdateLook() {}
@@ -329,6 +387,14 @@ public:
 
 private:
     void Step(std::uint32_t number) const;
+    void UpdatePeeking(const KQVector3& threat);
+    bool PreparePeek(bool left);
+    void StartPeekShift();
+    void ResetPeekState();
+    void SendCoverMarker(bool on) const;
+    void ApplyConsolePeek();
+    // A point on his way to the cover, for the side tests.
+    KQVector3 TowardCover() const;
     // The debug link's text line about this soldier: the name, then the values.
     template <typename... Values>
     void Text(const Values&... values) const;
@@ -400,9 +466,8 @@ private:
     bool mTurnSmoothly = true;
     bool mUsingCover = false;
     KQVector3 mCoverPosition{0.0f, 0.0f, 0.0f};
-    // The claimed cover point, kept by its location until cover use comes.
-    bool mHasCoverPoint = false;
-    KQVector3 mCoverPointLocation{0.0f, 0.0f, 0.0f};
+    // The claimed cover point: the map's (stored by its location) or a vehicle's.
+    CoverPoint* mCoverPoint = nullptr;
     std::int32_t mCoverPeeking = 0;
     KQVector3 mCoverLeft{0.0f, 0.0f, 0.0f};
     KQVector3 mCoverFacing{0.0f, 0.0f, 0.0f};
@@ -465,6 +530,9 @@ private:
     bool mSuppressing = false;
     bool mStandingOutOfCover = false;
     float mLastGrenadeTime = -1000.0f;
+    // The console's peek (not stored): the side (1 left, 2 right, 0 none) and until when.
+    std::int32_t mConsolePeek = 0;
+    float mConsolePeekUntil = 0.0f;
 };
 
 // Makes the soldiers' and vehicles' AIs for the AI manager; Install puts the one factory in its slot.

@@ -310,8 +310,9 @@ float HumanAIAwareness::GetThreatImportance(const AwarenessEntry& entry, const V
     HumanAI* threatAI = AIOf(threat);
     if (threatAI && threatAI->HasEscortOrMedic()) score -= 1000000.0f;
     const std::int32_t stance = human ? human->GetStance() : 0;
-    // A threat in cover is taken as covered from here until cover knows its directions.
+    // A threat in cover counts more when his cover does not shield him from here.
     if (threatAI && threatAI->IsUsingCover()) {
+        if (!threatAI->IsCoveredFrom(body->GetWorldPosition())) score += AIParam(AIParams::aipThreatImportanceFlanked);
     } else if (stance == 0) {
         score += AIParam(AIParams::aipThreatImportanceExposed);
     }

@@ -43,10 +43,6 @@ void HumanAI::MoveBackward() {
     mDesiredState->SetActionFlag(SimHumanState::kAction_Backward, true);
 }
 
-void HumanAI::Peek(bool left) {
-    if (mDesiredState) mDesiredState->SetActionFlag(left ? SimHumanState::kAction_PeekLeft : SimHumanState::kAction_PeekRight, true);
-}
-
 void HumanAI::StrafeLeft() {
     EndPeekShift();
     mDesiredState->SetActionFlag(SimHumanState::kAction_Left, true);

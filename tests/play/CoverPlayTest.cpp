@@ -1,16 +1,22 @@
 // m01's soldiers taking cover in the running game, heard through the debugging tool: the
 // grenade of m01_grenade.txt is thrown at the gate team, which scatters (its members run for
 // cover or from the blast) and is done 2-4 s later, unless the player's squad has already
-// drawn it into a fight; and the console's "runforcover" sends the player's squad mates
-// running to cover points of the yard, where they start using them.
+// drawn it into a fight; the console's "runforcover" sends the player's squad mates, under the
+// sentries' fire, running to cover points of the yard, where they start using them and lean
+// out to peek (the trace's peek inputs and head points).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "play/M01Names.h"
+#include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
 #include "support/ProgramRun.h"
@@ -129,6 +135,114 @@ TEST(PlayCover, RunForCoverSendsTheSquadMatesToCoverPointsOfTheYard) {
     EXPECT_GE(heard.With(" says I'm done runnin', boy.").size(), 2u) << all;
     EXPECT_GE(heard.With(": Starting To Use Cover").size(), 2u) << all;
     EXPECT_EQ(run.StandardError().find("Assertion Failed"), std::string::npos) << run.StandardError();
+}
+
+// The program's end, seen without waiting for it.
+struct Exit {
+    pid_t pid;
+    bool done = false;
+    bool operator()() {
+        int status = 0;
+        if (!done && waitpid(pid, &status, WNOHANG) == pid) done = true;
+        return done;
+    }
+    void Stop() {
+        if (done) return;
+        kill(pid, SIGINT);
+        tavrin::test::ProgramRun::Wait(pid, 60);
+        done = true;
+    }
+};
+
+struct PeekSpan {
+    double on, off;
+};
+
+// The spans in which the body of that id leaned out, from the trace's peek inputs.
+std::vector<PeekSpan> Peeks(const tavrin::test::PlayRun& play, std::uint32_t id) {
+    std::vector<PeekSpan> spans;
+    for (const auto& line : play.Lines()) {
+        if (!line.contains("msg")) continue;
+        const std::string name = line["msg"].get<std::string>();
+        if (name != "kMsgID_PeekLeft" && name != "kMsgID_PeekRight") continue;
+        if (line["p"][0].get<std::uint32_t>() != id) continue;
+        const double t = line["t"].get<double>();
+        if (line["p"][1].get<bool>()) spans.push_back({t, 1e9});
+        else if (!spans.empty() && spans.back().off > 1e8) spans.back().off = t;
+    }
+    return spans;
+}
+
+float HeadOffset(const tavrin::test::Json& soldier) {
+    const float dx = soldier["head"][0].get<float>() - soldier["pos"][0].get<float>();
+    const float dy = soldier["head"][1].get<float>() - soldier["pos"][1].get<float>();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+TEST(PlayCover, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
+    tavrin::test::PlayRun play("cover-peek");
+    if (!play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    tavrin::test::ProgramRun& run = play.Program();
+    Exit exit{run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames", "1500",
+                         "--trace", play.TracePath().string(), "-mission", tavrin::test::m01::kMission})};
+    const int port = tavrin::test::RemoteConsolePort(run);
+    ASSERT_GT(port, 0) << run.StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    ASSERT_TRUE(tavrin::test::WaitForLog(run, "Status is Running"));
+    ASSERT_TRUE(tool.SendRaw("KQCMD!runforcover\n"));
+    Heard heard;
+    Listen(tool, heard, [&] { return exit(); }, 180);
+    exit.Stop();
+    play.ReadTrace();
+    const std::string all = heard.All();
+
+    // A squad mate who ran to a point, started using it and leaned out from it.
+    std::string who;
+    float coverX = 0.0f, coverY = 0.0f;
+    std::vector<PeekSpan> spans;
+    for (const std::string& line : heard.With(": Starting To Use Cover")) {
+        const std::string name = line.substr(0, line.find(": Starting To Use Cover"));
+        const std::vector<std::string> runs = heard.With(name + ": running for cover at ");
+        if (runs.empty()) continue;
+        const std::uint32_t id = play.ObjectID(name);
+        spans = Peeks(play, id);
+        if (spans.empty()) continue;
+        who = name;
+        std::sscanf(runs.back().c_str() + runs.back().find(" at ") + 4, "%f %f", &coverX, &coverY);
+        break;
+    }
+    ASSERT_FALSE(who.empty()) << "no squad mate peeked from his cover point\n" << all;
+    EXPECT_TRUE(heard.With(who + ": hiding from threat at location ").size() >= 1u) << all;
+
+    // He peeks from his point: at the first second's line after his first peek he stands
+    // within the run's arrival reach of it. A peek that outlasts a second's line shows his
+    // head leaned out aside of his feet. (Two squad mates may share one pillar, whose points
+    // of the two stance heights stand at one place; they then jostle, and the pillar in front
+    // blocks the peek's sight so that he sidesteps, which ends that peek early.)
+    bool placed = false;
+    int leaning = 0, longPeeks = 0;
+    for (const auto& soldier : play.Object(who)) {
+        const double t = soldier["t"].get<double>();
+        if (t < spans.front().on) continue;
+        if (!placed) {
+            placed = true;
+            const float dx = soldier["pos"][0].get<float>() - coverX, dy = soldier["pos"][1].get<float>() - coverY;
+            EXPECT_LT(std::sqrt(dx * dx + dy * dy), 3.0f) << "at " << t << " s, away from his point";
+        }
+        for (const PeekSpan& span : spans) {
+            if (!(t > span.on + 0.1 && t < span.off)) continue;
+            ++longPeeks;
+            if (HeadOffset(soldier) > 0.08f) ++leaning;
+        }
+    }
+    EXPECT_TRUE(placed) << all;
+    if (longPeeks > 0) {
+        EXPECT_GT(leaning, 0) << "his head never leaned out";
+    }
+    std::printf("%s: %zu peeks, the first from %.3f s; %d second lines inside a peek, %d leaning\n", who.c_str(),
+                spans.size(), spans.front().on, longPeeks, leaning);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.StandardError())) << run.StandardError();
 }
 
 }  // namespace

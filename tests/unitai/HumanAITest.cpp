@@ -19,6 +19,7 @@
 #include "state/IVokDataMgr.h"
 #include "unitai/HumanAI.h"
 #include "unitai/ITouchRescue.h"
+#include "unitai/CoverPointsFixture.h"
 
 namespace {
 
@@ -477,10 +478,12 @@ TEST_F(HumanAITest, TheStreamFormReadsBackWhatItWrote) {
         Tick();
         ai.Update();
     }
+    unitai_test::LoadCoverPoints(*ground_.GetCoverPointMgr(),
+                                 {CoverPoint(KQVector3(3, 4, 0), 0.0f, KQVector2(-1, 0), KQVector2(1, 0), true)});
+    CoverPoint* point = ground_.GetCoverPointMgr()->GetCoverPoint(0, 0);
     for (const bool cover : {false, true}) {
         SCOPED_TRACE(cover);
-        const KQVector3 point(3, 4, 0);
-        ai.SetCoverPoint(cover ? &point : nullptr, KQVector3(3, 3, 0));
+        ai.SetCoverPoint(cover ? point : nullptr, KQVector3(3, 3, 0));
         ai.SetAvoidancePriority(12);
         std::ostringstream out;
         ai.Write(out);
