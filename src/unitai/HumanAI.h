@@ -359,7 +359,7 @@ public:
     void MarkGrenadeThrown();
     // Stepped out from behind his cover to fire; it goes with the cover point.
     void SetStandingOutOfCover(bool on) { mStandingOutOfCover = on; }
-    bool IsStandingOutOfCover() const { return mStandingOutOfCover && mHasCoverPoint; }
+    bool IsStandingOutOfCover() const { return mStandingOutOfCover && HasCoverPoint(); }
     // The grenades he carries to throw, and rounds for a grenade launcher.
     std::uint32_t GetGrenadeCount() const;
     bool HasGrenadeLauncherRounds() const;
