@@ -85,22 +85,26 @@ TEST(PlayEffects, TheGrenadeGoesOffAsTheGroundBlast) {
     EXPECT_GE(Live(*after, "particles"), 4) << "its smoke still rising: " << after->dump();
 }
 
-// The shot of m01_walk_fire.txt leaves at frame 140 toward the far field: a frame later its
-// tracer is a warm streak above the low wall, where the night without it has no warm pixel.
-// (The muzzle flash and its light stay below the wall's top, out of the rectangle.)
+// The shot of m01_walk_fire.txt leaves at frame 140 toward the far field, with the AI off from
+// the first frame so that nothing else fires or draws from the random sequence: the effects
+// count its one tracer, and a frame later the streak's far end shows warm above the low wall
+// (its near part lies behind the white smoke the muzzle puffs in front of the camera), where
+// the night without the shot has no warm pixel.
 TEST(PlayEffects, TheTracerShowsAboveTheWallAFrameAfterTheShot) {
     Pair runs{ShotRun("tracer"), ShotRun("tracer-none")};
-    // The AI goes off on the console once the mission runs, not from its first frame: with
-    // it off from the start the burst's first round draws no tracer (the cause is open).
     if (!runs.with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    int status = runs.with.Play("m01_walk_fire.txt", 150, 141, {"toggleAI"});
+    runs.with.TurnAIOffAtLoad();
+    runs.without.TurnAIOffAtLoad();
+    int status = runs.with.Play("m01_walk_fire.txt", 190, 141);
     SHOT_OR_SKIP(runs.with, status);
-    status = runs.without.Play(runs.without.WithoutButton("m01_walk_fire.txt", "rt"), 150, 141, {"toggleAI"});
+    status = runs.without.Play(runs.without.WithoutButton("m01_walk_fire.txt", "rt"), 190, 141);
     SHOT_OR_SKIP(runs.without, status);
     ASSERT_EQ(runs.with.FrameOf("kMsgID_ControllerFiredWeapon"), 140);
+    EXPECT_EQ(runs.with.LastEffects("tracers")["made"].get<int>(), 1);
+    EXPECT_EQ(runs.without.LastEffects("tracers")["made"].get<int>(), 0);
     const Rect aboveTheWall{0, 0, 640, 330};
-    EXPECT_GE(runs.with.Shot().CountWarm(aboveTheWall, 80, 16), 30u);
-    EXPECT_LE(runs.without.Shot().CountWarm(aboveTheWall, 80, 16), 2u);
+    EXPECT_GE(runs.with.Shot().CountWarm(aboveTheWall, 80, 16), 1u);
+    EXPECT_EQ(runs.without.Shot().CountWarm(aboveTheWall, 80, 16), 0u);
 }
 
 // m01_grenade.txt's blast at frame 411: a second later its smoke stands as a grey-brown column
