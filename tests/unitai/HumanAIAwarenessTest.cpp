@@ -14,6 +14,7 @@
 #include "core/math/KQRandom.h"
 #include "sim/objects/ISimHuman.h"
 #include "simulation/AwarenessFixture.h"
+#include "unitai/HumanAIWorldFixture.h"
 #include "unitai/HumanAI.h"
 
 namespace {
@@ -23,57 +24,12 @@ using simulation_test::AwareSoldier;
 const KQVector3 kEast(1.0f, 0.0f, 0.0f);
 const KQVector3 kWest(-1.0f, 0.0f, 0.0f);
 
-class HumanAIAwarenessTest : public simulation_test::AwarenessWorldTest {
+class HumanAIAwarenessTest : public unitai_test::HumanAIWorldTest {
 protected:
     void SetUp() override {
-        AwarenessWorldTest::SetUp();
+        HumanAIWorldTest::SetUp();
         gRandom.Seed(71);
-        previousFactory_ = IHumanAIFactory::Set(&factory_);
-        ai_ = VokAIMgr::Create();
-        ASSERT_EQ(ai_->Initialize(), 0);
     }
-    void TearDown() override {
-        delete ai_;
-        IHumanAIFactory::Set(previousFactory_);
-        AwarenessWorldTest::TearDown();
-    }
-    // What the forces' creation would have made: an AI for each computer-controlled soldier,
-    // under his company, platoon and fire team.
-    void Enlist() {
-        for (VokSimController* soldier : sim_->GetSoldiers()) {
-            if (!soldier || !soldier->IsAIControlled() || ai_->GetHumanAIByID(soldier->GetGameObjectID())) continue;
-            const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
-            const auto company = static_cast<std::uint32_t>(soldier->GetTeam());
-            // The tests' soldiers name no platoon or team: the first of each.
-            const auto platoon = static_cast<std::uint32_t>(std::max(human->GetPlatoonID(), 0));
-            const auto team = static_cast<std::uint32_t>(std::max(human->GetFireTeamID(), 0));
-            // Companies are made in index order.
-            while (ai_->GetNumCompanyAIs() <= company) ai_->CreateCompanyAI(ai_->GetNumCompanyAIs(), "company");
-            if (!ai_->HasPlatoonAI(company, platoon)) ai_->CreatePlatoonAI(company, platoon, "platoon");
-            if (!ai_->HasFireTeamAI(company, platoon, team)) ai_->CreateFireTeamAI(company, platoon, team, "team", true);
-            const std::uint32_t member =
-                ai_->GetFireTeamAI(static_cast<std::int32_t>(company), static_cast<std::int32_t>(platoon),
-                                   static_cast<std::int32_t>(team))->GetNumMembers();
-            ai_->CreateHumanAI(company, platoon, team, member, "soldier", soldier->GetGameObjectID());
-        }
-    }
-    // Frames of 50 ms, each the simulation's and then the AI's.
-    void Think(float seconds) {
-        for (float t = 0.0f; t < seconds; t += 0.05f) {
-            Frame(50);
-            Enlist();
-            ai_->Update();
-        }
-    }
-    HumanAI* AIOf(const AwareSoldier* soldier) const {
-        return static_cast<HumanAI*>(ai_->GetHumanAIByID(soldier->GetGameObjectID()));
-    }
-
-    HumanAIFactory factory_;
-    VokAIMgr* ai_ = nullptr;
-
-private:
-    IHumanAIFactory* previousFactory_ = nullptr;
 };
 
 // A parameterised case is named by its reason, so the registered test names stay the same

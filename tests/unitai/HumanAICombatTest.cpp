@@ -15,6 +15,7 @@
 #include "sim/objects/ISimHuman.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "simulation/AwarenessFixture.h"
+#include "unitai/HumanAIWorldFixture.h"
 #include "support/AssertRecorder.h"
 #include "unitai/HumanAI.h"
 #include "unitai/HumanAICombat.h"
@@ -217,52 +218,12 @@ TEST(HumanAIUnitIDs, PackAndMatchWithTheWildcardOfThePatternOnly) {
 const KQVector3 kEast(1.0f, 0.0f, 0.0f);
 const KQVector3 kWest(-1.0f, 0.0f, 0.0f);
 
-class HumanAIFightingTest : public simulation_test::AwarenessWorldTest {
+class HumanAIFightingTest : public unitai_test::HumanAIWorldTest {
 protected:
     void SetUp() override {
-        AwarenessWorldTest::SetUp();
+        HumanAIWorldTest::SetUp();
         gRandom.Seed(71);
-        previousFactory_ = IHumanAIFactory::Set(&factory_);
-        ai_ = VokAIMgr::Create();
-        ASSERT_EQ(ai_->Initialize(), 0);
     }
-    void TearDown() override {
-        delete ai_;
-        IHumanAIFactory::Set(previousFactory_);
-        AwarenessWorldTest::TearDown();
-    }
-    void Enlist() {
-        for (VokSimController* soldier : sim_->GetSoldiers()) {
-            if (!soldier || !soldier->IsAIControlled() || ai_->GetHumanAIByID(soldier->GetGameObjectID())) continue;
-            const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
-            const auto company = static_cast<std::uint32_t>(soldier->GetTeam());
-            const auto platoon = static_cast<std::uint32_t>(std::max(human->GetPlatoonID(), 0));
-            const auto team = static_cast<std::uint32_t>(std::max(human->GetFireTeamID(), 0));
-            while (ai_->GetNumCompanyAIs() <= company) ai_->CreateCompanyAI(ai_->GetNumCompanyAIs(), "company");
-            if (!ai_->HasPlatoonAI(company, platoon)) ai_->CreatePlatoonAI(company, platoon, "platoon");
-            if (!ai_->HasFireTeamAI(company, platoon, team)) ai_->CreateFireTeamAI(company, platoon, team, "team", true);
-            const std::uint32_t member = ai_->GetFireTeamAI(static_cast<std::int32_t>(company), static_cast<std::int32_t>(platoon),
-                                                            static_cast<std::int32_t>(team))
-                                             ->GetNumMembers();
-            ai_->CreateHumanAI(company, platoon, team, member, "soldier", soldier->GetGameObjectID());
-        }
-    }
-    void Think(float seconds) {
-        for (float t = 0.0f; t < seconds; t += 0.05f) {
-            Frame(50);
-            Enlist();
-            ai_->Update();
-        }
-    }
-    HumanAI* AIOf(const AwareSoldier* soldier) const {
-        return static_cast<HumanAI*>(ai_->GetHumanAIByID(soldier->GetGameObjectID()));
-    }
-
-    HumanAIFactory factory_;
-    VokAIMgr* ai_ = nullptr;
-
-private:
-    IHumanAIFactory* previousFactory_ = nullptr;
 };
 
 TEST_F(HumanAIFightingTest, SixEnemiesAreListedMostImportantFirstAndAWeakerSeventhIsNot) {

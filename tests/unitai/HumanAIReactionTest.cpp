@@ -12,6 +12,7 @@
 #include "core/math/KQRandom.h"
 #include "sim/objects/ISimHuman.h"
 #include "simulation/AwarenessFixture.h"
+#include "unitai/HumanAIWorldFixture.h"
 #include "unitai/HumanAI.h"
 
 namespace {
@@ -23,49 +24,16 @@ const KQVector3 kWest(-1.0f, 0.0f, 0.0f);
 // The side whose fire teams the player commands in these tests.
 constexpr std::int32_t kSquadSide = 3;
 
-class HumanAIReactionTest : public simulation_test::AwarenessWorldTest {
+class HumanAIReactionTest : public unitai_test::HumanAIWorldTest {
 protected:
-    void SetUp() override {
-        AwarenessWorldTest::SetUp();
-        previousFactory_ = IHumanAIFactory::Set(&factory_);
-        ai_ = VokAIMgr::Create();
-        ASSERT_EQ(ai_->Initialize(), 0);
-    }
-    void TearDown() override {
-        delete ai_;
-        IHumanAIFactory::Set(previousFactory_);
-        AwarenessWorldTest::TearDown();
-    }
     // An AI for each computer-driven soldier, in the first fire team of his side; the teams
     // of the squad side are the player's.
-    void Enlist() {
+    void Enlist() override {
         for (VokSimController* soldier : sim_->GetSoldiers()) {
             if (!soldier || !soldier->IsAIControlled() || ai_->GetHumanAIByID(soldier->GetGameObjectID())) continue;
-            const auto company = static_cast<std::uint32_t>(soldier->GetTeam());
-            while (ai_->GetNumCompanyAIs() <= company) ai_->CreateCompanyAI(ai_->GetNumCompanyAIs(), "company");
-            if (!ai_->HasPlatoonAI(company, 0)) ai_->CreatePlatoonAI(company, 0, "platoon");
-            if (!ai_->HasFireTeamAI(company, 0, 0))
-                ai_->CreateFireTeamAI(company, 0, 0, "team", soldier->GetTeam() != kSquadSide);
-            const std::uint32_t member = ai_->GetFireTeamAI(static_cast<std::int32_t>(company), 0, 0)->GetNumMembers();
-            ai_->CreateHumanAI(company, 0, 0, member, "soldier", soldier->GetGameObjectID());
+            EnlistIn(*soldier, static_cast<std::uint32_t>(soldier->GetTeam()), 0, 0, soldier->GetTeam() != kSquadSide);
         }
     }
-    void Think(float seconds) {
-        for (float t = 0.0f; t < seconds; t += 0.05f) {
-            Frame(50);
-            Enlist();
-            ai_->Update();
-        }
-    }
-    HumanAI* AIOf(const AwareSoldier* soldier) const {
-        return static_cast<HumanAI*>(ai_->GetHumanAIByID(soldier->GetGameObjectID()));
-    }
-
-    HumanAIFactory factory_;
-    VokAIMgr* ai_ = nullptr;
-
-private:
-    IHumanAIFactory* previousFactory_ = nullptr;
 };
 
 struct DelayCase {
