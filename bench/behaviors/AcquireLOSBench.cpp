@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchClock.h"
 #include "BenchHeap.h"
 #include "ai/FireTeamAI.h"
 #include "ai/VokAIMgr.h"
@@ -25,8 +26,6 @@ using namespace soldier_yard;
 
 constexpr std::uint32_t kSearchers = 16;
 
-std::uint32_t gTicks = 1000;
-std::uint32_t Ticks() { return gTicks; }
 
 // The point each soldier looks for: 30 m off along his own bearing, under the ground.
 KQVector3 HiddenPoint(const SimHuman& s) {
@@ -61,13 +60,7 @@ struct Searchers {
 template <typename Frame>
 void Run(benchmark::State& state, Frame frame) {
     KQClassUtils::Create()->Initialize();
-    const KQTickSource previousTicks = KQClockMgr::SetTickSource(&Ticks);
-    KQClockMgr* clock = KQClockMgr::Create();
-    clock->Initialize();
-    clock->Unsuspend();
-    clock->Update();
-    KQGameMessageMgr* bus = KQGameMessageMgr::Create();
-    bus->Initialize();
+    BenchClock clock(true);
     BehaviorTable::Install();
     VokAIMgr* manager = VokAIMgr::Create();
     manager->Initialize();
@@ -75,8 +68,7 @@ void Run(benchmark::State& state, Frame frame) {
         Searchers searchers;
         std::uint32_t blocks = 0;
         for (auto _ : state) {
-            gTicks += 16;
-            clock->Update();
+            clock.Tick();
             const std::uint32_t before = LiveHeapBlocks();
             frame(searchers);
             const std::uint32_t after = LiveHeapBlocks();
@@ -86,9 +78,6 @@ void Run(benchmark::State& state, Frame frame) {
         state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSearchers);
     }
     delete manager;
-    delete bus;
-    delete clock;
-    KQClockMgr::SetTickSource(previousTicks);
 }
 
 void BM_AcquireLOSSideSteps_16Soldiers(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchClock.h"
 #include "BenchHeap.h"
 #include "ai/FireTeamAI.h"
 #include "ai/VokAIMgr.h"
@@ -27,8 +28,6 @@ using namespace soldier_yard;
 constexpr int kLegs = 4;
 constexpr float kLegLength = 5.0f;
 
-std::uint32_t gTicks = 1000;
-std::uint32_t Ticks() { return gTicks; }
 
 // The goal of leg k of soldier s: back and forth across the yard along the soldier's own way.
 KQVector3 LegGoal(const SimHuman& s, std::uint32_t index, int k) {
@@ -75,13 +74,7 @@ struct Walkers {
 template <typename Frame>
 void Run(benchmark::State& state, Frame frame) {
     KQClassUtils::Create()->Initialize();
-    const KQTickSource previousTicks = KQClockMgr::SetTickSource(&Ticks);
-    KQClockMgr* clock = KQClockMgr::Create();
-    clock->Initialize();
-    clock->Unsuspend();
-    clock->Update();
-    KQGameMessageMgr* bus = KQGameMessageMgr::Create();
-    bus->Initialize();
+    BenchClock clock(true);
     BehaviorTable::Install();
     VokAIMgr* manager = VokAIMgr::Create();
     manager->Initialize();
@@ -90,11 +83,10 @@ void Run(benchmark::State& state, Frame frame) {
         for (std::uint32_t i = 0; i < walkers.ais.size(); ++i) walkers.Refill(i);
         std::uint32_t blocks = 0;
         for (auto _ : state) {
-            gTicks += 16;
-            clock->Update();
+            clock.Tick();
             const std::uint32_t before = LiveHeapBlocks();
             frame(walkers);
-            bus->Update();
+            clock.Bus()->Update();
             const std::uint32_t after = LiveHeapBlocks();
             if (after > before) blocks = after - before;
             state.PauseTiming();
@@ -105,9 +97,6 @@ void Run(benchmark::State& state, Frame frame) {
         state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSoldiers);
     }
     delete manager;
-    delete bus;
-    delete clock;
-    KQClockMgr::SetTickSource(previousTicks);
 }
 
 void BM_LocationLegs_64Soldiers(benchmark::State& state) {

@@ -5,6 +5,8 @@
 // body turned to its look and set on the ground, with nothing else.
 #include <benchmark/benchmark.h>
 
+#include "BenchClock.h"
+
 #include <cmath>
 
 #include "frame/classes/KQClassUtils.h"
@@ -15,18 +17,12 @@ namespace {
 
 using namespace soldier_yard;
 
-std::uint32_t gTicks = 1000;
-std::uint32_t Ticks() { return gTicks; }
 
 // A clock on a tick of 16 ms, the yard and its soldiers walking, each its own way.
 template <typename Frame>
 void Run(benchmark::State& state, Frame frame) {
     KQClassUtils::Create()->Initialize();
-    const KQTickSource previousTicks = KQClockMgr::SetTickSource(&Ticks);
-    KQClockMgr* clock = KQClockMgr::Create();
-    clock->Initialize();
-    clock->Unsuspend();
-    clock->Update();
+    BenchClock clock(false);
     {
         YardWorld world;
         BucketGrid grid(10);
@@ -39,16 +35,13 @@ void Run(benchmark::State& state, Frame frame) {
         }
         std::uint32_t n = 0;
         for (auto _ : state) {
-            gTicks += 16;
-            clock->Update();
+            clock.Tick();
             grid.Rebuild(world.soldiers);
             frame(world, n++);
         }
         ISoldierCollisionGrid::Set(previous);
         state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSoldiers);
     }
-    delete clock;
-    KQClockMgr::SetTickSource(previousTicks);
 }
 
 // The look sweeps slowly, so the bodies keep turning after it.

@@ -4,6 +4,8 @@
 // behind each pillar and whether it shields, one call each (target: at most 3 times its time).
 #include <benchmark/benchmark.h>
 
+#include "BenchClock.h"
+
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -22,8 +24,6 @@ namespace {
 
 using namespace soldier_yard;
 
-std::uint32_t gTicks = 1000;
-std::uint32_t Ticks() { return gTicks; }
 
 constexpr float kPillarRadius = 0.2f;
 const KQVector3 kThreat(60.0f, 2.7f, 1.5f);
@@ -56,13 +56,7 @@ bool LoadPillars(CoverPointMgr& covers, const std::vector<SimHuman*>& soldiers) 
 template <typename Frame>
 void Run(benchmark::State& state, Frame frame) {
     KQClassUtils::Create()->Initialize();
-    const KQTickSource previousTicks = KQClockMgr::SetTickSource(&Ticks);
-    KQClockMgr* clock = KQClockMgr::Create();
-    clock->Initialize();
-    clock->Unsuspend();
-    clock->Update();
-    KQGameMessageMgr* bus = KQGameMessageMgr::Create();
-    bus->Initialize();
+    BenchClock clock(true);
     {
         YardWorld world;
         CoverPointMgr& covers = *world.scene.GetCoverPointMgr();
@@ -91,18 +85,14 @@ void Run(benchmark::State& state, Frame frame) {
             }
             std::size_t inCover = 0;
             for (auto _ : state) {
-                gTicks += 16;
-                clock->Update();
+                clock.Tick();
                 inCover = frame(covers, ais, pillars);
-                bus->Update();
+                clock.Bus()->Update();
             }
             state.counters["in cover"] = static_cast<double>(inCover);
             state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSoldiers);
         }
     }
-    delete bus;
-    delete clock;
-    KQClockMgr::SetTickSource(previousTicks);
 }
 
 void BM_CoverUse_UpdateCover_64Soldiers(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchClock.h"
 #include "BenchHeap.h"
 #include "ai/FireTeamAI.h"
 #include "frame/classes/KQClassUtils.h"
@@ -23,21 +24,13 @@ namespace {
 
 using namespace soldier_yard;
 
-std::uint32_t gTicks = 1000;
-std::uint32_t Ticks() { return gTicks; }
 
 // A clock on a tick of 16 ms, a bus, the yard with its soldiers AI-controlled, and one frame
 // run per iteration; the heap blocks a frame leaves are counted.
 template <typename Frame>
 void Run(benchmark::State& state, Frame frame) {
     KQClassUtils::Create()->Initialize();
-    const KQTickSource previousTicks = KQClockMgr::SetTickSource(&Ticks);
-    KQClockMgr* clock = KQClockMgr::Create();
-    clock->Initialize();
-    clock->Unsuspend();
-    clock->Update();
-    KQGameMessageMgr* bus = KQGameMessageMgr::Create();
-    bus->Initialize();
+    BenchClock clock(true);
     {
         YardWorld world;
         FireTeamAI team(0, 0, 0);
@@ -50,20 +43,16 @@ void Run(benchmark::State& state, Frame frame) {
         }
         std::uint32_t blocks = 0;
         for (auto _ : state) {
-            gTicks += 16;
-            clock->Update();
+            clock.Tick();
             const std::uint32_t before = LiveHeapBlocks();
             frame(world, ais);
-            bus->Update();
+            clock.Bus()->Update();
             const std::uint32_t after = LiveHeapBlocks();
             if (after > before) blocks = after - before;
         }
         state.counters["heap blocks"] = static_cast<double>(blocks);
         state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSoldiers);
     }
-    delete bus;
-    delete clock;
-    KQClockMgr::SetTickSource(previousTicks);
 }
 
 void BM_HumanAIUpdate_64IdleSoldiers(benchmark::State& state) {

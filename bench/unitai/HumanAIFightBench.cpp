@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "BenchHeap.h"
 #include "ShtMaker.h"
 #include "ai/FireTeamAI.h"
@@ -42,8 +43,6 @@ constexpr std::uint32_t kSoldiers = 64;
 constexpr std::uint32_t kThreats = HumanAIAwareness::kThreatListSize;
 constexpr std::uint32_t kFirstID = 300;
 
-std::uint32_t gTicks = 1000;
-std::uint32_t Ticks() { return gTicks; }
 
 // The sample rifle, the one gun of the data manager.
 class OneGun final : public IVokDataTable {
@@ -202,13 +201,7 @@ struct Fight {
 // and the frames that left any.
 template <typename Frame>
 void Run(benchmark::State& state, Frame frame) {
-    const KQTickSource previousTicks = KQClockMgr::SetTickSource(&Ticks);
-    KQClockMgr* clock = KQClockMgr::Create();
-    clock->Initialize();
-    clock->Unsuspend();
-    clock->Update();
-    KQGameMessageMgr* bus = KQGameMessageMgr::Create();
-    bus->Initialize();
+    BenchClock clock(true);
     {
         Fight fight;
         if (!fight.error.empty()) {
@@ -216,10 +209,9 @@ void Run(benchmark::State& state, Frame frame) {
         } else {
             std::uint32_t number = 0;
             const auto step = [&] {
-                gTicks += 16;
-                clock->Update();
+                clock.Tick();
                 frame(fight, number++);
-                bus->Update();
+                clock.Bus()->Update();
             };
             step();
             step();
@@ -241,9 +233,6 @@ void Run(benchmark::State& state, Frame frame) {
             state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSoldiers);
         }
     }
-    delete bus;
-    delete clock;
-    KQClockMgr::SetTickSource(previousTicks);
 }
 
 void BM_HumanAIFight_64SoldiersInContact(benchmark::State& state) {
