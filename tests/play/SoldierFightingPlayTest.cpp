@@ -1,8 +1,8 @@
 // The soldiers' fighting on m01: the yard's sentries and the player's squad, about 10 m apart,
 // see each other within the first seconds. The debugging tool hears the sentries' threat
-// status naming squad soldiers, their stacks pushing aimed or suppressive fire, the shots of
-// both sides carrying the AI's mode and target, and the suppression of soldiers fired at; the
-// rounds the AI meant to hit strike and hurt.
+// status naming squad soldiers, the stacks pushing aimed or suppressive fire (or a militia run
+// for cover firing on the move), the shots of both sides carrying the AI's mode and target,
+// and the suppression of soldiers fired at; the rounds the AI meant to hit strike and hurt.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,6 +37,7 @@ constexpr std::uint32_t kShooterEvent = 6;
 constexpr std::int32_t kPushFront = 1;
 constexpr std::int32_t kEngageThreat = 3;
 constexpr std::int32_t kSuppress = 4;
+constexpr std::int32_t kRunForCover = 5;
 
 // Plays m01 for 600 frames with the tool listening: every record it heard; the trace read.
 std::vector<Bytes> PlayListening(PlayRun& run, const std::string& seed) {
@@ -64,23 +65,24 @@ std::vector<Bytes> PlayListening(PlayRun& run, const std::string& seed) {
     return records;
 }
 
-// Every militia soldier fell within 1.5 s of the squad's first round (the longest reaction of
-// an alert soldier, 0.75 s, and the time to raise his rifle and turn).
-bool MilitiaFellBeforeTheyCouldReact(PlayRun& run, const std::set<std::uint32_t>& squad,
-                                     const std::set<std::uint32_t>& militia) {
+// The militia soldiers who fell within 1.5 s of the squad's first round (the longest reaction
+// of an alert soldier, 0.75 s, and the time to raise his rifle and turn).
+std::set<std::uint32_t> MilitiaFallenBeforeTheyCouldReact(PlayRun& run, const std::set<std::uint32_t>& squad,
+                                                          const std::set<std::uint32_t>& militia) {
     int firstSquadShot = -1;
     for (const Json& shot : run.Messages("kMsgID_Gunshot"))
         if (squad.count(shot["p"][0].get<std::uint32_t>())) {
             firstSquadShot = shot["f"].get<int>();
             break;
         }
-    if (firstSquadShot < 0) return false;
     std::set<std::uint32_t> fallen;
+    if (firstSquadShot < 0) return fallen;
     for (const Json& killed : run.Messages("kMsgID_HumanKilled")) {
         const std::uint32_t who = killed["p"][0].get<std::uint32_t>();
-        if (militia.count(who) && killed["f"].get<int>() <= firstSquadShot + 90) fallen.insert(who);
+        if (militia.count(who) && killed["f"].get<int>() >= firstSquadShot && killed["f"].get<int>() <= firstSquadShot + 90)
+            fallen.insert(who);
     }
-    return fallen.size() == militia.size();
+    return fallen;
 }
 
 TEST(PlaySoldierFighting, TheSentriesAndTheSquadSeeEachOtherAndExchangeFire) {
@@ -112,36 +114,45 @@ TEST(PlaySoldierFighting, TheSentriesAndTheSquadSeeEachOtherAndExchangeFire) {
     EXPECT_TRUE(sentrySeesSquad);
     EXPECT_TRUE(squadSeesMilitia);
 
-    // Stacks push aimed or suppressive fire: the militia's and the squad's.
-    bool militiaFires = false, squadFires = false;
+    // Stacks push aimed or suppressive fire, or (the militia's) a run for cover that fires on
+    // the move.
+    std::set<std::uint32_t> militiaFiring;
+    bool squadFires = false;
     for (const Bytes& r : records) {
         if (Record::U32(r, 4) != kStackChange || Record::S32(r, 16) != kPushFront) continue;
         const std::int32_t type = Record::S32(r, 20);
-        if (type != kEngageThreat && type != kSuppress) continue;
         const std::uint32_t owner = Record::U32(r, 8);
-        militiaFires = militiaFires || militia.count(owner);
-        squadFires = squadFires || squad.count(owner);
+        if (militia.count(owner) && (type == kEngageThreat || type == kSuppress || type == kRunForCover))
+            militiaFiring.insert(owner);
+        squadFires = squadFires || (squad.count(owner) && (type == kEngageThreat || type == kSuppress));
     }
-    // The militia fire back unless the squad's first rounds drop them before their reaction
-    // (0.25 to 0.75 s at their alert level, then the rifle raised): walking their path away
-    // from the squad at night, the sentries may not have it in sight when the shooting starts.
-    const bool militiaFellFirst = MilitiaFellBeforeTheyCouldReact(run, squad, militia);
-    EXPECT_TRUE(militiaFires || militiaFellFirst);
     EXPECT_TRUE(squadFires);
 
-    // The shots of both sides carry the AI's mode (aimed 2 or suppressive 3) and its target.
-    bool militiaShot = false, squadShot = false;
+    // The shots carry the AI's mode (aimed 2, suppressive 3, on the move 4) and its target: the
+    // squad's aimed or suppressive, the militia's any of the three.
+    std::set<std::uint32_t> militiaShooters;
+    bool squadShot = false;
     for (const Bytes& r : records) {
         if (Record::U32(r, 4) != kStatus || r.size() != 77u || Record::U32(r, 12) != kShooterEvent) continue;
         const std::uint32_t shooter = Record::U32(r, 8);
         const std::int32_t mode = Record::S32(r, 52);
         const std::uint32_t target = Record::U32(r, 56);
-        if (mode != 2 && mode != 3) continue;
-        if (militia.count(shooter) && squad.count(target)) militiaShot = true;
-        if (squad.count(shooter) && militia.count(target)) squadShot = true;
+        if (militia.count(shooter) && squad.count(target) && mode >= 2 && mode <= 4) militiaShooters.insert(shooter);
+        if (squad.count(shooter) && militia.count(target) && (mode == 2 || mode == 3)) squadShot = true;
     }
-    EXPECT_TRUE(militiaShot || militiaFellFirst);
     EXPECT_TRUE(squadShot);
+
+    // Every militia soldier fires back unless the squad's first rounds drop him before his
+    // reaction (0.25 to 0.75 s at his alert level, then the rifle raised): walking their path
+    // away from the squad at night, the sentries may not have it in sight when the shooting
+    // starts. At least one of them lives to fire.
+    const std::set<std::uint32_t> fellFirst = MilitiaFallenBeforeTheyCouldReact(run, squad, militia);
+    for (const std::uint32_t soldier : militia) {
+        if (fellFirst.count(soldier)) continue;
+        EXPECT_TRUE(militiaFiring.count(soldier)) << "militia soldier " << soldier << " pushed no firing behaviour";
+        EXPECT_TRUE(militiaShooters.count(soldier)) << "militia soldier " << soldier << " never fired at the squad";
+    }
+    EXPECT_LT(fellFirst.size(), militia.size()) << "a militia soldier lives to fire back";
 
     // Someone fired at shows a suppression level.
     std::size_t suppressed = 0;

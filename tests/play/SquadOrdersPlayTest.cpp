@@ -1,5 +1,7 @@
-// The squad orders in the running game on the first sample mission: the player turns north
-// and taps the team button; the tap's context order, an Advance, goes to his squad. One of
+// The squad orders in the running game on the first sample mission's copy whose squad starts
+// in the hut, out of the sentries' sight (on m01 itself the squad's fight with the sentries
+// takes the advance over and ends the mission): the player turns south and taps the team
+// button; the tap's context order, an Advance, goes to his squad. One of
 // his two teammates (half of three, never the player) moves from "_Alpha" into the empty
 // "_Bravo", Bravo's script takes the advance, the player is told "Bravo: Advancing", the
 // teammate walks to the point the player aimed at, and the console's "report" and "aimem"
@@ -37,8 +39,8 @@ TEST(PlaySquadOrders, TheTeamButtonsTapSendsATeammateAdvancingAsBravo) {
     tavrin::test::ConsolePlayRun run("play-squad-orders");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path trace = run.Program().RunDir() / "orders-trace.json";
-    const std::string script = tavrin::test::SourceDir() + "/data/input/m01_advance.txt";
-    ASSERT_TRUE(run.Start({"--trace", trace.string(), "--input-script", script, "-mission", m01::kMission}))
+    const std::string script = tavrin::test::SourceDir() + "/data/input/gate_walk_advance.txt";
+    ASSERT_TRUE(run.Start({"--trace", trace.string(), "--input-script", script, "-mission", m01::kGateWalkMission}))
         << run.Program().StandardError();
     // The tap is played at input frame 200; the trace has the order once it is handled.
     std::string lines;

@@ -93,26 +93,42 @@ Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, const char*
     return heard;
 }
 
+// Whether the member was told to run for cover, or fell before he could be.
+bool ToldOrSlain(const Heard& h, const std::string& member) {
+    return h.Count("telling " + member + " to run for cover") || h.Count(member + ": comrades!");
+}
+
 TEST(PlayTeamFight, TheGateTeamBeginsItsEngagementAndFightsTheSquadInTheOpen) {
     tavrin::test::PlayRun run("team-fight");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Heard heard = PlayListening(run, kMission, "1800", [](const Heard& h) {
-        return h.Count("telling Sentry to run for cover") && h.Count("telling Radio to run for cover");
+    const char* const members[] = {kSentry, "Radio"};
+    const Heard heard = PlayListening(run, kMission, "1800", [&](const Heard& h) {
+        return ToldOrSlain(h, members[0]) && ToldOrSlain(h, members[1]) && h.Count("to run for cover");
     });
     const std::string all = heard.All();
     // Contact: the leader (either sentry, by who leads the walk then) names the engagement,
     // and the engagement the fight it chose for a team on its path.
     ASSERT_EQ(heard.Count(" says, Gate beginning engagement"), 1u) << all;
     ASSERT_EQ(heard.Count("Gate beginning open fight"), 1u) << all;
-    EXPECT_LT(heard.First(" says, Gate beginning engagement"), heard.First("Gate beginning open fight"));
+    const std::size_t openFight = heard.First("Gate beginning open fight");
+    EXPECT_LT(heard.First(" says, Gate beginning engagement"), openFight);
     EXPECT_EQ(heard.Count("Gate: they haven't spotted us yet, let's get under cover and then open up") +
                   heard.Count("Gate: they're on us, get under some cover"),
               1u)
         << all;
-    // Every member runs for cover from his nearest enemy.
-    EXPECT_EQ(heard.Count("telling Sentry to run for cover"), 1u) << all;
-    EXPECT_EQ(heard.Count("telling Radio to run for cover"), 1u) << all;
-    EXPECT_LT(heard.First("Gate beginning open fight"), heard.First("telling Sentry to run for cover"));
+    // Every member runs for cover from his nearest enemy, once the fight has begun; the squad's
+    // first burst may drop one before his team has begun its engagement (its leader speaks for
+    // the team then), never both.
+    std::size_t told = 0;
+    for (const char* member : members) {
+        const std::string name = member;
+        const std::size_t slain = heard.First(name + ": comrades!");
+        if (slain < openFight) continue;
+        EXPECT_EQ(heard.Count("telling " + name + " to run for cover"), 1u) << name << "\n" << all;
+        EXPECT_LT(openFight, heard.First("telling " + name + " to run for cover")) << name;
+        ++told;
+    }
+    EXPECT_GE(told, 1u) << all;
 
     // The stacks: the team pushes its engagement, the engagement its open fight (on the
     // team's owner id), the members their runs for cover.
@@ -131,7 +147,7 @@ TEST(PlayTeamFight, TheGateTeamBeginsItsEngagementAndFightsTheSquadInTheOpen) {
     }
     EXPECT_NE(teamOwner, -1);
     EXPECT_TRUE(fightPushed);
-    EXPECT_GE(runsPushed, 2u);
+    EXPECT_GE(runsPushed, told);
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 
