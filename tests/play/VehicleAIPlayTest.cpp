@@ -100,4 +100,68 @@ TEST(PlayVehicleAI, TheSoldierOnTheTrucksRouteIsWarnedAndStepsAside) {
     EXPECT_FALSE(hask.back()["dead"].get<bool>());
 }
 
+// While it drives, the truck's AI sends the debugging tool a type-11 record whenever its gas,
+// reverse or steering moves by more than 0.1 or its speed by more than 0.5: the vehicle id, then
+// gas, reverse, steering and signed speed as floats at 12, 16, 20 and 24.
+TEST(PlayVehicleAI, TheTrucksControlsReachTheDebuggingToolAsItDrives) {
+    PlayRun run("vehicle-ai-controls");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
+                                           run.TracePath().string(), "-mission", "m02_quarry_road"});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    using Record = tavrin::test::DruvoCapture;
+    std::vector<std::vector<std::uint8_t>> controls;
+    float lastTime = 0.0f;
+    const auto start = std::chrono::steady_clock::now();
+    // Until 16 s of the game (the truck is at the gate by about 14 s) or a minute of waiting.
+    while (lastTime < 16.0f && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+        const std::string line = tool.ReadLine(500);
+        if (line.rfind("XKVV!", 0) != 0) continue;
+        const std::vector<std::uint8_t> record = Record::Unescape(line);
+        lastTime = Record::Float(record, 0);
+        if (Record::U32(record, 4) == 11) controls.push_back(record);
+    }
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    run.ReadTrace();
+
+    ASSERT_GE(controls.size(), 3u) << "type-11 records heard: " << controls.size();
+    const std::int32_t truckID = static_cast<std::int32_t>(run.ObjectID("Supply Truck"));
+    float fastest = 0.0f, widestSteer = 0.0f;
+    bool braked = false;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const std::vector<std::uint8_t>& r = controls[i];
+        const float gas = Record::Float(r, 12), reverse = Record::Float(r, 16);
+        const float steering = Record::Float(r, 20), speed = Record::Float(r, 24);
+        SCOPED_TRACE("record " + std::to_string(i) + " at " + std::to_string(Record::Float(r, 0)) + " s: gas " +
+                     std::to_string(gas) + " reverse " + std::to_string(reverse) + " steering " +
+                     std::to_string(steering) + " speed " + std::to_string(speed));
+        EXPECT_EQ(r.size(), 28u);
+        EXPECT_EQ(Record::S32(r, 8), truckID);
+        EXPECT_TRUE(gas >= 0.0f && gas <= 1.0f);
+        EXPECT_TRUE(reverse >= 0.0f && reverse <= 1.0f);
+        EXPECT_TRUE(steering >= -1.0f && steering <= 1.0f);
+        EXPECT_LT(std::fabs(speed), 10.0f);
+        if (i > 0) {
+            // Sent only on a change past the thresholds.
+            const std::vector<std::uint8_t>& p = controls[i - 1];
+            const bool moved = std::fabs(gas - Record::Float(p, 12)) > 0.1f ||
+                               std::fabs(reverse - Record::Float(p, 16)) > 0.1f ||
+                               std::fabs(steering - Record::Float(p, 20)) > 0.1f ||
+                               std::fabs(speed - Record::Float(p, 24)) > 0.5f;
+            EXPECT_TRUE(moved);
+        }
+        fastest = std::fmax(fastest, speed);
+        widestSteer = std::fmax(widestSteer, std::fabs(steering));
+        if (fastest > 3.0f && (reverse > 0.1f || speed < fastest - 2.0f)) braked = true;
+    }
+    // It speeds up along the first leg, steers round the corner and slows for the gate.
+    EXPECT_GT(fastest, 3.0f);
+    EXPECT_GT(widestSteer, 0.1f);
+    EXPECT_TRUE(braked);
+}
+
 }  // namespace
