@@ -516,9 +516,41 @@ bool RagdollController::Update() {
         }
     }
     UpdateRest(dt);
+    RejoinTornParts();
     BlendLimbsToTPose();
     ApplyRagdollPose();
     return true;
+}
+
+float RagdollController::JointGap(int parent, int child) const {
+    for (const auto& constraint : mConstraints) {
+        if (constraint->GetBodyA() == mBodies[parent] && constraint->GetBodyB() == mBodies[child])
+            return constraint->GetPivotDistance();
+    }
+    return 0.0f;
+}
+
+void RagdollController::RejoinTornParts() {
+    // The animated body moves where the soldier goes; a wall he passes through holds his hit
+    // part back, and the skeleton would take it metres behind him.
+    for (int i = 0; i < kNumBodies; ++i) {
+        const int parent = mParentBody[i];
+        if (!mBodies[i] || !mBodyDriven[i] || parent < 0 || mBodyDriven[parent]) continue;
+        if (!(JointGap(parent, i) > kTornJoint)) continue;
+        const float still[3] = {0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < kNumBodies; ++k) {
+            bool below = false;
+            for (int up = k; up >= 0 && !below; up = mParentBody[up]) below = up == i;
+            if (!below || !mBodies[k]) continue;
+            const RagdollPose target = BodyTarget(k);
+            const float p[3] = {target.position.x, target.position.y, target.position.z};
+            const float q[4] = {target.rotation.x, target.rotation.y, target.rotation.z, target.rotation.w};
+            mBodies[k]->SetPosition(p);
+            mBodies[k]->SetRotation(q);
+            mBodies[k]->SetLinearVelocity(still);
+            mBodies[k]->SetAngularVelocity(still);
+        }
+    }
 }
 
 void RagdollController::UpdateRest(float dt) {

@@ -79,6 +79,9 @@ public:
     // the tolerance (metres) from where it lay for that long (seconds).
     static constexpr float kRestTolerance = 0.05f;
     static constexpr float kRestSeconds = 1.0f;
+    // A living soldier's hit part hangs from his animated body by its joints; a joint pulled
+    // further apart than this (metres) is torn (the part caught on what he walked through).
+    static constexpr float kTornJoint = 0.3f;
     static constexpr std::uint32_t kBoneFilterFlags = 0x800;
     static constexpr const char* kDataFile = "ragdoll.hke";
 
@@ -159,6 +162,9 @@ private:
     void SetGains(float position, float velocity);
     // Puts the doll to sleep once it has lain still for kRestSeconds.
     void UpdateRest(float dt);
+    // Puts a driven part whose joint to an animated body is torn back on the animated pose.
+    void RejoinTornParts();
+    float JointGap(int parent, int child) const;
     void RestartRest() {
         mRestTime = 0.0f;
         mRestAnchored = false;

@@ -3,6 +3,7 @@
 // blend, the push out of the ground, and a doll that falls onto a floor, comes to rest and sleeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -379,6 +380,41 @@ TEST_F(RagdollTest, ALivingSoldiersHitLimbDoesNotSleep) {
     Run(ragdoll, 300);
     EXPECT_TRUE(ragdoll.IsActive());
     EXPECT_EQ(ragdoll.GetRestTime(), 0.0f);
+}
+
+TEST_F(RagdollTest, ALivingSoldiersHitUpperBodyCaughtOnAWallComesBackToHim) {
+    // Shot in the stomach, he walks on through a wall his own collision lets him pass (the
+    // planning ground crosses it): the hit upper body meets the wall and its joint to the
+    // animated pelvis tears. The skeleton never takes a body left metres behind him.
+    RagdollController& ragdoll = Make();
+    auto* slab = new plat::phys::BoxShape(0.1f, 5.0f, 2.0f);
+    plat::phys::BodyDesc desc;
+    desc.shape = slab;
+    desc.position[0] = 1.0f;
+    desc.position[2] = 2.0f;
+    plat::phys::RigidBody wall(desc);
+    slab->RemoveReference();
+    World().AddBody(&wall);
+    ragdoll.AddToWorld();
+    ragdoll.ApplyImpulse(9, KQVector3(0, 0, 1.1f), KQVector3(0, 20, 0), 1.0f);
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        skeleton_.mAt.x += 3.0f * kStep;
+        Run(ragdoll, 1);
+        KQVector3 position;
+        KQQuat rotation;
+        skeleton_.GetBoneLocal(9, position, rotation);
+        farthest = std::max(farthest, position.Length());
+    }
+    EXPECT_LT(farthest, 0.6f) << "the stomach bone stays on the pelvis";
+    float pelvis[3], stomach[3];
+    ragdoll.GetBody(0)->GetPosition(pelvis);
+    ragdoll.GetBody(5)->GetPosition(stomach);
+    EXPECT_GT(pelvis[0], 3.0f);
+    const float dx = stomach[0] - pelvis[0], dy = stomach[1] - pelvis[1], dz = stomach[2] - pelvis[2];
+    EXPECT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 0.6f) << "the upper body went on with him";
+    EXPECT_TRUE(ragdoll.IsBodyDriven(5)) << "still the hit part";
+    World().RemoveBody(&wall);
 }
 
 }  // namespace
