@@ -161,7 +161,10 @@ TEST(PlayTeamFight, ThePumpGuardDefendsItsZoneFromItsStationsWhenTheSquadComes) 
     ASSERT_EQ(heard.Count(" says, Pump Guard beginning engagement"), 1u) << all;
     ASSERT_EQ(heard.Count("Pump Guard beginning defend zone"), 1u) << all;
     EXPECT_LT(heard.First(" says, Pump Guard beginning engagement"), heard.First("Pump Guard beginning defend zone"));
-    EXPECT_EQ(heard.Count("Gate beginning open fight"), 1u) << "the gate team beside it fights in the open";
+    // The gate team beside it has no zone of its own: when it fights before the squad's fire
+    // fells it, it fights in the open.
+    EXPECT_EQ(heard.Count("Gate beginning defend zone"), 0u) << all;
+    EXPECT_LE(heard.Count("Gate beginning open fight"), 1u) << all;
     // A member whose enemy a station's arc holds runs to that station (one of the three).
     const std::size_t run_at = heard.First(" to man the station at ");
     ASSERT_LT(run_at, heard.texts.size()) << all;
