@@ -31,8 +31,21 @@ constexpr std::uint32_t kNoID = 0xFFFFFFFFu;
 FiringBehaviorMaker gMaker;
 
 float Now() { return KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f; }
+float FrameTime() { return KQClockMgr::Get() ? KQClockMgr::GameFrameTime() : 0.0f; }
 
 HumanAI* HumanOf(AI* ai) { return ai && ai->IsHumanAI() ? dynamic_cast<HumanAI*>(ai) : nullptr; }
+
+// A firing behaviour's frame on a soldier's AI: nothing added, not completed, and the step run
+// on the soldier's view (nothing for an AI that is not a soldier's).
+template <typename Step>
+void OnSoldier(AI* ai, bool& completed, Behavior*& addElement, Step step) {
+    addElement = nullptr;
+    completed = false;
+    if (HumanAI* human = HumanOf(ai)) {
+        HumanFiringSoldier soldier(*human);
+        step(*human, soldier);
+    }
+}
 
 std::uint32_t IDOf(const VokSimController* c) { return c ? c->GetGameObjectID() : kNoID; }
 
@@ -77,12 +90,7 @@ void EngageThreatBehavior::RestartAiming(FiringSoldier& soldier, const KQVector3
 }
 
 void EngageThreatBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
-    addElement = nullptr;
-    completed = false;
-    HumanAI* human = HumanOf(ai);
-    if (!human) return;
-    HumanFiringSoldier soldier(*human);
-    Execute(soldier, Now(), completed);
+    OnSoldier(ai, completed, addElement, [&](HumanAI&, FiringSoldier& soldier) { Execute(soldier, Now(), completed); });
 }
 
 void EngageThreatBehavior::Execute(FiringSoldier& soldier, float now, bool& completed) {
@@ -276,13 +284,10 @@ bool SuppressBehavior::IsLineOfFireClear(const FiringSoldier& soldier) const {
 bool SuppressBehavior::Faces(const FiringSoldier& soldier) const { return soldier.GetAimAngle() < kFacingTolerance; }
 
 void SuppressBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
-    addElement = nullptr;
-    completed = false;
-    HumanAI* human = HumanOf(ai);
-    if (!human) return;
-    mHumanAI = human;
-    HumanFiringSoldier soldier(*human);
-    Execute(soldier, Now(), completed, addElement);
+    OnSoldier(ai, completed, addElement, [&](HumanAI& human, FiringSoldier& soldier) {
+        mHumanAI = &human;
+        Execute(soldier, Now(), completed, addElement);
+    });
 }
 
 void SuppressBehavior::Execute(FiringSoldier& soldier, float now, bool& completed, Behavior*& addElement) {
@@ -478,12 +483,7 @@ bool FragLocationBehavior::ModifyTarget(FiringSoldier& soldier) {
 }
 
 void FragLocationBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
-    addElement = nullptr;
-    completed = false;
-    HumanAI* human = HumanOf(ai);
-    if (!human) return;
-    HumanFiringSoldier soldier(*human);
-    Execute(soldier, Now(), KQClockMgr::Get() ? KQClockMgr::GameFrameTime() : 0.0f, completed);
+    OnSoldier(ai, completed, addElement, [&](HumanAI&, FiringSoldier& soldier) { Execute(soldier, Now(), FrameTime(), completed); });
 }
 
 void FragLocationBehavior::Execute(FiringSoldier& soldier, float now, float dt, bool& completed) {
@@ -668,12 +668,7 @@ bool HumanDestroyTargetBehavior::IsReadyToFire(FiringSoldier& soldier) const {
 }
 
 void HumanDestroyTargetBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
-    addElement = nullptr;
-    completed = false;
-    HumanAI* human = HumanOf(ai);
-    if (!human) return;
-    HumanFiringSoldier soldier(*human);
-    Execute(soldier, Now(), completed);
+    OnSoldier(ai, completed, addElement, [&](HumanAI&, FiringSoldier& soldier) { Execute(soldier, Now(), completed); });
 }
 
 void HumanDestroyTargetBehavior::Execute(FiringSoldier& soldier, float now, bool& completed) {
@@ -934,12 +929,7 @@ void AcquireLOSBehavior::Decide(FiringSoldier& soldier) {
 }
 
 void AcquireLOSBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
-    addElement = nullptr;
-    completed = false;
-    HumanAI* human = HumanOf(ai);
-    if (!human) return;
-    HumanFiringSoldier soldier(*human);
-    Execute(soldier, Now(), completed);
+    OnSoldier(ai, completed, addElement, [&](HumanAI&, FiringSoldier& soldier) { Execute(soldier, Now(), completed); });
 }
 
 void AcquireLOSBehavior::Execute(FiringSoldier& soldier, float now, bool& completed) {
@@ -1251,12 +1241,7 @@ void AttackVehicleBehavior::Finish(FiringSoldier& soldier) {
 }
 
 void AttackVehicleBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
-    addElement = nullptr;
-    completed = false;
-    HumanAI* human = HumanOf(ai);
-    if (!human) return;
-    HumanFiringSoldier soldier(*human);
-    Execute(soldier, Now(), KQClockMgr::Get() ? KQClockMgr::GameFrameTime() : 0.0f, completed);
+    OnSoldier(ai, completed, addElement, [&](HumanAI&, FiringSoldier& soldier) { Execute(soldier, Now(), FrameTime(), completed); });
 }
 
 void AttackVehicleBehavior::Execute(FiringSoldier& soldier, float now, float dt, bool& completed) {
