@@ -5,6 +5,7 @@
 #include "behaviors/OrderBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/SoldierBehaviors.h"
+#include "behaviors/TeamEscortHumanBehavior.h"
 #include "behaviors/TeamRegroupBehavior.h"
 #include "behaviors/TeamCoverBehavior.h"
 #include "behaviors/TeamMoves.h"
