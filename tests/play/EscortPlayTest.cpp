@@ -168,16 +168,18 @@ TEST(PlayEscort, TheEscortTeamFormsUpOnTheSupplyTruckAndKeepsItsPlacesWhileItDri
 }
 
 // The gate team of the team-steps copy of m01 (its squad hidden in the hut) on a plan of
-// three steps: both play the grenade throw, held until the leader's has ended; the voice
-// step holds the plan for 20 s; then each follows the player's soldier on his trail.
+// three steps: both play the upright grenade throw, held until the leader's has played out;
+// the voice step holds the plan for 20 s; then each follows the player's soldier on his trail.
 TEST(PlayEscort, TheGateTeamPlaysItsMotionWaitsOnItsVoiceThenFollowsThePlayer) {
     PlayRun run("team-steps");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const Heard heard = Listen(run, "sp_test_team_steps", 30.0f);
-    const float playing = TimeOf(heard, "Gate: playing motion 150_upright_throw_grenade_overhand");
-    const float done = TimeOf(heard, "Gate: done playing motion 150_upright_throw_grenade_overhand");
+    const float playing = TimeOf(heard, "Gate: playing motion 5314_ua_thro_grn");
+    const float done = TimeOf(heard, "Gate: done playing motion 5314_ua_thro_grn");
     ASSERT_GE(playing, 0.0f);
-    ASSERT_GT(done, playing) << "held at least a run";
+    // Held until the leader's throw has played out, not a run or two.
+    EXPECT_GT(done - playing, 0.5f) << "playing at " << playing << " s, done at " << done << " s";
+    EXPECT_LT(done - playing, 5.0f) << "playing at " << playing << " s, done at " << done << " s";
     const std::int32_t sentry = static_cast<std::int32_t>(run.ObjectID("Sentry"));
     const std::int32_t radio = static_cast<std::int32_t>(run.ObjectID("Radio"));
     for (const std::int32_t member : {sentry, radio}) {
