@@ -42,29 +42,6 @@ private:
     std::int32_t mAction = kTeamActionNone;
 };
 
-// The team goes to a soldier who is to join the player's squad and keeps up with him.
-class TeamEscortHumanBehavior final
-    : public PooledBehavior<TeamEscortHumanBehavior, kTeamEscortHumanBehaviorType, 203, 1> {
-public:
-    static constexpr const char* kName = "TeamEscortHumanBehavior";
-
-    void SetTargetID(std::uint32_t id) { mTargetID = id; }
-    std::uint32_t GetTargetID() const { return mTargetID; }
-
-    void Reset() override;
-
-protected:
-    // The target id (u32), distance (float), state (i32), catch-up point (three floats).
-    void WriteFields(std::ostream& out) const override;
-    bool ReadFields(VokStreamReader& in) override;
-
-private:
-    std::uint32_t mTargetID = 0xFFFFFFFFu;
-    float mDistance = 1.0f;
-    std::int32_t mEscortState = 0;
-    KQVector3 mCatchUpPoint{0.0f, 0.0f, 0.0f};
-};
-
 // The team sends its AI members running for cover from their threats, then covers; with the
 // leader check it first looks whether the platoon's leader is alert at all.
 class TeamTakeCoverBehavior final : public PooledBehavior<TeamTakeCoverBehavior, kTeamTakeCoverBehaviorType, 207, 2> {
