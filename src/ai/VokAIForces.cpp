@@ -4,6 +4,7 @@
 #include "ai/IHumanAI.h"
 #include "ai/IPathFinder.h"
 #include "ai/MissionPlans.h"
+#include "ai/PlatoonAI.h"
 #include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
 #include "core/debug/KQAssert.h"
@@ -69,6 +70,14 @@ bool VokAIForces::HasFireTeamAI(std::uint32_t company, std::uint32_t platoon, st
 
 void VokAIForces::ResetFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) {
     mMgr.ResetFireTeamAI(company, platoon, team);
+}
+
+// The platoon's order, if it has one, takes the fire team back in.
+void VokAIForces::OnFireTeamRespawned(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) {
+    PlatoonAI* parent = mMgr.GetPlatoonAI(static_cast<std::int32_t>(company), static_cast<std::int32_t>(platoon));
+    FireTeamAI* respawned = parent ? parent->GetFireTeamAI(team) : nullptr;
+    Behavior* order = parent ? parent->TopBehavior() : nullptr;
+    if (respawned && order) order->OnFireTeamRespawned(respawned);
 }
 
 // The soldier's fire team hears of its member's shots and throws; true when he has an AI.

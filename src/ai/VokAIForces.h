@@ -35,6 +35,7 @@ public:
     bool HasPlatoonAI(std::uint32_t company, std::uint32_t platoon) const override;
     bool HasFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) const override;
     void ResetFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) override;
+    void OnFireTeamRespawned(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) override;
     bool NotifyPlayerStartedShooting(std::uint32_t gameObjectID) override;
     bool NotifyPlayerThrewItem(std::uint32_t gameObjectID) override;
     // The path finder's work arrays for the map just loaded, and its memory report.
