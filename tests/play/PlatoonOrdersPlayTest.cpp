@@ -1,0 +1,214 @@
+// The platoon orders in the running game, heard through the debugging tool: on m01's map the
+// militia's reserve platoon, brought in by platoon respawn, assaults the pumps as its script
+// orders (gathering, its approaches, the advance, the hold, with team locations and covers on its
+// fire teams' stacks) and then patrols the yard's staging areas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
+#include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+
+namespace {
+
+using Record = tavrin::test::DruvoCapture;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kTextRecord = 5;
+constexpr std::uint32_t kStackChange = 1;
+constexpr std::int32_t kPushBack = 2;
+constexpr std::int32_t kTeamLocationType = 27;
+constexpr std::int32_t kTeamCoverType = 31;
+constexpr std::int32_t kTeamPathType = 39;
+constexpr std::int32_t kTeamPatrolZoneType = 30;
+constexpr std::int32_t kTeamStateChangeType = 42;
+
+// The tool's texts and stack changes, in the order heard.
+struct Heard {
+    std::vector<std::string> texts;
+    std::vector<Bytes> stacks;
+    // For each stack change, how many texts had been heard before it.
+    std::vector<std::size_t> stackAt;
+
+    std::size_t Count(const std::string& part) const {
+        std::size_t n = 0;
+        for (const std::string& t : texts) n += t.find(part) != std::string::npos;
+        return n;
+    }
+    // The index of the n-th text (from 0) holding the part; texts.size() when none.
+    std::size_t First(const std::string& part, std::size_t n = 0) const {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].find(part) != std::string::npos && n-- == 0) return i;
+        return texts.size();
+    }
+    // Stack changes heard after the text at index from.
+    std::size_t StacksAfter(std::size_t from) const {
+        std::size_t n = 0;
+        for (std::size_t at : stackAt) n += at > from;
+        return n;
+    }
+    std::string All() const {
+        std::string all;
+        for (const std::string& t : texts) all += t + "\n";
+        return all;
+    }
+    void Take(const std::string& line) {
+        if (line.rfind("XKVV!", 0) != 0) return;
+        const Bytes record = Record::Unescape(line);
+        const std::uint32_t type = Record::U32(record, 4);
+        if (type == kTextRecord && record.size() > 12)
+            texts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
+                               strnlen(reinterpret_cast<const char*>(record.data() + 12), record.size() - 12));
+        if (type == kStackChange && record.size() >= 24) {
+            stacks.push_back(record);
+            stackAt.push_back(texts.size());
+        }
+    }
+};
+
+// Plays the mission with the tool listening until done() holds or the seconds have passed.
+template <typename Done>
+Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, Done done, int seconds) {
+    Heard heard;
+    tavrin::test::ProgramRun& program = run.Program();
+    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--seed",
+                                     "24301", "-mission", mission});
+    const int port = tavrin::test::RemoteConsolePort(program);
+    if (port > 0) {
+        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
+            const auto start = std::chrono::steady_clock::now();
+            while (!done(heard) && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds))
+                heard.Take(tool.ReadLine(200));
+        }
+    }
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    return heard;
+}
+
+// The fire-team owner ids named by the texts holding the part ("...: Team <id> <part>").
+std::vector<std::int32_t> TeamsNamed(const Heard& heard, const std::string& part) {
+    std::vector<std::int32_t> teams;
+    for (const std::string& t : heard.texts) {
+        const std::size_t at = t.find(": Team ");
+        if (at == std::string::npos || t.find(part) == std::string::npos) continue;
+        teams.push_back(static_cast<std::int32_t>(std::stoll(t.substr(at + 7))));
+    }
+    return teams;
+}
+
+// Behaviours of the type appended to that owner's stack, after the text at index from (and
+// before the one at index to) was heard.
+std::size_t AppendedTo(const Heard& heard, std::int32_t owner, std::int32_t type, std::size_t from = 0,
+                       std::size_t to = ~std::size_t{0}) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < heard.stacks.size(); ++i) {
+        const Bytes& r = heard.stacks[i];
+        n += heard.stackAt[i] > from && heard.stackAt[i] <= to && Record::S32(r, 8) == owner &&
+             Record::S32(r, 16) == kPushBack && Record::S32(r, 20) == type;
+    }
+    return n;
+}
+
+TEST(PlayPlatoonOrders, TheReserveAssaultsThePumpsHoldsThemAndThenPatrolsTheYard) {
+    tavrin::test::PlayRun run("platoon-assault");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    constexpr const char* kPatrolFound = "PlatoonPatrolBehavior: BeginPatrollingPaths found 4 staging areas to patrol";
+    const Heard heard = PlayListening(run, "sp_test_platoon_assault", [&](const Heard& h) {
+        std::size_t paths = 0;
+        for (std::int32_t team : TeamsNamed(h, " using approach ")) paths += AppendedTo(h, team, kTeamPathType);
+        return h.Count(kPatrolFound) > 0 && paths >= 2;
+    }, 150);
+    const std::string all = heard.All();
+    // The phases in their order, each entered once: the reserve's soldiers come back at once, so
+    // the order starts with them.
+    const char* const phases[] = {"PlatoonAssaultBehavior: Gathering forces (target is <12, 10, 0>)",
+                                  "PlatoonAssaultBehavior: Moving into position",
+                                  "PlatoonAssaultBehavior: Advancing on target",
+                                  "PlatoonAssaultBehavior: Holding objective", kPatrolFound};
+    std::size_t last = 0;
+    for (const char* phase : phases) {
+        ASSERT_EQ(heard.Count(phase), 1u) << phase << "\n" << all;
+        EXPECT_GE(heard.First(phase), last) << phase;
+        last = heard.First(phase);
+    }
+    EXPECT_EQ(heard.Count("PlatoonAssaultBehavior: Pulling back"), 0u) << all;
+    EXPECT_EQ(heard.Count("PlatoonAssaultBehavior: EvaluateApproaches found "), 1u) << all;
+    EXPECT_LT(heard.First("PlatoonAssaultBehavior: EvaluateApproaches found "),
+              heard.First("PlatoonAssaultBehavior: Gathering forces"));
+    EXPECT_NE(heard.First("PlatoonAssaultBehavior: Leaving state 3, lasted 3"), heard.texts.size())
+        << "the hold comes after the least advance time\n" << all;
+
+    // Both fire teams of the reserve take an approach: a team location to it, then a team cover
+    // facing the pumps; the advance sends them on with another team location.
+    const std::vector<std::int32_t> teams = TeamsNamed(heard, " using approach ");
+    ASSERT_EQ(teams.size(), 2u) << all;
+    EXPECT_NE(teams[0], teams[1]);
+    for (std::int32_t team : teams) {
+        EXPECT_GE(AppendedTo(heard, team, kTeamLocationType), 2u) << team;
+        EXPECT_GE(AppendedTo(heard, team, kTeamCoverType), 1u) << team;
+    }
+    // The patrol hands out one-point team paths to the teams whose scripts ran empty.
+    std::size_t paths = 0;
+    for (std::int32_t team : teams) paths += AppendedTo(heard, team, kTeamPathType);
+    EXPECT_GE(paths, 2u) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The owners of stacks that had the type appended after the text at index from.
+std::vector<std::int32_t> OwnersGiven(const Heard& heard, std::int32_t type, std::size_t from) {
+    std::vector<std::int32_t> owners;
+    for (std::size_t i = 0; i < heard.stacks.size(); ++i) {
+        const Bytes& r = heard.stacks[i];
+        const std::int32_t owner = Record::S32(r, 8);
+        if (heard.stackAt[i] > from && Record::S32(r, 16) == kPushBack && Record::S32(r, 20) == type &&
+            std::find(owners.begin(), owners.end(), owner) == owners.end())
+            owners.push_back(owner);
+    }
+    return owners;
+}
+
+TEST(PlayPlatoonOrders, TheGatePlatoonDefendsSeeksAndCharges) {
+    tavrin::test::PlayRun run("platoon-orders");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    constexpr const char* kRushing = "PlatoonChargeBehavior: Rushing target";
+    const Heard heard = PlayListening(run, "sp_test_platoon_orders", [&](const Heard& h) {
+        return h.Count(kRushing) >= 2 && h.StacksAfter(h.First(kRushing, 1)) >= 10;
+    }, 150);
+    const std::string all = heard.All();
+    // The defence positions its one fire team onto the pumps; the approaches round them are
+    // read once.
+    ASSERT_EQ(heard.Count("PlatoonDefendBehavior: Positioning forces"), 1u) << all;
+    EXPECT_EQ(heard.Count("PlatoonDefendBehavior: EvaluateApproaches "), 1u) << all;
+    EXPECT_EQ(heard.Count(" covering approach "), 0u) << "the first team holds the target itself\n" << all;
+    // The seek probes at once: the team goes to where the truck is and patrols round it.
+    const std::size_t probing = heard.First("PlatoonSeekBehavior: Probing target");
+    ASSERT_LT(probing, heard.texts.size()) << all;
+    EXPECT_GT(probing, heard.First("PlatoonDefendBehavior: Positioning forces"));
+    const std::vector<std::int32_t> seekers = OwnersGiven(heard, kTeamPatrolZoneType, probing);
+    ASSERT_EQ(seekers.size(), 1u) << all;
+    const std::int32_t gate = seekers[0];
+    // The two charges (the yard, then the truck) each send the team with six locked changes and
+    // a team location.
+    ASSERT_EQ(heard.Count(kRushing), 2u) << all;
+    const std::size_t first = heard.First(kRushing);
+    const std::size_t second = heard.First(kRushing, 1);
+    EXPECT_GT(first, probing);
+    EXPECT_EQ(AppendedTo(heard, gate, kTeamPatrolZoneType, probing, first), 1u) << all;
+    EXPECT_GE(AppendedTo(heard, gate, kTeamStateChangeType, first, second), 6u);
+    EXPECT_GE(AppendedTo(heard, gate, kTeamLocationType, first, second), 1u);
+    EXPECT_GE(AppendedTo(heard, gate, kTeamStateChangeType, second), 6u);
+    EXPECT_GE(AppendedTo(heard, gate, kTeamLocationType, second), 1u);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+}  // namespace
