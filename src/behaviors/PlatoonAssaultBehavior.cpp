@@ -35,16 +35,14 @@ float PlatoonAssaultBehavior::GatherRange() const {
 
 float PlatoonAssaultBehavior::GetTimeInState() const { return Now() - mStateStartTime; }
 
-void PlatoonAssaultBehavior::SetState(PlatoonAI& platoon, std::int32_t state) {
-    (void)platoon;
+void PlatoonAssaultBehavior::SetState(std::int32_t state) {
     KQASSERT_TEXT(mOrderState != state, "mState != state");
     Trace(*this, kAssault, ": Leaving state ", mOrderState, ", lasted ", GetTimeInState(), " seconds");
     mOrderState = state;
     mStateStartTime = Now();
 }
 
-bool PlatoonAssaultBehavior::EvaluateApproaches(PlatoonAI& platoon) {
-    (void)platoon;
+bool PlatoonAssaultBehavior::EvaluateApproaches() {
     std::uint32_t count = 0;
     switch (ReadApproaches(mTargetLocation, mTargetCell, mApproachUses, count)) {
     case ApproachResult::kNoStagingAreas:
@@ -102,8 +100,7 @@ void PlatoonAssaultBehavior::GatherFireTeam(FireTeamAI& team) {
     if (walk) AppendLocation(team, destination);
 }
 
-void PlatoonAssaultBehavior::SendFireTeamToApproach(PlatoonAI& platoon, FireTeamAI& team) {
-    (void)platoon;
+void PlatoonAssaultBehavior::SendFireTeamToApproach(FireTeamAI& team) {
     team.ClearOrders();
     AppendChange(team, TeamStateChange::kKind_Alertness, 3, true);
     AppendChange(team, TeamStateChange::kKind_CombatROE, kCombatROEVale, false);
@@ -129,8 +126,7 @@ void PlatoonAssaultBehavior::AdvanceFireTeam(FireTeamAI& team) {
     mAttackerCount += team.GetNumActiveMembers();
 }
 
-void PlatoonAssaultBehavior::RetreatFireTeam(PlatoonAI& platoon, FireTeamAI& team) {
-    (void)platoon;
+void PlatoonAssaultBehavior::RetreatFireTeam(FireTeamAI& team) {
     const float range = GatherRange();
     KQVector3 found;
     bool ok = SearchAlong(mTargetLocation, SideOf(mTargetLocation, team.GetLocation()), range, found);
@@ -146,14 +142,14 @@ void PlatoonAssaultBehavior::RetreatFireTeam(PlatoonAI& platoon, FireTeamAI& tea
 }
 
 void PlatoonAssaultBehavior::StartGathering(PlatoonAI& platoon) {
-    SetState(platoon, kGathering);
+    SetState(kGathering);
     Trace(*this, kAssault, ": Gathering forces (target is ", mTargetLocation, ")");
     platoon.ClearPathAreas();
     ForEachTeam(platoon, [&](FireTeamAI& team) { GatherFireTeam(team); });
 }
 
 void PlatoonAssaultBehavior::StartMovingIntoPosition(PlatoonAI& platoon) {
-    SetState(platoon, kMovingIntoPosition);
+    SetState(kMovingIntoPosition);
     Trace(*this, kAssault, ": Moving into position");
     const float range = GatherRange();
     platoon.ClearPathAreas();
@@ -163,11 +159,11 @@ void PlatoonAssaultBehavior::StartMovingIntoPosition(PlatoonAI& platoon) {
     PathArea destination;
     destination.Set(mTargetLocation, range, 0);
     platoon.SetOrderArea(destination);
-    ForEachTeam(platoon, [&](FireTeamAI& team) { SendFireTeamToApproach(platoon, team); });
+    ForEachTeam(platoon, [&](FireTeamAI& team) { SendFireTeamToApproach(team); });
 }
 
 void PlatoonAssaultBehavior::StartAdvancing(PlatoonAI& platoon) {
-    SetState(platoon, kAdvancing);
+    SetState(kAdvancing);
     Trace(*this, kAssault, ": Advancing on target");
     mAttackerCount = 0;
     platoon.ClearPathAreas();
@@ -176,14 +172,14 @@ void PlatoonAssaultBehavior::StartAdvancing(PlatoonAI& platoon) {
 }
 
 void PlatoonAssaultBehavior::StartPullingBack(PlatoonAI& platoon) {
-    SetState(platoon, kPullingBack);
+    SetState(kPullingBack);
     Trace(*this, kAssault, ": Pulling back");
     platoon.MergeWeakTeams();
     platoon.ClearPathAreas();
     PathArea target;
     target.Set(mTargetLocation, GatherRange(), 0);
     platoon.SetFlankArea(target);
-    ForEachTeam(platoon, [&](FireTeamAI& team) { RetreatFireTeam(platoon, team); });
+    ForEachTeam(platoon, [&](FireTeamAI& team) { RetreatFireTeam(team); });
 }
 
 bool PlatoonAssaultBehavior::IsGathered(PlatoonAI& platoon) {
@@ -239,7 +235,7 @@ void PlatoonAssaultBehavior::ExecutePlatoon(PlatoonAI* platoon) {
     switch (mOrderState) {
     case kUninitialized:
         if (active > 0) {
-            mApproachesValid = EvaluateApproaches(*platoon);
+            mApproachesValid = EvaluateApproaches();
             StartGathering(*platoon);
         }
         return;
@@ -258,7 +254,7 @@ void PlatoonAssaultBehavior::ExecutePlatoon(PlatoonAI* platoon) {
             return;
         }
         if (GetTimeInState() > AIParam(AIParams::aipPlatoonAssaultMinAdvanceTime) && IsObjectiveReached(*platoon)) {
-            SetState(*platoon, kHoldingObjective);
+            SetState(kHoldingObjective);
             Trace(*this, kAssault, ": Holding objective");
             return;
         }
@@ -288,7 +284,7 @@ void PlatoonAssaultBehavior::OnFireTeamRespawned(FireTeamAI* team) {
     case kGathering:
     case kPullingBack: GatherFireTeam(*team); return;
     case kMovingIntoPosition:
-        if (PlatoonAI* platoon = PlatoonOf(*team)) SendFireTeamToApproach(*platoon, *team);
+        SendFireTeamToApproach(*team);
         return;
     case kAdvancing:
     case kHoldingObjective: AdvanceFireTeam(*team); return;

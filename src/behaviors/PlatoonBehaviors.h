@@ -69,12 +69,12 @@ protected:
 private:
     float GatherRange() const;
     float GetTimeInState() const;
-    void SetState(PlatoonAI& platoon, std::int32_t state);
-    bool EvaluateApproaches(PlatoonAI& platoon);
+    void SetState(std::int32_t state);
+    bool EvaluateApproaches();
     void GatherFireTeam(FireTeamAI& team);
-    void SendFireTeamToApproach(PlatoonAI& platoon, FireTeamAI& team);
+    void SendFireTeamToApproach(FireTeamAI& team);
     void AdvanceFireTeam(FireTeamAI& team);
-    void RetreatFireTeam(PlatoonAI& platoon, FireTeamAI& team);
+    void RetreatFireTeam(FireTeamAI& team);
     void StartGathering(PlatoonAI& platoon);
     void StartMovingIntoPosition(PlatoonAI& platoon);
     void StartAdvancing(PlatoonAI& platoon);
@@ -125,10 +125,10 @@ protected:
     bool ReadFields(VokStreamReader& in) override;
 
 private:
-    void SetState(PlatoonAI& platoon, std::int32_t state);
-    bool EvaluateApproaches(PlatoonAI& platoon);
+    void SetState(std::int32_t state);
+    bool EvaluateApproaches();
     std::int32_t ChooseApproach();
-    void PositionFireTeam(PlatoonAI& platoon, FireTeamAI& team);
+    void PositionFireTeam(FireTeamAI& team);
     void SendFireTeamToVacantTarget(PlatoonAI& platoon);
     void StartPositioning(PlatoonAI& platoon);
     void CheckTargetOccupied(PlatoonAI& platoon);
@@ -261,7 +261,7 @@ public:
 
     // The target's position, or the staging point one ahead along its travel since the last
     // prediction; remembers the position.
-    KQVector3 PredictTargetLocation(PlatoonAI& platoon);
+    KQVector3 PredictTargetLocation();
 
 protected:
     // The target's id (u32, all bits set without), state (i32), last target location (three
@@ -271,7 +271,7 @@ protected:
 
 private:
     static constexpr std::uint32_t kNoTarget = 0xFFFFFFFFu;
-    void ProbeWithFireTeam(PlatoonAI& platoon, FireTeamAI& team);
+    void ProbeWithFireTeam(FireTeamAI& team);
     void UpdateProbing(PlatoonAI& platoon);
 
     std::uint32_t mTargetID = kNoTarget;

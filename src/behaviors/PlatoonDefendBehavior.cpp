@@ -27,15 +27,13 @@ void PlatoonDefendBehavior::Reset() {
     Behavior::Reset();
 }
 
-void PlatoonDefendBehavior::SetState(PlatoonAI& platoon, std::int32_t state) {
-    (void)platoon;
+void PlatoonDefendBehavior::SetState(std::int32_t state) {
     KQASSERT_TEXT(mOrderState != state, "mState != state");
     Trace(*this, kDefend, ": Leaving state ", mOrderState);
     mOrderState = state;
 }
 
-bool PlatoonDefendBehavior::EvaluateApproaches(PlatoonAI& platoon) {
-    (void)platoon;
+bool PlatoonDefendBehavior::EvaluateApproaches() {
     std::uint32_t count = 0;
     switch (ReadApproaches(mTargetLocation, mTargetCell, mApproachUses, count)) {
     case ApproachResult::kNoStagingAreas:
@@ -68,8 +66,7 @@ std::int32_t PlatoonDefendBehavior::ChooseApproach() {
     return best;
 }
 
-void PlatoonDefendBehavior::PositionFireTeam(PlatoonAI& platoon, FireTeamAI& team) {
-    (void)platoon;
+void PlatoonDefendBehavior::PositionFireTeam(FireTeamAI& team) {
     if (!IsActive(team)) return;
     team.ClearOrders();
     AppendChange(team, TeamStateChange::kKind_Alertness, 3, true);
@@ -137,13 +134,13 @@ void PlatoonDefendBehavior::CheckTargetOccupied(PlatoonAI& platoon) {
 }
 
 void PlatoonDefendBehavior::StartPositioning(PlatoonAI& platoon) {
-    SetState(platoon, kPositioning);
+    SetState(kPositioning);
     Trace(*this, kDefend, ": Positioning forces");
     mFirstTeamSent = false;
     for (std::uint8_t& use : mApproachUses)
         if (use != 255) use = 0;
     for (std::uint32_t i = 0; i < platoon.GetNumberOfFireTeams(); ++i)
-        if (FireTeamAI* team = platoon.GetFireTeamAI(i)) PositionFireTeam(platoon, *team);
+        if (FireTeamAI* team = platoon.GetFireTeamAI(i)) PositionFireTeam(*team);
 }
 
 namespace {
@@ -162,13 +159,13 @@ void PlatoonDefendBehavior::ExecutePlatoon(PlatoonAI* platoon) {
     switch (mOrderState) {
     case kUninitialized:
         if (active > 0) {
-            mApproachesValid = EvaluateApproaches(*platoon);
+            mApproachesValid = EvaluateApproaches();
             StartPositioning(*platoon);
         }
         return;
     case kPositioning:
         if (active > 0 && IsAnyFireTeamEngaged(*platoon)) {
-            SetState(*platoon, kEngaging);
+            SetState(kEngaging);
             Trace(*this, kDefend, ": Engaging enemy");
             mTargetVacant = false;
         }
@@ -191,7 +188,7 @@ void PlatoonDefendBehavior::OnFireTeamRespawned(FireTeamAI* team) {
     case kUninitialized: return;
     case kPositioning:
     case kEngaging:
-        if (PlatoonAI* platoon = PlatoonOf(*team)) PositionFireTeam(*platoon, *team);
+        PositionFireTeam(*team);
         return;
     default: KQASSERT_TEXT(false, "false"); return;
     }

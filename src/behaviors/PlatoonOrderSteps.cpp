@@ -1,7 +1,5 @@
 #include "behaviors/PlatoonOrderSteps.h"
 
-#include "ai/PlatoonAI.h"
-#include "ai/VokAIMgr.h"
 #include "behaviors/TeamCoverBehavior.h"
 #include "behaviors/TeamMoves.h"
 #include "behaviors/TeamStateChange.h"
@@ -96,11 +94,6 @@ void PushCover(FireTeamAI& team, const KQVector3& threat) {
         cover->SetThreatDirection(platoon_orders::Normalized(threat));
         team.PushFront(cover);
     }
-}
-
-PlatoonAI* PlatoonOf(const FireTeamAI& team) {
-    const VokAIMgr* mgr = VokAIMgr::Get();
-    return mgr ? mgr->GetPlatoonAI(team.GetCompanyIndex(), team.GetPlatoonIndex()) : nullptr;
 }
 
 }  // namespace platoon_steps

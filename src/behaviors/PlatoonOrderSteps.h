@@ -11,7 +11,6 @@
 #include "frame/clock/KQClockMgr.h"
 
 class Behavior;
-class PlatoonAI;
 
 namespace platoon_steps {
 
@@ -60,8 +59,5 @@ void AppendLocation(FireTeamAI& team, const KQVector3& point);
 void AppendCover(FireTeamAI& team, const KQVector3& threat);
 // Pushed at the head: a team cover facing the threat direction (normalised).
 void PushCover(FireTeamAI& team, const KQVector3& threat);
-
-// The platoon the fire team belongs to, or null.
-PlatoonAI* PlatoonOf(const FireTeamAI& team);
 
 }  // namespace platoon_steps

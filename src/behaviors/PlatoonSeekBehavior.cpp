@@ -40,8 +40,7 @@ bool PlatoonSeekBehavior::IsOrderCompleted() const {
     return object ? object->IsOutOfAction() : target->IsDead();
 }
 
-KQVector3 PlatoonSeekBehavior::PredictTargetLocation(PlatoonAI& platoon) {
-    (void)platoon;
+KQVector3 PlatoonSeekBehavior::PredictTargetLocation() {
     const IVokSimController* target = GetTarget();
     KQASSERT_TEXT(target, "mTarget");
     const KQVector3 point = target ? target->GetWorldPosition() : mLastTargetLocation;
@@ -68,10 +67,10 @@ KQVector3 PlatoonSeekBehavior::PredictTargetLocation(PlatoonAI& platoon) {
     return ApproachPoint(key, d, ahead) ? ahead : point;
 }
 
-void PlatoonSeekBehavior::ProbeWithFireTeam(PlatoonAI& platoon, FireTeamAI& team) {
+void PlatoonSeekBehavior::ProbeWithFireTeam(FireTeamAI& team) {
     ClearScripts(team);
     AppendChange(team, TeamStateChange::kKind_Alertness, 2, false);
-    const KQVector3 p = PredictTargetLocation(platoon);
+    const KQVector3 p = PredictTargetLocation();
     AppendLocation(team, p);
     if (TeamPatrolZoneBehavior* patrol = TeamPatrolZoneBehavior::Allocate()) {
         patrol->AddCircle(p, kProbeRadius);
@@ -88,7 +87,7 @@ void PlatoonSeekBehavior::UpdateProbing(PlatoonAI& platoon) {
         team = platoon.GetFireTeamAI(mNextFireTeam);
         ++mNextFireTeam;
     }
-    if (team && IsActive(*team) && !IsEngaged(*team)) ProbeWithFireTeam(platoon, *team);
+    if (team && IsActive(*team) && !IsEngaged(*team)) ProbeWithFireTeam(*team);
     mNextProbeTime = Now() + AIParam(AIParams::aipPlatoonSeekUpdateInterval);
 }
 
@@ -121,7 +120,7 @@ void PlatoonSeekBehavior::OnFireTeamRespawned(FireTeamAI* team) {
     case kUninitialized: return;
     case kProbing:
         if (!GetTarget()) return;
-        if (PlatoonAI* platoon = PlatoonOf(*team)) ProbeWithFireTeam(*platoon, *team);
+        ProbeWithFireTeam(*team);
         return;
     default: KQASSERT_TEXT(false, "false"); return;
     }

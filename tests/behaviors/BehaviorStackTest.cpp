@@ -271,7 +271,8 @@ TEST_F(BehaviorStackTest, EveryClassAnswersItsQueriesAndRunsForItsKindsUntilBuil
         }
         asserts_.Clear();
         b->OnFireTeamRespawned(nullptr);
-        EXPECT_FALSE(b->IsOrderCompleted());
+        // A seek without a target has nothing left to seek.
+        EXPECT_EQ(b->IsOrderCompleted(), row->mType == kPlatoonSeekBehaviorType) << row->mName;
         EXPECT_EQ(Asserted("false"), !(runsFor & kRunsForPlatoon)) << row->mName << ": platoon orders answer";
         b->Release();
 
