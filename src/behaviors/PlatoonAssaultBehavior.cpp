@@ -113,7 +113,8 @@ void PlatoonAssaultBehavior::SendFireTeamToApproach(FireTeamAI& team) {
     ++mApproachUses[d];
     KQVector3 point;
     KQASSERT_TEXT(mTargetCell != TerrainAnalysis::kNoStagingArea, "mTargetCell != kInvalidGridCellIndex");
-    ApproachPoint(mTargetCell, d, point);
+    // A cell the grid no longer holds (a stored order on another grid) leaves the target itself.
+    if (!ApproachPoint(mTargetCell, d, point)) point = mTargetLocation;
     AppendLocation(team, point);
     AppendCover(team, mTargetLocation - point);
 }
@@ -195,7 +196,8 @@ bool PlatoonAssaultBehavior::IsGathered(PlatoonAI& platoon) {
             gathered = false;
             return;
         }
-        if (team.IsScriptEmpty() || IsEngaged(team) || team.IsTopBehavior(kTeamCoverBehaviorType)) return;
+        // Gathered (on the ring, or with nothing left to do): it covers the target from there.
+        if (IsEngaged(team) || team.IsTopBehavior(kTeamCoverBehaviorType)) return;
         ClearScripts(team);
         PushCover(team, mTargetLocation - at);
     });

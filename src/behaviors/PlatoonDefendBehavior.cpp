@@ -87,7 +87,7 @@ void PlatoonDefendBehavior::PositionFireTeam(FireTeamAI& team) {
     ++mApproachUses[d];
     KQASSERT_TEXT(mTargetCell != TerrainAnalysis::kNoStagingArea, "mTargetCell != kInvalidGridCellIndex");
     KQVector3 point;
-    ApproachPoint(mTargetCell, d, point);
+    if (!ApproachPoint(mTargetCell, d, point)) point = mTargetLocation;
     AppendLocation(team, point);
     AppendCover(team, point - mTargetLocation);
 }
