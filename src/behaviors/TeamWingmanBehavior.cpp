@@ -249,6 +249,9 @@ void TeamWingmanBehavior::MatchPlayerStance(IHumanAI* player, FireTeamAI& team) 
         // A member whose behaviour keeps his stance kneels where the player lies down.
         const Behavior* head = human->TopBehavior();
         if (stance == 2 && head && !head->AllowsStanceChange()) wanted = 1;
+        // The delay is drawn only where it can change something: a stance to take, or one
+        // still pending (the shared generator is not spent on every member every frame).
+        if (human->GetDesiredStance() == wanted && !(human->GetStanceTime() > Now())) continue;
         human->SetDesiredStance(wanted, gRandom.FloatRange(0.25f, 0.75f));
     }
 }
@@ -378,15 +381,13 @@ void TeamWingmanBehavior::UpdateInTheWay(FireTeamAI& team, IHumanAI* player) {
         mTimeInTheWay = 0.0f;
         return;
     }
-    const auto id = static_cast<std::int32_t>(aimed->GetGameObjectID());
-    if (id == mInTheWayID) {
-        mTimeInTheWay += FrameTime();
-        return;
-    }
     for (std::uint32_t i = 0; i < team.GetNumMembers(); ++i) {
         IHumanAI* member = team.GetHumanAI(i);
         if (!member || Body(member) != aimed) continue;
-        if (!IsDead(member) && !IsIncapacitated(member) && IsAIDriven(member)) {
+        const auto id = static_cast<std::int32_t>(member->GetControllerID());
+        if (id == mInTheWayID) {
+            mTimeInTheWay += FrameTime();
+        } else if (!IsDead(member) && !IsIncapacitated(member) && IsAIDriven(member)) {
             mInTheWayID = id;
             mTimeInTheWay = 0.0f;
         }
@@ -396,8 +397,12 @@ void TeamWingmanBehavior::UpdateInTheWay(FireTeamAI& team, IHumanAI* player) {
 
 void TeamWingmanBehavior::GetOuttaTheWay(FireTeamAI& team) {
     if (mInTheWayID < 0 || mTimeInTheWay < kInTheWayTime) return;
-    const VokAIMgr* mgr = VokAIMgr::Get();
-    IHumanAI* soldier = mgr ? mgr->GetHumanAIByID(static_cast<std::uint32_t>(mInTheWayID)) : nullptr;
+    // The teammate among the team's members, by his soldier's id.
+    IHumanAI* soldier = nullptr;
+    for (std::uint32_t i = 0; i < team.GetNumMembers() && !soldier; ++i) {
+        IHumanAI* member = team.GetHumanAI(i);
+        if (member && static_cast<std::int32_t>(member->GetControllerID()) == mInTheWayID) soldier = member;
+    }
     IHumanAI* player = team.GetPlayerAI();
     KQASSERT_TEXT(player, "playerAI");
     KQASSERT_TEXT(soldier, "soldierAI");
