@@ -429,7 +429,7 @@ void FireTeamAI::OnProjectileLanded(IHumanAI* member, std::int32_t throwerID, co
     }
     if (IsTopBehavior(kScatterBehaviorType)) return;
     if (auto* wingman = dynamic_cast<ITeamWingman*>(TopBehavior()); wingman && IsTopBehavior(kTeamWingmanBehaviorType))
-        wingman->OnScatter();
+        wingman->OnScatter(*this);
     Behavior* scatter = NewBehavior(kScatterBehaviorType);
     if (!scatter) return;
     if (auto* setup = dynamic_cast<IScatter*>(scatter)) {
@@ -485,7 +485,7 @@ void FireTeamAI::OnMemberFiredWeapon(IHumanAI* member) {
         ReleaseHoldFire(PlatoonOf(member));
     }
     if (auto* wingman = dynamic_cast<ITeamWingman*>(TopBehavior()); wingman && IsTopBehavior(kTeamWingmanBehaviorType))
-        wingman->OnMemberFired(member);
+        wingman->OnMemberFired(*this, member);
 }
 
 // Grenades

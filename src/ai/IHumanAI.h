@@ -101,6 +101,11 @@ public:
     virtual void Peek(bool left) { (void)left; }
     // Some item he carries is of that AI item type (1 firearm ... 6 designator).
     virtual bool HasItemType(std::int32_t type) const { (void)type; return false; }
+    // The fire team that protects him (null: none); looked after: that team has a member who
+    // takes orders, or a medic behaviour is in his script.
+    virtual FireTeamAI* GetEscortTeam() const { return nullptr; }
+    virtual void SetEscortTeam(FireTeamAI* team) { (void)team; }
+    virtual bool HasEscortOrMedic() const { return false; }
 };
 
 class IHumanAIFactory : public KQServiceSlot<IHumanAIFactory> {

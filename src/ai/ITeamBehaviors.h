@@ -7,6 +7,7 @@
 
 #include "core/math/KQVector.h"
 
+class FireTeamAI;
 class IHumanAI;
 
 // A running investigation: the spot the team goes to look at.
@@ -67,11 +68,11 @@ protected:
     ~ITeamCover() = default;
 };
 
-// The player's wingmen: told of a scatter and of a member's shots.
+// The player's wingmen: told of their team's scatter and of a member's shots.
 class ITeamWingman {
 public:
-    virtual void OnScatter() = 0;
-    virtual void OnMemberFired(IHumanAI* member) = 0;
+    virtual void OnScatter(FireTeamAI& team) = 0;
+    virtual void OnMemberFired(FireTeamAI& team, IHumanAI* member) = 0;
 
 protected:
     ~ITeamWingman() = default;

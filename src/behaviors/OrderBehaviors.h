@@ -9,6 +9,8 @@
 #include "behaviors/PooledBehavior.h"
 #include "core/math/KQVector.h"
 
+class FireTeamAI;
+
 // One soldier of the team does the action (plant a charge, treat a patient, laze a point, man
 // a gun, attack a vehicle) while the others cover.
 class TeamDoActionBehavior final : public PooledBehavior<TeamDoActionBehavior, kTeamDoActionBehaviorType, 121, 1> {
@@ -52,8 +54,12 @@ public:
     void SetCheckLeader(bool on) { mCheckLeader = on; }
     bool GetCheckLeader() const { return mCheckLeader; }
     float GetSearchRadius() const { return mSearchRadius; }
+    std::int32_t GetCoverState() const { return mCoverState; }
 
     void Reset() override;
+    // Start; the leader check; every AI member runs for cover (at the tail of his script);
+    // the wait until nobody runs, then the team's cover of its threat.
+    void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override;
 
 protected:
     // The leader check (byte), search radius (float), state (i32).
@@ -76,8 +82,16 @@ public:
     void SetArrivalDistance(float distance) { mArrivalDistance = distance; }
     std::uint32_t GetTargetID() const { return mTargetID; }
     float GetArrivalDistance() const { return mArrivalDistance; }
+    std::int32_t GetProtectState() const { return mProtectState; }
 
     void Reset() override;
+    // The claim as the target's escort team, then every member in formation on him (all again
+    // when one runs out of script); a target gone, dead or already protected sends the members
+    // to cover on the next run.
+    void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override;
+    // Each available member runs for cover from his nearest contact (else the pending
+    // investigation, else his own place) and covers it; the target's escort, if this team, ends.
+    void SendMembersToCover(FireTeamAI& team);
 
 protected:
     // The target id (u32), arrival distance (float), members told (byte), state (i32).
@@ -109,8 +123,12 @@ public:
     // A member chose a grenade as his suppression (one grenade a team suppression).
     void SetGrenadeUsed(bool on) { mGrenadeUsed = on; }
     bool IsGrenadeUsed() const { return mGrenadeUsed; }
+    std::int32_t GetSuppressState() const { return mSuppressState; }
 
     void Reset() override;
+    // Every AI member that can fire suppresses until one end time for all; at that time or on
+    // hold fire the team covers its threat and the behaviour ends.
+    void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override;
 
 protected:
     // The target location and suppress point (three floats each), the point's mark (byte),

@@ -15,7 +15,7 @@
 #include "behaviors/TeamHoldBehavior.h"
 #include "behaviors/TeamInvestigationBehavior.h"
 #include "behaviors/TeamMoves.h"
+#include "behaviors/TeamWingmanBehavior.h"
 #include "behaviors/ZoneBehaviors.h"
 
-VOK_PLAIN_BEHAVIOR(TeamWingmanBehavior, kTeamWingmanBehaviorType, 106, 1);
 VOK_PLAIN_BEHAVIOR(DefendVehicleBehavior, kDefendVehicleBehaviorType, 132, 1);

@@ -85,7 +85,7 @@ public:
     bool IsHostageHeld() const;
     bool IsEscortedOrRiding() const;
     bool IsCurrentBehaviorRunningForCover() const;
-    bool HasEscortOrMedic() const;
+    bool HasEscortOrMedic() const override;
     void ClearScriptAndStand();
     void SetFireTeamIndex(std::uint32_t index);
     std::uint32_t GetFireTeamIndex() const { return mFireTeamIndex; }
@@ -114,7 +114,8 @@ public:
     bool IsGunLocked() const { return mGunLocked; }
     void SetWeaponLowered(bool on) { mWeaponLowered = on; }
     void SetScoped(bool on) { mScoped = on; }
-    void SetEscortTeam(FireTeamAI* team) { mEscortTeam = team; }
+    void SetEscortTeam(FireTeamAI* team) override { mEscortTeam = team; }
+    FireTeamAI* GetEscortTeam() const override { return mEscortTeam; }
     float GetLastVehicleDetourTime() const { return mLastVehicleDetourTime; }
     void SetLastVehicleDetourTime(float time) { mLastVehicleDetourTime = time; }
     void SetNextLegGoal(const KQVector3& point) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/AI.h"
+#include "ai/FireTeamAI.h"
 #include "ai/IHumanAI.h"
 #include "ai/IPathFinder.h"
 #include "ai/VehicleAIBase.h"
@@ -100,9 +101,14 @@ public:
     bool IsEscortable() const override { return mEscortable; }
     bool HasItemType(std::int32_t type) const override { return type >= 0 && type < 8 && mItems[type]; }
     void Peek(bool left) override { mPeeks.push_back(left); }
+    FireTeamAI* GetEscortTeam() const override { return mEscortTeam; }
+    void SetEscortTeam(FireTeamAI* team) override { mEscortTeam = team; }
+    // The escort team with a member who takes orders (no medic behaviour here).
+    bool HasEscortOrMedic() const override;
     std::uint32_t mID;
     VokSimController* mBody = nullptr;
     FireTeamAI* mTeam = nullptr;
+    FireTeamAI* mEscortTeam = nullptr;
     int mUpdates = 0;
     int mResets = 0;
     int mUnmans = 0;
@@ -127,6 +133,15 @@ public:
     bool mItems[8] = {};
     std::vector<bool> mPeeks;
 };
+
+inline bool CountingAI::HasEscortOrMedic() const {
+    if (!mEscortTeam) return false;
+    for (std::uint32_t i = 0; i < mEscortTeam->GetNumMembers(); ++i) {
+        const IHumanAI* member = mEscortTeam->GetHumanAI(i);
+        if (member && member->AcceptingOrders()) return true;
+    }
+    return false;
+}
 
 class CountingPathFinder : public IPathFinder {
 public:

@@ -56,8 +56,8 @@ public:
     void SetChooseStance(bool) override {}
     void SetCheckSix(bool on) override { mCheckSix = on; }
     void SetDirection(const KQVector3& direction) override { mDirection = direction; }
-    void OnScatter() override { ++mScatters; }
-    void OnMemberFired(IHumanAI*) override { ++mMemberShots; }
+    void OnScatter(FireTeamAI&) override { ++mScatters; }
+    void OnMemberFired(FireTeamAI&, IHumanAI*) override { ++mMemberShots; }
     bool ContainsPoint(const KQVector3&) const override { return mContains; }
     bool IsPending() const override { return mPending; }
     bool GetMovementROE(std::int32_t& roe) const override {

@@ -111,8 +111,10 @@ TEST(PlaySquadOrders, TheTeamButtonsTapSendsATeammateAdvancingAsBravo) {
     const std::size_t charlie = report.find("_Charlie: dumping behaviors...\n");
     const std::string bravoPart = report.substr(bravo, charlie - bravo);
     // The team's move and the order's marker run first (and may be done by the report); the
-    // conditional take-cover stays behind them.
-    EXPECT_NE(bravoPart.find("\tTeamTakeCoverBehavior"), std::string::npos) << bravoPart;
+    // conditional take-cover stays behind them, or has run and left the team's cover.
+    EXPECT_TRUE(bravoPart.find("\tTeamTakeCoverBehavior") != std::string::npos ||
+                bravoPart.find("\tTeamCoverBehavior") != std::string::npos)
+        << bravoPart;
     EXPECT_EQ(CountOf(bravoPart, ": dumping behaviors...\n"), 2u) << "the team and its one member: " << bravoPart;
     ASSERT_NE(count, std::string::npos);
     EXPECT_GE(std::stoi(log.substr(count + std::strlen("Behaviors in use = "))), 3);

@@ -1,0 +1,126 @@
+// The player's wingmen in the running game, on the first sample mission's copy whose squad
+// starts in the hut, out of the sentries' sight: the wingman restarts on the player and gives
+// his two squad mates their formation walks on him, turns them to their sectors once he has
+// stood still for 5 s and answers his burst (": supporting player", one reply from each mate);
+// his team-button tap sends one of them off as Bravo with the advance's take-cover step; the
+// console's "mergeteam" then regroups Bravo into Alpha.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
+#include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using Record = tavrin::test::DruvoCapture;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kTextRecord = 5;
+constexpr std::uint32_t kStackChange = 1;
+constexpr std::int32_t kPushFront = 1;
+constexpr std::int32_t kMoveInFormationType = 2;
+constexpr std::int32_t kCoverAreaType = 7;
+constexpr std::int32_t kTeamTakeCoverType = 49;
+constexpr std::int32_t kTeamRegroupType = 52;
+
+const char* const kSquad[] = {"_Bram Holt", "_Tova Irre"};
+
+struct Heard {
+    std::vector<std::string> texts;
+    std::vector<Bytes> stacks;
+
+    std::size_t Count(const std::string& part) const {
+        std::size_t n = 0;
+        for (const std::string& t : texts) n += t.find(part) != std::string::npos;
+        return n;
+    }
+    std::string All() const {
+        std::string all;
+        for (const std::string& t : texts) all += t + "\n";
+        return all;
+    }
+    // Stack records of that behaviour type (of one operation, or of any).
+    std::size_t StackCount(std::int32_t type, std::int32_t operation = -1) const {
+        std::size_t n = 0;
+        for (const Bytes& r : stacks)
+            n += r.size() >= 24 && (operation < 0 || Record::S32(r, 16) == operation) && Record::S32(r, 20) == type;
+        return n;
+    }
+    void Take(const std::string& line) {
+        if (line.rfind("XKVV!", 0) != 0) return;
+        const Bytes record = Record::Unescape(line);
+        const std::uint32_t type = Record::U32(record, 4);
+        if (type == kTextRecord && record.size() > 12)
+            texts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
+                               strnlen(reinterpret_cast<const char*>(record.data() + 12), record.size() - 12));
+        if (type == kStackChange) stacks.push_back(record);
+    }
+    // Reads until the part has been heard count times or the seconds have passed.
+    std::size_t Until(tavrin::test::LoopbackTool& tool, const std::string& part, std::size_t count, int seconds) {
+        const auto start = std::chrono::steady_clock::now();
+        while (Count(part) < count && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds))
+            Take(tool.ReadLine(200));
+        return Count(part);
+    }
+};
+
+TEST(PlayWingmen, TheSquadFollowsCoversAndSupportsItsPlayerAndTakesHisOrders) {
+    tavrin::test::PlayRun run("wingmen");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/gate_walk_wingmen.txt";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
+                                           "--trace", run.TracePath().string(), "--input-script", script, "-mission",
+                                           tavrin::test::m01::kGateWalkMission});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    ASSERT_TRUE(tavrin::test::WaitForLog(run.Program(), "Status is Running", 120));
+
+    Heard heard;
+    // The wingman starts on the player as soon as his team has nothing else to run; he stands
+    // still with his mates near, who take their sectors after 5 s; the burst (frame 1500) and
+    // the tap (frame 1620) bring the support, then Bravo's advance and its take-cover step.
+    heard.Until(tool, ": restarting wingman", 1, 60);
+    heard.Until(tool, ": supporting player", 1, 60);
+    heard.Until(tool, "Advance command initiated", 1, 60);
+    heard.Until(tool, "never said", 1, 3);
+    tool.SendRaw("KQCMD!mergeteam\n");
+    heard.Until(tool, "== Merging player platoon ==", 1, 60);
+    heard.Until(tool, "never said", 1, 3);
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    const std::string all = heard.All();
+
+    EXPECT_GE(heard.Count("_Alpha: restarting wingman"), 1u) << all;
+    EXPECT_GE(heard.StackCount(kMoveInFormationType, kPushFront), 2u) << "both mates follow the player";
+    EXPECT_GE(heard.StackCount(kCoverAreaType, kPushFront), 2u) << "their sectors, then the support's cover";
+    ASSERT_EQ(heard.Count("_Alpha: supporting player"), 1u) << all;
+    // Each mate answers the burst one way or another.
+    for (const char* name : kSquad) {
+        const std::string who(name);
+        EXPECT_EQ(heard.Count(who + ": wingman support, being told to probe") +
+                      heard.Count(who + ": wingman support, can't find a valid probe location") +
+                      heard.Count(who + ": that's already in my cover arc, centering arc on it") +
+                      heard.Count(who + ": i'm close enough, just covering"),
+                  1u)
+            << all;
+    }
+    // The advance hands Bravo the conditional take-cover; the merge brings the regroup.
+    EXPECT_GE(heard.StackCount(kTeamTakeCoverType), 1u) << all;
+    EXPECT_EQ(heard.Count("== Merging player platoon =="), 1u) << all;
+    EXPECT_GE(heard.StackCount(kTeamRegroupType), 1u) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+}  // namespace
