@@ -412,7 +412,8 @@ void ManStationaryGunBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& 
                 Finish(*human, completed);
                 return;
             }
-            mGunPosition = gun->GetWorldPosition();
+            // Where its gunner stands: the gun takes him only from behind it.
+            mGunPosition = gunner->GetManningPoint();
             if (body && body->GetStationaryGun() == gun) {
                 human->Say(": Already manning this gun. Bugger off.");
                 mGunState = kCheck;
