@@ -1,8 +1,7 @@
-// m01's soldiers watching and probing, and the squad's special orders, in the running game,
-// heard through the debugging tool: the player's squad mates hold cover-area posts beside him
-// (type 7 at the head of their stacks, ": covering location ...", their covering flag on and
-// off), the gate team's open fight sends its members probing (": beginning probe", then one of
-// its endings), and a squad order on m01's mounted gun walks a squad mate to it and mounts him.
+// Soldiers watching, probing and held prisoner in the running game on m01's map, heard through
+// the debugging tool: the gate team walking its plan in overwatch (its pointman probing ahead,
+// the other covering the place: type 7 on his stack, ": covering location ..."), and the gate
+// team made hostages by the script, one of whom follows the player once he walks into him.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -99,17 +98,41 @@ TEST(PlaySoldierActions, TheGateTeamInOverwatchProbesAndCovers) {
                heard.Count(": guys, i think that is far enough.");
     };
     // Two path points: two probes, each ended, and the other covering the place each time.
-    Listen(tool, heard, [&] { return heard.Count("Radio: covering location ") >= 2 && ended() >= 2; }, 150);
+    Listen(tool, heard, [&] { return heard.Count(": covering location ") >= 2 && ended() >= 2; }, 150);
     game.Stop();
 
     const std::string all = heard.All();
     EXPECT_GE(heard.Count("Gate: going to path point 1"), 1u) << all;
-    EXPECT_GE(heard.Count("Radio: covering location "), 2u) << all;
+    EXPECT_GE(heard.Count(": covering location "), 2u) << all;
     EXPECT_NE(std::find(heard.pushedTypes.begin(), heard.pushedTypes.end(), 7), heard.pushedTypes.end()) << all;
-    EXPECT_GE(heard.Count("Sentry: beginning probe"), 2u) << all;
+    // The pointman may change from one path point to the next.
+    EXPECT_GE(heard.Count(": beginning probe"), 2u) << all;
     EXPECT_GE(ended(), 2u) << all;
     // Nobody is in sight: no probe ends on a sighting.
     EXPECT_EQ(heard.Count(": probe completed, i spotted someone"), 0u) << all;
+    EXPECT_EQ(game.run.StandardError().find("Assertion Failed"), std::string::npos) << game.run.StandardError();
+}
+
+// The gate team made hostages by the script: the player walks up to the sentry, touches him,
+// and the sentry takes up following him.
+TEST(PlaySoldierActions, TheHostageTouchedByThePlayerFollowsHim) {
+    Game game("play-actions-hostage");
+    const std::string script = tavrin::test::SourceDir() + "/data/input/hostage_walk.txt";
+    if (!game.Start({"--frames", "2400", "--input-script", script}, "sp_test_hostage"))
+        GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const int port = tavrin::test::RemoteConsolePort(game.run);
+    ASSERT_GT(port, 0) << game.run.StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    Heard heard;
+    Listen(tool, heard, [&] { return heard.Count("Sentry: i'm right behind ") >= 1; }, 150);
+    game.Stop();
+
+    const std::string all = heard.All();
+    EXPECT_EQ(heard.Count("Sentry: beginning hostage behavior"), 1u) << all;
+    EXPECT_EQ(heard.Count("Radio: beginning hostage behavior"), 1u) << all;
+    EXPECT_EQ(heard.Count("Sentry: i'm right behind "), 1u) << all;
+    EXPECT_NE(std::find(heard.pushedTypes.begin(), heard.pushedTypes.end(), 11), heard.pushedTypes.end()) << all;
     EXPECT_EQ(game.run.StandardError().find("Assertion Failed"), std::string::npos) << game.run.StandardError();
 }
 
