@@ -91,6 +91,8 @@ public:
     virtual std::int32_t GetLastFireTeamIndex() const { return -1; }
     // He joined the player's squad from outside the platoon.
     virtual bool HasJoinedKorrinTeam() const { return false; }
+    // He waits for the player's squad to come and take him in.
+    virtual bool IsKorrinJoinPending() const { return false; }
     // He may be escorted (a prisoner, a hostage).
     virtual bool IsEscortable() const { return false; }
     // He is in a fire team with an active member, or runs a medic behaviour.

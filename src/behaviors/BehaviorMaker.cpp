@@ -5,6 +5,7 @@
 #include "behaviors/OrderBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/SoldierBehaviors.h"
+#include "behaviors/TeamEscortHumanBehavior.h"
 #include "behaviors/TeamRegroupBehavior.h"
 #include "behaviors/TeamCoverBehavior.h"
 #include "behaviors/TeamMoves.h"
@@ -35,11 +36,11 @@ Behavior* BehaviorMaker::MakeDelay(float seconds) {
 }
 
 Behavior* BehaviorMaker::MakeTeamAnimation(const KQString& file) {
-    return Make<TeamAnimationBehavior>([&](TeamAnimationBehavior& b) { b.SetFile(file); });
+    return Make<TeamAnimationBehavior>([&](TeamAnimationBehavior& b) { b.SetMotionName(file); });
 }
 
 Behavior* BehaviorMaker::MakeTeamVoice(const KQString& file) {
-    return Make<TeamVoiceBehavior>([&](TeamVoiceBehavior& b) { b.SetFile(file); });
+    return Make<TeamVoiceBehavior>([&](TeamVoiceBehavior& b) { b.SetVoiceFile(file); });
 }
 
 Behavior* BehaviorMaker::MakeTeamStateChange(std::int32_t kind, std::int32_t value, bool flag,
@@ -97,14 +98,14 @@ Behavior* BehaviorMaker::MakeDestroyTarget(std::int32_t gameObjectID, const KQVe
 Behavior* BehaviorMaker::MakeEscortVehicle(const KQString& vehicleName, float range) {
     return Make<EscortVehicleBehavior>([&](EscortVehicleBehavior& b) {
         b.SetVehicleName(vehicleName);
-        b.SetRange(range);
+        b.SetArrivalDistance(range);
     });
 }
 
 Behavior* BehaviorMaker::MakeTeamFollow(const KQString& targetName, float range) {
     return Make<TeamFollowBehavior>([&](TeamFollowBehavior& b) {
         b.SetTargetName(targetName);
-        b.SetRange(range);
+        b.SetFollowDistance(range);
     });
 }
 

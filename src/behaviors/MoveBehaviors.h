@@ -123,6 +123,9 @@ public:
     void SetExtraTolerance(float metres) { mExtraTolerance = metres; }
     // The member's place is the leader's route point of his slot, not the formation's spot.
     void SetFollowLeaderRoute(bool on) { mFollowLeaderRoute = on; }
+    float GetSpacing() const { return mSpacing; }
+    float GetExtraTolerance() const { return mExtraTolerance; }
+    bool IsFollowingLeaderRoute() const { return mFollowLeaderRoute; }
     bool IsMovingToSlot() const { return !mInPosition; }
     bool IsInPosition() const { return mInPosition; }
     float GetBlockedTime() const { return mBlockedTime; }

@@ -11,36 +11,6 @@ constexpr std::uint32_t kNoSoldier = 0xFFFFFFFFu;
 
 }  // namespace
 
-// --- TeamEscortHumanBehavior
-
-void TeamEscortHumanBehavior::Reset() {
-    mTargetID = kNoSoldier;
-    mDistance = 1.0f;
-    mEscortState = 0;
-    mCatchUpPoint = KQVector3(0.0f, 0.0f, 0.0f);
-    Behavior::Reset();
-}
-
-void TeamEscortHumanBehavior::WriteFields(std::ostream& out) const {
-    VokPut<std::uint32_t>(out, mTargetID);
-    VokPut<float>(out, mDistance);
-    VokPut<std::int32_t>(out, mEscortState);
-    VokPutVector(out, mCatchUpPoint);
-}
-
-bool TeamEscortHumanBehavior::ReadFields(VokStreamReader& in) {
-    const std::uint32_t target = in.Get<std::uint32_t>();
-    const float distance = in.Get<float>();
-    const std::int32_t state = in.Get<std::int32_t>();
-    const KQVector3 point = in.Vector();
-    if (!in.Ok()) return false;
-    mTargetID = target;
-    mDistance = distance;
-    mEscortState = state;
-    mCatchUpPoint = point;
-    return true;
-}
-
 // --- TeamTakeCoverBehavior
 
 TeamTakeCoverBehavior::TeamTakeCoverBehavior() : mSearchRadius(AIParam(AIParams::aipShortCoverSearch)) {}

@@ -1,6 +1,6 @@
-// OrderBehaviors: the fire-team behaviours that carry out the player's squad orders (escorting
-// and protecting a soldier, taking cover, suppressing), with what the platoon's order
-// execution gives them and their stream forms; the do-action order has its own header.
+// OrderBehaviors: the fire-team behaviours that carry out the player's squad orders (protecting
+// a soldier, taking cover, suppressing), with what the platoon's order execution gives them
+// and their stream forms; the do-action and the escort orders have their own headers.
 #pragma once
 
 #include <cstdint>
@@ -9,29 +9,6 @@
 #include "behaviors/PooledBehavior.h"
 #include "behaviors/TeamDoActionBehavior.h"
 #include "core/math/KQVector.h"
-
-// The team goes to a soldier who is to join the player's squad and keeps up with him.
-class TeamEscortHumanBehavior final
-    : public PooledBehavior<TeamEscortHumanBehavior, kTeamEscortHumanBehaviorType, 203, 1> {
-public:
-    static constexpr const char* kName = "TeamEscortHumanBehavior";
-
-    void SetTargetID(std::uint32_t id) { mTargetID = id; }
-    std::uint32_t GetTargetID() const { return mTargetID; }
-
-    void Reset() override;
-
-protected:
-    // The target id (u32), distance (float), state (i32), catch-up point (three floats).
-    void WriteFields(std::ostream& out) const override;
-    bool ReadFields(VokStreamReader& in) override;
-
-private:
-    std::uint32_t mTargetID = 0xFFFFFFFFu;
-    float mDistance = 1.0f;
-    std::int32_t mEscortState = 0;
-    KQVector3 mCatchUpPoint{0.0f, 0.0f, 0.0f};
-};
 
 // The team sends its AI members running for cover from their threats, then covers; with the
 // leader check it first looks whether the platoon's leader is alert at all.

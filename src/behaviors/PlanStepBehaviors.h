@@ -8,7 +8,10 @@
 #include <utility>
 
 #include "ai/VehicleAIBase.h"
+#include "behaviors/DestroyTargetBehavior.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/TeamFileSteps.h"
+#include "behaviors/TeamFollowBehaviors.h"
 #include "behaviors/VehicleLocationBehavior.h"
 #include "behaviors/VehicleRestartPlan.h"
 #include "behaviors/VehicleStepBehaviors.h"
@@ -49,64 +52,6 @@ private:
     float mStartTime = -1.0f;
 };
 
-// A behaviour that plays one named file (an animation, a voice).
-template <typename T, std::int32_t Type, std::uint16_t ClassID>
-class FileBehavior : public PooledBehavior<T, Type, ClassID, 1> {
-public:
-    void SetFile(const KQString& file) { mFile = file; }
-    const KQString& GetFile() const { return mFile; }
-    void Reset() override {
-        mFile = KQString();
-        Behavior::Reset();
-    }
-
-private:
-    KQString mFile;
-};
-
-class TeamAnimationBehavior final : public FileBehavior<TeamAnimationBehavior, kTeamAnimationBehaviorType, 99> {
-public:
-    static constexpr const char* kName = "TeamAnimationBehavior";
-};
-
-class TeamVoiceBehavior final : public FileBehavior<TeamVoiceBehavior, kTeamVoiceBehaviorType, 100> {
-public:
-    static constexpr const char* kName = "TeamVoiceBehavior";
-};
-
-// A behaviour that keeps to a named object within a range (a vehicle to escort, a soldier to
-// follow).
-template <typename T, std::int32_t Type, std::uint16_t ClassID>
-class RangeBehavior : public PooledBehavior<T, Type, ClassID, 1> {
-public:
-    void SetRange(float range) { mRange = range; }
-    float GetRange() const { return mRange; }
-    void Reset() override {
-        mName = KQString();
-        mRange = 0.0f;
-        Behavior::Reset();
-    }
-
-protected:
-    KQString mName;
-    float mRange = 0.0f;
-};
-
-class EscortVehicleBehavior final : public RangeBehavior<EscortVehicleBehavior, kEscortVehicleBehaviorType, 85> {
-public:
-    static constexpr const char* kName = "EscortVehicleBehavior";
-    void SetVehicleName(const KQString& name) { mName = name; }
-    const KQString& GetVehicleName() const { return mName; }
-};
-
-class TeamFollowBehavior final : public RangeBehavior<TeamFollowBehavior, kTeamFollowBehaviorType, 193> {
-public:
-    static constexpr const char* kName = "TeamFollowBehavior";
-    // The empty name follows nobody in particular.
-    void SetTargetName(const KQString& name) { mName = name; }
-    const KQString& GetTargetName() const { return mName; }
-};
-
 // A target to destroy: a game object, or (id -1) a position.
 template <typename T, std::int32_t Type, std::uint16_t ClassID>
 class TargetBehavior : public PooledBehavior<T, Type, ClassID, 1> {
@@ -124,11 +69,6 @@ public:
 private:
     std::int32_t mTargetID = -1;
     KQVector3 mTargetLocation{0.0f, 0.0f, 0.0f};
-};
-
-class DestroyTargetBehavior final : public TargetBehavior<DestroyTargetBehavior, kDestroyTargetBehaviorType, 135> {
-public:
-    static constexpr const char* kName = "DestroyTargetBehavior";
 };
 
 class VehicleDestroyTargetBehavior final

@@ -11,6 +11,7 @@
 #include "behaviors/ScatterBehavior.h"
 #include "behaviors/TeamCoverBehavior.h"
 #include "behaviors/TeamEngagementBehavior.h"
+#include "behaviors/TeamEscortHumanBehavior.h"
 #include "behaviors/TeamHoldBehavior.h"
 #include "behaviors/TeamInvestigationBehavior.h"
 #include "behaviors/TeamMoves.h"

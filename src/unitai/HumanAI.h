@@ -141,7 +141,7 @@ public:
     // A loaded rocket launcher in hand: the platoon keeps the others out of its back-blast.
     bool IsHoldingAT4() const override;
     void SetJoinedKorrinTeam(bool on) { mJoinedKorrinTeam = on; }
-    bool IsKorrinJoinPending() const { return mKorrinJoinPending; }
+    bool IsKorrinJoinPending() const override { return mKorrinJoinPending; }
     // The escort flag: he waits for the player's squad to come and take him in (the mission
     // script sets it), cleared once he has joined.
     bool IsEscortable() const override { return mKorrinJoinPending; }

@@ -96,6 +96,7 @@ public:
     void SetProgressPoint(const KQVector3& point) override { mProgressPoint = point; }
     std::int32_t GetLastFireTeamIndex() const override { return mLastTeam; }
     bool HasJoinedKorrinTeam() const override { return mJoined; }
+    bool IsKorrinJoinPending() const override { return mJoinPending; }
     bool IsEscortable() const override { return mEscortable; }
     bool HasItemType(std::int32_t type) const override { return type >= 0 && type < 8 && mItems[type]; }
     void Peek(bool left) override { mPeeks.push_back(left); }
@@ -121,6 +122,7 @@ public:
     // The squad orders' questions.
     std::int32_t mLastTeam = -1;
     bool mJoined = false;
+    bool mJoinPending = false;
     bool mEscortable = false;
     bool mItems[8] = {};
     std::vector<bool> mPeeks;

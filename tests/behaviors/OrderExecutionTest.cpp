@@ -16,6 +16,7 @@
 #include "behaviors/BehaviorTable.h"
 #include "behaviors/MoveBehaviors.h"
 #include "behaviors/OrderBehaviors.h"
+#include "behaviors/TeamEscortHumanBehavior.h"
 #include "behaviors/TeamMoves.h"
 #include "behaviors/TeamRegroupBehavior.h"
 #include "behaviors/TeamStateChange.h"

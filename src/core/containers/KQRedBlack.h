@@ -263,20 +263,25 @@ typename KQRedBlack<K, V>::Iterator KQRedBlack<K, V>::Insert(const V& element) {
     }();
 
     // One pass down: split every node with two red children on the way, so the new
-    // red leaf never needs more than one rebalancing step above it.
+    // red leaf never needs more than one rebalancing step above it. Each node's key is
+    // compared once, three ways: the order found for a node both ends the search on an
+    // equal key and picks the child to go on to (a split leaves that node's own place
+    // on the key's path), so string keys cost one comparison a level, not two.
     Node* x = mpHead;
     Node* p = mpHead;
     Node* g = mpHead;
     Node* gg = nullptr;
+    int order = 1;  // the head always leads right, to the root
     for (;;) {
         gg = g;
         g = p;
         p = x;
-        x = IsLeft(key, x) ? x->mpLeft : x->mpRight;
+        x = order < 0 ? x->mpLeft : x->mpRight;
         if (x == mpZ) {
             break;
         }
-        if (x->Key() == key) {
+        order = KQKeyCompare(key, x->Key());
+        if (order == 0) {
             // A split above may have reddened the root on the way down.
             mpHead->mpRight->mIsRed = 0;
             return End();
@@ -292,7 +297,7 @@ typename KQRedBlack<K, V>::Iterator KQRedBlack<K, V>::Insert(const V& element) {
     x->mpLeft = mpZ;
     x->mpRight = mpZ;
     x->mpParent = p;
-    ChildLink(p, key) = x;
+    (order < 0 ? p->mpLeft : p->mpRight) = x;
     Split(key, x, p, g, gg);
     mpHead->mpRight->mIsRed = 0;
     ++mCount;

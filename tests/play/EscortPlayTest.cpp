@@ -1,0 +1,210 @@
+// m02's escort team ("Irre", "Dask") on its plan: the formation change, the escort of the
+// "Supply Truck" and the zone defence behind it are the team's script, and each member is
+// given a formation place on the truck. The places lie 15 m (the step's arrival distance and
+// 3 m) behind the truck's tail and to either side of it; the two keep to them while the truck
+// drives its route and stand there once it stops at the lower gate.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
+#include "support/LoopbackTool.h"
+#include "support/RemoteConsoleLink.h"
+
+namespace {
+
+using tavrin::test::Json;
+using tavrin::test::PlayRun;
+using Record = tavrin::test::DruvoCapture;
+
+constexpr std::uint32_t kStackRecord = 1;
+constexpr std::uint32_t kTextRecord = 5;
+constexpr std::uint32_t kLocationRecord = 6;
+constexpr std::int32_t kPushFront = 1;
+constexpr std::int32_t kPushBack = 2;
+constexpr std::int32_t kMoveInFormation = 2;
+constexpr std::int32_t kTeamStateChange = 42;
+constexpr std::int32_t kTeamDefendZone = 44;
+constexpr std::int32_t kEscortVehicle = 45;
+
+// What the debugging tool hears of a run under the remote console until a game time: the
+// stack (type 1) and location (type 6) records and the text lines.
+struct Heard {
+    std::vector<std::vector<std::uint8_t>> stack, locations;
+    std::vector<std::pair<float, std::string>> texts;
+};
+
+Heard Listen(PlayRun& run, const char* mission, float untilSeconds) {
+    Heard heard;
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
+                                           run.TracePath().string(), "-mission", mission});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    EXPECT_GT(port, 0) << run.Program().StandardError();
+    if (port <= 0) return heard;
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    EXPECT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    float lastTime = 0.0f;
+    const auto start = std::chrono::steady_clock::now();
+    while (lastTime < untilSeconds && std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
+        const std::string line = tool.ReadLine(500);
+        if (line.rfind("XKVV!", 0) != 0) continue;
+        const std::vector<std::uint8_t> record = Record::Unescape(line);
+        if (record.size() < 12) continue;
+        lastTime = Record::Float(record, 0);
+        const std::uint32_t type = Record::U32(record, 4);
+        if (type == kTextRecord && record.size() > 12)
+            heard.texts.emplace_back(lastTime, std::string(reinterpret_cast<const char*>(record.data() + 12),
+                                                           strnlen(reinterpret_cast<const char*>(record.data() + 12), 127)));
+        if (record.size() < 32) continue;
+        if (type == kStackRecord) heard.stack.push_back(record);
+        if (type == kLocationRecord) heard.locations.push_back(record);
+    }
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    run.ReadTrace();
+    return heard;
+}
+
+// The game time of the first text line that is exactly the text; -1 when none is.
+float TimeOf(const Heard& heard, const std::string& text) {
+    for (const auto& [t, line] : heard.texts)
+        if (line == text) return t;
+    return -1.0f;
+}
+
+// The game time of the first push of a formation behaviour on the soldier; -1 when none.
+float FormationPushed(const Heard& heard, std::int32_t soldier) {
+    for (const auto& r : heard.stack)
+        if (Record::S32(r, 8) == soldier && Record::S32(r, 16) == kPushFront && Record::S32(r, 20) == kMoveInFormation)
+            return Record::Float(r, 0);
+    return -1.0f;
+}
+
+float X(const Json& line) { return line["pos"][0].get<float>(); }
+float Y(const Json& line) { return line["pos"][1].get<float>(); }
+float Apart(const Json& a, const Json& b) { return std::hypot(X(a) - X(b), Y(a) - Y(b)); }
+
+TEST(PlayEscort, TheEscortTeamFormsUpOnTheSupplyTruckAndKeepsItsPlacesWhileItDrives) {
+    PlayRun run("escort-vehicle");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    // Until 22 s of the game: the truck is at the gate by about 15 s.
+    const Heard heard = Listen(run, "m02_quarry_road", 22.0f);
+    const auto& stack = heard.stack;
+    const auto& locations = heard.locations;
+
+    const std::int32_t irre = static_cast<std::int32_t>(run.ObjectID("Irre"));
+    const std::int32_t dask = static_cast<std::int32_t>(run.ObjectID("Dask"));
+    ASSERT_GT(irre, 0);
+    ASSERT_GT(dask, 0);
+
+    // The team's plan: a formation change, the escort and the zone defence, appended in order
+    // to one script.
+    std::int32_t owner = -1;
+    std::vector<std::int32_t> plan;
+    for (const auto& r : stack) {
+        if (Record::S32(r, 16) != kPushBack) continue;
+        const std::int32_t type = Record::S32(r, 20);
+        if (type == kEscortVehicle) owner = Record::S32(r, 8);
+    }
+    ASSERT_GE(owner, 0) << "no escort appended to a script";
+    for (const auto& r : stack)
+        if (Record::S32(r, 8) == owner && Record::S32(r, 16) == kPushBack) plan.push_back(Record::S32(r, 20));
+    ASSERT_GE(plan.size(), 3u);
+    EXPECT_EQ(plan[0], kTeamStateChange);
+    EXPECT_EQ(plan[1], kEscortVehicle);
+    EXPECT_EQ(plan[2], kTeamDefendZone);
+
+    // A formation behaviour pushed on each, its places (type-6 records) round the truck.
+    const std::vector<Json> truck = run.Object("Supply Truck");
+    ASSERT_GE(truck.size(), 18u);
+    for (const std::int32_t member : {irre, dask}) {
+        SCOPED_TRACE(member == irre ? "Irre" : "Dask");
+        EXPECT_GE(FormationPushed(heard, member), 0.0f);
+        std::size_t places = 0;
+        float last = 0.0f;
+        for (const auto& r : locations) {
+            if (Record::S32(r, 8) != member || Record::S32(r, 12) != kMoveInFormation) continue;
+            ++places;
+            // Against the truck's line of the nearest second. Where the way to his place is
+            // not clear he is sent to a point of the truck's trail instead: never farther.
+            const float t = Record::Float(r, 0);
+            const Json* at = &truck.front();
+            for (const Json& line : truck)
+                if (std::fabs(line["t"].get<float>() - t) < std::fabs((*at)["t"].get<float>() - t)) at = &line;
+            last = std::hypot(Record::Float(r, 20) - X(*at), Record::Float(r, 24) - Y(*at));
+            EXPECT_LT(last, 28.0f) << "place at " << t << " s";
+        }
+        EXPECT_GE(places, 3u) << "the place moves with the truck";
+        EXPECT_TRUE(last > 12.0f && last < 25.0f) << "the last place, by the stopped truck, is " << last << " m from it";
+    }
+
+    // Once a second: from 5 s on neither falls more than 28 m behind the truck (standing still
+    // they were 34 m from it at the gate), and at the end they stand on either side of its line,
+    // behind it.
+    const std::vector<Json> irres = run.Object("Irre");
+    const std::vector<Json> dasks = run.Object("Dask");
+    ASSERT_GE(irres.size(), 18u);
+    ASSERT_GE(dasks.size(), 18u);
+    for (std::size_t i = 5; i < truck.size() && i < irres.size() && i < dasks.size(); ++i) {
+        EXPECT_LT(Apart(irres[i], truck[i]), 28.0f) << irres[i].dump() << truck[i].dump();
+        EXPECT_LT(Apart(dasks[i], truck[i]), 28.0f) << dasks[i].dump() << truck[i].dump();
+    }
+    const Json& stop = truck.back();
+    EXPECT_LT(std::hypot(X(stop) - 26.0f, Y(stop) + 24.0f), 8.0f) << "the truck reached the gate: " << stop.dump();
+    for (const Json* member : {&irres.back(), &dasks.back()}) {
+        EXPECT_GT(Y(*member) - Y(stop), 12.0f) << "behind the truck (it drove south): " << member->dump();
+        EXPECT_LT(Apart(*member, stop), 25.0f) << member->dump();
+        EXPECT_FALSE((*member)["dead"].get<bool>());
+    }
+    EXPECT_LT((X(irres.back()) - X(stop)) * (X(dasks.back()) - X(stop)), 0.0f)
+        << "one each side: " << irres.back().dump() << dasks.back().dump();
+}
+
+// The gate team of the team-steps copy of m01 (its squad hidden in the hut) on a plan of
+// three steps: both play the upright grenade throw, held until the leader's has played out;
+// the voice step holds the plan for 20 s; then each follows the player's soldier on his trail.
+TEST(PlayEscort, TheGateTeamPlaysItsMotionWaitsOnItsVoiceThenFollowsThePlayer) {
+    PlayRun run("team-steps");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const Heard heard = Listen(run, "sp_test_team_steps", 30.0f);
+    const float playing = TimeOf(heard, "Gate: playing motion 5314_ua_thro_grn");
+    const float done = TimeOf(heard, "Gate: done playing motion 5314_ua_thro_grn");
+    ASSERT_GE(playing, 0.0f);
+    // Held until the leader's throw has played out, not a run or two.
+    EXPECT_GT(done - playing, 0.5f) << "playing at " << playing << " s, done at " << done << " s";
+    EXPECT_LT(done - playing, 5.0f) << "playing at " << playing << " s, done at " << done << " s";
+    const std::int32_t sentry = static_cast<std::int32_t>(run.ObjectID("Sentry"));
+    const std::int32_t radio = static_cast<std::int32_t>(run.ObjectID("Radio"));
+    for (const std::int32_t member : {sentry, radio}) {
+        const float followed = FormationPushed(heard, member);
+        ASSERT_GE(followed, 0.0f) << member;
+        EXPECT_GT(followed - done, 20.0f) << "the voice holds the plan for more than 20 s";
+        EXPECT_LT(followed - done, 21.0f);
+    }
+    // Standing at their posts until then, they walk toward him once they follow.
+    const std::vector<Json> player = run.Object("_Ora Vane");
+    ASSERT_FALSE(player.empty());
+    for (const char* name : {"Sentry", "Radio"}) {
+        const std::vector<Json> soldier = run.Object(name);
+        ASSERT_GE(soldier.size(), 25u) << name;
+        const float before = Apart(soldier.front(), player.front());
+        float nearest = before;
+        for (std::size_t i = 0; i < soldier.size() && i < player.size(); ++i) {
+            if (soldier[i]["t"].get<float>() < done + 19.0f) {
+                EXPECT_LT(Apart(soldier[i], soldier.front()), 0.5f) << "held by the motion and the voice: " << soldier[i].dump();
+                continue;
+            }
+            nearest = std::fmin(nearest, Apart(soldier[i], player[i]));
+        }
+        EXPECT_LT(nearest, before - 3.0f) << name << " from " << before << " m";
+    }
+}
+
+}  // namespace
