@@ -1152,12 +1152,23 @@ bool AttackVehicleBehavior::HasLineOfFire(FiringSoldier& soldier, const KQVector
 
 bool AttackVehicleBehavior::UseStationaryGun(FiringSoldier& soldier, const FiringTarget& vehicle) {
     if (mTriedStationaryGun || vehicle.mVehicleClass == kTankClass) return false;
-    // Only the gun he is on for now: the search for another gun comes with the guns' queries.
     if (soldier.IsManningGun() && soldier.CanMannedGunAimAt(mAimPoint) && vehicle.mGroundVehicle) {
+        mGunID = static_cast<std::int32_t>(soldier.GetMannedGunID());
         mAttackState = kPositioning;
         return true;
     }
-    return false;
+    // Another gun in reach that aims at it: a walk to where its gunner stands.
+    std::uint32_t gun = FiringSoldier::kNoID;
+    KQVector3 stand(0.0f, 0.0f, 0.0f);
+    if (!soldier.FindGunFor(mAimPoint, !vehicle.mGroundVehicle, gun, stand)) return false;
+    mGunID = static_cast<std::int32_t>(gun);
+    if (gun == soldier.GetMannedGunID()) {
+        mAttackState = kPositioning;
+        return true;
+    }
+    soldier.WalkTo(stand);
+    mAttackState = kWalkingToGun;
+    return true;
 }
 
 void AttackVehicleBehavior::ChooseTactic(FiringSoldier& soldier, const FiringTarget& vehicle) {
@@ -1319,8 +1330,10 @@ void AttackVehicleBehavior::Execute(FiringSoldier& soldier, float now, float dt,
             }
             break;
         case kMounting:
-            // The walk to a gun and its mounting come with the guns' queries.
-            mAttackState = kMounted;
+            if (soldier.IsReadyToMount()) {
+                soldier.PressUse();
+                mAttackState = kMounted;
+            }
             break;
         case kMounted:
             if (soldier.IsManningGun()) mAttackState = kPositioning;

@@ -184,4 +184,18 @@ public:
 
     // A frag at the point, for the head of his own stack (null: none to be had).
     virtual Behavior* MakeFragLocation(const KQVector3& point) = 0;
+
+    // --- Stationary guns
+    // A live gun, free or his own, that aims at the point within the gun-search range (only
+    // guns on vehicles with mountedOnly): its id and where its gunner stands; false for none.
+    virtual bool FindGunFor(const KQVector3& point, bool mountedOnly, std::uint32_t& gunID, KQVector3& stand) {
+        (void)point, (void)mountedOnly, (void)gunID, (void)stand;
+        return false;
+    }
+    // The gun he mans (kNoID for none).
+    virtual std::uint32_t GetMannedGunID() const { return kNoID; }
+    // Ready to take a gun: facing his look, upright and not asked to move.
+    virtual bool IsReadyToMount() const { return true; }
+    // The use control (a gun within reach is taken).
+    virtual void PressUse() {}
 };

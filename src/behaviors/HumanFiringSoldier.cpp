@@ -18,6 +18,7 @@
 #include "human/soldier/SimHuman.h"
 #include "human/state/SimHumanState.h"
 #include "sim/objects/IInventoryItem.h"
+#include "sim/objects/ISimGun.h"
 #include "sim/constants/SimConstants.h"
 #include "simulation/SimDebugShapes.h"
 #include "simulation/SimObjectLookups.h"
@@ -43,6 +44,8 @@ constexpr std::uint32_t kLineOfFireMask = 1;
 // A sight line runs on this far past its point; a hit this little beyond it does not block.
 constexpr float kSightBeyond = 30.0f;
 constexpr float kSightSlack = 0.25f;
+// How far a soldier looks for a gun to fire from.
+constexpr float kGunSearchRange = 10.0f;
 // A soldier's circle on the ground for the airspace test.
 constexpr float kSoldierRadius = 0.5f;
 
@@ -244,6 +247,28 @@ std::uint32_t HumanFiringSoldier::FindContactInCone(const KQVector3& direction, 
         team ? team->FindEnemyInArc(mHuman.GetLocation(), direction, halfAngle, Now() - seconds) : nullptr;
     return enemy && enemy->mID >= 0 ? static_cast<std::uint32_t>(enemy->mID) : kNoID;
 }
+
+bool HumanFiringSoldier::FindGunFor(const KQVector3& point, bool mountedOnly, std::uint32_t& gunID, KQVector3& stand) {
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    VokSimController* gun = mgr ? mgr->FindGunForTarget(&mHuman, point, kGunSearchRange, mountedOnly) : nullptr;
+    const ISimGun* simGun = gun ? gun->GetSimGunInterface() : nullptr;
+    if (!simGun) return false;
+    gunID = gun->GetGameObjectID();
+    stand = simGun->GetManningPoint();
+    return true;
+}
+
+std::uint32_t HumanFiringSoldier::GetMannedGunID() const {
+    const VokSimController* gun = mBody ? mBody->GetStationaryGun() : nullptr;
+    return gun ? gun->GetGameObjectID() : kNoID;
+}
+
+bool HumanFiringSoldier::IsReadyToMount() const {
+    const SimHumanState* desired = mHuman.GetDesiredState();
+    return IsFacingLookDirection() && mBody && mBody->GetStance() == 0 && !(desired && desired->IsMoving());
+}
+
+void HumanFiringSoldier::PressUse() { mHuman.RequestPerformAction(); }
 
 Behavior* HumanFiringSoldier::MakeFragLocation(const KQVector3& point) {
     FragLocationBehavior* frag = FragLocationBehavior::Allocate();

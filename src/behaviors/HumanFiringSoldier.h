@@ -98,6 +98,10 @@ public:
     std::uint32_t FindNearestContact(const KQVector3& point) const override;
     std::uint32_t FindContactInCone(const KQVector3& direction, float halfAngle, float seconds) const override;
     Behavior* MakeFragLocation(const KQVector3& point) override;
+    bool FindGunFor(const KQVector3& point, bool mountedOnly, std::uint32_t& gunID, KQVector3& stand) override;
+    std::uint32_t GetMannedGunID() const override;
+    bool IsReadyToMount() const override;
+    void PressUse() override;
 
 private:
     HumanAI& mHuman;

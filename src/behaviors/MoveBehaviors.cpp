@@ -10,7 +10,10 @@
 #include "ai/PlatoonAI.h"
 #include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
+#include "behaviors/HumanFiringSoldier.h"
+#include "behaviors/RunForCoverBehavior.h"
 #include "behaviors/TeamBehaviors.h"
+#include "core/math/KQRandom.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "data/equipment/VehicleFile.h"
@@ -22,12 +25,15 @@
 #include "human/state/SimHumanState.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "sim/constants/SimConstants.h"
+#include "sim/objects/ISimGun.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/controller/VokSimController.h"
+#include "state/VokConstants.h"
 #include "unitai/HumanAI.h"
 #include "unitai/HumanAIText.h"
 #include "unitai/PathFinder.h"
+#include "world/cover/CoverPointMgr.h"
 #include "world/cover/KQPathFunctions.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
@@ -678,18 +684,76 @@ bool MoveInFormationBehavior::ReadFields(VokStreamReader& in) {
 // --- ProbeBehavior
 
 void ProbeBehavior::Reset() {
-    mTarget = KQVector3(0.0f, 0.0f, 0.0f);
-    mMaxDistance = 20.0f;
-    mStopOnSighting = true;
     mStarted = false;
+    mTarget = KQVector3(0.0f, 0.0f, 0.0f);
+    mMaxDistance = 15.0f;
+    mDistanceTravelled = 0.0f;
+    mStopOnSighting = true;
+    mCovering = false;
+    mLastCoverPosition = KQVector3(0.0f, 0.0f, 0.0f);
+    mNextCoverTime = 0.0f;
     mDone = false;
     Behavior::Reset();
 }
 
-bool ProbeBehavior::StopsOnSighting(const HumanAI& human) const {
+bool ProbeBehavior::StopsOnSighting(HumanAI& human) const {
     const FireTeamAI* team = human.GetFireTeamAI();
     if (team && team->GetCombatROE() == kCombatROEVale) return false;
+    // A threat far from the enemy he spotted is another matter.
+    const HumanAIThreat* spotted = human.GetAwareness().SawEnemy() ? human.GetAwareness().GetThreat(0) : nullptr;
+    if (spotted && spotted->mThreat &&
+        (human.GetThreatPosition() - spotted->mThreat->GetWorldPosition()).LengthSquared() > kSightingRangeSquared)
+        return false;
     return mStopOnSighting || !team || team->GetMovementROE() != kMovementROEAdvanceAtAllCosts;
+}
+
+void ProbeBehavior::StanceForSuppression(std::int32_t level, std::int32_t& stance, std::int32_t& moveMode) {
+    switch (level) {
+        case 0: stance = 0, moveMode = 2; break;
+        case 1: stance = 0, moveMode = 1; break;
+        case 2: stance = 1, moveMode = 1; break;
+        case 3: stance = 2, moveMode = 1; break;
+        default:
+            KQASSERT_TEXT(false, "false");
+            stance = 0, moveMode = 1;
+            break;
+    }
+}
+
+void ProbeBehavior::PlanRoute(HumanAI& human) {
+    KQASSERT_TEXT(IsScriptEmpty(), "IsScriptEmpty()");
+    Clear();
+    KQVector3 from = human.GetLocation();
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    const SimHuman* body = human.GetSimHuman();
+    const std::int32_t company = body ? body->GetTeam() : 0;
+    if (mgr && DistanceXY(from, mTarget) > kHopRouteDistance) {
+        float route = 0.0f;
+        std::uint32_t hops = 0;
+        CoverPoint* cover = nullptr;
+        while (route < mMaxDistance &&
+               mgr->FindCoverBetween(from, mTarget, mTarget, company, false, kHopDistance, kHopDistance, cover) && cover) {
+            const CoverPointMgr* covers = SimScene::Get() ? SimScene::Get()->GetCoverPointMgr() : nullptr;
+            KQVector3 at = from;
+            if (!covers || !covers->GetCoverPosition(cover, mTarget, at)) break;
+            if (RunForCoverBehavior* run = RunForCoverBehavior::Allocate()) {
+                run->SetThreatLocation(mTarget);
+                run->TakeCover(human, cover);
+                PushBack(run);
+            }
+            if (++hops == kMaxHops) {
+                Say(human, ": that's a freakin' long way to probe");
+                break;
+            }
+            route += DistanceXY(from, at);
+            from = at;
+            cover = nullptr;
+        }
+    }
+    if (LocationBehavior* walk = LocationBehavior::Allocate()) {
+        walk->SetLocation(mTarget);
+        PushBack(walk);
+    }
 }
 
 void ProbeBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
@@ -697,69 +761,206 @@ void ProbeBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement)
     completed = false;
     HumanAI* human = HumanOf(ai);
     if (!human) return;
-    // An enemy spotted ends it, where the team's rules let him stop.
-    if (human->GetAwareness().SawEnemy() && StopsOnSighting(*human)) {
+    SimHuman* body = human->GetSimHuman();
+    if (body && body->IsNeutral()) return;
+    HumanAIAwareness& awareness = human->GetAwareness();
+    if (StopsOnSighting(*human) && awareness.SawEnemy()) {
         Say(*human, ": probe completed, i spotted someone");
         Clear();
         mDone = true;
         completed = true;
         return;
     }
+    if (body) {
+        const KQVector3 step = body->GetHumanVelocity() * FrameTime();
+        const float length = std::sqrt(step.LengthSquared());
+        if (length > 1e-4f) mDistanceTravelled += length;
+    }
+    if (mDistanceTravelled > mMaxDistance) {
+        Say(*human, ": guys, i think that is far enough.");
+        mDone = true;
+        completed = true;
+    }
+    const float now = Now();
     if (!mStarted) {
         mStarted = true;
-        // Toward the target, no farther than the probe's distance.
-        const KQVector3& from = human->GetLocation();
-        KQVector3 goal = mTarget;
-        const float distance = std::sqrt(DistanceSquaredXY(from, mTarget));
-        if (distance > mMaxDistance && distance > 0.0f) {
-            const float t = mMaxDistance / distance;
-            goal = KQVector3(from.x + (mTarget.x - from.x) * t, from.y + (mTarget.y - from.y) * t, mTarget.z);
-        }
-        if (LocationBehavior* walk = LocationBehavior::Allocate()) {
-            walk->SetLocation(goal);
-            PushFront(walk);
+        PlanRoute(*human);
+        mNextCoverTime = 0.0f;
+        mLastCoverPosition = human->GetLocation();
+        mCovering = false;
+        Say(*human, ": beginning probe");
+        Behavior::SetLocation(mTarget);
+    }
+    std::int32_t stance = 0, moveMode = 1;
+    const std::int32_t level = human->GetSuppressionLevel();
+    StanceForSuppression(level, stance, moveMode);
+    if (awareness.SawEnemy()) moveMode = 1;
+    human->SetMoveMode(moveMode);
+    const FireTeamAI* team = human->GetFireTeamAI();
+    if (!human->IsScriptControlled() && team && team->GetCombatROE() == kCombatROEVale) {
+        stance = 1;
+        mCovering = false;
+    } else if (stance > 0 && !IsTopBehavior(kCoverAreaBehaviorType)) {
+        const KQVector3& at = human->GetLocation();
+        if (!mCovering && level != 3 &&
+            (now > mNextCoverTime || DistanceSquaredXY(at, mLastCoverPosition) > kMovedSquared)) {
+            Say(*human, ": let's have a look-see");
+            mCovering = true;
+            KQVector3 d(mTarget.x - at.x, mTarget.y - at.y, 0.0f);
+            const float length = std::sqrt(d.LengthSquared());
+            d = length > 1e-6f ? d * (1.0f / length) : human->GetFacingDirection();
+            if (CoverAreaBehavior* cover = CoverAreaBehavior::Allocate()) {
+                cover->SetEndTime(now + kCoverPause);
+                cover->SetArea(at + d * kCoverAhead, d, kCoverHalfAngle);
+                PushFront(cover);
+            }
+            mNextCoverTime = now + kCoverPauseInterval;
+            mLastCoverPosition = at;
+            human->SetCoverPoint(nullptr, at);
+            Say(*human, ": covering area (and peeking)");
+        } else {
+            mCovering = false;
         }
     }
-    if (!IsScriptEmpty()) {
-        KQScript::Execute(ai);
-        if (!IsScriptEmpty()) return;
+    human->SetDesiredStance(mCovering ? std::max(stance - 1, 0) : stance, -0.01f);
+    if (IsScriptEmpty()) return;
+    KQScript::Execute(ai);
+    if (IsScriptEmpty() && !completed) {
+        Say(*human, ": probe complete, nothing to see");
+        mDone = true;
+        completed = true;
     }
-    mDone = true;
-    completed = true;
 }
 
 void ProbeBehavior::WriteFields(std::ostream& out) const {
+    VokPut<std::uint8_t>(out, mStarted ? 1 : 0);
     VokPutVector(out, mTarget);
     VokPut<float>(out, mMaxDistance);
-    for (const bool flag : {mStopOnSighting, mStarted, mDone}) VokPut<std::uint8_t>(out, flag ? 1 : 0);
+    VokPut<float>(out, mDistanceTravelled);
+    VokPut<std::uint8_t>(out, mStopOnSighting ? 1 : 0);
+    VokPut<std::uint8_t>(out, mCovering ? 1 : 0);
+    VokPutVector(out, mLastCoverPosition);
+    VokPut<float>(out, mNextCoverTime);
 }
 
 bool ProbeBehavior::ReadFields(VokStreamReader& in) {
+    const bool started = in.Get<std::uint8_t>() != 0;
     const KQVector3 target = in.Vector();
     const float distance = in.Get<float>();
-    bool flags[3];
-    for (bool& flag : flags) flag = in.Get<std::uint8_t>() != 0;
+    const float travelled = in.Get<float>();
+    const bool stop = in.Get<std::uint8_t>() != 0;
+    const bool covering = in.Get<std::uint8_t>() != 0;
+    const KQVector3 last = in.Vector();
+    const float next = in.Get<float>();
     if (!in.Ok()) return false;
+    mStarted = started;
     mTarget = target;
     mMaxDistance = distance;
-    mStopOnSighting = flags[0];
-    mStarted = flags[1];
-    mDone = flags[2];
+    mDistanceTravelled = travelled;
+    mStopOnSighting = stop;
+    mCovering = covering;
+    mLastCoverPosition = last;
+    mNextCoverTime = next;
+    mDone = false;
     return true;
 }
 
 // --- CoverAreaBehavior
 
 void CoverAreaBehavior::Reset() {
+    mStarted = false;
     mCoverLocation = KQVector3(0.0f, 0.0f, 0.0f);
     mDirection = KQVector3(1.0f, 0.0f, 0.0f);
-    mHalfAngle = 0.0f;
+    mHalfAngle = kDefaultHalfAngle;
     mEndTime = -1.0f;
-    mNextLookTime = 0.0f;
-    mLookStep = 0;
+    mAdjustStance = true;
     mGunID = -1;
+    mNextCoverToggle = kNoToggle;
     mNoLookAround = false;
+    mNextGunCheck = -1.0f;
+    mLookedForCover = false;
     Behavior::Reset();
+}
+
+void CoverAreaBehavior::Guard(HumanAI& human, const KQVector3& direction) const {
+    human.SetGuardArc(direction, mHalfAngle, kGlancePeriod);
+}
+
+void CoverAreaBehavior::SetGuardDirection(HumanAI& human, const KQVector3& direction) {
+    mDirection = direction;
+    Guard(human, mDirection);
+}
+
+std::int32_t CoverAreaBehavior::ChooseStance(bool scriptControlled, bool valeRules, bool stanceLimit,
+                                             std::int32_t suppression, std::int32_t desiredStance) {
+    if (scriptControlled) {
+        const std::int32_t b = suppression == 1 ? 1 : (suppression == 2 || suppression == 3 ? 2 : 0);
+        const std::int32_t stance = valeRules ? std::min(b + 1, 2) : b;
+        return stance == 2 && stanceLimit ? 1 : stance;
+    }
+    // A soldier of the player's squad only ever gets lower.
+    const std::int32_t b = suppression == 3 ? 2 : 1;
+    return desiredStance < b ? b : -1;
+}
+
+void CoverAreaBehavior::HandleGun(HumanAI& human, float now) {
+    if (mGunID == -1 || now < mNextGunCheck) return;
+    SimHuman* body = human.GetSimHuman();
+    if (IsScriptEmpty() && body && !body->IsManningGun()) {
+        VokSimController* gun = sim_lookup::GetVokSimController(static_cast<std::uint32_t>(mGunID));
+        ISimGun* simGun = gun && gun->IsSimGun() && !gun->IsDisabled() ? gun->GetSimGunInterface() : nullptr;
+        if (!simGun) {
+            Say(human, ": shit!  this gun is missing!");
+            mGunID = -1;
+            return;
+        }
+        KQVector3 glance(0.0f, 0.0f, 0.0f);
+        if (human.GetGlanceDirection(glance)) {
+            Say(human, ": glancing, will not think about gun for a while");
+        } else if (simGun->CanBeMannedBy(*body)) {
+            SayPlain(human, human.GetName().CStr(), " trying to man a gun ");
+            human.RequestPerformAction();
+            return;
+        } else if (simGun->CanBeReachedBy(*body)) {
+            SayPlain(human, human.GetName().CStr(), " looking longlingly at the gun");
+            human.LookAtPoint(gun->GetWorldPosition() + KQVector3(0.0f, 0.0f, 1.5f), false);
+            return;
+        } else {
+            Say(human, ": forget it, that gun is too far away!");
+            mGunID = -1;
+            return;
+        }
+    }
+    mNextGunCheck = now + gRandom.FloatRange(10.0f, 20.0f);
+}
+
+void CoverAreaBehavior::LookForCover(HumanAI& human) {
+    mLookedForCover = true;
+    const FireTeamAI* team = human.GetFireTeamAI();
+    SimHuman* body = human.GetSimHuman();
+    if (human.HasCoverPoint() || !team || !team->IsInCombatPosture() || human.IsScriptControlled() ||
+        (body && body->IsManningGun()))
+        return;
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    const SimScene* scene = SimScene::Get();
+    const CoverPointMgr* covers = scene ? scene->GetCoverPointMgr() : nullptr;
+    if (!mgr || !covers) return;
+    const KQVector3 threat = human.GetThreatPosition();
+    CoverPoint* found = nullptr;
+    const bool wrecksOnly = !team->IsGuardingVehicle() && !team->IsEngaging();
+    if (!mgr->FindCover(human.GetLocation(), threat, kCoverSearchRadius, body ? body->GetTeam() : 0, wrecksOnly, found) ||
+        !found)
+        return;
+    KQVector3 position(0.0f, 0.0f, 0.0f);
+    if (!covers->GetCoverPosition(found, threat, position)) {
+        Say(human, ": Cover point not giving a valid location");
+        return;
+    }
+    human.SetCoverPoint(found, position);
+    if (LocationBehavior* walk = LocationBehavior::Allocate()) {
+        walk->SetLocation(position);
+        human.PushFront(walk);
+    }
 }
 
 void CoverAreaBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) {
@@ -768,43 +969,133 @@ void CoverAreaBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElem
     HumanAI* human = HumanOf(ai);
     if (!human) return;
     const float now = Now();
-    if (mEndTime >= 0.0f && now >= mEndTime) {
+    if (mEndTime > -1.0f && now > mEndTime) {
         completed = true;
         return;
     }
-    if (now < mNextLookTime) return;
-    mNextLookTime = now + kLookAroundPeriod;
-    // Across the arc in turn: its middle, one edge, the middle, the other edge.
-    static constexpr float kSweep[4] = {0.0f, -1.0f, 0.0f, 1.0f};
-    const float angle = mNoLookAround ? 0.0f : kSweep[mLookStep++ & 3] * mHalfAngle;
-    const float c = std::cos(angle), s = std::sin(angle);
-    const KQVector3 look(mDirection.x * c - mDirection.y * s, mDirection.x * s + mDirection.y * c, 0.0f);
-    human->LookAtPoint(human->GetLocation() + look * 10.0f, true);
+    SimHuman* body = human->GetSimHuman();
+    if (human->IsSeatedOrInRequestedMotion()) return;
+    HandleGun(*human, now);
+    const bool onGun = body && body->IsManningGun();
+    if (!onGun) human->GetHumanAIInventory().SetDesiredItemType(1);
+    if (!mStarted) {
+        mStarted = true;
+        KQVector3 d(mCoverLocation.x - human->GetLocation().x, mCoverLocation.y - human->GetLocation().y, 0.0f);
+        if (d.LengthSquared() < 0.0001f) {
+            d = human->GetFacingDirection();
+        } else {
+            d.Normalize();
+        }
+        mDirection = d;
+        Say(*human, ": covering location ", mCoverLocation.x, " ", mCoverLocation.y, " ", mCoverLocation.z);
+        Behavior::SetLocation(mCoverLocation);
+        if (mEndTime < 0.0f || mEndTime - now > kShortCover) mNextCoverToggle = now + gRandom.FloatRange(3.0f, 5.0f);
+        Guard(*human, mDirection);
+        return;
+    }
+    if (onGun) {
+        HumanFiringSoldier soldier(*human);
+        if (soldier.EngageVehicleFromGun()) return;
+    }
+    if (!mLookedForCover) LookForCover(*human);
+    if (!human->IsGuardingArc()) Guard(*human, mDirection);
+    HumanFiringSoldier soldier(*human);
+    const std::uint32_t contact = soldier.FindContactInCone(mDirection, mHalfAngle, kContactSeconds);
+    FiringTarget seen;
+    if (contact != FiringSoldier::kNoID && soldier.LookUp(contact, seen)) {
+        if (human->GetGuardDirection().Dot(mDirection) <= 0.999f) {
+            Guard(*human, mDirection);
+            human->LookAtPoint(seen.mPosition, true);
+            SayPlain(*human, human->GetName().CStr(), "someone's in my arc, i'd better get back to that");
+        }
+    } else if (!mNoLookAround && (!onGun || !human->StaysOnGun())) {
+        KQVector3 sensed(0.0f, 0.0f, 0.0f);
+        bool has = human->GetSensedPosition(sensed);
+        if (!has) {
+            const std::uint32_t nearest = soldier.FindNearestContact(human->GetLocation());
+            FiringTarget other;
+            if (nearest != FiringSoldier::kNoID && soldier.LookUp(nearest, other) &&
+                (other.mPosition - human->GetLocation()).LengthSquared() > 4.0f) {
+                sensed = other.mPosition;
+                has = true;
+            }
+        }
+        KQVector3 v = has ? sensed - human->GetLocation() : KQVector3(0.0f, 0.0f, 0.0f);
+        v.z = 0.0f;
+        if (has && v.LengthSquared() > 0.01f) {
+            v.Normalize();
+            const float c = std::clamp(v.Dot(human->GetGuardDirection()), -1.0f, 1.0f);
+            if (std::acos(c) > mHalfAngle) {
+                Guard(*human, v);
+                Say(*human, ": There's nobody in my arc but i sense someone behind me, i'd better look around some");
+                const ISimGun* gun = human->GetMannedGun();
+                const VokConstants* constants = VokConstants::Get();
+                const float limit = constants ? constants->GetGunAngleWide() : 1.5707964f;
+                if (gun) {
+                    const KQVector3 aim(std::cos(gun->GetAimHeading()), std::sin(gun->GetAimHeading()), 0.0f);
+                    if (std::acos(std::clamp(aim.Dot(v), -1.0f, 1.0f)) > limit) human->UnmanStationaryGun();
+                }
+            }
+            if (human->IsScriptControlled() || !human->IsUsingCover()) human->LookAtPoint(sensed, false);
+            mNextGunCheck = now + gRandom.FloatRange(10.0f, 20.0f);
+        }
+    }
+    if (mAdjustStance && !human->HasCoverPoint()) {
+        const FireTeamAI* team = human->GetFireTeamAI();
+        const bool vale = team && team->GetCombatROE() == kCombatROEVale;
+        const std::int32_t stance = ChooseStance(human->IsScriptControlled(), vale, human->GetStanceLimitFlag(),
+                                                 human->GetSuppressionLevel(), human->GetDesiredStance());
+        if (stance >= 0) human->SetDesiredStance(stance, -0.01f);
+    }
+    if (now > mNextCoverToggle) {
+        if (human->IsCoveringArea()) {
+            human->ClearCoveringArea();
+            mNextCoverToggle = now + gRandom.FloatRange(5.0f, 7.0f);
+        } else {
+            human->SetCoveringArea();
+            mNextCoverToggle = now + gRandom.FloatRange(3.0f, 5.0f);
+        }
+    }
 }
 
 void CoverAreaBehavior::WriteFields(std::ostream& out) const {
+    VokPut<std::uint32_t>(out, mStarted ? 1u : 0u);
     VokPutVector(out, mCoverLocation);
     VokPutVector(out, mDirection);
     VokPut<float>(out, mHalfAngle);
     VokPut<float>(out, mEndTime);
-    VokPut<std::int32_t>(out, mGunID);
+    VokPut<std::uint8_t>(out, mAdjustStance ? 1 : 0);
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mGunID));
+    VokPut<float>(out, mNextCoverToggle);
     VokPut<std::uint8_t>(out, mNoLookAround ? 1 : 0);
+    VokPut<float>(out, mNextGunCheck);
 }
 
 bool CoverAreaBehavior::ReadFields(VokStreamReader& in) {
+    // The flag is the first byte of its four.
+    const bool started = (in.Get<std::uint32_t>() & 0xFFu) != 0;
     const KQVector3 location = in.Vector();
     const KQVector3 direction = in.Vector();
     const float half = in.Get<float>();
     const float end = in.Get<float>();
-    const std::int32_t gun = in.Get<std::int32_t>();
+    const bool adjust = in.Get<std::uint8_t>() != 0;
+    const auto gun = static_cast<std::int32_t>(in.Get<std::uint32_t>());
+    const float toggle = in.Get<float>();
     const bool noLook = in.Get<std::uint8_t>() != 0;
+    const float gunCheck = in.Get<float>();
     if (!in.Ok()) return false;
+    mStarted = started;
     mCoverLocation = location;
     mDirection = direction;
     mHalfAngle = half;
     mEndTime = end;
-    mGunID = gun;
+    mAdjustStance = adjust;
+    // An id that names nothing reads as none.
+    mGunID = gun >= 0 && sim_lookup::GetVokSimController(static_cast<std::uint32_t>(gun)) ? gun : -1;
+    mNextCoverToggle = toggle;
     mNoLookAround = noLook;
+    mNextGunCheck = gunCheck;
+    mLookedForCover = false;
     return true;
 }
 

@@ -161,17 +161,37 @@ private:
 class ProbeBehavior final : public PooledBehavior<ProbeBehavior, kProbeBehaviorType, 95, 2> {
 public:
     static constexpr const char* kName = "ProbeBehavior";
+    static constexpr float kHopDistance = 3.5f;
+    // Beyond this a route of cover hops is planned (2.1 hops).
+    static constexpr float kHopRouteDistance = 7.35f;
+    static constexpr std::uint32_t kMaxHops = 11;
+    static constexpr float kCoverPause = 2.0f;
+    static constexpr float kCoverPauseInterval = 32.0f;
+    static constexpr float kCoverAhead = 10.0f;
+    static constexpr float kCoverHalfAngle = 0.523599f;
+    static constexpr float kMovedSquared = 25.0f;
+    // A threat this far (squared) from the one spotted does not stop him.
+    static constexpr float kSightingRangeSquared = 100.0f;
 
     void SetTarget(const KQVector3& point) { mTarget = point; }
     void SetStopOnContact(bool on) { mStopOnSighting = on; }
     void SetMaxDistance(float metres) { mMaxDistance = metres; }
+    const KQVector3& GetTarget() const { return mTarget; }
+    float GetMaxDistance() const { return mMaxDistance; }
+    float GetDistanceTravelled() const { return mDistanceTravelled; }
+    bool IsCovering() const { return mCovering; }
+    float GetNextCoverTime() const { return mNextCoverTime; }
     bool IsProbeDone() const { return mDone; }
-    // Whether a sighting ends the probe: never under the Vale rules of its fire team; with the
-    // stop-on-contact flag always, without it only while the team may not advance at all costs.
-    bool StopsOnSighting(const HumanAI& human) const;
+    // Whether a sighting ends the probe: never under the Vale rules of its fire team, nor for
+    // a threat far from the enemy spotted; with the stop-on-contact flag always, without it
+    // only while the team may not advance at all costs.
+    bool StopsOnSighting(HumanAI& human) const;
+    // The stance (0 upright, 1 crouched, 2 prone) and move mode of a suppression level.
+    static void StanceForSuppression(std::int32_t level, std::int32_t& stance, std::int32_t& moveMode);
 
     void Reset() override;
-    // A walk toward the target, at most the distance; done when it ends.
+    // The route of cover hops toward the target, walked at most the distance; done at its
+    // end, on a sighting or once the distance is walked.
     void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
 
 protected:
@@ -179,19 +199,32 @@ protected:
     bool ReadFields(VokStreamReader& in) override;
 
 private:
-    KQVector3 mTarget{0.0f, 0.0f, 0.0f};
-    float mMaxDistance = 20.0f;
-    bool mStopOnSighting = true;
+    void PlanRoute(HumanAI& human);
+
     bool mStarted = false;
+    KQVector3 mTarget{0.0f, 0.0f, 0.0f};
+    float mMaxDistance = 15.0f;
+    float mDistanceTravelled = 0.0f;
+    bool mStopOnSighting = true;
+    bool mCovering = false;
+    KQVector3 mLastCoverPosition{0.0f, 0.0f, 0.0f};
+    float mNextCoverTime = 0.0f;
+    // Ended (not streamed).
     bool mDone = false;
 };
 
 class CoverAreaBehavior final : public PooledBehavior<CoverAreaBehavior, kCoverAreaBehaviorType, 89, 4> {
 public:
     static constexpr const char* kName = "CoverAreaBehavior";
-    static constexpr float kLookAroundPeriod = 3.0f;
+    static constexpr float kGlancePeriod = 3.0f;
+    static constexpr float kDefaultHalfAngle = 0.785398f;
+    static constexpr float kNoToggle = 3.40282e+38f;
+    static constexpr float kCoverSearchRadius = 5.0f;
+    static constexpr float kContactSeconds = 120.0f;
+    // With no more than this left of its time the covering flag is never switched on.
+    static constexpr float kShortCover = 10.0f;
 
-    // The point watched from, the direction watched and the arc's half angle (radians).
+    // The point watched, the direction watched and the arc's half angle (radians).
     void SetArea(const KQVector3& point, const KQVector3& direction, float halfAngle) {
         mCoverLocation = point;
         mDirection = direction;
@@ -200,30 +233,49 @@ public:
     const KQVector3& GetCoverLocation() const { return mCoverLocation; }
     const KQVector3& GetDirection() const { return mDirection; }
     float GetHalfAngle() const { return mHalfAngle; }
-    void SetGuardDirection(const KQVector3& direction) { mDirection = direction; }
+    // The arc turned that way, and the soldier guards it at once.
+    void SetGuardDirection(HumanAI& human, const KQVector3& direction);
     void SetEndTime(float time) { mEndTime = time; }
     float GetEndTime() const { return mEndTime; }
+    void SetAdjustStance(bool on) { mAdjustStance = on; }
     void SetNoLookAround(bool on) { mNoLookAround = on; }
     void SetGunID(std::int32_t id) { mGunID = id; }
     std::int32_t GetGunID() const { return mGunID; }
+    bool IsStarted() const { return mStarted; }
+    float GetNextCoverToggle() const { return mNextCoverToggle; }
+    float GetNextGunCheck() const { return mNextGunCheck; }
+    // The stance the watch asks for: from the suppression level, the script control, the
+    // team's combat rules and the stance-limit flag; -1 to leave the stance as it is.
+    static std::int32_t ChooseStance(bool scriptControlled, bool valeRules, bool stanceLimit, std::int32_t suppression,
+                                     std::int32_t desiredStance);
 
+    bool CanCheckSix() const override { return !mNoLookAround; }
     void Reset() override;
-    // Looks round the arc every 3 s; finished at the end time (none below 0).
+    // Watches the arc; finished at the end time (none below 0).
     void ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) override;
 
 protected:
+    // The ten streamed fields in their order (the started flag as 4 bytes).
     void WriteFields(std::ostream& out) const override;
     bool ReadFields(VokStreamReader& in) override;
 
 private:
+    void Guard(HumanAI& human, const KQVector3& direction) const;
+    // The gun handling of this run: false when it ended it (the gun given up).
+    void HandleGun(HumanAI& human, float now);
+    void LookForCover(HumanAI& human);
+
+    bool mStarted = false;
     KQVector3 mCoverLocation{0.0f, 0.0f, 0.0f};
     KQVector3 mDirection{1.0f, 0.0f, 0.0f};
-    float mHalfAngle = 0.0f;
+    float mHalfAngle = kDefaultHalfAngle;
     float mEndTime = -1.0f;
-    float mNextLookTime = 0.0f;
-    std::int32_t mLookStep = 0;
+    bool mAdjustStance = true;
     std::int32_t mGunID = -1;
+    float mNextCoverToggle = kNoToggle;
     bool mNoLookAround = false;
+    float mNextGunCheck = -1.0f;
+    bool mLookedForCover = false;
 };
 
 class RideBehavior final : public PooledBehavior<RideBehavior, kRideBehaviorType, 127, 2> {

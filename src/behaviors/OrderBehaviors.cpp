@@ -45,44 +45,6 @@ const char* NameOf(IHumanAI* member) { return member->GetAI().GetName().CStr(); 
 
 }  // namespace
 
-// --- TeamDoActionBehavior
-
-void TeamDoActionBehavior::Reset() {
-    mActionLocation = KQVector3(0.0f, 0.0f, 0.0f);
-    mTargetID = -1;
-    mStarted = false;
-    mDudeID = -1;
-    mActionDone = false;
-    mAction = kTeamActionNone;
-    Behavior::Reset();
-}
-
-void TeamDoActionBehavior::WriteFields(std::ostream& out) const {
-    VokPutVector(out, mActionLocation);
-    VokPut<std::int32_t>(out, mTargetID);
-    VokPut<std::uint8_t>(out, mStarted);
-    VokPut<std::int32_t>(out, mDudeID);
-    VokPut<std::uint8_t>(out, mActionDone);
-    VokPut<std::int32_t>(out, mAction);
-}
-
-bool TeamDoActionBehavior::ReadFields(VokStreamReader& in) {
-    const KQVector3 location = in.Vector();
-    const std::int32_t target = in.Get<std::int32_t>();
-    const bool started = in.Get<bool>();
-    const std::int32_t dude = in.Get<std::int32_t>();
-    const bool done = in.Get<bool>();
-    const std::int32_t action = in.Get<std::int32_t>();
-    if (!in.Ok()) return false;
-    mActionLocation = location;
-    mTargetID = target;
-    mStarted = started;
-    mDudeID = dude;
-    mActionDone = done;
-    mAction = action;
-    return true;
-}
-
 // --- TeamTakeCoverBehavior
 
 TeamTakeCoverBehavior::TeamTakeCoverBehavior() : mSearchRadius(AIParam(AIParams::aipShortCoverSearch)) {}

@@ -1,48 +1,16 @@
-// OrderBehaviors: the fire-team behaviours that carry out the player's squad orders (one
-// soldier's special action, escorting and protecting a soldier, taking cover, suppressing),
-// with what the platoon's order execution gives them and their stream forms.
+// OrderBehaviors: the fire-team behaviours that carry out the player's squad orders (protecting
+// a soldier, taking cover, suppressing), with what the platoon's order execution gives them
+// and their stream forms; the do-action and the escort orders have their own headers.
 #pragma once
 
 #include <cstdint>
 
 #include "ai/IBehaviorMaker.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/TeamDoActionBehavior.h"
 #include "core/math/KQVector.h"
 
 class FireTeamAI;
-
-// One soldier of the team does the action (plant a charge, treat a patient, laze a point, man
-// a gun, attack a vehicle) while the others cover.
-class TeamDoActionBehavior final : public PooledBehavior<TeamDoActionBehavior, kTeamDoActionBehaviorType, 121, 1> {
-public:
-    static constexpr const char* kName = "TeamDoActionBehavior";
-    // A TeamActionKind.
-    void SetAction(std::int32_t action) { mAction = action; }
-    void SetTargetID(std::int32_t id) { mTargetID = id; }
-    void SetLocation(const KQVector3& point) { mActionLocation = point; }
-    // Called by the soldier's action behaviour when it has succeeded.
-    void SetActionDone() { mActionDone = true; }
-    std::int32_t GetAction() const { return mAction; }
-    std::int32_t GetTargetID() const { return mTargetID; }
-    const KQVector3& GetActionLocation() const { return mActionLocation; }
-    bool IsActionDone() const { return mActionDone; }
-
-    void Reset() override;
-
-protected:
-    // The location (three floats), target id (i32), started (byte), the acting soldier's id
-    // (i32), done (byte), the action (i32).
-    void WriteFields(std::ostream& out) const override;
-    bool ReadFields(VokStreamReader& in) override;
-
-private:
-    KQVector3 mActionLocation{0.0f, 0.0f, 0.0f};
-    std::int32_t mTargetID = -1;
-    bool mStarted = false;
-    std::int32_t mDudeID = -1;
-    bool mActionDone = false;
-    std::int32_t mAction = kTeamActionNone;
-};
 
 // The team sends its AI members running for cover from their threats, then covers; with the
 // leader check it first looks whether the platoon's leader is alert at all.

@@ -3,6 +3,7 @@
 // each is its class, type, stream class id and pool.
 #pragma once
 
+#include "behaviors/ActionBehaviors.h"
 #include "behaviors/FiringBehaviors.h"
 #include "behaviors/MoveBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
@@ -10,6 +11,3 @@
 #include "behaviors/RunForCoverBehavior.h"
 #include "behaviors/RunFromExplosionBehavior.h"
 
-VOK_PLAIN_BEHAVIOR(PlaceDemoChargeBehavior, kPlaceDemoChargeBehaviorType, 120, 1);
-VOK_PLAIN_BEHAVIOR(LazeTargetBehavior, kLazeTargetBehaviorType, 204, 2);
-VOK_PLAIN_BEHAVIOR(ManStationaryGunBehavior, kManStationaryGunBehaviorType, 208, 2);

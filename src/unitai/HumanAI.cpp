@@ -226,6 +226,7 @@ void HumanAI::ResetLifeMembers() {
     mSuppressionEvents = 0;
     mLastSuppressionEvent = -1.0f;
     mAlertLocked = mStanceLocked = mMoveModeLocked = mAwarenessFrozen = mGunLocked = mWeaponLowered = false;
+    mUnarmed = false;
     mNextSafeWeaponCheck = -1.0f;
     mNightVision = mScoped = false;
     mAvoidPriority = 9999;

@@ -249,6 +249,8 @@ public:
         mStanceCrouchAllowed = crouch;
         mStanceProneAllowed = prone;
     }
+    // The stance-limit flag: the place he stands lets him crouch at most.
+    bool GetStanceLimitFlag() const { return !mStanceProneAllowed; }
     void SelectItemSlot(std::int32_t slot);
     void RequestReload();
     void RequestNextSelective();
@@ -378,6 +380,23 @@ public:
     bool CanCheckSix() const;
     bool DoesGlanceNeedTurn() const { return mGlanceNeedsTurn; }
     float GetLastGlanceTime() const { return mLastGlanceTime; }
+    // The guarded arc (the timed look a behaviour gives him): its direction, half angle and
+    // glance period (above 0).
+    void SetGuardArc(const KQVector3& direction, float halfAngle, float period);
+    // Whether he guards an arc now, and its direction.
+    bool IsGuardingArc() const { return mLookActive && mLookPeriod > 0.0f; }
+    const KQVector3& GetGuardDirection() const { return mLookDirection; }
+    // A glance of the last second: its direction; false when he is not glancing.
+    bool GetGlanceDirection(KQVector3& out) const;
+    // Where the threat he is aware of but does not see stands; false when there is none.
+    bool GetSensedPosition(KQVector3& out);
+    // A prisoner marked unarmed does not take up a weapon by himself.
+    void SetUnarmed(bool on) { mUnarmed = on; }
+    bool IsUnarmed() const { return mUnarmed; }
+    // Whether he may not leave the gun he mans (the gun lock).
+    bool StaysOnGun() const { return mGunLocked; }
+    // When he mans a gun: " trying to unman a gun " and 863 with his id from the master.
+    void UnmanStationaryGun() override;
     // One line about this soldier to the debugging tool: the name, then the text.
     void Say(const char* text) const;
 
@@ -534,6 +553,8 @@ private:
     // The console's peek (not stored): the side (1 left, 2 right, 0 none) and until when.
     std::int32_t mConsolePeek = 0;
     float mConsolePeekUntil = 0.0f;
+    // Marked unarmed by a prisoner's behaviour (not stored).
+    bool mUnarmed = false;
 };
 
 // Makes the soldiers' and vehicles' AIs for the AI manager; Install puts the one factory in its slot.

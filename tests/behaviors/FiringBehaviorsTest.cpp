@@ -157,7 +157,7 @@ public:
         return true;
     }
     void StepTowards(const KQVector3&) override {}
-    bool IsTopBehavior(std::int32_t) const override { return false; }
+    bool IsTopBehavior(std::int32_t) const override { return onTop; }
     bool FindTeammateInLine(const KQVector3&, float, KQVector3&, bool&) const override { return teammateInLine; }
     float GetNavProbeRadius() const override { return 0.3f; }
     void SayForTeam(const char* text) override { said.emplace_back(text); }
@@ -165,6 +165,15 @@ public:
     void BecomeFormationLeader() override {}
     void UnmanGun() override { ++unmanned; }
     bool CanMannedGunAimAt(const KQVector3&) const override { return onGun; }
+    bool FindGunFor(const KQVector3&, bool, std::uint32_t& id, KQVector3& stand) override {
+        if (gunID == kNoID) return false;
+        id = gunID;
+        stand = gunStand;
+        return true;
+    }
+    std::uint32_t GetMannedGunID() const override { return onGun ? mannedGunID : kNoID; }
+    bool IsReadyToMount() const override { return readyToMount; }
+    void PressUse() override { ++uses; }
     bool IsFriendlyUnder(const KQVector3&, float) const override { return friendlyUnder; }
 
     bool IsTeamHoldingFire() const override { return holdFire; }
@@ -193,6 +202,10 @@ public:
     bool clearSight = false, onGun = false, friendlyUnder = false, groundVehicle = true, targetMoving = false;
     std::int32_t vehicleClass = -1;
     int unmanned = 0;
+    bool onTop = false, readyToMount = false;
+    std::uint32_t gunID = kNoID, mannedGunID = kNoID;
+    KQVector3 gunStand{6.0f, 2.0f, 0.0f};
+    int uses = 0;
     std::vector<Behavior*> pushed;
     std::vector<float> clearAtY;
     std::vector<KQVector3> sightFrom, walks;
@@ -908,6 +921,46 @@ TEST(AttackVehicle, TheTacticFollowsWhatHeCarriesAndWhatTheVehicleIs) {
         EXPECT_EQ(attack.GetIdealShootingState(), c.ideal) << c.text;
         EXPECT_TRUE(soldier.Said(c.text)) << c.text;
     }
+}
+
+TEST(AttackVehicle, AGunInReachIsWalkedToAndMountedOnceHeIsReady) {
+    FakeSoldier soldier;
+    soldier.vehicleClass = 1;
+    soldier.grenades = 1;
+    soldier.gunID = 77;
+    AttackVehicleBehavior attack;
+    attack.SetVehicleID(kThreat);
+    bool completed = false;
+    float t = 0.0f;
+    const auto step = [&] {
+        attack.Execute(soldier, t, kFrame, completed);
+        t += kFrame;
+    };
+    step();
+    step();
+    EXPECT_TRUE(soldier.Said(": i'm going to mow it down with my stationary machine gun! Maybe... if it works..."));
+    ASSERT_EQ(attack.GetAttackState(), AttackVehicleBehavior::kWalkingToGun);
+    ASSERT_EQ(soldier.walks.size(), 1u);
+    EXPECT_FLOAT_EQ(soldier.walks[0].x, 6.0f) << "to where the gunner stands";
+    step();
+    EXPECT_EQ(attack.GetAttackState(), AttackVehicleBehavior::kWalkingToGun) << "the walk still runs";
+    soldier.onTop = true;
+    step();
+    EXPECT_TRUE(soldier.Said(": i must be there, eh?"));
+    EXPECT_EQ(attack.GetAttackState(), AttackVehicleBehavior::kMounting);
+    step();
+    EXPECT_EQ(soldier.uses, 0) << "not before he is ready";
+    soldier.readyToMount = true;
+    step();
+    EXPECT_EQ(soldier.uses, 1);
+    EXPECT_EQ(attack.GetAttackState(), AttackVehicleBehavior::kMounted);
+    step();
+    EXPECT_EQ(attack.GetAttackState(), AttackVehicleBehavior::kMounted) << "until the gun has him";
+    soldier.onGun = true;
+    soldier.mannedGunID = 77;
+    step();
+    EXPECT_EQ(attack.GetAttackState(), AttackVehicleBehavior::kPositioning);
+    EXPECT_FALSE(completed);
 }
 
 TEST(AttackVehicle, TheAimDelayFloorsAndTheBurstsLength) {

@@ -817,7 +817,8 @@ TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
         EXPECT_TRUE(Has(line, "- m01_kessa_pumphouse.mis") || Has(line, "- m02_quarry_road.mis") ||
                     Has(line, "- sp_test_platoon_down.mis") || Has(line, "- sp_test_gate_walk.mis") ||
                     Has(line, "- sp_test_pump_guard.mis") || Has(line, "- sp_test_team_steps.mis") ||
-                    Has(line, "- sp_test_platoon_assault.mis") || Has(line, "- sp_test_platoon_orders.mis"))
+                    Has(line, "- sp_test_platoon_assault.mis") || Has(line, "- sp_test_platoon_orders.mis") ||
+                    Has(line, "- sp_test_gate_overwatch.mis") || Has(line, "- sp_test_hostage.mis"))
             << line;
     }
 
