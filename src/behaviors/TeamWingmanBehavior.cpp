@@ -356,7 +356,7 @@ void TeamWingmanBehavior::SupportPlayer(FireTeamAI& team, IHumanAI* player) {
             }
         } else if (head && head->Type() == kCoverAreaBehaviorType) {
             Line(owner, NameOf(h), ": that's already in my cover arc, centering arc on it");
-            static_cast<CoverAreaBehavior*>(head)->SetGuardDirection(dir);
+            if (HumanAI* human = HumanAI::Of(h)) static_cast<CoverAreaBehavior*>(head)->SetGuardDirection(*human, dir);
         } else {
             h->GetAI().Clear();
             PushCover(h, coverPoint, dir);
