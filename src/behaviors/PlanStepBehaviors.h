@@ -9,6 +9,7 @@
 
 #include "ai/VehicleAIBase.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/VehicleDestroyTargetBehavior.h"
 #include "behaviors/VehicleLocationBehavior.h"
 #include "behaviors/VehicleRestartPlan.h"
 #include "behaviors/VehicleStepBehaviors.h"
@@ -129,10 +130,4 @@ private:
 class DestroyTargetBehavior final : public TargetBehavior<DestroyTargetBehavior, kDestroyTargetBehaviorType, 135> {
 public:
     static constexpr const char* kName = "DestroyTargetBehavior";
-};
-
-class VehicleDestroyTargetBehavior final
-    : public TargetBehavior<VehicleDestroyTargetBehavior, kVehicleDestroyTargetBehaviorType, 137> {
-public:
-    static constexpr const char* kName = "VehicleDestroyTargetBehavior";
 };
