@@ -816,7 +816,7 @@ TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
         if (!Has(line, "Could not categorize mission file")) continue;
         EXPECT_TRUE(Has(line, "- m01_kessa_pumphouse.mis") || Has(line, "- m02_quarry_road.mis") ||
                     Has(line, "- sp_test_platoon_down.mis") || Has(line, "- sp_test_gate_walk.mis") ||
-                    Has(line, "- sp_test_pump_guard.mis"))
+                    Has(line, "- sp_test_pump_guard.mis") || Has(line, "- sp_test_ridge_gun.mis"))
             << line;
     }
 
