@@ -15,18 +15,43 @@ using cover_behaviors::Now;
 
 namespace vehicle_aim {
 
-float SearchElevation(float range, float rise) {
+namespace {
+
+// The step's turn and the lowest elevation's direction, for the rotation the search walks by.
+const float kStepCos = std::cos(kElevationStep);
+const float kStepSin = std::sin(kElevationStep);
+const float kLowestCos = std::cos(kLowestElevation);
+const float kLowestSin = std::sin(kLowestElevation);
+
+struct Elevation {
+    float angle;
+    float tangent;
+};
+
+// The shell's height at the range, h = v t sin a - g t^2 / 2 with t = d / (v cos a), is
+// d tan a - g d^2 (1 + tan^2 a) / (2 v^2): the search walks the elevations by turning the
+// barrel's direction a step at a time, one division a step.
+Elevation Search(float range, float rise) {
+    const float drop = kGravity * range * range / (2.0f * kMuzzleSpeed * kMuzzleSpeed);
+    float c = kLowestCos;
+    float s = kLowestSin;
     // Whole steps from the lowest, so that the last one lands on 45 degrees however the
     // floats round.
     for (std::int32_t k = 0;; ++k) {
         const float a = kLowestElevation + static_cast<float>(k) * kElevationStep;
         if (a > kHighestElevation) break;
-        const float t = range / (kMuzzleSpeed * std::cos(a));
-        const float h = kMuzzleSpeed * t * std::sin(a) - kGravity * t * t * 0.5f;
-        if (h >= rise) return a;
+        const float t = s / c;
+        if (range * t - drop * (1.0f + t * t) >= rise) return {a, t};
+        const float turned = c * kStepCos - s * kStepSin;
+        s = s * kStepCos + c * kStepSin;
+        c = turned;
     }
-    return kHighestElevation;
+    return {kHighestElevation, std::tan(kHighestElevation)};
 }
+
+}  // namespace
+
+float SearchElevation(float range, float rise) { return Search(range, rise).angle; }
 
 KQVector3 BallisticAim(const KQVector3& muzzle, const KQVector3& target) {
     const float dx = target.x - muzzle.x;
@@ -34,9 +59,8 @@ KQVector3 BallisticAim(const KQVector3& muzzle, const KQVector3& target) {
     const float range = std::sqrt(dx * dx + dy * dy);
     // Straight above or below: the barrel and the target's vertical line are parallel.
     if (!(range > 1e-3f)) return target;
-    const float a = SearchElevation(range, target.z - muzzle.z);
     // The barrel's line meets the target's vertical line: the nearest points are one.
-    return KQVector3(target.x, target.y, muzzle.z + range * std::tan(a));
+    return KQVector3(target.x, target.y, muzzle.z + range * Search(range, target.z - muzzle.z).tangent);
 }
 
 }  // namespace vehicle_aim
