@@ -246,6 +246,38 @@ TEST_F(VehicleFightTest, ThreatPrioritiesPreferTheHuntedAndKeepTheFirstOfEquals)
     EXPECT_EQ(awareness.GetThreat(0)->mVokSimController, truck) << "a vehicle beats a soldier";
 }
 
+TEST_F(VehicleFightTest, AThreatKnownOnlyByReportGetsTargetPointsButNoEngageStep) {
+    vehicle_->AddTurrets(1);
+    vehicle_->Give(0, Firearm::Create());
+    Count();
+    TestController* enemy = Make(61, kClass_Soldier, "raider");
+    ASSERT_NE(enemy, nullptr);
+    enemy->SetTeam(1);
+    enemy->SetPosition(KQVector3(20.0f, 5.0f, 0.0f));
+    VehicleAICombat& combat = ai_->GetCombat();
+    ASSERT_NE(combat.GetEngageBehavior(), nullptr) << "taken from its pool with the AI";
+    struct Case {
+        std::uint32_t state;
+        bool engaged;
+    };
+    for (const Case c : {Case{kAwareState_Reported, false}, Case{kAwareState_Seen, true}}) {
+        AwarenessEntry entry;
+        entry.Set(KQVector3(20.0f, 5.0f, 0.0f), 0.0f, c.state, kAwareKind_Soldier, 1, 61);
+        ai_->GetAwareness().ClearThreats();
+        ai_->GetAwareness().AddThreat(&entry, enemy);
+        Tick();
+        combat.EngageThreats();
+        EXPECT_EQ(combat.GetTargetPoint(0), enemy->GetAimEyePosition()) << "state " << c.state;
+        EXPECT_EQ(combat.GetWeaponState(0) == VehicleEngageThreatBehavior::kGunBurst, c.engaged) << "state " << c.state;
+    }
+    // No threat and no fire location: nothing engages.
+    ai_->GetAwareness().ClearThreats();
+    const float timer = combat.GetWeaponTimer(0);
+    Tick();
+    combat.EngageThreats();
+    EXPECT_EQ(combat.GetWeaponTimer(0), timer);
+}
+
 TEST_F(VehicleFightTest, WithoutCountedWeaponsTheEngageStepDoesNothing) {
     vehicle_->AddTurrets(2);
     vehicle_->Give(0, Firearm::Create());
