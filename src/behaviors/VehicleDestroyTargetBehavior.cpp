@@ -3,6 +3,7 @@
 #include "behaviors/CoverStandIns.h"
 #include "behaviors/VehicleEngageThreatBehavior.h"
 #include "core/debug/KQAssertText.h"
+#include "core/math/KQRandom.h"
 #include "frame/messages/VokStreamReader.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "simulation/SimObjectLookups.h"
@@ -18,7 +19,7 @@ void VehicleDestroyTargetBehavior::Reset() {
     mTargetLocation = KQVector3(0.0f, 0.0f, 0.0f);
     mScatterRadius = 0.0f;
     mReserved = 0.0f;
-    mFireDelay = gRandom.FloatRange(0.0f, 2.0f);
+    mFireDelay = kUndrawn;
     mReservedAfter = 0.0f;
     Behavior::Reset();
 }
@@ -66,6 +67,7 @@ void VehicleDestroyTargetBehavior::ExecuteVehicle(AI* ai, bool& completed, Behav
         case kAim:
             vehicle->SetTurretTarget(mAimPoint, 0);
             vehicleAI->SetTurretAimTarget(mAimPoint, 0);
+            if (mFireDelay < 0.0f) mFireDelay = gRandom.FloatRange(0.0f, 2.0f);
             if (!vehicle->IsTurretTargetInLimits(0)) {
                 mState = kAcquire;
             } else if (vehicle->IsTurretOnTarget(0) && now - mTimer >= kAimTime + mFireDelay) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "behaviors/PooledBehavior.h"
-#include "core/math/KQRandom.h"
 #include "core/math/KQVector.h"
 
 class SimVehicle;
@@ -21,6 +20,7 @@ public:
     static constexpr float kNoTime = 3.4028235e38f;
     static constexpr float kTolerance = 0.0349f;
     static constexpr float kAimTime = 7.5f;
+    static constexpr float kUndrawn = -1.0f;
 
     // -1: the target location is the target.
     void SetTargetID(std::int32_t gameObjectID) { mTargetID = gameObjectID; }
@@ -30,9 +30,11 @@ public:
     std::int32_t GetState() const { return mState; }
     float GetTimer() const { return mTimer; }
     const KQVector3& GetAimPoint() const { return mAimPoint; }
+    // Below 0 until the first wait draws it.
     float GetFireDelay() const { return mFireDelay; }
 
-    // No target, acquiring, a first fire delay of 0-2 s; then the base.
+    // No target, acquiring, a first fire delay of 0-2 s (drawn when first waited for, so
+    // that the pools draw nothing as they are made); then the base.
     void Reset() override;
     // The vehicle stopped and its face angle dropped; the target found (a missing object is
     // waited for, a dead one ends the step); aim and fire by the state.
@@ -56,6 +58,6 @@ private:
     KQVector3 mTargetLocation{0.0f, 0.0f, 0.0f};
     float mScatterRadius = 0.0f;
     float mReserved = 0.0f;
-    float mFireDelay = gRandom.FloatRange(0.0f, 2.0f);
+    float mFireDelay = kUndrawn;
     float mReservedAfter = 0.0f;
 };
