@@ -111,12 +111,17 @@ std::uint32_t VehicleAIAwareness::GetThreatPriority(const AwarenessEntry& entry,
 }
 
 template <typename Visit>
-void VehicleAIAwareness::ForEachEnemy(float reactionDelay, Visit visit) {
+void VehicleAIAwareness::ForEachEnemy(float leastDelay, float mostDelay, Visit visit) {
     const SimVehicle* vehicle = mOwner.GetSimVehicle();
     const AwarenessMgr* awareness = AwarenessMgr::GetActive();
     if (!vehicle || !awareness || !vehicle->HasTurrets()) return;
+    AwarenessEntry* first = awareness->GetFirstSeen(vehicle);
+    // Drawn only when there is something to weigh it against: the shared generator's other
+    // draws stay as they were for vehicles that see nothing.
+    if (!first) return;
+    const float reactionDelay = gRandom.FloatRange(leastDelay, mostDelay);
     const float now = Now();
-    for (AwarenessEntry* e = awareness->GetFirstSeen(vehicle); e; e = e->GetNext(kALTSeen)) {
+    for (AwarenessEntry* e = first; e; e = e->GetNext(kALTSeen)) {
         if (e->GetTargetID() == -1) continue;
         VokSimController* other = sim_lookup::GetVokSimController(static_cast<std::uint32_t>(e->GetTargetID()));
         if (!other || other->GetTeam() == vehicle->GetTeam() || other->IsOutOfAction() || other->IsInvalidTarget())
@@ -127,7 +132,7 @@ void VehicleAIAwareness::ForEachEnemy(float reactionDelay, Visit visit) {
 }
 
 void VehicleAIAwareness::CheckForAlarm() {
-    ForEachEnemy(gRandom.FloatRange(0.25f, 0.75f), [this](AwarenessEntry& entry, VokSimController&, float distance2) {
+    ForEachEnemy(0.25f, 0.75f, [this](AwarenessEntry& entry, VokSimController&, float distance2) {
         if (distance2 > kAlarmRangeSquared) return;
         humanai_text::Line(mOwner.GetName().CStr(), mOwner.GetControllerID(),
                            " sez 'aieeee!  the infidel!  he is within my range!'");
@@ -137,7 +142,7 @@ void VehicleAIAwareness::CheckForAlarm() {
 }
 
 void VehicleAIAwareness::ScanForThreats() {
-    ForEachEnemy(gRandom.FloatRange(0.1f, 0.25f), [this](AwarenessEntry& entry, VokSimController& other, float distance2) {
+    ForEachEnemy(0.1f, 0.25f, [this](AwarenessEntry& entry, VokSimController& other, float distance2) {
         if (!(distance2 < kAlarmRangeSquared && distance2 > kNearestThreatSquared)) return;
         AddThreat(&entry, &other);
         entry.SetAcknowledged(true);
@@ -162,14 +167,13 @@ void VehicleAIAwareness::Update() {
     ClearThreats();
     const SimVehicle* vehicle = mOwner.GetSimVehicle();
     if (!vehicle) return;
-    float delay = 0.0f;
-    if (vehicle->GetAlertLevel() == 3) {
-        ScanForThreats();
-        delay = gRandom.FloatRange(0.1f, 0.25f);
-    } else {
-        CheckForAlarm();
-        delay = gRandom.FloatRange(0.25f, 0.75f);
-    }
+    const bool alert = vehicle->GetAlertLevel() == 3;
+    if (alert) ScanForThreats();
+    else CheckForAlarm();
+    // The heard-sound delay is drawn only when something was heard.
+    const AwarenessMgr* awareness = AwarenessMgr::GetActive();
+    if (!awareness || !awareness->GetFirstHeard(vehicle)) return;
+    const float delay = alert ? gRandom.FloatRange(0.1f, 0.25f) : gRandom.FloatRange(0.25f, 0.75f);
     if (AwarenessEntry* heard = FindHeardSound(delay)) heard->SetAcknowledged(true);
 }
 

@@ -89,8 +89,9 @@ private:
     // those within 75 m raise it; at alert 3 those between 4 m and 75 m are offered as threats.
     void CheckForAlarm();
     void ScanForThreats();
+    // The reaction delay is drawn from the range once per scan.
     template <typename Visit>
-    void ForEachEnemy(float reactionDelay, Visit visit);
+    void ForEachEnemy(float leastDelay, float mostDelay, Visit visit);
 
     VehicleAI& mOwner;
     std::uint32_t mNumThreats = 0;
