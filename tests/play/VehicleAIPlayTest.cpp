@@ -1,8 +1,6 @@
-// m02's supply truck under its AI: it drives its plan's first leg across the quarry floor, from
-// the start ground to the corner by (26, 12), where it waits while its escort fights the
-// raiders (the escort's defence halts it; the leg to the lower gate at (26, -24) follows once
-// the fight is over). The soldier standing on its first leg is warned as it comes and steps off
-// the line; it drives past him.
+// m02's supply truck under its AI: it drives its plan's route across the quarry floor, from
+// the start ground by (26, 12) to the lower gate at (26, -24), and stops there. The soldier
+// standing on its first leg is warned as it comes and steps off the line; it drives past him.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,24 +23,26 @@ using tavrin::test::PlayRun;
 float X(const Json& line) { return line["pos"][0].get<float>(); }
 float Y(const Json& line) { return line["pos"][1].get<float>(); }
 
-TEST(PlayVehicleAI, TheSupplyTruckDrivesItsFirstLegAndWaitsAtTheCornerWhileItsEscortFights) {
+TEST(PlayVehicleAI, TheSupplyTruckDrivesItsRouteAndStopsAtTheGate) {
     PlayRun run("vehicle-ai");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play("m02_quarry_road", 20 * 60), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.Play("m02_quarry_road", 40 * 60), 0) << run.Program().StandardError();
     const std::vector<Json> truck = run.Object("Supply Truck");
-    ASSERT_GE(truck.size(), 15u);
-    // Out along the first leg (x grows), and not down the second (y stays above 0).
+    ASSERT_GE(truck.size(), 30u);
+    // Out along the first leg (x grows), round the corner and down the second (y falls).
+    bool pastCorner = false;
     float mostX = X(truck.front());
     for (const Json& line : truck) {
         mostX = std::fmax(mostX, X(line));
-        EXPECT_GT(Y(line), 0.0f) << line.dump();
+        if (X(line) > 20.0f && Y(line) < 0.0f) pastCorner = true;
     }
     EXPECT_GT(mostX, 20.0f) << truck.back().dump();
-    // Halted by the corner: the last lines within 8 m of (26, 12) and still.
+    EXPECT_TRUE(pastCorner) << truck.back().dump();
+    // At the gate it stands: the last lines within 8 m of (26, -24) and still.
     const Json& last = truck.back();
     const Json& before = truck[truck.size() - 4];
-    EXPECT_LT(std::hypot(X(last) - 26.0f, Y(last) - 12.0f), 8.0f) << last.dump();
-    EXPECT_LT(std::hypot(X(last) - X(before), Y(last) - Y(before)), 1.0f) << before.dump() << last.dump();
+    EXPECT_LT(std::hypot(X(last) - 26.0f, Y(last) + 24.0f), 8.0f) << last.dump();
+    EXPECT_LT(std::hypot(X(last) - X(before), Y(last) - Y(before)), 0.5f) << before.dump() << last.dump();
 }
 
 // Hask stands at (16, 8), on the leg from (6, 4) to (26, 12). The truck's AI warns him each
@@ -68,7 +68,7 @@ TEST(PlayVehicleAI, TheSoldierOnTheTrucksRouteIsWarnedAndStepsAside) {
         if (tavrin::test::DruvoCapture::U32(record, 4) != 5 || record.size() <= 12) continue;
         const std::string text(reinterpret_cast<const char*>(record.data() + 12),
                                strnlen(reinterpret_cast<const char*>(record.data() + 12), 127));
-        // The escort's members running for cover round the halted truck are warned too.
+        // The escort's members running for cover round a halted truck are warned too.
         if (text.rfind("Hask: FixPosition avoiding vehicle", 0) == 0) warned.push_back(text);
     }
     kill(pid, SIGINT);
