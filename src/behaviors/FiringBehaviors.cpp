@@ -10,6 +10,7 @@
 #include "behaviors/OrderBehaviors.h"
 #include "behaviors/HumanFiringSoldier.h"
 #include "behaviors/SoldierBehaviors.h"
+#include "behaviors/VehicleEngageThreatBehavior.h"
 #include "core/debug/KQAssertText.h"
 #include "core/math/KQRandom.h"
 #include "core/console/KQConsole.h"
@@ -1485,6 +1486,8 @@ bool AttackVehicleBehavior::ReadFields(VokStreamReader& in) {
 // --- The maker
 
 void FiringBehaviorMaker::Install() { IFiringBehaviors::Set(&gMaker); }
+
+IVehicleEngageThreat* FiringBehaviorMaker::MakeVehicleEngageThreat() { return VehicleEngageThreatBehavior::Allocate(); }
 
 Behavior* FiringBehaviorMaker::MakeEngageThreat(VokSimController* threat) {
     EngageThreatBehavior* engage = EngageThreatBehavior::Allocate();

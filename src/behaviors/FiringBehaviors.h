@@ -407,5 +407,6 @@ public:
     Behavior* MakeSuppress(VokSimController* threat, float endTime) override;
     Behavior* MakeAttackVehicle(std::uint32_t vehicleID, const KQVector3& startPosition, std::int32_t stance,
                                 bool canLeaveGun) override;
+    IVehicleEngageThreat* MakeVehicleEngageThreat() override;
     static void Install();
 };

@@ -12,6 +12,7 @@
 #include "behaviors/PooledBehavior.h"
 #include "behaviors/TeamFileSteps.h"
 #include "behaviors/TeamFollowBehaviors.h"
+#include "behaviors/VehicleDestroyTargetBehavior.h"
 #include "behaviors/VehicleLocationBehavior.h"
 #include "behaviors/VehicleRestartPlan.h"
 #include "behaviors/VehicleStepBehaviors.h"
@@ -50,29 +51,4 @@ private:
 
     float mDelay = kDefaultDelay;
     float mStartTime = -1.0f;
-};
-
-// A target to destroy: a game object, or (id -1) a position.
-template <typename T, std::int32_t Type, std::uint16_t ClassID>
-class TargetBehavior : public PooledBehavior<T, Type, ClassID, 1> {
-public:
-    void SetTargetID(std::int32_t gameObjectID) { mTargetID = gameObjectID; }
-    std::int32_t GetTargetID() const { return mTargetID; }
-    void SetTargetLocation(const KQVector3& point) { mTargetLocation = point; }
-    const KQVector3& GetTargetLocation() const { return mTargetLocation; }
-    void Reset() override {
-        mTargetID = -1;
-        mTargetLocation = KQVector3(0.0f, 0.0f, 0.0f);
-        Behavior::Reset();
-    }
-
-private:
-    std::int32_t mTargetID = -1;
-    KQVector3 mTargetLocation{0.0f, 0.0f, 0.0f};
-};
-
-class VehicleDestroyTargetBehavior final
-    : public TargetBehavior<VehicleDestroyTargetBehavior, kVehicleDestroyTargetBehaviorType, 137> {
-public:
-    static constexpr const char* kName = "VehicleDestroyTargetBehavior";
 };

@@ -3,6 +3,7 @@
 // with the behaviours themselves; here each is its class, type, stream class id and pool.
 #pragma once
 
+#include "behaviors/DefendVehicleBehavior.h"
 #include "behaviors/DefendZoneBehavior.h"
 #include "behaviors/OpenFightBehavior.h"
 #include "behaviors/OrderBehaviors.h"
@@ -17,5 +18,3 @@
 #include "behaviors/TeamMoves.h"
 #include "behaviors/TeamWingmanBehavior.h"
 #include "behaviors/ZoneBehaviors.h"
-
-VOK_PLAIN_BEHAVIOR(DefendVehicleBehavior, kDefendVehicleBehaviorType, 132, 1);

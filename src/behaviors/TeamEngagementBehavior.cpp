@@ -34,8 +34,8 @@ void TeamEngagementBehavior::Reset() {
 bool TeamEngagementBehavior::IsDefendingVehicle() const { return IsTopBehavior(kDefendVehicleBehaviorType); }
 
 void TeamEngagementBehavior::ReleaseDefendedVehicle() {
-    // The vehicle defence holds no vehicle of its own yet: nothing is halted to resume.
     if (!IsDefendingVehicle()) return;
+    static_cast<DefendVehicleBehavior*>(TopBehavior())->ResumeVehicle();
 }
 
 void TeamEngagementBehavior::EndEngagement(FireTeamAI& team) {

@@ -5,6 +5,5 @@
 
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/PooledBehavior.h"
+#include "behaviors/VehicleEngageThreatBehavior.h"
 #include "behaviors/VehicleStepBehaviors.h"
-
-VOK_PLAIN_BEHAVIOR(VehicleEngageThreatBehavior, kVehicleEngageThreatBehaviorType, 83, 2);

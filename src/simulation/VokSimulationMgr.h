@@ -118,6 +118,10 @@ public:
     std::uint32_t CountControllers() const;
     // The listed soldiers, in list order.
     const KQArray<VokSimController*>& GetSoldiers() const { return mSoldiers; }
+    // The first live, enabled soldier of the shooter's side (not the shooter) within radius
+    // of the line from the shooter's view point to the point, strictly between the two; null
+    // when the line is clear.
+    VokSimController* FindFriendlyInLine(const VokSimController& shooter, const KQVector3& point, float radius) const;
     VokSimController* GetFirstController() const;
     const VokSimController* GetTail() const { return &mTail; }
 

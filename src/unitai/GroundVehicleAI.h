@@ -56,7 +56,7 @@ public:
 
     float GetHumanEngageRange() const;
     float GetTargetEngageRange() const;
-    bool CanEngageHumanAt(float distance) const { return GetHumanEngageRange() >= distance; }
+    bool CanEngageHumanAt(float distance) const override { return GetHumanEngageRange() >= distance; }
     bool CanEngageTargetAt(const VokSimController* target, float distance) const;
 
     bool AreCoverPointsCurrent() const override { return mCoverPoints[0] != nullptr && !mCoverPointsDirty; }

@@ -77,7 +77,7 @@ public:
 
     float GetHumanEngageRange() const { return kHumanEngageRange; }
     float GetTargetEngageRange() const { return kTargetEngageRange; }
-    bool CanEngageHumanAt(float) const { return true; }
+    bool CanEngageHumanAt(float) const override { return true; }
     bool CanEngageTargetAt(const VokSimController*, float) const { return true; }
 
     // The AI part, then the whole vehicle AI record (which holds the AI part again: the

@@ -31,7 +31,7 @@ public:
 
     float GetHumanEngageRange() const { return kHumanEngageRange; }
     float GetTargetEngageRange() const { return kTargetEngageRange; }
-    bool CanEngageHumanAt(float) const { return false; }
+    bool CanEngageHumanAt(float) const override { return false; }
     // Any vehicle, or anything within the target range.
     bool CanEngageTargetAt(const VokSimController* target, float distance) const;
 

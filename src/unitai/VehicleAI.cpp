@@ -60,7 +60,9 @@ void VehicleAI::Update() {
     UpdateMotionCache();
     ReadVehicleState();
     if (mSimVehicle->IsOutOfAction()) return;
-    // The awareness, combat and inventory parts run here once the vehicle weapons have them.
+    mAwareness.Update();
+    mCombat.Update();
+    mInventory.CountWeapons();
     if (IsScriptEmpty()) {
         // A repeat mode left over with no route recorded would queue nothing every frame.
         if (GetRouteRepeatMode() != kRepeatNone && !IsRecordingRoute() && GetNumRecordedRoutePoints() > 0)
@@ -272,7 +274,13 @@ VokSimController* VehicleAI::GetHuntTarget() {
             mTargetID = static_cast<std::int32_t>(target->GetGameObjectID());
         }
     }
-    // The awareness's first threat comes next once the vehicle awareness keeps threats.
+    if ((!target || target->IsOutOfAction()) && mAwareness.GetNumThreats() > 0) {
+        const VehicleThreat* threat = mAwareness.GetThreat(0);
+        if (threat && threat->mVokSimController) {
+            target = threat->mVokSimController;
+            mTargetID = static_cast<std::int32_t>(target->GetGameObjectID());
+        }
+    }
     return target;
 }
 
@@ -328,7 +336,7 @@ void VehicleAI::SetAlertLevel(std::int32_t level) {
 bool VehicleAI::Read(VokStreamReader& in) {
     if (!VehicleAIBase::Read(in)) return false;
     const std::uint32_t constants = in.Get<std::uint32_t>();
-    if (!in.Ok() || !ReadRoute(in)) return false;
+    if (!in.Ok() || !mAwareness.Read(in) || !mCombat.Read(in) || !mInventory.Read(in) || !ReadRoute(in)) return false;
     const KQVector3 location = in.Vector();
     const KQVector3 direction = in.Vector();
     const float desired = in.Get<float>();
@@ -347,6 +355,9 @@ bool VehicleAI::Read(VokStreamReader& in) {
 void VehicleAI::Write(std::ostream& out) const {
     VehicleAIBase::Write(out);
     VokPut<std::uint32_t>(out, mConstantsValue);
+    mAwareness.Write(out);
+    mCombat.Write(out);
+    mInventory.Write(out);
     WriteRoute(out);
     VokPutVector(out, mLocation);
     VokPutVector(out, mDirection);

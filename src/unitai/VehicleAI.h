@@ -12,6 +12,7 @@
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "objects/vehicles/SimVehicleState.h"
+#include "unitai/VehicleAIParts.h"
 
 class SimVehicle;
 class VehiclePath;
@@ -69,8 +70,21 @@ public:
     // Where the vehicle should face at the current point: the named object, or 10 ahead
     // along the leg turned by the face angle; false when neither gives a point.
     bool GetFacePosition(KQVector3& out) const;
-    // The hunted object, else the nearest member of the hunted unit, else the first threat.
+    // The hunted object, else the nearest member of the hunted unit, else the first threat
+    // (whose id the hunted object becomes).
     VokSimController* GetHuntTarget();
+    // Whether the vehicle's guns take on a soldier that far away; none by default.
+    virtual bool CanEngageHumanAt(float distance) const {
+        (void)distance;
+        return false;
+    }
+
+    // ---- the parts: what the vehicle carries, knows and fires at
+    VehicleAIInventory& GetInventory() { return mInventory; }
+    const VehicleAIInventory& GetInventory() const { return mInventory; }
+    VehicleAIAwareness& GetAwareness() { return mAwareness; }
+    const VehicleAIAwareness& GetAwareness() const { return mAwareness; }
+    VehicleAICombat& GetCombat() { return mCombat; }
 
     // ---- halting
     // The script stops running (unless the halt is locked); a ground vehicle lays out its
@@ -142,8 +156,9 @@ public:
     // Empty for a ground vehicle.
     virtual void UpdateAltitudeEffects() {}
 
-    // After the vehicle AI base: the game constants' value, the route, the cached location
-    // and direction, the desired speed, the halt lock and the reserved vector.
+    // After the vehicle AI base: the game constants' value, the parts (awareness, combat,
+    // inventory), the route, the cached location and direction, the desired speed, the halt
+    // lock and the reserved vector.
     bool Read(VokStreamReader& in) override;
     void Write(std::ostream& out) const override;
 
@@ -174,6 +189,9 @@ protected:
     std::uint32_t mConstantsValue = 0;
     SimVehicle* mSimVehicle = nullptr;
     SimVehicleState mCommandState;
+    VehicleAICombat mCombat{*this};
+    VehicleAIAwareness mAwareness{*this};
+    VehicleAIInventory mInventory{*this};
     KQVector3 mLocation{0.0f, 0.0f, 0.0f};
     KQVector3 mDirection{1.0f, 0.0f, 0.0f};
     KQVector3 mReservedVector{0.0f, 0.0f, 0.0f};

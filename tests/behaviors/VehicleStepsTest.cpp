@@ -93,8 +93,9 @@ TEST_F(VehicleStepsTest, TheStateChangeStreamsItsKindValueAndFlag) {
     ai_.PushBack(written);
     std::ostringstream out;
     ai_.WriteScript(out);
-    const std::int32_t inUse = Behavior::mInUse;
+    // The reader holds its engage behaviour from the pool for its life.
     StepAI read;
+    const std::int32_t inUse = Behavior::mInUse;
     std::istringstream bytes(out.str());
     VokStreamReader in(bytes, "test");
     ASSERT_TRUE(read.ReadScript(in));
@@ -117,12 +118,15 @@ TEST_F(VehicleStepsTest, TheAirAIsReadTheirDoubledAIPartBackWithNothingLostOrDou
     jet.SetName("Swift");
     jet.PushBack(VehicleStateChange::Allocate());
     jet.SetNextUpdateTime(12.5f);
-    const std::int32_t inUse = Behavior::mInUse;
     for (AI* written : {static_cast<AI*>(&heli), static_cast<AI*>(&jet)}) {
         std::ostringstream out;
         written->Write(out);
+        // The readers hold their engage behaviours from the pool for their lives.
         HelicopterAI heliBack(0);
         JetAI jetBack(0);
+        HelicopterAI heliCut(0);
+        JetAI jetCut(0);
+        const std::int32_t inUse = Behavior::mInUse;
         AI& back = written == &heli ? static_cast<AI&>(heliBack) : static_cast<AI&>(jetBack);
         std::istringstream bytes(out.str());
         VokStreamReader in(bytes, "test");
@@ -140,8 +144,6 @@ TEST_F(VehicleStepsTest, TheAirAIsReadTheirDoubledAIPartBackWithNothingLostOrDou
         const std::string bytesAll = out.str();
         std::istringstream cut(bytesAll.substr(0, bytesAll.size() - 1));
         VokStreamReader shortIn(cut, "test");
-        HelicopterAI heliCut(0);
-        JetAI jetCut(0);
         AI& cutBack = written == &heli ? static_cast<AI&>(heliCut) : static_cast<AI&>(jetCut);
         EXPECT_FALSE(cutBack.Read(shortIn));
         cutBack.Clear();

@@ -68,7 +68,8 @@ TEST(PlayVehicleAI, TheSoldierOnTheTrucksRouteIsWarnedAndStepsAside) {
         if (tavrin::test::DruvoCapture::U32(record, 4) != 5 || record.size() <= 12) continue;
         const std::string text(reinterpret_cast<const char*>(record.data() + 12),
                                strnlen(reinterpret_cast<const char*>(record.data() + 12), 127));
-        if (text.find("FixPosition avoiding vehicle") != std::string::npos) warned.push_back(text);
+        // The escort's members running for cover round a halted truck are warned too.
+        if (text.rfind("Hask: FixPosition avoiding vehicle", 0) == 0) warned.push_back(text);
     }
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);

@@ -20,8 +20,9 @@ std::uint32_t StaticKey(const plat::phys::RigidBody* body, std::uint32_t shapeKe
 }  // namespace
 
 ProjectileCollisionListener::ProjectileCollisionListener(plat::phys::RigidBody* body, bool destructibleOnly,
-                                                         ProjectileCollisionListener** ownerSlot)
-    : mBody(body), mOwnerSlot(ownerSlot), mDestructibleOnly(destructibleOnly) {
+                                                         ProjectileCollisionListener** ownerSlot,
+                                                         std::uint32_t shooterID)
+    : mBody(body), mOwnerSlot(ownerSlot), mDestructibleOnly(destructibleOnly), mShooterID(shooterID) {
     if (mOwnerSlot) *mOwnerSlot = this;
     if (mBody) {
         mBody->AddContactListener(this);
@@ -42,6 +43,10 @@ void ProjectileCollisionListener::ContactPointCallback(plat::phys::ContactPointE
     for (int side = 0; side < 2 && event.status != plat::phys::ContactPointEvent::kStatus_Reject; ++side) {
         if (!controllers[side] && (StaticKey(event.bodies[side], event.shapeKeys[side]) & kRejectKeyBit))
             event.status = plat::phys::ContactPointEvent::kStatus_Reject;
+        if (controllers[side] && mShooterID != kNoShooter && controllers[side]->GetGameObjectID() == mShooterID) {
+            event.status = plat::phys::ContactPointEvent::kStatus_Reject;
+            return;
+        }
     }
     if (mHit) return;
     if (mDestructibleOnly) {

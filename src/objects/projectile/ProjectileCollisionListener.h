@@ -3,7 +3,8 @@
 // detonate or stop. A contact with the static world's water (shape group bit 0x10) is
 // rejected: the projectile passes into it, and the contact still counts. In
 // destructible-only mode a contact counts only with the static world or with a destructible
-// object. Later contacts change nothing. It lives as long as its body: when the body leaves
+// object. A contact with the body of the one who fired it (a vehicle's hull round the gun)
+// is rejected and does not count. Later contacts change nothing. It lives as long as its body: when the body leaves
 // its world, or goes, the listener takes itself off and deletes itself.
 #pragma once
 
@@ -16,11 +17,13 @@ class ProjectileCollisionListener : public plat::phys::ContactListener {
 public:
     // The key bit of a controller-less side that rejects the contact.
     static constexpr std::uint32_t kRejectKeyBit = 0x10;
+    static constexpr std::uint32_t kNoShooter = 0xFFFFFFFFu;
 
     // Registers with the body; the owner's slot (when given) is cleared as the listener
     // deletes itself, and the owner never deletes it.
     ProjectileCollisionListener(plat::phys::RigidBody* body, bool destructibleOnly,
-                                ProjectileCollisionListener** ownerSlot = nullptr);
+                                ProjectileCollisionListener** ownerSlot = nullptr,
+                                std::uint32_t shooterID = kNoShooter);
     ProjectileCollisionListener(const ProjectileCollisionListener&) = delete;
     ProjectileCollisionListener& operator=(const ProjectileCollisionListener&) = delete;
 
@@ -44,6 +47,7 @@ private:
     ProjectileCollisionListener** mOwnerSlot;
     bool mHit = false;
     bool mDestructibleOnly;
+    std::uint32_t mShooterID;
     bool mHasNormal = false;
     plat::phys::RigidBody* mBodyA = nullptr;
     plat::phys::RigidBody* mBodyB = nullptr;

@@ -280,7 +280,7 @@ void SimProjectile::CreateRigidBody(const KQVector3& position, const KQQuat& rot
 
     if (SimScenePhysics* physics = ScenePhysics()) physics->AddRigidBody(mBody);
     // The listener goes with the body and clears the pointer to it as it does.
-    new ProjectileCollisionListener(mBody, false, &mCollisionListener);
+    new ProjectileCollisionListener(mBody, false, &mCollisionListener, mShooterID);
     mInWorld = true;
     if (!ballistic) {
         const VokConstants* constants = VokConstants::Get();

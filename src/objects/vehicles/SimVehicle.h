@@ -249,6 +249,7 @@ public:
     const Inventory& GetInventory() const { return mInventory; }
     std::uint32_t GetNumTurrets() const { return mTurret.Size(); }
     const SimTurret* GetTurret(std::uint32_t index) const { return index < mTurret.Size() ? mTurret[index] : nullptr; }
+    SimTurret* GetTurret(std::uint32_t index) { return index < mTurret.Size() ? mTurret[index] : nullptr; }
     float GetArmorLevel() const { return mArmorLevel; }
     float GetDamageEnergy() const { return mDamageEnergy; }
     std::uint8_t GetFirstFirearmIndex() const { return mFirstFirearmIndex; }
@@ -394,6 +395,9 @@ public:
     // Every turret updates with active = alive (without a new target).
     void EnableTurrets();
     bool IsTurretOnTarget(std::uint32_t turret) const;
+    // The weapon's aim is its turret's: always on a ground vehicle with that turret, on a
+    // helicopter for a firearm; never on a jet.
+    bool IsTurretWeapon(std::uint32_t item) const;
     bool IsTurretTargetInLimits(std::uint32_t turret) const;
     bool IsTurretWithinTolerance(std::uint32_t turret) const;
     void SetTurretTolerance(float radians, std::uint32_t turret);

@@ -71,6 +71,11 @@ bool SimVehicle::IsTurretOnTarget(std::uint32_t turret) const {
     return turret < mTurret.Size() && mTurret[turret]->IsOnTarget();
 }
 
+bool SimVehicle::IsTurretWeapon(std::uint32_t item) const {
+    if (IsGroundVehicle()) return true;
+    return IsHelicopter() && IsFirearmAt(static_cast<std::int32_t>(item));
+}
+
 bool SimVehicle::IsTurretTargetInLimits(std::uint32_t turret) const {
     return turret < mTurret.Size() && mTurret[turret]->IsWithinLimits();
 }

@@ -218,7 +218,8 @@ void SimVehicle::ThrowSelectedItem(std::uint8_t item) {
         msg->AddPayload(direction);
         msg->AddPayload(0.0f);
         msg->AddPayload(kShotRange);
-        msg->SetDestinationScope3(kSystemChannel_Sim);
+        // Every system of the channel, the master among them: it makes the shell.
+        msg->SetDestinationAll(kSystemChannel_Sim);
     });
 }
 

@@ -330,3 +330,22 @@ void VokSimulationMgr::HandleSetSupplyPointHideShow(KQGameMessage* msg) {
     }
     points->SetShown(index, msg->GetPayloadBool(1));
 }
+
+VokSimController* VokSimulationMgr::FindFriendlyInLine(const VokSimController& shooter, const KQVector3& point,
+                                                       float radius) const {
+    const KQVector3 from = shooter.GetViewPosition();
+    const KQVector3 line = point - from;
+    const float length2 = line.LengthSquared();
+    if (!(length2 >= 1e-6f)) return nullptr;
+    for (VokSimController* other : mSoldiers) {
+        if (!other || other == &shooter || other->GetTeam() != shooter.GetTeam() || other->IsOutOfAction() ||
+            other->IsDisabled())
+            continue;
+        const KQVector3 v = other->GetWorldPosition() - from;
+        const float along = v.Dot(line);
+        if (along <= 0.0f || along >= length2) continue;
+        const KQVector3 off = v - line * (along / length2);
+        if (off.LengthSquared() < radius * radius) return other;
+    }
+    return nullptr;
+}
