@@ -309,9 +309,6 @@ public:
 
     // --- Places of the frame that the soldier's fighting and cover fill; nothing yet.
     void UpdateSquadJoin() {}
-    void CheckSafeWeapon() {}
-    void UpdateLook() {}
-    void UpdateThreatIndicator() {}
     void LookAtPoint(const KQVector3& point, bool smooth);
 
     // --- Fighting (HumanAISuppression.cpp): suppression, threat status, weapon queries
@@ -377,6 +374,27 @@ public:
     bool CanCheckSix() const;
     bool DoesGlanceNeedTurn() const { return mGlanceNeedsTurn; }
     float GetLastGlanceTime() const { return mLastGlanceTime; }
+    // A timed look: along the direction, now and then elsewhere within the angle, every
+    // period seconds (±10 %).
+    void LookAround(const KQVector3& direction, float maxAngle, float period);
+    bool IsLookActive() const { return mLookActive; }
+    bool IsLookHeld() const { return mLookHeld; }
+    // The held look's direction; false unless a look is both held and in force.
+    bool GetLookTarget(KQVector3& out) const;
+    // The frame's look (after the behaviours): the timed look moves on when due (a look at
+    // the last glance again, a check behind, or a random look in its angle), and a held
+    // glance ends once the soldier faces it.
+    void UpdateFocus();
+    // The chance that the next look goes back to the glance made that many seconds ago.
+    static float ReglanceChance(float sinceGlance, bool quick);
+    // ": Checking six..." and the body's look behind, when he may look about at all.
+    void CheckSix();
+    // Lowers the weapon while a teammate stands in the line of fire within 10 m (step 20).
+    void UpdateSafeWeapon();
+    bool IsWeaponLowered() const { return mWeaponLowered; }
+    // The enemy soldier the player's squad shows: the nearest one who sees him, else is aware
+    // of him, else the nearest, off by a small random angle; refreshed every 1-3 s.
+    void UpdateThreatIndicator();
     // One line about this soldier to the debugging tool: the name, then the text.
     void Say(const char* text) const;
 
@@ -387,6 +405,7 @@ public:
 
 private:
     void Step(std::uint32_t number) const;
+    void ChooseNextLook(float now);
     void UpdatePeeking(const KQVector3& threat);
     bool PreparePeek(bool left);
     void StartPeekShift();
