@@ -151,7 +151,7 @@ bool HumanFiringSoldier::IsPeekReady() const { return true; }
 bool HumanFiringSoldier::IsInCover() const { return mHuman.IsUsingCover(); }
 bool HumanFiringSoldier::IsStandingOutOfCover() const { return mHuman.IsStandingOutOfCover(); }
 void HumanFiringSoldier::SetStandingOutOfCover(bool on) { mHuman.SetStandingOutOfCover(on); }
-bool HumanFiringSoldier::CanFireFromCover() const { return !mHuman.IsUsingCover() || mHuman.IsStandingOutOfCover(); }
+bool HumanFiringSoldier::CanFireFromCover() const { return mHuman.CanFireFromCover(); }
 
 bool HumanFiringSoldier::IsManningGun() const { return mHuman.GetMannedGun() != nullptr; }
 bool HumanFiringSoldier::HasPrimaryFirearm() const { return mHuman.HasUsableFirearm(); }

@@ -168,6 +168,9 @@ public:
     // Whether a shot may leave now: out of cover always; in cover only from a ready peek;
     // while paused when the line of fire clears the point's edge.
     bool CanShootFromCover() const;
+    // What the firing behaviours ask: a shot from cover, or standing out of it with the line
+    // of fire clear of the point's edge.
+    bool CanFireFromCover() const;
     bool IsReadyToFireFromCover() const;
     bool IsPeeking() const;
     bool CanPeekLeft() const;
@@ -406,6 +409,8 @@ public:
 private:
     void Step(std::uint32_t number) const;
     void ChooseNextLook(float now);
+    // The line of fire from the muzzle along the facing misses the held point's edge.
+    bool ShotClearsCoverEdge() const;
     void UpdatePeeking(const KQVector3& threat);
     bool PreparePeek(bool left);
     void StartPeekShift();
