@@ -83,6 +83,6 @@ inline void LookAround(HumanAI& human, const KQVector3& direction, float halfAng
 }
 
 // The soldier leaves the stationary gun he mans.
-inline void UnmanGun(HumanAI& human) { human.UnmanStationaryGun(); }
+inline void UnmanGun(HumanAI& human) { human.UnmanGun(); }
 
 }  // namespace cover_behaviors

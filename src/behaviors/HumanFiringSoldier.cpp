@@ -271,13 +271,7 @@ bool HumanFiringSoldier::IsFacingLookDirection() const {
 }
 
 bool HumanFiringSoldier::IsDirectionBlocked(const KQVector3& direction, float distance, float radius) const {
-    // Stand-in for a swept sphere: the ray along the middle of it.
-    (void)radius;
-    const SimScene* scene = SimScene::Get();
-    if (!scene || !mBody || direction.LengthSquared() < 1e-8f) return false;
-    SimCastRayResult hit;
-    return scene->CastRay(KQLine3(mBody->GetViewPosition(), direction.Normalized()), hit, distance, mBody,
-                          kLineOfFireMask, false);
+    return mHuman.CheckLOSAlong(direction, distance, radius);
 }
 
 bool HumanFiringSoldier::CanTestThrow() const {
@@ -433,7 +427,7 @@ void HumanFiringSoldier::BecomeFormationLeader() {
     if (FireTeamAI* team = mHuman.GetFireTeamAI()) team->SetFormationLeader(&mHuman);
 }
 
-void HumanFiringSoldier::UnmanGun() { mHuman.UnmanStationaryGun(); }
+void HumanFiringSoldier::UnmanGun() { mHuman.UnmanGun(); }
 
 bool HumanFiringSoldier::CanMannedGunAimAt(const KQVector3& point) const {
     // Stand-in until guns answer for their arcs: a manned gun aims anywhere.

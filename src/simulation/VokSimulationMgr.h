@@ -149,6 +149,9 @@ public:
     // Whether a player may watch others: a player who started as an observer always, others
     // unless the lobby is a team game; false (logged) for a player the network does not list.
     bool CanObserveAnyone(std::uint8_t player) const;
+    // A live soldier of the soldier's side, other than he, within radius of the line from his
+    // eye to the point (and between the two).
+    bool FindFriendlyInLine(const VokSimController& soldier, const KQVector3& point, float radius) const;
     // A sphere swept from start to end; true on a hit, with the hit point and the object hit
     // (null for the static world). Bodies of ignore and contacts whose shape key AND mask is
     // not 0 are passed over.

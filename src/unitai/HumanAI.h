@@ -341,6 +341,14 @@ public:
     bool IsLineOfFireClear(const KQVector3& point) const override;
     // The launch direction of a thrown item or launcher grenade toward the point.
     KQVector3 AimLauncher(const KQVector3& target) const;
+    // Blocked along the direction from the selected item's muzzle: a ray of that length
+    // (radius 0), or a sphere of the radius swept along it that hits within 0.7 of it.
+    bool CheckLOSAlong(const KQVector3& direction, float length, float radius) const;
+    // A stun marked now counts for 10 s.
+    void MarkStunned();
+    bool IsRecentlyStunned() const;
+    // A soldier manning a gun asks every console to let him off it.
+    void UnmanGun();
     // A round of the body's weapon: its direction and whether it is meant to hit.
     bool GetShotTarget(const KQVector3& muzzle, const KQVector3& facing, KQVector3& out) {
         return mCombat.GetShotTarget(muzzle, facing, out);

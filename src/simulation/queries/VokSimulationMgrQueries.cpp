@@ -100,6 +100,24 @@ bool VokSimulationMgr::CanObserveAnyone(std::uint8_t player) const {
     return !(game && game->GetLobbyConfig() == kLobbyTeam);
 }
 
+bool VokSimulationMgr::FindFriendlyInLine(const VokSimController& soldier, const KQVector3& point, float radius) const {
+    const KQVector3 from = soldier.GetViewPosition();
+    const KQVector3 line = point - from;
+    const float length2 = line.LengthSquared();
+    if (length2 < 1e-6f) return false;
+    for (const VokSimController* other : mSoldiers) {
+        if (!other || other == &soldier || other->GetTeam() != soldier.GetTeam() || other->IsOutOfAction() ||
+            other->IsDisabled())
+            continue;
+        const KQVector3 v = other->GetWorldPosition() - from;
+        const float along = v.Dot(line);
+        if (along <= 0.0f || along >= length2) continue;
+        const KQVector3 off = v - line * (along / length2);
+        if (off.LengthSquared() < radius * radius) return true;
+    }
+    return false;
+}
+
 bool VokSimulationMgr::SphereCast(const KQVector3& start, const KQVector3& end, KQVector3& hitPosition, float radius,
                                   const VokSimController* ignore, VokSimController** hitController,
                                   std::uint32_t shapeKeyMask) const {
