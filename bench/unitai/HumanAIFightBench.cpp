@@ -27,7 +27,9 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessageMgr.h"
 #include "human/soldier/SimHuman.h"
+#include "human/state/SimHumanState.h"
 #include "objects/items/ItemClasses.h"
+#include "sim/IVokObjectMgr.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "state/IVokDataMgr.h"
@@ -71,6 +73,9 @@ public:
 // would share the map loader's globals).
 struct Fight {
     GunData data;
+    // The soldiers filed by id: the firing behaviours hold their threats by id.
+    VokObjectMgrStandIn objects;
+    IVokObjectMgr* previousObjects = IVokObjectMgr::Set(&objects);
     std::unique_ptr<shtmake::MapWorld> map;
     VokAIMgr* pools = nullptr;
     FireTeamAI west{1, 0, 0};
@@ -138,6 +143,7 @@ struct Fight {
             rifle->SetSelectivePosition(2);
             s->GetCurrentState().SetSelectedItem(0);
             soldiers.push_back(s);
+            objects.File(s->GetGameObjectID(), s);
             ais.push_back(std::make_unique<HumanAI>(s->GetGameObjectID()));
             ais.back()->SetName(north ? "north" : "south");
             ais.back()->SetFireTeam(north ? &east : &west);
@@ -182,6 +188,7 @@ struct Fight {
         delete pools;
         for (SimHuman* s : soldiers) s->Release();
         map.reset();
+        IVokObjectMgr::Set(previousObjects);
         IVokDataMgr::Set(nullptr);
     }
     Fight(const Fight&) = delete;
@@ -196,9 +203,12 @@ struct Fight {
     }
 };
 
-// A clock on a tick of 16 ms, a bus, the fight; one frame per iteration after two that push
-// the firing behaviours and run them once. The most heap blocks one frame left is counted,
-// and the frames that left any.
+// A clock on a tick of 16 ms, a bus, the fight; one frame per iteration after the warm-up,
+// which pushes the firing behaviours and runs them past their aim time (a second or more), so
+// that the frames measured fire. The most heap blocks one frame left is counted, the frames
+// that left any, and the trigger pulls a soldier's frame asked for.
+constexpr std::uint32_t kWarmUpFrames = 120;
+
 template <typename Frame>
 void Run(benchmark::State& state, Frame frame) {
     BenchClock clock(true);
@@ -213,23 +223,27 @@ void Run(benchmark::State& state, Frame frame) {
                 frame(fight, number++);
                 clock.Bus()->Update();
             };
-            step();
-            step();
+            for (std::uint32_t i = 0; i < kWarmUpFrames; ++i) step();
             std::uint32_t blocks = 0, growing = 0;
+            std::uint64_t pulls = 0;
             for (auto _ : state) {
                 const std::uint32_t before = LiveHeapBlocks();
                 step();
                 const std::uint32_t after = LiveHeapBlocks();
                 if (after > before) ++growing;
                 if (after > before && after - before > blocks) blocks = after - before;
+                for (const auto& ai : fight.ais)
+                    pulls += ai->GetDesiredState()->IsActionButton(SimHumanState::kButton_UseItem) ? 1 : 0;
             }
             state.counters["heap blocks"] = static_cast<double>(blocks);
             state.counters["growing frames"] = static_cast<double>(growing);
             std::uint32_t pushed = 0;
             for (const auto& ai : fight.ais) pushed += !ai->IsScriptEmpty();
             state.counters["firing"] = static_cast<double>(pushed);
+            state.counters["pulls a frame"] =
+                static_cast<double>(pulls) / static_cast<double>(state.iterations() ? state.iterations() : 1);
             if (fight.found)
-                state.counters["paths found"] = static_cast<double>(fight.found) / static_cast<double>(state.iterations() + 2);
+                state.counters["paths found"] = static_cast<double>(fight.found) / static_cast<double>(state.iterations() + kWarmUpFrames);
             state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSoldiers);
         }
     }
@@ -244,12 +258,14 @@ void BM_HumanAIFight_64SoldiersInContact(benchmark::State& state) {
             if ((number + k) % 30 == 0) ai.OnUnderFire();
             ai.GlanceAtPoint(fight.soldiers[fight.nearest[k * kThreats]]->GetWorldPosition(), false, true);
             ai.Update();
-            // An eighth of them a frame end their firing behaviour and decide again the next.
-            if ((number + k) % 8 == 0 && !ai.IsScriptEmpty()) ai.PopFront();
+            // After the warm-up one in 240 a frame ends his firing behaviour and decides again
+            // the next: the decisions go on while most fire.
+            if (number >= kWarmUpFrames && (number + k) % 240 == 0 && !ai.IsScriptEmpty()) ai.PopFront();
         }
     });
 }
-BENCHMARK(BM_HumanAIFight_64SoldiersInContact);
+// Ten seconds of frames: long enough to fire through, short of emptying the rifles.
+BENCHMARK(BM_HumanAIFight_64SoldiersInContact)->Iterations(600);
 
 void BM_HumanAIFight_64PathSearchesOnTheYard(benchmark::State& state) {
     PathFinder finder;
@@ -261,6 +277,6 @@ void BM_HumanAIFight_64PathSearchesOnTheYard(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_HumanAIFight_64PathSearchesOnTheYard);
+BENCHMARK(BM_HumanAIFight_64PathSearchesOnTheYard)->Iterations(600);
 
 }  // namespace

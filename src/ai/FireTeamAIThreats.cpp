@@ -56,7 +56,8 @@ void CountFragRejection(std::uint32_t reason) {
 FireTeamEnemy* FireTeamAI::AddEnemy(std::int32_t id, bool confirmed) {
     VokSimController* enemy = ControllerOf(id);
     KQASSERT_TEXT(enemy, "controller");
-    if (!enemy || enemy->IsDead()) return nullptr;
+    // A soldier out of action (dead, or down and incapacitated) is no enemy to fight.
+    if (!enemy || enemy->IsOutOfAction()) return nullptr;
     mLastEnemyReportTime = Now();
     VokSimController* seen = enemy;
     if (enemy->IsSimGun()) {
@@ -78,7 +79,7 @@ FireTeamEnemy* FireTeamAI::AddEnemy(std::int32_t id, bool confirmed) {
             return nullptr;
         }
         id = static_cast<std::int32_t>(gunner->GetGameObjectID());
-        if (gunner->IsDead()) return nullptr;
+        if (gunner->IsOutOfAction()) return nullptr;
         seen = gunner;
     }
     const KQVector3 location = SeenAt(*seen);
@@ -159,13 +160,15 @@ const FireTeamEnemy* FireTeamAI::FindLatestEnemy() const {
     return found;
 }
 
-// 1 the gone and the no-longer-targets leave; 2 an empty list starts the all-clear; 3-7 a
+// 1 the gone, the out of action and the no-longer-targets leave (a soldier down but alive is
+// on no member's threat list: kept, he would hold the team in a fight nobody can fight); 2 an
+// empty list starts the all-clear; 3-7 a
 // script team under Advance that may engage (in Vale below combat only within 20 m of its
 // leader) starts an engagement on a confirmed enemy; 8 else it looks into the latest report.
 void FireTeamAI::UpdateEnemies() {
     for (std::uint32_t i = mEnemies.Size(); i-- > 0;) {
         const VokSimController* enemy = ControllerOf(mEnemies[i].mID);
-        if (enemy && !enemy->IsDead() && !enemy->IsInvalidTarget()) continue;
+        if (enemy && !enemy->IsOutOfAction() && !enemy->IsInvalidTarget()) continue;
         if (enemy) WriteText(": ", TypeNameOf(*enemy).CStr(), " is no longer a threat");
         mEnemies.RemoveAt(i);
     }

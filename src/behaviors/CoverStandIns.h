@@ -77,13 +77,12 @@ inline bool IsStealthy(const FireTeamAI& team) {
     return false;
 }
 
-// Stand-in: the soldier's look round a direction is one look along it.
+// The soldier's timed look round a direction.
 inline void LookAround(HumanAI& human, const KQVector3& direction, float halfAngle, float period) {
-    (void)halfAngle, (void)period;
-    human.LookAtPoint(human.GetLocation() + direction * 10.0f, true);
+    human.LookAround(direction, halfAngle, period);
 }
 
 // The soldier leaves the stationary gun he mans.
-inline void UnmanGun(HumanAI& human) { human.UnmanStationaryGun(); }
+inline void UnmanGun(HumanAI& human) { human.UnmanGun(); }
 
 }  // namespace cover_behaviors

@@ -154,7 +154,7 @@ bool HumanFiringSoldier::IsPeekReady() const { return true; }
 bool HumanFiringSoldier::IsInCover() const { return mHuman.IsUsingCover(); }
 bool HumanFiringSoldier::IsStandingOutOfCover() const { return mHuman.IsStandingOutOfCover(); }
 void HumanFiringSoldier::SetStandingOutOfCover(bool on) { mHuman.SetStandingOutOfCover(on); }
-bool HumanFiringSoldier::CanFireFromCover() const { return !mHuman.IsUsingCover() || mHuman.IsStandingOutOfCover(); }
+bool HumanFiringSoldier::CanFireFromCover() const { return mHuman.CanFireFromCover(); }
 
 bool HumanFiringSoldier::IsManningGun() const { return mHuman.GetMannedGun() != nullptr; }
 bool HumanFiringSoldier::HasPrimaryFirearm() const { return mHuman.HasUsableFirearm(); }
@@ -296,13 +296,7 @@ bool HumanFiringSoldier::IsFacingLookDirection() const {
 }
 
 bool HumanFiringSoldier::IsDirectionBlocked(const KQVector3& direction, float distance, float radius) const {
-    // Stand-in for a swept sphere: the ray along the middle of it.
-    (void)radius;
-    const SimScene* scene = SimScene::Get();
-    if (!scene || !mBody || direction.LengthSquared() < 1e-8f) return false;
-    SimCastRayResult hit;
-    return scene->CastRay(KQLine3(mBody->GetViewPosition(), direction.Normalized()), hit, distance, mBody,
-                          kLineOfFireMask, false);
+    return mHuman.CheckLOSAlong(direction, distance, radius);
 }
 
 bool HumanFiringSoldier::CanTestThrow() const {
@@ -458,7 +452,7 @@ void HumanFiringSoldier::BecomeFormationLeader() {
     if (FireTeamAI* team = mHuman.GetFireTeamAI()) team->SetFormationLeader(&mHuman);
 }
 
-void HumanFiringSoldier::UnmanGun() { mHuman.UnmanStationaryGun(); }
+void HumanFiringSoldier::UnmanGun() { mHuman.UnmanGun(); }
 
 bool HumanFiringSoldier::CanMannedGunAimAt(const KQVector3& point) const {
     // Stand-in until guns answer for their arcs: a manned gun aims anywhere.

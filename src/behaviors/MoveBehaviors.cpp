@@ -883,7 +883,7 @@ void CoverAreaBehavior::Reset() {
 }
 
 void CoverAreaBehavior::Guard(HumanAI& human, const KQVector3& direction) const {
-    human.SetGuardArc(direction, mHalfAngle, kGlancePeriod);
+    human.LookAround(direction, mHalfAngle, kGlancePeriod);
 }
 
 void CoverAreaBehavior::SetGuardDirection(HumanAI& human, const KQVector3& direction) {
@@ -915,7 +915,7 @@ void CoverAreaBehavior::HandleGun(HumanAI& human, float now) {
             return;
         }
         KQVector3 glance(0.0f, 0.0f, 0.0f);
-        if (human.GetGlanceDirection(glance)) {
+        if (human.GetLookTarget(glance)) {
             Say(human, ": glancing, will not think about gun for a while");
         } else if (simGun->CanBeMannedBy(*body)) {
             SayPlain(human, human.GetName().CStr(), " trying to man a gun ");

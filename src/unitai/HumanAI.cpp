@@ -479,7 +479,7 @@ void HumanAI::RunBehaviors() {
         Execute(this);
     }
     UpdateTurning(KQClockMgr::Get() ? KQClockMgr::GameFrameTime() : 0.0f);
-    UpdateLook();
+    UpdateFocus();
 }
 
 void HumanAI::UpdateFieldOfView() {
@@ -579,7 +579,7 @@ void HumanAI::Update() {
     Step(19);
     KeepEngagedThreat();
     Step(20);
-    CheckSafeWeapon();
+    UpdateSafeWeapon();
     UpdateWeapon();
     Step(21);
     if (!mAvoidingVehicle) RunBehaviors();

@@ -169,6 +169,9 @@ public:
     // Whether a shot may leave now: out of cover always; in cover only from a ready peek;
     // while paused when the line of fire clears the point's edge.
     bool CanShootFromCover() const;
+    // What the firing behaviours ask: a shot from cover, or standing out of it with the line
+    // of fire clear of the point's edge.
+    bool CanFireFromCover() const;
     bool IsReadyToFireFromCover() const;
     bool IsPeeking() const;
     bool CanPeekLeft() const;
@@ -312,9 +315,6 @@ public:
 
     // --- Places of the frame that the soldier's fighting and cover fill; nothing yet.
     void UpdateSquadJoin() {}
-    void CheckSafeWeapon() {}
-    void UpdateLook() {}
-    void UpdateThreatIndicator() {}
     void LookAtPoint(const KQVector3& point, bool smooth);
 
     // --- Fighting (HumanAISuppression.cpp): suppression, threat status, weapon queries
@@ -344,6 +344,14 @@ public:
     bool IsLineOfFireClear(const KQVector3& point) const override;
     // The launch direction of a thrown item or launcher grenade toward the point.
     KQVector3 AimLauncher(const KQVector3& target) const;
+    // Blocked along the direction from the selected item's muzzle: a ray of that length
+    // (radius 0), or a sphere of the radius swept along it that hits within 0.7 of it.
+    bool CheckLOSAlong(const KQVector3& direction, float length, float radius) const;
+    // A stun marked now counts for 10 s.
+    void MarkStunned();
+    bool IsRecentlyStunned() const;
+    // A soldier manning a gun asks every console to let him off it.
+    void UnmanGun();
     // A round of the body's weapon: its direction and whether it is meant to hit.
     bool GetShotTarget(const KQVector3& muzzle, const KQVector3& facing, KQVector3& out) {
         return mCombat.GetShotTarget(muzzle, facing, out);
@@ -380,14 +388,30 @@ public:
     bool CanCheckSix() const;
     bool DoesGlanceNeedTurn() const { return mGlanceNeedsTurn; }
     float GetLastGlanceTime() const { return mLastGlanceTime; }
-    // The guarded arc (the timed look a behaviour gives him): its direction, half angle and
-    // glance period (above 0).
-    void SetGuardArc(const KQVector3& direction, float halfAngle, float period);
-    // Whether he guards an arc now, and its direction.
+    // A timed look: along the direction, now and then elsewhere within the angle, every
+    // period seconds (±10 %).
+    void LookAround(const KQVector3& direction, float maxAngle, float period);
+    bool IsLookActive() const { return mLookActive; }
+    bool IsLookHeld() const { return mLookHeld; }
+    // The held look's direction; false unless a look is both held and in force.
+    bool GetLookTarget(KQVector3& out) const;
+    // The frame's look (after the behaviours): the timed look moves on when due (a look at
+    // the last glance again, a check behind, or a random look in its angle), and a held
+    // glance ends once the soldier faces it.
+    void UpdateFocus();
+    // The chance that the next look goes back to the glance made that many seconds ago.
+    static float ReglanceChance(float sinceGlance, bool quick);
+    // ": Checking six..." and the body's look behind, when he may look about at all.
+    void CheckSix();
+    // Lowers the weapon while a teammate stands in the line of fire within 10 m (step 20).
+    void UpdateSafeWeapon();
+    bool IsWeaponLowered() const { return mWeaponLowered; }
+    // The enemy soldier the player's squad shows: the nearest one who sees him, else is aware
+    // of him, else the nearest, off by a small random angle; refreshed every 1-3 s.
+    void UpdateThreatIndicator();
+    // Whether he guards an arc now (a timed look that moves on), and its direction.
     bool IsGuardingArc() const { return mLookActive && mLookPeriod > 0.0f; }
     const KQVector3& GetGuardDirection() const { return mLookDirection; }
-    // A glance of the last second: its direction; false when he is not glancing.
-    bool GetGlanceDirection(KQVector3& out) const;
     // Where the threat he is aware of but does not see stands; false when there is none.
     bool GetSensedPosition(KQVector3& out);
     // A prisoner marked unarmed does not take up a weapon by himself.
@@ -407,6 +431,9 @@ public:
 
 private:
     void Step(std::uint32_t number) const;
+    void ChooseNextLook(float now);
+    // The line of fire from the muzzle along the facing misses the held point's edge.
+    bool ShotClearsCoverEdge() const;
     void UpdatePeeking(const KQVector3& threat);
     bool PreparePeek(bool left);
     void StartPeekShift();

@@ -277,6 +277,8 @@ void HumanAI::ApplyDesiredState() {
     } else if (want.GetTargetFieldOfView() - kZoomTolerance > body.GetTargetFieldOfView()) {
         SendBool(kMsgID_WeaponZoomOut, true);
     }
+    // The lowered weapon is no input of a player's: the body's flag is set as it stands.
+    mSimHuman->SetForceWeaponBlocked(mWeaponLowered);
     const float now = Now();
     const bool collisions =
         !mCatchUpMode && !(mFollowTarget && now - mFollowTargetTime > AIParam(AIParams::aipBonkTime));

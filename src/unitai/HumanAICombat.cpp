@@ -86,25 +86,10 @@ std::int32_t ModeCode(std::int32_t mode) {
     }
 }
 
-// A friendly soldier of the shooter's side within radius of the line from him to point.
-bool FriendlyInLine(const VokSimController& shooter, const KQVector3& point, float radius) {
+// The simulation's friendly-in-line test at the moving fire's radius.
+bool FriendlyInLine(const VokSimController& shooter, const KQVector3& point) {
     const VokSimulationMgr* sim = VokSimulationMgr::Get();
-    if (!sim) return false;
-    const KQVector3 from = shooter.GetViewPosition();
-    const KQVector3 line = point - from;
-    const float length2 = line.LengthSquared();
-    if (length2 < 1e-6f) return false;
-    for (const VokSimController* other : sim->GetSoldiers()) {
-        if (!other || other == &shooter || other->GetTeam() != shooter.GetTeam() || other->IsOutOfAction() ||
-            other->IsDisabled())
-            continue;
-        const KQVector3 v = other->GetWorldPosition() - from;
-        const float along = v.Dot(line);
-        if (along <= 0.0f || along >= length2) continue;
-        const KQVector3 off = v - line * (along / length2);
-        if (off.LengthSquared() < radius * radius) return true;
-    }
-    return false;
+    return sim && sim->FindFriendlyInLine(shooter, point, AIParam(AIParams::aipMovingFireLOSRadius));
 }
 
 }  // namespace
@@ -225,8 +210,7 @@ void HumanAICombat::MovingFire() {
     const float arc = AIParam(AIParams::aipMovingFireArc);
     const bool mayFire = AngleBetween(mHumanAI->GetFacingDirection(), dir) < arc &&
                          AngleBetween(mHumanAI->GetDesiredLook(), dir) < arc &&
-                         !FriendlyInLine(*body, target + dir * AIParam(AIParams::aipLOSFriendlyCheckExtent),
-                                         AIParam(AIParams::aipMovingFireLOSRadius));
+                         !FriendlyInLine(*body, target + dir * AIParam(AIParams::aipLOSFriendlyCheckExtent));
     if (mayFire) {
         if (!inBurst) {
             if (!mHumanAI->IsLineOfFireClear(target)) return;

@@ -228,6 +228,16 @@ bool HumanAI::CanShootFromCover() const {
     if (!mCoverPoint) return true;
     if (!mCoverPaused) return IsPeeking() && MotionAllowsFiring(mSimHuman) && mPeekReady;
     // Paused: the point does not shield him, so the shot needs only to clear its edge.
+    return ShotClearsCoverEdge();
+}
+
+bool HumanAI::CanFireFromCover() const {
+    if (CanShootFromCover()) return true;
+    return IsStandingOutOfCover() && ShotClearsCoverEdge();
+}
+
+bool HumanAI::ShotClearsCoverEdge() const {
+    if (!mCoverPoint) return true;
     const std::int8_t slot = mSimHuman ? mSimHuman->GetCurrentState().GetSelectedItem() : -1;
     const KQVector3 muzzle = mSimHuman ? mSimHuman->GetMuzzlePosition(slot) : mLocation;
     const KQVector2 from(muzzle.x, muzzle.y);

@@ -8,9 +8,13 @@
 #include "core/math/KQLine3.h"
 #include "core/math/KQRandom.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "human/soldier/SimHuman.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimGun.h"
+#include "simulation/VokSimulationMgr.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "state/VokConstants.h"
 #include "unitai/HumanAI.h"
@@ -24,8 +28,14 @@ constexpr std::uint32_t kDruvoType_Suppression = 8;
 constexpr std::uint32_t kDruvoType_ThreatStatus = 14;
 // The collision set the line-of-fire rays test against.
 constexpr std::uint32_t kLineOfFireMask = 1;
-// Line-of-fire ray kinds the debugging tool counts: straight, left, right.
+// Ray kinds the debugging tool counts: along a direction, then the line of fire's straight,
+// left and right.
+constexpr std::uint32_t kRayAlong = 0;
 constexpr std::uint32_t kRayStraight = 1;
+// The collision set a look along a direction tests against.
+constexpr std::uint32_t kLOSAlongMask = 2;
+// A stun counts this long.
+constexpr float kStunSeconds = 10.0f;
 constexpr std::int32_t kGrenadeLauncherMotion = 3;
 
 float FrameTime() { return KQClockMgr::Get() ? KQClockMgr::GameFrameTime() : 0.0f; }
@@ -217,6 +227,30 @@ bool HumanAI::IsLineOfFireClear(const KQVector3& point) const {
     const float half = AIParam(AIParams::aipSuppressCheckHalfAngle);
     return !blocked(RotateAboutUp(straight, half), kRayStraight + 1) && !blocked(RotateAboutUp(straight, -half), kRayStraight + 2);
 }
+
+bool HumanAI::CheckLOSAlong(const KQVector3& direction, float length, float radius) const {
+    if (!mSimHuman || direction.LengthSquared() < 1e-8f || !(length > 0.0f)) return false;
+    const KQVector3 from = mSimHuman->GetMuzzlePosition(mSimHuman->GetCurrentState().GetSelectedItem());
+    const KQVector3 along = direction.Normalized();
+    Text(" checking LOS from ", from, " along ", along);
+    if (radius <= 0.0f) {
+        const SimScene* scene = SimScene::Get();
+        if (!scene) return false;
+        ++DruvoAccess::Get().mCastRayStats[kRayAlong];
+        SimCastRayResult hit;
+        return scene->CastRay(KQLine3(from, along), hit, length, mSimHuman, kLOSAlongMask, false);
+    }
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    KQVector3 at;
+    if (!sim || !sim->SphereCast(from, from + along * length, at, radius, mSimHuman, nullptr, 0)) return false;
+    return (at - from).LengthSquared() < 0.5f * length * length;
+}
+
+void HumanAI::MarkStunned() { mStunTime = Now(); }
+
+bool HumanAI::IsRecentlyStunned() const { return Now() < mStunTime + kStunSeconds; }
+
+void HumanAI::UnmanGun() { UnmanStationaryGun(); }
 
 KQVector3 HumanAI::AimLauncher(const KQVector3& target) const {
     const VokConstants* constants = VokConstants::Get();

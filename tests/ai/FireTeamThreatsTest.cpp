@@ -197,6 +197,20 @@ TEST_F(FireTeamThreatsTest, AGoneEnemyLeavesAndTheAllClearWaitsForItsTimer) {
     EXPECT_EQ(leader->mAllClears, 1);
 }
 
+TEST_F(FireTeamThreatsTest, AnEnemyDownButAliveLeavesAndIsNotTakenAgain) {
+    Leader();
+    CombatController* enemy = Soldier(100, KQVector3(10, 0, 0), 2);
+    team_->SetMovementROE(kMovementROEHold);
+    team_->AddEnemy(100, true);
+    team_->SetAlertState(3, false);
+    enemy->mDown = true;
+    team_->UpdateEnemies();
+    EXPECT_EQ(team_->GetNumEnemies(), 0u) << "no member can fight him";
+    EXPECT_TRUE(Wrote(" is no longer a threat"));
+    EXPECT_EQ(team_->AddEnemy(100, true), nullptr);
+    EXPECT_EQ(team_->GetNumEnemies(), 0u) << "nor is he reported again";
+}
+
 TEST_F(FireTeamThreatsTest, ARunningInvestigationTurnsOnlyToAMuchCloserSpot) {
     Leader();
     Behavior* running = BehaviorClassTable::AllocateByType(kTeamInvestigationBehaviorType);

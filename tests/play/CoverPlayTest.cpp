@@ -87,7 +87,9 @@ TEST(PlayCover, TheGateTeamScattersFromTheGrenadeAndIsDoneAfterTwoToFourSeconds)
     tavrin::test::ProgramRun::Wait(pid, 60);
 
     const std::string all = heard.All();
-    EXPECT_FALSE(heard.With("Gate beginning engagement").empty()) << all;
+    // The team meets the squad's fire with its engagement, unless the grenade comes first: a
+    // scattering team begins none, and may fall before it is done.
+    EXPECT_TRUE(!heard.With("Gate beginning engagement").empty() || !heard.With("Gate: scattering").empty()) << all;
     EXPECT_TRUE(heard.With("Gate: going to path point ").size() >= 1u) << "the plan ran before the fight\n" << all;
     if (heard.With("Gate: scattering").empty()) {
         EXPECT_TRUE(slain()) << "a team that saw the grenade scatters\n" << all;

@@ -83,7 +83,8 @@ Listened PlayAndCount(PlayRun& run, const std::string& seed) {
 TEST(PlayFiring, TheBehavioursLinesComeBeforeTheirShotsAndTheGrenadeDecisionsAreCounted) {
     PlayRun run("firing");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Listened heard = PlayAndCount(run, "24301");
+    // A seed whose fight runs to twenty shots and more.
+    const Listened heard = PlayAndCount(run, "35");
     EXPECT_FALSE(tavrin::test::HoldsAssertion(heard.errors)) << heard.errors;
 
     // Each shooter's latest behaviour line, then his shots: a shot in a behaviour's mode

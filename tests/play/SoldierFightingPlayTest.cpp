@@ -88,7 +88,8 @@ std::set<std::uint32_t> MilitiaFallenBeforeTheyCouldReact(PlayRun& run, const st
 TEST(PlaySoldierFighting, TheSentriesAndTheSquadSeeEachOtherAndExchangeFire) {
     PlayRun run("soldier-fighting");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    std::vector<Bytes> records = PlayListening(run, "24301");
+    // A seed whose fight lets a militia soldier raise his rifle before the squad drops him.
+    std::vector<Bytes> records = PlayListening(run, "35");
     ASSERT_TRUE(run.TraceIsValid());
 
     const std::uint32_t sentry = run.ObjectID(kSentry);

@@ -1,7 +1,8 @@
 // The fire teams' fights on m01's map, heard through the debugging tool: the yard's gate team
 // meets the player's squad within seconds, begins its engagement and fights it in the open,
-// every member running for cover; in the pump guard's copy of m01 a second team defends the
-// pumphouse zone: its engagement fights from the zone's stations.
+// every member running for cover, and drops a squad soldier it has shot down from its enemies;
+// in the pump guard's copy of m01 a second team defends the pumphouse zone: its engagement
+// fights from the zone's stations.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,11 +78,12 @@ void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int secon
 // Plays the mission's frames with the tool listening until done() holds; the trace is read
 // after the program has ended.
 template <typename Done>
-Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, const char* frames, Done done) {
+Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, const char* frames, Done done,
+                    const char* seed = "24301") {
     Heard heard;
     tavrin::test::ProgramRun& program = run.Program();
     const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                     run.TracePath().string(), "--frames", frames, "--seed", "24301", "-mission", mission});
+                                     run.TracePath().string(), "--frames", frames, "--seed", seed, "-mission", mission});
     const int port = tavrin::test::RemoteConsolePort(program);
     if (port > 0) {
         tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
@@ -193,6 +195,34 @@ TEST(PlayTeamFight, ThePumpGuardDefendsItsZoneFromItsStationsWhenTheSquadComes) 
     }
     EXPECT_TRUE(zoneFight);
     EXPECT_GE(handedOut, 1u) << "a guard sent to a station";
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+// A squad soldier the gate team shoots down (incapacitated, alive) is no enemy of it any more:
+// he leaves its records at once, where before he stayed and held the team's fight open.
+TEST(PlayTeamFight, TheGateTeamDropsTheSquadSoldierItShootsDown) {
+    tavrin::test::PlayRun run("team-fight-down");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    // This seed's fight downs a squad soldier while the gate team stands.
+    const Heard heard = PlayListening(
+        run, kMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, "35");
+    const std::string all = heard.All();
+    // The first once-a-second line that shows a squad soldier down but alive.
+    double downAt = -1.0;
+    for (const tavrin::test::Json& line : run.Lines()) {
+        if (!line.contains("obj") || line["obj"] != "human" || !line.contains("health")) continue;
+        const std::string name = line["name"].get<std::string>();
+        if ((name == "_Bram Holt" || name == "_Tova Irre") && line["health"].get<int>() == 2 && !line["dead"].get<bool>()) {
+            downAt = line["t"].get<double>();
+            break;
+        }
+    }
+    ASSERT_GE(downAt, 0.0) << "the seed no longer downs a squad soldier: choose one that does\n" << all;
+    ASSERT_GE(heard.Count(" says, Gate beginning engagement"), 1u) << all;
+    // The gate team drops him (its only enemy records are the squad's soldiers) while it fights.
+    const std::size_t dropped = heard.First("Gate:  is no longer a threat");
+    ASSERT_LT(dropped, heard.texts.size()) << all;
+    EXPECT_LT(dropped, heard.First("Radio: comrades!")) << "before its last member fell\n" << all;
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 

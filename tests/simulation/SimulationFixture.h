@@ -94,6 +94,8 @@ public:
     bool ReceivesShadows() const override { return mShadows; }
     bool CanUseWeapons() const override { return mShadows; }
     bool IsDead() const override { return mDead; }
+    // Down: out of action but alive (an incapacitated soldier).
+    bool IsOutOfAction() const override { return mDead || mDown; }
     ISimHuman* GetSimHumanInterface() override { return mHuman ? &mHumanPart : nullptr; }
     const ISimHuman* GetSimHumanInterfaceConst() const override { return mHuman ? &mHumanPart : nullptr; }
 
@@ -141,6 +143,7 @@ public:
     std::uint16_t mClassID = kClassID;
     bool mHuman = false;
     bool mDead = false;
+    bool mDown = false;
     bool mAI = true;
     bool mShadows = false;
     std::uint8_t mPlayer = 255;

@@ -38,11 +38,13 @@ public:
     bool IsStationary() const override { return mStationary; }
     bool CanShootWhileMoving() const override { return mShootsMoving; }
     bool CanCheckSix() const override { return mChecksSix; }
+    bool ChecksTeammatesInLine() const override { return mChecksTeammates; }
 
     std::int32_t mType;
     bool mStationary;
     bool mShootsMoving;
     bool mChecksSix = true;
+    bool mChecksTeammates = false;
 };
 
 // Counts the firing behaviours asked for; each is a plain one of the type the real one has

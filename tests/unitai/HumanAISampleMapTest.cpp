@@ -134,4 +134,45 @@ TEST_F(HumanAISampleMapTest, TheSentryFiresAtTheSoldierInTheOpenNeverAtTheOneBeh
     EXPECT_TRUE(listedOut) << "only the hut kept him off the list";
 }
 
+// Along a direction from the muzzle: the hut's west wall 8 m east of him blocks a ray or a
+// sphere that reaches it; a short look, or one west into the open, is clear. A stun counts
+// for 10 s.
+TEST_F(HumanAISampleMapTest, ALookAlongADirectionIsBlockedByTheHutWithinItsLength) {
+    SimHuman& sentry = Place(801, KQVector3(-4.0f, 0.0f, 0.0f), 1);
+    const std::uint16_t gun = data_.AddGun(1, 1000.0f);
+    auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, gun);
+    sentry.GetInventory()->SetItem(0, rifle);
+    rifle->Release();
+    sentry.GetCurrentState().SetSelectedItem(0);
+    sentry.SetControlFlags(SimHuman::kControl_AI);
+    ai_ = std::make_unique<HumanAI>(sentry.GetGameObjectID());
+    ai_->SetName("Sentry");
+    ai_->SetFireTeam(&team_);
+    ai_->BindBody(&sentry);
+    Run(2);
+    const KQVector3 east(1.0f, 0.0f, 0.0f), west(-1.0f, 0.0f, 0.0f);
+    struct Case {
+        KQVector3 direction;
+        float length, radius;
+        bool blocked;
+        const char* why;
+    };
+    const Case cases[] = {
+        {east, 12.0f, 0.0f, true, "a ray into the wall"},
+        {east, 5.0f, 0.0f, false, "a ray short of it"},
+        {west, 12.0f, 0.0f, false, "a ray into the open"},
+        {east, 12.0f, 0.3f, true, "a sphere meeting it within 0.7 of its length"},
+        {east, 9.0f, 0.3f, false, "a sphere meeting it only past 0.7 of its length"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ai_->CheckLOSAlong(c.direction, c.length, c.radius), c.blocked) << c.why;
+
+    EXPECT_FALSE(ai_->IsRecentlyStunned());
+    ai_->MarkStunned();
+    Run(290);
+    EXPECT_TRUE(ai_->IsRecentlyStunned()) << "9.7 s on";
+    Run(20);
+    EXPECT_FALSE(ai_->IsRecentlyStunned()) << "10.3 s on";
+}
+
 }  // namespace

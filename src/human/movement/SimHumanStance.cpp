@@ -289,6 +289,13 @@ void SimHuman::RequestGlance(std::int32_t target, bool flag) {
     mHumanMotion->RequestState(HumanMotion::kState_RequestGlance);
 }
 
+void SimHuman::CheckSix() {
+    static bool warned = false;
+    if (warned) return;
+    warned = true;
+    KQChannelLine(0, "SimHuman::CheckSix - the look-behind behaviour is disabled");
+}
+
 void SimHuman::DisarmPlacedItem() {
     mDetonatorArmed = false;
     if (mHumanMotion) {

@@ -1039,6 +1039,8 @@ public:
     void RequestMotionWithoutFlag(std::uint32_t motion);
     // Not while throwing.
     void RequestGlance(std::int32_t target, bool flag);
+    // The AI's old look-behind hook: retired, it says so once and does nothing.
+    void CheckSix();
     // The charge the detonator would fire is gone (called by the explosive).
     void DisarmPlacedItem();
     // The point 100 m along the shot from the selected slot's muzzle.
