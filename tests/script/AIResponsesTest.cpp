@@ -269,6 +269,8 @@ TEST_F(AIResponsesTest, TheUnloadStepTakesOffTheLivingRidersPastTheDriversSeat) 
         BusAI() : VehicleAI(91) {}
         Kind GetKind() const override { return kGround; }
     } ai;
+    // A vehicle AI holds one engage behaviour of its own for its life.
+    const auto inUse = Behavior::mInUse;
     Bus bus;
     bus.SetGameObjectID(91);
     objects_.Objects()[91] = &bus;
@@ -290,7 +292,7 @@ TEST_F(AIResponsesTest, TheUnloadStepTakesOffTheLivingRidersPastTheDriversSeat) 
     bus.Seat(11, nullptr);
     EXPECT_TRUE(unload());
     EXPECT_EQ(sent.lines, (std::vector<std::string>{"873 91 13", "873 91 11"}));
-    EXPECT_EQ(Behavior::mInUse, inUse_);
+    EXPECT_EQ(Behavior::mInUse, inUse);
     // On a client the master's message goes nowhere; the step is done all the same.
     VokRulesStandIn client;
     client.SetMaster(kSystemChannel_Sim, false);
