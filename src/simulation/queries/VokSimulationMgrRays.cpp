@@ -254,7 +254,8 @@ float VokSimulationMgr::GetCameraFieldOfView(std::uint32_t view) const {
 void VokSimulationMgr::ShowTracer(const KQVector3& muzzle, const KQVector3& direction, const VokSimController* shooter) {
     const KQVector3 along = Unit(direction);
     KQVector3 start = muzzle;
-    const ISimHuman* human = shooter ? shooter->GetSimHumanInterfaceConst() : nullptr;
+    // A vehicle has no soldier part to ask for (asking it asserts).
+    const ISimHuman* human = shooter && shooter->IsSimHuman() ? shooter->GetSimHumanInterfaceConst() : nullptr;
     // A soldier's shot is cast from as far ahead of the muzzle as its eye is behind it.
     if (human) start = muzzle + along * (shooter->GetViewPosition() - muzzle).Length();
     KQVector3 end = muzzle + along * kTracerMissLength;
