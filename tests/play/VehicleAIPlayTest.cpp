@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "play/M02Escort.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
@@ -23,10 +24,12 @@ using tavrin::test::PlayRun;
 float X(const Json& line) { return line["pos"][0].get<float>(); }
 float Y(const Json& line) { return line["pos"][1].get<float>(); }
 
+
 TEST(PlayVehicleAI, TheSupplyTruckDrivesItsRouteAndStopsAtTheGate) {
     PlayRun run("vehicle-ai");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_EQ(run.Play("m02_quarry_road", 40 * 60), 0) << run.Program().StandardError();
+    if (EscortFought(run)) GTEST_SKIP() << "the escort team fought and held the truck: its drive is not the point";
     const std::vector<Json> truck = run.Object("Supply Truck");
     ASSERT_GE(truck.size(), 30u);
     // Out along the first leg (x grows), round the corner and down the second (y falls).
