@@ -301,6 +301,10 @@ public:
     void PlaceRiders();
     // After loading: the riders found again by their ids.
     void LinkPassengerSlots();
+    // A saved game read back: the drivers already read learn at once that they drive (the
+    // soldier's own saved form does not hold it, and his first update may come before the
+    // vehicle's, where the seats are linked); those read after the vehicle are linked there.
+    void TellReadDriversTheyDrive();
     // The children's poses refreshed and every rider put in the outdoor room.
     void UpdateRiderRooms();
     // The world point a rider looks from: the model's "camerapoint", else 4 m above the vehicle.

@@ -391,6 +391,13 @@ void SimVehicle::LinkPassengerSlots() {
     mPassengerSlotsNeedLinking = false;
 }
 
+void SimVehicle::TellReadDriversTheyDrive() {
+    for (const SimVehicleSeat& slot : mSeats) {
+        if (!slot.mOccupied || !SimVehicleSeat::IsDriverType(slot.mType)) continue;
+        if (ISimVehicleRider* rider = RiderOf(FindController(slot.mRiderID))) rider->SetDriverFlag(true);
+    }
+}
+
 void SimVehicle::UpdateRiderRooms() {
     for (std::uint32_t i = 0; i < GetNumberOfChildren(); ++i)
         if (VokSimController* child = GetChild(i)) child->MarkPoseDirty();

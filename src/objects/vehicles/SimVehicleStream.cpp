@@ -177,6 +177,7 @@ void SimVehicle::Read(std::istream& in) {
     SelectItem(mState.mSelectedItem);
     for (std::uint32_t i = 0; i < seats.Size(); ++i) mSeats[i] = seats[i];
     mPassengerSlotsNeedLinking = true;
+    TellReadDriversTheyDrive();
     for (std::uint32_t i = 0; i < kDismountQueueLength; ++i) mDismountQueue[i] = queue[i];
     mHeadOfDismountQueue = static_cast<std::int32_t>(queueHead);
     mTailOfDismountQueue = static_cast<std::int32_t>(queueTail);

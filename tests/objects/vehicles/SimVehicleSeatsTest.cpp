@@ -63,6 +63,8 @@ public:
         mSeats[seat].mOccupied = true;
         mSeats[seat].mRiderID = rider;
     }
+    void SetSeatType(std::uint32_t seat, std::int32_t type) { mSeats[seat].mType = type; }
+    void Vacate(std::uint32_t seat) { mSeats[seat].mOccupied = false; }
 
 protected:
     KQNode* LoadModel(const KQString&) override {
@@ -375,6 +377,18 @@ TEST_F(VehicleSeatsTest, RidersAreFoundAgainAfterLoading) {
     FakeRider& gunner = Soldier(62);
     truck.Occupy(0, 61);
     truck.Occupy(4, 62);
+    // As the vehicle is read, a driver already read knows he drives (his riding motion is
+    // chosen in his first update, which may come before the vehicle's); a rider not read yet
+    // is left for the linking.
+    truck.Occupy(1, 63);
+    truck.SetSeatType(1, 1);
+    truck.TellReadDriversTheyDrive();
+    EXPECT_TRUE(driver.mDriver);
+    EXPECT_FALSE(gunner.mDriver);
+    EXPECT_EQ(truck.GetDriver(), nullptr);
+    EXPECT_FALSE(asserts_.Fired("human"));
+    truck.Vacate(1);
+    driver.mDriver = false;
     truck.LinkPassengerSlots();
     EXPECT_EQ(truck.GetDriver(), &driver);
     EXPECT_TRUE(driver.mDriver);
