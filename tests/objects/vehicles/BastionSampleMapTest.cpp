@@ -154,9 +154,9 @@ TEST_F(SampleMapBastion, ItsModelGivesTheTurretTheGunsAndTheirMuzzles) {
     ASSERT_NE(dynamic_cast<Firearm*>(bastion_->GetItem(1)), nullptr);
     ASSERT_EQ(bastion_->GetNumWeaponFXEmitters(), 2u);
     const KQVector3 gunEnd = bastion_->GetMuzzlePoint(0) - bastion_->GetTurretMuzzlePosition(0);
-    EXPECT_NEAR(gunEnd.Length(), 2.6f, 1e-3f) << "WeaponFX0 at the end of the main gun";
-    // The coaxial turret's muzzle is its gun's "WeaponFX1"; the main gun has none, so its
-    // turret's muzzle is the gun's node.
+    EXPECT_NEAR(gunEnd.Length(), 0.0f, 1e-3f) << "WeaponFX0 at the end of the main gun, with its WeaponFX1";
+    // Each turret's muzzle is its gun's "WeaponFX1": the main gun's at its end beside its
+    // WeaponFX0, the coaxial gun's at its own end.
     const KQVector3 coaxEnd = bastion_->GetMuzzlePoint(1) - bastion_->GetTurretMuzzlePosition(1);
     EXPECT_NEAR(coaxEnd.Length(), 0.0f, 1e-3f) << "WeaponFX1 at the end of the coaxial gun";
     // A driver's seat in the hull, the gunner's in the turret; the carrier's treads.
@@ -230,7 +230,8 @@ TEST_F(SampleMapBastion, TheMainGunFiresOneShellAPressFromItsMuzzle) {
     const KQGameMessage* shell = sent_.Last(kMsgID_ControllerThrewItem);
     EXPECT_EQ(shell->GetPayloadChar(1), 0);
     const KQVector3 gun = bastion_->GetTurret(0)->GetComponentNode(1)->GetWorldTransform().GetPosition();
-    EXPECT_NEAR((shell->GetPayloadFloat3(2) - gun).Length(), 0.0f, 0.05f) << "from the main gun's node";
+    const KQVector3 muzzle = gun + bastion_->GetTurret(0)->GetMuzzleDirection() * 2.6f;
+    EXPECT_NEAR((shell->GetPayloadFloat3(2) - muzzle).Length(), 0.0f, 0.05f) << "from the end of the main gun";
     EXPECT_NEAR(shell->GetPayloadFloat3(3).Dot(bastion_->GetTurret(0)->GetMuzzleDirection()), 1.0f, 1e-3f);
     Frames(19, true, 0);
     EXPECT_EQ(sent_.Count(kMsgID_ControllerThrewItem), 1u) << "held, no more";
