@@ -75,6 +75,26 @@ void SendMembersToCover(FireTeamAI& team) {
     }
 }
 
+// The stream form both hold: the name (KQString binary form), the distance (float) and
+// members told (byte); the target's id is found again after a read.
+void WriteTargetFields(std::ostream& out, const KQString& name, float distance, bool told) {
+    KQString::WriteBinary(out, name);
+    VokPut<float>(out, distance);
+    VokPut<std::uint8_t>(out, told ? 1 : 0);
+}
+
+bool ReadTargetFields(VokStreamReader& in, KQString& name, float& distance, std::int32_t& targetID, bool& told) {
+    const KQString readName = in.Text();
+    const float readDistance = in.Get<float>();
+    const bool readTold = in.Get<std::uint8_t>() != 0;
+    if (!in.Ok()) return false;
+    name = readName;
+    distance = readDistance;
+    targetID = -1;
+    told = readTold;
+    return true;
+}
+
 }  // namespace
 
 // --- TeamFollowBehavior
@@ -120,22 +140,10 @@ void TeamFollowBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& add
     TellMembers(*team, mMembersTold, mTargetID, true, mDistance);
 }
 
-void TeamFollowBehavior::WriteFields(std::ostream& out) const {
-    KQString::WriteBinary(out, mName);
-    VokPut<float>(out, mDistance);
-    VokPut<std::uint8_t>(out, mMembersTold ? 1 : 0);
-}
+void TeamFollowBehavior::WriteFields(std::ostream& out) const { WriteTargetFields(out, mName, mDistance, mMembersTold); }
 
 bool TeamFollowBehavior::ReadFields(VokStreamReader& in) {
-    const KQString name = in.Text();
-    const float distance = in.Get<float>();
-    const bool told = in.Get<std::uint8_t>() != 0;
-    if (!in.Ok()) return false;
-    mName = name;
-    mDistance = distance;
-    mTargetID = -1;
-    mMembersTold = told;
-    return true;
+    return ReadTargetFields(in, mName, mDistance, mTargetID, mMembersTold);
 }
 
 // --- EscortVehicleBehavior
@@ -182,20 +190,8 @@ void EscortVehicleBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& 
     TellMembers(*team, mMembersTold, mTargetID, false, mDistance);
 }
 
-void EscortVehicleBehavior::WriteFields(std::ostream& out) const {
-    KQString::WriteBinary(out, mName);
-    VokPut<float>(out, mDistance);
-    VokPut<std::uint8_t>(out, mMembersTold ? 1 : 0);
-}
+void EscortVehicleBehavior::WriteFields(std::ostream& out) const { WriteTargetFields(out, mName, mDistance, mMembersTold); }
 
 bool EscortVehicleBehavior::ReadFields(VokStreamReader& in) {
-    const KQString name = in.Text();
-    const float distance = in.Get<float>();
-    const bool told = in.Get<std::uint8_t>() != 0;
-    if (!in.Ok()) return false;
-    mName = name;
-    mDistance = distance;
-    mTargetID = -1;
-    mMembersTold = told;
-    return true;
+    return ReadTargetFields(in, mName, mDistance, mTargetID, mMembersTold);
 }
