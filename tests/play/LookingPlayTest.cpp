@@ -32,12 +32,15 @@ struct Line {
 };
 
 // Plays the gate-walk copy with the pad script and the tool listening: every text line heard.
+// Seed 1: Radio reaches his cover point while the player still fires, and his timed look is in
+// force there when the shots pause it (under other seeds he may be suppressing on arrival,
+// moving, with no look to pause).
 std::vector<Line> PlayListening(tavrin::test::PlayRun& run, const char* frames) {
     std::vector<Line> lines;
     tavrin::test::ProgramRun& program = run.Program();
     const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "gate_walk_shots.txt").string();
     const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                     run.TracePath().string(), "--frames", frames, "--seed", "24301", "--input-script",
+                                     run.TracePath().string(), "--frames", frames, "--seed", "1", "--input-script",
                                      script, "-mission", "sp_test_gate_walk"});
     const int port = tavrin::test::RemoteConsolePort(program);
     bool ended = false;
