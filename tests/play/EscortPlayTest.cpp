@@ -123,6 +123,8 @@ TEST(PlayEscort, TheEscortTeamFormsUpOnTheSupplyTruckAndKeepsItsPlacesWhileItDri
     EXPECT_EQ(plan[2], kTeamDefendZone);
 
     // A formation behaviour pushed on each, its places (type-6 records) round the truck.
+    // Each is told to keep formation on the truck whatever the run brings after.
+    for (const std::int32_t member : {irre, dask}) EXPECT_GE(FormationPushed(heard, member), 0.0f);
     if (tavrin::test::EscortFought(run)) GTEST_SKIP() << "the escort team fought and held the truck: its places on the drive are not the point";
     const std::vector<Json> truck = run.Object("Supply Truck");
     ASSERT_GE(truck.size(), 18u);
