@@ -43,22 +43,8 @@ void PlatoonAssaultBehavior::SetState(std::int32_t state) {
 }
 
 bool PlatoonAssaultBehavior::EvaluateApproaches() {
-    std::uint32_t count = 0;
-    switch (ReadApproaches(mTargetLocation, mTargetCell, mApproachUses, count)) {
-    case ApproachResult::kNoStagingAreas:
-        Trace(*this, kAssault, ": EvaluateApproaches failed, no staging areas found");
-        return false;
-    case ApproachResult::kNotNearTarget:
-        Trace(*this, kAssault, ": EvaluateApproaches failed, no staging area near target");
-        return false;
-    case ApproachResult::kFound: break;
-    }
-    if (count > 1) {
-        Trace(*this, kAssault, ": EvaluateApproaches found ", count, " approaches");
-        return true;
-    }
-    Trace(*this, kAssault, ": EvaluateApproaches failed, too few approaches found (", count, ")");
-    return false;
+    return platoon_steps::EvaluateApproaches(*this, kAssault, mTargetLocation, mTargetCell,
+                                             mApproachUses, 2);
 }
 
 std::int32_t PlatoonAssaultBehavior::ChooseApproach(const KQVector3& teamLocation) {

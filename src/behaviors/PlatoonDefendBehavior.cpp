@@ -34,22 +34,8 @@ void PlatoonDefendBehavior::SetState(std::int32_t state) {
 }
 
 bool PlatoonDefendBehavior::EvaluateApproaches() {
-    std::uint32_t count = 0;
-    switch (ReadApproaches(mTargetLocation, mTargetCell, mApproachUses, count)) {
-    case ApproachResult::kNoStagingAreas:
-        Trace(*this, kDefend, ": EvaluateApproaches failed, no staging areas found");
-        return false;
-    case ApproachResult::kNotNearTarget:
-        Trace(*this, kDefend, ": EvaluateApproaches failed, no staging area near target");
-        return false;
-    case ApproachResult::kFound: break;
-    }
-    if (count > 0) {
-        Trace(*this, kDefend, ": EvaluateApproaches found ", count, " approaches");
-        return true;
-    }
-    Trace(*this, kDefend, ": EvaluateApproaches failed, no approaches found");
-    return false;
+    return platoon_steps::EvaluateApproaches(*this, kDefend, mTargetLocation, mTargetCell,
+                                             mApproachUses, 1);
 }
 
 std::int32_t PlatoonDefendBehavior::ChooseApproach() {

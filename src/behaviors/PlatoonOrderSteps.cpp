@@ -16,15 +16,21 @@ std::int32_t DirectionOf(float dx, float dy) {
     return dy < -0.5f * dx ? 6 : 7;
 }
 
-ApproachResult ReadApproaches(const KQVector3& target, std::uint16_t& cell, std::uint8_t (&uses)[8],
-                              std::uint32_t& count) {
+bool EvaluateApproaches(const Behavior& order, const char* name, const KQVector3& target,
+                        std::uint16_t& cell, std::uint8_t (&uses)[8], std::uint32_t fewest) {
     const TerrainAnalysis& grid = TerrainAnalysis::Get();
-    count = 0;
     cell = grid.FindNearestStagingArea(target);
-    if (cell == TerrainAnalysis::kNoStagingArea) return ApproachResult::kNoStagingAreas;
+    if (cell == TerrainAnalysis::kNoStagingArea) {
+        Trace(order, name, ": EvaluateApproaches failed, no staging areas found");
+        return false;
+    }
     TerrainAnalysis::StagingArea area;
     grid.GetStagingArea(cell, area);
-    if (DistanceSquaredXY(area.mPoint, target) > 900.0f) return ApproachResult::kNotNearTarget;
+    if (DistanceSquaredXY(area.mPoint, target) > 900.0f) {
+        Trace(order, name, ": EvaluateApproaches failed, no staging area near target");
+        return false;
+    }
+    std::uint32_t count = 0;
     for (std::uint32_t d = 0; d < 8; ++d) {
         uses[d] = 255;
         if (area.mLinks & (1u << d)) {
@@ -32,7 +38,15 @@ ApproachResult ReadApproaches(const KQVector3& target, std::uint16_t& cell, std:
             ++count;
         }
     }
-    return ApproachResult::kFound;
+    if (count >= fewest) {
+        Trace(order, name, ": EvaluateApproaches found ", count, " approaches");
+        return true;
+    }
+    if (fewest > 1)
+        Trace(order, name, ": EvaluateApproaches failed, too few approaches found (", count, ")");
+    else
+        Trace(order, name, ": EvaluateApproaches failed, no approaches found");
+    return false;
 }
 
 bool ApproachPoint(std::uint16_t cell, std::int32_t direction, KQVector3& point) {

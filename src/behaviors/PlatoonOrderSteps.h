@@ -37,12 +37,11 @@ void Trace(const Behavior& order, const char* name, const Parts&... parts) {
     platoon_orders::Line(order.GetOwnerID(), name, parts...);
 }
 
-// The staging areas round the target's: the nearest staging area (65535 when there is none
-// within 30 m) and one use count per direction with a link, 255 for the others; the count of
-// linked directions. The failure lines are the caller's.
-enum class ApproachResult { kNoStagingAreas, kNotNearTarget, kFound };
-ApproachResult ReadApproaches(const KQVector3& target, std::uint16_t& cell, std::uint8_t (&uses)[8],
-                              std::uint32_t& count);
+// The approaches round the target's staging area, read for an order with its trace lines:
+// the nearest staging area (65535 when there is none within 30 m) and one use count per
+// direction with a link, 255 for the others. True when at least `fewest` directions link.
+bool EvaluateApproaches(const Behavior& order, const char* name, const KQVector3& target,
+                        std::uint16_t& cell, std::uint8_t (&uses)[8], std::uint32_t fewest);
 // The staging point next to the cell in that direction; (0, 0, 0) and false when the
 // direction or the neighbour does not exist.
 bool ApproachPoint(std::uint16_t cell, std::int32_t direction, KQVector3& point);
