@@ -221,7 +221,8 @@ void TeamWingmanBehavior::StartWingman(FireTeamAI& team, IHumanAI* player) {
         IHumanAI* member = team.GetHumanAI(i);
         KQASSERT_TEXT(member, "humanAI");
         if (!member || member == player || IsDead(member) || !IsAvailable(member)) continue;
-        if (HeadType(member) == kRunFromExplosionBehaviorType) continue;
+        // A run from a blast or to cover ends by itself; the idle mate then restarts the wingman.
+        if (HeadType(member) == kRunFromExplosionBehaviorType || IsRunningToCover(member)) continue;
         member->GetAI().Clear();
         if (MoveInFormationBehavior* follow = MoveInFormationBehavior::Allocate()) {
             follow->SetLeader(player);
@@ -261,7 +262,8 @@ bool TeamWingmanBehavior::AreMembersNearPlayer(IHumanAI* player, FireTeamAI& tea
     const KQVector3 at = LocationOf(player);
     for (std::uint32_t i = 0; i < team.GetNumMembers(); ++i) {
         IHumanAI* member = team.GetHumanAI(i);
-        if (member == player || !IsAvailable(member)) continue;
+        // A mate on his way to cover is not left behind: he forms up again once he is there.
+        if (member == player || !IsAvailable(member) || IsRunningToCover(member)) continue;
         if (fireteam::DistanceSquared(LocationOf(member), at) > kNearDistanceSquared) return false;
     }
     return true;

@@ -345,6 +345,32 @@ TEST_F(WingmanTest, OnlyTwoSecondsOfAimOnATeammateMoveHim) {
     EXPECT_EQ(left_->GetAI().TopBehavior()->Type(), kCoverAreaBehaviorType) << "no step pushed";
 }
 
+// A mate sent to cover beyond the 7.5 m the wingman keeps his mates within (the console's
+// run searches 40 m) keeps his run: cleared there, he would stand where the clearing caught
+// him, since a formation without the player's trail leaves him in place. A mate who strays
+// without such a run still brings the team back to following.
+TEST_F(WingmanTest, AMateRunningForCoverFarOffKeepsHisRun) {
+    Steps(53);
+    ASSERT_EQ(wingman_->GetWingmanState(), TeamWingmanBehavior::kSettled);
+    RunForCoverBehavior* run = RunForCoverBehavior::Allocate();
+    ASSERT_NE(run, nullptr);
+    run->SetThreatLocation(KQVector3(0.0f, 0.0f, 1.5f));
+    run->SetSearchRadius(40.0f);
+    left_->GetAI().PushFront(run);
+    Body(1).SetPosition(KQVector3(-9.0f, 2.0f, 0.0f));
+    Steps(3);
+    EXPECT_EQ(wingman_->GetWingmanState(), TeamWingmanBehavior::kSettled) << "the runner is not left behind";
+    ASSERT_NE(left_->GetAI().TopBehavior(), nullptr);
+    EXPECT_EQ(left_->GetAI().TopBehavior()->Type(), kRunForCoverBehaviorType);
+
+    Body(2).SetPosition(KQVector3(-9.0f, -2.0f, 0.0f));
+    Step();
+    EXPECT_EQ(wingman_->GetWingmanState(), TeamWingmanBehavior::kFollowing);
+    ASSERT_NE(behind_->GetAI().TopBehavior(), nullptr);
+    EXPECT_EQ(behind_->GetAI().TopBehavior()->Type(), kMoveInFormationBehaviorType);
+    EXPECT_EQ(left_->GetAI().TopBehavior()->Type(), kRunForCoverBehaviorType) << "the run is kept when the rest form up";
+}
+
 TEST_F(WingmanTest, WithoutAPlayerTheTeamKeepsAFollowingHoldOrGetsOneThatTakesNoCover) {
     Step();
     team_->SetMovementROE(kMovementROEHold);

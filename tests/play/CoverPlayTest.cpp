@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,8 +32,10 @@ struct Heard {
     struct Text {
         std::string text;
         std::chrono::steady_clock::time_point at;
+        float time;  // game time
     };
     std::vector<Text> texts;
+    float time = -1.0f;  // game time of the last record heard
 
     std::vector<std::string> With(const std::string& part) const {
         std::vector<std::string> found;
@@ -55,11 +58,28 @@ void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int secon
         const std::string line = tool.ReadLine(1000);
         if (line.rfind("XKVV!", 0) != 0) continue;
         const std::vector<std::uint8_t> record = Record::Unescape(line);
+        heard.time = Record::Float(record, 0);
         if (Record::U32(record, 4) == 5 && record.size() > 12)
             heard.texts.push_back({std::string(reinterpret_cast<const char*>(record.data() + 12),
                                                strnlen(reinterpret_cast<const char*>(record.data() + 12), 127)),
-                                   std::chrono::steady_clock::now()});
+                                   std::chrono::steady_clock::now(), heard.time});
     }
+}
+
+// The player's wingmen clear their scripts when they take their sectors, once he has stood
+// still for 5 s: the run is ordered after that, at 5.5 s of game time.
+constexpr float kOrderTime = 5.5f;
+const auto& kMates = tavrin::test::m01::kSquadMates;
+// In most seeds the squad shoots the gate team down within 4 s, and the mission fails with the
+// radio operator about 4 s later, which stops the AI; seed 29 keeps him fighting from the pump
+// house while both mates run round the tree west of the yard to its two points and peek.
+constexpr const char* kCoverSeed = "29";
+
+void OrderRunForCoverOnceSettled(tavrin::test::LoopbackTool& tool, Heard& heard) {
+    Listen(tool, heard, [&] { return heard.time >= kOrderTime; }, 60);
+    ASSERT_GE(heard.time, kOrderTime) << heard.All();
+    // Sent without waiting for its answer: the lines the run writes at once are heard here.
+    ASSERT_TRUE(tool.SendRaw("KQCMD!runforcover\n"));
 }
 
 TEST(PlayCover, TheGateTeamScattersFromTheGrenadeAndIsDoneAfterTwoToFourSeconds) {
@@ -115,32 +135,28 @@ TEST(PlayCover, TheGateTeamScattersFromTheGrenadeAndIsDoneAfterTwoToFourSeconds)
 }
 
 TEST(PlayCover, RunForCoverSendsTheSquadMatesToCoverPointsOfTheYard) {
-    // Known failure, open with the cover and terrain work: since the squad mates follow the
-    // player as his wingmen, the runs the console orders are cleared when the wingman forms
-    // them up, and once ordered after that they stick at the tree's avoidance short of its
-    // cover points ("AvoidSpot -4 6 0 (0.65) with turn" every frame, no progress).
-    GTEST_SKIP() << "the squad mates stick at the tree on their way to its cover points";
     tavrin::test::ProgramRun run("play-cover-run");
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames",
-                                 "1500", "-mission", tavrin::test::m01::kMission});
+                                 "1500", "--seed", kCoverSeed, "-mission", tavrin::test::m01::kMission});
     const int port = tavrin::test::RemoteConsolePort(run);
     ASSERT_GT(port, 0) << run.StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
     ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    ASSERT_TRUE(tavrin::test::WaitForLog(run, "Status is Running"));
-    // Sent without waiting for its answer: the lines the run writes at once are heard here.
-    ASSERT_TRUE(tool.SendRaw("KQCMD!runforcover\n"));
     Heard heard;
-    Listen(tool, heard, [&] { return heard.With(": Starting To Use Cover").size() >= 2; }, 120);
+    OrderRunForCoverOnceSettled(tool, heard);
+    const auto inCover = [&](const std::string& mate) { return !heard.With(mate + ": Starting To Use Cover").empty(); };
+    Listen(tool, heard, [&] { return std::all_of(std::begin(kMates), std::end(kMates), inCover); }, 120);
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
 
     const std::string all = heard.All();
-    EXPECT_GE(heard.With(": running for cover at ").size(), 2u) << all;
-    EXPECT_GE(heard.With(" says I'm done runnin', boy.").size(), 2u) << all;
-    EXPECT_GE(heard.With(": Starting To Use Cover").size(), 2u) << all;
+    for (const std::string mate : kMates) {
+        EXPECT_GE(heard.With(mate + ": running for cover at ").size(), 1u) << mate << "\n" << all;
+        EXPECT_GE(heard.With(mate + " says I'm done runnin', boy.").size(), 1u) << mate << "\n" << all;
+        EXPECT_TRUE(inCover(mate)) << mate << "\n" << all;
+    }
     EXPECT_EQ(run.StandardError().find("Assertion Failed"), std::string::npos) << run.StandardError();
 }
 
@@ -187,23 +203,17 @@ float HeadOffset(const tavrin::test::Json& soldier) {
 }
 
 TEST(PlayCover, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
-    // Known failure, open with the cover and terrain work: since the squad mates follow the
-    // player as his wingmen, the runs the console orders are cleared when the wingman forms
-    // them up, and once ordered after that they stick at the tree's avoidance short of its
-    // cover points ("AvoidSpot -4 6 0 (0.65) with turn" every frame, no progress).
-    GTEST_SKIP() << "the squad mates stick at the tree on their way to its cover points";
     tavrin::test::PlayRun play("cover-peek");
     if (!play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     tavrin::test::ProgramRun& run = play.Program();
     Exit exit{run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames", "1500",
-                         "--trace", play.TracePath().string(), "-mission", tavrin::test::m01::kMission})};
+                         "--trace", play.TracePath().string(), "--seed", kCoverSeed, "-mission", tavrin::test::m01::kMission})};
     const int port = tavrin::test::RemoteConsolePort(run);
     ASSERT_GT(port, 0) << run.StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
     ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    ASSERT_TRUE(tavrin::test::WaitForLog(run, "Status is Running"));
-    ASSERT_TRUE(tool.SendRaw("KQCMD!runforcover\n"));
     Heard heard;
+    OrderRunForCoverOnceSettled(tool, heard);
     Listen(tool, heard, [&] { return exit(); }, 180);
     exit.Stop();
     play.ReadTrace();
@@ -213,19 +223,21 @@ TEST(PlayCover, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
     std::string who;
     float coverX = 0.0f, coverY = 0.0f;
     std::vector<PeekSpan> spans;
-    for (const std::string& line : heard.With(": Starting To Use Cover")) {
-        const std::string name = line.substr(0, line.find(": Starting To Use Cover"));
-        const std::vector<std::string> runs = heard.With(name + ": running for cover at ");
-        if (runs.empty()) continue;
+    for (const std::string name : kMates) {
+        // The place he hides at: "...: hiding from threat at location <t> by crouching at <p>".
+        const std::vector<std::string> hides = heard.With(name + ": hiding from threat at location ");
+        if (hides.empty() || heard.With(name + ": Starting To Use Cover").empty()) continue;
         const std::uint32_t id = play.ObjectID(name);
         spans = Peeks(play, id);
         if (spans.empty()) continue;
         who = name;
-        std::sscanf(runs.back().c_str() + runs.back().find(" at ") + 4, "%f %f", &coverX, &coverY);
+        const std::string& hide = hides.back();
+        const std::size_t by = hide.find(" by ");
+        std::sscanf(hide.c_str() + hide.find(" at ", by) + 4, "%f %f", &coverX, &coverY);
         break;
     }
     ASSERT_FALSE(who.empty()) << "no squad mate peeked from his cover point\n" << all;
-    EXPECT_TRUE(heard.With(who + ": hiding from threat at location ").size() >= 1u) << all;
+    EXPECT_GE(heard.With(who + ": running for cover at ").size(), 1u) << all;
 
     // He peeks from his point: at the first second's line after his first peek he stands
     // within the run's arrival reach of it. A peek that outlasts a second's line shows his

@@ -8,6 +8,8 @@ namespace tavrin::test::m01 {
 inline constexpr const char* kMission = "m01_kessa_pumphouse";
 inline constexpr const char* kPlayer = "_Ora Vane";
 inline constexpr const char* kSentry = "Sentry";
+// The player's two squad mates, his wingmen.
+inline constexpr const char* kSquadMates[] = {"_Bram Holt", "_Tova Irre"};
 inline constexpr const char* kGateWalkMission = "sp_test_gate_walk";
 
 }  // namespace tavrin::test::m01
