@@ -737,6 +737,36 @@ void FireTeamAI::OnMemberLost() {
     AssignFormationIndices();
 }
 
+namespace {
+
+// "<team>: <member> <what> <escort>" to the debugging tool.
+void EscortLine(const FireTeamAI& team, IHumanAI& member, const char* what, IHumanAI* escort) {
+    DruvoAccess& link = DruvoAccess::Get();
+    std::ostringstream& line = link.GetTextStream();
+    line << team.GetName().CStr() << ": " << member.GetAI().GetName().CStr() << what
+         << (escort ? escort->GetAI().GetName().CStr() : "nobody");
+    link.FlushText(team.GetOwnerID());
+}
+
+}  // namespace
+
+void FireTeamAI::OnEscortRequested(IHumanAI* member, IHumanAI* escort) {
+    if (!member) return;
+    EscortLine(*this, *member, " requests an escort from ", escort);
+    Annunciate(18);
+}
+
+void FireTeamAI::OnRescueRequested(IHumanAI* member, IHumanAI* escort) {
+    if (!member) return;
+    EscortLine(*this, *member, " requests a rescue from ", escort);
+    Annunciate(19);
+}
+
+void FireTeamAI::OnEscortReleased(IHumanAI* member, IHumanAI* escort) {
+    if (!member) return;
+    EscortLine(*this, *member, " is released by his escort ", escort);
+}
+
 // Voice
 
 void FireTeamAI::Annunciate(std::int32_t code) const {

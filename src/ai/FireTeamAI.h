@@ -170,6 +170,12 @@ public:
     // Dead, living and wounded members; the losses since the last count are mourned.
     void CountMembers(std::int32_t& numDead, std::int32_t& numLiving, std::int32_t& numWounded);
     void OnMemberLost();
+    // A member asks for an escort by that soldier (a rescue in search-and-rescue games), and
+    // an escort of a member ends: a line each to the debugging tool; a request is announced
+    // as the prisoners announce theirs (18, a rescue 19).
+    void OnEscortRequested(IHumanAI* member, IHumanAI* escort);
+    void OnRescueRequested(IHumanAI* member, IHumanAI* escort);
+    void OnEscortReleased(IHumanAI* member, IHumanAI* escort);
 
     // The team's voice: HUD annunciations (1107) and voice clips (854), by number.
     void Annunciate(std::int32_t code) const;

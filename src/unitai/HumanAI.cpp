@@ -164,10 +164,11 @@ void HumanAI::BindBody(VokSimController* body) {
     if (mSimHuman) BindSimHuman();
 }
 
-void HumanAI::SendStatus(std::int32_t state) const {
+void HumanAI::SendStatus(std::int32_t state, std::int32_t teamOwner) const {
     if (!DruvoAccess::IsListening() || !mSimHuman) return;
     DruvoRecord record = DruvoStatusRecord(static_cast<std::int32_t>(mControllerID));
     record.PutU32(12, static_cast<std::uint32_t>(state));
+    if (teamOwner != -1) record.PutS32(52, teamOwner);
     const KQString& name = GetName();
     record.Put(16, name.CStr(), name.Length() < 31 ? name.Length() : 31);
     record.PutFloat(60, mLocation.x);
@@ -515,7 +516,7 @@ void HumanAI::Update() {
     if (mBody->IsDisabled()) return;
     mBody->SetAwarenessTarget(nullptr);
     UpdateCatchUpMode();
-    UpdateSquadJoin();
+    UpdateKorrinJoin();
     const ISimHuman* human = mBody->GetSimHumanInterfaceConst();
     if (mBody->IsOutOfAction() || (human && human->IsIncapacitated())) {
         if (mUsingCover) StopUsingCover();

@@ -313,8 +313,16 @@ public:
     // When riding: 873 for his vehicle from the master, and his fire team may engage again.
     void ExitVehicle();
 
-    // --- Places of the frame that the soldier's fighting and cover fill; nothing yet.
-    void UpdateSquadJoin() {}
+    // --- Joining the player's squad and escorts (HumanAIJoin.cpp)
+    // A soldier waiting for the squad moves into the team of the first squad soldier within
+    // the follow distance (459 from the master, the script told, status 12); step 4.
+    void UpdateKorrinJoin();
+    // The first soldier of the player's platoon within the follow distance; null for none.
+    IHumanAI* FindNearbyKorrinHuman() const;
+    // Asks his fire team for that escort (a rescue in search-and-rescue games); its end.
+    void RequestEscort(IHumanAI* escort);
+    void ReleaseEscort(IHumanAI* escort);
+
     void LookAtPoint(const KQVector3& point, bool smooth);
 
     // --- Fighting (HumanAISuppression.cpp): suppression, threat status, weapon queries
@@ -456,7 +464,8 @@ private:
     void UpdateWeapon();
     void ApplyMovement();
     void ResetLifeMembers();
-    void SendStatus(std::int32_t state) const;
+    // The status record (type 2) in that state; a team's owner id at 52 when given.
+    void SendStatus(std::int32_t state, std::int32_t teamOwner = -1) const;
     void SendBool(std::uint16_t id, bool value) const;
     float Now() const;
 

@@ -480,3 +480,23 @@ TEST_F(FireTeamThreatsTest, ThePlayersSquadGoesToGroundByItself) {
 }
 
 }  // namespace
+
+// A member's escort request is announced as a prisoner's is (a rescue with the search-and-rescue
+// code); its end is only written.
+TEST_F(FireTeamThreatsTest, AnEscortRequestIsAnnouncedAndItsEndWritten) {
+    CountingAI* leader = Leader();
+    CountingAI* escort = Member(2, KQVector3(3, 0, 0));
+    leader->SetName("Sentry");
+    escort->SetName("Holt");
+    team_->OnEscortRequested(leader, escort);
+    EXPECT_EQ(Annunciations(), std::vector<std::int64_t>{18});
+    EXPECT_TRUE(Wrote("Gate: Sentry requests an escort from Holt")) << Texts();
+    network_.mSent.clear();
+    team_->OnRescueRequested(leader, escort);
+    EXPECT_EQ(Annunciations(), std::vector<std::int64_t>{19});
+    EXPECT_TRUE(Wrote("Gate: Sentry requests a rescue from Holt")) << Texts();
+    network_.mSent.clear();
+    team_->OnEscortReleased(leader, nullptr);
+    EXPECT_TRUE(Annunciations().empty());
+    EXPECT_TRUE(Wrote("Gate: Sentry is released by his escort nobody")) << Texts();
+}
