@@ -97,6 +97,13 @@ TEST(PlayLooking, ASentryInCoverPausesHisLookForTheShotsHeardCloseBy) {
             last = l.time;
         }
     }
+    // A glance wider than a quarter turn that may not turn him is the body's glance over the
+    // shoulder: its motion state (11) on a once-a-second line of a gate soldier.
+    bool glancedBehind = false;
+    for (const char* name : {kSentry, "Radio"})
+        for (const tavrin::test::Json& line : run.Object(name))
+            glancedBehind = glancedBehind || (line.contains("motion") && line["motion"] == 11);
+    EXPECT_TRUE(glancedBehind) << "no glance over the shoulder";
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 

@@ -108,6 +108,10 @@ constexpr Posture kUp = Posture::kUpright;
 constexpr Posture kCrouch = Posture::kCrouched;
 constexpr Posture kProne = Posture::kProne;
 
+// A glance over the shoulder to one side.
+template <Posture P, bool Left>
+smt::Motion Glance() { return smt::MakeGlance(P, Left); }
+
 // Going down or up a stance in place: half a second between upright and crouched, three
 // quarters between crouched and prone, a second between upright and prone.
 template <Posture From, Posture To, std::int32_t Frames>
@@ -243,6 +247,11 @@ const MotionFile kMotions[] = {
     {"1089_tcm_pivot_l", &PivotCrouchedLeft, 0},
     {"1090_tcm_pivot_r", &PivotCrouchedRight, 0},
     {"5548_ua_cfgt_look", &smt::MakeLookAround, 0},
+    // Glances over the shoulder, upright and crouched, to the left and to the right.
+    {"5510_ua_lookl", &Glance<kUp, true>, 0},
+    {"5511_ua_lookr", &Glance<kUp, false>, 0},
+    {"5512_ca_lookl", &Glance<kCrouch, true>, 0},
+    {"5513_ca_lookr", &Glance<kCrouch, false>, 0},
     // Reloads, throws, item changes, placings and the lowered weapon of the sample soldier.
     {"5325_ua_mag", &Reload<Posture::kUpright>, kGrip_OneHand},
     {"5326_ua_mag_slow", &Reload<Posture::kUpright>, kGrip_OneHand},

@@ -285,6 +285,25 @@ Motion MakeHandAction(Posture posture, std::int32_t frames, std::vector<Tag> tag
     motion.tags = std::move(tags);
     return motion;
 }
+Motion MakeGlance(Posture posture, bool toLeft) {
+    constexpr std::int32_t kFrames = 91;
+    Motion motion = MakeCycle(Posed({kFrames, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f}, posture), "", "");
+    motion.tags.clear();
+    const float side = toLeft ? 1.0f : -1.0f;
+    for (BoneRecord& bone : motion.bones) {
+        // Most of the turn in the neck and head, the rest in the back.
+        const float share = bone.name == "head" ? 0.9f : bone.name == "chest" ? 0.45f : bone.name == "stomach" ? 0.25f : 0.0f;
+        if (share == 0.0f) continue;
+        for (RotationKey& r : bone.rotations) {
+            const float along = static_cast<float>(r.frame) / static_cast<float>(kFrames - 1);
+            // Out and back, easing at both ends.
+            const float turn = side * share * std::sin(kPi * along) * std::sin(kPi * along);
+            r = Then(r, AxisAngle(r.frame, 0.0f, 0.0f, 1.0f, turn));
+        }
+    }
+    return motion;
+}
+
 Motion MakeLookAround() {
     Gait gait{121, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f};
     gait.headTurn = 0.7f;

@@ -68,6 +68,10 @@ Motion MakeWalk(Posture posture);
 Motion MakeRun(Posture posture);
 Motion MakePivot(Posture posture, float turn);
 Motion MakeLookAround();
+// A glance over the shoulder in a posture, to the left or the right: the head, chest and
+// stomach turn about the vertical toward that side over the first half and back over the
+// second, standing still, in a second and a half.
+Motion MakeGlance(Posture posture, bool toLeft);
 // Stepping sideways in a posture, to the left (+y) or the right (-y), at pace 1 (a slow step),
 // 2 (a walk) or 3 (a run), the legs spreading and crossing.
 Motion MakeSideStep(Posture posture, int pace, bool toLeft);

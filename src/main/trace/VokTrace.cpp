@@ -27,6 +27,8 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "simulation/controller/VokSimController.h"
 #include "frame/messages/KQMessageNames.h"
+#include "human/motion/HumanMotion.h"
+#include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/ISimHuman.h"
@@ -105,6 +107,10 @@ public:
                 Append(",\"health\":%d,\"stance\":%d", static_cast<int>(soldier->GetHealthStatus()),
                        static_cast<int>(soldier->GetStance()));
                 mLine += soldier->IsZoomed() ? ",\"zoomed\":true" : ",\"zoomed\":false";
+                // The body's motion state (11 a glance over the shoulder, 0 idle or walking).
+                const auto* body = dynamic_cast<const SimHuman*>(c);
+                if (const HumanMotion* motion = body ? body->GetHumanMotion() : nullptr)
+                    Append(",\"motion\":%d", static_cast<int>(motion->GetCurrentStateID()));
                 // Where his head is: a soldier who falls (as a ragdoll, say) has it near the ground.
                 const KQVector3 head = soldier->GetHeadPosition(1);
                 mLine += ",\"head\":";
