@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <sys/wait.h>
@@ -104,6 +105,56 @@ TEST(PlayLooking, ASentryInCoverPausesHisLookForTheShotsHeardCloseBy) {
         for (const tavrin::test::Json& line : run.Object(name))
             glancedBehind = glancedBehind || (line.contains("motion") && line["motion"] == 11);
     EXPECT_TRUE(glancedBehind) << "no glance over the shoulder";
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+// The gate team walks its round east of the hut; the player fires one round from the hut, behind
+// and to the right of the sentry as he walks east. The shot close by is more than a quarter
+// turn off his way and may not turn him: he asks his body for the glance over the shoulder
+// (motion state 11 on a once-a-second line), played as he walks on; the radio operator too.
+TEST(PlayLooking, TheWalkingGateTeamGlancesOverItsShoulderAtAShotBehindIt) {
+    tavrin::test::PlayRun run("looking-walk");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play("sp_test_gate_walk", 660, "gate_walk_one_shot.txt"), 0) << run.Program().StandardError();
+    struct Flat {
+        float x, y;
+        Flat operator-(const Flat& o) const { return {x - o.x, y - o.y}; }
+        float Length() const { return std::hypot(x, y); }
+    };
+    const auto position = [](const tavrin::test::Json& line) {
+        return Flat{line["pos"][0].get<float>(), line["pos"][1].get<float>()};
+    };
+    const std::vector<tavrin::test::Json> player = run.Object(kPlayer);
+    ASSERT_FALSE(player.empty());
+    const Flat hut = position(player.front());
+    for (const char* name : {kSentry, "Radio"}) {
+        const std::vector<tavrin::test::Json> lines = run.Object(name);
+        std::size_t glance = lines.size();
+        for (std::size_t i = 1; i < lines.size() && glance == lines.size(); ++i)
+            if (lines[i].contains("motion") && lines[i]["motion"] == 11) glance = i;
+        ASSERT_LT(glance, lines.size()) << name << " never glanced over his shoulder";
+        ASSERT_GE(glance, 2u);
+        const float at = lines[glance]["t"].get<float>();
+        // The shot falls at 7 s; the glance is heard on the next line, and its motion ends
+        // within two seconds (a glance the motion bank lacks holds the body for good).
+        EXPECT_GT(at, 7.0f) << name;
+        EXPECT_LT(at, 8.5f) << name;
+        bool over = false;
+        for (std::size_t i = glance + 1; i < lines.size() && i <= glance + 2; ++i)
+            over = over || (lines[i].contains("motion") && lines[i]["motion"] != 11);
+        EXPECT_TRUE(over) << name << " still glances two seconds on";
+        // The sentry walks his round when the shot falls (the radio operator, who follows him,
+        // may be at a turn of it), and is still on the move while he glances.
+        if (std::string(name) != kSentry) continue;
+        const Flat before = position(lines[glance - 2]), last = position(lines[glance - 1]), now = position(lines[glance]);
+        const Flat way = last - before;
+        ASSERT_GT(way.Length(), 0.2f) << name << " was not walking: " << lines[glance - 1].dump();
+        EXPECT_GT((now - last).Length(), 0.2f) << name << " stood still: " << lines[glance].dump();
+        // The hut lay more than a quarter turn off his way.
+        const Flat toHut = hut - last;
+        const float c = (way.x * toHut.x + way.y * toHut.y) / (way.Length() * toHut.Length());
+        EXPECT_LT(c, std::cos(0.78539816f)) << name;
+    }
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 

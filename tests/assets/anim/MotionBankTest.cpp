@@ -226,6 +226,9 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         // Prone side moves: the shuffle and the roll.
         {"5152_tpm_ssl2", 0.0f, 0.35f},   {"5165_tpm_ssr2", 0.0f, -0.35f},
         {"5195_tpm_ssl3", 0.0f, 1.0f},    {"5205_tpm_ssr3", 0.0f, -1.0f},
+        // Glances over the shoulder, upright and crouched, in place.
+        {"5510_ua_lookl", 0.0f},          {"5511_ua_lookr", 0.0f},         {"5512_ca_lookl", 0.0f},
+        {"5513_ca_lookr", 0.0f},
     };
     int made = 0;
     for (const Cycle& c : cycles) {
