@@ -228,3 +228,21 @@ TEST_F(HumanAISuppressionTest, TheLineOfFireTakesThreeRaysOfFourFifthsTheDistanc
 }
 
 }  // namespace
+
+// A soldier's escort request and its end reach his fire team (no rules manager: no game type,
+// so not the search-and-rescue variant).
+TEST_F(HumanAISuppressionTest, AnEscortRequestAndItsEndGoToTheFireTeam) {
+    HumanAI& ai = Armed(300, KQVector3(5.0f, 5.0f, 0.0f));
+    HumanAI& escort = Armed(301, KQVector3(7.0f, 5.0f, 0.0f));
+    escort.SetName("Holt");
+    team_.SetName("Gate");
+    DruvoCapture capture;
+    ai.RequestEscort(&escort);
+    ai.ReleaseEscort(&escort);
+    std::string texts;
+    for (const std::vector<std::uint8_t>& r : capture.Records(5))
+        if (r.size() > 12) texts += std::string(reinterpret_cast<const char*>(r.data() + 12), r.size() - 12).c_str() + std::string("\n");
+    EXPECT_NE(texts.find("Gate: rifleman requests an escort from Holt\n"), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("requests a rescue"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Gate: rifleman is released by his escort Holt\n"), std::string::npos) << texts;
+}
