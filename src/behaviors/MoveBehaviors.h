@@ -10,6 +10,7 @@
 #include "behaviors/PooledBehavior.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "unitai/IProbeReport.h"
 
 class HumanAI;
 class IHumanAI;
@@ -158,7 +159,7 @@ private:
     float mRepathTime = 0.0f;
 };
 
-class ProbeBehavior final : public PooledBehavior<ProbeBehavior, kProbeBehaviorType, 95, 2> {
+class ProbeBehavior final : public PooledBehavior<ProbeBehavior, kProbeBehaviorType, 95, 2>, public IProbeReport {
 public:
     static constexpr const char* kName = "ProbeBehavior";
     static constexpr float kHopDistance = 3.5f;
@@ -181,7 +182,7 @@ public:
     float GetDistanceTravelled() const { return mDistanceTravelled; }
     bool IsCovering() const { return mCovering; }
     float GetNextCoverTime() const { return mNextCoverTime; }
-    bool IsProbeDone() const { return mDone; }
+    bool IsProbeDone() const override { return mDone; }
     // Whether a sighting ends the probe: never under the Vale rules of its fire team, nor for
     // a threat far from the enemy spotted; with the stop-on-contact flag always, without it
     // only while the team may not advance at all costs.

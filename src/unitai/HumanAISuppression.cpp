@@ -19,6 +19,7 @@
 #include "state/VokConstants.h"
 #include "unitai/HumanAI.h"
 #include "unitai/HumanAIText.h"
+#include "unitai/IProbeReport.h"
 #include "world/awareness/AwarenessEntry.h"
 #include "world/scene/SimScene.h"
 
@@ -187,6 +188,13 @@ void HumanAI::UpdateThreatStatus() {
     if (!threat || !threat->mThreat || threat->mThreat->IsOutOfAction() || threat->mThreat->IsDisabled()) {
         mCombat.ClearNextThreat();
         return;
+    }
+    // A squad soldier whose probe is done drops it to fight.
+    const Behavior* head = TopBehavior();
+    const auto* probe = head && head->Type() == kProbeBehaviorType ? dynamic_cast<const IProbeReport*>(head) : nullptr;
+    if (probe && probe->IsProbeDone() && !IsScriptControlled()) {
+        Say(": probe completed, i am about to lay some smack down on someone");
+        PopFront();
     }
     mCombat.Update(threat->mThreat);
 }

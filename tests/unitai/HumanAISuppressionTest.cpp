@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/math/KQRandom.h"
@@ -13,6 +14,7 @@
 #include "support/AssertRecorder.h"
 #include "support/DruvoCapture.h"
 #include "unitai/FightingFixture.h"
+#include "unitai/IProbeReport.h"
 #include "world/awareness/AwarenessEntry.h"
 
 namespace {
@@ -245,4 +247,52 @@ TEST_F(HumanAISuppressionTest, AnEscortRequestAndItsEndGoToTheFireTeam) {
     EXPECT_NE(texts.find("Gate: rifleman requests an escort from Holt\n"), std::string::npos) << texts;
     EXPECT_EQ(texts.find("requests a rescue"), std::string::npos) << texts;
     EXPECT_NE(texts.find("Gate: rifleman is released by his escort Holt\n"), std::string::npos) << texts;
+}
+
+namespace {
+
+// A probe of the tests' own, done or not.
+class DoneProbe : public unitai_test::PlainBehavior, public IProbeReport {
+public:
+    explicit DoneProbe(bool done) : PlainBehavior(kProbeBehaviorType, false, false), mDone(done) {}
+    bool IsProbeDone() const override { return mDone; }
+    bool mDone;
+};
+
+}  // namespace
+
+// With a threat in hand, a soldier of the player's squad whose probe is done drops it to fight;
+// a probe not done, or a script soldier's, stays.
+TEST_F(HumanAISuppressionTest, ASquadSoldiersFinishedProbeIsDroppedForTheFight) {
+    struct Case {
+        const char* what;
+        bool squad, done, dropped;
+    };
+    const Case cases[] = {{"squad, done", true, true, true},
+                          {"squad, not done", true, false, false},
+                          {"script soldier, done", false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ais_.clear();
+        HumanAI& ai = Armed(300, KQVector3(5.0f, 5.0f, 0.0f));
+        team_.SetScriptControlled(!c.squad);
+        simulation_test::TestController& enemy = Enemy(ai.GetLocation() + KQVector3(6.0f, 0.0f, 0.0f));
+        AwarenessEntry seen;
+        seen.Set(enemy.GetWorldPosition(), 0.0f, kAwareState_Seen, kAwareKind_Soldier, 0,
+                 static_cast<std::int32_t>(enemy.GetGameObjectID()));
+        ai.GetAwareness().AddThreat(enemy, seen);
+        ai.Clear();
+        ai.PushFront(new DoneProbe(c.done));
+        DruvoCapture capture;
+        ai.UpdateThreatStatus();
+        EXPECT_EQ(ai.IsTopBehavior(kProbeBehaviorType), !c.dropped);
+        bool said = false;
+        for (const std::vector<std::uint8_t>& r : capture.Records(5))
+            said = said || std::string(r.begin() + 12, r.end()).find(": probe completed, i am about to lay some smack down on someone") !=
+                               std::string::npos;
+        EXPECT_EQ(said, c.dropped);
+        EXPECT_EQ(ai.GetHumanAICombat().GetNextThreat(), &enemy);
+        ai.Clear();
+    }
+    team_.SetScriptControlled(true);
 }
