@@ -1,8 +1,9 @@
-// m02's escort team ("Irre", "Dask") on its plan: the formation change, the escort of the
-// "Supply Truck" and the zone defence behind it are the team's script, and each member is
-// given a formation place on the truck. The places lie 15 m (the step's arrival distance and
-// 3 m) behind the truck's tail and to either side of it; the two keep to them while the truck
-// drives its route and stand there once it stops at the lower gate.
+// m02's escort team ("Irre", "Dask") on its plan, on m02's quiet copy (no raiders): the
+// formation change, the escort of the "Supply Truck" and the zone defence behind it are the
+// team's script, and each member is given a formation place on the truck. The places lie 15 m
+// (the step's arrival distance and 3 m) behind the truck's tail and to either side of it; the
+// two keep to them while the truck drives its route and stand there once it stops at the
+// lower gate.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "play/M02Escort.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
@@ -96,7 +96,8 @@ TEST(PlayEscort, TheEscortTeamFormsUpOnTheSupplyTruckAndKeepsItsPlacesWhileItDri
     PlayRun run("escort-vehicle");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     // Until 22 s of the game: the truck is at the gate by about 15 s.
-    const Heard heard = Listen(run, "m02_quarry_road", 22.0f);
+    // The quiet copy of m02: no raiders, so no fight halts the truck.
+    const Heard heard = Listen(run, "sp_test_quiet_road", 22.0f);
     const auto& stack = heard.stack;
     const auto& locations = heard.locations;
 
@@ -125,7 +126,6 @@ TEST(PlayEscort, TheEscortTeamFormsUpOnTheSupplyTruckAndKeepsItsPlacesWhileItDri
     // A formation behaviour pushed on each, its places (type-6 records) round the truck.
     // Each is told to keep formation on the truck whatever the run brings after.
     for (const std::int32_t member : {irre, dask}) EXPECT_GE(FormationPushed(heard, member), 0.0f);
-    if (tavrin::test::EscortFought(run)) GTEST_SKIP() << "the escort team fought and held the truck: its places on the drive are not the point";
     const std::vector<Json> truck = run.Object("Supply Truck");
     ASSERT_GE(truck.size(), 18u);
     for (const std::int32_t member : {irre, dask}) {
