@@ -123,7 +123,12 @@ void VehicleEngageThreatBehavior::Engage(VehicleAI* vehicleAI) {
     for (std::uint32_t i = 0; i < n; ++i) {
         vehicleAI->ClearTurretFlag(i);
         vehicleAI->SetTurretFiring(i, false);
-        mAimPoint[i] = mTargetPoint[i] + Jitter() * mScatterRadius[i];
+        // A shell being laid keeps the point its re-aim gave (the ballistic lay above the
+        // target): jittered about the target point it would be fired straight at the target
+        // and fall short.
+        const IInventoryItem* item = ItemAt(*vehicle, i);
+        const bool laid = item && item->IsThrownItem() && (mWeaponState[i] == kAim || mWeaponState[i] == kAimedShot);
+        if (!laid) mAimPoint[i] = mTargetPoint[i] + Jitter() * mScatterRadius[i];
         const KQVector3 line = mAimPoint[i] - vehicle->GetViewPosition();
         const float length = std::sqrt(line.LengthSquared());
         const KQVector3 spot = length > 1e-6f ? mAimPoint[i] + line * (kFriendlyCheckAhead / length) : mAimPoint[i];

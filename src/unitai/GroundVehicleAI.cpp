@@ -173,6 +173,10 @@ void GroundVehicleAI::Drive() {
         mMayReverse = true;
         mUseLookAhead = true;
     }
+    // Halted, it stops where the halt found it: its script, which holds the route, is not run,
+    // but the move target and speed its route point gave stay, and the drive would take the
+    // vehicle on to that point and circle there. The point and speed are kept for the resume.
+    if (IsHalted()) mMoveSpeed = mDesiredSpeed = 0.0f;
     if (gGroundVehicle.mTrackPlayer) {
         if (const VokSimController* player = sim_lookup::GetLocalPlayerSimHuman(0)) {
             SetMoveTarget(player->GetWorldPosition());

@@ -317,9 +317,10 @@ TEST_F(VehicleFightTest, TheFirstAimedShellComesNoSoonerThanSevenAndAHalfSeconds
     Engage engage;
     const float start = KQClockMgr::GameTime() + 0.016f;
     float fired = -1.0f;
+    const KQVector3 target(60.0f, 0.0f, 1.5f);
     for (int frame = 0; frame < 600 && fired < 0.0f; ++frame) {
         vehicle_->Step(0);
-        EngageFrame(engage, KQVector3(60.0f, 0.0f, 1.5f));
+        EngageFrame(engage, target);
         if (TriggerDown(0)) fired = KQClockMgr::GameTime();
         if (frame == 0) {
             EXPECT_EQ(engage.GetWeaponState(0), Engage::kAim);
@@ -328,6 +329,11 @@ TEST_F(VehicleFightTest, TheFirstAimedShellComesNoSoonerThanSevenAndAHalfSeconds
     ASSERT_GE(fired, 0.0f);
     EXPECT_GE(fired - start, 7.5f);
     EXPECT_LT(fired - start, 7.6f);
+    // Fired along the ballistic lay, above the target by the shell's fall, not straight at it.
+    const KQVector3 laid = vehicle_aim::BallisticAim(vehicle_->GetMuzzlePosition(0), target);
+    ASSERT_GT(laid.z, target.z + 0.1f);
+    EXPECT_EQ(engage.GetAimPoint(0), laid);
+    EXPECT_EQ(ai_->GetCommandState().mAimLocation, laid);
 }
 
 TEST_F(VehicleFightTest, AFriendlyInTheLineHoldsTheFireUnlessHeRidesTheVehicle) {

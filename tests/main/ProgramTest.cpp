@@ -819,7 +819,9 @@ TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
                     Has(line, "- sp_test_pump_guard.mis") || Has(line, "- sp_test_team_steps.mis") ||
                     Has(line, "- sp_test_platoon_assault.mis") || Has(line, "- sp_test_platoon_orders.mis") ||
                     Has(line, "- sp_test_gate_overwatch.mis") || Has(line, "- sp_test_hostage.mis") ||
-                    Has(line, "- sp_test_ridge_gun.mis") || Has(line, "- sp_test_squad_join.mis"))
+                    Has(line, "- sp_test_squad_join.mis") ||
+                    Has(line, "- sp_test_quiet_road.mis") || Has(line, "- sp_test_ridge_cleared.mis") ||
+                    Has(line, "- sp_test_gate_destroy.mis"))
             << line;
     }
 

@@ -1,8 +1,9 @@
-// m02's escort team ("Irre", "Dask") on its plan: the formation change, the escort of the
-// "Supply Truck" and the zone defence behind it are the team's script, and each member is
-// given a formation place on the truck. The places lie 15 m (the step's arrival distance and
-// 3 m) behind the truck's tail and to either side of it; the two keep to them while the truck
-// drives its route and stand there once it stops at the lower gate.
+// m02's escort team ("Irre", "Dask") on its plan, on m02's quiet copy (no raiders): the
+// formation change, the escort of the "Supply Truck" and the zone defence behind it are the
+// team's script, and each member is given a formation place on the truck. The places lie 15 m
+// (the step's arrival distance and 3 m) behind the truck's tail and to either side of it; the
+// two keep to them while the truck drives its route and stand there once it stops at the
+// lower gate.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "play/M02Escort.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
@@ -30,7 +30,9 @@ constexpr std::uint32_t kTextRecord = 5;
 constexpr std::uint32_t kLocationRecord = 6;
 constexpr std::int32_t kPushFront = 1;
 constexpr std::int32_t kPushBack = 2;
+constexpr std::int32_t kPop = 3;
 constexpr std::int32_t kMoveInFormation = 2;
+constexpr std::int32_t kHumanDestroyTarget = 6;
 constexpr std::int32_t kTeamStateChange = 42;
 constexpr std::int32_t kTeamDefendZone = 44;
 constexpr std::int32_t kEscortVehicle = 45;
@@ -96,7 +98,8 @@ TEST(PlayEscort, TheEscortTeamFormsUpOnTheSupplyTruckAndKeepsItsPlacesWhileItDri
     PlayRun run("escort-vehicle");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     // Until 22 s of the game: the truck is at the gate by about 15 s.
-    const Heard heard = Listen(run, "m02_quarry_road", 22.0f);
+    // The quiet copy of m02: no raiders, so no fight halts the truck.
+    const Heard heard = Listen(run, "sp_test_quiet_road", 22.0f);
     const auto& stack = heard.stack;
     const auto& locations = heard.locations;
 
@@ -125,7 +128,6 @@ TEST(PlayEscort, TheEscortTeamFormsUpOnTheSupplyTruckAndKeepsItsPlacesWhileItDri
     // A formation behaviour pushed on each, its places (type-6 records) round the truck.
     // Each is told to keep formation on the truck whatever the run brings after.
     for (const std::int32_t member : {irre, dask}) EXPECT_GE(FormationPushed(heard, member), 0.0f);
-    if (tavrin::test::EscortFought(run)) GTEST_SKIP() << "the escort team fought and held the truck: its places on the drive are not the point";
     const std::vector<Json> truck = run.Object("Supply Truck");
     ASSERT_GE(truck.size(), 18u);
     for (const std::int32_t member : {irre, dask}) {
@@ -208,6 +210,49 @@ TEST(PlayEscort, TheGateTeamPlaysItsMotionWaitsOnItsVoiceThenFollowsThePlayer) {
             nearest = std::fmin(nearest, Apart(soldier[i], player[i]));
         }
         EXPECT_LT(nearest, before - 3.0f) << name << " from " << before << " m";
+    }
+}
+
+// The gate-walk copy whose gate team's plan opens with a destroy-target step on a reference
+// point, the "north post" at (12, 18, 1): each member is given a soldier's destroy target,
+// faces the post and fires at it, and once neither has it at his head the team's plan goes on
+// to its walk.
+TEST(PlayEscort, TheGateTeamFiresOnItsDestroyTargetAndThenWalksItsPlan) {
+    PlayRun run("destroy-target");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const Heard heard = Listen(run, "sp_test_gate_destroy", 6.0f);
+    float walking = -1.0f;
+    for (const auto& [t, line] : heard.texts)
+        if (walking < 0.0f && line.rfind("Gate: going to path point 0: <12, 10, ", 0) == 0) walking = t;
+    ASSERT_GE(walking, 0.0f) << "the plan goes on to its walk";
+    const std::vector<Json> shots = run.Messages("kMsgID_Gunshot");
+    for (const char* name : {"Sentry", "Radio"}) {
+        SCOPED_TRACE(name);
+        const std::int32_t member = static_cast<std::int32_t>(run.ObjectID(name));
+        ASSERT_GT(member, 0);
+        float pushed = -1.0f, popped = -1.0f;
+        for (const auto& r : heard.stack) {
+            if (Record::S32(r, 8) != member || Record::S32(r, 20) != kHumanDestroyTarget) continue;
+            if (Record::S32(r, 16) == kPushFront && pushed < 0.0f) pushed = Record::Float(r, 0);
+            if (Record::S32(r, 16) == kPop && popped < 0.0f) popped = Record::Float(r, 0);
+        }
+        ASSERT_GE(pushed, 0.0f) << "given a destroy target";
+        EXPECT_LT(pushed, 0.5f);
+        EXPECT_GE(TimeOf(heard, std::string(name) + ": i keel heem"), 0.0f);
+        EXPECT_GE(TimeOf(heard, std::string(name) + ": Attempting to fire rocket"), pushed);
+        // His round before the walk, along the line to the post.
+        const Json* fired = nullptr;
+        for (const Json& shot : shots)
+            if (shot["p"][0].get<std::int32_t>() == member && shot["t"].get<float>() < walking) fired = &shot;
+        ASSERT_NE(fired, nullptr) << "fired before the walk";
+        const Json& from = (*fired)["p"][2];
+        const Json& along = (*fired)["p"][3];
+        const float dx = 12.0f - from[0].get<float>(), dy = 18.0f - from[1].get<float>();
+        const float cosine = (dx * along[0].get<float>() + dy * along[1].get<float>()) /
+                             (std::hypot(dx, dy) * std::hypot(along[0].get<float>(), along[1].get<float>()));
+        EXPECT_GT(cosine, 0.995f) << fired->dump();
+        ASSERT_GE(popped, 0.0f) << "done after the shot";
+        EXPECT_LE(popped, walking);
     }
 }
 

@@ -1,6 +1,7 @@
-// m02's supply truck under its AI: it drives its plan's route across the quarry floor, from
-// the start ground by (26, 12) to the lower gate at (26, -24), and stops there. The soldier
-// standing on its first leg is warned as it comes and steps off the line; it drives past him.
+// m02's supply truck under its AI, on the quiet copy of m02 (no raiders: nothing halts it): it
+// drives its plan's route across the quarry floor, from the start ground by (26, 12) to the
+// lower gate at (26, -24), and stops there. The soldier standing on its first leg is warned as
+// it comes and steps off the line; it drives past him.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "play/M02Escort.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
@@ -21,6 +21,8 @@ namespace {
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 
+constexpr const char* kQuietRoad = "sp_test_quiet_road";
+
 float X(const Json& line) { return line["pos"][0].get<float>(); }
 float Y(const Json& line) { return line["pos"][1].get<float>(); }
 
@@ -28,8 +30,7 @@ float Y(const Json& line) { return line["pos"][1].get<float>(); }
 TEST(PlayVehicleAI, TheSupplyTruckDrivesItsRouteAndStopsAtTheGate) {
     PlayRun run("vehicle-ai");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play("m02_quarry_road", 40 * 60), 0) << run.Program().StandardError();
-    if (EscortFought(run)) GTEST_SKIP() << "the escort team fought and held the truck: its drive is not the point";
+    ASSERT_EQ(run.Play(kQuietRoad, 40 * 60), 0) << run.Program().StandardError();
     const std::vector<Json> truck = run.Object("Supply Truck");
     ASSERT_GE(truck.size(), 30u);
     // Out along the first leg (x grows), round the corner and down the second (y falls).
@@ -54,7 +55,7 @@ TEST(PlayVehicleAI, TheSoldierOnTheTrucksRouteIsWarnedAndStepsAside) {
     PlayRun run("vehicle-ai-warning");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                           run.TracePath().string(), "-mission", "m02_quarry_road"});
+                                           run.TracePath().string(), "-mission", kQuietRoad});
     const int port = tavrin::test::RemoteConsolePort(run.Program());
     ASSERT_GT(port, 0) << run.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
@@ -111,7 +112,7 @@ TEST(PlayVehicleAI, TheTrucksControlsReachTheDebuggingToolAsItDrives) {
     PlayRun run("vehicle-ai-controls");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                           run.TracePath().string(), "-mission", "m02_quarry_road"});
+                                           run.TracePath().string(), "-mission", kQuietRoad});
     const int port = tavrin::test::RemoteConsolePort(run.Program());
     ASSERT_GT(port, 0) << run.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));

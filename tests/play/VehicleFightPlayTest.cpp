@@ -1,12 +1,14 @@
-// The Ridge Gun, a bastion of the Quarry Raiders on the yard's ground north of the supply
-// truck's route (the Ridge Gun copy of m02), heard through the debugging tool: as the truck
-// and its escort come within 75 m its AI raises the alert, its turret turns on them and its
-// coaxial gun bursts and its main gun shells them (each shell after an aim of 7.5 s); the
-// escort team's engagement chooses to defend the truck and halts it.
+// m02's Ridge Gun, a bastion of the Quarry Raiders on the yard's ground north of the supply
+// truck's route, heard through the debugging tool: as the truck and its escort come within
+// 75 m its AI raises the alert, its turret turns on them and its coaxial gun bursts and its
+// main gun shells them (each shell after an aim of 7.5 s); the escort team's engagement
+// chooses to defend the truck and halts it, and the truck stands while the fight lasts. On
+// the copy whose script clears the ridge, the fight ends and the truck drives on.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,17 +27,24 @@ using Record = tavrin::test::DruvoCapture;
 struct Heard {
     std::vector<std::string> texts;
     std::vector<float> times;
+    std::vector<std::int32_t> owners;
 
     std::size_t Count(const std::string& part) const {
         std::size_t n = 0;
         for (const std::string& t : texts) n += t.find(part) != std::string::npos;
         return n;
     }
-    // The game time of the first text holding the part; -1 when none does.
-    float FirstTime(const std::string& part) const {
+    // The index of the first text holding the part (of the owner, unless -1); -1 when none does.
+    std::int64_t First(const std::string& part, std::int32_t owner = -1) const {
         for (std::size_t i = 0; i < texts.size(); ++i)
-            if (texts[i].find(part) != std::string::npos) return times[i];
-        return -1.0f;
+            if (texts[i].find(part) != std::string::npos && (owner == -1 || owners[i] == owner))
+                return static_cast<std::int64_t>(i);
+        return -1;
+    }
+    // The game time of the first text holding the part; -1 when none does.
+    float FirstTime(const std::string& part, std::int32_t owner = -1) const {
+        const std::int64_t i = First(part, owner);
+        return i < 0 ? -1.0f : times[static_cast<std::size_t>(i)];
     }
     std::string All() const {
         std::string all;
@@ -44,14 +53,14 @@ struct Heard {
     }
 };
 
-// Plays the Ridge Gun mission for the frames with the tool listening; the trace is read once
-// the program has ended.
-Heard PlayListening(tavrin::test::PlayRun& run, const char* frames) {
+// Plays the mission for the frames with the tool listening; the trace is read once the
+// program has ended.
+Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, const char* frames) {
     Heard heard;
     tavrin::test::ProgramRun& program = run.Program();
     const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
                                      run.TracePath().string(), "--frames", frames, "--seed", "24301", "-mission",
-                                     "sp_test_ridge_gun"});
+                                     mission});
     const int port = tavrin::test::RemoteConsolePort(program);
     if (port > 0) {
         tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
@@ -59,8 +68,8 @@ Heard PlayListening(tavrin::test::PlayRun& run, const char* frames) {
             float last = 0.0f;
             int quiet = 0;
             const auto start = std::chrono::steady_clock::now();
-            // Until the program has ended (five quiet seconds) or two minutes have passed.
-            while (quiet < 10 && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
+            // Until the program has ended (five quiet seconds) or three minutes have passed.
+            while (quiet < 10 && std::chrono::steady_clock::now() - start < std::chrono::seconds(180)) {
                 const std::string line = tool.ReadLine(500);
                 quiet = line.empty() ? quiet + 1 : 0;
                 if (line.rfind("XKVV!", 0) != 0) continue;
@@ -70,12 +79,36 @@ Heard PlayListening(tavrin::test::PlayRun& run, const char* frames) {
                 heard.texts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
                                          strnlen(reinterpret_cast<const char*>(record.data() + 12), record.size() - 12));
                 heard.times.push_back(last);
+                heard.owners.push_back(Record::S32(record, 8));
             }
         }
     }
     EXPECT_EQ(tavrin::test::ProgramRun::Wait(pid, 120), 0);
     run.ReadTrace();
     return heard;
+}
+
+// The trace line of the object nearest a game time.
+const Json& At(const std::vector<Json>& lines, float t) {
+    const Json* best = &lines.front();
+    for (const Json& line : lines)
+        if (std::fabs(line["t"].get<float>() - t) < std::fabs((*best)["t"].get<float>() - t)) best = &line;
+    return *best;
+}
+
+// The farthest the object's once-a-second lines between two game times lie from its first
+// line in that span.
+float Wandered(const std::vector<Json>& lines, float from, float to) {
+    const Json* first = nullptr;
+    float most = 0.0f;
+    for (const Json& line : lines) {
+        const float t = line["t"].get<float>();
+        if (t < from || t > to) continue;
+        if (!first) first = &line;
+        most = std::fmax(most, std::hypot(line["pos"][0].get<float>() - (*first)["pos"][0].get<float>(),
+                                          line["pos"][1].get<float>() - (*first)["pos"][1].get<float>()));
+    }
+    return most;
 }
 
 // The bearing (degrees) of a direction and of the line from one point to another.
@@ -90,22 +123,16 @@ float Off(float a, float b) {
     return std::fabs(d);
 }
 
-TEST(PlayVehicleFight, TheRidgeGunSeesTheTruckBurstsAndShellsItAndTheEscortDefendsIt) {
+TEST(PlayVehicleFight, TheRidgeGunBurstsAndShellsTheTruckAndTheEscortHoldsItWhileTheFightLasts) {
     tavrin::test::PlayRun run("vehicle-fight");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Heard heard = PlayListening(run, "1260");
+    const Heard heard = PlayListening(run, "m02_quarry_road", "1800");
     const std::uint32_t gun = run.ObjectID("Ridge Gun");
     const std::vector<Json> truck = run.Object("Supply Truck");
     const std::vector<Json> tank = run.Object("Ridge Gun");
-    ASSERT_GE(truck.size(), 15u);
-    ASSERT_GE(tank.size(), 15u);
-    // Where the truck was at a game time: its trace line nearest that time.
-    const auto truckAt = [&](float t) -> const Json& {
-        const Json* best = &truck.front();
-        for (const Json& line : truck)
-            if (std::fabs(line["t"].get<float>() - t) < std::fabs((*best)["t"].get<float>() - t)) best = &line;
-        return (*best)["pos"];
-    };
+    ASSERT_GE(truck.size(), 25u);
+    ASSERT_GE(tank.size(), 25u);
+    const auto truckAt = [&](float t) -> const Json& { return At(truck, t)["pos"]; };
 
     // The truck comes within 75 m at once: the alert, in the first seconds.
     const float alert = heard.FirstTime("Ridge Gun sez 'aieeee!  the infidel!  he is within my range!'");
@@ -139,9 +166,48 @@ TEST(PlayVehicleFight, TheRidgeGunSeesTheTruckBurstsAndShellsItAndTheEscortDefen
     EXPECT_GE(shells, 1u);
     EXPECT_FALSE(tank.back()["dead"].get<bool>()) << "its own shell passes its hull";
 
-    // The escort's engagement chooses the vehicle defence and halts the truck.
-    EXPECT_GE(heard.FirstTime("Escort beginning defend vehicle"), 0.0f) << heard.All();
-    EXPECT_GE(heard.FirstTime("Escort: I want Supply Truck to stop NOW!!"), 0.0f) << heard.All();
+    // The escort's engagement chooses the vehicle defence and halts the truck. It stands from
+    // then on: the tank and the spotter on the ridge are still there, and the fight lasts.
+    const std::int64_t stop = heard.First("Escort: I want Supply Truck to stop NOW!!");
+    ASSERT_GE(stop, 0) << heard.All();
+    EXPECT_GE(heard.FirstTime("Escort beginning defend vehicle", heard.owners[stop]), 0.0f) << heard.All();
+    const float halted = heard.times[stop];
+    EXPECT_LT(halted, 5.0f);
+    EXPECT_LT(Wandered(truck, halted + 2.0f, 1000.0f), 0.5f) << "the truck stands: " << truck.back().dump();
+    EXPECT_LT(heard.FirstTime("i declare this engagement over", heard.owners[stop]), 0.0f) << heard.All();
+    EXPECT_GT(truck.back()["t"].get<float>(), 28.0f);
+    EXPECT_FALSE(truck.back()["dead"].get<bool>());
+}
+
+// The copy of m02 whose script kills the spotter on the ridge at 12 s (no tank): the escort's
+// fight halts the truck where it is; it stands while the fight lasts; once the ridge has been
+// quiet long enough the engagement is declared over, and the truck drives on to the gate.
+TEST(PlayVehicleFight, TheTruckHeldForTheFightDrivesOnOnceTheEngagementIsOver) {
+    tavrin::test::PlayRun run("vehicle-defence-end");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const Heard heard = PlayListening(run, "sp_test_ridge_cleared", "3600");
+    const std::vector<Json> truck = run.Object("Supply Truck");
+    ASSERT_GE(truck.size(), 55u);
+
+    const std::int64_t stop = heard.First("Escort: I want Supply Truck to stop NOW!!");
+    ASSERT_GE(stop, 0) << heard.All();
+    const std::int32_t escort = heard.owners[stop];
+    const float halted = heard.times[stop];
+    const float over = heard.FirstTime("i declare this engagement over", escort);
+    ASSERT_GT(over, 12.0f) << "not before the spotter is down\n" << heard.All();
+    EXPECT_LT(over, 45.0f) << heard.All();
+    // Halted on the first leg, short of the corner, and standing until the fight is over.
+    const Json& held = At(truck, halted + 2.0f);
+    EXPECT_LT(held["pos"][0].get<float>(), 22.0f) << held.dump();
+    EXPECT_LT(Wandered(truck, halted + 2.0f, over), 0.5f) << held.dump();
+    // Then on round the corner to the lower gate.
+    const Json& last = truck.back();
+    EXPECT_LT(std::hypot(last["pos"][0].get<float>() - 26.0f, last["pos"][1].get<float>() + 24.0f), 8.0f) << last.dump();
+    const Json& moving = At(truck, over + 4.0f);
+    EXPECT_GT(std::hypot(moving["pos"][0].get<float>() - held["pos"][0].get<float>(),
+                         moving["pos"][1].get<float>() - held["pos"][1].get<float>()),
+              2.0f)
+        << "driving again: " << moving.dump();
 }
 
 }  // namespace

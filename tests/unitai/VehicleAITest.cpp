@@ -88,6 +88,22 @@ TEST(VehicleAISteering, ACornerCarriesTheLookAheadAndAHairpinDoesNot) {
     }
 }
 
+// A script step that drives on: each run it gives the vehicle a far target straight ahead and
+// a speed, as a route's point does, and it never completes.
+class DriveOn final : public Behavior {
+public:
+    const char* GetName() const override { return "DriveOn"; }
+    std::int32_t Type() const override { return 22; }
+    std::uint16_t GetClassID() const override { return 0; }
+    void ExecuteVehicle(AI* ai, bool& completed, Behavior*& addElement) override {
+        completed = false;
+        addElement = nullptr;
+        auto* vehicle = static_cast<VehicleAI*>(ai);
+        vehicle->SetMoveTarget(KQVector3(300.0f, 0.0f, 0.0f));
+        vehicle->SetMoveSpeed(8.0f);
+    }
+};
+
 class GroundVehicleAITest : public objects_test::GroundVehicleTest {
 protected:
     void SetUp() override {
@@ -224,6 +240,28 @@ TEST_F(GroundVehicleAITest, AnEmptyScriptStopsAGroundVehicleButNotAHelicopter) {
     heli.SetDesiredSpeed(8.0f);
     heli.Update();
     EXPECT_FLOAT_EQ(heli.GetDesiredSpeed(), 8.0f);
+}
+
+// Halted on its way, the truck brakes and stands where it was (its script is not run, but the
+// speed and point its route gave would carry it on); resumed, it drives on.
+TEST_F(GroundVehicleAITest, AHaltedVehicleStandsWhereItIsUntilItIsResumed) {
+    DriveOn route;
+    ai_.PushBack(&route);
+    Drive(150);
+    const float halted = truck_.GetWorldPosition().x;
+    ASSERT_GT(halted, 3.0f) << "it drove";
+    ai_.Halt();
+    Drive(180);
+    const float stopped = truck_.GetWorldPosition().x;
+    EXPECT_LT(stopped - halted, 8.0f) << "it braked where the halt found it";
+    Drive(120);
+    EXPECT_NEAR(truck_.GetWorldPosition().x, stopped, 0.05f) << "and stands";
+    EXPECT_LT(std::fabs(ai_.GetSpeed()), 0.5f);
+    EXPECT_TRUE(truck_.GetHandBrake());
+    ai_.Resume();
+    Drive(150);
+    EXPECT_GT(truck_.GetWorldPosition().x, stopped + 3.0f) << "it drives on";
+    ai_.Clear();
 }
 
 TEST_F(GroundVehicleAITest, DrivingARouteLeavesATrailOfSeven) {
