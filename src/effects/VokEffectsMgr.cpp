@@ -229,7 +229,10 @@ void VokEffectsMgr::UnregisterMessageHandlers() {
 
 void VokEffectsMgr::OnStateMessage(KQGameMessage* msg) {
     if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), "VokEffectsMgr::ProcessMessage")) return;
-    if (msg->GetMessageID() == kMsgID_GameStateRequest) OnGameStateRequest(msg);
+    // The change resets again: the sides still fire in the frames between the request and
+    // the change, and a flash drawn there would take its model past the mission's end.
+    const std::uint16_t id = msg->GetMessageID();
+    if (id == kMsgID_GameStateRequest || id == kMsgID_GameStateChanged) OnGameStateRequest(msg);
 }
 
 void VokEffectsMgr::OnGameStateRequest(KQGameMessage* msg) {

@@ -48,7 +48,8 @@ public:
     std::int32_t RegisterMessageHandlers() override;
     const char* GetName() const override { return "Effects"; }
     std::uint16_t GetClassID() const override { return kClassID_VokEffectsMgr; }
-    // From Action to Shell, Pre-Action or Post-Action: a full reset.
+    // From Action to Shell, Pre-Action or Post-Action: a full reset (at the request and again
+    // at the change).
     void OnGameStateRequest(KQGameMessage* msg) override;
     // The next effect-node id, as a raw 32-bit word; a saved game's part reads it into a
     // scratch copy that ApplySaved takes, like the other managers'.

@@ -115,22 +115,25 @@ TEST_F(VokEffectsMgrMessagesTest, LeavingActionForShellPreOrPostActionResetsFull
         {kGameStatePhase_Action, kGameStatePhase_Action, false},
         {kGameStatePhase_Shell, kGameStatePhase_PreAction, false},
     };
-    for (const Case& c : cases) {
-        Deliver(kMsgID_SetWeather, kLocal, [](KQGameMessage& m) {
-            m.AddPayload(1);
-            m.AddPayload(0.9f);
-            m.AddPayload(0.0f);
-        });
-        KQNode node;
-        effects->AssignEffectNodeIds(&node);
-        ASSERT_EQ(effects->GetWeatherType(), 1);
-        Deliver(kMsgID_GameStateRequest, kLocal, [&](KQGameMessage& m) {
-            m.AddPayloadULong(State(c.to));
-            m.AddPayloadULong(State(c.from));
-        });
-        EXPECT_EQ(effects->GetWeatherType(), c.reset ? 0 : 1) << int(c.from) << " -> " << int(c.to);
-        EXPECT_EQ(effects->GetNextEffectNodeID(), c.reset ? 0u : 1u) << int(c.from) << " -> " << int(c.to);
-        effects->ResetEffects(true);
+    // The request and the change itself: what is made between the two goes at the change.
+    for (std::uint16_t id : {kMsgID_GameStateRequest, kMsgID_GameStateChanged}) {
+        for (const Case& c : cases) {
+            Deliver(kMsgID_SetWeather, kLocal, [](KQGameMessage& m) {
+                m.AddPayload(1);
+                m.AddPayload(0.9f);
+                m.AddPayload(0.0f);
+            });
+            KQNode node;
+            effects->AssignEffectNodeIds(&node);
+            ASSERT_EQ(effects->GetWeatherType(), 1);
+            Deliver(id, kLocal, [&](KQGameMessage& m) {
+                m.AddPayloadULong(State(c.to));
+                m.AddPayloadULong(State(c.from));
+            });
+            EXPECT_EQ(effects->GetWeatherType(), c.reset ? 0 : 1) << id << ": " << int(c.from) << " -> " << int(c.to);
+            EXPECT_EQ(effects->GetNextEffectNodeID(), c.reset ? 0u : 1u) << id << ": " << int(c.from) << " -> " << int(c.to);
+            effects->ResetEffects(true);
+        }
     }
     // Only this console asks for a state.
     Deliver(kMsgID_SetWeather, kLocal, [](KQGameMessage& m) {
