@@ -77,6 +77,21 @@ public:
         return state;
     }
 
+    // The state once the mission's objects are all made: the supply points and others come by
+    // messages that may still be on their way when the status says Running, so the state is
+    // read again every quarter second until two reads list the same models.
+    MapState SettledState() {
+        MapState state = State();
+        for (int i = 0; i < 40; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            MapState next = State();
+            const bool same = next.modelNames == state.modelNames;
+            state = std::move(next);
+            if (same) break;
+        }
+        return state;
+    }
+
     // The log's report that opens with the text `begin` after `before` earlier ones, up to
     // and with its line that holds `end`, once that line is whole; empty when none comes.
     std::string Report(const std::string& begin, const std::string& end, std::size_t before) {
@@ -133,7 +148,7 @@ TEST(PlayOneMap, TheStartMapTheMissionAndTheMissionAgainEachHoldOneMap) {
     EXPECT_EQ(run.Send(std::string("playmission ") + tavrin::test::m01::kMission),
               std::string("playmission: ") + tavrin::test::m01::kMission + " starts");
     ASSERT_TRUE(run.WaitFor(running, 1)) << LogTail(run.Program());
-    const MapState first = run.State();
+    const MapState first = run.SettledState();
     EXPECT_NE(first.map, "none") << Describe(first);
     EXPECT_GT(first.rooms, 0);
     EXPECT_GT(first.models, start.models) << "the mission's soldiers, guns and truck besides the map's";
@@ -157,7 +172,7 @@ TEST(PlayOneMap, TheStartMapTheMissionAndTheMissionAgainEachHoldOneMap) {
     EXPECT_EQ(run.Send(std::string("playmission ") + tavrin::test::m01::kMission),
               std::string("playmission: ") + tavrin::test::m01::kMission + " starts");
     ASSERT_TRUE(run.WaitFor(running, 2)) << LogTail(run.Program());
-    const MapState again = run.State();
+    const MapState again = run.SettledState();
     EXPECT_EQ(again.map, first.map);
     EXPECT_EQ(again.rooms, first.rooms) << Describe(again) << " after " << Describe(first);
     EXPECT_EQ(again.collisionRooms, first.collisionRooms);
@@ -172,7 +187,14 @@ TEST(PlayOneMap, TheStartMapTheMissionAndTheMissionAgainEachHoldOneMap) {
             if (name.rfind("body_", 0) != 0 && name != "muzzle_flash.qob") kept.insert(name);
         return kept;
     };
-    EXPECT_EQ(withoutBodies(again.modelNames), withoutBodies(first.modelNames));
+    const std::set<std::string> keptAgain = withoutBodies(again.modelNames);
+    const std::set<std::string> keptFirst = withoutBodies(first.modelNames);
+    std::string onlyAgain, onlyFirst;
+    for (const std::string& name : keptAgain)
+        if (!keptFirst.count(name)) onlyAgain += " " + name;
+    for (const std::string& name : keptFirst)
+        if (!keptAgain.count(name)) onlyFirst += " " + name;
+    EXPECT_EQ(keptAgain, keptFirst) << "only the second time:" << onlyAgain << "; only the first:" << onlyFirst;
 
     EXPECT_EQ(run.Send("playmission m99_nowhere"), "playmission: a mission is in play; leavemission first");
     EXPECT_EQ(run.Stop(), 130) << run.Program().StandardError();
