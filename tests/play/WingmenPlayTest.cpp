@@ -3,7 +3,9 @@
 // his two squad mates their formation walks on him, turns them to their sectors once he has
 // stood still for 5 s and answers his burst (": supporting player", one reply from each mate);
 // his team-button tap sends one of them off as Bravo with the advance's take-cover step; the
-// console's "mergeteam" then regroups Bravo into Alpha.
+// console's "mergeteam" then regroups Bravo into Alpha. On the sample mission itself the
+// player gives his orders by the pad: the tap's Advance, the team menu's Suppress and the
+// tap at his own feet, a Regroup.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -118,6 +120,51 @@ TEST(PlayWingmen, TheSquadFollowsCoversAndSupportsItsPlayerAndTakesHisOrders) {
     }
     // The advance hands Bravo the conditional take-cover; the merge brings the regroup.
     EXPECT_GE(heard.StackCount(kTeamTakeCoverType), 1u) << all;
+    EXPECT_EQ(heard.Count("== Merging player platoon =="), 1u) << all;
+    EXPECT_GE(heard.StackCount(kTeamRegroupType), 1u) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The pad's squad orders on m01 (data/input/m01_squad_orders.txt): each order's message goes
+// out from the player's soldier, the Advance splits a mate off into Bravo, the team menu's
+// Suppress has every fire team's members suppress, and the tap at his feet regroups Bravo
+// into Alpha, whose merge brings the mate back.
+TEST(PlayWingmen, ThePadsTeamButtonAndMenuGiveTheSquadItsOrders) {
+    tavrin::test::PlayRun run("squad-orders");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/m01_squad_orders.txt";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
+                                           "--frames", "1200", "--trace", run.TracePath().string(), "--input-script",
+                                           script, "-mission", tavrin::test::m01::kMission});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+
+    Heard heard;
+    heard.Until(tool, "== Merging player platoon ==", 1, 120);
+    heard.Until(tool, "never said", 1, 5);
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    const std::string all = heard.All();
+    run.ReadTrace(30.0);
+
+    // One message of each order, from the player's soldier, in the pad's order.
+    const auto advance = run.Messages("kMsgID_OrderAdvance");
+    const auto suppress = run.Messages("kMsgID_OrderSquadSuppress");
+    const auto regroup = run.Messages("kMsgID_OrderRegroup");
+    ASSERT_EQ(advance.size(), 1u);
+    ASSERT_EQ(suppress.size(), 1u);
+    ASSERT_EQ(regroup.size(), 1u);
+    EXPECT_LT(advance[0]["f"].get<int>(), suppress[0]["f"].get<int>());
+    EXPECT_LT(suppress[0]["f"].get<int>(), regroup[0]["f"].get<int>());
+    const std::uint32_t player = run.ObjectID(tavrin::test::m01::kPlayer);
+    for (const auto* order : {&advance, &suppress, &regroup}) EXPECT_EQ((*order)[0]["p"][0].get<std::uint32_t>(), player);
+    EXPECT_TRUE(run.Messages("kMsgID_OrderFlank").empty()) << "the menu's other items were not taken";
+
+    EXPECT_GE(heard.Count("Advance command initiated"), 1u) << all;
+    // Each squad mate is told to suppress, by his own fire team.
+    for (const char* name : kSquad) EXPECT_EQ(heard.Count(std::string("telling ") + name + " to suppress"), 1u) << all;
     EXPECT_EQ(heard.Count("== Merging player platoon =="), 1u) << all;
     EXPECT_GE(heard.StackCount(kTeamRegroupType), 1u) << all;
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
