@@ -32,6 +32,7 @@ constexpr std::uint32_t kStackChange = 1;
 constexpr std::int32_t kPushFront = 1;
 constexpr std::int32_t kMoveInFormationType = 2;
 constexpr std::int32_t kCoverAreaType = 7;
+constexpr std::int32_t kManStationaryGunType = 18;
 constexpr std::int32_t kTeamTakeCoverType = 49;
 constexpr std::int32_t kTeamRegroupType = 52;
 
@@ -167,6 +168,43 @@ TEST(PlayWingmen, ThePadsTeamButtonAndMenuGiveTheSquadItsOrders) {
     for (const char* name : kSquad) EXPECT_EQ(heard.Count(std::string("telling ") + name + " to suppress"), 1u) << all;
     EXPECT_EQ(heard.Count("== Merging player platoon =="), 1u) << all;
     EXPECT_GE(heard.StackCount(kTeamRegroupType), 1u) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The use-object order through the aim target (data/input/m01_gun_order.txt): the player's
+// reticule rests on the yard's mounted gun, the team button's tap gives Use Object with the
+// gun's id, and a squad mate takes up manning it.
+TEST(PlayWingmen, TheGunUnderThePlayersReticuleIsOrderedManned) {
+    tavrin::test::PlayRun run("gun-order");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/m01_gun_order.txt";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
+                                           "--frames", "1500", "--trace", run.TracePath().string(), "--input-script",
+                                           script, "-mission", tavrin::test::m01::kMission});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+
+    Heard heard;
+    heard.Until(tool, "Use Object command initiated", 1, 120);
+    heard.Until(tool, "never said", 1, 5);
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    const std::string all = heard.All();
+    run.ReadTrace(30.0);
+
+    std::uint32_t gun = 0xFFFFFFFFu;
+    for (const auto& made : run.Messages("kMsgID_CreateGameObject"))
+        if (made["p"][3].contains("p") && made["p"][3]["p"][0] == "Pump MG") gun = made["p"][1].get<std::uint32_t>();
+    ASSERT_NE(gun, 0xFFFFFFFFu) << "m01 places its mounted gun";
+    const auto use = run.Messages("kMsgID_OrderUseObject");
+    ASSERT_EQ(use.size(), 1u) << "the tap's order is the gun's";
+    EXPECT_EQ(use[0]["p"][0].get<std::uint32_t>(), run.ObjectID(tavrin::test::m01::kPlayer));
+    EXPECT_EQ(use[0]["p"][1].get<std::uint32_t>(), gun);
+    EXPECT_TRUE(run.Messages("kMsgID_OrderAdvance").empty());
+    EXPECT_EQ(heard.Count("Use Object command initiated"), 1u) << all;
+    EXPECT_GE(heard.StackCount(kManStationaryGunType, kPushFront), 1u) << all;
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
