@@ -228,8 +228,8 @@ public:
                        std::int32_t orderType) override;
     // The commander's platoon's current order (0 without a platoon), its holds.
     std::int32_t GetCurrentOrder(const std::int32_t& commanderID) const;
-    bool IsHoldingPosition(const std::int32_t& commanderID) const;
-    bool IsHoldingFire(const std::int32_t& commanderID) const;
+    bool IsHoldingPosition(const std::int32_t& commanderID) const override;
+    bool IsHoldingFire(const std::int32_t& commanderID) const override;
     // A soldier detached for an order goes back to the fire team he came from.
     bool ReturnToHomeFireTeam(IHumanAI* humanAI) const;
 

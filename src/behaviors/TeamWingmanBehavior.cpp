@@ -43,8 +43,6 @@ namespace {
 
 // Bodies a line of fire meets (the soldiers' own rays leave out the same bit).
 constexpr std::uint32_t kLineOfFireMask = 1;
-// How far the player's aim is followed for the object under it.
-constexpr float kAimReach = 100.0f;
 
 float FrameTime() {
     const KQClockMgr* clock = KQClockMgr::Get();
@@ -97,20 +95,11 @@ void PushCover(IHumanAI* member, const KQVector3& point, const KQVector3& direct
     }
 }
 
-// The object under the player's aim. The display manager answers it where it knows one;
-// until then the first body his look meets.
-VokSimController* AimedObject(const VokSimController& player) {
-    if (const IVokDisplayMgr* display = IVokDisplayMgr::Get())
-        if (IVokSimController* aimed = display->GetAimTarget()) return aimed->GetVokSimController();
-    const SimScene* scene = SimScene::Get();
-    if (!scene) return nullptr;
-    KQVector3 look = player.GetLookDirection();
-    if (look.LengthSquared() < 1e-12f) return nullptr;
-    look.Normalize();
-    SimCastRayResult hit;
-    if (!scene->CastRay(KQLine3(player.GetViewPosition(), look), hit, kAimReach, &player, kLineOfFireMask, false))
-        return nullptr;
-    return hit.mController;
+// The object under the player's aim, as the display manager found it under his reticule.
+VokSimController* AimedObject() {
+    const IVokDisplayMgr* display = IVokDisplayMgr::Get();
+    IVokSimController* aimed = display ? display->GetAimTarget() : nullptr;
+    return aimed ? aimed->GetVokSimController() : nullptr;
 }
 
 bool Same(const KQVector3& a, const KQVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -377,7 +366,7 @@ void TeamWingmanBehavior::OnScattered(FireTeamAI& team) {
 
 void TeamWingmanBehavior::UpdateInTheWay(FireTeamAI& team, IHumanAI* player) {
     const VokSimController* body = Body(player);
-    const VokSimController* aimed = body ? AimedObject(*body) : nullptr;
+    const VokSimController* aimed = body ? AimedObject() : nullptr;
     if (!aimed || !aimed->IsSimHuman()) {
         mInTheWayID = -1;
         mTimeInTheWay = 0.0f;

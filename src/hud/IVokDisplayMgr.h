@@ -7,7 +7,6 @@
 #include <istream>
 
 #include "core/math/KQVector.h"
-#include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "frame/manager/KQServiceSlot.h"
 
@@ -37,6 +36,18 @@ struct VokViewHUD {
     float mAccuracy = 0.0f;
 };
 
+// What lies under a player's reticule, as the simulation finds it for the display once a
+// frame: the object met within identification range (its game-object id, the invalid id for
+// none) and whether it is of the player's team, the distance to the point the aim meets (-1
+// when it meets nothing) and that point (the end of the aim's reach when it meets nothing).
+struct VokReticuleTarget {
+    std::uint32_t mObjectID = 0xFFFFFFFFu;
+    bool mFriendly = false;
+    float mRange = -1.0f;
+    KQVector3 mHitPoint{0.0f, 0.0f, 0.0f};
+    std::int32_t mSurface = 0;
+};
+
 // The render update of the players' views (the simulation's cameras), which the display
 // runs once a frame after the frame has begun; and their after-draw step, which it runs
 // once the scene has been drawn through the views (what a camera hid while its view drew
@@ -45,6 +56,17 @@ class IVokViewDrawer {
 public:
     virtual void DrawViews() = 0;
     virtual void AfterViewsDrawn() = 0;
+    // The object under the reticule of the local player's soldier (false, target untouched,
+    // when he has none), and an object of the game by its id (null when it is gone).
+    virtual bool PickReticuleTarget(std::uint32_t player, VokReticuleTarget& target) {
+        (void)player;
+        (void)target;
+        return false;
+    }
+    virtual IVokSimController* FindViewObject(std::uint32_t id) const {
+        (void)id;
+        return nullptr;
+    }
 
 protected:
     ~IVokViewDrawer() = default;
@@ -81,8 +103,8 @@ public:
 
     // The loaded scene's lighting and fog on the cameras (the map load, after the sky).
     virtual void ApplySceneLighting() {}
-    // What the primary player's aim rests on: the simulated object under it (null for none)
-    // and the point it meets.
+    // What the primary player's aim rests on: the simulated object under his reticule within
+    // identification range (null for none) and the point his aim meets.
     virtual IVokSimController* GetAimTarget() const { return nullptr; }
     virtual KQVector3 GetAimPoint() const { return KQVector3(0.0f, 0.0f, 0.0f); }
     // The letter box of a cut scene (kMsgID_SetLetterBoxMode): while it shows, soldiers keep
@@ -164,7 +186,10 @@ public:
     void SetWindow(std::uint32_t window) { mWindow = window; }
 
     // The view drawer and the first view handed over (the whole screen shows it).
-    void SetViewDrawer(IVokViewDrawer* drawer) override { mViewDrawer = drawer; }
+    void SetViewDrawer(IVokViewDrawer* drawer) override {
+        mViewDrawer = drawer;
+        if (!drawer) mReticuleTarget = VokReticuleTarget();
+    }
     IVokViewDrawer* GetViewDrawer() const { return mViewDrawer; }
     void SetPlayerView(std::uint32_t view, const VokPlayerView& playerView) override {
         if (view != 0) return;
@@ -174,6 +199,7 @@ public:
     void ClearPlayerViews() override {
         mHasPlayerView = false;
         for (ViewExtras& extras : mViewExtras) extras = ViewExtras();
+        mReticuleTarget = VokReticuleTarget();
     }
     const VokPlayerView* GetPlayerView() const { return mHasPlayerView ? &mPlayerView : nullptr; }
     // The HUD values and the room of the views 0 to kMaxViews - 1 (others are dropped); the
@@ -194,6 +220,21 @@ public:
     bool IsLetterBoxMode() const override { return mLetterBox; }
     void SetLetterBoxMode(bool on) { mLetterBox = on; }
 
+    // The player's reticule target, asked of the view drawer once a frame after the views have
+    // updated; without a drawer or a soldier the target is none. The object is held by id and
+    // looked up when asked for, so that one removed meanwhile is never answered.
+    void UpdateReticuleTarget(std::uint32_t player) {
+        VokReticuleTarget target;
+        if (!mViewDrawer || !mViewDrawer->PickReticuleTarget(player, target)) target = VokReticuleTarget();
+        mReticuleTarget = target;
+    }
+    const VokReticuleTarget& GetReticuleTarget() const { return mReticuleTarget; }
+    IVokSimController* GetAimTarget() const override {
+        const bool none = mReticuleTarget.mObjectID == VokReticuleTarget().mObjectID;
+        return !none && mViewDrawer ? mViewDrawer->FindViewObject(mReticuleTarget.mObjectID) : nullptr;
+    }
+    KQVector3 GetAimPoint() const override { return mReticuleTarget.mHitPoint; }
+
 private:
     struct ViewExtras {
         VokViewHUD mHUD;
@@ -201,6 +242,7 @@ private:
         const Room* mRoom = nullptr;
     };
     IVokViewDrawer* mViewDrawer = nullptr;
+    VokReticuleTarget mReticuleTarget;
     ViewExtras mViewExtras[kMaxViews];
     VokPlayerView mPlayerView;
     bool mHasPlayerView = false;

@@ -154,6 +154,10 @@ void VokDisplayMgr::Update() {
     // The simulation's cameras update and hand their views over.
     IVokViewDrawer* views = GetViewDrawer();
     if (views) views->DrawViews();
+    {
+        const IVokStateMgr* state = IVokStateMgr::Get();
+        UpdateReticuleTarget(state ? state->GetFirstActivePlayerNdx() : 0);
+    }
     if (Scene* scene = Scene::Get()) {
         // One player's view of the whole screen: the first player's camera once it has
         // handed a view over, else the start map's.

@@ -36,6 +36,7 @@ class SetupFileVehicleEntry;
 class SetupFileZoneEntry;
 class SetupFileSupplyPointEntry;
 class VokPlayerInfo;
+struct VokReticuleTarget;
 class BarrageManager;
 class ExplosionData;
 class IInventoryItem;
@@ -615,6 +616,11 @@ public:
     RoomReadFunction GetRoomReadFunction() const override { return &ReadRoomReference; }
     RoomWriteFunction GetRoomWriteFunction() const override { return &WriteRoomReference; }
     KQVector3 GetCameraTargetPoint(std::uint32_t view) const override;
+    // What lies under the soldier's reticule: the first body or world his aim meets from his
+    // eye along his look, up to 10000, through no kind of body; the object counts when it lies within identification
+    // range (100, times the zoom of a soldier's sight). False for a soldier without a look.
+    static constexpr float kIdentificationDistance = 100.0f;
+    bool PickReticuleTarget(const VokSimController& soldier, VokReticuleTarget& target) const;
     std::uint8_t GetCameraFlag(std::uint32_t view) const override;
     KQString GetAIBehaviorString(std::uint32_t id) const override;
     VokSimController* FindFirstUnscriptedHuman() const override;

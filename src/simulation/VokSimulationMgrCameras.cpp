@@ -20,6 +20,16 @@ public:
     void AfterViewsDrawn() override {
         if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->CameraPostDraw();
     }
+    // The player's own soldier (his avatar), as long as he is in the game.
+    bool PickReticuleTarget(std::uint32_t player, VokReticuleTarget& target) override {
+        const VokSimulationMgr* sim = VokSimulationMgr::Get();
+        const IVokStateMgr* state = IVokStateMgr::Get();
+        if (!sim || !state || player >= kMaxSplitScreenViews) return false;
+        const VokSimController* soldier = sim_combat::FindController(state->GetAvatarID(player));
+        if (!soldier || !soldier->IsSimHuman()) return false;
+        return sim->PickReticuleTarget(*soldier, target);
+    }
+    IVokSimController* FindViewObject(std::uint32_t id) const override { return sim_combat::FindController(id); }
 };
 SimViewDrawer gViewDrawer;
 

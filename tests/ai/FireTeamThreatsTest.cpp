@@ -211,6 +211,23 @@ TEST_F(FireTeamThreatsTest, AnEnemyDownButAliveLeavesAndIsNotTakenAgain) {
     EXPECT_EQ(team_->GetNumEnemies(), 0u) << "nor is he reported again";
 }
 
+TEST_F(FireTeamThreatsTest, AnEnemyMarkedAsNobodysTargetLeavesAndStartsNoEngagement) {
+    Leader();
+    CombatController* prisoner = Soldier(100, KQVector3(10, 0, 0), 2);
+    team_->AddEnemy(100, true);
+    prisoner->mInvalidTarget = true;
+    team_->UpdateEnemies();
+    EXPECT_EQ(team_->GetNumEnemies(), 0u);
+    EXPECT_TRUE(Wrote(" is no longer a threat"));
+    EXPECT_FALSE(team_->IsTopBehavior(kTeamEngagementBehaviorType)) << "nobody left to engage";
+    // Freed, he is an enemy like any other again.
+    prisoner->mInvalidTarget = false;
+    team_->AddEnemy(100, true);
+    team_->UpdateEnemies();
+    EXPECT_EQ(team_->GetNumEnemies(), 1u);
+    EXPECT_TRUE(team_->IsTopBehavior(kTeamEngagementBehaviorType));
+}
+
 TEST_F(FireTeamThreatsTest, ARunningInvestigationTurnsOnlyToAMuchCloserSpot) {
     Leader();
     Behavior* running = BehaviorClassTable::AllocateByType(kTeamInvestigationBehaviorType);

@@ -3,7 +3,9 @@
 // his two squad mates their formation walks on him, turns them to their sectors once he has
 // stood still for 5 s and answers his burst (": supporting player", one reply from each mate);
 // his team-button tap sends one of them off as Bravo with the advance's take-cover step; the
-// console's "mergeteam" then regroups Bravo into Alpha.
+// console's "mergeteam" then regroups Bravo into Alpha. On the sample mission itself the
+// player gives his orders by the pad: the tap's Advance, the team menu's Suppress and the
+// tap at his own feet, a Regroup.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,6 +32,7 @@ constexpr std::uint32_t kStackChange = 1;
 constexpr std::int32_t kPushFront = 1;
 constexpr std::int32_t kMoveInFormationType = 2;
 constexpr std::int32_t kCoverAreaType = 7;
+constexpr std::int32_t kManStationaryGunType = 18;
 constexpr std::int32_t kTeamTakeCoverType = 49;
 constexpr std::int32_t kTeamRegroupType = 52;
 
@@ -120,6 +123,88 @@ TEST(PlayWingmen, TheSquadFollowsCoversAndSupportsItsPlayerAndTakesHisOrders) {
     EXPECT_GE(heard.StackCount(kTeamTakeCoverType), 1u) << all;
     EXPECT_EQ(heard.Count("== Merging player platoon =="), 1u) << all;
     EXPECT_GE(heard.StackCount(kTeamRegroupType), 1u) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The pad's squad orders on m01 (data/input/m01_squad_orders.txt): each order's message goes
+// out from the player's soldier, the Advance splits a mate off into Bravo, the team menu's
+// Suppress has every fire team's members suppress, and the tap at his feet regroups Bravo
+// into Alpha, whose merge brings the mate back.
+TEST(PlayWingmen, ThePadsTeamButtonAndMenuGiveTheSquadItsOrders) {
+    tavrin::test::PlayRun run("squad-orders");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/m01_squad_orders.txt";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
+                                           "--frames", "1200", "--trace", run.TracePath().string(), "--input-script",
+                                           script, "-mission", tavrin::test::m01::kMission});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+
+    Heard heard;
+    heard.Until(tool, "== Merging player platoon ==", 1, 120);
+    heard.Until(tool, "never said", 1, 5);
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    const std::string all = heard.All();
+    run.ReadTrace(30.0);
+
+    // One message of each order, from the player's soldier, in the pad's order.
+    const auto advance = run.Messages("kMsgID_OrderAdvance");
+    const auto suppress = run.Messages("kMsgID_OrderSquadSuppress");
+    const auto regroup = run.Messages("kMsgID_OrderRegroup");
+    ASSERT_EQ(advance.size(), 1u);
+    ASSERT_EQ(suppress.size(), 1u);
+    ASSERT_EQ(regroup.size(), 1u);
+    EXPECT_LT(advance[0]["f"].get<int>(), suppress[0]["f"].get<int>());
+    EXPECT_LT(suppress[0]["f"].get<int>(), regroup[0]["f"].get<int>());
+    const std::uint32_t player = run.ObjectID(tavrin::test::m01::kPlayer);
+    for (const auto* order : {&advance, &suppress, &regroup}) EXPECT_EQ((*order)[0]["p"][0].get<std::uint32_t>(), player);
+    EXPECT_TRUE(run.Messages("kMsgID_OrderFlank").empty()) << "the menu's other items were not taken";
+
+    EXPECT_GE(heard.Count("Advance command initiated"), 1u) << all;
+    // Each squad mate is told to suppress, by his own fire team.
+    for (const char* name : kSquad) EXPECT_EQ(heard.Count(std::string("telling ") + name + " to suppress"), 1u) << all;
+    EXPECT_EQ(heard.Count("== Merging player platoon =="), 1u) << all;
+    EXPECT_GE(heard.StackCount(kTeamRegroupType), 1u) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The use-object order through the aim target (data/input/m01_gun_order.txt): the player's
+// reticule rests on the yard's mounted gun, the team button's tap gives Use Object with the
+// gun's id, and a squad mate takes up manning it.
+TEST(PlayWingmen, TheGunUnderThePlayersReticuleIsOrderedManned) {
+    tavrin::test::PlayRun run("gun-order");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/m01_gun_order.txt";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
+                                           "--frames", "1500", "--trace", run.TracePath().string(), "--input-script",
+                                           script, "-mission", tavrin::test::m01::kMission});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+
+    Heard heard;
+    heard.Until(tool, "Use Object command initiated", 1, 120);
+    heard.Until(tool, "never said", 1, 5);
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    const std::string all = heard.All();
+    run.ReadTrace(30.0);
+
+    std::uint32_t gun = 0xFFFFFFFFu;
+    for (const auto& made : run.Messages("kMsgID_CreateGameObject"))
+        if (made["p"][3].contains("p") && made["p"][3]["p"][0] == "Pump MG") gun = made["p"][1].get<std::uint32_t>();
+    ASSERT_NE(gun, 0xFFFFFFFFu) << "m01 places its mounted gun";
+    const auto use = run.Messages("kMsgID_OrderUseObject");
+    ASSERT_EQ(use.size(), 1u) << "the tap's order is the gun's";
+    EXPECT_EQ(use[0]["p"][0].get<std::uint32_t>(), run.ObjectID(tavrin::test::m01::kPlayer));
+    EXPECT_EQ(use[0]["p"][1].get<std::uint32_t>(), gun);
+    EXPECT_TRUE(run.Messages("kMsgID_OrderAdvance").empty());
+    EXPECT_EQ(heard.Count("Use Object command initiated"), 1u) << all;
+    EXPECT_GE(heard.StackCount(kManStationaryGunType, kPushFront), 1u) << all;
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 

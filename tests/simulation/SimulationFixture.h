@@ -96,6 +96,8 @@ public:
     bool IsDead() const override { return mDead; }
     // Down: out of action but alive (an incapacitated soldier).
     bool IsOutOfAction() const override { return mDead || mDown; }
+    // Marked as nobody's target (a hostage or a captive).
+    bool IsStateFlagSet() const override { return mInvalidTarget; }
     ISimHuman* GetSimHumanInterface() override { return mHuman ? &mHumanPart : nullptr; }
     const ISimHuman* GetSimHumanInterfaceConst() const override { return mHuman ? &mHumanPart : nullptr; }
 
@@ -144,6 +146,7 @@ public:
     bool mHuman = false;
     bool mDead = false;
     bool mDown = false;
+    bool mInvalidTarget = false;
     bool mAI = true;
     bool mShadows = false;
     std::uint8_t mPlayer = 255;

@@ -17,6 +17,8 @@
 #include "sim/objects/ISimHuman.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/controller/VokSimController.h"
+#include "simulation/orders/ISimSquadOrderAI.h"
+#include "simulation/orders/SimSquadOrders.h"
 #include "state/IVokStateMgr.h"
 
 namespace {
@@ -59,6 +61,32 @@ void IssueContextOrder(std::uint32_t avatar, ISimHuman* soldier) {
     if (order != 0) simulation->SendOrder(order, soldier, target, point, false);
 }
 
+// The team menu's items, right, up, left and down.
+constexpr std::uint32_t kTeamOrders[SimAvatarMenuButtons::kItemCount] = {
+    SimSquadOrders::kOrder_FlankRight, SimSquadOrders::kOrder_SquadSuppress, SimSquadOrders::kOrder_FlankLeft,
+    SimSquadOrders::kOrder_HoldPosition};
+
+// The giving soldier's platoon holds its position / its fire now.
+bool PlatoonHolds(std::uint32_t avatar, bool fire) {
+    const ISimSquadOrderAI* ai = ISimSquadOrderAI::Get();
+    const std::int32_t commander = static_cast<std::int32_t>(avatar);
+    if (!ai) return false;
+    return fire ? ai->IsHoldingFire(commander) : ai->IsHoldingPosition(commander);
+}
+
+// A team-menu order (or the hold fire's toggle) for the player's squad: no target; a hold
+// asks for the state the platoon is not in.
+void IssueMenuOrder(std::uint32_t order, std::uint32_t avatar) {
+    IVokSimulationMgr* simulation = IVokSimulationMgr::Get();
+    VokSimController* controller = ControllerOf(avatar);
+    ISimHuman* soldier = controller ? controller->GetSimHumanInterface() : nullptr;
+    if (!simulation || !soldier) return;
+    bool flag = false;
+    if (order == SimSquadOrders::kOrder_HoldPosition) flag = !PlatoonHolds(avatar, false);
+    if (order == SimSquadOrders::kOrder_HoldFire) flag = !PlatoonHolds(avatar, true);
+    simulation->SendOrder(order, soldier, kInvalidGameObjectID, KQVector3(0.0f, 0.0f, 0.0f), flag);
+}
+
 // A message of the player's soldier (his id and true), as a tap or a menu item sends it.
 void SendForAvatar(std::uint16_t id, std::uint8_t player, std::uint32_t avatar) {
     KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* out) {
@@ -93,6 +121,8 @@ void SimAvatarMenuButtons::RegisterHandlers() {
                                                          &SimAvatarMenuButtons::HandleDirection);
     KQGameMessageHandler<SimAvatarMenuButtons>::Register(this, kMsgID_CloseActionsMenus,
                                                          &SimAvatarMenuButtons::HandleCloseActionsMenus);
+    KQGameMessageHandler<SimAvatarMenuButtons>::Register(this, kMsgID_ToggleHoldFire,
+                                                         &SimAvatarMenuButtons::HandleToggleHoldFire);
     mRegistered = true;
 }
 
@@ -102,6 +132,7 @@ void SimAvatarMenuButtons::UnregisterHandlers() {
     for (const auto& button : kButtons) bus->UnregisterProcessor(button.id, this);
     bus->UnregisterProcessor(kMsgID_ActionsMenuDirection, this);
     bus->UnregisterProcessor(kMsgID_CloseActionsMenus, this);
+    bus->UnregisterProcessor(kMsgID_ToggleHoldFire, this);
     mRegistered = false;
 }
 
@@ -128,8 +159,8 @@ void SimAvatarMenuButtons::HandleMenuButton(KQGameMessage* msg) {
             deadline = now + kHoldMs;
             mAvatar[player] = avatar;
         } else if (held && (button.menu == kInventory || static_cast<std::int32_t>(now - deadline) < 0)) {
-            // Let go before its menu opened: a tap. (Only the inventory menu opens; the others
-            // tell a tap by their deadline.)
+            // Let go before its menu opened: a tap. (A release while a menu shows never comes
+            // here; the buttons whose menus do not open tell a tap by their deadline.)
             deadline = now;
             if (button.menu == kTeam) {
                 IssueContextOrder(avatar, soldier);
@@ -154,14 +185,28 @@ void SimAvatarMenuButtons::Update() {
             continue;
         }
         if (mOpenMenu[player] != kNoMenu) continue;
-        if (mPressed[player][kInventory] && static_cast<std::int32_t>(now - mHoldDeadline[player][kInventory]) > 0)
-            Open(player, kInventory);
+        // Of the menus that open, the lower one first; one at a time.
+        for (const Menu menu : {kTeam, kInventory}) {
+            if (!mPressed[player][menu] || static_cast<std::int32_t>(now - mHoldDeadline[player][menu]) <= 0) continue;
+            Open(player, menu);
+            break;
+        }
     }
 }
 
 void SimAvatarMenuButtons::Open(std::uint8_t player, Menu menu) {
     mOpenMenu[player] = static_cast<std::int32_t>(menu);
     for (bool& disabled : mItemDisabled[player]) disabled = true;
+    if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetActionMenuControls(player);
+    if (menu == kTeam) {
+        // Each order is offered while the platoon can take it (no target; at the soldier).
+        IVokSimulationMgr* simulation = IVokSimulationMgr::Get();
+        VokSimController* controller = ControllerOf(mAvatar[player]);
+        for (std::uint32_t item = 0; simulation && controller && item < kItemCount; ++item)
+            mItemDisabled[player][item] = !simulation->IsOrderAllowed(mAvatar[player], controller->GetWorldPosition(),
+                                                                      kTeamOrders[item], nullptr);
+        return;
+    }
     // The first four slots, each at its item; an empty one stays disabled, and so does a
     // rocket launcher while the soldier lies prone.
     VokSimController* controller = ControllerOf(mAvatar[player]);
@@ -173,7 +218,6 @@ void SimAvatarMenuButtons::Open(std::uint8_t player, Menu menu) {
         const bool prone = soldier && soldier->IsProne();
         mItemDisabled[player][(slot + 1) % kItemCount] = gun && gun->IsAT4() && prone;
     }
-    if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetActionMenuControls(player);
 }
 
 void SimAvatarMenuButtons::Close(std::uint8_t player) {
@@ -183,11 +227,13 @@ void SimAvatarMenuButtons::Close(std::uint8_t player) {
 }
 
 void SimAvatarMenuButtons::ChooseItem(std::uint8_t player, std::uint32_t item) {
-    const bool inventory = mOpenMenu[player] == static_cast<std::int32_t>(kInventory);
+    const std::int32_t menu = mOpenMenu[player];
     const bool disabled = mItemDisabled[player][item];
     Close(player);
-    if (inventory && !disabled)
+    if (disabled) return;
+    if (menu == static_cast<std::int32_t>(kInventory))
         SendForAvatar(static_cast<std::uint16_t>(kMsgID_SelectSlot0 + SlotOfItem(item)), player, mAvatar[player]);
+    if (menu == static_cast<std::int32_t>(kTeam)) IssueMenuOrder(kTeamOrders[item], mAvatar[player]);
 }
 
 void SimAvatarMenuButtons::HandleDirection(KQGameMessage* msg) {
@@ -218,4 +264,15 @@ void SimAvatarMenuButtons::HandleCloseActionsMenus(KQGameMessage* msg) {
         default: break;
     }
     if (mOpenMenu[player] == static_cast<std::int32_t>(menu)) Close(player);
+}
+
+void SimAvatarMenuButtons::HandleToggleHoldFire(KQGameMessage* msg) {
+    static constexpr const char* kWho = "SimAvatarMenuButtons::HandleToggleHoldFire";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQBool}, kWho)) return;
+    const std::uint8_t player = msg->GetSenderPlayerNdx();
+    if (player >= kMaxSplitScreenViews || !msg->GetPayloadBool(1)) return;
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (!state) return;
+    IssueMenuOrder(SimSquadOrders::kOrder_HoldFire, state->GetAvatarID(player));
 }

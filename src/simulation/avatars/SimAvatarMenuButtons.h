@@ -1,10 +1,13 @@
 // SimAvatarMenuButtons: the four action-menu buttons (team, equipment, inventory, view) of
 // the player's soldier: a quick tap (released within 250 ms of game time) gives the squad the
 // order that what he aims at offers (team), changes the magazine (equipment), selects the
-// next item (inventory) or toggles night vision (view). Holding the inventory button longer
-// opens the inventory menu: the pad switches to the menu's bindings and a d-pad direction
-// takes the item of the first four slots shown there (right slot 3, up 0, left 1, down 2);
-// a face button closes it. The menus are not drawn yet, and the other three open nothing.
+// next item (inventory) or toggles night vision (view). Holding the team or the inventory
+// button longer opens its menu: the pad switches to the menu's bindings and a d-pad direction
+// takes an item: the team menu's squad orders (right "Flank Right", up "Suppress", left
+// "Flank Left", down "Hold Position", each offered only while the platoon can take it), or
+// the first four inventory slots (right slot 3, up 0, left 1, down 2); its own face button
+// closes it. The hold-fire button toggles the platoon's hold fire. The menus are not drawn
+// yet, and the equipment and view buttons open nothing.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +45,9 @@ public:
     // kMsgID_CloseActionsMenus: payload 0 the face button (32-bit); the menu it belongs to
     // closes when it is the open one.
     void HandleCloseActionsMenus(KQGameMessage* msg);
+    // kMsgID_ToggleHoldFire: payload 0 the avatar (32-bit unsigned), payload 1 pressed (a
+    // press toggles); the soldier is the sender's player's avatar.
+    void HandleToggleHoldFire(KQGameMessage* msg);
 
     bool IsPressed(std::uint32_t player, Menu menu) const {
         return player < kMaxSplitScreenViews && menu < kMenuCount && mPressed[player][menu];

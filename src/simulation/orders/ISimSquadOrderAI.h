@@ -1,5 +1,6 @@
 // ISimSquadOrderAI: what the squad orders ask of the AI manager in a single-player game:
-// whether the platoon of the giving soldier can carry out an order now. The AI manager
+// whether the platoon of the giving soldier can carry out an order now, and whether it holds
+// its position or its fire (the menus' toggles give the other state). The AI manager
 // implements it; while none is installed no platoon takes an order.
 #pragma once
 
@@ -18,4 +19,7 @@ public:
     // order (an order type of SimSquadOrders); the target is the order's object, or null.
     virtual bool CanIssueOrder(const std::int32_t& commanderID, const KQVector3& targetPos,
                                VokSimController* targetController, std::int32_t orderType) = 0;
+    // The commanding soldier's platoon holds its position / its fire (false without one).
+    virtual bool IsHoldingPosition(const std::int32_t& commanderID) const = 0;
+    virtual bool IsHoldingFire(const std::int32_t& commanderID) const = 0;
 };

@@ -2,6 +2,7 @@
 // the sun-block test, the line of fire and the line of sight of an object, rays between two
 // points, the ground height and surface, the world's box, the camera occlusion, the camera
 // modes and aim of the views and the tracers of fired shots.
+#include <cmath>
 #include <cstdlib>
 
 #include "core/debug/KQAssert.h"
@@ -224,6 +225,33 @@ float VokSimulationMgr::TestCameraOcclusion(const KQVector3& point) {
 }
 
 // --- Views
+
+bool VokSimulationMgr::PickReticuleTarget(const VokSimController& soldier, VokReticuleTarget& target) const {
+    KQVector3 look = soldier.GetLookDirection();
+    if (!(look.LengthSquared() > 1e-12f)) return false;
+    look.Normalize();
+    const KQVector3 eye = soldier.GetViewPosition();
+    target = VokReticuleTarget();
+    target.mHitPoint = eye + look * kRayLength;
+    const SimScene* scene = Scene();
+    SimCastRayResult hit;
+    if (!scene || !scene->CastRay(KQLine3(eye, look), hit, kRayLength, &soldier, kPlainMask, false)) return true;
+    target.mRange = hit.mDistance;
+    target.mHitPoint = hit.mPoint;
+    target.mSurface = hit.mSurfaceProperty;
+    float reach = kIdentificationDistance;
+    // A soldier's sight zoomed in identifies as much farther as it magnifies.
+    if (const ISimHuman* human = soldier.GetSimHumanInterfaceConst()) {
+        const float half = std::tan(human->GetCurrentFieldOfView() * 0.5f);
+        if (half > 0.0f) reach *= std::tan(SimCamera::DefaultFieldOfView() * 0.5f) / half;
+    }
+    const VokSimController* object = hit.mController;
+    if (object && hit.mDistance <= reach) {
+        target.mObjectID = object->GetGameObjectID();
+        target.mFriendly = object->GetTeam() == soldier.GetTeam();
+    }
+    return true;
+}
 
 KQVector3 VokSimulationMgr::GetCameraTargetPoint(std::uint32_t view) const {
     const SimCamera* camera = GetSimCamera(view);

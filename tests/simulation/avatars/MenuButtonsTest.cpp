@@ -1,10 +1,14 @@
 // The action-menu buttons of the player's soldier: a tap of the inventory button takes the
 // next item; a hold past 250 ms opens the inventory menu (the pad's menu bindings), where a
 // d-pad release takes the slot of its direction or closes on an empty one, and the face
-// button closes it; and only this console's pads are heard.
+// button closes it; a hold of the team button opens the team menu, whose items give the
+// squad orders the platoon can take; the hold-fire button toggles the platoon's hold fire;
+// and only this console's pads are heard.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "frame/input/KQInput.h"
 #include "frame/input/RecordingInputMgr.h"
@@ -13,6 +17,8 @@
 #include "simulation/SimulationFixture.h"
 #include "simulation/avatars/AvatarsTestFixture.h"
 #include "simulation/avatars/SimAvatarMenuButtons.h"
+#include "simulation/orders/ISimSquadOrderAI.h"
+#include "simulation/orders/SimSquadOrders.h"
 #include "state/IVokStateMgr.h"
 
 namespace simulation_test {
@@ -32,6 +38,40 @@ public:
     FakeItem* mItems[4] = {};
 };
 
+// A simulation whose platoon takes the orders of its set, and that keeps the orders sent.
+class OrderSimulation : public IVokSimulationMgr {
+public:
+    struct Sent {
+        std::uint32_t order;
+        ISimHuman* soldier;
+        std::uint32_t target;
+        bool flag;
+    };
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    void DumpMemoryStats() override {}
+    void SetPlayerRunSpeed(float) override {}
+    bool IsOrderAllowed(std::uint32_t soldierID, const KQVector3&, std::uint32_t order, IVokSimController*) override {
+        return soldierID == kAvatar && mTakes.count(order) != 0;
+    }
+    void SendOrder(std::uint32_t order, ISimHuman* soldier, std::uint32_t targetID, const KQVector3&,
+                   bool flag) override {
+        mSent.push_back({order, soldier, targetID, flag});
+    }
+    std::set<std::uint32_t> mTakes;
+    std::vector<Sent> mSent;
+};
+
+// The platoon's holds as the AI manager answers them.
+class HoldingPlatoon : public ISimSquadOrderAI {
+public:
+    bool CanIssueOrder(const std::int32_t&, const KQVector3&, VokSimController*, std::int32_t) override { return true; }
+    bool IsHoldingPosition(const std::int32_t&) const override { return mPosition; }
+    bool IsHoldingFire(const std::int32_t&) const override { return mFire; }
+    bool mPosition = false;
+    bool mFire = false;
+};
+
 class MenuButtonsTest : public sim_test::GameObjectTest {
 protected:
     void SetUp() override {
@@ -39,6 +79,9 @@ protected:
         previousState_ = IVokStateMgr::Set(&state_);
         state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
         previousInput_ = IVokInputMgr::Set(&input_);
+        previousSimulation_ = IVokSimulationMgr::Set(&simulation_);
+        previousAI_ = ISimSquadOrderAI::Set(&platoon_);
+        state_.PlayerAt(0).mAvatarID = kAvatar;
         handlers_.Objects()[kAvatar] = &soldier_;
         soldier_.mItems[0] = new FakeItem(FakeItem::kFirearm, 0);
         soldier_.mItems[1] = new FakeItem(FakeItem::kFirearm, 1);
@@ -51,6 +94,8 @@ protected:
         received_.Stop();
         buttons_.UnregisterHandlers();
         handlers_.Objects().erase(kAvatar);
+        ISimSquadOrderAI::Set(previousAI_);
+        IVokSimulationMgr::Set(previousSimulation_);
         IVokInputMgr::Set(previousInput_);
         IVokStateMgr::Set(previousState_);
         GameObjectTest::TearDown();
@@ -65,12 +110,16 @@ protected:
         IKQGameMessageMgr::SendLocal(msg);
         msg->Release();
     }
-    static void Inventory(bool pressed, std::optional<KQSystemIDValue> from = std::nullopt) {
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_InventoryActionMenu);
+    static void Avatar(std::uint16_t id, bool pressed, std::optional<KQSystemIDValue> from = std::nullopt) {
+        KQGameMessage* msg = KQGameMessage::Create(id);
         msg->AddPayload(static_cast<unsigned int>(kAvatar));
         msg->AddPayload(pressed);
         Send(msg, from);
     }
+    static void Inventory(bool pressed, std::optional<KQSystemIDValue> from = std::nullopt) {
+        Avatar(kMsgID_InventoryActionMenu, pressed, from);
+    }
+    static void Team(bool pressed) { Avatar(kMsgID_TeamActionMenu, pressed); }
     static void Button(std::uint16_t id, std::int32_t button, std::optional<bool> pressed) {
         KQGameMessage* msg = KQGameMessage::Create(id);
         msg->AddPayloadLong(button);
@@ -92,8 +141,17 @@ protected:
         buttons_.Update();
         ASSERT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kInventory);
     }
+    // Holds the team button until its menu opens.
+    void OpenTeam() {
+        Team(true);
+        Run(300);
+        buttons_.Update();
+        ASSERT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kTeam);
+    }
     std::size_t Count(std::uint16_t id) const { return received_.Of(id).size(); }
 
+    OrderSimulation simulation_;
+    HoldingPlatoon platoon_;
     VokStateStandIn state_;
     tavrin::test::RecordingInputMgr input_;
     KitSoldier soldier_;
@@ -103,6 +161,8 @@ protected:
 private:
     IVokStateMgr* previousState_ = nullptr;
     IVokInputMgr* previousInput_ = nullptr;
+    IVokSimulationMgr* previousSimulation_ = nullptr;
+    ISimSquadOrderAI* previousAI_ = nullptr;
 };
 
 TEST_F(MenuButtonsTest, EachDirectionOfTheInventoryMenuTakesItsSlotOrClosesOnAnEmptyOne) {
@@ -172,6 +232,89 @@ TEST_F(MenuButtonsTest, AnotherConsolesButtonsAndTheEndOfTheActionPhaseOpenNothi
     EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu);
     EXPECT_FALSE(buttons_.IsPressed(0, SimAvatarMenuButtons::kInventory));
     EXPECT_TRUE(input_.mCalls.empty());
+}
+
+TEST_F(MenuButtonsTest, TheTeamMenuGivesTheOrderOfItsDirectionWhileThePlatoonCanTakeIt) {
+    using O = SimSquadOrders;
+    simulation_.mTakes = {O::kOrder_SquadSuppress, O::kOrder_FlankLeft, O::kOrder_HoldPosition};
+    platoon_.mPosition = true;
+    const struct {
+        std::int32_t button;
+        std::optional<std::uint32_t> order;
+        bool flag;
+    } rows[] = {
+        {kXbButtonDPadUp, O::kOrder_SquadSuppress, false},
+        {kXbButtonDPadLeft, O::kOrder_FlankLeft, false},
+        {kXbButtonDPadRight, std::nullopt, false},  // the platoon cannot flank right now
+        {kXbButtonDPadDown, O::kOrder_HoldPosition, false},  // holding: the item lifts the hold
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        simulation_.mSent.clear();
+        input_.mCalls.clear();
+        Team(true);
+        Run(200);
+        buttons_.Update();
+        ASSERT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu) << "not yet at 200 ms";
+        Run(100);
+        buttons_.Update();
+        ASSERT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kTeam);
+        EXPECT_EQ(input_.mCalls, (std::vector<std::string>{"action 0"}));
+        EXPECT_TRUE(buttons_.IsItemDisabled(0, 0)) << "flank right";
+        EXPECT_FALSE(buttons_.IsItemDisabled(0, 1)) << "suppress";
+        Direction(row.button);
+        EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu);
+        EXPECT_EQ(input_.mCalls.back(), "game 0");
+        // The team button let go after the menu closed is no tap.
+        Team(false);
+        if (!row.order) {
+            EXPECT_TRUE(simulation_.mSent.empty());
+            continue;
+        }
+        ASSERT_EQ(simulation_.mSent.size(), 1u);
+        const OrderSimulation::Sent& sent = simulation_.mSent[0];
+        EXPECT_EQ(sent.order, *row.order);
+        EXPECT_EQ(sent.soldier, soldier_.GetSimHumanInterface());
+        EXPECT_EQ(sent.target, kInvalidGameObjectID);
+        EXPECT_EQ(sent.flag, row.flag);
+    }
+    platoon_.mPosition = false;
+    simulation_.mSent.clear();
+    OpenTeam();
+    Direction(kXbButtonDPadDown);
+    ASSERT_EQ(simulation_.mSent.size(), 1u);
+    EXPECT_TRUE(simulation_.mSent[0].flag) << "not holding: the item holds";
+    Team(false);
+}
+
+TEST_F(MenuButtonsTest, TheTeamMenuOpensBeforeTheInventorysAndItsFaceButtonClosesItWithoutAnOrder) {
+    simulation_.mTakes = {SimSquadOrders::kOrder_SquadSuppress};
+    Inventory(true);
+    Team(true);
+    Run(300);
+    buttons_.Update();
+    EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kTeam) << "the lower menu opens first";
+    Button(kMsgID_CloseActionsMenus, kXbButtonB, std::nullopt);
+    EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kTeam) << "B closes the inventory menu";
+    Button(kMsgID_CloseActionsMenus, kXbButtonY, std::nullopt);
+    EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu);
+    Team(false);
+    EXPECT_TRUE(simulation_.mSent.empty()) << "neither an item nor a tap";
+}
+
+TEST_F(MenuButtonsTest, TheHoldFireButtonTogglesThePlatoonsHoldFireOnItsPress) {
+    Avatar(kMsgID_ToggleHoldFire, true);
+    Avatar(kMsgID_ToggleHoldFire, false);
+    platoon_.mFire = true;
+    Avatar(kMsgID_ToggleHoldFire, true);
+    Avatar(kMsgID_ToggleHoldFire, true, 1);  // another console's pad
+    ASSERT_EQ(simulation_.mSent.size(), 2u);
+    for (const OrderSimulation::Sent& sent : simulation_.mSent) {
+        EXPECT_EQ(sent.order, SimSquadOrders::kOrder_HoldFire);
+        EXPECT_EQ(sent.soldier, soldier_.GetSimHumanInterface());
+    }
+    EXPECT_TRUE(simulation_.mSent[0].flag) << "not holding: hold";
+    EXPECT_FALSE(simulation_.mSent[1].flag) << "holding: fire again";
 }
 
 }  // namespace

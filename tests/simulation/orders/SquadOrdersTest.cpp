@@ -79,6 +79,10 @@ public:
         mAsked.push_back(order);
         return mTakes.count(order) != 0;
     }
+    bool IsHoldingPosition(const std::int32_t&) const override { return mHoldingPosition; }
+    bool IsHoldingFire(const std::int32_t&) const override { return mHoldingFire; }
+    bool mHoldingPosition = false;
+    bool mHoldingFire = false;
     std::set<std::uint32_t> mTakes;
     std::vector<std::uint32_t> mAsked;
 };
