@@ -84,7 +84,7 @@ void OrderRunForCoverOnceSettled(tavrin::test::LoopbackTool& tool, Heard& heard)
 
 TEST(PlayCover, TheGateTeamScattersFromTheGrenadeAndIsDoneAfterTwoToFourSeconds) {
     tavrin::test::ProgramRun run("play-cover-scatter");
-    run.UseSourceData();
+    run.UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = tavrin::test::SourceDir() + "/data/input/m01_grenade.txt";
     const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames",
