@@ -579,14 +579,20 @@ TEST(Program, TheFirstSampleMissionLoadsAndRuns) {
 
 #if defined(KQ_DEBUG_TOOLS)
 // --input-script in the sample mission: the script's pad plays frame by frame, a bad line
-// is named with its file and line, and the player's controller has a soldier to steer.
+// is named with its file and line, and the player's controller has a soldier to steer. It
+// draws nothing: the software GL driver loads a compiler library with a thread-local block,
+// which this compiler's LeakSanitizer misreads at exit when the heap places it 16 bytes past
+// a page ("DTLS 13 at 0x230c", and its tracer dies); where it lands moves with every soldier
+// the mission makes.
 TEST(Program, AnInputScriptPlaysThePadInTheSampleMission) {
     ProgramRun run("inputscript");
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = (run.Root() / "walk.txt").string();
     std::ofstream(script) << "# walk, then stop\nframe 25 pad 0 ly 32767\nframe 26 pad 9 ly 0\nframe 35 pad 0 ly 0\n";
-    ASSERT_EQ(run.Run({"--headless", "--frames", "40", "--input-script", script, "-mission", "m01_kessa_pumphouse"}), 0)
+    ASSERT_EQ(run.Run({"--headless", "--gfx", "null", "--frames", "40", "--input-script", script, "-mission",
+                       "m01_kessa_pumphouse"}),
+              0)
         << run.StandardError();
     const std::string log = run.Log();
     EXPECT_TRUE(Has(log, "input script " + script + ":3: the pad must be 0 to 3, not '9', line ignored")) << log;
