@@ -749,14 +749,17 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
     ASSERT_EQ(std::sscanf(saved.c_str(), "savemission: %u bytes, object part of %u bytes", &bytes, &objectBytes), 2)
         << saved << run.Log();
     const std::vector<ListedObject> before = ParseObjects(command("objects", "objects"));
+    const std::vector<ListedObject> beforeAgain = ParseObjects(command("objects", "objects"));
     ASSERT_GE(before.size(), 7u) << "the sample mission's soldiers, vehicle and guns";
 
     // Loaded back unchanged: the same mission, each object where it was (a soldier settles
-    // on the ground by a few centimetres).
+    // on the ground by a few centimetres). The motor pool's driver is still sitting down into
+    // the truck's seat as the action begins: he moves between the two listings before the
+    // load, and is compared by what he is.
     EXPECT_EQ(command("loadmission", "loadmission: "), "loadmission: loaded, " + std::to_string(before.size()) + " objects")
         << run.Log();
     const std::vector<ListedObject> after = ParseObjects(command("objects", "objects"));
-    EXPECT_TRUE(same(before, after, 0.25f)) << command("objects", "objects");
+    EXPECT_TRUE(same(before, after, 0.25f, {&beforeAgain})) << command("objects", "objects");
     EXPECT_FALSE(Has(run.Log(), "could not be restored whole")) << run.Log();
     EXPECT_FALSE(Has(run.Log(), "unknown, not read")) << run.Log();
 
