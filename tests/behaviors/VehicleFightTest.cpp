@@ -13,6 +13,7 @@
 #include "ai/VokAIMgr.h"
 #include "behaviors/BehaviorTable.h"
 #include "behaviors/DefendVehicleBehavior.h"
+#include "behaviors/MoveBehaviors.h"
 #include "behaviors/VehicleDestroyTargetBehavior.h"
 #include "behaviors/VehicleEngageThreatBehavior.h"
 #include "frame/clock/KQClockMgr.h"
@@ -21,8 +22,10 @@
 #include "objects/items/ThrownItem.h"
 #include "objects/vehicles/StubVehicle.h"
 #include "scene/portal/Actor.h"
+#include "simulation/CombatFixture.h"
 #include "simulation/SimulationMgrFixture.h"
 #include "support/AssertRecorder.h"
+#include "unitai/HumanAI.h"
 #include "unitai/VehicleAI.h"
 #include "world/awareness/AwarenessEntry.h"
 
@@ -441,6 +444,83 @@ TEST_F(VehicleFightTest, TheVehicleAIStreamFormCarriesTheWeaponCount) {
     ASSERT_TRUE(read.Read(reader));
     EXPECT_EQ(read.GetInventory().GetNumWeapons(), 2);
     EXPECT_TRUE(read.GetInventory().NeedsCount());
+}
+
+// --- a soldier's ride
+
+// A truck to ride: named by its creation's first payload, its speed set by the test.
+class RideTruck : public objects_test::StubVehicle {
+public:
+    RideTruck() {
+        auto* body = new Actor(0);
+        body->SetNode(new KQNode());
+        SetActor(body, nullptr);
+    }
+    void Initialize(KQObject* init) override {
+        const auto* msg = dynamic_cast<const KQGameMessage*>(init);
+        if (msg && msg->GetPayloadCount() > 0) SetActorName(KQString(msg->GetPayloadString(0)));
+    }
+    bool IsGroundVehicle() const override { return true; }
+    void SetSpeed(float speed) { GetCurrentState().mVelocity = KQVector3(speed, 0.0f, 0.0f); }
+    void AskRidersOut(bool on) { SetDying(on, 10.0f); }
+};
+
+KQStreamable* MakeRideTruck() { return new RideTruck(); }
+
+// The ride finds the truck by its name and asks to board once; the soldier stays in while
+// the truck drives on, even asking its riders out, and gets out on the first frame it asks
+// and stands (speed squared below 0.01); the next frame the ride is done.
+TEST_F(VehicleFightTest, ARideBoardsOnceAndGetsOutOnTheFirstFrameTheTruckAsksAndStands) {
+    constexpr std::uint16_t kClass_Truck = 40;
+    constexpr std::uint32_t kTruckID = 21, kRiderID = 30;
+    IKQClassUtils::Get()->RegisterClass(kClass_Truck, &MakeRideTruck);
+    Make(kTruckID, kClass_Truck, "Pump Truck");
+    auto* truck = dynamic_cast<RideTruck*>(objects_->GetGameObject(kTruckID));
+    ASSERT_NE(truck, nullptr);
+    simulation_test::MessageRecorder sent;
+    sent.Listen({kMsgID_EnterVehicle});
+    HumanAI rider(kRiderID);
+    rider.SetName("Kell");
+    RideBehavior* ride = RideBehavior::Allocate();
+    ride->SetVehicleName(KQString("Pump Truck"));
+    ride->SetSeatFlag(true);
+    const auto frame = [&] {
+        bool completed = false;
+        Behavior* add = nullptr;
+        ride->ExecuteHuman(&rider, completed, add);
+        EXPECT_EQ(add, nullptr);
+        return completed;
+    };
+    EXPECT_FALSE(frame());
+    EXPECT_EQ(ride->GetRideState(), RideBehavior::kRiding);
+    struct Case {
+        bool asks;
+        float speed;
+        bool out;
+        const char* what;
+    };
+    const Case cases[] = {
+        {false, 0.0f, false, "standing, riders not asked out"},
+        {true, 5.0f, false, "asking while it drives"},
+        {true, 0.1f, false, "asking at 0.1 m/s (squared 0.01: still moving)"},
+        {true, 0.05f, true, "asking and at rest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        truck->AskRidersOut(c.asks);
+        truck->SetSpeed(c.speed);
+        EXPECT_FALSE(frame());
+        EXPECT_EQ(ride->GetRideState() == RideBehavior::kGotOut, c.out);
+    }
+    EXPECT_TRUE(frame()) << "out: done";
+    mgr_->Update();
+    sent.Stop();
+    ASSERT_EQ(sent.Count(kMsgID_EnterVehicle), 1u);
+    const KQGameMessage* board = sent.Last(kMsgID_EnterVehicle);
+    EXPECT_EQ(board->GetPayloadUInt(0), kTruckID);
+    EXPECT_EQ(board->GetPayloadUInt(1), kRiderID);
+    EXPECT_TRUE(board->GetPayloadBool(2));
+    ride->Release();
 }
 
 }  // namespace

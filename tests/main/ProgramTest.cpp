@@ -579,14 +579,20 @@ TEST(Program, TheFirstSampleMissionLoadsAndRuns) {
 
 #if defined(KQ_DEBUG_TOOLS)
 // --input-script in the sample mission: the script's pad plays frame by frame, a bad line
-// is named with its file and line, and the player's controller has a soldier to steer.
+// is named with its file and line, and the player's controller has a soldier to steer. It
+// draws nothing: the software GL driver loads a compiler library with a thread-local block,
+// which this compiler's LeakSanitizer misreads at exit when the heap places it 16 bytes past
+// a page ("DTLS 13 at 0x230c", and its tracer dies); where it lands moves with every soldier
+// the mission makes.
 TEST(Program, AnInputScriptPlaysThePadInTheSampleMission) {
     ProgramRun run("inputscript");
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = (run.Root() / "walk.txt").string();
     std::ofstream(script) << "# walk, then stop\nframe 25 pad 0 ly 32767\nframe 26 pad 9 ly 0\nframe 35 pad 0 ly 0\n";
-    ASSERT_EQ(run.Run({"--headless", "--frames", "40", "--input-script", script, "-mission", "m01_kessa_pumphouse"}), 0)
+    ASSERT_EQ(run.Run({"--headless", "--gfx", "null", "--frames", "40", "--input-script", script, "-mission",
+                       "m01_kessa_pumphouse"}),
+              0)
         << run.StandardError();
     const std::string log = run.Log();
     EXPECT_TRUE(Has(log, "input script " + script + ":3: the pad must be 0 to 3, not '9', line ignored")) << log;
@@ -743,14 +749,17 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
     ASSERT_EQ(std::sscanf(saved.c_str(), "savemission: %u bytes, object part of %u bytes", &bytes, &objectBytes), 2)
         << saved << run.Log();
     const std::vector<ListedObject> before = ParseObjects(command("objects", "objects"));
+    const std::vector<ListedObject> beforeAgain = ParseObjects(command("objects", "objects"));
     ASSERT_GE(before.size(), 7u) << "the sample mission's soldiers, vehicle and guns";
 
     // Loaded back unchanged: the same mission, each object where it was (a soldier settles
-    // on the ground by a few centimetres).
+    // on the ground by a few centimetres). The motor pool's driver is still sitting down into
+    // the truck's seat as the action begins: he moves between the two listings before the
+    // load, and is compared by what he is.
     EXPECT_EQ(command("loadmission", "loadmission: "), "loadmission: loaded, " + std::to_string(before.size()) + " objects")
         << run.Log();
     const std::vector<ListedObject> after = ParseObjects(command("objects", "objects"));
-    EXPECT_TRUE(same(before, after, 0.25f)) << command("objects", "objects");
+    EXPECT_TRUE(same(before, after, 0.25f, {&beforeAgain})) << command("objects", "objects");
     EXPECT_FALSE(Has(run.Log(), "could not be restored whole")) << run.Log();
     EXPECT_FALSE(Has(run.Log(), "unknown, not read")) << run.Log();
 

@@ -72,12 +72,16 @@ TEST(PlayAIManager, EveryUnitOfTheMissionHasItsAI) {
     ConsoleRun run("play-ai-units");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(run.Start()) << run.Program().StandardError();
-    // One company AI a company; the player's platoon with its three fire teams (his own with
-    // its three soldiers); the militia's gate team with its two; the reserve generated before
+    // One company AI a company; in the player's company the motor pool's one team of one
+    // soldier and the player's platoon with its three fire teams (his own with its three
+    // soldiers); the militia's gate team with its two; the reserve generated before
     // the action and the empty team spawned beside it. (The pump truck's AI is the truck's
     // own condition of being made: tests/play/AIPlayTest.cpp.)
     EXPECT_EQ(run.Report(),
               "Valley Guard: \n"
+              "Motor Pool: \n"
+              "Pump Crew: dumping behaviors...\n"
+              "Kell: dumping behaviors...\n"
               "_Platoon: \n"
               "_Alpha: dumping behaviors...\n"
               "_Ora Vane: dumping behaviors...\n"

@@ -71,9 +71,10 @@ void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int secon
 constexpr float kOrderTime = 5.5f;
 const auto& kMates = tavrin::test::m01::kSquadMates;
 // In most seeds the squad shoots the gate team down within 4 s, and the mission fails with the
-// radio operator about 4 s later, which stops the AI; seed 29 keeps him fighting from the pump
-// house while both mates run round the tree west of the yard to its two points and peek.
-constexpr const char* kCoverSeed = "29";
+// radio operator about 4 s later, which stops the AI; seed 30 keeps him fighting while both
+// mates run to the yard's cover points and peek from them (29 did before the motor pool's
+// driver joined the mission).
+constexpr const char* kCoverSeed = "30";
 
 void OrderRunForCoverOnceSettled(tavrin::test::LoopbackTool& tool, Heard& heard) {
     Listen(tool, heard, [&] { return heard.time >= kOrderTime; }, 60);
@@ -84,7 +85,7 @@ void OrderRunForCoverOnceSettled(tavrin::test::LoopbackTool& tool, Heard& heard)
 
 TEST(PlayCover, TheGateTeamScattersFromTheGrenadeAndIsDoneAfterTwoToFourSeconds) {
     tavrin::test::ProgramRun run("play-cover-scatter");
-    run.UseSourceData();
+    run.UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = tavrin::test::SourceDir() + "/data/input/m01_grenade.txt";
     const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames",

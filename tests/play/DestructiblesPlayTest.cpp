@@ -28,8 +28,22 @@ constexpr const char* kMission = "m01_kessa_pumphouse";
 TEST(PlayDestructibles, TheGrenadeBreaksTheShed) {
     PlayRun run("destructibles-grenade");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // The player's grenade alone: the sides' fighting would move the squad into its way.
-    ASSERT_EQ(run.PlayWithLoadLines(kMission, 560, "m01_grenade.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    // The player's grenade alone: the sides' fighting would move the squad into its way. He
+    // throws from where the script was written; seed 4 starts his mates clear of that place
+    // (a mate at the squad's random start beside it pushes him off his aim).
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 560, "m01_grenade.txt", {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart},
+                                    {"--seed", "4"}),
+              0)
+        << run.Program().StandardError();
+    const std::vector<Json> player = run.Object(tavrin::test::m01::kPlayer);
+    ASSERT_FALSE(player.empty());
+    for (const char* mate : {"_Bram Holt", "_Tova Irre"}) {
+        const std::vector<Json> lines = run.Object(mate);
+        ASSERT_FALSE(lines.empty()) << mate;
+        const double apart = std::hypot(lines.front()["pos"][0].get<double>() - player.front()["pos"][0].get<double>(),
+                                        lines.front()["pos"][1].get<double>() - player.front()["pos"][1].get<double>());
+        ASSERT_GT(apart, 0.9) << mate << " starts beside the player: choose a seed that starts the mates clear of him";
+    }
     // The script's first update allows the shed's breaking under blasts, force 3000.
     const std::vector<Json> allowed = run.Messages("kMsgID_ObjectAllowExplosionDamage");
     ASSERT_EQ(allowed.size(), 1u) << run.TraceText().substr(0, 2000);

@@ -52,6 +52,7 @@ struct Listened {
 Listened PlayAndCount(PlayRun& run, const std::string& seed) {
     Listened heard;
     tavrin::test::ProgramRun& program = run.Program();
+    program.UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
                                      run.TracePath().string(), "--frames", "3600", "--seed", seed, "-mission", kMission});
     const int port = tavrin::test::RemoteConsolePort(program);

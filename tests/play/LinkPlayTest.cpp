@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <set>
 #include <unistd.h>
 #include <string>
 
 #include "netgame/handshake/KQGEHandshakeMessages.h"
+#include "platform/gfx/PngFile.h"
 #include "platform/kernel/KernelDatagrams.h"
 #include "platform/kernel/KernelNetStack.h"
 #include "platform/kernel/KernelTime.h"
@@ -72,19 +75,22 @@ struct Console {
 // The host in its lobby, then the client for its frames; the host is stopped once the client
 // has ended. Answers the client's status; the host's is in hostStatus.
 int PlayPair(Console& host, Console& client, int port, const std::vector<std::string>& hostLaunch,
-             const std::vector<std::string>& clientLaunch, int clientFrames, int& hostStatus) {
+             const std::vector<std::string>& clientLaunch, int clientFrames, int& hostStatus,
+             const std::string& hostScript = tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt",
+             const std::vector<std::string>& clientHostOptions = {}) {
     std::vector<std::string> hosting = {"-server", "-mission", kMission, "-nwmsgdump"};
     hosting.insert(hosting.begin(), hostLaunch.begin(), hostLaunch.end());
     // The host's pad script keeps it on the fixed step; its frame bound only keeps a broken
     // run from going on for ever.
-    hosting.insert(hosting.begin(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt"});
+    hosting.insert(hosting.begin(), {"--input-script", hostScript});
     const pid_t hostPid = host.Start("127.0.0.1", port, 200000, hosting);
     if (!tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) {
         kill(hostPid, SIGKILL);
         hostStatus = ProgramRun::Wait(hostPid);
         return -1;
     }
-    std::vector<std::string> joining = {"-client", "127.0.0.1", "-nwmsgdump"};
+    std::vector<std::string> joining = clientHostOptions;
+    joining.insert(joining.end(), {"-client", "127.0.0.1", "-nwmsgdump"});
     joining.insert(joining.end(), clientLaunch.begin(), clientLaunch.end());
     const int clientStatus = ProgramRun::Wait(client.Start("127.0.0.2", port, clientFrames, joining), 120);
     // A client that played leaves the host's game: the host says so before it is stopped.
@@ -200,6 +206,70 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     // When the client left, the host forgot its console without a malformed message.
     EXPECT_NE(hostLog.find("[KQGEServer] client 1 disconnected"), std::string::npos) << hostLog;
     EXPECT_EQ(hostLog.find("malformed"), std::string::npos) << hostLog;
+}
+
+// The client's picture of one pair's game: the host's soldier, his AI off so that nobody
+// fights, put at load at (x, y) while he stands still (a pad script that moves nothing); the
+// client's soldier starts in the insertion zone facing east, as m01 sites its players.
+struct ClientShot {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    int clientStatus = -1, hostStatus = -1;
+};
+
+ClientShot PlayForClientShot(const std::string& name, float x, float y) {
+    Console host(name + "-host"), client(name + "-client");
+    ClientShot shot;
+    if (!host.play.HasSourceData()) return shot;
+    host.play.Program().UseSourceDataWithLoadLines(
+        {"toggleAI", "teleport " + std::to_string(x) + " " + std::to_string(y)});
+    const std::string still = (host.play.Program().Root() / "still.txt").string();
+    std::ofstream(still) << "# the host's soldier stands where the load put him\nframe 1 pad 0 lx 0\n";
+    const std::string picture = (client.play.Program().Root() / "view.png").string();
+    shot.clientStatus = PlayPair(host, client, FreeGamePort(), {}, {}, 300, shot.hostStatus, still,
+                                 {"--gfx", "gl", "--screenshot", "280:" + picture});
+    plat::ReadPng(picture.c_str(), shot.width, shot.height, shot.rgba);
+    return shot;
+}
+
+// The client sees the host's soldier: 4 m ahead of the client's soldier, straight ahead of
+// his camera, he fills a block of the client's picture the size of a standing man near the
+// picture's middle, which a game with him behind the client leaves much as it was (the
+// rain's streaks and the client's own soldier's sway change thin lines and edges only; the
+// sky's clouds drift, so only the picture below the horizon counts).
+TEST(LinkPlay, TheClientsPictureShowsTheHostsSoldierAhead) {
+    if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "no source data";
+    const ClientShot ahead = PlayForClientShot("link-shot-ahead", 7.0f, 5.45f);
+    const ClientShot behind = PlayForClientShot("link-shot-behind", -4.0f, 5.45f);
+    ASSERT_EQ(ahead.clientStatus, 0);
+    ASSERT_EQ(behind.clientStatus, 0);
+    ASSERT_GE(ahead.width, 64u);
+    ASSERT_GE(ahead.height, 192u);
+    ASSERT_EQ(ahead.width, behind.width);
+    ASSERT_EQ(ahead.height, behind.height);
+    constexpr std::uint32_t kBlockWidth = 32, kBlockHeight = 96;
+    const std::uint32_t width = ahead.width, height = ahead.height;
+    // Pixels whose colour differs between the two pictures, summed over the channels.
+    std::vector<std::uint8_t> changed(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        int sum = 0;
+        for (std::size_t c = 0; c < 3; ++c) sum += std::abs(int(ahead.rgba[i * 4 + c]) - int(behind.rgba[i * 4 + c]));
+        changed[i] = sum > 15 ? 1 : 0;
+    }
+    double best = 0.0;
+    std::uint32_t bestX = 0;
+    for (std::uint32_t by = height / 2 - 40; by + kBlockHeight <= height; by += 8)
+        for (std::uint32_t bx = 0; bx + kBlockWidth <= width; bx += 8) {
+            int count = 0;
+            for (std::uint32_t py = by; py < by + kBlockHeight; ++py)
+                for (std::uint32_t px = bx; px < bx + kBlockWidth; ++px) count += changed[py * width + px];
+            const double share = count / double(kBlockWidth * kBlockHeight);
+            if (share > best) best = share, bestX = bx;
+        }
+    EXPECT_GT(best, 0.45) << "the host's soldier in the client's view";
+    const std::uint32_t centre = bestX + kBlockWidth / 2;
+    EXPECT_GT(centre, width / 2 - width / 8) << "straight ahead of the client's camera";
+    EXPECT_LT(centre, width / 2 + width / 8) << "straight ahead of the client's camera";
 }
 
 TEST(LinkPlay, OnlyAClientWithTheHostsPasswordJoinsAndNoLogHoldsIt) {

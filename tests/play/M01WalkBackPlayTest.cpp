@@ -12,11 +12,13 @@ namespace {
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 
-// m01_walk_back.txt: a turn to the north, then four seconds of the stick held half back.
+// m01_walk_back.txt: a turn to the north, then four seconds of the stick held half back. He
+// starts east of the insertion zone, clear of his squad's random places in it, with the AI
+// off from the load, so that no teammate walks into his way.
 TEST(PlayM01, ThePlayerStepsBackWithTheStickHeldBack) {
     PlayRun run("walkback");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 600, "m01_walk_back.txt"), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kMission, 600, "m01_walk_back.txt", {"toggleAI", "teleport 3.9 5.45"}), 0) << run.Program().StandardError();
     const std::vector<Json> player = run.Object(tavrin::test::m01::kPlayer);
     ASSERT_GE(player.size(), 5u) << run.TraceText().substr(0, 2000);
     const Json& first = player.front();

@@ -37,7 +37,7 @@ std::map<int, std::vector<std::uint32_t>> MadeByClass(const PlayRun& run) {
 TEST(PlayMapObjects, TheShotPaneShattersAndTheShotCrateBreaksIntoDebris) {
     PlayRun run("map-objects");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithLoadLines(kMission, 420, "m01_glass.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 420, "m01_glass.txt", {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart}), 0) << run.Program().StandardError();
     const auto made = MadeByClass(run);
     // Two barrels and the crate; the pane; the target.
     ASSERT_EQ(made.count(kSimDynamic), 1u);

@@ -2,7 +2,8 @@
 // sentries' sight, so that no fight stops their walk): the gate team's leader walks his legs as
 // location behaviours (pushed and popped on his stack, each route with its record) while the
 // other member keeps his place behind him in formation, both telling the debugging tool where
-// they go.
+// they go; and in m01 itself the motor pool's driver boards the pump truck by his plan and
+// keeps its driver's seat.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@
 namespace {
 
 using Record = tavrin::test::DruvoCapture;
+using tavrin::test::Json;
 
 constexpr std::int32_t kLocationType = 1;
 constexpr std::int32_t kFormationType = 2;
@@ -60,6 +62,21 @@ struct Heard {
     }
 };
 
+// Takes one line of the debugging tool into what was heard.
+void Take(const std::string& line, Heard& heard) {
+    if (line.rfind("XKVV!", 0) != 0) return;
+    const std::vector<std::uint8_t> record = Record::Unescape(line);
+    if (record.size() < 12) return;
+    const std::uint32_t type = Record::U32(record, 4);
+    const std::uint32_t owner = Record::U32(record, 8);
+    if (type == 5)
+        heard.texts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
+                                 strnlen(reinterpret_cast<const char*>(record.data() + 12), record.size() - 12));
+    if (type == 10) ++heard.routes;
+    if (type == 1 && record.size() >= 24) heard.changes[owner][Record::S32(record, 20)].insert(Record::S32(record, 16));
+    if (type == 6 && record.size() >= 16) heard.located[owner].insert(Record::S32(record, 12));
+}
+
 TEST(PlayMovement, TheGateTeamWalksItsLegsAndItsOtherMemberFollowsInFormation) {
     tavrin::test::PlayRun run("movement");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -79,18 +96,7 @@ TEST(PlayMovement, TheGateTeamWalksItsLegsAndItsOtherMemberFollowsInFormation) {
             for (const auto& [owner, types] : heard.changes) formation |= heard.Pushes(owner, kFormationType) > 0;
             if (formation) break;
         }
-        const std::string line = tool.ReadLine(1000);
-        if (line.rfind("XKVV!", 0) != 0) continue;
-        const std::vector<std::uint8_t> record = Record::Unescape(line);
-        if (record.size() < 12) continue;
-        const std::uint32_t type = Record::U32(record, 4);
-        const std::uint32_t owner = Record::U32(record, 8);
-        if (type == 5)
-            heard.texts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
-                                     strnlen(reinterpret_cast<const char*>(record.data() + 12), record.size() - 12));
-        if (type == 10) ++heard.routes;
-        if (type == 1 && record.size() >= 24) heard.changes[owner][Record::S32(record, 20)].insert(Record::S32(record, 16));
-        if (type == 6 && record.size() >= 16) heard.located[owner].insert(Record::S32(record, 12));
+        Take(tool.ReadLine(1000), heard);
     }
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
@@ -113,6 +119,68 @@ TEST(PlayMovement, TheGateTeamWalksItsLegsAndItsOtherMemberFollowsInFormation) {
     EXPECT_TRUE(heard.located[sentry].count(kFormationType) || heard.located[radio].count(kFormationType))
         << "the formation point";
 
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+// The motor pool's one soldier, Kell, has a plan of one step: into the pump truck's driver's
+// seat. He says so, the one request to board goes out with the truck's id, his and the
+// driver's flag, and he sits in the seat for the rest of the run: at the truck's seat_driver
+// point (1.4 m ahead of its middle, 0.45 m to its left; the truck stands facing east), never
+// asked out.
+TEST(PlayMovement, TheMotorPoolsDriverBoardsThePumpTruckAndKeepsItsDriversSeat) {
+    tavrin::test::PlayRun run("motor-pool");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
+                                           "--trace", run.TracePath().string(), "--frames", "720", "-mission",
+                                           tavrin::test::m01::kMission});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    // The tool reads until the run has ended (the link closes, nothing more comes).
+    Heard heard;
+    const auto start = std::chrono::steady_clock::now();
+    for (int quiet = 0; quiet < 5 && std::chrono::steady_clock::now() - start < std::chrono::seconds(200);) {
+        const std::string line = tool.ReadLine(1000);
+        quiet = line.empty() ? quiet + 1 : 0;
+        Take(line, heard);
+    }
+    EXPECT_EQ(tavrin::test::ProgramRun::Wait(pid, 60), 0) << run.Program().StandardError();
+    run.ReadTrace();
+    ASSERT_TRUE(run.TraceIsValid());
+
+    std::string all;
+    for (const std::string& text : heard.texts) all += text + "\n";
+    const std::uint32_t kell = run.ObjectID("Kell"), truck = run.ObjectID("Pump Truck");
+    ASSERT_NE(kell, 0xFFFFFFFFu);
+    ASSERT_NE(truck, 0xFFFFFFFFu);
+    EXPECT_TRUE(heard.Said("Kell: entering vehicle: ")) << all;
+    const std::vector<Json> boards = run.Messages("kMsgID_EnterVehicle");
+    ASSERT_EQ(boards.size(), 1u);
+    EXPECT_EQ(boards[0]["p"], Json::array({truck, kell, true}));
+    for (const Json& exit : run.Messages("kMsgID_ExitVehicle"))
+        EXPECT_NE(exit["p"][1].get<std::uint32_t>(), kell) << exit.dump();
+
+    // Every once-a-second line of the run: the truck where it was placed, Kell in its seat.
+    const std::vector<Json> seated = run.Object("Kell"), parked = run.Object("Pump Truck");
+    ASSERT_EQ(seated.size(), parked.size());
+    ASSERT_GE(seated.size(), 11u);
+    for (std::size_t i = 0; i < seated.size(); ++i) {
+        const Json &at = seated[i]["pos"], &of = parked[i]["pos"];
+        EXPECT_NEAR(at[0].get<double>() - of[0].get<double>(), 1.4, 0.05) << seated[i].dump() << of.dump();
+        EXPECT_NEAR(at[1].get<double>() - of[1].get<double>(), 0.45, 0.05) << seated[i].dump() << of.dump();
+        EXPECT_FALSE(seated[i]["dead"].get<bool>());
+    }
+
+    // In the mission itself the gate team sets out on its plan's first leg the same way (the
+    // squad's fire soon stops the walk: the copy above holds the whole of it): the leader's
+    // location behaviour and the other member's formation, with where each goes.
+    const std::uint32_t sentry = run.ObjectID(tavrin::test::m01::kSentry);
+    const std::uint32_t radio = run.ObjectID("Radio");
+    EXPECT_GT(heard.Pushes(sentry, kLocationType) + heard.Pushes(radio, kLocationType), 0u) << all;
+    EXPECT_GT(heard.Pushes(sentry, kFormationType) + heard.Pushes(radio, kFormationType), 0u) << all;
+    EXPECT_TRUE(heard.located[sentry].count(kLocationType) || heard.located[radio].count(kLocationType));
+    EXPECT_TRUE(heard.located[sentry].count(kFormationType) || heard.located[radio].count(kFormationType));
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 

@@ -41,14 +41,16 @@ TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
     }
     ASSERT_GE(entered, 0) << "he reaches the zone: " << player.back().dump();
 
-    // Before the players' platoon, the script generated the militia's reserve platoon: four soldiers
+    // After the mission's own platoons (the motor pool and the militia's) and before the players'
+    // platoon, the script generated the militia's reserve platoon: four soldiers
     // in two fire teams, hidden and dead out of the map, for a platoon respawn to bring in (which it
     // does at the first update, into the militia's respawn zone: tests/play/AIPlayTest.cpp).
     const std::vector<Json> platoons = run.Messages("kMsgID_AddPlatoon");
-    ASSERT_EQ(platoons.size(), 3u);
-    EXPECT_EQ(platoons[0]["p"][0], "Pump Watch");
-    EXPECT_EQ(platoons[1]["p"][0], "_Generated Platoon 1-1");
-    EXPECT_EQ(platoons[2]["p"][0], "_Platoon");
+    ASSERT_EQ(platoons.size(), 4u);
+    EXPECT_EQ(platoons[0]["p"][0], "Motor Pool");
+    EXPECT_EQ(platoons[1]["p"][0], "Pump Watch");
+    EXPECT_EQ(platoons[2]["p"][0], "_Generated Platoon 1-1");
+    EXPECT_EQ(platoons[3]["p"][0], "_Platoon");
     for (const char* name : {"_Generated Human 1-1-0-0", "_Generated Human 1-1-0-1", "_Generated Human 1-1-1-0",
                              "_Generated Human 1-1-1-1"}) {
         const std::vector<Json> reserve = run.Object(name);

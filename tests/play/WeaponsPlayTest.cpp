@@ -93,7 +93,7 @@ long FindMessageWith(const PlayRun& run, const std::string& name, const Json& he
 TEST(PlayWeapons, ThePlayerTakesTheFallenSentrysRifleAndFiresIt) {
     PlayRun run("swap");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithLoadLines(kMission, 1200, "m01_swap.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 1200, "m01_swap.txt", {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart}), 0) << run.Program().StandardError();
     const std::uint32_t player = run.ObjectID(kPlayer), sentry = run.ObjectID(kSentry);
     // His kit's rifle came to him first; the cache's is the add with primary false.
     long cached = FindMessageWith(run, "kMsgID_AddInventoryItem", Json::array({sentry, 0, 34}));

@@ -187,8 +187,9 @@ TEST_F(CurrentMission, AGameTypeReplacesUnitsScriptAndBriefing) {
         << log_.Text();
 }
 
-// The first campaign mission is played under no game type: it keeps its own enemies, each
-// with the sets that make him, standing on the sample map's floor (-32 to 32 m).
+// The first campaign mission is played under no game type: it keeps its own units (the motor
+// pool's driver and the enemies), each with the sets that make him, standing on the sample
+// map's floor (-32 to 32 m).
 TEST_F(CurrentMission, TheFirstCampaignMissionKeepsItsEnemies) {
     Lock("m01_kessa_pumphouse.mis", 0);
     const MissionFile& mission = *data_.GetMission();
@@ -206,7 +207,7 @@ TEST_F(CurrentMission, TheFirstCampaignMissionKeepsItsEnemies) {
         EXPECT_LT(std::fabs(actor.mPosition.y), 32.0f) << actor.mName.CStr();
     }
     // The player's squad comes from the TOE, not from the mission's units.
-    EXPECT_EQ(names, (std::vector<std::string>{"Sentry", "Radio"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Kell", "Sentry", "Radio"}));
 }
 
 TEST_F(CurrentMission, TheHostAnswersSynchDataToThatSystemOnly) {
