@@ -210,12 +210,13 @@ float PumpsDistance(const tavrin::test::Json& line) {
 
 // m01's own script orders its reserve. So that no fight decides what the orders do, the player
 // comes alone (a roster without his squad mates, who would stand and fight at the insertion
-// ground) and a console line at load puts him in the hut, out of every soldier's sight; the gate
-// team walks its plan at the pumps undisturbed and the reserve meets nobody on its way.
+// ground) and a console line at load puts him some 200 m off the yard, past every soldier's sight
+// (100 m, 130 m with night vision: the hut is no hiding place, its door looks onto the reserve's
+// way); the gate team walks its plan at the pumps undisturbed and the reserve meets nobody.
 TEST(PlayPlatoonOrders, M01sReserveWalksFromItsRespawnToThePumpsHoldsThemAndPatrolsTheYard) {
     tavrin::test::PlayRun run("m01-reserve-orders");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    run.Program().UseSourceDataWithLoadLines({"teleport 6 0.8"});
+    run.Program().UseSourceDataWithLoadLines({"teleport 150 150 0"});
     std::ofstream(run.Program().Root() / "data-overlay" / "player_alone.toe") << kPlayerAloneRoster;
     const Heard heard = PlayListening(run, tavrin::test::m01::kMission, PatrolHandedOutPaths, 150,
                                       {"--trace", run.TracePath().string(), "-toe", "player_alone.toe"});
