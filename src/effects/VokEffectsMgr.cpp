@@ -239,8 +239,10 @@ void VokEffectsMgr::OnGameStateRequest(KQGameMessage* msg) {
     if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong}, "VokEffectsMgr::OnGameStateRequest")) return;
     const std::uint8_t next = IVokStateMgr::GetStatePhase(msg->GetPayloadChecked(0, kClassID_KQULong)->GetULong());
     const std::uint8_t previous = IVokStateMgr::GetStatePhase(msg->GetPayloadChecked(1, kClassID_KQULong)->GetULong());
+    // The main menu is the shell's, or the pre-shell's for a game started straight into a mission.
     if (previous == kGameStatePhase_Action &&
-        (next == kGameStatePhase_Shell || next == kGameStatePhase_PreAction || next == kGameStatePhase_PostAction)) {
+        (next == kGameStatePhase_Shell || next == kGameStatePhase_PreShell || next == kGameStatePhase_PreAction ||
+         next == kGameStatePhase_PostAction)) {
         ResetEffects(true);
     }
 }

@@ -102,13 +102,14 @@ protected:
 
 std::uint32_t State(std::uint8_t phase) { return static_cast<std::uint32_t>(phase) << 24; }
 
-TEST_F(VokEffectsMgrMessagesTest, LeavingActionForShellPreOrPostActionResetsFully) {
+TEST_F(VokEffectsMgrMessagesTest, LeavingActionForTheMenusPreOrPostActionResetsFully) {
     struct Case {
         std::uint8_t from, to;
         bool reset;
     };
     const Case cases[] = {
         {kGameStatePhase_Action, kGameStatePhase_Shell, true},
+        {kGameStatePhase_Action, kGameStatePhase_PreShell, true},
         {kGameStatePhase_Action, kGameStatePhase_PreAction, true},
         {kGameStatePhase_Action, kGameStatePhase_PostAction, true},
         {kGameStatePhase_Action, kGameStatePhase_Term, false},

@@ -744,6 +744,9 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
         }
         return true;
     };
+    // A listing before the save tells the soldiers on the move at the save (m01's reserve walks
+    // from its respawn zone from its second second on).
+    const std::vector<ListedObject> first = ParseObjects(command("objects", "objects"));
     const std::string saved = command("savemission", "savemission: ");
     unsigned bytes = 0, objectBytes = 0;
     ASSERT_EQ(std::sscanf(saved.c_str(), "savemission: %u bytes, object part of %u bytes", &bytes, &objectBytes), 2)
@@ -759,7 +762,7 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
     EXPECT_EQ(command("loadmission", "loadmission: "), "loadmission: loaded, " + std::to_string(before.size()) + " objects")
         << run.Log();
     const std::vector<ListedObject> after = ParseObjects(command("objects", "objects"));
-    EXPECT_TRUE(same(before, after, 0.25f, {&beforeAgain})) << command("objects", "objects");
+    EXPECT_TRUE(same(before, after, 0.25f, {&first, &beforeAgain})) << command("objects", "objects");
     EXPECT_FALSE(Has(run.Log(), "could not be restored whole")) << run.Log();
     EXPECT_FALSE(Has(run.Log(), "unknown, not read")) << run.Log();
 

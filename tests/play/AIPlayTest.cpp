@@ -1,8 +1,8 @@
 // The computer's forces of the first sample mission in play: the AI of every unit is made with
 // the forces (the gate team takes its plan again from the script, the truck has its AI), and no
 // AI is missing or failed on the way; the militia's reserve platoon, under platoon respawn, comes
-// into its respawn zone east of the pumphouse two soldiers a fire team, each with his AI reset,
-// alive and shown from then on.
+// into its respawn zone south of the pumphouse two soldiers a fire team, each with his AI
+// reset, alive and shown from then on, and sets off from there as its orders send it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +35,7 @@ TEST(PlayAI, TheForcesComeWithTheirAIAndTheGateTakesItsPlan) {
 
 bool InRespawnZone(const Json& line) {
     const float x = line["pos"][0].get<float>(), y = line["pos"][1].get<float>();
-    return x >= 19.0f && x <= 23.0f && y >= 9.0f && y <= 13.0f;
+    return x >= 12.0f && x <= 15.0f && y >= -14.0f && y <= -10.0f;
 }
 
 TEST(PlayAI, TheReserveComesIntoItsRespawnZoneWithItsAIReset) {
@@ -54,7 +54,10 @@ TEST(PlayAI, TheReserveComesIntoItsRespawnZoneWithItsAIReset) {
         for (const Json& line : run.Lines()) {
             if (!line.contains("obj") || !line.contains("id") || !line.contains("pos")) continue;
             if (line["id"].get<std::uint32_t>() != id || line["f"].get<int>() <= frame) continue;
-            EXPECT_TRUE(InRespawnZone(line)) << line.dump();
+            // Where he comes back; then he walks off on the reserve's orders.
+            if (!seen) {
+                EXPECT_TRUE(InRespawnZone(line)) << line.dump();
+            }
             EXPECT_FALSE(line["dead"].get<bool>()) << line.dump();
             EXPECT_TRUE(line["shown"].get<bool>()) << line.dump();
             seen = true;

@@ -1,16 +1,20 @@
-// The platoon orders in the running game, heard through the debugging tool: on m01's map the
-// militia's reserve platoon, brought in by platoon respawn, assaults the pumps as its script
-// orders (gathering, its approaches, the advance, the hold, with team locations and covers on its
-// fire teams' stacks) and then patrols the yard's staging areas.
+// The platoon orders in the running game, heard through the debugging tool: in m01 itself and on
+// a copy of its map the militia's reserve platoon, brought in by platoon respawn, assaults the
+// pumps as its script orders (gathering, its approaches, the advance, the hold, with team
+// locations and covers on its fire teams' stacks) and then patrols the yard's staging areas; on
+// another copy the gate platoon defends, seeks and charges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
@@ -74,13 +78,19 @@ struct Heard {
     }
 };
 
-// Plays the mission with the tool listening until done() holds or the seconds have passed.
+// Plays the mission with the tool listening until done() holds or the seconds have passed; the
+// host options besides come before the mission.
 template <typename Done>
-Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, Done done, int seconds) {
+Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, Done done, int seconds,
+                    const std::vector<std::string>& extra = {}) {
     Heard heard;
     tavrin::test::ProgramRun& program = run.Program();
-    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--seed",
-                                     "24301", "-mission", mission});
+    std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--seed",
+                                     "24301"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back("-mission");
+    args.push_back(mission);
+    const pid_t pid = program.Start(args);
     const int port = tavrin::test::RemoteConsolePort(program);
     if (port > 0) {
         tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
@@ -119,18 +129,20 @@ std::size_t AppendedTo(const Heard& heard, std::int32_t owner, std::int32_t type
     return n;
 }
 
-TEST(PlayPlatoonOrders, TheReserveAssaultsThePumpsHoldsThemAndThenPatrolsTheYard) {
-    tavrin::test::PlayRun run("platoon-assault");
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    constexpr const char* kPatrolFound = "PlatoonPatrolBehavior: BeginPatrollingPaths found 4 staging areas to patrol";
-    const Heard heard = PlayListening(run, "sp_test_platoon_assault", [&](const Heard& h) {
-        std::size_t paths = 0;
-        for (std::int32_t team : TeamsNamed(h, " using approach ")) paths += AppendedTo(h, team, kTeamPathType);
-        return h.Count(kPatrolFound) > 0 && paths >= 2;
-    }, 150);
+constexpr const char* kPatrolFound = "PlatoonPatrolBehavior: BeginPatrollingPaths found 4 staging areas to patrol";
+
+// Done once the patrol has begun and handed out two team paths to the teams that took approaches.
+bool PatrolHandedOutPaths(const Heard& heard) {
+    std::size_t paths = 0;
+    for (std::int32_t team : TeamsNamed(heard, " using approach ")) paths += AppendedTo(heard, team, kTeamPathType);
+    return heard.Count(kPatrolFound) > 0 && paths >= 2;
+}
+
+// The assault on the pumps, then the patrol: the phases in their order, each entered once (the
+// reserve's soldiers come back at once, so the order starts with them), the approaches read
+// once before the gathering, no pulling back, and the hold after the least advance time.
+void ExpectAssaultThenPatrol(const Heard& heard) {
     const std::string all = heard.All();
-    // The phases in their order, each entered once: the reserve's soldiers come back at once, so
-    // the order starts with them.
     const char* const phases[] = {"PlatoonAssaultBehavior: Gathering forces (target is <12, 10, 0>)",
                                   "PlatoonAssaultBehavior: Moving into position",
                                   "PlatoonAssaultBehavior: Advancing on target",
@@ -147,6 +159,15 @@ TEST(PlayPlatoonOrders, TheReserveAssaultsThePumpsHoldsThemAndThenPatrolsTheYard
               heard.First("PlatoonAssaultBehavior: Gathering forces"));
     EXPECT_NE(heard.First("PlatoonAssaultBehavior: Leaving state 3, lasted 3"), heard.texts.size())
         << "the hold comes after the least advance time\n" << all;
+}
+
+TEST(PlayPlatoonOrders, TheReserveAssaultsThePumpsHoldsThemAndThenPatrolsTheYard) {
+    tavrin::test::PlayRun run("platoon-assault");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const Heard heard = PlayListening(run, "sp_test_platoon_assault", PatrolHandedOutPaths, 150);
+    const std::string all = heard.All();
+    ExpectAssaultThenPatrol(heard);
+    if (HasFatalFailure()) return;
 
     // Both fire teams of the reserve take an approach: a team location to it, then a team cover
     // facing the pumps; the advance sends them on with another team location.
@@ -161,6 +182,91 @@ TEST(PlayPlatoonOrders, TheReserveAssaultsThePumpsHoldsThemAndThenPatrolsTheYard
     std::size_t paths = 0;
     for (std::int32_t team : teams) paths += AppendedTo(heard, team, kTeamPathType);
     EXPECT_GE(paths, 2u) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The player's roster as the game builds it for m01 (his company, platoon and three fire teams),
+// without his two squad mates: a run of m01 in which the squad stays out of the reserve's way.
+constexpr const char* kPlayerAloneRoster = R"(<TOEFile>
+	<VersionNumber>2.000000</VersionNumber>
+	<Company VeskId = "1" ScriptId = "0" Name = "_Company" Allied = "Allied">
+		<Platoon VeskId = "2" ScriptId = "0" Name = "_Platoon">
+			<Team VeskId = "3" ScriptId = "0" Name = "_Alpha">
+				<Actor VeskId = "6" ScriptId = "0" Name = "_Ora Vane" CharacterGameSetFile = "rifleman_vane.cgs" CharacterModelSetFile = "player_woods.cms" WeaponSetFile = "player_rifleman.wsf" Owner = "0"/>
+			</Team>
+			<Team VeskId = "4" ScriptId = "0" Name = "_Bravo"/>
+			<Team VeskId = "5" ScriptId = "0" Name = "_Charlie"/>
+		</Platoon>
+	</Company>
+</TOEFile>
+)";
+
+constexpr const char* kReserve[] = {"_Generated Human 1-1-0-0", "_Generated Human 1-1-0-1", "_Generated Human 1-1-1-0",
+                                    "_Generated Human 1-1-1-1"};
+
+float PumpsDistance(const tavrin::test::Json& line) {
+    return std::hypot(line["pos"][0].get<float>() - 12.0f, line["pos"][1].get<float>() - 10.0f);
+}
+
+// m01's own script orders its reserve. So that no fight decides what the orders do, the player
+// comes alone (a roster without his squad mates, who would stand and fight at the insertion
+// ground) and a console line at load puts him some 200 m off the yard, past every soldier's sight
+// (100 m, 130 m with night vision: the hut is no hiding place, its door looks onto the reserve's
+// way); the gate team walks its plan at the pumps undisturbed and the reserve meets nobody.
+TEST(PlayPlatoonOrders, M01sReserveWalksFromItsRespawnToThePumpsHoldsThemAndPatrolsTheYard) {
+    tavrin::test::PlayRun run("m01-reserve-orders");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.Program().UseSourceDataWithLoadLines({"teleport 150 150 0"});
+    std::ofstream(run.Program().Root() / "data-overlay" / "player_alone.toe") << kPlayerAloneRoster;
+    const Heard heard = PlayListening(run, tavrin::test::m01::kMission, PatrolHandedOutPaths, 150,
+                                      {"--trace", run.TracePath().string(), "-toe", "player_alone.toe"});
+    run.ReadTrace();
+    const std::string all = heard.All();
+    ExpectAssaultThenPatrol(heard);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(run.Object("_Bram Holt").empty()) << "the squad mates stay home";
+
+    // Its fire teams take approaches: a team location to each, a team cover facing the pumps, and
+    // the advance's team location; the patrol hands out one-point team paths.
+    const std::vector<std::int32_t> teams = TeamsNamed(heard, " using approach ");
+    std::size_t sent = 0, paths = 0;
+    for (std::int32_t team : teams) {
+        sent += AppendedTo(heard, team, kTeamLocationType) >= 2 && AppendedTo(heard, team, kTeamCoverType) >= 1;
+        paths += AppendedTo(heard, team, kTeamPathType);
+    }
+    EXPECT_GE(sent, 2u) << all;
+    EXPECT_GE(paths, 2u) << all;
+
+    // Each soldier of the reserve comes back shown and enabled in the militia's respawn zone (12, -14)
+    // to (15, -10), some 20 m south of the pumps, and walks from there to within the objective's 10 m
+    // of them.
+    for (const char* name : kReserve) {
+        const std::uint32_t id = run.ObjectID(name);
+        long respawn = -1, shown = -1;
+        for (std::size_t i = 0; i < run.Lines().size(); ++i) {
+            const tavrin::test::Json& line = run.Lines()[i];
+            if (!line.contains("msg") || line["p"].empty() || !line["p"][0].is_number() ||
+                line["p"][0].get<std::uint32_t>() != id)
+                continue;
+            if (line["msg"] == "kMsgID_RespawnHuman" && respawn < 0) respawn = static_cast<long>(i);
+            if (line["msg"] == "kMsgID_EnableController" && respawn >= 0 && shown < 0) shown = static_cast<long>(i);
+        }
+        ASSERT_GE(respawn, 0) << name;
+        EXPECT_GT(shown, respawn) << name << " shown and enabled by his respawn";
+        const int frame = run.Lines()[static_cast<std::size_t>(respawn)]["f"].get<int>();
+        std::vector<tavrin::test::Json> after;
+        for (const tavrin::test::Json& line : run.Object(name))
+            if (line["f"].get<int>() > frame) after.push_back(line);
+        ASSERT_FALSE(after.empty()) << name;
+        const float x = after.front()["pos"][0].get<float>(), y = after.front()["pos"][1].get<float>();
+        EXPECT_TRUE(x >= 11.5f && x <= 15.5f && y >= -14.5f && y <= -9.5f) << after.front().dump();
+        float nearest = PumpsDistance(after.front());
+        for (const tavrin::test::Json& line : after) {
+            EXPECT_FALSE(line["dead"].get<bool>()) << line.dump();
+            nearest = std::min(nearest, PumpsDistance(line));
+        }
+        EXPECT_LT(nearest, 10.0f) << name;
+    }
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 

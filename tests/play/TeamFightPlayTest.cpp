@@ -203,10 +203,10 @@ TEST(PlayTeamFight, ThePumpGuardDefendsItsZoneFromItsStationsWhenTheSquadComes) 
 TEST(PlayTeamFight, TheGateTeamDropsTheSquadSoldierItShootsDown) {
     tavrin::test::PlayRun run("team-fight-down");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // Seed 61: the gate team shoots a squad soldier down (out of action, not dead) while it
+    // Seed 2: the gate team shoots a squad soldier down (out of action, not dead) while it
     // still stands; the squad mates follow the player then, so most seeds down nobody.
     const Heard heard = PlayListening(
-        run, kMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, "61");
+        run, kMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, "2");
     const std::string all = heard.All();
     // The first once-a-second line that shows a squad soldier down but alive.
     double downAt = -1.0;

@@ -47,10 +47,10 @@ TEST_F(ScriptTest, TheSampleMissionsScriptRoundTripsThroughTheCompiler) {
     EXPECT_NE(mission.find("<ScriptCompiled>" + std::string(data.GetScriptCompiled().CStr()) + "</ScriptCompiled>"),
               std::string::npos);
     // And the manager loads it: PreAction and Startup, the two ends, the decorations' loop, the
-    // counter and the flag, the range target's three (raised at the start, down, raised again)
-    // and the queries' three lines.
+    // counter and the flag, the range target's three (raised at the start, down, raised again),
+    // the queries' three lines and the reserve's two orders (the assault, then the patrol).
     ASSERT_TRUE(scripts_->LoadCompiledScript(data.GetScriptCompiled().CStr()));
-    ASSERT_EQ(BlockCount(), 13);
+    ASSERT_EQ(BlockCount(), 15);
     EXPECT_EQ(scripts_->GetBlocks().First()->mValue->triggerType, kPreAction);
 }
 

@@ -1,6 +1,6 @@
-// The respawn of soldiers and vehicles: requested on the master, applied on every system;
-// the protection and countdown timers, the respawn-zone view and the removal of demolition
-// and laze points by index.
+// The respawn of soldiers and vehicles: requested on the master, applied on every system (a
+// soldier hidden while down shown again where he comes back); the protection and countdown
+// timers, the respawn-zone view and the removal of demolition and laze points by index.
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
@@ -143,6 +143,13 @@ bool VokSimulationMgr::RespawnHuman(const RespawnRecord& record) {
         msg->AddPayload(static_cast<KQObject*>(init));
     });
     init->Release();
+    // A soldier hidden while down (a generated one starts so) is shown and enabled where he
+    // comes back, as a script's show does: left disabled he would stand unseen and never act.
+    if (record.mHuman->IsDisabled())
+        KQSendMessage(kMsgID_EnableController, kToAllNow, [id](KQGameMessage* msg) {
+            msg->AddPayload(static_cast<unsigned int>(id));
+            msg->AddPayload(0.0f);
+        });
     const bool ai = record.mHuman->IsAIControlled();
     const ISimHuman* human = record.mHuman->GetSimHumanInterfaceConst();
     const std::uint8_t player = ai || !human ? kPlayerID_Undefined : human->GetPlayerID();

@@ -1,6 +1,6 @@
 // Respawn by message: the master's request with its timer, the respawn applied on every
-// system, the protection timers, the respawn-zone view, vehicles, and the senders each
-// message accepts.
+// system (a hidden soldier shown again), the protection timers, the respawn-zone view,
+// vehicles, and the senders each message accepts.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -249,6 +249,34 @@ TEST_F(RespawnTest, EnemyRespawnRespawnsThroughTheManagerAndIsNotCheckedBySimula
     Frame();
     EXPECT_EQ(EnemyRespawn::Get().FindPlatoon(platoon)->mNextCheckTime, before);
     EnemyRespawn::Get().Reset();
+}
+
+// A soldier hidden while down (as a generated one starts) comes back shown and enabled, through
+// the show every system applies, after his respawn; one already shown is left as he is.
+TEST_F(RespawnTest, AHiddenSoldierComesBackShownAndEnabled) {
+    RespawnSoldier* hidden = Soldier(3, "Ivan");
+    RespawnSoldier* shown = Soldier(4, "Oleg");
+    hidden->Disable();
+    ASSERT_TRUE(hidden->IsDisabled());
+    tap_.Listen({kMsgID_RespawnHuman, kMsgID_EnableController});
+    EnemyRespawnSoldier soldier;
+    soldier.mObjectID = 3;
+    soldier.mPosition = KQVector3(40.0f, 41.0f, 0.0f);
+    EXPECT_TRUE(SimEnemyRespawnHost::Instance().RespawnHuman(soldier));
+    EXPECT_FALSE(hidden->IsDisabled());
+    ASSERT_EQ(tap_.IDs(), (std::vector<std::uint16_t>{kMsgID_RespawnHuman, kMsgID_EnableController}));
+    EXPECT_EQ(tap_.Of(kMsgID_EnableController)[0]->GetPayloadUInt(0), 3u);
+
+    // The soldier who died in play was never hidden: his respawn shows nothing.
+    soldier.mObjectID = 4;
+    EXPECT_TRUE(SimEnemyRespawnHost::Instance().RespawnHuman(soldier));
+    EXPECT_FALSE(shown->IsDisabled());
+    EXPECT_EQ(tap_.Of(kMsgID_EnableController).size(), 1u);
+    // The player's own respawn from death takes the same way.
+    shown->Disable();
+    sim_->RespawnFromDeath(shown);
+    EXPECT_FALSE(shown->IsDisabled());
+    EXPECT_EQ(tap_.Of(kMsgID_EnableController).size(), 2u);
 }
 
 }  // namespace
