@@ -1,0 +1,134 @@
+// The gate team's engagement on m01 standing down, heard through the debugging tool: the
+// player's soldier is moved far off the yard as the mission loads, the gate team finds his two
+// squad mates where they wait west of the gate, fights them in the open and shoots both down;
+// with nobody left to fight, the engagement declares itself over 20 s after the last one fell,
+// and the team takes up its plan again.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "play/DebugLinkReader.h"
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+#include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+
+namespace {
+
+using namespace tavrin::test::m01;
+
+constexpr const char* kEngagementOver = "i declare this engagement over";
+// The engagement's wait, once its fire team has no enemy left, before it stands down.
+constexpr float kNoEnemiesCooldown = 20.0f;
+
+struct Heard {
+    std::vector<std::string> texts;
+    std::vector<float> times;
+    std::vector<std::int32_t> owners;
+
+    // The index of the first text holding the part from `from` on; -1 when none.
+    long Find(const std::string& part, std::size_t from = 0) const {
+        for (std::size_t i = from; i < texts.size(); ++i)
+            if (texts[i].find(part) != std::string::npos) return static_cast<long>(i);
+        return -1;
+    }
+    std::size_t Count(const std::string& part) const {
+        std::size_t count = 0;
+        for (const std::string& text : texts) count += text.find(part) != std::string::npos;
+        return count;
+    }
+    std::string All() const {
+        std::string all;
+        for (std::size_t i = 0; i < texts.size(); ++i) all += std::to_string(times[i]) + " " + texts[i] + "\n";
+        return all;
+    }
+};
+
+// Plays m01 with the console's load lines and the tool listening, until the engagement has
+// stood down and a second more has been heard, or the program ends: every text heard.
+Heard PlayListening(tavrin::test::PlayRun& run, const std::vector<std::string>& loadLines, const char* seed,
+                    const char* frames) {
+    tavrin::test::ProgramRun& program = run.Program();
+    program.UseSourceDataWithLoadLines(loadLines);
+    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
+                                     run.TracePath().string(), "--frames", frames, "--seed", seed, "-mission",
+                                     kMission});
+    Heard heard;
+    bool ended = false;
+    const int port = tavrin::test::RemoteConsolePort(program);
+    if (port > 0) {
+        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
+            tavrin::test::DebugLinkReader reader(tool);
+            float overAt = -1.0f;
+            const auto start = std::chrono::steady_clock::now();
+            while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(200)) {
+                const std::size_t before = reader.Texts().size();
+                reader.Read(100);
+                if (overAt < 0.0f)
+                    for (std::size_t i = before; i < reader.Texts().size(); ++i)
+                        if (reader.Texts()[i].find(kEngagementOver) != std::string::npos) overAt = reader.TextTimes()[i];
+                if (overAt >= 0.0f && reader.Time() > overAt + 1.0f) break;
+                int status = 0;
+                if (reader.Texts().size() == before && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+            }
+            heard.texts = reader.Texts();
+            heard.times = reader.TextTimes();
+            heard.owners = reader.TextOwners();
+        }
+    }
+    if (!ended) {
+        kill(pid, SIGINT);
+        tavrin::test::ProgramRun::Wait(pid, 120);
+    }
+    run.ReadTrace();
+    return heard;
+}
+
+// Seed 1: the gate team, walking its plan, sees the two mates 9.9 s in and shoots them down at
+// 10.7 s and 19.7 s (under other seeds the fight may run past the frames played).
+TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayersSideIsDown) {
+    tavrin::test::PlayRun run("engagement");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const Heard heard = PlayListening(run, {"teleport -40 -40 0"}, "1", "2520");
+    const long begun = heard.Find("Sentry says, Gate beginning engagement");
+    ASSERT_GE(begun, 0) << heard.All();
+    const long fight = heard.Find("Gate beginning open fight", static_cast<std::size_t>(begun));
+    ASSERT_GE(fight, 0) << heard.All();
+    const std::int32_t gate = heard.owners[static_cast<std::size_t>(fight)];
+
+    // Premise: both mates fell to the gate team and left its records.
+    ASSERT_EQ(heard.Count("Gate:  is no longer a threat"), 2u) << heard.All();
+    float lastFell = -1.0f;
+    for (std::size_t i = 0; i < heard.texts.size(); ++i)
+        if (heard.texts[i].find("Gate:  is no longer a threat") != std::string::npos) lastFell = heard.times[i];
+    for (const char* mate : kSquadMates) {
+        const std::vector<tavrin::test::Json> lines = run.Object(mate);
+        ASSERT_FALSE(lines.empty()) << mate;
+        EXPECT_GE(lines.back()["health"].get<int>(), 2) << mate << " down: " << lines.back().dump();
+    }
+
+    // The stand-down, once, by the gate team's engagement, when the cool-down after the last
+    // report of an enemy has run out: that report came a frame or so before the fall was
+    // noticed, and the team's behaviors run a few times a second.
+    const long over = heard.Find(kEngagementOver);
+    ASSERT_GE(over, 0) << heard.All();
+    EXPECT_EQ(heard.Count(kEngagementOver), 1u) << heard.All();
+    EXPECT_EQ(heard.owners[static_cast<std::size_t>(over)], gate);
+    const float overAt = heard.times[static_cast<std::size_t>(over)];
+    EXPECT_GE(overAt - lastFell, kNoEnemiesCooldown - 0.1f) << heard.All();
+    EXPECT_LT(overAt - lastFell, kNoEnemiesCooldown + 1.0f) << heard.All();
+    // No further fight lines of the team after it: its members stand and its plan goes on.
+    for (std::size_t i = static_cast<std::size_t>(over) + 1; i < heard.texts.size(); ++i)
+        EXPECT_EQ(heard.texts[i].find("get under some cover"), std::string::npos) << heard.texts[i];
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+}  // namespace
