@@ -1,9 +1,12 @@
 // DebugLinkReader: what a play test's tool hears from the game over the remote console: the
-// debugging tool's text lines and the game time of the last record, with console lines run
-// in between (the tool reads on while it waits: records left unread pile up in the game).
+// debugging tool's text lines (each with its game time and owner) and the game time of the
+// last record, with console lines run in between (the tool reads on while it waits: records
+// left unread pile up in the game).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +22,9 @@ public:
     explicit DebugLinkReader(LoopbackTool& tool) : mTool(tool) {}
 
     const std::vector<std::string>& Texts() const { return mTexts; }
+    // Beside each text: the game time it was heard at and the id of the AI that wrote it.
+    const std::vector<float>& TextTimes() const { return mTextTimes; }
+    const std::vector<std::int32_t>& TextOwners() const { return mTextOwners; }
     // The game time of the last record heard (-1 before any).
     float Time() const { return mTime; }
     // How many texts had been heard when the last console line's answer came.
@@ -34,9 +40,13 @@ public:
         if (line.rfind("XKVV!", 0) != 0) return false;
         const std::vector<std::uint8_t> record = DruvoCapture::Unescape(line);
         mTime = DruvoCapture::Float(record, 0);
-        if (DruvoCapture::U32(record, 4) == 5 && record.size() > 12)
+        if (DruvoCapture::U32(record, 4) == 5 && record.size() > 12) {
             mTexts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
-                                strnlen(reinterpret_cast<const char*>(record.data() + 12), 127));
+                                strnlen(reinterpret_cast<const char*>(record.data() + 12),
+                                        std::min<std::size_t>(record.size() - 12, 127)));
+            mTextTimes.push_back(mTime);
+            mTextOwners.push_back(DruvoCapture::S32(record, 8));
+        }
         return false;
     }
     // Runs a console line and reads until its answer; then answers the game time of the first
@@ -75,6 +85,8 @@ public:
 private:
     LoopbackTool& mTool;
     std::vector<std::string> mTexts;
+    std::vector<float> mTextTimes;
+    std::vector<std::int32_t> mTextOwners;
     float mTime = -1.0f;
     std::size_t mAnsweredAt = 0;
     std::string mPrinted;

@@ -1,0 +1,201 @@
+// The gate team's engagement on m01's map standing down, heard through the debugging tool.
+// Down: the player's soldier is moved far off the yard as m01 loads, the gate team finds his
+// two squad mates where they wait west of the gate, fights them in the open and shoots both
+// down; with nobody left to fight, the engagement declares itself over 20 s after the last one
+// fell, and the team takes up its plan again. Out of sight: in the gate-walk copy (the mates hidden
+// in the hut) the player fires from north of the pumphouse and is then moved 400 m off; the
+// soldiers keep a contact they saw for 30 s, and 30 s after that last report the engagement
+// forgets him and stands down.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "play/DebugLinkReader.h"
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+#include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using namespace tavrin::test::m01;
+
+constexpr const char* kEngagementOver = "i declare this engagement over";
+// The engagement's wait, once its fire team has no enemy left, before it stands down.
+constexpr float kNoEnemiesCooldown = 20.0f;
+// A soldier's memory of a contact he saw, which keeps reporting it to his fire team, and the
+// engagement's wait after the last report while the team still knows enemies.
+constexpr float kContactMemory = 30.0f;
+constexpr float kNoContactCooldown = 30.0f;
+
+struct Heard {
+    std::vector<std::string> texts;
+    std::vector<float> times;
+    std::vector<std::int32_t> owners;
+
+    // The index of the first text holding the part from `from` on; -1 when none.
+    long Find(const std::string& part, std::size_t from = 0) const {
+        for (std::size_t i = from; i < texts.size(); ++i)
+            if (texts[i].find(part) != std::string::npos) return static_cast<long>(i);
+        return -1;
+    }
+    std::size_t Count(const std::string& part) const {
+        std::size_t count = 0;
+        for (const std::string& text : texts) count += text.find(part) != std::string::npos;
+        return count;
+    }
+    std::string All() const {
+        std::string all;
+        for (std::size_t i = 0; i < texts.size(); ++i) all += std::to_string(times[i]) + " " + texts[i] + "\n";
+        return all;
+    }
+};
+
+// A run: the mission, its pad script (none when empty) and seed, the frames played, the
+// console's lines as it loads and, at a game time (none below 0), one console line more.
+struct Plan {
+    const char* mission;
+    const char* script;
+    const char* seed;
+    const char* frames;
+    std::vector<std::string> loadLines;
+    float lineAt = -1.0f;
+    std::string line;
+};
+
+// Plays the plan with the tool listening, until the engagement has stood down and a second
+// more has been heard, or the program ends: every text heard, and the game time the later
+// console line ran at (-1 when it did not).
+Heard PlayListening(tavrin::test::PlayRun& run, const Plan& plan, float& lineRanAt) {
+    tavrin::test::ProgramRun& program = run.Program();
+    program.UseSourceDataWithLoadLines(plan.loadLines);
+    std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
+                                     run.TracePath().string(), "--frames", plan.frames, "--seed", plan.seed};
+    if (*plan.script) {
+        args.push_back("--input-script");
+        args.push_back((std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / plan.script).string());
+    }
+    args.push_back("-mission");
+    args.push_back(plan.mission);
+    const pid_t pid = program.Start(args);
+    Heard heard;
+    lineRanAt = -1.0f;
+    bool ended = false;
+    const int port = tavrin::test::RemoteConsolePort(program);
+    if (port > 0) {
+        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
+            tavrin::test::DebugLinkReader reader(tool);
+            float overAt = -1.0f;
+            std::size_t searched = 0;
+            const auto start = std::chrono::steady_clock::now();
+            while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(200)) {
+                if (plan.lineAt >= 0.0f && lineRanAt < 0.0f && reader.Time() >= plan.lineAt)
+                    lineRanAt = reader.Run(plan.line);
+                const std::size_t before = reader.Texts().size();
+                reader.Read(100);
+                for (; overAt < 0.0f && searched < reader.Texts().size(); ++searched)
+                    if (reader.Texts()[searched].find(kEngagementOver) != std::string::npos)
+                        overAt = reader.TextTimes()[searched];
+                if (overAt >= 0.0f && reader.Time() > overAt + 1.0f) break;
+                int status = 0;
+                if (reader.Texts().size() == before && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+            }
+            heard.texts = reader.Texts();
+            heard.times = reader.TextTimes();
+            heard.owners = reader.TextOwners();
+        }
+    }
+    if (!ended) {
+        kill(pid, SIGINT);
+        tavrin::test::ProgramRun::Wait(pid, 120);
+    }
+    run.ReadTrace();
+    return heard;
+}
+
+// Seed 1: the gate team, walking its plan, sees the two mates 9.7 s in and shoots them down at
+// 13.4 s and 21.8 s (under other seeds the fight may run past the frames played).
+TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayersSideIsDown) {
+    tavrin::test::PlayRun run("engagement");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    float unused = 0.0f;
+    const Heard heard = PlayListening(run, {kMission, "", "1", "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
+    const long begun = heard.Find("Sentry says, Gate beginning engagement");
+    ASSERT_GE(begun, 0) << heard.All();
+    const long fight = heard.Find("Gate beginning open fight", static_cast<std::size_t>(begun));
+    ASSERT_GE(fight, 0) << heard.All();
+    const std::int32_t gate = heard.owners[static_cast<std::size_t>(fight)];
+
+    // Premise: both mates fell to the gate team and left its records.
+    ASSERT_EQ(heard.Count("Gate:  is no longer a threat"), 2u) << heard.All();
+    float lastFell = -1.0f;
+    for (std::size_t i = 0; i < heard.texts.size(); ++i)
+        if (heard.texts[i].find("Gate:  is no longer a threat") != std::string::npos) lastFell = heard.times[i];
+    for (const char* mate : kSquadMates) {
+        const std::vector<tavrin::test::Json> lines = run.Object(mate);
+        ASSERT_FALSE(lines.empty()) << mate;
+        EXPECT_GE(lines.back()["health"].get<int>(), 2) << mate << " down: " << lines.back().dump();
+    }
+
+    // The stand-down, once, by the gate team's engagement, when the cool-down after the last
+    // report of an enemy has run out: that report came a frame or so before the fall was
+    // noticed, and the team's behaviors run a few times a second.
+    const long over = heard.Find(kEngagementOver);
+    ASSERT_GE(over, 0) << heard.All();
+    EXPECT_EQ(heard.Count(kEngagementOver), 1u) << heard.All();
+    EXPECT_EQ(heard.owners[static_cast<std::size_t>(over)], gate);
+    const float overAt = heard.times[static_cast<std::size_t>(over)];
+    EXPECT_GE(overAt - lastFell, kNoEnemiesCooldown - 0.1f) << heard.All();
+    EXPECT_LT(overAt - lastFell, kNoEnemiesCooldown + 1.0f) << heard.All();
+    // No further fight lines of the team after it: its members stand and its plan goes on.
+    for (std::size_t i = static_cast<std::size_t>(over) + 1; i < heard.texts.size(); ++i)
+        EXPECT_EQ(heard.texts[i].find("get under some cover"), std::string::npos) << heard.texts[i];
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+// Seed 1: the player, moved north of the pumphouse (12, 25) as the mission loads, fires the
+// pad script's ten rounds east; the gate team hears them, fights and sees him, never the mates
+// in the hut; at 7 s the console moves him 400 m off, where nobody sees him again.
+TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayerIsOutOfSight) {
+    tavrin::test::PlayRun run("engagement-unseen");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    float movedAt = -1.0f;
+    const Heard heard = PlayListening(run,
+                                      {kGateWalkMission, "gate_walk_shots.txt", "1", "4500", {"teleport 12 25 0"}, 7.0f,
+                                       "teleport -300 -300 0"},
+                                      movedAt);
+    ASSERT_GE(movedAt, 7.0f) << heard.All();
+    const long begun = heard.Find("Gate beginning engagement");
+    ASSERT_GE(begun, 0) << heard.All();
+    ASSERT_GE(heard.Find("Gate beginning open fight", static_cast<std::size_t>(begun)), 0) << heard.All();
+    // Premise: the team's only enemy was the player, and nobody fell.
+    EXPECT_EQ(heard.Count("Gate: adding new enemy"), 1u) << heard.All();
+    EXPECT_EQ(heard.Count("is no longer a threat"), 0u) << heard.All();
+    const std::vector<tavrin::test::Json> player = run.Object(kPlayer);
+    ASSERT_FALSE(player.empty());
+    EXPECT_EQ(player.back()["health"].get<int>(), 0) << player.back().dump();
+
+    // Still fighting once his contact could have aged out of the engagement alone; over when the
+    // soldiers' memory of him and then the cool-down have run out (last seen just before the move).
+    const long over = heard.Find(kEngagementOver);
+    ASSERT_GE(over, 0) << heard.All();
+    EXPECT_EQ(heard.Count(kEngagementOver), 1u) << heard.All();
+    const float overAt = heard.times[static_cast<std::size_t>(over)];
+    EXPECT_GT(overAt - movedAt, kContactMemory + kNoContactCooldown - 1.0f) << heard.All();
+    EXPECT_LT(overAt - movedAt, kContactMemory + kNoContactCooldown + 1.0f) << heard.All();
+    // The contacts forgotten, nothing brings the team back into a fight.
+    EXPECT_EQ(heard.Count("beginning engagement"), 1u) << heard.All();
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+}  // namespace
