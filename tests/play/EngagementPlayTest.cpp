@@ -150,10 +150,16 @@ TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayersSideIsDown) {
     // The stand-down, once, by the gate team's engagement, when the cool-down after the last
     // report of an enemy has run out: that report came a frame or so before the fall was
     // noticed, and the team's behaviors run a few times a second.
-    const long over = heard.Find(kEngagementOver);
+    // (m01's reserve, come into the yard, fights the mates too and stands down with its own line.)
+    long over = -1;
+    std::size_t gateOvers = 0;
+    for (std::size_t i = 0; i < heard.texts.size(); ++i) {
+        if (heard.texts[i].find(kEngagementOver) == std::string::npos || heard.owners[i] != gate) continue;
+        if (over < 0) over = static_cast<long>(i);
+        ++gateOvers;
+    }
     ASSERT_GE(over, 0) << heard.All();
-    EXPECT_EQ(heard.Count(kEngagementOver), 1u) << heard.All();
-    EXPECT_EQ(heard.owners[static_cast<std::size_t>(over)], gate);
+    EXPECT_EQ(gateOvers, 1u) << heard.All();
     const float overAt = heard.times[static_cast<std::size_t>(over)];
     EXPECT_GE(overAt - lastFell, kNoEnemiesCooldown - 0.1f) << heard.All();
     EXPECT_LT(overAt - lastFell, kNoEnemiesCooldown + 1.0f) << heard.All();
