@@ -171,6 +171,38 @@ TEST(PlayWingmen, ThePadsTeamButtonAndMenuGiveTheSquadItsOrders) {
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
+// The team menu's Hold Position (data/input/m01_hold_order.txt): the order goes out from the
+// player's soldier, and his fire team answers it by holding where it stands.
+TEST(PlayWingmen, TheTeamMenusHoldPositionHoldsTheSquad) {
+    tavrin::test::PlayRun run("hold-order");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/m01_hold_order.txt";
+    // Seed 16: the squad is not yet fighting when the order comes (see the gate team's tests).
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
+                                           "--frames", "400", "--trace", run.TracePath().string(), "--input-script",
+                                           script, "--seed", "16", "-mission", tavrin::test::m01::kMission});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+
+    Heard heard;
+    heard.Until(tool, "_Alpha: holding, sir!", 1, 120);
+    heard.Until(tool, "never said", 1, 3);
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    const std::string all = heard.All();
+    run.ReadTrace(6.0);
+
+    const auto hold = run.Messages("kMsgID_OrderHoldPos");
+    ASSERT_EQ(hold.size(), 1u);
+    EXPECT_EQ(hold[0]["p"][0].get<std::uint32_t>(), run.ObjectID(tavrin::test::m01::kPlayer));
+    EXPECT_EQ(hold[0]["p"][1], true) << "the platoon was not holding, so the item asks it to";
+    EXPECT_EQ(heard.Count("_Alpha: holding, sir!"), 1u) << all;
+    EXPECT_TRUE(run.Messages("kMsgID_OrderAdvance").empty()) << "the held button gave no tap order";
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
 // The use-object order through the aim target (data/input/m01_gun_order.txt): the player's
 // reticule rests on the yard's mounted gun, the team button's tap gives Use Object with the
 // gun's id, and a squad mate takes up manning it.
