@@ -726,12 +726,15 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
     };
     // Objects the mission moves (a walking patrol, a driven truck) are compared by what they
     // are, the others where they are too: the game runs on between the listings.
+    // With `alertMayRise` a soldier whose alert went up from a to b still counts as the same:
+    // the game runs on, and m01's reserve meets the squad (a load would bring the old level back).
     const auto same = [](const std::vector<ListedObject>& a, const std::vector<ListedObject>& b, float tolerance,
-                         const std::vector<const std::vector<ListedObject>*>& earlier = {}) {
+                         const std::vector<const std::vector<ListedObject>*>& earlier = {}, bool alertMayRise = false) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            if (a[i].id != b[i].id || a[i].classID != b[i].classID || a[i].team != b[i].team ||
-                a[i].alert != b[i].alert || a[i].disabled != b[i].disabled)
+            const bool alertMoved = alertMayRise ? b[i].alert < a[i].alert : a[i].alert != b[i].alert;
+            if (a[i].id != b[i].id || a[i].classID != b[i].classID || a[i].team != b[i].team || alertMoved ||
+                a[i].disabled != b[i].disabled)
                 return false;
             const auto apart = [&](const ListedObject& p, const ListedObject& q, float by) {
                 return std::fabs(p.x - q.x) > by || std::fabs(p.y - q.y) > by || std::fabs(p.z - q.z) > by;
@@ -790,7 +793,7 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
         }
         if (Has(result, "refused")) {
             ++refused;
-            EXPECT_TRUE(same(wasAgain, now, 0.25f, {&was, &before})) << "flip at " << at << ": " << result;
+            EXPECT_TRUE(same(wasAgain, now, 0.25f, {&was, &before}, true)) << "flip at " << at << ": " << result;
         } else {
             ++loaded;
             EXPECT_TRUE(Has(result, "loaded")) << result;
