@@ -53,8 +53,9 @@ function(tavrin_subsystem name)
   endif()
 endfunction()
 
+# FILTER: a gtest filter for the tests discovered (those left out are added by the caller).
 function(tavrin_test name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILTER" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
     return()
@@ -63,9 +64,14 @@ function(tavrin_test name)
   target_include_directories(tests_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(tests_${name} PRIVATE ${ARG_DEPENDS} tavrin_testsupport GTest::gtest GTest::gmock)
   tavrin_warnings(tests_${name})
+  set(filter)
+  if(ARG_FILTER)
+    set(filter TEST_FILTER ${ARG_FILTER})
+  endif()
   gtest_discover_tests(tests_${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
+    ${filter}
     PROPERTIES ENVIRONMENT "TAVRIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
