@@ -1,16 +1,19 @@
 // DebugLinkReader: what a play test's tool hears from the game over the remote console: the
 // debugging tool's text lines (each with its game time and owner) and the game time of the
 // last record, with console lines run in between (the tool reads on while it waits: records
-// left unread pile up in the game).
+// left unread pile up in the game); and PlayListening, a run with the tool listening.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
+#include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
 #include "support/RemoteConsoleLink.h"
@@ -19,7 +22,9 @@ namespace tavrin::test {
 
 class DebugLinkReader {
 public:
-    explicit DebugLinkReader(LoopbackTool& tool) : mTool(tool) {}
+    explicit DebugLinkReader(LoopbackTool& tool) : mTool(&tool) {}
+    // A reader of the lines another loop reads (PlayListening's), given to Take.
+    DebugLinkReader() = default;
 
     const std::vector<std::string>& Texts() const { return mTexts; }
     // Beside each text: the game time it was heard at and the id of the AI that wrote it.
@@ -33,8 +38,9 @@ public:
     const std::string& Printed() const { return mPrinted; }
 
     // Reads one line; true when it was a console answer ("200- ...").
-    bool Read(int timeoutMs) {
-        const std::string line = mTool.ReadLine(timeoutMs);
+    bool Read(int timeoutMs) { return Take(mTool->ReadLine(timeoutMs)); }
+    // Takes a line the tool has read; true when it was a console answer.
+    bool Take(const std::string& line) {
         if (line.rfind("200-", 0) == 0) return true;
         if (line.rfind("KQCMD!", 0) == 0 && !IsStatisticsReply(line)) mPrinted = line.substr(6);
         if (line.rfind("XKVV!", 0) != 0) return false;
@@ -52,7 +58,7 @@ public:
     // Runs a console line and reads until its answer; then answers the game time of the first
     // record after it (the frame it ran in, within a frame or so).
     float Run(const std::string& line) {
-        mTool.SendRaw("KQCMD!" + line + "\n");
+        mTool->SendRaw("KQCMD!" + line + "\n");
         const auto start = std::chrono::steady_clock::now();
         while (!Read(200) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
         }
@@ -83,7 +89,7 @@ public:
     }
 
 private:
-    LoopbackTool& mTool;
+    LoopbackTool* mTool = nullptr;
     std::vector<std::string> mTexts;
     std::vector<float> mTextTimes;
     std::vector<std::int32_t> mTextOwners;
@@ -91,5 +97,41 @@ private:
     std::size_t mAnsweredAt = 0;
     std::string mPrinted;
 };
+
+// Plays with the debugging tool listening: the program starts headless on the fixed step with
+// the null device, the remote console open and the trace written, these arguments after (the
+// frames, seed, pad script and mission); each line the tool reads goes to take(line), until
+// the program ends by itself, take answers true or the seconds have passed (the program is
+// then stopped). Answers the exit status as ProgramRun::Wait does, -2000 when the tool never
+// connected. The trace is the caller's to read.
+template <typename Take>
+int PlayListening(PlayRun& run, const std::vector<std::string>& args, Take&& take, int seconds = 180) {
+    std::vector<std::string> all = {"--headless", "--fixed-step", "--gfx",  "null",
+                                    "--remote-console", "0", "--trace", run.TracePath().string()};
+    all.insert(all.end(), args.begin(), args.end());
+    ProgramRun& program = run.Program();
+    const pid_t pid = program.Start(all);
+    const int port = RemoteConsolePort(program);
+    bool connected = false, ended = false, stopped = false;
+    if (port > 0) {
+        LoopbackTool tool(static_cast<std::uint16_t>(port));
+        connected = ConnectTool(tool) == "200- Connected.";
+        const auto start = std::chrono::steady_clock::now();
+        while (connected && !stopped && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
+            const std::string line = tool.ReadLine(100);
+            if (!line.empty()) {
+                stopped = take(line);
+                continue;
+            }
+            // Ended (left for Wait to collect)?
+            siginfo_t info{};
+            ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+            if (ended) break;
+        }
+    }
+    if (!ended) kill(pid, SIGINT);
+    const int status = ProgramRun::Wait(pid, 60);
+    return connected ? status : -2000;
+}
 
 }  // namespace tavrin::test

@@ -4,28 +4,19 @@
 // a glance, and the look moves on again.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstring>
+#include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
-#include "support/DruvoCapture.h"
-#include "support/LoopbackTool.h"
-#include "support/ProgramRun.h"
-#include "support/RemoteConsoleLink.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 using namespace tavrin::test::m01;
-using Record = tavrin::test::DruvoCapture;
-
-constexpr std::uint32_t kTextRecord = 5;
-
 struct Line {
     float time;
     std::int32_t owner;
@@ -37,36 +28,19 @@ struct Line {
 // force there when the shots pause it (under other seeds he may be suppressing on arrival,
 // moving, with no look to pause).
 std::vector<Line> PlayListening(tavrin::test::PlayRun& run, const char* frames) {
-    std::vector<Line> lines;
-    tavrin::test::ProgramRun& program = run.Program();
     const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "gate_walk_shots.txt").string();
-    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                     run.TracePath().string(), "--frames", frames, "--seed", "1", "--input-script",
-                                     script, "-mission", "sp_test_gate_walk"});
-    const int port = tavrin::test::RemoteConsolePort(program);
-    bool ended = false;
-    if (port > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            const auto start = std::chrono::steady_clock::now();
-            while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(180)) {
-                const std::string line = tool.ReadLine(100);
-                if (line.rfind("XKVV!", 0) == 0) {
-                    const std::vector<std::uint8_t> r = Record::Unescape(line);
-                    if (Record::U32(r, 4) == kTextRecord && r.size() > 12)
-                        lines.push_back({Record::Float(r, 0), Record::S32(r, 8),
-                                         std::string(reinterpret_cast<const char*>(r.data() + 12),
-                                                     strnlen(reinterpret_cast<const char*>(r.data() + 12), r.size() - 12))});
-                }
-                int status = 0;
-                if (line.empty() && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-            }
-        }
-    }
-    if (!ended) {
-        EXPECT_EQ(tavrin::test::ProgramRun::Wait(pid, 120), 0);
-    }
+    tavrin::test::DebugLinkReader heard;
+    const int status = tavrin::test::PlayListening(
+        run, {"--frames", frames, "--seed", "1", "--input-script", script, "-mission", "sp_test_gate_walk"},
+        [&](const std::string& line) {
+            heard.Take(line);
+            return false;
+        });
+    EXPECT_EQ(status, 0);
     run.ReadTrace();
+    std::vector<Line> lines;
+    for (std::size_t i = 0; i < heard.Texts().size(); ++i)
+        lines.push_back({heard.TextTimes()[i], heard.TextOwners()[i], heard.Texts()[i]});
     return lines;
 }
 

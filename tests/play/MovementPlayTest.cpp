@@ -6,19 +6,16 @@
 // keeps its driver's seat.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
-#include "support/LoopbackTool.h"
-#include "support/RemoteConsoleLink.h"
 
 namespace {
 
@@ -80,26 +77,21 @@ void Take(const std::string& line, Heard& heard) {
 TEST(PlayMovement, TheGateTeamWalksItsLegsAndItsOtherMemberFollowsInFormation) {
     tavrin::test::PlayRun run("movement");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
-                                           "--trace", run.TracePath().string(), "-mission",
-                                           tavrin::test::m01::kGateWalkMission});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-
     Heard heard;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
-        if (heard.Walkers().size() >= 1 && heard.routes >= 2) {
-            bool formation = false;
-            for (const auto& [owner, types] : heard.changes) formation |= heard.Pushes(owner, kFormationType) > 0;
-            if (formation) break;
-        }
-        Take(tool.ReadLine(1000), heard);
-    }
-    kill(pid, SIGINT);
-    tavrin::test::ProgramRun::Wait(pid, 60);
+    const auto walkedAndFollowed = [&heard] {
+        if (heard.Walkers().empty() || heard.routes < 2) return false;
+        for (const auto& [owner, types] : heard.changes)
+            if (heard.Pushes(owner, kFormationType) > 0) return true;
+        return false;
+    };
+    ASSERT_NE(tavrin::test::PlayListening(run, {"-mission", tavrin::test::m01::kGateWalkMission},
+                                          [&](const std::string& line) {
+                                              Take(line, heard);
+                                              return walkedAndFollowed();
+                                          },
+                                          120),
+              -2000)
+        << run.Program().StandardError();
     run.ReadTrace();
 
     std::string all;
@@ -132,22 +124,15 @@ TEST(PlayMovement, TheGateTeamWalksItsLegsAndItsOtherMemberFollowsInFormation) {
 TEST(PlayMovement, TheMotorPoolsDriverBoardsThePumpTruckAndKeepsItsDriversSeat) {
     tavrin::test::PlayRun run("motor-pool");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
-                                           "--trace", run.TracePath().string(), "--frames", "720", "--seed", "16", "-mission",
-                                           tavrin::test::m01::kMission});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    // The tool reads until the run has ended (the link closes, nothing more comes).
     Heard heard;
-    const auto start = std::chrono::steady_clock::now();
-    for (int quiet = 0; quiet < 5 && std::chrono::steady_clock::now() - start < std::chrono::seconds(200);) {
-        const std::string line = tool.ReadLine(1000);
-        quiet = line.empty() ? quiet + 1 : 0;
-        Take(line, heard);
-    }
-    EXPECT_EQ(tavrin::test::ProgramRun::Wait(pid, 60), 0) << run.Program().StandardError();
+    EXPECT_EQ(tavrin::test::PlayListening(run, {"--frames", "720", "--seed", "16", "-mission", tavrin::test::m01::kMission},
+                                          [&](const std::string& line) {
+                                              Take(line, heard);
+                                              return false;
+                                          },
+                                          200),
+              0)
+        << run.Program().StandardError();
     run.ReadTrace();
     ASSERT_TRUE(run.TraceIsValid());
 

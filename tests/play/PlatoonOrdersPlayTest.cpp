@@ -6,20 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
-#include "support/LoopbackTool.h"
-#include "support/ProgramRun.h"
-#include "support/RemoteConsoleLink.h"
 
 namespace {
 
@@ -84,24 +80,14 @@ template <typename Done>
 Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, Done done, int seconds,
                     const std::vector<std::string>& extra = {}) {
     Heard heard;
-    tavrin::test::ProgramRun& program = run.Program();
-    std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--seed",
-                                     "24301"};
+    std::vector<std::string> args = {"--seed", "24301"};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back("-mission");
     args.push_back(mission);
-    const pid_t pid = program.Start(args);
-    const int port = tavrin::test::RemoteConsolePort(program);
-    if (port > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            const auto start = std::chrono::steady_clock::now();
-            while (!done(heard) && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds))
-                heard.Take(tool.ReadLine(200));
-        }
-    }
-    kill(pid, SIGINT);
-    tavrin::test::ProgramRun::Wait(pid, 60);
+    tavrin::test::PlayListening(run, args, [&](const std::string& line) {
+        heard.Take(line);
+        return done(heard);
+    }, seconds);
     return heard;
 }
 
@@ -219,7 +205,7 @@ TEST(PlayPlatoonOrders, M01sReserveWalksFromItsRespawnToThePumpsHoldsThemAndPatr
     run.Program().UseSourceDataWithLoadLines({"teleport 150 150 0"});
     std::ofstream(run.Program().Root() / "data-overlay" / "player_alone.toe") << kPlayerAloneRoster;
     const Heard heard = PlayListening(run, tavrin::test::m01::kMission, PatrolHandedOutPaths, 150,
-                                      {"--trace", run.TracePath().string(), "-toe", "player_alone.toe"});
+                                      {"-toe", "player_alone.toe"});
     run.ReadTrace();
     const std::string all = heard.All();
     ExpectAssaultThenPatrol(heard);

@@ -4,7 +4,6 @@
 // player's soldier alone, and tells the debugging tool of each soldier it binds.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -12,12 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
-#include "support/LoopbackTool.h"
-#include "support/ProgramRun.h"
-#include "support/RemoteConsoleLink.h"
 
 namespace {
 
@@ -103,32 +100,29 @@ TEST(PlaySoldierAI, ThePlayersSquadTakesTheNightFromTheMap) {
 }
 
 TEST(PlaySoldierAI, TheToolHearsOfEachSoldierAsItIsBound) {
-    tavrin::test::ProgramRun run("play-soldier-ai-bound");
-    run.UseSourceData();
+    tavrin::test::PlayRun run("soldier-ai-bound");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames", "600",
-                                 "-mission", kMission});
-    const int port = tavrin::test::RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
     std::map<std::string, std::pair<float, float>> bound;
-    const auto start = std::chrono::steady_clock::now();
     const auto missing = [&bound] {
         for (const char* name : kAISoldiers)
             if (!bound.count(name)) return true;
         return false;
     };
-    while (missing() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-        const std::string line = tool.ReadLine(1000);
-        if (line.rfind("XKVV!", 0) != 0) continue;
-        const std::vector<std::uint8_t> record = Record::Unescape(line);
-        if (Record::U32(record, 4) != 2 || Record::U32(record, 12) != 3) continue;
-        const std::string name(reinterpret_cast<const char*>(record.data() + 16), strnlen(reinterpret_cast<const char*>(record.data() + 16), 31));
-        bound[name] = {Record::Float(record, 60), Record::Float(record, 64)};
-    }
-    kill(pid, SIGINT);
-    tavrin::test::ProgramRun::Wait(pid, 60);
+    ASSERT_NE(tavrin::test::PlayListening(run, {"--frames", "600", "-mission", kMission},
+                                          [&](const std::string& line) {
+                                              if (line.rfind("XKVV!", 0) != 0) return false;
+                                              const std::vector<std::uint8_t> record = Record::Unescape(line);
+                                              if (record.size() < 68 || Record::U32(record, 4) != 2 ||
+                                                  Record::U32(record, 12) != 3)
+                                                  return false;
+                                              const std::string name(reinterpret_cast<const char*>(record.data() + 16),
+                                                                     strnlen(reinterpret_cast<const char*>(record.data() + 16), 31));
+                                              bound[name] = {Record::Float(record, 60), Record::Float(record, 64)};
+                                              return !missing();
+                                          },
+                                          60),
+              -2000)
+        << run.Program().StandardError();
     std::string names;
     for (const auto& [name, at] : bound) names += name + "; ";
     for (const char* name : kAISoldiers) EXPECT_EQ(bound.count(name), 1u) << name << " among " << names;

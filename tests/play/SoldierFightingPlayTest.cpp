@@ -5,19 +5,15 @@
 // and the suppression of soldiers fired at; the rounds the AI meant to hit strike and hurt.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <set>
-#include <sys/wait.h>
 #include <string>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
-#include "support/LoopbackTool.h"
-#include "support/RemoteConsoleLink.h"
 
 namespace {
 
@@ -42,25 +38,10 @@ constexpr std::int32_t kRunForCover = 5;
 // Plays m01 for 600 frames with the tool listening: every record it heard; the trace read.
 std::vector<Bytes> PlayListening(PlayRun& run, const std::string& seed) {
     std::vector<Bytes> records;
-    tavrin::test::ProgramRun& program = run.Program();
-    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                     run.TracePath().string(), "--frames", "600", "--seed", seed, "-mission", kMission});
-    const int port = tavrin::test::RemoteConsolePort(program);
-    bool ended = false;
-    if (port > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            // Every record until the program ends after its frames.
-            const auto start = std::chrono::steady_clock::now();
-            while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(180)) {
-                const std::string line = tool.ReadLine(100);
-                if (line.rfind("XKVV!", 0) == 0) records.push_back(Record::Unescape(line));
-                int status = 0;
-                if (line.empty() && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-            }
-        }
-    }
-    if (!ended) tavrin::test::ProgramRun::Wait(pid, 60);
+    tavrin::test::PlayListening(run, {"--frames", "600", "--seed", seed, "-mission", kMission}, [&](const std::string& line) {
+        if (line.rfind("XKVV!", 0) == 0) records.push_back(Record::Unescape(line));
+        return false;
+    });
     run.ReadTrace();
     return records;
 }

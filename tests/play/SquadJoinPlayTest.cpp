@@ -5,17 +5,13 @@
 // record of state 12 and a squad team two members larger.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
-#include "support/LoopbackTool.h"
-#include "support/ProgramRun.h"
-#include "support/RemoteConsoleLink.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -33,32 +29,17 @@ struct Joined {
 // Plays the copy with the walk and the tool listening: the status records of state 12.
 std::vector<Joined> PlayListening(tavrin::test::PlayRun& run) {
     std::vector<Joined> joined;
-    tavrin::test::ProgramRun& program = run.Program();
     const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "hostage_walk.txt").string();
-    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                     run.TracePath().string(), "--frames", "840", "--input-script", script, "-mission",
-                                     "sp_test_squad_join"});
-    const int port = tavrin::test::RemoteConsolePort(program);
-    bool ended = false;
-    if (port > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            const auto start = std::chrono::steady_clock::now();
-            while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(180)) {
-                const std::string line = tool.ReadLine(100);
-                if (line.rfind("XKVV!", 0) == 0) {
-                    const std::vector<std::uint8_t> r = Record::Unescape(line);
-                    if (r.size() >= 56 && Record::U32(r, 4) == kStatusRecord && Record::U32(r, 12) == kStateJoinedSquad)
-                        joined.push_back({Record::S32(r, 8), Record::S32(r, 52)});
-                }
-                int status = 0;
-                if (line.empty() && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    const int status = tavrin::test::PlayListening(
+        run, {"--frames", "840", "--input-script", script, "-mission", "sp_test_squad_join"}, [&](const std::string& line) {
+            if (line.rfind("XKVV!", 0) == 0) {
+                const std::vector<std::uint8_t> r = Record::Unescape(line);
+                if (r.size() >= 56 && Record::U32(r, 4) == kStatusRecord && Record::U32(r, 12) == kStateJoinedSquad)
+                    joined.push_back({Record::S32(r, 8), Record::S32(r, 52)});
             }
-        }
-    }
-    if (!ended) {
-        EXPECT_EQ(tavrin::test::ProgramRun::Wait(pid, 120), 0);
-    }
+            return false;
+        });
+    EXPECT_EQ(status, 0);
     // Up to the run's end: one line an object a game time.
     run.ReadTrace(15.0);
     return joined;

@@ -5,17 +5,14 @@
 // each point; the sentry walks from his post to the points.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/M01Names.h"
+#include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
-#include "support/LoopbackTool.h"
-#include "support/ProgramRun.h"
-#include "support/RemoteConsoleLink.h"
 
 namespace {
 
@@ -35,32 +32,25 @@ struct Heard {
 };
 
 TEST(PlayTeamRoutes, TheGateTeamWalksItsPathBackAndForth) {
-    tavrin::test::ProgramRun run("play-team-routes");
-    run.UseSourceData();
+    tavrin::test::PlayRun run("team-routes");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "-mission",
-                                 tavrin::test::m01::kGateWalkMission});
-    const int port = tavrin::test::RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-
     Heard heard;
-    const auto start = std::chrono::steady_clock::now();
-    while (heard.With("Gate: going to path point ").size() < 6 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
-        const std::string line = tool.ReadLine(1000);
-        if (line.rfind("XKVV!", 0) != 0) continue;
-        const std::vector<std::uint8_t> record = Record::Unescape(line);
-        const std::uint32_t type = Record::U32(record, 4);
-        if (type == 5 && record.size() > 12)
-            heard.texts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
-                                     strnlen(reinterpret_cast<const char*>(record.data() + 12), 127));
-        if (type == 10) heard.routes.push_back(record);
-        if (type == 6) ++heard.locations;
-    }
-    kill(pid, SIGINT);
-    tavrin::test::ProgramRun::Wait(pid, 60);
+    ASSERT_NE(tavrin::test::PlayListening(run, {"-mission", tavrin::test::m01::kGateWalkMission},
+                                          [&](const std::string& line) {
+                                              if (line.rfind("XKVV!", 0) != 0) return false;
+                                              const std::vector<std::uint8_t> record = Record::Unescape(line);
+                                              const std::uint32_t type = Record::U32(record, 4);
+                                              if (type == 5 && record.size() > 12)
+                                                  heard.texts.emplace_back(
+                                                      reinterpret_cast<const char*>(record.data() + 12),
+                                                      strnlen(reinterpret_cast<const char*>(record.data() + 12), 127));
+                                              if (type == 10) heard.routes.push_back(record);
+                                              if (type == 6) ++heard.locations;
+                                              return heard.With("Gate: going to path point ").size() >= 6;
+                                          },
+                                          120),
+              -2000)
+        << run.Program().StandardError();
 
     std::string all;
     for (const std::string& text : heard.texts) all += text + "\n";
@@ -78,7 +68,7 @@ TEST(PlayTeamRoutes, TheGateTeamWalksItsPathBackAndForth) {
         EXPECT_TRUE(code == 4 || code == 5) << "code " << code;
     }
     EXPECT_GT(heard.locations, 0u) << "the legs' goals are sent as they move";
-    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.StandardError())) << run.StandardError();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
 }  // namespace

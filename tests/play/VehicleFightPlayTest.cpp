@@ -6,23 +6,17 @@
 // the copy whose script clears the ridge, the fight ends and the truck drives on.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/PlayRun.h"
-#include "support/DruvoCapture.h"
-#include "support/LoopbackTool.h"
-#include "support/ProgramRun.h"
-#include "support/RemoteConsoleLink.h"
 
 namespace {
 
 using tavrin::test::Json;
-using Record = tavrin::test::DruvoCapture;
 
 struct Heard {
     std::vector<std::string> texts;
@@ -56,36 +50,15 @@ struct Heard {
 // Plays the mission for the frames with the tool listening; the trace is read once the
 // program has ended.
 Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, const char* frames) {
-    Heard heard;
-    tavrin::test::ProgramRun& program = run.Program();
-    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                     run.TracePath().string(), "--frames", frames, "--seed", "24301", "-mission",
-                                     mission});
-    const int port = tavrin::test::RemoteConsolePort(program);
-    if (port > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            float last = 0.0f;
-            int quiet = 0;
-            const auto start = std::chrono::steady_clock::now();
-            // Until the program has ended (five quiet seconds) or three minutes have passed.
-            while (quiet < 10 && std::chrono::steady_clock::now() - start < std::chrono::seconds(180)) {
-                const std::string line = tool.ReadLine(500);
-                quiet = line.empty() ? quiet + 1 : 0;
-                if (line.rfind("XKVV!", 0) != 0) continue;
-                const std::vector<std::uint8_t> record = Record::Unescape(line);
-                last = Record::Float(record, 0);
-                if (Record::U32(record, 4) != 5 || record.size() <= 12) continue;
-                heard.texts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
-                                         strnlen(reinterpret_cast<const char*>(record.data() + 12), record.size() - 12));
-                heard.times.push_back(last);
-                heard.owners.push_back(Record::S32(record, 8));
-            }
-        }
-    }
-    EXPECT_EQ(tavrin::test::ProgramRun::Wait(pid, 120), 0);
+    tavrin::test::DebugLinkReader reader;
+    EXPECT_EQ(tavrin::test::PlayListening(run, {"--frames", frames, "--seed", "24301", "-mission", mission},
+                                          [&](const std::string& line) {
+                                              reader.Take(line);
+                                              return false;
+                                          }),
+              0);
     run.ReadTrace();
-    return heard;
+    return {reader.Texts(), reader.TextTimes(), reader.TextOwners()};
 }
 
 // The trace line of the object nearest a game time.
