@@ -4,17 +4,14 @@
 // it comes and steps off the line; it drives past him.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
-#include "support/LoopbackTool.h"
-#include "support/RemoteConsoleLink.h"
 
 namespace {
 
@@ -54,29 +51,28 @@ TEST(PlayVehicleAI, TheSupplyTruckDrivesItsRouteAndStopsAtTheGate) {
 TEST(PlayVehicleAI, TheSoldierOnTheTrucksRouteIsWarnedAndStepsAside) {
     PlayRun run("vehicle-ai-warning");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                           run.TracePath().string(), "-mission", kQuietRoad});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
     std::vector<std::string> warned;
-    float lastTime = 0.0f;
-    const auto start = std::chrono::steady_clock::now();
     // Until 10 s of the game (the truck is past him by about 3 s) or a minute of waiting.
-    while (lastTime < 10.0f && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-        const std::string line = tool.ReadLine(500);
-        if (line.rfind("XKVV!", 0) != 0) continue;
-        const std::vector<std::uint8_t> record = tavrin::test::DruvoCapture::Unescape(line);
-        lastTime = tavrin::test::DruvoCapture::Float(record, 0);
-        if (tavrin::test::DruvoCapture::U32(record, 4) != 5 || record.size() <= 12) continue;
-        const std::string text(reinterpret_cast<const char*>(record.data() + 12),
-                               strnlen(reinterpret_cast<const char*>(record.data() + 12), 127));
-        // The escort's members running for cover round a halted truck are warned too.
-        if (text.rfind("Hask: FixPosition avoiding vehicle", 0) == 0) warned.push_back(text);
-    }
-    kill(pid, SIGINT);
-    tavrin::test::ProgramRun::Wait(pid, 60);
+    ASSERT_NE(tavrin::test::PlayListening(run, {"-mission", kQuietRoad},
+                                          [&](const std::string& line) {
+                                              if (line.rfind("XKVV!", 0) != 0) return false;
+                                              const std::vector<std::uint8_t> record =
+                                                  tavrin::test::DruvoCapture::Unescape(line);
+                                              const float time = tavrin::test::DruvoCapture::Float(record, 0);
+                                              if (tavrin::test::DruvoCapture::U32(record, 4) == 5 && record.size() > 12) {
+                                                  const std::string text(
+                                                      reinterpret_cast<const char*>(record.data() + 12),
+                                                      strnlen(reinterpret_cast<const char*>(record.data() + 12), 127));
+                                                  // The escort's members running for cover round a halted
+                                                  // truck are warned too.
+                                                  if (text.rfind("Hask: FixPosition avoiding vehicle", 0) == 0)
+                                                      warned.push_back(text);
+                                              }
+                                              return time >= 10.0f;
+                                          },
+                                          60),
+              -2000)
+        << run.Program().StandardError();
     run.ReadTrace();
 
     const std::uint32_t truckID = run.ObjectID("Supply Truck");
@@ -111,26 +107,19 @@ TEST(PlayVehicleAI, TheSoldierOnTheTrucksRouteIsWarnedAndStepsAside) {
 TEST(PlayVehicleAI, TheTrucksControlsReachTheDebuggingToolAsItDrives) {
     PlayRun run("vehicle-ai-controls");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                           run.TracePath().string(), "-mission", kQuietRoad});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
     using Record = tavrin::test::DruvoCapture;
     std::vector<std::vector<std::uint8_t>> controls;
-    float lastTime = 0.0f;
-    const auto start = std::chrono::steady_clock::now();
     // Until 16 s of the game (the truck is at the gate by about 14 s) or a minute of waiting.
-    while (lastTime < 16.0f && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-        const std::string line = tool.ReadLine(500);
-        if (line.rfind("XKVV!", 0) != 0) continue;
-        const std::vector<std::uint8_t> record = Record::Unescape(line);
-        lastTime = Record::Float(record, 0);
-        if (Record::U32(record, 4) == 11) controls.push_back(record);
-    }
-    kill(pid, SIGINT);
-    tavrin::test::ProgramRun::Wait(pid, 60);
+    ASSERT_NE(tavrin::test::PlayListening(run, {"-mission", kQuietRoad},
+                                          [&](const std::string& line) {
+                                              if (line.rfind("XKVV!", 0) != 0) return false;
+                                              const std::vector<std::uint8_t> record = Record::Unescape(line);
+                                              if (Record::U32(record, 4) == 11) controls.push_back(record);
+                                              return Record::Float(record, 0) >= 16.0f;
+                                          },
+                                          60),
+              -2000)
+        << run.Program().StandardError();
     run.ReadTrace();
 
     ASSERT_GE(controls.size(), 3u) << "type-11 records heard: " << controls.size();
