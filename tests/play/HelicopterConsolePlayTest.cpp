@@ -59,7 +59,9 @@ TEST(PlayHelicopterConsole, HeliPauseHoldsTheGunshipAndItsHitMakesTheSoldiersNea
     // Held on the east bank before its rotors are up to speed; a while later, in the air in
     // front of the player, 1.05 m up, where his shots strike it.
     const float paused = heard.Run("heliPause 1");
-    heard.For(2.0);
+    // Past the spin-up by the game's clock (two seconds of the wall clock are less of the
+    // game's under load).
+    heard.Until(paused + 3.0f);
     const float warped = heard.Run("heliWarp 10 5 1.05");
     bool hit = false;
     for (int i = 0; i < 300 && !hit; ++i) {
