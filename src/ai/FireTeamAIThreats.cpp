@@ -215,7 +215,7 @@ bool FireTeamAI::RetargetInvestigation(const KQVector3& spot) {
     const float retarget = AIParam(AIParams::aipInvestigationRetargetDistance);
     if (DistanceSquaredXY(investigation->GetSpot(), leader) <= retarget * retarget + DistanceSquaredXY(spot, leader))
         return false;
-    investigation->SetSpot(spot);
+    investigation->SetLocation(spot);
     return true;
 }
 
@@ -302,7 +302,7 @@ void FireTeamAI::DecideInvestigation() {
             link.FlushText(GetOwnerID());
             SayClip(3, mFormationLeader->GetControllerID(), gRandom.FloatRange(0.75f, 1.0f));
             Behavior* investigation = NewBehavior(kTeamInvestigationBehaviorType);
-            if (auto* setup = dynamic_cast<ITeamInvestigation*>(investigation)) setup->SetSpot(mInvestigationSpot);
+            if (auto* setup = dynamic_cast<ITeamInvestigation*>(investigation)) setup->SetLocation(mInvestigationSpot);
             PushFront(investigation);
         }
     }

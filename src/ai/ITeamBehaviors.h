@@ -10,11 +10,12 @@
 class FireTeamAI;
 class IHumanAI;
 
-// A running investigation: the spot the team goes to look at.
+// A running investigation: the spot the team goes to look at. Its SetLocation hides the
+// reported location's Behavior::SetLocation, which is then called qualified.
 class ITeamInvestigation {
 public:
     virtual const KQVector3& GetSpot() const = 0;
-    virtual void SetSpot(const KQVector3& spot) = 0;
+    virtual void SetLocation(const KQVector3& spot) = 0;
 
 protected:
     ~ITeamInvestigation() = default;

@@ -231,7 +231,7 @@ TEST_F(FireTeamThreatsTest, AnEnemyMarkedAsNobodysTargetLeavesAndStartsNoEngagem
 TEST_F(FireTeamThreatsTest, ARunningInvestigationTurnsOnlyToAMuchCloserSpot) {
     Leader();
     Behavior* running = BehaviorClassTable::AllocateByType(kTeamInvestigationBehaviorType);
-    static_cast<FakeBehavior*>(running)->SetSpot(KQVector3(100, 0, 0));
+    static_cast<FakeBehavior*>(running)->SetLocation(KQVector3(100, 0, 0));
     team_->PushFront(running);
 
     team_->InvestigateThisNow(KQVector3(2, 2, 0));

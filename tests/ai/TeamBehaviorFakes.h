@@ -39,7 +39,7 @@ public:
     bool AllowsEngagement() const override { return mAllowsEngagement; }
 
     const KQVector3& GetSpot() const override { return mSpot; }
-    void SetSpot(const KQVector3& spot) override { mSpot = spot; }
+    void SetLocation(const KQVector3& spot) override { mSpot = spot; }
     void ReissueOrders() override { ++mReissued; }
     void SetHoldInPlace(bool inPlace) override { mHoldInPlace = inPlace; }
     void Setup(const KQVector3& landing, const KQVector3& cover, float endTime) override {
