@@ -472,7 +472,7 @@ void FireTeamAI::SetMovementROE(std::int32_t roe) {
     }
     if (mMovementROE == kMovementROEHold) {
         Behavior* hold = NewBehavior(kTeamHoldBehaviorType);
-        if (auto* setup = dynamic_cast<ITeamHold*>(hold)) setup->SetHoldInPlace(true);
+        if (auto* setup = dynamic_cast<ITeamHold*>(hold)) setup->SetTakeCover(true);
         PushFront(hold);
     } else if (IsTopBehavior(kTeamHoldBehaviorType)) {
         PopFront();
@@ -575,10 +575,10 @@ void FireTeamAI::PushSquadHold(IHumanAI* player) {
     if (!hold) return;
     auto* setup = dynamic_cast<ITeamHold*>(hold);
     if (player) {
-        if (setup) setup->SetHoldInPlace(false);
+        if (setup) setup->SetTakeCover(false);
         player->SetProgressPoint(LocationOf(player));
     } else if (setup) {
-        setup->SetHoldInPlace(true);
+        setup->SetTakeCover(true);
     }
     PushFront(hold);
 }

@@ -30,10 +30,10 @@ protected:
     ~ITeamLocation() = default;
 };
 
-// A hold: in place, or at each member's progress point.
+// A hold: taking cover where each member is, or (false) keeping each member's progress point.
 class ITeamHold {
 public:
-    virtual void SetHoldInPlace(bool inPlace) = 0;
+    virtual void SetTakeCover(bool on) = 0;
 
 protected:
     ~ITeamHold() = default;

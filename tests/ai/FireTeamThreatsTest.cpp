@@ -474,7 +474,7 @@ TEST_F(FireTeamThreatsTest, ThePlayersSquadGoesToGroundByItself) {
     team_->Update();
     EXPECT_EQ(Annunciations(), (std::vector<std::int64_t>{12, 0})) << "pinned";
     ASSERT_TRUE(team_->IsTopBehavior(kTeamHoldBehaviorType));
-    EXPECT_TRUE(FakeBehaviorTable::Head(*team_)->mHoldInPlace);
+    EXPECT_TRUE(FakeBehaviorTable::Head(*team_)->mTakeCover);
     EXPECT_EQ(team_->GetMovementROE(), kMovementROEHold);
     const auto hold = network_.Of(kMsgID_SetMovementROE);
     ASSERT_EQ(hold.size(), 1u);

@@ -41,7 +41,7 @@ public:
     const KQVector3& GetSpot() const override { return mSpot; }
     void SetLocation(const KQVector3& spot) override { mSpot = spot; }
     void ReissueOrders() override { ++mReissued; }
-    void SetHoldInPlace(bool inPlace) override { mHoldInPlace = inPlace; }
+    void SetTakeCover(bool on) override { mTakeCover = on; }
     void Setup(const KQVector3& landing, const KQVector3& cover, float endTime) override {
         mSpot = landing;
         mCover = cover;
@@ -75,7 +75,7 @@ public:
     KQVector3 mDirection{0.0f, 0.0f, 0.0f};
     float mEndTime = 0.0f;
     float mHalfAngle = 0.0f;
-    bool mHoldInPlace = false;
+    bool mTakeCover = false;
     bool mCheckSix = false;
     int mReissued = 0, mScatters = 0, mMemberShots = 0, mStops = 0;
     bool mContains = true;
