@@ -440,9 +440,9 @@ void FireTeamAI::OnProjectileLanded(IHumanAI* member, std::int32_t throwerID, co
         const KQVector3 cover = thrower ? thrower->GetPosition() : location;
         const float lo = AIParam(AIParams::aipFragScatterTimeMin);
         const float hi = AIParam(AIParams::aipFragScatterTimeMax);
-        setup->Setup(location, cover, t + gRandom.FloatRange(lo, hi));
-        // The soldier's control flag is not kept by the bodies yet.
-        setup->SetControlFlag(false);
+        setup->SetScatter(location, cover, t + gRandom.FloatRange(lo, hi));
+        // The soldier's control flag is not kept by the bodies yet: they run for cover.
+        setup->SetRunFromExplosion(false);
     }
     PushFront(scatter);
 }

@@ -42,8 +42,9 @@ protected:
 // The scatter from a grenade: where it landed, where to take cover after, until when.
 class IScatter {
 public:
-    virtual void Setup(const KQVector3& landing, const KQVector3& coverLocation, float endTime) = 0;
-    virtual void SetControlFlag(bool on) = 0;
+    virtual void SetScatter(const KQVector3& explosive, const KQVector3& coverFrom, float endTime) = 0;
+    // True: the members run from the explosion; false: they run for cover.
+    virtual void SetRunFromExplosion(bool on) = 0;
 
 protected:
     ~IScatter() = default;

@@ -42,12 +42,12 @@ public:
     void SetLocation(const KQVector3& spot) override { mSpot = spot; }
     void ReissueOrders() override { ++mReissued; }
     void SetTakeCover(bool on) override { mTakeCover = on; }
-    void Setup(const KQVector3& landing, const KQVector3& cover, float endTime) override {
+    void SetScatter(const KQVector3& landing, const KQVector3& cover, float endTime) override {
         mSpot = landing;
         mCover = cover;
         mEndTime = endTime;
     }
-    void SetControlFlag(bool) override {}
+    void SetRunFromExplosion(bool) override {}
     void SetSector(const KQVector3& center, const KQVector3& direction, float halfAngle) override {
         mSpot = center;
         mDirection = direction;
