@@ -636,9 +636,9 @@ void CoverSector(IHumanAI* member, const KQVector3& direction, float halfAngle, 
     Behavior* cover = NewBehavior(kCoverAreaBehaviorType);
     if (!cover) return;
     if (auto* setup = dynamic_cast<ICoverArea*>(cover)) {
-        setup->SetSector(LocationOf(member) + direction * 10.0f, direction, halfAngle);
-        setup->SetChooseStance(false);
-        if (checkSix) setup->SetCheckSix(true);
+        setup->SetArea(LocationOf(member) + direction * 10.0f, direction, halfAngle);
+        setup->SetAdjustStance(false);
+        if (checkSix) setup->SetNoLookAround(false);
     }
     member->GetAI().Clear();
     member->GetAI().PushFront(cover);

@@ -50,12 +50,13 @@ protected:
     ~IScatter() = default;
 };
 
-// A member's watch over a sector: its centre, facing and half angle.
+// A member's watch over a sector: its centre, facing and half angle; whether his stance
+// follows his suppression, and whether he never glances behind him.
 class ICoverArea {
 public:
-    virtual void SetSector(const KQVector3& center, const KQVector3& direction, float halfAngle) = 0;
-    virtual void SetChooseStance(bool on) = 0;
-    virtual void SetCheckSix(bool on) = 0;
+    virtual void SetArea(const KQVector3& point, const KQVector3& direction, float halfAngle) = 0;
+    virtual void SetAdjustStance(bool on) = 0;
+    virtual void SetNoLookAround(bool on) = 0;
 
 protected:
     ~ICoverArea() = default;

@@ -442,7 +442,7 @@ TEST_F(FireTeamThreatsTest, TheTeamCoversTheWayItsLeaderLooks) {
     const FakeBehavior* sector = FakeBehaviorTable::Head(second->GetAI());
     ASSERT_NE(sector, nullptr);
     EXPECT_EQ(sector->Type(), kCoverAreaBehaviorType);
-    EXPECT_TRUE(sector->mCheckSix);
+    EXPECT_EQ(sector->mNoLookAround, 0) << "he checks his six";
     const float half = AIParam(AIParams::aipHalfAngleToCoverLeader);
     EXPECT_FLOAT_EQ(sector->mHalfAngle, half);
     EXPECT_GE(sector->mDirection.y, 0.0f) << "an odd index turns left";

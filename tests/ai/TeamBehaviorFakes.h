@@ -48,13 +48,13 @@ public:
         mEndTime = endTime;
     }
     void SetRunFromExplosion(bool) override {}
-    void SetSector(const KQVector3& center, const KQVector3& direction, float halfAngle) override {
+    void SetArea(const KQVector3& center, const KQVector3& direction, float halfAngle) override {
         mSpot = center;
         mDirection = direction;
         mHalfAngle = halfAngle;
     }
-    void SetChooseStance(bool) override {}
-    void SetCheckSix(bool on) override { mCheckSix = on; }
+    void SetAdjustStance(bool) override {}
+    void SetNoLookAround(bool on) override { mNoLookAround = on ? 1 : 0; }
     void SetDirection(const KQVector3& direction) override { mDirection = direction; }
     void OnScatter(FireTeamAI&) override { ++mScatters; }
     void OnMemberFired(FireTeamAI&, IHumanAI*) override { ++mMemberShots; }
@@ -76,7 +76,7 @@ public:
     float mEndTime = 0.0f;
     float mHalfAngle = 0.0f;
     bool mTakeCover = false;
-    bool mCheckSix = false;
+    std::int32_t mNoLookAround = -1;  // -1: never set
     int mReissued = 0, mScatters = 0, mMemberShots = 0, mStops = 0;
     bool mContains = true;
     bool mPending = false;
