@@ -332,7 +332,7 @@ void FireTeamAI::AppendTeamCover() {
     if (!cover) return;
     KQVector3 direction = mFormationLeader->GetWatchPoint() - GetLocation();
     if (direction.LengthSquared() > 1e-12f) direction.Normalize();
-    if (auto* setup = dynamic_cast<ITeamCover*>(cover)) setup->SetDirection(direction);
+    if (auto* setup = dynamic_cast<ITeamCover*>(cover)) setup->SetThreatDirection(direction);
     PushBack(cover);
 }
 

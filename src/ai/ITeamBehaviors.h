@@ -65,7 +65,7 @@ protected:
 // The team's cover of the way it looks.
 class ITeamCover {
 public:
-    virtual void SetDirection(const KQVector3& direction) = 0;
+    virtual void SetThreatDirection(const KQVector3& direction) = 0;
 
 protected:
     ~ITeamCover() = default;

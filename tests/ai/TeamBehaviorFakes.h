@@ -55,7 +55,7 @@ public:
     }
     void SetAdjustStance(bool) override {}
     void SetNoLookAround(bool on) override { mNoLookAround = on ? 1 : 0; }
-    void SetDirection(const KQVector3& direction) override { mDirection = direction; }
+    void SetThreatDirection(const KQVector3& direction) override { mDirection = direction; }
     void OnScatter(FireTeamAI&) override { ++mScatters; }
     void OnMemberFired(FireTeamAI&, IHumanAI*) override { ++mMemberShots; }
     bool ContainsPoint(const KQVector3&) const override { return mContains; }
