@@ -287,7 +287,7 @@ void FireTeamAI::DecideInvestigation() {
     bool go = true;
     if (head && head->Type() == kTeamPatrolZoneBehaviorType) {
         const auto* zone = dynamic_cast<const ITeamPatrolZone*>(head);
-        go = !zone || zone->ContainsPoint(mInvestigationSpot);
+        go = !zone || zone->IsInResponseRange(mInvestigationSpot);
     }
     if (go && mAlertState == 0) {
         const KQVector3 leader = LocationOf(mFormationLeader);

@@ -81,10 +81,10 @@ protected:
     ~ITeamWingman() = default;
 };
 
-// A patrol of a zone.
+// A patrol of a zone: whether a point is near enough for the patrol to respond.
 class ITeamPatrolZone {
 public:
-    virtual bool ContainsPoint(const KQVector3& point) const = 0;
+    virtual bool IsInResponseRange(const KQVector3& point) const = 0;
 
 protected:
     ~ITeamPatrolZone() = default;

@@ -58,7 +58,7 @@ public:
     void SetThreatDirection(const KQVector3& direction) override { mDirection = direction; }
     void OnScatter(FireTeamAI&) override { ++mScatters; }
     void OnMemberFired(FireTeamAI&, IHumanAI*) override { ++mMemberShots; }
-    bool ContainsPoint(const KQVector3&) const override { return mContains; }
+    bool IsInResponseRange(const KQVector3&) const override { return mInResponseRange; }
     bool IsPending() const override { return mPending; }
     bool GetMovementROE(std::int32_t& roe) const override {
         roe = mROE;
@@ -78,7 +78,7 @@ public:
     bool mTakeCover = false;
     std::int32_t mNoLookAround = -1;  // -1: never set
     int mReissued = 0, mScatters = 0, mMemberShots = 0, mStops = 0;
-    bool mContains = true;
+    bool mInResponseRange = true;
     bool mPending = false;
     std::int32_t mROE = -1;
 };
