@@ -881,7 +881,7 @@ void FireTeamAI::Update() {
     if (numDead >= static_cast<std::int32_t>(mHumanAICount)) {
         for (std::uint32_t i = 0; i < mHumanAICount; ++i) mHumanAIs[i]->Update();
         if (IsTopBehavior(kTeamEngagementBehaviorType)) {
-            if (auto* engagement = dynamic_cast<ITeamEngagement*>(TopBehavior())) engagement->StopVehicleDefence();
+            if (auto* engagement = dynamic_cast<ITeamEngagement*>(TopBehavior())) engagement->ReleaseDefendedVehicle();
             Clear();
             mEngagementAllowed = false;
         }

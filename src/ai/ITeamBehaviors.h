@@ -101,10 +101,10 @@ protected:
     ~ITeamStateChange() = default;
 };
 
-// An engagement: ends its defence of a vehicle when the team is gone.
+// An engagement: lets the vehicle it defends drive on when the team is gone.
 class ITeamEngagement {
 public:
-    virtual void StopVehicleDefence() = 0;
+    virtual void ReleaseDefendedVehicle() = 0;
 
 protected:
     ~ITeamEngagement() = default;

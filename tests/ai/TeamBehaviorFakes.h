@@ -64,7 +64,7 @@ public:
         roe = mROE;
         return mROE >= 0;
     }
-    void StopVehicleDefence() override { ++mStops; }
+    void ReleaseDefendedVehicle() override { ++mReleases; }
 
     std::int32_t mType;
     int mRuns = 0;
@@ -77,7 +77,7 @@ public:
     float mHalfAngle = 0.0f;
     bool mTakeCover = false;
     std::int32_t mNoLookAround = -1;  // -1: never set
-    int mReissued = 0, mScatters = 0, mMemberShots = 0, mStops = 0;
+    int mReissued = 0, mScatters = 0, mMemberShots = 0, mReleases = 0;
     bool mInResponseRange = true;
     bool mPending = false;
     std::int32_t mROE = -1;
