@@ -918,7 +918,7 @@ void FireTeamAI::Update() {
     auto* change = IsTopBehavior(kTeamStateChangeType) ? dynamic_cast<ITeamStateChange*>(TopBehavior()) : nullptr;
     if (change) {
         std::int32_t roe = 0;
-        if (change->GetMovementROE(roe)) {
+        if (change->GetMoveROE(roe)) {
             PopFront();
             if (mScriptControlled) SetMovementROE(roe);
             else SetOrderedMovementROE(roe);

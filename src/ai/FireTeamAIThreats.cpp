@@ -191,7 +191,7 @@ void FireTeamAI::UpdateEnemies() {
         if (!closest || DistanceSquaredXY(closest->mLocation, at) > 400.0f) return;
     }
     const auto* change = head && head->Type() == kTeamStateChangeType ? dynamic_cast<const ITeamStateChange*>(head) : nullptr;
-    if (change && change->IsPending()) return;
+    if (change && change->IsMoveROEChangeTo2()) return;
     if (FindEnemy(false)) {
         DruvoAccess& link = DruvoAccess::Get();
         link.GetTextStream() << mFormationLeader->GetAI().GetName().CStr() << " says, " << GetName().CStr()

@@ -90,12 +90,14 @@ protected:
     ~ITeamPatrolZone() = default;
 };
 
-// A plan step changing the team's state: pending while it waits; a movement rule it carries.
+// A plan step changing the team's state: the movement rule it carries, and whether that rule
+// is advance at all costs.
 class ITeamStateChange {
 public:
-    virtual bool IsPending() const = 0;
+    // True for a change of the movement rule to advance at all costs (kind 2, value 2).
+    virtual bool IsMoveROEChangeTo2() const = 0;
     // True, with the rule, when the step sets the movement rule of engagement.
-    virtual bool GetMovementROE(std::int32_t& roe) const = 0;
+    virtual bool GetMoveROE(std::int32_t& roe) const = 0;
 
 protected:
     ~ITeamStateChange() = default;

@@ -59,8 +59,8 @@ public:
     void OnScatter(FireTeamAI&) override { ++mScatters; }
     void OnMemberFired(FireTeamAI&, IHumanAI*) override { ++mMemberShots; }
     bool IsInResponseRange(const KQVector3&) const override { return mInResponseRange; }
-    bool IsPending() const override { return mPending; }
-    bool GetMovementROE(std::int32_t& roe) const override {
+    bool IsMoveROEChangeTo2() const override { return mROE == 2; }
+    bool GetMoveROE(std::int32_t& roe) const override {
         roe = mROE;
         return mROE >= 0;
     }
@@ -79,7 +79,6 @@ public:
     std::int32_t mNoLookAround = -1;  // -1: never set
     int mReissued = 0, mScatters = 0, mMemberShots = 0, mReleases = 0;
     bool mInResponseRange = true;
-    bool mPending = false;
     std::int32_t mROE = -1;
 };
 
