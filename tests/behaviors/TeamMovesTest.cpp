@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai/FireTeamAI.h"
+#include "ai/FireTeamMembers.h"
 #include "ai/TeamFixture.h"
 #include "ai/VokAIMgr.h"
 #include "behaviors/BehaviorTable.h"
@@ -401,6 +402,27 @@ TEST_F(TeamMovesTest, AnIdleMemberRepostsTheTeamAndNoDurationNeverEnds) {
     EXPECT_TRUE(Run(*cover));
     EXPECT_TRUE(lead->GetAI().IsScriptEmpty());
     cover->Release();
+}
+
+// The fire team's own sectors reach the real cover area: the point 10 m out the way each
+// member covers, his stance left alone.
+TEST_F(TeamMovesTest, TheTeamsCoverSectorsPostItsMembers) {
+    IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
+    IHumanAI* other = Member(11, KQVector3(-2.0f, 4.0f, 0.0f));
+    team_->SetFormationLeader(lead);
+    team_->AssignFormationIndices();
+    team_->CoverFormationSectors();
+    for (IHumanAI* member : {lead, other}) {
+        ASSERT_EQ(HeadType(member), kCoverAreaBehaviorType);
+        const auto* sector = static_cast<const CoverAreaBehavior*>(member->GetAI().TopBehavior());
+        const KQVector3 direction = team_->GetCoverDirection(member->GetFormationSlot());
+        const KQVector3 expected = fireteam::LocationOf(member) + direction * 10.0f;
+        EXPECT_NEAR(sector->GetCoverLocation().x, expected.x, 1e-4f);
+        EXPECT_NEAR(sector->GetCoverLocation().y, expected.y, 1e-4f);
+        EXPECT_NEAR(sector->GetDirection().x, direction.x, 1e-4f);
+        EXPECT_FLOAT_EQ(sector->GetHalfAngle(), AIParam(AIParams::aipHalfAngleToCover));
+        EXPECT_FALSE(sector->AdjustsStance());
+    }
 }
 
 }  // namespace
