@@ -20,13 +20,28 @@
 #include "behaviors/TeamCoverBehavior.h"
 #include "behaviors/TeamMoves.h"
 #include "behaviors/TeamStateChange.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/VokStreamReader.h"
+#include "simulation/FakeGun.h"
 #include "support/DruvoCapture.h"
 #include "unitai/HumanAI.h"
 
 namespace {
 
 using tavrin::test::DruvoCapture;
+
+// A stationary gun facing the way the test turns it.
+class CoverGun : public simulation_test::FakeGun<simulation_test::TestController> {
+public:
+    KQVector3 GetFacingDirection() const override { return mFacing; }
+    KQVector3 mFacing{1.0f, 0.0f, 0.0f};
+};
+constexpr std::uint16_t kClass_CoverGun = 52;
+KQStreamable* MakeCoverGun() {
+    auto* gun = new CoverGun();
+    gun->mClassID = kClass_CoverGun;
+    return gun;
+}
 
 class TeamMovesTest : public ai_test::TeamTest {
 protected:
@@ -402,6 +417,48 @@ TEST_F(TeamMovesTest, AnIdleMemberRepostsTheTeamAndNoDurationNeverEnds) {
     EXPECT_TRUE(Run(*cover));
     EXPECT_TRUE(lead->GetAI().IsScriptEmpty());
     cover->Release();
+}
+
+TEST_F(TeamMovesTest, OnlyAGunRightThereFacingTheThreatIsManned) {
+    IKQClassUtils::Get()->RegisterClass(kClass_CoverGun, &MakeCoverGun);
+    struct Case {
+        const char* what;
+        KQVector3 at, facing;
+        bool manned;
+    } const cases[] = {
+        {"2 m ahead, facing the threat", {2.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, true},
+        {"3 m ahead", {3.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, false},
+        {"facing the cover point", {2.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, false},
+        {"facing away, across the threat", {2.0f, 2.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, false},
+    };
+    std::uint32_t id = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        team_ = std::make_unique<FireTeamAI>(0, 0, 1);
+        team_->SetName("Gate");
+        IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
+        IHumanAI* other = Member(11, KQVector3(-1.0f, 0.0f, 0.0f));
+        team_->SetFormationLeader(lead);
+        auto* gun = dynamic_cast<CoverGun*>(Make(++id, kClass_CoverGun, "gun"));
+        ASSERT_NE(gun, nullptr);
+        gun->SetPosition(c.at);
+        gun->mFacing = c.facing;
+        TeamCoverBehavior* cover = TeamCoverBehavior::Allocate();
+        cover->SetThreatDirection(KQVector3(1.0f, 0.0f, 0.0f));
+        link_.Clear();
+        EXPECT_FALSE(Run(*cover));
+        EXPECT_EQ(Heard("Gate: hey!  there's a stationary gun here, maybe we should use it..."), c.manned);
+        EXPECT_EQ(team_->IsEngagementAllowed(), !c.manned);
+        ASSERT_EQ(HeadType(lead), kCoverAreaBehaviorType);
+        ASSERT_EQ(HeadType(other), kCoverAreaBehaviorType);
+        const auto* first = static_cast<const CoverAreaBehavior*>(lead->GetAI().TopBehavior());
+        const auto* second = static_cast<const CoverAreaBehavior*>(other->GetAI().TopBehavior());
+        EXPECT_EQ(first->GetGunID(), c.manned ? static_cast<std::int32_t>(gun->GetGameObjectID()) : -1);
+        EXPECT_EQ(second->GetGunID(), -1) << "one member to the gun";
+        EXPECT_FALSE(first->AdjustsStance()) << "a post keeps its stance";
+        cover->Release();
+        gun->mDead = true;  // out of the next case's search
+    }
 }
 
 // The fire team's own sectors reach the real cover area: the point 10 m out the way each
