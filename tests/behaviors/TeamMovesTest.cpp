@@ -280,6 +280,82 @@ TEST_F(TeamMovesTest, ARuleChangeReissuesWithALineAndARiseOfContactWithout) {
     move->Release();
 }
 
+TEST_F(TeamMovesTest, OnceTheLeaderHasProbedTheOthersMoveUpAndTheOverwatchGoesAgain) {
+    IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
+    IHumanAI* second = Member(11, KQVector3(-2.0f, 0.0f, 0.0f));
+    IHumanAI* third = Member(12, KQVector3(-4.0f, 0.0f, 0.0f));
+    team_->SetFormationLeader(lead);
+    team_->SetCombatROE(kCombatROEVale);
+    TeamLocationBehavior* move = TeamLocationBehavior::Allocate();
+    move->SetLocation(KQVector3(40.0f, 0.0f, 0.0f));
+    Run(*move);
+    ASSERT_TRUE(move->IsOverwatch());
+
+    // The probe is done and the others have nothing left: all idle, the leader short of the point.
+    for (IHumanAI* member : {lead, second, third}) member->GetAI().Clear();
+    link_.Clear();
+    EXPECT_FALSE(Run(*move));
+    EXPECT_TRUE(Heard("Gate:  in position, lazy asses moving out now"));
+    EXPECT_EQ(HeadType(lead), kCoverAreaBehaviorType) << "the leader covers while they come";
+    std::size_t sent = 0;
+    for (IHumanAI* member : {second, third}) {
+        ASSERT_EQ(HeadType(member), kLocationBehaviorType);
+        const auto* walk = static_cast<const LocationBehavior*>(member->GetAI().TopBehavior());
+        EXPECT_EQ(walk->GetMoveMode(), 2) << "they hurry";
+    }
+    for (const std::string& text : Texts())
+        if (text.rfind("sending ", 0) == 0 && text.find(": target bad (") != std::string::npos &&
+            text.find("), safe: <0, 0, 0>") != std::string::npos)
+            ++sent;
+    EXPECT_EQ(sent, 2u) << "no room to fix their places in: each goes to the leader";
+
+    // They arrive: the team has caught up and the bound is issued again.
+    for (IHumanAI* member : {lead, second, third}) member->GetAI().Clear();
+    link_.Clear();
+    EXPECT_FALSE(Run(*move));
+    EXPECT_TRUE(Heard("Gate: Team has caught up, reissue overwatch"));
+    EXPECT_FALSE(move->AreOrdersIssued());
+    move->Release();
+}
+
+TEST_F(TeamMovesTest, AnIdleTeamShortOfItsPlaceIsSentAgain) {
+    struct Case {
+        const char* what;
+        KQVector3 location, follower;
+        const char* line;
+    } const cases[] = {
+        {"the leader short of the point", {40.0f, 0.0f, 0.0f}, {-2.0f, 0.0f, 0.0f},
+         "don't just stand there!  get back to work! (leader not in position)"},
+        {"a member far from his place", {2.0f, 0.0f, 0.0f}, {-30.0f, 0.0f, 0.0f},
+         "don't just stand there!  get back to work! (member scripts empty)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        team_ = std::make_unique<FireTeamAI>(0, 0, 1);
+        team_->SetName("Gate");
+        IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
+        IHumanAI* other = Member(11, c.follower);
+        team_->SetFormationLeader(lead);
+        TeamLocationBehavior* move = TeamLocationBehavior::Allocate();
+        move->SetLocation(c.location);
+        link_.Clear();
+        Run(*move);
+        ASSERT_FALSE(move->IsOverwatch());
+        std::ostringstream follow;
+        follow << ":  follow me to " << c.location;
+        EXPECT_TRUE(Heard(follow.str()));
+        lead->GetAI().Clear();
+        other->GetAI().Clear();
+        link_.Clear();
+        EXPECT_FALSE(Run(*move));
+        EXPECT_TRUE(Heard(c.line));
+        EXPECT_FALSE(move->AreOrdersIssued()) << "issued again on the next run";
+        Run(*move);
+        EXPECT_EQ(HeadType(lead), kLocationBehaviorType);
+        move->Release();
+    }
+}
+
 TEST_F(TeamMovesTest, TheLocationTravelsWithItsRulesAndFlags) {
     IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
     Member(11, KQVector3(-2.0f, 0.0f, 0.0f));
