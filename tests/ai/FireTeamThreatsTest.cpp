@@ -180,6 +180,27 @@ TEST_F(FireTeamThreatsTest, OnlyAnAdvancingTeamThatMayEngageStartsAnEngagement) 
     EXPECT_TRUE(team_->IsTopBehavior(kTeamEngagementBehaviorType));
 }
 
+// A head state change that will put the team to advance at all costs holds the fight back; any
+// other waits behind it.
+TEST_F(FireTeamThreatsTest, OnlyAChangeToAdvanceAtAllCostsAtTheHeadHoldsAnEngagementBack) {
+    struct Case {
+        std::int32_t roe;  // the movement rule the change carries; -1: another kind
+        bool engages;
+    } const cases[] = {{2, false}, {1, true}, {0, true}, {-1, true}};
+    Leader();
+    Soldier(100, KQVector3(10, 0, 0), 2);
+    team_->AddEnemy(100, true);
+    for (const Case& c : cases) {
+        team_->Clear();
+        auto* change = new FakeBehavior(kTeamStateChangeType);
+        change->mROE = c.roe;
+        team_->PushFront(change);
+        team_->UpdateEnemies();
+        EXPECT_EQ(team_->IsTopBehavior(kTeamEngagementBehaviorType), c.engages) << c.roe;
+        EXPECT_TRUE(team_->ContainsBehavior(kTeamStateChangeType)) << "the change stays behind";
+    }
+}
+
 TEST_F(FireTeamThreatsTest, AGoneEnemyLeavesAndTheAllClearWaitsForItsTimer) {
     CountingAI* leader = Leader();
     CombatController* enemy = Soldier(100, KQVector3(10, 0, 0), 2);
