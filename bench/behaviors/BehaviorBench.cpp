@@ -2,13 +2,16 @@
 // fire team's script and one Execute in which it completes and goes back, beside new and
 // delete of objects of the same size held in a std::vector of std::unique_ptr (target: at most
 // 0.5 of its time); and Execute over 1000 one-behaviour stacks beside a plain loop making the
-// same virtual call (target: at most 2 times its time).
+// same virtual call (target: at most 2 times its time). The cycle's "heap blocks" counter is
+// the blocks the heap gained over one cycle, with the behaviour in the script and after it
+// went back (target: 0).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "BenchHeap.h"
 #include "SystemAllocator.h"
 #include "ai/FireTeamAI.h"
 #include "ai/VokAIMgr.h"
@@ -35,6 +38,12 @@ VokAIMgr& Manager() {
 void BM_PooledBehaviorCycle(benchmark::State& state) {
     Manager();
     FireTeamAI team(0, 0, 0);
+    // One cycle outside the timing, counted while the behaviour is held and once it is back.
+    const std::uint32_t before = LiveHeapBlocks();
+    team.PushFront(TeamStateChange::Allocate());
+    const std::uint32_t held = LiveHeapBlocks() - before;
+    team.Execute(&team);
+    state.counters["heap blocks"] = static_cast<double>(held + (LiveHeapBlocks() - before));
     for (auto _ : state) {
         for (int i = 0; i < kCycles; ++i) {
             TeamStateChange* change = TeamStateChange::Allocate();
