@@ -446,6 +446,38 @@ TEST_F(TeamMovesTest, WithoutAFreeGunTheGunStepAddsNothing) {
     EXPECT_TRUE(soldier->IsGunLocked());
 }
 
+TEST_F(TeamMovesTest, TheGunStepWalksToTheNearestFreeGunAndCoversItsArcEvenWhenNotLast) {
+    IKQClassUtils::Get()->RegisterClass(kClass_CoverGun, &MakeCoverGun);
+    auto* soldier = new HumanAI(50);
+    ASSERT_TRUE(team_->AddHumanAI(1, soldier));
+    auto* far = dynamic_cast<CoverGun*>(Make(401, kClass_CoverGun, "far gun"));
+    auto* near = dynamic_cast<CoverGun*>(Make(402, kClass_CoverGun, "near gun"));
+    ASSERT_TRUE(far && near);
+    far->SetPosition(KQVector3(30.0f, 0.0f, 0.0f));
+    near->SetPosition(KQVector3(0.0f, 8.0f, 0.0f));
+    near->mFacing = KQVector3(0.0f, 1.0f, 0.0f);
+    TeamStateChange* gun = TeamStateChange::Allocate();
+    gun->SetChange(TeamStateChange::kKind_ManGun, -1, 1);
+    team_->PushBack(gun);
+    team_->PushBack(DelayBehavior::Allocate());
+    asserts_.Clear();
+    team_->Execute(team_.get());
+    EXPECT_TRUE(Asserted("!GetNextElement()")) << "a step behind it";
+    std::vector<const Behavior*> script;
+    for (const Behavior* b = team_->TopBehavior(); b; b = b->GetNext()) script.push_back(b);
+    ASSERT_EQ(script.size(), 3u);
+    EXPECT_EQ(script[0]->Type(), kDelayBehaviorType);
+    ASSERT_EQ(script[1]->Type(), kTeamLocationBehaviorType) << "appended at the end all the same";
+    ASSERT_EQ(script[2]->Type(), kTeamCoverBehaviorType);
+    EXPECT_FLOAT_EQ(static_cast<const TeamLocationBehavior*>(script[1])->GetTeamLocation().y, 8.0f);
+    const auto* cover = static_cast<const TeamCoverBehavior*>(script[2]);
+    EXPECT_FLOAT_EQ(cover->GetCoverLocation().y, 8.0f);
+    EXPECT_FLOAT_EQ(cover->GetThreatDirection().y, 1.0f) << "the gun's facing";
+    EXPECT_FLOAT_EQ(cover->GetCoverHalfAngle(), 1.0471976f);
+    EXPECT_TRUE(soldier->IsGunLocked());
+    EXPECT_TRUE(soldier->IsStanceLocked());
+}
+
 // --- team cover
 
 TEST_F(TeamMovesTest, TheCoverMovesTheTeamFirstUnlessItIsNear) {
