@@ -35,19 +35,26 @@ VokAIMgr& Manager() {
     return *ai;
 }
 
+// A change that completes at once and asks little of the team: grenades used as normal (a
+// fresh object's kind 0 is no change at all and is reported).
+TeamStateChange* Change() {
+    TeamStateChange* change = TeamStateChange::Allocate();
+    change->SetChange(TeamStateChange::kKind_Frags, 1, 0);
+    return change;
+}
+
 void BM_PooledBehaviorCycle(benchmark::State& state) {
     Manager();
     FireTeamAI team(0, 0, 0);
     // One cycle outside the timing, counted while the behaviour is held and once it is back.
     const std::uint32_t before = LiveHeapBlocks();
-    team.PushFront(TeamStateChange::Allocate());
+    team.PushFront(Change());
     const std::uint32_t held = LiveHeapBlocks() - before;
     team.Execute(&team);
     state.counters["heap blocks"] = static_cast<double>(held + (LiveHeapBlocks() - before));
     for (auto _ : state) {
         for (int i = 0; i < kCycles; ++i) {
-            TeamStateChange* change = TeamStateChange::Allocate();
-            team.PushFront(change);
+            team.PushFront(Change());
             team.Execute(&team);  // completes: popped and released
         }
         benchmark::DoNotOptimize(team.TopBehavior());
