@@ -144,6 +144,63 @@ TEST_F(TeamMovesTest, ThePathTellsTheToolAndKeepsTheTeamInFile) {
     }
 }
 
+// A saved path travels whole; one whose index, step or point count cannot be so is refused.
+TEST_F(TeamMovesTest, APathTravelsAndABrokenOneIsRefused) {
+    TeamPathBehavior* path = TeamPathBehavior::Allocate();
+    path->SetRepeatMode(true, false);
+    path->AddPoint(KQVector3(12.0f, 10.0f, 0.0f));
+    path->AddPoint(KQVector3(15.0f, 10.0f, 0.0f));
+    team_->PushBack(path);
+    Run(*path);  // on to point 0
+    path->Clear();
+    Run(*path);  // on to point 1
+    ASSERT_EQ(path->GetCurrentIndex(), 1);
+    std::ostringstream out;
+    team_->KQScript::WriteScript(out);
+    const std::string saved = out.str();
+    team_->Clear();
+    // The fields: the count, the points, the two flags, the index, the step and the pause.
+    const float first[2] = {12.0f, 10.0f};
+    const std::string needle = std::string("\x02\x00\x00\x00", 4) + std::string(reinterpret_cast<const char*>(first), 8);
+    const std::size_t fields = saved.find(needle);
+    ASSERT_NE(fields, std::string::npos);
+    const std::size_t index = fields + 4 + 24 + 2, step = index + 4;
+    const auto with = [&](std::size_t at, std::int32_t value) {
+        std::string bytes = saved;
+        bytes.replace(at, 4, reinterpret_cast<const char*>(&value), 4);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool read;
+    } const cases[] = {
+        {"as written", saved, true},
+        {"index -1", with(index, -1), true},
+        {"index past the points", with(index, 2), false},
+        {"index below -1", with(index, -2), false},
+        {"a step of 0", with(step, 0), false},
+        {"more points than bytes", with(fields, 1000000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FireTeamAI read(0, 0, 1);
+        std::istringstream in(c.bytes);
+        VokStreamReader reader(in, "test");
+        EXPECT_EQ(read.KQScript::ReadScript(reader), c.read);
+        if (c.read && c.bytes == saved) {
+            ASSERT_TRUE(read.IsTopBehavior(kTeamPathBehaviorType));
+            const auto* back = static_cast<const TeamPathBehavior*>(read.TopBehavior());
+            EXPECT_EQ(back->GetNumPoints(), 2u);
+            EXPECT_FLOAT_EQ(back->GetPoint(1).x, 15.0f);
+            EXPECT_EQ(back->GetCurrentIndex(), 1);
+            EXPECT_EQ(back->GetStep(), 1);
+            EXPECT_TRUE(back->IsTurningBack());
+        }
+        read.Clear();
+    }
+}
+
 // --- team location
 
 TEST_F(TeamMovesTest, ATeamWithoutItsFirstMemberNeverActs) {
