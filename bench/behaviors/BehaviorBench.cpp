@@ -2,13 +2,16 @@
 // fire team's script and one Execute in which it completes and goes back, beside new and
 // delete of objects of the same size held in a std::vector of std::unique_ptr (target: at most
 // 0.5 of its time); and Execute over 1000 one-behaviour stacks beside a plain loop making the
-// same virtual call (target: at most 2 times its time).
+// same virtual call (target: at most 2 times its time). The cycle's "heap blocks" counter is
+// the blocks the heap gained over one cycle, with the behaviour in the script and after it
+// went back (target: 0).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "BenchHeap.h"
 #include "SystemAllocator.h"
 #include "ai/FireTeamAI.h"
 #include "ai/VokAIMgr.h"
@@ -32,13 +35,26 @@ VokAIMgr& Manager() {
     return *ai;
 }
 
+// A change that completes at once and asks little of the team: grenades used as normal (a
+// fresh object's kind 0 is no change at all and is reported).
+TeamStateChange* Change() {
+    TeamStateChange* change = TeamStateChange::Allocate();
+    change->SetChange(TeamStateChange::kKind_Frags, 1, 0);
+    return change;
+}
+
 void BM_PooledBehaviorCycle(benchmark::State& state) {
     Manager();
     FireTeamAI team(0, 0, 0);
+    // One cycle outside the timing, counted while the behaviour is held and once it is back.
+    const std::uint32_t before = LiveHeapBlocks();
+    team.PushFront(Change());
+    const std::uint32_t held = LiveHeapBlocks() - before;
+    team.Execute(&team);
+    state.counters["heap blocks"] = static_cast<double>(held + (LiveHeapBlocks() - before));
     for (auto _ : state) {
         for (int i = 0; i < kCycles; ++i) {
-            TeamStateChange* change = TeamStateChange::Allocate();
-            team.PushFront(change);
+            team.PushFront(Change());
             team.Execute(&team);  // completes: popped and released
         }
         benchmark::DoNotOptimize(team.TopBehavior());

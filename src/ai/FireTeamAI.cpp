@@ -332,7 +332,7 @@ void FireTeamAI::AppendTeamCover() {
     if (!cover) return;
     KQVector3 direction = mFormationLeader->GetWatchPoint() - GetLocation();
     if (direction.LengthSquared() > 1e-12f) direction.Normalize();
-    if (auto* setup = dynamic_cast<ITeamCover*>(cover)) setup->SetDirection(direction);
+    if (auto* setup = dynamic_cast<ITeamCover*>(cover)) setup->SetThreatDirection(direction);
     PushBack(cover);
 }
 
@@ -472,7 +472,7 @@ void FireTeamAI::SetMovementROE(std::int32_t roe) {
     }
     if (mMovementROE == kMovementROEHold) {
         Behavior* hold = NewBehavior(kTeamHoldBehaviorType);
-        if (auto* setup = dynamic_cast<ITeamHold*>(hold)) setup->SetHoldInPlace(true);
+        if (auto* setup = dynamic_cast<ITeamHold*>(hold)) setup->SetTakeCover(true);
         PushFront(hold);
     } else if (IsTopBehavior(kTeamHoldBehaviorType)) {
         PopFront();
@@ -575,10 +575,10 @@ void FireTeamAI::PushSquadHold(IHumanAI* player) {
     if (!hold) return;
     auto* setup = dynamic_cast<ITeamHold*>(hold);
     if (player) {
-        if (setup) setup->SetHoldInPlace(false);
+        if (setup) setup->SetTakeCover(false);
         player->SetProgressPoint(LocationOf(player));
     } else if (setup) {
-        setup->SetHoldInPlace(true);
+        setup->SetTakeCover(true);
     }
     PushFront(hold);
 }
@@ -636,9 +636,9 @@ void CoverSector(IHumanAI* member, const KQVector3& direction, float halfAngle, 
     Behavior* cover = NewBehavior(kCoverAreaBehaviorType);
     if (!cover) return;
     if (auto* setup = dynamic_cast<ICoverArea*>(cover)) {
-        setup->SetSector(LocationOf(member) + direction * 10.0f, direction, halfAngle);
-        setup->SetChooseStance(false);
-        if (checkSix) setup->SetCheckSix(true);
+        setup->SetArea(LocationOf(member) + direction * 10.0f, direction, halfAngle);
+        setup->SetAdjustStance(false);
+        if (checkSix) setup->SetNoLookAround(false);
     }
     member->GetAI().Clear();
     member->GetAI().PushFront(cover);
@@ -881,7 +881,7 @@ void FireTeamAI::Update() {
     if (numDead >= static_cast<std::int32_t>(mHumanAICount)) {
         for (std::uint32_t i = 0; i < mHumanAICount; ++i) mHumanAIs[i]->Update();
         if (IsTopBehavior(kTeamEngagementBehaviorType)) {
-            if (auto* engagement = dynamic_cast<ITeamEngagement*>(TopBehavior())) engagement->StopVehicleDefence();
+            if (auto* engagement = dynamic_cast<ITeamEngagement*>(TopBehavior())) engagement->ReleaseDefendedVehicle();
             Clear();
             mEngagementAllowed = false;
         }
@@ -918,7 +918,7 @@ void FireTeamAI::Update() {
     auto* change = IsTopBehavior(kTeamStateChangeType) ? dynamic_cast<ITeamStateChange*>(TopBehavior()) : nullptr;
     if (change) {
         std::int32_t roe = 0;
-        if (change->GetMovementROE(roe)) {
+        if (change->GetMoveROE(roe)) {
             PopFront();
             if (mScriptControlled) SetMovementROE(roe);
             else SetOrderedMovementROE(roe);

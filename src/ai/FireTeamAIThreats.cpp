@@ -191,7 +191,7 @@ void FireTeamAI::UpdateEnemies() {
         if (!closest || DistanceSquaredXY(closest->mLocation, at) > 400.0f) return;
     }
     const auto* change = head && head->Type() == kTeamStateChangeType ? dynamic_cast<const ITeamStateChange*>(head) : nullptr;
-    if (change && change->IsPending()) return;
+    if (change && change->IsMoveROEChangeTo2()) return;
     if (FindEnemy(false)) {
         DruvoAccess& link = DruvoAccess::Get();
         link.GetTextStream() << mFormationLeader->GetAI().GetName().CStr() << " says, " << GetName().CStr()
@@ -215,7 +215,7 @@ bool FireTeamAI::RetargetInvestigation(const KQVector3& spot) {
     const float retarget = AIParam(AIParams::aipInvestigationRetargetDistance);
     if (DistanceSquaredXY(investigation->GetSpot(), leader) <= retarget * retarget + DistanceSquaredXY(spot, leader))
         return false;
-    investigation->SetSpot(spot);
+    investigation->SetLocation(spot);
     return true;
 }
 
@@ -287,7 +287,7 @@ void FireTeamAI::DecideInvestigation() {
     bool go = true;
     if (head && head->Type() == kTeamPatrolZoneBehaviorType) {
         const auto* zone = dynamic_cast<const ITeamPatrolZone*>(head);
-        go = !zone || zone->ContainsPoint(mInvestigationSpot);
+        go = !zone || zone->IsInResponseRange(mInvestigationSpot);
     }
     if (go && mAlertState == 0) {
         const KQVector3 leader = LocationOf(mFormationLeader);
@@ -302,7 +302,7 @@ void FireTeamAI::DecideInvestigation() {
             link.FlushText(GetOwnerID());
             SayClip(3, mFormationLeader->GetControllerID(), gRandom.FloatRange(0.75f, 1.0f));
             Behavior* investigation = NewBehavior(kTeamInvestigationBehaviorType);
-            if (auto* setup = dynamic_cast<ITeamInvestigation*>(investigation)) setup->SetSpot(mInvestigationSpot);
+            if (auto* setup = dynamic_cast<ITeamInvestigation*>(investigation)) setup->SetLocation(mInvestigationSpot);
             PushFront(investigation);
         }
     }
@@ -440,9 +440,9 @@ void FireTeamAI::OnProjectileLanded(IHumanAI* member, std::int32_t throwerID, co
         const KQVector3 cover = thrower ? thrower->GetPosition() : location;
         const float lo = AIParam(AIParams::aipFragScatterTimeMin);
         const float hi = AIParam(AIParams::aipFragScatterTimeMax);
-        setup->Setup(location, cover, t + gRandom.FloatRange(lo, hi));
-        // The soldier's control flag is not kept by the bodies yet.
-        setup->SetControlFlag(false);
+        setup->SetScatter(location, cover, t + gRandom.FloatRange(lo, hi));
+        // The soldier's control flag is not kept by the bodies yet: they run for cover.
+        setup->SetRunFromExplosion(false);
     }
     PushFront(scatter);
 }

@@ -10,11 +10,12 @@
 class FireTeamAI;
 class IHumanAI;
 
-// A running investigation: the spot the team goes to look at.
+// A running investigation: the spot the team goes to look at. Its SetLocation hides the
+// reported location's Behavior::SetLocation, which is then called qualified.
 class ITeamInvestigation {
 public:
     virtual const KQVector3& GetSpot() const = 0;
-    virtual void SetSpot(const KQVector3& spot) = 0;
+    virtual void SetLocation(const KQVector3& spot) = 0;
 
 protected:
     ~ITeamInvestigation() = default;
@@ -29,10 +30,10 @@ protected:
     ~ITeamLocation() = default;
 };
 
-// A hold: in place, or at each member's progress point.
+// A hold: taking cover where each member is, or (false) keeping each member's progress point.
 class ITeamHold {
 public:
-    virtual void SetHoldInPlace(bool inPlace) = 0;
+    virtual void SetTakeCover(bool on) = 0;
 
 protected:
     ~ITeamHold() = default;
@@ -41,19 +42,21 @@ protected:
 // The scatter from a grenade: where it landed, where to take cover after, until when.
 class IScatter {
 public:
-    virtual void Setup(const KQVector3& landing, const KQVector3& coverLocation, float endTime) = 0;
-    virtual void SetControlFlag(bool on) = 0;
+    virtual void SetScatter(const KQVector3& explosive, const KQVector3& coverFrom, float endTime) = 0;
+    // True: the members run from the explosion; false: they run for cover.
+    virtual void SetRunFromExplosion(bool on) = 0;
 
 protected:
     ~IScatter() = default;
 };
 
-// A member's watch over a sector: its centre, facing and half angle.
+// A member's watch over a sector: its centre, facing and half angle; whether his stance
+// follows his suppression, and whether he never glances behind him.
 class ICoverArea {
 public:
-    virtual void SetSector(const KQVector3& center, const KQVector3& direction, float halfAngle) = 0;
-    virtual void SetChooseStance(bool on) = 0;
-    virtual void SetCheckSix(bool on) = 0;
+    virtual void SetArea(const KQVector3& point, const KQVector3& direction, float halfAngle) = 0;
+    virtual void SetAdjustStance(bool on) = 0;
+    virtual void SetNoLookAround(bool on) = 0;
 
 protected:
     ~ICoverArea() = default;
@@ -62,7 +65,7 @@ protected:
 // The team's cover of the way it looks.
 class ITeamCover {
 public:
-    virtual void SetDirection(const KQVector3& direction) = 0;
+    virtual void SetThreatDirection(const KQVector3& direction) = 0;
 
 protected:
     ~ITeamCover() = default;
@@ -78,30 +81,32 @@ protected:
     ~ITeamWingman() = default;
 };
 
-// A patrol of a zone.
+// A patrol of a zone: whether a point is near enough for the patrol to respond.
 class ITeamPatrolZone {
 public:
-    virtual bool ContainsPoint(const KQVector3& point) const = 0;
+    virtual bool IsInResponseRange(const KQVector3& point) const = 0;
 
 protected:
     ~ITeamPatrolZone() = default;
 };
 
-// A plan step changing the team's state: pending while it waits; a movement rule it carries.
+// A plan step changing the team's state: the movement rule it carries, and whether that rule
+// is advance at all costs.
 class ITeamStateChange {
 public:
-    virtual bool IsPending() const = 0;
+    // True for a change of the movement rule to advance at all costs (kind 2, value 2).
+    virtual bool IsMoveROEChangeTo2() const = 0;
     // True, with the rule, when the step sets the movement rule of engagement.
-    virtual bool GetMovementROE(std::int32_t& roe) const = 0;
+    virtual bool GetMoveROE(std::int32_t& roe) const = 0;
 
 protected:
     ~ITeamStateChange() = default;
 };
 
-// An engagement: ends its defence of a vehicle when the team is gone.
+// An engagement: lets the vehicle it defends drive on when the team is gone.
 class ITeamEngagement {
 public:
-    virtual void StopVehicleDefence() = 0;
+    virtual void ReleaseDefendedVehicle() = 0;
 
 protected:
     ~ITeamEngagement() = default;

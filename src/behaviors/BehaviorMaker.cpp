@@ -97,7 +97,7 @@ Behavior* BehaviorMaker::MakeDestroyTarget(std::int32_t gameObjectID, const KQVe
 
 Behavior* BehaviorMaker::MakeEscortVehicle(const KQString& vehicleName, float range) {
     return Make<EscortVehicleBehavior>([&](EscortVehicleBehavior& b) {
-        b.SetVehicleName(vehicleName);
+        b.SetTargetName(vehicleName);
         b.SetArrivalDistance(range);
     });
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "ai/ITeamBehaviors.h"
 #include "behaviors/PooledBehavior.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
@@ -214,7 +215,8 @@ private:
     bool mDone = false;
 };
 
-class CoverAreaBehavior final : public PooledBehavior<CoverAreaBehavior, kCoverAreaBehaviorType, 89, 4> {
+class CoverAreaBehavior final : public PooledBehavior<CoverAreaBehavior, kCoverAreaBehaviorType, 89, 4>,
+                                public ICoverArea {
 public:
     static constexpr const char* kName = "CoverAreaBehavior";
     static constexpr float kGlancePeriod = 3.0f;
@@ -226,7 +228,7 @@ public:
     static constexpr float kShortCover = 10.0f;
 
     // The point watched, the direction watched and the arc's half angle (radians).
-    void SetArea(const KQVector3& point, const KQVector3& direction, float halfAngle) {
+    void SetArea(const KQVector3& point, const KQVector3& direction, float halfAngle) override {
         mCoverLocation = point;
         mDirection = direction;
         mHalfAngle = halfAngle;
@@ -238,8 +240,9 @@ public:
     void SetGuardDirection(HumanAI& human, const KQVector3& direction);
     void SetEndTime(float time) { mEndTime = time; }
     float GetEndTime() const { return mEndTime; }
-    void SetAdjustStance(bool on) { mAdjustStance = on; }
-    void SetNoLookAround(bool on) { mNoLookAround = on; }
+    void SetAdjustStance(bool on) override { mAdjustStance = on; }
+    bool AdjustsStance() const { return mAdjustStance; }
+    void SetNoLookAround(bool on) override { mNoLookAround = on; }
     void SetGunID(std::int32_t id) { mGunID = id; }
     std::int32_t GetGunID() const { return mGunID; }
     bool IsStarted() const { return mStarted; }

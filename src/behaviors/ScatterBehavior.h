@@ -13,17 +13,13 @@ public:
     static constexpr float kBlastRadius = 10.0f;
     static constexpr float kMinCoverDistance = 5.0f;
 
-    void SetScatter(const KQVector3& explosive, const KQVector3& coverFrom, float endTime) {
+    void SetScatter(const KQVector3& explosive, const KQVector3& coverFrom, float endTime) override {
         mExplosiveLocation = explosive;
         mCoverFromLocation = coverFrom;
         mEndTime = endTime;
     }
-    void Setup(const KQVector3& landing, const KQVector3& coverLocation, float endTime) override {
-        SetScatter(landing, coverLocation, endTime);
-    }
     // True: the members run from the explosion; false: they run for cover.
-    void SetRunFromExplosion(bool on) { mRunFromExplosion = on; }
-    void SetControlFlag(bool on) override { SetRunFromExplosion(on); }
+    void SetRunFromExplosion(bool on) override { mRunFromExplosion = on; }
     const KQVector3& GetExplosiveLocation() const { return mExplosiveLocation; }
     const KQVector3& GetCoverFromLocation() const { return mCoverFromLocation; }
     float GetEndTime() const { return mEndTime; }

@@ -83,6 +83,7 @@ void TeamCoverBehavior::Post(FireTeamAI& team) {
         cover->SetArea(spot, KQVector3(1.0f, 0.0f, 0.0f), mCoverHalfAngle);
         cover->SetNoLookAround(mIgnoreRear);
         if (!IsNearZero(mDuration)) cover->SetEndTime(mStartTime + mDuration);
+        cover->SetAdjustStance(false);
         if (gun && !gunGiven) {
             cover->SetGunID(static_cast<std::int32_t>(gun->GetGameObjectID()));
             gunGiven = true;

@@ -28,8 +28,7 @@ public:
     }
     const KQVector3& GetCoverLocation() const { return mCoverLocation; }
     bool HasCoverLocation() const { return mHasCoverLocation; }
-    void SetThreatDirection(const KQVector3& direction) { mThreatDirection = direction; }
-    void SetDirection(const KQVector3& direction) override { SetThreatDirection(direction); }
+    void SetThreatDirection(const KQVector3& direction) override { mThreatDirection = direction; }
     const KQVector3& GetThreatDirection() const { return mThreatDirection; }
     void SetCoverHalfAngle(float radians) { mCoverHalfAngle = radians; }
     float GetCoverHalfAngle() const { return mCoverHalfAngle; }

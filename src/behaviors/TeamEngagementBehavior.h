@@ -23,8 +23,7 @@ public:
     // The fight on the own stack defends a vehicle.
     bool IsDefendingVehicle() const;
     // A vehicle the fight defends drives on.
-    void ReleaseDefendedVehicle();
-    void StopVehicleDefence() override { ReleaseDefendedVehicle(); }
+    void ReleaseDefendedVehicle() override;
     // "i declare this engagement over": the vehicle released, every available member's
     // script cleared and he stands.
     void EndEngagement(FireTeamAI& team);

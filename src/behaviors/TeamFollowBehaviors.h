@@ -55,7 +55,7 @@ class EscortVehicleBehavior final : public TeamFollowBase<EscortVehicleBehavior,
 public:
     static constexpr const char* kName = "EscortVehicleBehavior";
 
-    void SetVehicleName(const KQString& name) { mName = name; }
+    void SetTargetName(const KQString& name) { mName = name; }
     // The fight that interrupts the escort and the vehicle's defence find the vehicle by it.
     const KQString& GetVehicleName() const { return mName; }
     // Handed to each member's formation behaviour: the extra distance behind the vehicle.

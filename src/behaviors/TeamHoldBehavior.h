@@ -17,10 +17,9 @@ public:
     static constexpr float kProbeDistance = 2.0f;
 
     // False: the members only keep their places (a hold around the player).
-    void SetTakeCover(bool on) { mTakeCover = on; }
+    void SetTakeCover(bool on) override { mTakeCover = on; }
     bool IsTakingCover() const { return mTakeCover; }
     bool IsStarted() const { return mStarted; }
-    void SetHoldInPlace(bool inPlace) override { SetTakeCover(inPlace); }
 
     void Reset() override;
     void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override;

@@ -13,12 +13,11 @@ public:
     static constexpr const char* kName = "TeamInvestigationBehavior";
 
     // A new location restarts the move on the next step.
-    void SetLocation(const KQVector3& point) {
+    void SetLocation(const KQVector3& point) override {
         mLocation = point;
         mStarted = false;
     }
     const KQVector3& GetSpot() const override { return mLocation; }
-    void SetSpot(const KQVector3& spot) override { SetLocation(spot); }
     bool IsStarted() const { return mStarted; }
 
     void Reset() override;

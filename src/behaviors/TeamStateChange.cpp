@@ -43,7 +43,7 @@ void TeamStateChange::Reset() {
     Behavior::Reset();
 }
 
-bool TeamStateChange::GetMovementROE(std::int32_t& roe) const {
+bool TeamStateChange::GetMoveROE(std::int32_t& roe) const {
     if (mKind != kKind_MoveROE) return false;
     roe = mValue;
     return true;

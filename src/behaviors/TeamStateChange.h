@@ -43,11 +43,10 @@ public:
     std::int32_t GetFlag() const { return mFlag; }
     const KQString& GetVehicleName() const { return mVehicleName; }
 
-    // Waiting in the script, it holds back an engagement of the team.
-    bool IsPending() const override { return true; }
     // Kind 2: the fire team takes the rule off its head itself.
-    bool GetMovementROE(std::int32_t& roe) const override;
-    bool IsMoveROEChangeTo2() const { return mKind == kKind_MoveROE && mValue == 2; }
+    bool GetMoveROE(std::int32_t& roe) const override;
+    // At the head of the script it holds back an engagement of the team.
+    bool IsMoveROEChangeTo2() const override { return mKind == kKind_MoveROE && mValue == 2; }
 
     void Reset() override;
     // One run on the fire team: completed once the change is made; it hands back nothing.

@@ -141,8 +141,7 @@ public:
 
     float GetNextMoveTime() const { return mNextMoveTime; }
     // Within PatrolZoneResponseDistance of the zone (inside it only, while off the scene).
-    bool IsInResponseRange(const KQVector3& point) const;
-    bool ContainsPoint(const KQVector3& point) const override { return IsInResponseRange(point); }
+    bool IsInResponseRange(const KQVector3& point) const override;
 
     void Reset() override;
     void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -179,6 +180,17 @@ TEST_F(AIParamsTest, TheConsoleWritesTheValuesAndReadsThemBackToSixDecimals) {
     ASSERT_TRUE(console_->Execute(false, "%s", "readaiparams"));
     EXPECT_EQ(Printed, "Failed to reload aiparams.xml, file not found");
     EXPECT_TRUE(AllDefaults());
+}
+
+TEST_F(AIParamsTest, AWriteThatCannotMakeItsFileSaysSo) {
+    // A directory where the file would go.
+    const std::string blocked = tavrin::test::HostDir('r') + "/aiparams.xml";
+    std::filesystem::create_directories(blocked);
+    Printed.clear();
+    ASSERT_TRUE(console_->Execute(false, "%s", "writeaiparams"));
+    EXPECT_EQ(Printed, "Failed to write aiparams.xml");
+    EXPECT_EQ(log_.Text().find("*** Wrote aiparams.xml ***"), std::string::npos);
+    std::filesystem::remove(blocked);
 }
 
 TEST_F(AIParamsTest, TheSampleDataHoldsTheDefaultsAsTheyAreWritten) {

@@ -180,6 +180,27 @@ TEST_F(FireTeamThreatsTest, OnlyAnAdvancingTeamThatMayEngageStartsAnEngagement) 
     EXPECT_TRUE(team_->IsTopBehavior(kTeamEngagementBehaviorType));
 }
 
+// A head state change that will put the team to advance at all costs holds the fight back; any
+// other waits behind it.
+TEST_F(FireTeamThreatsTest, OnlyAChangeToAdvanceAtAllCostsAtTheHeadHoldsAnEngagementBack) {
+    struct Case {
+        std::int32_t roe;  // the movement rule the change carries; -1: another kind
+        bool engages;
+    } const cases[] = {{2, false}, {1, true}, {0, true}, {-1, true}};
+    Leader();
+    Soldier(100, KQVector3(10, 0, 0), 2);
+    team_->AddEnemy(100, true);
+    for (const Case& c : cases) {
+        team_->Clear();
+        auto* change = new FakeBehavior(kTeamStateChangeType);
+        change->mROE = c.roe;
+        team_->PushFront(change);
+        team_->UpdateEnemies();
+        EXPECT_EQ(team_->IsTopBehavior(kTeamEngagementBehaviorType), c.engages) << c.roe;
+        EXPECT_TRUE(team_->ContainsBehavior(kTeamStateChangeType)) << "the change stays behind";
+    }
+}
+
 TEST_F(FireTeamThreatsTest, AGoneEnemyLeavesAndTheAllClearWaitsForItsTimer) {
     CountingAI* leader = Leader();
     CombatController* enemy = Soldier(100, KQVector3(10, 0, 0), 2);
@@ -231,7 +252,7 @@ TEST_F(FireTeamThreatsTest, AnEnemyMarkedAsNobodysTargetLeavesAndStartsNoEngagem
 TEST_F(FireTeamThreatsTest, ARunningInvestigationTurnsOnlyToAMuchCloserSpot) {
     Leader();
     Behavior* running = BehaviorClassTable::AllocateByType(kTeamInvestigationBehaviorType);
-    static_cast<FakeBehavior*>(running)->SetSpot(KQVector3(100, 0, 0));
+    static_cast<FakeBehavior*>(running)->SetLocation(KQVector3(100, 0, 0));
     team_->PushFront(running);
 
     team_->InvestigateThisNow(KQVector3(2, 2, 0));
@@ -442,7 +463,7 @@ TEST_F(FireTeamThreatsTest, TheTeamCoversTheWayItsLeaderLooks) {
     const FakeBehavior* sector = FakeBehaviorTable::Head(second->GetAI());
     ASSERT_NE(sector, nullptr);
     EXPECT_EQ(sector->Type(), kCoverAreaBehaviorType);
-    EXPECT_TRUE(sector->mCheckSix);
+    EXPECT_EQ(sector->mNoLookAround, 0) << "he checks his six";
     const float half = AIParam(AIParams::aipHalfAngleToCoverLeader);
     EXPECT_FLOAT_EQ(sector->mHalfAngle, half);
     EXPECT_GE(sector->mDirection.y, 0.0f) << "an odd index turns left";
@@ -474,7 +495,7 @@ TEST_F(FireTeamThreatsTest, ThePlayersSquadGoesToGroundByItself) {
     team_->Update();
     EXPECT_EQ(Annunciations(), (std::vector<std::int64_t>{12, 0})) << "pinned";
     ASSERT_TRUE(team_->IsTopBehavior(kTeamHoldBehaviorType));
-    EXPECT_TRUE(FakeBehaviorTable::Head(*team_)->mHoldInPlace);
+    EXPECT_TRUE(FakeBehaviorTable::Head(*team_)->mTakeCover);
     EXPECT_EQ(team_->GetMovementROE(), kMovementROEHold);
     const auto hold = network_.Of(kMsgID_SetMovementROE);
     ASSERT_EQ(hold.size(), 1u);

@@ -39,32 +39,32 @@ public:
     bool AllowsEngagement() const override { return mAllowsEngagement; }
 
     const KQVector3& GetSpot() const override { return mSpot; }
-    void SetSpot(const KQVector3& spot) override { mSpot = spot; }
+    void SetLocation(const KQVector3& spot) override { mSpot = spot; }
     void ReissueOrders() override { ++mReissued; }
-    void SetHoldInPlace(bool inPlace) override { mHoldInPlace = inPlace; }
-    void Setup(const KQVector3& landing, const KQVector3& cover, float endTime) override {
+    void SetTakeCover(bool on) override { mTakeCover = on; }
+    void SetScatter(const KQVector3& landing, const KQVector3& cover, float endTime) override {
         mSpot = landing;
         mCover = cover;
         mEndTime = endTime;
     }
-    void SetControlFlag(bool) override {}
-    void SetSector(const KQVector3& center, const KQVector3& direction, float halfAngle) override {
+    void SetRunFromExplosion(bool) override {}
+    void SetArea(const KQVector3& center, const KQVector3& direction, float halfAngle) override {
         mSpot = center;
         mDirection = direction;
         mHalfAngle = halfAngle;
     }
-    void SetChooseStance(bool) override {}
-    void SetCheckSix(bool on) override { mCheckSix = on; }
-    void SetDirection(const KQVector3& direction) override { mDirection = direction; }
+    void SetAdjustStance(bool) override {}
+    void SetNoLookAround(bool on) override { mNoLookAround = on ? 1 : 0; }
+    void SetThreatDirection(const KQVector3& direction) override { mDirection = direction; }
     void OnScatter(FireTeamAI&) override { ++mScatters; }
     void OnMemberFired(FireTeamAI&, IHumanAI*) override { ++mMemberShots; }
-    bool ContainsPoint(const KQVector3&) const override { return mContains; }
-    bool IsPending() const override { return mPending; }
-    bool GetMovementROE(std::int32_t& roe) const override {
+    bool IsInResponseRange(const KQVector3&) const override { return mInResponseRange; }
+    bool IsMoveROEChangeTo2() const override { return mROE == 2; }
+    bool GetMoveROE(std::int32_t& roe) const override {
         roe = mROE;
         return mROE >= 0;
     }
-    void StopVehicleDefence() override { ++mStops; }
+    void ReleaseDefendedVehicle() override { ++mReleases; }
 
     std::int32_t mType;
     int mRuns = 0;
@@ -75,11 +75,10 @@ public:
     KQVector3 mDirection{0.0f, 0.0f, 0.0f};
     float mEndTime = 0.0f;
     float mHalfAngle = 0.0f;
-    bool mHoldInPlace = false;
-    bool mCheckSix = false;
-    int mReissued = 0, mScatters = 0, mMemberShots = 0, mStops = 0;
-    bool mContains = true;
-    bool mPending = false;
+    bool mTakeCover = false;
+    std::int32_t mNoLookAround = -1;  // -1: never set
+    int mReissued = 0, mScatters = 0, mMemberShots = 0, mReleases = 0;
+    bool mInResponseRange = true;
     std::int32_t mROE = -1;
 };
 

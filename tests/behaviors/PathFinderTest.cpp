@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ai/AIParams.h"
 #include "behaviors/BehaviorFixture.h"
 #include "behaviors/MoveBehaviors.h"
 #include "simulation/controller/VokSimController.h"
+#include "support/DruvoCapture.h"
 #include "unitai/PathFinder.h"
 #include "world/navmesh/NavMeshFixtures.h"
 
@@ -103,22 +105,28 @@ TEST_F(PathFinderTest, AnswersWithoutARouteWhereThereIsNone) {
         bool found;
         PathFinder::Result result;
         std::uint16_t points;
+        const char* line;  // on channel 0; null: none
     } const cases[] = {
-        {"one room", {1.0f, 1.0f, 0.0f}, {3.0f, 3.0f, 0.0f}, kClearance, true, PathFinder::kSamePolygon, 0},
-        {"start off the mesh", {-5.0f, 2.0f, 0.0f}, kEnd, kClearance, false, PathFinder::kStartOffMesh, 0},
-        {"end off the mesh", kStart, {15.0f, 2.0f, 0.0f}, kClearance, false, PathFinder::kEndOffMesh, 0},
-        {"another island", kStart, {22.0f, 2.0f, 0.0f}, kClearance, false, PathFinder::kNoPath, 0},
-        {"a door as wide as the mover", kStart, kEnd, 4.0f, false, PathFinder::kNoPath, 0},
-        {"a door just wider", kStart, kEnd, 3.99f, true, PathFinder::kFound, 4},
+        {"one room", {1.0f, 1.0f, 0.0f}, {3.0f, 3.0f, 0.0f}, kClearance, true, PathFinder::kSamePolygon, 0, nullptr},
+        {"start off the mesh", {-5.0f, 2.0f, 0.0f}, kEnd, kClearance, false, PathFinder::kStartOffMesh, 0,
+         "PathFinder::FindPath: start location <-5, 2, 0> is not in the nav mesh"},
+        {"end off the mesh", kStart, {15.0f, 2.0f, 0.0f}, kClearance, false, PathFinder::kEndOffMesh, 0,
+         "PathFinder::FindPath: end location <15, 2, 0> is not in the nav mesh"},
+        {"another island", kStart, {22.0f, 2.0f, 0.0f}, kClearance, false, PathFinder::kNoPath, 0, nullptr},
+        {"a door as wide as the mover", kStart, kEnd, 4.0f, false, PathFinder::kNoPath, 0, nullptr},
+        {"a door just wider", kStart, kEnd, 3.99f, true, PathFinder::kFound, 4, nullptr},
     };
     Use(mesh);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        log_.Clear();
         LocationBehavior* walk = LocationBehavior::Allocate();
         EXPECT_EQ(finder_.FindPath(c.start, c.end, c.clearance, walk, nullptr, 0, false), c.found);
         EXPECT_EQ(finder_.GetResult(), c.result);
         EXPECT_EQ(finder_.GetNumPathPoints(), c.points);
         EXPECT_EQ(walk->IsScriptEmpty(), c.points == 0) << "legs only for a route through rooms";
+        if (c.line) EXPECT_NE(log_.Text().find(c.line), std::string::npos) << log_.Text();
+        else EXPECT_EQ(log_.Text().find("PathFinder::FindPath"), std::string::npos) << log_.Text();
         walk->Release();
     }
 }
@@ -255,14 +263,26 @@ TEST_F(PathFinderTest, TheDetourRoundAVehicleGoesByItsCorners) {
         const char* what;
         KQVector3 goal;
         std::vector<KQVector3> corners;
+        std::vector<std::string> lines;
     } const cases[] = {
-        {"goal beyond the box", {5.0f, 16.0f, 0.0f}, {{12.0f, 7.0f, 5.0f}, {12.0f, 13.0f, 5.0f}}},
-        {"goal inside the grown box", {10.5f, 10.0f, 0.0f}, {{12.0f, 7.0f, 5.0f}}},
+        {"goal beyond the box",
+         {5.0f, 16.0f, 0.0f},
+         {{12.0f, 7.0f, 5.0f}, {12.0f, 13.0f, 5.0f}},
+         {"AddPathAroundVehicle: adding path to <12, 13, 5>", "AddPathAroundVehicle: adding path to <12, 7, 5>"}},
+        {"goal inside the grown box",
+         {10.5f, 10.0f, 0.0f},
+         {{12.0f, 7.0f, 5.0f}},
+         {"AddPathAroundVehicle. end point is inside bounding box", "AddPathAroundVehicle: adding path to <12, 7, 5>"}},
     };
+    tavrin::test::DruvoCapture link;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        link.Clear();
         LocationBehavior* walk = LocationBehavior::Allocate();
         AddPathAroundVehicle(walk, {14.0f, 6.0f, 0.0f}, c.goal, &truck);
+        std::vector<std::string> lines;
+        for (const auto& record : link.Records(5)) lines.emplace_back(reinterpret_cast<const char*>(record.data() + 12));
+        EXPECT_EQ(lines, c.lines) << "in the order they are pushed: the nearest corner last, at the head";
         std::vector<KQVector3> goals;
         for (const Behavior* b = walk->TopBehavior(); b; b = b->GetNext()) {
             const auto* leg = static_cast<const LocationBehavior*>(b);

@@ -169,7 +169,7 @@ TEST_F(TeamEscortsTest, AFollowGivesEveryMemberAPlaceOnTheTargetsTrailAndAnEmpty
 
 TEST_F(TeamEscortsTest, AnEscortKeepsEveryMemberRoundTheVehicleAndOneIdleMemberReissuesAll) {
     EscortVehicleBehavior* escort = EscortVehicleBehavior::Allocate();
-    escort->SetVehicleName(KQString("Supply Truck"));
+    escort->SetTargetName(KQString("Supply Truck"));
     escort->SetArrivalDistance(12.0f);
     EXPECT_FALSE(Run(*escort));
     for (std::uint32_t i = 0; i < 3; ++i) {
@@ -218,7 +218,7 @@ TEST_F(TeamEscortsTest, ALostDeadOrWrongTargetEndsTheRunWithEveryAvailableMember
         Behavior* behavior = nullptr;
         if (c.escort) {
             auto* escort = EscortVehicleBehavior::Allocate();
-            escort->SetVehicleName(KQString(c.name));
+            escort->SetTargetName(KQString(c.name));
             behavior = escort;
         } else {
             auto* follow = TeamFollowBehavior::Allocate();
@@ -268,7 +268,7 @@ TEST_F(TeamEscortsTest, WithoutContactsTheMembersCoverTheInvestigationOrTheirOwn
 
 TEST_F(TeamEscortsTest, AVehicleRemovedFromTheWorldIsALostTarget) {
     auto* escort = EscortVehicleBehavior::Allocate();
-    escort->SetVehicleName(KQString("Supply Truck"));
+    escort->SetTargetName(KQString("Supply Truck"));
     ASSERT_FALSE(Run(*escort));
     Deliver(IDMessage(kMsgID_DeleteGameObject, kTruck));
     Frame();
@@ -294,7 +294,7 @@ TEST_F(TeamEscortsTest, FollowAndEscortKeepNameDistanceAndMembersToldAndFindThei
     follow->Release();
 
     auto* escort = EscortVehicleBehavior::Allocate();
-    escort->SetVehicleName(KQString("Supply Truck"));
+    escort->SetTargetName(KQString("Supply Truck"));
     escort->SetArrivalDistance(12.0f);
     EscortVehicleBehavior* read = ReadBack(*escort);
     EXPECT_EQ(read->GetVehicleName(), "Supply Truck");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai/FireTeamAI.h"
+#include "ai/FireTeamMembers.h"
 #include "ai/TeamFixture.h"
 #include "ai/VokAIMgr.h"
 #include "behaviors/BehaviorTable.h"
@@ -19,13 +20,28 @@
 #include "behaviors/TeamCoverBehavior.h"
 #include "behaviors/TeamMoves.h"
 #include "behaviors/TeamStateChange.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/VokStreamReader.h"
+#include "simulation/FakeGun.h"
 #include "support/DruvoCapture.h"
 #include "unitai/HumanAI.h"
 
 namespace {
 
 using tavrin::test::DruvoCapture;
+
+// A stationary gun facing the way the test turns it.
+class CoverGun : public simulation_test::FakeGun<simulation_test::TestController> {
+public:
+    KQVector3 GetFacingDirection() const override { return mFacing; }
+    KQVector3 mFacing{1.0f, 0.0f, 0.0f};
+};
+constexpr std::uint16_t kClass_CoverGun = 52;
+KQStreamable* MakeCoverGun() {
+    auto* gun = new CoverGun();
+    gun->mClassID = kClass_CoverGun;
+    return gun;
+}
 
 class TeamMovesTest : public ai_test::TeamTest {
 protected:
@@ -125,6 +141,63 @@ TEST_F(TeamMovesTest, ThePathTellsTheToolAndKeepsTheTeamInFile) {
         EXPECT_EQ(team_->GetFormation(), c.formation) << c.members << (c.locked ? " locked" : "");
         EXPECT_TRUE(Heard("Gate: going to path point 0: <12, 10, 0>"));
         path->Release();
+    }
+}
+
+// A saved path travels whole; one whose index, step or point count cannot be so is refused.
+TEST_F(TeamMovesTest, APathTravelsAndABrokenOneIsRefused) {
+    TeamPathBehavior* path = TeamPathBehavior::Allocate();
+    path->SetRepeatMode(true, false);
+    path->AddPoint(KQVector3(12.0f, 10.0f, 0.0f));
+    path->AddPoint(KQVector3(15.0f, 10.0f, 0.0f));
+    team_->PushBack(path);
+    Run(*path);  // on to point 0
+    path->Clear();
+    Run(*path);  // on to point 1
+    ASSERT_EQ(path->GetCurrentIndex(), 1);
+    std::ostringstream out;
+    team_->KQScript::WriteScript(out);
+    const std::string saved = out.str();
+    team_->Clear();
+    // The fields: the count, the points, the two flags, the index, the step and the pause.
+    const float first[2] = {12.0f, 10.0f};
+    const std::string needle = std::string("\x02\x00\x00\x00", 4) + std::string(reinterpret_cast<const char*>(first), 8);
+    const std::size_t fields = saved.find(needle);
+    ASSERT_NE(fields, std::string::npos);
+    const std::size_t index = fields + 4 + 24 + 2, step = index + 4;
+    const auto with = [&](std::size_t at, std::int32_t value) {
+        std::string bytes = saved;
+        bytes.replace(at, 4, reinterpret_cast<const char*>(&value), 4);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool read;
+    } const cases[] = {
+        {"as written", saved, true},
+        {"index -1", with(index, -1), true},
+        {"index past the points", with(index, 2), false},
+        {"index below -1", with(index, -2), false},
+        {"a step of 0", with(step, 0), false},
+        {"more points than bytes", with(fields, 1000000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FireTeamAI read(0, 0, 1);
+        std::istringstream in(c.bytes);
+        VokStreamReader reader(in, "test");
+        EXPECT_EQ(read.KQScript::ReadScript(reader), c.read);
+        if (c.read && c.bytes == saved) {
+            ASSERT_TRUE(read.IsTopBehavior(kTeamPathBehaviorType));
+            const auto* back = static_cast<const TeamPathBehavior*>(read.TopBehavior());
+            EXPECT_EQ(back->GetNumPoints(), 2u);
+            EXPECT_FLOAT_EQ(back->GetPoint(1).x, 15.0f);
+            EXPECT_EQ(back->GetCurrentIndex(), 1);
+            EXPECT_EQ(back->GetStep(), 1);
+            EXPECT_TRUE(back->IsTurningBack());
+        }
+        read.Clear();
     }
 }
 
@@ -264,6 +337,82 @@ TEST_F(TeamMovesTest, ARuleChangeReissuesWithALineAndARiseOfContactWithout) {
     move->Release();
 }
 
+TEST_F(TeamMovesTest, OnceTheLeaderHasProbedTheOthersMoveUpAndTheOverwatchGoesAgain) {
+    IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
+    IHumanAI* second = Member(11, KQVector3(-2.0f, 0.0f, 0.0f));
+    IHumanAI* third = Member(12, KQVector3(-4.0f, 0.0f, 0.0f));
+    team_->SetFormationLeader(lead);
+    team_->SetCombatROE(kCombatROEVale);
+    TeamLocationBehavior* move = TeamLocationBehavior::Allocate();
+    move->SetLocation(KQVector3(40.0f, 0.0f, 0.0f));
+    Run(*move);
+    ASSERT_TRUE(move->IsOverwatch());
+
+    // The probe is done and the others have nothing left: all idle, the leader short of the point.
+    for (IHumanAI* member : {lead, second, third}) member->GetAI().Clear();
+    link_.Clear();
+    EXPECT_FALSE(Run(*move));
+    EXPECT_TRUE(Heard("Gate:  in position, lazy asses moving out now"));
+    EXPECT_EQ(HeadType(lead), kCoverAreaBehaviorType) << "the leader covers while they come";
+    std::size_t sent = 0;
+    for (IHumanAI* member : {second, third}) {
+        ASSERT_EQ(HeadType(member), kLocationBehaviorType);
+        const auto* walk = static_cast<const LocationBehavior*>(member->GetAI().TopBehavior());
+        EXPECT_EQ(walk->GetMoveMode(), 2) << "they hurry";
+    }
+    for (const std::string& text : Texts())
+        if (text.rfind("sending ", 0) == 0 && text.find(": target bad (") != std::string::npos &&
+            text.find("), safe: <0, 0, 0>") != std::string::npos)
+            ++sent;
+    EXPECT_EQ(sent, 2u) << "no room to fix their places in: each goes to the leader";
+
+    // They arrive: the team has caught up and the bound is issued again.
+    for (IHumanAI* member : {lead, second, third}) member->GetAI().Clear();
+    link_.Clear();
+    EXPECT_FALSE(Run(*move));
+    EXPECT_TRUE(Heard("Gate: Team has caught up, reissue overwatch"));
+    EXPECT_FALSE(move->AreOrdersIssued());
+    move->Release();
+}
+
+TEST_F(TeamMovesTest, AnIdleTeamShortOfItsPlaceIsSentAgain) {
+    struct Case {
+        const char* what;
+        KQVector3 location, follower;
+        const char* line;
+    } const cases[] = {
+        {"the leader short of the point", {40.0f, 0.0f, 0.0f}, {-2.0f, 0.0f, 0.0f},
+         "don't just stand there!  get back to work! (leader not in position)"},
+        {"a member far from his place", {2.0f, 0.0f, 0.0f}, {-30.0f, 0.0f, 0.0f},
+         "don't just stand there!  get back to work! (member scripts empty)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        team_ = std::make_unique<FireTeamAI>(0, 0, 1);
+        team_->SetName("Gate");
+        IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
+        IHumanAI* other = Member(11, c.follower);
+        team_->SetFormationLeader(lead);
+        TeamLocationBehavior* move = TeamLocationBehavior::Allocate();
+        move->SetLocation(c.location);
+        link_.Clear();
+        Run(*move);
+        ASSERT_FALSE(move->IsOverwatch());
+        std::ostringstream follow;
+        follow << ":  follow me to " << c.location;
+        EXPECT_TRUE(Heard(follow.str()));
+        lead->GetAI().Clear();
+        other->GetAI().Clear();
+        link_.Clear();
+        EXPECT_FALSE(Run(*move));
+        EXPECT_TRUE(Heard(c.line));
+        EXPECT_FALSE(move->AreOrdersIssued()) << "issued again on the next run";
+        Run(*move);
+        EXPECT_EQ(HeadType(lead), kLocationBehaviorType);
+        move->Release();
+    }
+}
+
 TEST_F(TeamMovesTest, TheLocationTravelsWithItsRulesAndFlags) {
     IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
     Member(11, KQVector3(-2.0f, 0.0f, 0.0f));
@@ -354,6 +503,38 @@ TEST_F(TeamMovesTest, WithoutAFreeGunTheGunStepAddsNothing) {
     EXPECT_TRUE(soldier->IsGunLocked());
 }
 
+TEST_F(TeamMovesTest, TheGunStepWalksToTheNearestFreeGunAndCoversItsArcEvenWhenNotLast) {
+    IKQClassUtils::Get()->RegisterClass(kClass_CoverGun, &MakeCoverGun);
+    auto* soldier = new HumanAI(50);
+    ASSERT_TRUE(team_->AddHumanAI(1, soldier));
+    auto* far = dynamic_cast<CoverGun*>(Make(401, kClass_CoverGun, "far gun"));
+    auto* near = dynamic_cast<CoverGun*>(Make(402, kClass_CoverGun, "near gun"));
+    ASSERT_TRUE(far && near);
+    far->SetPosition(KQVector3(30.0f, 0.0f, 0.0f));
+    near->SetPosition(KQVector3(0.0f, 8.0f, 0.0f));
+    near->mFacing = KQVector3(0.0f, 1.0f, 0.0f);
+    TeamStateChange* gun = TeamStateChange::Allocate();
+    gun->SetChange(TeamStateChange::kKind_ManGun, -1, 1);
+    team_->PushBack(gun);
+    team_->PushBack(DelayBehavior::Allocate());
+    asserts_.Clear();
+    team_->Execute(team_.get());
+    EXPECT_TRUE(Asserted("!GetNextElement()")) << "a step behind it";
+    std::vector<const Behavior*> script;
+    for (const Behavior* b = team_->TopBehavior(); b; b = b->GetNext()) script.push_back(b);
+    ASSERT_EQ(script.size(), 3u);
+    EXPECT_EQ(script[0]->Type(), kDelayBehaviorType);
+    ASSERT_EQ(script[1]->Type(), kTeamLocationBehaviorType) << "appended at the end all the same";
+    ASSERT_EQ(script[2]->Type(), kTeamCoverBehaviorType);
+    EXPECT_FLOAT_EQ(static_cast<const TeamLocationBehavior*>(script[1])->GetTeamLocation().y, 8.0f);
+    const auto* cover = static_cast<const TeamCoverBehavior*>(script[2]);
+    EXPECT_FLOAT_EQ(cover->GetCoverLocation().y, 8.0f);
+    EXPECT_FLOAT_EQ(cover->GetThreatDirection().y, 1.0f) << "the gun's facing";
+    EXPECT_FLOAT_EQ(cover->GetCoverHalfAngle(), 1.0471976f);
+    EXPECT_TRUE(soldier->IsGunLocked());
+    EXPECT_TRUE(soldier->IsStanceLocked());
+}
+
 // --- team cover
 
 TEST_F(TeamMovesTest, TheCoverMovesTheTeamFirstUnlessItIsNear) {
@@ -401,6 +582,69 @@ TEST_F(TeamMovesTest, AnIdleMemberRepostsTheTeamAndNoDurationNeverEnds) {
     EXPECT_TRUE(Run(*cover));
     EXPECT_TRUE(lead->GetAI().IsScriptEmpty());
     cover->Release();
+}
+
+TEST_F(TeamMovesTest, OnlyAGunRightThereFacingTheThreatIsManned) {
+    IKQClassUtils::Get()->RegisterClass(kClass_CoverGun, &MakeCoverGun);
+    struct Case {
+        const char* what;
+        KQVector3 at, facing;
+        bool manned;
+    } const cases[] = {
+        {"2 m ahead, facing the threat", {2.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, true},
+        {"3 m ahead", {3.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, false},
+        {"facing the cover point", {2.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, false},
+        {"facing away, across the threat", {2.0f, 2.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, false},
+    };
+    std::uint32_t id = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        team_ = std::make_unique<FireTeamAI>(0, 0, 1);
+        team_->SetName("Gate");
+        IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
+        IHumanAI* other = Member(11, KQVector3(-1.0f, 0.0f, 0.0f));
+        team_->SetFormationLeader(lead);
+        auto* gun = dynamic_cast<CoverGun*>(Make(++id, kClass_CoverGun, "gun"));
+        ASSERT_NE(gun, nullptr);
+        gun->SetPosition(c.at);
+        gun->mFacing = c.facing;
+        TeamCoverBehavior* cover = TeamCoverBehavior::Allocate();
+        cover->SetThreatDirection(KQVector3(1.0f, 0.0f, 0.0f));
+        link_.Clear();
+        EXPECT_FALSE(Run(*cover));
+        EXPECT_EQ(Heard("Gate: hey!  there's a stationary gun here, maybe we should use it..."), c.manned);
+        EXPECT_EQ(team_->IsEngagementAllowed(), !c.manned);
+        ASSERT_EQ(HeadType(lead), kCoverAreaBehaviorType);
+        ASSERT_EQ(HeadType(other), kCoverAreaBehaviorType);
+        const auto* first = static_cast<const CoverAreaBehavior*>(lead->GetAI().TopBehavior());
+        const auto* second = static_cast<const CoverAreaBehavior*>(other->GetAI().TopBehavior());
+        EXPECT_EQ(first->GetGunID(), c.manned ? static_cast<std::int32_t>(gun->GetGameObjectID()) : -1);
+        EXPECT_EQ(second->GetGunID(), -1) << "one member to the gun";
+        EXPECT_FALSE(first->AdjustsStance()) << "a post keeps its stance";
+        cover->Release();
+        gun->mDead = true;  // out of the next case's search
+    }
+}
+
+// The fire team's own sectors reach the real cover area: the point 10 m out the way each
+// member covers, his stance left alone.
+TEST_F(TeamMovesTest, TheTeamsCoverSectorsPostItsMembers) {
+    IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
+    IHumanAI* other = Member(11, KQVector3(-2.0f, 4.0f, 0.0f));
+    team_->SetFormationLeader(lead);
+    team_->AssignFormationIndices();
+    team_->CoverFormationSectors();
+    for (IHumanAI* member : {lead, other}) {
+        ASSERT_EQ(HeadType(member), kCoverAreaBehaviorType);
+        const auto* sector = static_cast<const CoverAreaBehavior*>(member->GetAI().TopBehavior());
+        const KQVector3 direction = team_->GetCoverDirection(member->GetFormationSlot());
+        const KQVector3 expected = fireteam::LocationOf(member) + direction * 10.0f;
+        EXPECT_NEAR(sector->GetCoverLocation().x, expected.x, 1e-4f);
+        EXPECT_NEAR(sector->GetCoverLocation().y, expected.y, 1e-4f);
+        EXPECT_NEAR(sector->GetDirection().x, direction.x, 1e-4f);
+        EXPECT_FLOAT_EQ(sector->GetHalfAngle(), AIParam(AIParams::aipHalfAngleToCover));
+        EXPECT_FALSE(sector->AdjustsStance());
+    }
 }
 
 }  // namespace
