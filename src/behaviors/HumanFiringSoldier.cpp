@@ -39,11 +39,6 @@ constexpr std::uint32_t kDruvoType_TestThrowLanding = 15;
 constexpr std::int32_t kTestThrowLandingKind = 2;
 // Facing within this of the look counts as facing it.
 constexpr float kFacingLookTolerance = 0.2f;
-// What a line of fire passes through (as the soldier's own line-of-fire test).
-constexpr std::uint32_t kLineOfFireMask = 1;
-// A sight line runs on this far past its point; a hit this little beyond it does not block.
-constexpr float kSightBeyond = 30.0f;
-constexpr float kSightSlack = 0.25f;
 // How far a soldier looks for a gun to fire from.
 constexpr float kGunSearchRange = 10.0f;
 // A soldier's circle on the ground for the airspace test.
@@ -68,18 +63,6 @@ KQVector3 AimPoint(const VokSimController& object) {
     SimHuman::SetBoneIndex(kChestBone, word);
     SimHuman::PackBoneOffset(KQVector3(0.0f, 0.0f, 0.0f), word);
     return object.GetBonePosition(word);
-}
-
-// The line-of-fire test on the development display: its line in opaque green, with the test's
-// radius (at least 0.1) as a flat disc at each end.
-void DrawTest(const KQVector3& from, const KQVector3& to, float radius) {
-    constexpr std::uint32_t kTestColour = 0xFF00FF00u;
-    constexpr float kDiscHeight = 0.02f;
-    const float shown = radius < 0.1f ? 0.1f : radius;
-    SimDebugShapes& shapes = SimDebugShapes::Get();
-    shapes.AddLine(from, to, kTestColour);
-    shapes.AddCylinder(from, shown, kDiscHeight, kTestColour);
-    shapes.AddCylinder(to, shown, kDiscHeight, kTestColour);
 }
 
 }  // namespace
@@ -365,20 +348,21 @@ KQVector3 HumanFiringSoldier::GetHeading() const { return mHuman.GetHeading(); }
 bool HumanFiringSoldier::IsMoving() const { return mBody && mBody->GetCurrentState().IsMoving(); }
 std::int32_t HumanFiringSoldier::GetSuppressionLevel() const { return mHuman.GetSuppressionLevel(); }
 
-bool HumanFiringSoldier::HasLineOfSight(const KQVector3& from, const KQVector3& to, float radius, std::uint32_t targetID) {
-    // Stand-in for the swept sphere: the ray along its middle, on 30 m past the point.
-    (void)radius;
-    const SimScene* scene = SimScene::Get();
-    const KQVector3 d = to - from;
-    const float distance = d.Length();
-    if (!scene || distance < 1e-4f) return true;
-    if (AcquireLOSBehavior::sShowCylinders) DrawTest(from, to, radius);
-    SimCastRayResult hit;
-    const ISimBodyOwner* ignore = IsManningGun() ? nullptr : mBody;
-    if (!scene->CastRay(KQLine3(from, d * (1.0f / distance)), hit, distance + kSightBeyond, ignore, kLineOfFireMask, false))
-        return targetID == kNoID;
-    if (targetID != kNoID) return hit.mController && hit.mController->GetGameObjectID() == targetID;
-    return hit.mDistance > distance + kSightSlack;
+bool HumanFiringSoldier::HasLineOfSight(const KQVector3& from, const KQVector3& to, float radius, std::uint32_t mode,
+                                        std::uint32_t targetID, bool ignoreGun, KQVector3& hit) {
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    if (!mgr) return false;
+    const VokSimController* target = targetID != kNoID ? sim_lookup::GetVokSimController(targetID) : nullptr;
+    // A target that is gone is hit by nothing.
+    if (targetID != kNoID && !target) return false;
+    const VokSimController* ignore = mBody;
+    if (VokSimController* gun = ignoreGun && mBody ? mBody->GetStationaryGun() : nullptr) ignore = gun;
+    return mgr->HasLineOfFire(from, to, radius, mode, target, ignore, hit);
+}
+
+void HumanFiringSoldier::DrawLineOfFire(const KQVector3& from, const KQVector3& to, float radius) {
+    constexpr std::uint32_t kTestColour = 0xFF00FF00u;
+    SimDebugShapes::Get().AddCylinderBetween(from, to, radius, kTestColour);
 }
 
 bool HumanFiringSoldier::GetItemRanges(float& minSquared, float& maxSquared) const {
