@@ -17,6 +17,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "human/soldier/SimHuman.h"
 #include "human/state/SimHumanState.h"
+#include "objects/vehicles/SimVehicle.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimGun.h"
 #include "sim/constants/SimConstants.h"
@@ -92,9 +93,9 @@ bool HumanFiringSoldier::LookUp(std::uint32_t id, FiringTarget& out) const {
     out.mVehicle = object->IsSimVehicle();
     out.mGroundVehicle = object->IsGroundVehicle();
     out.mVelocity = object->GetVelocity();
-    out.mMoving = out.mVelocity.LengthSquared() > 0.01f;
-    // Stand-in until vehicles carry a neutralised flag of their own: a disabled one.
-    out.mNeutralized = out.mVehicle && object->IsDisabled();
+    out.mMoving = out.mVelocity.LengthSquared() >= 0.01f;
+    const auto* simVehicle = out.mVehicle ? dynamic_cast<const SimVehicle*>(object) : nullptr;
+    out.mNeutralized = simVehicle && simVehicle->IsNeutralized();
     const ISimVehicle* vehicle = out.mVehicle ? object->GetSimVehicleInterfaceConst() : nullptr;
     const VehicleFile* file = vehicle ? vehicle->GetVehicleData() : nullptr;
     out.mVehicleClass = file ? file->GetType() : -1;
