@@ -161,7 +161,7 @@ public:
     virtual void DrawLineOfFire(const KQVector3& from, const KQVector3& to, float radius) = 0;
     // The squared near and far ranges of the item in his hands; false for an item without.
     virtual bool GetItemRanges(float& minSquared, float& maxSquared) const = 0;
-    // The place is a navigation point of the room he stands in.
+    // The place lies on the navigation mesh in the room he stands in.
     virtual bool IsNavigationPoint(const KQVector3& point) const = 0;
     // A walk to the point pushed at the head of his stack (move mode 2, no fire on the way).
     virtual bool WalkTo(const KQVector3& point) = 0;

@@ -27,6 +27,8 @@
 #include "simulation/controller/VokSimController.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
+#include "world/navmesh/NavPointSearch.h"
+#include "world/navmesh/NavigationMesh.h"
 #include "state/IVokDataMgr.h"
 #include "state/VokConstants.h"
 #include "unitai/HumanAI.h"
@@ -388,9 +390,9 @@ bool HumanFiringSoldier::GetItemRanges(float& minSquared, float& maxSquared) con
 }
 
 bool HumanFiringSoldier::IsNavigationPoint(const KQVector3& point) const {
-    // Stand-in until the terrain analysis answers for a room: ground the scene knows.
-    float height = 0.0f;
-    return FindGroundHeight(point, height);
+    const SimScene* scene = SimScene::Get();
+    const NavigationMesh* mesh = scene ? scene->GetNavigationMesh() : nullptr;
+    return mesh && IsNavPointOfRoom(*mesh, point, mesh->GetRoomIndex(GetLocation()));
 }
 
 bool HumanFiringSoldier::WalkTo(const KQVector3& point) {
