@@ -1,7 +1,8 @@
 // One AI frame of 16 soldiers on the sample map's yard in AcquireLOSBehavior side-step
 // searches (two line-of-fire tests each, toward a point the yard's ground hides, so every
 // search runs on), beside the plain counterpart: the same 32 line-of-sight tests in a loop
-// (target: at most 1.2 times its time, and no heap block left by a frame).
+// (the AI manager's HasLineOfFire, as the behaviour asks it; target: at most 1.2 times its
+// time, and no heap block left by a frame).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessageMgr.h"
 #include "human/SoldierYard.h"
+#include "human/soldier/SimHuman.h"
 #include "unitai/HumanAI.h"
 
 namespace {
@@ -90,14 +92,23 @@ void BM_AcquireLOSSideSteps_16Soldiers(benchmark::State& state) {
 }
 BENCHMARK(BM_AcquireLOSSideSteps_16Soldiers);
 
+// The behaviour's default line: a 0.2 m sphere, collision mode 3, past the soldier himself.
+constexpr float kSearchRadius = 0.2f;
+constexpr std::uint32_t kSearchMode = 3;
+
 void BM_AcquireLOSSideSteps_16Soldiers_PlainLoop(benchmark::State& state) {
     Run(state, [](Searchers& searchers) {
+        const VokAIMgr* manager = VokAIMgr::Get();
         for (std::uint32_t i = 0; i < kSearchers; ++i) {
-            HumanFiringSoldier soldier(*searchers.ais[i]);
-            const KQVector3 from = soldier.GetMuzzlePosition();
-            const KQVector3 to = HiddenPoint(*searchers.world.soldiers[i]);
-            benchmark::DoNotOptimize(soldier.HasLineOfSight(from + KQVector3(0.0f, 2.0f, 0.0f), to, 0.2f, FiringSoldier::kNoID));
-            benchmark::DoNotOptimize(soldier.HasLineOfSight(from - KQVector3(0.0f, 2.0f, 0.0f), to, 0.2f, FiringSoldier::kNoID));
+            const SimHuman* body = searchers.world.soldiers[i];
+            const KQVector3 from = body->GetMuzzlePosition(body->GetCurrentState().GetSelectedItem());
+            const KQVector3 to = HiddenPoint(*body);
+            const KQVector3 side(0.0f, 2.0f, 0.0f);
+            KQVector3 hit;
+            benchmark::DoNotOptimize(
+                manager->HasLineOfFire(from - side, to, kSearchRadius, kSearchMode, nullptr, body, hit));
+            benchmark::DoNotOptimize(
+                manager->HasLineOfFire(from + side, to, kSearchRadius, kSearchMode, nullptr, body, hit));
         }
     });
 }
