@@ -302,12 +302,13 @@ private:
 // compared before the nearest is kept.
 class GameSweep : public btCollisionWorld::ConvexResultCallback {
 public:
-    GameSweep(std::uint32_t mask, std::uint32_t value, const void* ignoreOwner)
-        : mMask(mask), mValue(value), mIgnoreOwner(ignoreOwner) {}
+    GameSweep(std::uint32_t mask, std::uint32_t value, const void* ignoreOwner, std::uint32_t exclusionMask)
+        : mMask(mask), mValue(value), mIgnoreOwner(ignoreOwner), mExclusionMask(exclusionMask) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const RigidBody* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return body && body->GetShape() && !(mIgnoreOwner && body->GetOwner() == mIgnoreOwner);
+        return body && body->GetShape() && !(mIgnoreOwner && body->GetOwner() == mIgnoreOwner) &&
+               (body->GetFilterWord() & mExclusionMask) == 0;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         const btCollisionWorld::LocalShapeInfo* info = result.m_localShapeInfo;
@@ -336,6 +337,7 @@ private:
     std::uint32_t mMask;
     std::uint32_t mValue;
     const void* mIgnoreOwner;
+    std::uint32_t mExclusionMask;
 };
 
 // The kit's debug drawer, passing wire lines on and dropping what the game has no use for.
@@ -724,7 +726,8 @@ bool World::CastRayFiltered(const float from[3], const float to[3], std::uint32_
 }
 
 bool World::SweepSphere(const float from[3], const float to[3], float radius, std::uint32_t keyMask,
-                        std::uint32_t keyValue, const void* ignoreOwner, SweepHit& hit) const {
+                        std::uint32_t keyValue, const void* ignoreOwner, SweepHit& hit,
+                        std::uint32_t exclusionMask) const {
     if (!(radius > 0.0f)) return false;
     btSphereShape sphere(radius);
     btTransform start, end;
@@ -732,7 +735,7 @@ bool World::SweepSphere(const float from[3], const float to[3], float radius, st
     end.setIdentity();
     start.setOrigin(btVector3(from[0], from[1], from[2]));
     end.setOrigin(btVector3(to[0], to[1], to[2]));
-    GameSweep sweep(keyMask, keyValue, ignoreOwner);
+    GameSweep sweep(keyMask, keyValue, ignoreOwner, exclusionMask);
     mImpl->world->convexSweepTest(&sphere, start, end, sweep);
     if (!sweep.mHit.body) return false;
     hit = sweep.mHit;

@@ -179,9 +179,11 @@ public:
     // the game's closest-hit collector: a contact counts when its body has a shape, its owner
     // is not ignoreOwner, and its shape key AND keyMask equals keyValue (the shape key as a
     // ray's: (subPart << 20) | triangle on a mesh, kInvalidShapeKey elsewhere); the nearest
-    // contact that counts wins. False when none does.
+    // contact that counts wins. False when none does. Bodies whose filter word shares a bit
+    // with exclusionMask are passed over, as a ray's are.
     bool SweepSphere(const float from[3], const float to[3], float radius, std::uint32_t keyMask,
-                     std::uint32_t keyValue, const void* ignoreOwner, SweepHit& hit) const;
+                     std::uint32_t keyValue, const void* ignoreOwner, SweepHit& hit,
+                     std::uint32_t exclusionMask = 0) const;
     // The kit's own closest-hit ray test over every body, for comparison (no mask, no owner).
     bool CastRayKit(const float from[3], const float to[3], RayHit& hit) const;
 

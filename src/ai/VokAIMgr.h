@@ -205,8 +205,11 @@ public:
     bool FindCoverBetween(const KQVector3& start, const KQVector3& end, const KQVector3& threat, std::int32_t company,
                           bool destroyedOnly, float minDistance, float maxLineDistance, CoverPoint*& found) const;
     // Whether a shot from start reaches end (a sphere of the sweep swept, else a ray, 30 past
-    // it); with a target vehicle, whether it hits the vehicle, its driver or a rider. A start
-    // on the end casts nothing and is clear.
+    // it; the filter bits pass over bodies as a ray's mask does, the caster is passed over);
+    // without a target, nothing hit or a hit more than 0.25 past end; with a target, whether it
+    // hits the target or, for a vehicle, its driver, a rider or what it carries. A start on the
+    // end casts nothing and is clear. The hit point is where the ray met, or the sphere's
+    // centre when it touched.
     bool HasLineOfFire(const KQVector3& start, const KQVector3& end, float sweepRadius, std::uint32_t filterBits,
                        const VokSimController* targetVehicle, const VokSimController* caster,
                        KQVector3& hitPoint) const;

@@ -249,6 +249,9 @@ bool VokAIMgr::IsLineOfFireClear(bool hit, const VokSimController* hitController
         if (vehicle->GetDriver() == hitController) return true;
         for (std::uint32_t s = 0; s < vehicle->GetNumSeats(); ++s)
             if (vehicle->GetSeat(s).mOccupied && vehicle->GetSeat(s).mHuman == hitController) return true;
+        // What the vehicle carries (a mounted gun) is hit with it.
+        for (std::uint32_t c = 0; c < vehicle->GetNumberOfChildren(); ++c)
+            if (vehicle->GetChild(c) == hitController) return true;
         return false;
     }
     const float past = range + kHitTolerance;
@@ -269,7 +272,10 @@ bool VokAIMgr::HasLineOfFire(const KQVector3& start, const KQVector3& end, float
         const VokSimulationMgr* sim = VokSimulationMgr::Get();
         const KQVector3 past(end.x + kCastOvershoot * direction.x, end.y + kCastOvershoot * direction.y,
                              end.z + kCastOvershoot * direction.z);
-        hit = sim && sim->SphereCast(start, past, hitPoint, sweepRadius, caster, &hitController, filterBits);
+        // The filter bits choose the bodies passed over as they do for the ray (no shape-key
+        // test: bodies other than the static mesh carry no key, and would all be skipped).
+        hit = sim && sim->SphereCast(start, past, hitPoint, sweepRadius, caster, &hitController, 0,
+                                     filterBits | SimScene::kAlwaysExcluded);
     } else if (const SimScene* scene = SimScene::Get()) {
         SimCastRayResult result;
         hit = scene->CastRay(KQLine3(start, direction), result, range + kCastOvershoot, caster, filterBits, false);

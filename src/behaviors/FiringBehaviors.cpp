@@ -779,8 +779,13 @@ void AcquireLOSBehavior::Reset() {
 }
 
 bool AcquireLOSBehavior::HasLineOfFire(FiringSoldier& soldier, const KQVector3& from, const KQVector3& to) {
+    if (sShowCylinders) soldier.DrawLineOfFire(from, to, mLOSRadius < kShownLOSRadius ? kShownLOSRadius : mLOSRadius);
     const std::uint32_t target = mTargetID >= 0 ? static_cast<std::uint32_t>(mTargetID) : FiringSoldier::kNoID;
-    return soldier.HasLineOfSight(from, to, soldier.IsManningGun() ? 0.0f : mLOSRadius, target);
+    // On a gun the gun's own line: a ray, past the gun.
+    const bool onGun = soldier.IsManningGun();
+    KQVector3 hit(0.0f, 0.0f, 0.0f);
+    return soldier.HasLineOfSight(from, to, onGun ? 0.0f : mLOSRadius, static_cast<std::uint32_t>(mLOSMode), target,
+                                  onGun, hit);
 }
 
 bool AcquireLOSBehavior::MoveToPos(FiringSoldier& soldier, const KQVector3& position) {
@@ -1148,7 +1153,20 @@ void AttackVehicleBehavior::Reset() {
 }
 
 bool AttackVehicleBehavior::HasLineOfFire(FiringSoldier& soldier, const KQVector3& from, const KQVector3& to) const {
-    return soldier.HasLineOfSight(from, to, mLOSRadius, static_cast<std::uint32_t>(mVehicleID));
+    if (AcquireLOSBehavior::sShowCylinders) soldier.DrawLineOfFire(from, to, mLOSRadius);
+    const std::uint32_t target = static_cast<std::uint32_t>(mVehicleID);
+    const std::uint32_t mode = static_cast<std::uint32_t>(mLOSMode);
+    // Where the cast stopped; nothing met leaves it past the vehicle.
+    const KQVector3 beyond = to + (to - from);
+    KQVector3 hit = beyond;
+    // On a gun, first the line past the gun, then past himself.
+    if (soldier.IsManningGun() && soldier.HasLineOfSight(from, to, mLOSRadius, mode, target, true, hit)) return true;
+    hit = beyond;
+    if (soldier.HasLineOfSight(from, to, mLOSRadius, mode, target, false, hit)) return true;
+    // A moving vehicle may have left the line: what blocks no nearer than it does not count.
+    FiringTarget vehicle;
+    return soldier.LookUp(target, vehicle) && vehicle.mMoving &&
+           (hit - from).LengthSquared() >= (to - from).LengthSquared();
 }
 
 bool AttackVehicleBehavior::UseStationaryGun(FiringSoldier& soldier, const FiringTarget& vehicle) {

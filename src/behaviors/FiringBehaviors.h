@@ -206,6 +206,8 @@ public:
     static constexpr float kSearchLastStep = 15.0f;
     static constexpr float kRangeSlack = 4.0f;
     static constexpr float kTeammateRadius = 0.5f;
+    // The narrowest cylinder a test of this behavior is drawn with.
+    static constexpr float kShownLOSRadius = 0.1f;
     // Whether every line-of-fire test draws its cylinder ("showLOSCylinders").
     static bool sShowCylinders;
 

@@ -149,12 +149,19 @@ public:
     virtual KQVector3 GetHeading() const = 0;
     virtual bool IsMoving() const = 0;
     virtual std::int32_t GetSuppressionLevel() const = 0;
-    // Nothing between the points (a sphere of the radius; 0: a ray), or the first thing hit the
-    // target of that id (kNoID: none).
-    virtual bool HasLineOfSight(const KQVector3& from, const KQVector3& to, float radius, std::uint32_t targetID) = 0;
+    // The AI manager's line of sight from one point to another: a sphere of the radius swept
+    // (0: a ray), the mode's filter bits passed over, and the gun he mans (ignoreGun) or else
+    // he himself. Without a target (kNoID): nothing hit short of the point; with one: the
+    // first thing hit is the target (for a vehicle, or its crew or what it carries). Where the
+    // cast stopped goes to hit; hit stays as it was when nothing was met.
+    virtual bool HasLineOfSight(const KQVector3& from, const KQVector3& to, float radius, std::uint32_t mode,
+                                std::uint32_t targetID, bool ignoreGun, KQVector3& hit) = 0;
+    // A line-of-fire test's cylinder from one point to the other on the development display
+    // ("showLOSCylinders").
+    virtual void DrawLineOfFire(const KQVector3& from, const KQVector3& to, float radius) = 0;
     // The squared near and far ranges of the item in his hands; false for an item without.
     virtual bool GetItemRanges(float& minSquared, float& maxSquared) const = 0;
-    // The place is a navigation point of the room he stands in.
+    // The place lies on the navigation mesh in the room he stands in.
     virtual bool IsNavigationPoint(const KQVector3& point) const = 0;
     // A walk to the point pushed at the head of his stack (move mode 2, no fire on the way).
     virtual bool WalkTo(const KQVector3& point) = 0;

@@ -17,6 +17,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "human/soldier/SimHuman.h"
 #include "human/state/SimHumanState.h"
+#include "objects/vehicles/SimVehicle.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimGun.h"
 #include "sim/constants/SimConstants.h"
@@ -26,6 +27,8 @@
 #include "simulation/controller/VokSimController.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
+#include "world/navmesh/NavPointSearch.h"
+#include "world/navmesh/NavigationMesh.h"
 #include "state/IVokDataMgr.h"
 #include "state/VokConstants.h"
 #include "unitai/HumanAI.h"
@@ -39,11 +42,6 @@ constexpr std::uint32_t kDruvoType_TestThrowLanding = 15;
 constexpr std::int32_t kTestThrowLandingKind = 2;
 // Facing within this of the look counts as facing it.
 constexpr float kFacingLookTolerance = 0.2f;
-// What a line of fire passes through (as the soldier's own line-of-fire test).
-constexpr std::uint32_t kLineOfFireMask = 1;
-// A sight line runs on this far past its point; a hit this little beyond it does not block.
-constexpr float kSightBeyond = 30.0f;
-constexpr float kSightSlack = 0.25f;
 // How far a soldier looks for a gun to fire from.
 constexpr float kGunSearchRange = 10.0f;
 // A soldier's circle on the ground for the airspace test.
@@ -68,18 +66,6 @@ KQVector3 AimPoint(const VokSimController& object) {
     SimHuman::SetBoneIndex(kChestBone, word);
     SimHuman::PackBoneOffset(KQVector3(0.0f, 0.0f, 0.0f), word);
     return object.GetBonePosition(word);
-}
-
-// The line-of-fire test on the development display: its line in opaque green, with the test's
-// radius (at least 0.1) as a flat disc at each end.
-void DrawTest(const KQVector3& from, const KQVector3& to, float radius) {
-    constexpr std::uint32_t kTestColour = 0xFF00FF00u;
-    constexpr float kDiscHeight = 0.02f;
-    const float shown = radius < 0.1f ? 0.1f : radius;
-    SimDebugShapes& shapes = SimDebugShapes::Get();
-    shapes.AddLine(from, to, kTestColour);
-    shapes.AddCylinder(from, shown, kDiscHeight, kTestColour);
-    shapes.AddCylinder(to, shown, kDiscHeight, kTestColour);
 }
 
 }  // namespace
@@ -109,9 +95,9 @@ bool HumanFiringSoldier::LookUp(std::uint32_t id, FiringTarget& out) const {
     out.mVehicle = object->IsSimVehicle();
     out.mGroundVehicle = object->IsGroundVehicle();
     out.mVelocity = object->GetVelocity();
-    out.mMoving = out.mVelocity.LengthSquared() > 0.01f;
-    // Stand-in until vehicles carry a neutralised flag of their own: a disabled one.
-    out.mNeutralized = out.mVehicle && object->IsDisabled();
+    out.mMoving = out.mVelocity.LengthSquared() >= 0.01f;
+    const auto* simVehicle = out.mVehicle ? dynamic_cast<const SimVehicle*>(object) : nullptr;
+    out.mNeutralized = simVehicle && simVehicle->IsNeutralized();
     const ISimVehicle* vehicle = out.mVehicle ? object->GetSimVehicleInterfaceConst() : nullptr;
     const VehicleFile* file = vehicle ? vehicle->GetVehicleData() : nullptr;
     out.mVehicleClass = file ? file->GetType() : -1;
@@ -365,20 +351,21 @@ KQVector3 HumanFiringSoldier::GetHeading() const { return mHuman.GetHeading(); }
 bool HumanFiringSoldier::IsMoving() const { return mBody && mBody->GetCurrentState().IsMoving(); }
 std::int32_t HumanFiringSoldier::GetSuppressionLevel() const { return mHuman.GetSuppressionLevel(); }
 
-bool HumanFiringSoldier::HasLineOfSight(const KQVector3& from, const KQVector3& to, float radius, std::uint32_t targetID) {
-    // Stand-in for the swept sphere: the ray along its middle, on 30 m past the point.
-    (void)radius;
-    const SimScene* scene = SimScene::Get();
-    const KQVector3 d = to - from;
-    const float distance = d.Length();
-    if (!scene || distance < 1e-4f) return true;
-    if (AcquireLOSBehavior::sShowCylinders) DrawTest(from, to, radius);
-    SimCastRayResult hit;
-    const ISimBodyOwner* ignore = IsManningGun() ? nullptr : mBody;
-    if (!scene->CastRay(KQLine3(from, d * (1.0f / distance)), hit, distance + kSightBeyond, ignore, kLineOfFireMask, false))
-        return targetID == kNoID;
-    if (targetID != kNoID) return hit.mController && hit.mController->GetGameObjectID() == targetID;
-    return hit.mDistance > distance + kSightSlack;
+bool HumanFiringSoldier::HasLineOfSight(const KQVector3& from, const KQVector3& to, float radius, std::uint32_t mode,
+                                        std::uint32_t targetID, bool ignoreGun, KQVector3& hit) {
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    if (!mgr) return false;
+    const VokSimController* target = targetID != kNoID ? sim_lookup::GetVokSimController(targetID) : nullptr;
+    // A target that is gone is hit by nothing.
+    if (targetID != kNoID && !target) return false;
+    const VokSimController* ignore = mBody;
+    if (VokSimController* gun = ignoreGun && mBody ? mBody->GetStationaryGun() : nullptr) ignore = gun;
+    return mgr->HasLineOfFire(from, to, radius, mode, target, ignore, hit);
+}
+
+void HumanFiringSoldier::DrawLineOfFire(const KQVector3& from, const KQVector3& to, float radius) {
+    constexpr std::uint32_t kTestColour = 0xFF00FF00u;
+    SimDebugShapes::Get().AddCylinderBetween(from, to, radius, kTestColour);
 }
 
 bool HumanFiringSoldier::GetItemRanges(float& minSquared, float& maxSquared) const {
@@ -403,9 +390,9 @@ bool HumanFiringSoldier::GetItemRanges(float& minSquared, float& maxSquared) con
 }
 
 bool HumanFiringSoldier::IsNavigationPoint(const KQVector3& point) const {
-    // Stand-in until the terrain analysis answers for a room: ground the scene knows.
-    float height = 0.0f;
-    return FindGroundHeight(point, height);
+    const SimScene* scene = SimScene::Get();
+    const NavigationMesh* mesh = scene ? scene->GetNavigationMesh() : nullptr;
+    return mesh && IsNavPointOfRoom(*mesh, point, mesh->GetRoomIndex(GetLocation()));
 }
 
 bool HumanFiringSoldier::WalkTo(const KQVector3& point) {

@@ -80,7 +80,9 @@ public:
     KQVector3 GetHeading() const override;
     bool IsMoving() const override;
     std::int32_t GetSuppressionLevel() const override;
-    bool HasLineOfSight(const KQVector3& from, const KQVector3& to, float radius, std::uint32_t targetID) override;
+    bool HasLineOfSight(const KQVector3& from, const KQVector3& to, float radius, std::uint32_t mode,
+                        std::uint32_t targetID, bool ignoreGun, KQVector3& hit) override;
+    void DrawLineOfFire(const KQVector3& from, const KQVector3& to, float radius) override;
     bool GetItemRanges(float& minSquared, float& maxSquared) const override;
     bool IsNavigationPoint(const KQVector3& point) const override;
     bool WalkTo(const KQVector3& point) override;

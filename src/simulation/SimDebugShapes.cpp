@@ -58,6 +58,10 @@ float SimDebugShapes::Reach(const Shape& shape) {
             const float half = shape.mB.z * 0.5f;
             return std::sqrt(shape.mRadius * shape.mRadius + half * half);
         }
+        case Kind::kCylinderBetween: {
+            const float half = (shape.mB - shape.mA).Length() * 0.5f;
+            return std::sqrt(shape.mRadius * shape.mRadius + half * half);
+        }
         default: return (shape.mB - shape.mA).Length() * 0.5f;
     }
 }
@@ -87,6 +91,11 @@ void SimDebugShapes::AddCylinder(const KQVector3& base, float radius, float heig
     Add({Kind::kCylinder, base, KQVector3(0.0f, 0.0f, height), radius, colour});
 }
 
+void SimDebugShapes::AddCylinderBetween(const KQVector3& a, const KQVector3& b, float radius, std::uint32_t colour) {
+    if ((b - a).LengthSquared() < 1e-8f) return;
+    Add({Kind::kCylinderBetween, a, b, radius, colour});
+}
+
 void SimDebugShapes::AddCross(const KQVector3& centre, float length, std::uint32_t colour) {
     const float half = length * 0.5f;
     AddLine(centre - KQVector3(half, 0.0f, 0.0f), centre + KQVector3(half, 0.0f, 0.0f), colour);
@@ -109,6 +118,22 @@ void SimDebugShapes::Draw(IKQRenderer& renderer, const KQDebugCamera& camera) co
             case Kind::kCylinder:
                 renderer.DebugDrawCylinder(camera, shape.mA, shape.mRadius, shape.mB.z, shape.mColour, identity);
                 break;
+            case Kind::kCylinderBetween: {
+                // The upright cylinder of the segment's length, its z axis turned onto the
+                // segment and its base moved to a.
+                const KQVector3 way = shape.mB - shape.mA;
+                const float length = way.Length();
+                const KQVector3 z = way * (1.0f / length);
+                const KQVector3 helper = std::fabs(z.z) < 0.9f ? KQVector3(0.0f, 0.0f, 1.0f) : KQVector3(1.0f, 0.0f, 0.0f);
+                const KQVector3 x = helper.Cross(z).Normalized();
+                const KQVector3 y = z.Cross(x);
+                KQTransform place;
+                place.SetRotation(KQMatrix33(x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z));
+                place.SetTranslation(shape.mA);
+                renderer.DebugDrawCylinder(camera, KQVector3(0.0f, 0.0f, 0.0f), shape.mRadius, length, shape.mColour,
+                                           place);
+                break;
+            }
         }
     }
 }

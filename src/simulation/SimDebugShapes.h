@@ -23,6 +23,8 @@ public:
     void AddLine(const KQVector3& a, const KQVector3& b, std::uint32_t colour);
     // The upright cylinder standing on the point.
     void AddCylinder(const KQVector3& base, float radius, float height, std::uint32_t colour);
+    // The cylinder round the segment from a to b (nothing for a segment of no length).
+    void AddCylinderBetween(const KQVector3& a, const KQVector3& b, float radius, std::uint32_t colour);
     // Three lines of the length through the point, along x, y and z.
     void AddCross(const KQVector3& centre, float length, std::uint32_t colour);
 
@@ -32,7 +34,7 @@ public:
     void Clear() { mCount = 0; }
 
 private:
-    enum class Kind : std::uint8_t { kSphere, kBox, kLine, kCylinder };
+    enum class Kind : std::uint8_t { kSphere, kBox, kLine, kCylinder, kCylinderBetween };
     struct Shape {
         Kind mKind;
         KQVector3 mA;

@@ -155,10 +155,12 @@ public:
     // unless the lobby is a team game; false (logged) for a player the network does not list.
     bool CanObserveAnyone(std::uint8_t player) const;
     // A sphere swept from start to end; true on a hit, with the hit point and the object hit
-    // (null for the static world). Bodies of ignore and contacts whose shape key AND mask is
-    // not 0 are passed over.
+    // (null for the static world). Bodies of ignore, contacts whose shape key AND mask is not
+    // 0 and bodies whose filter word shares a bit with excludeMask (a ray's mask) are passed
+    // over.
     bool SphereCast(const KQVector3& start, const KQVector3& end, KQVector3& hitPosition, float radius,
-                    const VokSimController* ignore, VokSimController** hitController, std::uint32_t shapeKeyMask) const;
+                    const VokSimController* ignore, VokSimController** hitController, std::uint32_t shapeKeyMask,
+                    std::uint32_t excludeMask = 0) const;
     // The mission's support projectile dropped onto the point from above; its object id, or
     // 0xFFFF when the mission names none.
     std::uint32_t DropSupportProjectile(std::uint32_t owner, const KQVector3& target) override;

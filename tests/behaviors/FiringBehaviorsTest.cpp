@@ -140,12 +140,17 @@ public:
     KQVector3 GetHeading() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
     bool IsMoving() const override { return false; }
     std::int32_t GetSuppressionLevel() const override { return 0; }
-    bool HasLineOfSight(const KQVector3& from, const KQVector3&, float, std::uint32_t) override {
+    bool HasLineOfSight(const KQVector3& from, const KQVector3& to, float radius, std::uint32_t mode,
+                        std::uint32_t target, bool ignoreGun, KQVector3& hit) override {
         sightFrom.push_back(from);
+        sights.push_back({radius, mode, target, ignoreGun});
+        if (blockedAt >= 0.0f) hit = from + (to - from).Normalized() * blockedAt;
+        if (ignoreGun && clearPastGun) return true;
         for (float y : clearAtY)
             if (std::fabs(from.y - y) < 1e-3f) return true;
         return clearSight;
     }
+    void DrawLineOfFire(const KQVector3&, const KQVector3&, float radius) override { drawnRadii.push_back(radius); }
     bool GetItemRanges(float& low, float& high) const override {
         low = 4.0f;
         high = 6400.0f;
@@ -209,6 +214,17 @@ public:
     std::vector<Behavior*> pushed;
     std::vector<float> clearAtY;
     std::vector<KQVector3> sightFrom, walks;
+    // Each line-of-sight question, where its cast stops (-1: nothing met), and whether the
+    // line past the manned gun is clear; the radii of the cylinders drawn.
+    struct Sight {
+        float radius;
+        std::uint32_t mode, target;
+        bool ignoreGun;
+    };
+    std::vector<Sight> sights;
+    float blockedAt = -1.0f;
+    bool clearPastGun = false;
+    std::vector<float> drawnRadii;
     std::vector<std::string> reported;
     bool incapacitated = false, changingStance = false, playingMotion = false, ceaseFire = false;
     float aimAngle = 0.0f;
@@ -1019,6 +1035,79 @@ TEST(AttackVehicle, AHelicopterOverAFriendlyIsNeverFiredAt) {
     bool completed = false;
     for (float t = 0.0f; t < 20.0f && !completed; t += kFrame) attack.Execute(soldier, t, kFrame, completed);
     EXPECT_EQ(soldier.locationShots, 0);
+}
+
+TEST(AttackVehicle, ItsLineOfFireTriesPastTheGunFirstAndLetsAMovingVehiclePass) {
+    // The vehicle 10 m ahead; where the cast stops, whether it moves, whether he mans a gun.
+    struct Case {
+        const char* what;
+        bool onGun, clearPastGun, moving;
+        float blockedAt;
+        bool fires;
+    } const cases[] = {
+        {"blocked, standing still", false, false, false, 12.0f, false},
+        {"moving, blocked short of it", false, false, true, 6.0f, false},
+        {"moving, blocked past it", false, false, true, 12.0f, true},
+        {"moving, nothing met", false, false, true, -1.0f, true},
+        {"on a gun, clear past the gun", true, true, false, 6.0f, true},
+        {"on a gun, blocked both ways", true, false, false, 6.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSoldier soldier;
+        soldier.threatAt = KQVector3(10.0f, 0.0f, 1.5f);
+        soldier.location = KQVector3(0.0f, 0.0f, 0.0f);
+        soldier.vehicleClass = 1;
+        soldier.onGun = c.onGun;
+        soldier.mannedGunID = 77;
+        soldier.clearPastGun = c.clearPastGun;
+        soldier.targetMoving = c.moving;
+        soldier.blockedAt = c.blockedAt;
+        AttackVehicleBehavior attack;
+        attack.SetVehicleID(kThreat)->SetCanLeaveGun(false);
+        bool completed = false;
+        for (float t = 0.0f; t < 1.0f && attack.GetAttackState() < AttackVehicleBehavior::kAimAndFire; t += kFrame)
+            attack.Execute(soldier, t, kFrame, completed);
+        EXPECT_EQ(attack.GetAttackState() == AttackVehicleBehavior::kAimAndFire, c.fires);
+        ASSERT_FALSE(soldier.sights.empty());
+        EXPECT_EQ(soldier.sights.front().ignoreGun, c.onGun) << "a gunner's first line passes his gun";
+        EXPECT_EQ(soldier.sights.front().target, kThreat);
+        if (c.onGun) {
+            // The stationary-gun tactic: a ray of collision mode 3.
+            EXPECT_EQ(soldier.sights.front().mode, 3u);
+            EXPECT_EQ(soldier.sights.front().radius, 0.0f);
+        }
+    }
+}
+
+TEST(AcquireLOS, AGunnersLineIsARayPastHisGunAndTheCylindersShowWhenAsked) {
+    FakeSoldier gunner;
+    gunner.onGun = true;
+    AcquireLOSBehavior fromGun;
+    fromGun.SetLOSRadius(0.05f)->SetLOSMode(2);
+    AcquireLOSBehavior::sShowCylinders = true;
+    StartedAtPoint(fromGun, gunner);
+    bool completed = false;
+    fromGun.Execute(gunner, kFrame, completed);
+    AcquireLOSBehavior::sShowCylinders = false;
+    ASSERT_FALSE(gunner.sights.empty());
+    EXPECT_EQ(gunner.sights.front().radius, 0.0f);
+    EXPECT_EQ(gunner.sights.front().mode, 2u);
+    EXPECT_TRUE(gunner.sights.front().ignoreGun);
+    EXPECT_EQ(gunner.sights.front().target, FiringSoldier::kNoID);
+    ASSERT_EQ(gunner.drawnRadii.size(), gunner.sights.size());
+    EXPECT_FLOAT_EQ(gunner.drawnRadii.front(), 0.1f) << "never thinner than 0.1";
+
+    FakeSoldier walker;
+    AcquireLOSBehavior onFoot;
+    onFoot.SetLOSRadius(0.3f);
+    StartedAtPoint(onFoot, walker);
+    onFoot.Execute(walker, kFrame, completed);
+    ASSERT_FALSE(walker.sights.empty());
+    EXPECT_FLOAT_EQ(walker.sights.front().radius, 0.3f);
+    EXPECT_EQ(walker.sights.front().mode, 3u) << "the default mode";
+    EXPECT_FALSE(walker.sights.front().ignoreGun);
+    EXPECT_TRUE(walker.drawnRadii.empty()) << "the cylinders are off";
 }
 
 // --- The stored forms

@@ -30,8 +30,8 @@
 
 namespace simulation_test {
 
-// A scene whose every ray asks the test's function; it keeps each ray's start, direction
-// and mask.
+// A scene whose every ray asks the test's function (or, with mPhysicsRays, the physics world
+// the test gave it); it keeps each ray's start, direction and mask.
 class ScriptedScene : public SimScene {
 public:
     struct Ray {
@@ -40,13 +40,15 @@ public:
         std::uint32_t mMask;
     };
     using Answer = std::function<bool(const Ray&, SimCastRayResult&)>;
-    bool CastRay(const KQLine3& line, SimCastRayResult& out, float length, const ISimBodyOwner*, std::uint32_t mask,
-                 bool) const override {
+    bool CastRay(const KQLine3& line, SimCastRayResult& out, float length, const ISimBodyOwner* ignore,
+                 std::uint32_t mask, bool resolve) const override {
         const Ray ray{line.GetOrigin(), line.GetVector(), length, mask};
         mRays.push_back(ray);
+        if (mPhysicsRays) return SimScene::CastRay(line, out, length, ignore, mask, resolve);
         return mAnswer ? mAnswer(ray, out) : false;
     }
     Answer mAnswer;
+    bool mPhysicsRays = false;
     mutable std::vector<Ray> mRays;
     // The room of a point when a test sets it; else the scene's own answer.
     std::function<KQSimRoom*(const KQVector3&)> mRoomAt;

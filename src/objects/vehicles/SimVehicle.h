@@ -242,6 +242,9 @@ public:
     // The point of the model's frame in the world.
     KQVector3 GetTargetPoint(const KQVector3& local) const;
     bool IsMoving() const { return mState.mVelocity.LengthSquared() >= 0.01f; }
+    // Out of the fight though not destroyed: soldiers attacking it stop.
+    bool IsNeutralized() const { return mNeutralized; }
+    void SetNeutralized(bool on) { mNeutralized = on; }
     // Its damage wants the riders out: the dying countdown runs, or it is disabled.
     bool ShouldRidersDismount() const { return mIsDying || IsDisabled(); }
     const SimVehicleState& GetVehicleState() const { return mState; }
@@ -528,6 +531,7 @@ private:
     bool mPiecesLaunched = false;
     KQVector3 mExplosionCenter{-1.0f, 0.0f, 0.0f};
     bool mDestructionStarted = false;
+    bool mNeutralized = false;
     std::uint8_t mFirstFirearmIndex = kNoFirearm;
     KQNode* mCameraPointOwnerNode = nullptr;
     bool mIsDying = false;

@@ -102,7 +102,7 @@ bool VokSimulationMgr::CanObserveAnyone(std::uint8_t player) const {
 
 bool VokSimulationMgr::SphereCast(const KQVector3& start, const KQVector3& end, KQVector3& hitPosition, float radius,
                                   const VokSimController* ignore, VokSimController** hitController,
-                                  std::uint32_t shapeKeyMask) const {
+                                  std::uint32_t shapeKeyMask, std::uint32_t excludeMask) const {
     if (hitController) *hitController = nullptr;
     const SimScene* scene = SimScene::Get();
     const plat::phys::World* world = scene && scene->GetPhysics() ? scene->GetHavokWorld() : nullptr;
@@ -112,7 +112,7 @@ bool VokSimulationMgr::SphereCast(const KQVector3& start, const KQVector3& end, 
     const float to[3] = {end.x, end.y, end.z};
     const ISimBodyOwner* ignored = ignore;
     plat::phys::SweepHit hit;
-    if (!world->SweepSphere(from, to, radius, shapeKeyMask, 0, ignored, hit)) return false;
+    if (!world->SweepSphere(from, to, radius, shapeKeyMask, 0, ignored, hit, excludeMask)) return false;
     if (hitController && hit.body) {
         auto* owner = static_cast<ISimBodyOwner*>(hit.body->GetOwner());
         *hitController = owner ? owner->GetVokSimController() : nullptr;

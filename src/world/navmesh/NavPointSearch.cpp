@@ -21,6 +21,13 @@ bool OnRoom(const NavigationMesh& mesh, KQVector3& point, std::uint8_t room) {
 
 }  // namespace
 
+bool IsNavPointOfRoom(const NavigationMesh& mesh, const KQVector3& point, std::uint8_t room) {
+    if (room == kInvalidRegion || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+        return false;
+    const std::uint16_t poly = mesh.GetMeshIndex(point);
+    return poly != kInvalidArrayIndex16 && mesh.GetPolygonRegion(poly) == room;
+}
+
 bool FindNavPointNear(const NavigationMesh& mesh, KQVector3& point, std::uint8_t room) {
     if (room == kInvalidRegion || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
         return false;

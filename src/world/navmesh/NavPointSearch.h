@@ -9,6 +9,8 @@
 
 class NavigationMesh;
 
+// True when the point lies on a polygon of that room (not moved).
+bool IsNavPointOfRoom(const NavigationMesh& mesh, const KQVector3& point, std::uint8_t room);
 // True when the point or a candidate lies on a polygon of that room; the point is then moved
 // there (its height onto the polygon). False, the point unchanged, when none does.
 bool FindNavPointNear(const NavigationMesh& mesh, KQVector3& point, std::uint8_t room);

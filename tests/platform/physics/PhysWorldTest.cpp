@@ -155,7 +155,7 @@ TEST(PhysWorld, ASweptSphereKeepsTheNearestContactItsCollectorAccepts) {
     mesh->BuildTree();
     RigidBody* ground = Fixed(mesh, 0);
     mesh->RemoveReference();
-    RigidBody* ball = Sphere(5.0f, 3.0f);  // radius 0.5, its top at z 3.5
+    RigidBody* ball = Sphere(5.0f, 3.0f, 0x4u);  // radius 0.5, its top at z 3.5
     int owner = 0;
     ball->SetOwner(&owner);
     world.AddBody(ground);
@@ -177,6 +177,11 @@ TEST(PhysWorld, ASweptSphereKeepsTheNearestContactItsCollectorAccepts) {
     EXPECT_TRUE(world.SweepSphere(left, leftEnd, 0.3f, 0xFFF00000u, 0, nullptr, hit)) << "part 0 under x = -5";
     EXPECT_FALSE(world.SweepSphere(from, to, 0.3f, 0xFFF00000u, 0, nullptr, hit)) << "part 1 and the ball";
     EXPECT_FALSE(world.SweepSphere(from, to, 0.0f, 0, 0, nullptr, hit)) << "no radius";
+    // Excluded filter bits pass over the ball as a ray would, onto the floor; other bits do not.
+    ASSERT_TRUE(world.SweepSphere(from, to, 0.3f, 0, 0, nullptr, hit, 0x3u));
+    EXPECT_EQ(hit.body, ball);
+    ASSERT_TRUE(world.SweepSphere(from, to, 0.3f, 0, 0, nullptr, hit, 0x6u));
+    EXPECT_EQ(hit.body, ground);
     world.RemoveBody(ball);
     world.RemoveBody(ground);
     delete ball;

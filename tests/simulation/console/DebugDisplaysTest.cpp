@@ -81,7 +81,8 @@ TEST_F(DebugDisplaysTest, TheFramesShapesDrawThroughTheViewInTheirColoursAndThen
     SimConsole().mShowFakeGrenades = false;
     EXPECT_TRUE(DrawFrame().empty()) << "switched off, the shapes of the last frame are gone";
 
-    // Shapes the objects add while they update: a sphere, a box and a cross of lines.
+    // Shapes the objects add while they update: a sphere, a box, a cross of lines and a
+    // cylinder laid along a segment.
     struct Case {
         const char* name;
         void (*add)();
@@ -93,6 +94,12 @@ TEST_F(DebugDisplaysTest, TheFramesShapesDrawThroughTheViewInTheirColoursAndThen
          [] { SimDebugShapes::Get().AddBox(KQVector3(2.0f, -1.0f, -100.0f), KQVector3(3.0f, 1.0f, 100.0f), 0xFFFFFFFFu); },
          0xFFFFFFFFu},
         {"cross", [] { SimDebugShapes::Get().AddCross(KQVector3(4.0f, 0.0f, 1.0f), 6.0f, 0xFFFF0000u); }, 0xFFFF0000u},
+        {"cylinder round a line of fire",
+         [] {
+             SimDebugShapes::Get().AddCylinderBetween(KQVector3(2.0f, -1.0f, 1.0f), KQVector3(6.0f, 1.0f, 1.5f), 0.2f,
+                                                      0xFF00FF00u);
+         },
+         0xFF00FF00u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
