@@ -1,18 +1,23 @@
 // The fire teams' fights on m01's map, heard through the debugging tool: the yard's gate team
 // meets the player's squad within seconds, begins its engagement and fights it in the open,
 // every member running for cover, and drops a squad soldier it has shot down from its enemies;
+// in the gate-walk copy, where it hears the player's shots from the hut, its open fight lasts
+// and bounds: its members probe toward him one at a time, each covered by the next;
 // in the pump guard's copy of m01 a second team defends the pumphouse zone: its engagement
 // fights from the zone's stations.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
@@ -196,6 +201,122 @@ TEST(PlayTeamFight, ThePumpGuardDefendsItsZoneFromItsStationsWhenTheSquadComes) 
     EXPECT_TRUE(zoneFight);
     EXPECT_GE(handedOut, 1u) << "a guard sent to a station";
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+// Seed 8: the player fires the pad script's ten rounds from the hut (the gate-walk copy, whose
+// squad the sentries cannot see); the gate team hears them, fights in the open and, once both
+// members are in cover some 8 s in, bounds toward the shots. Nobody falls in the 27 s played.
+TEST(PlayTeamFight, TheGateTeamsOpenFightProbesTowardTheShotsOneMemberAtATime) {
+    tavrin::test::PlayRun run("team-fight-bounds");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    tavrin::test::ProgramRun& program = run.Program();
+    const std::string script =
+        (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "gate_walk_shots.txt").string();
+    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
+                                     run.TracePath().string(), "--frames", "1620", "--seed", "8", "--input-script",
+                                     script, "-mission", kGateWalkMission});
+    std::vector<std::string> texts;
+    std::vector<float> times;
+    std::vector<std::int32_t> owners;
+    bool ended = false;
+    const int port = tavrin::test::RemoteConsolePort(program);
+    if (port > 0) {
+        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
+            tavrin::test::DebugLinkReader reader(tool);
+            const auto start = std::chrono::steady_clock::now();
+            while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
+                const std::size_t before = reader.Texts().size();
+                reader.Read(100);
+                int status = 0;
+                if (reader.Texts().size() == before && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+            }
+            texts = reader.Texts();
+            times = reader.TextTimes();
+            owners = reader.TextOwners();
+        }
+    }
+    if (!ended) {
+        kill(pid, SIGINT);
+        tavrin::test::ProgramRun::Wait(pid, 120);
+    }
+    run.ReadTrace();
+    std::string all;
+    for (std::size_t i = 0; i < texts.size(); ++i) all += std::to_string(times[i]) + " " + texts[i] + "\n";
+    const auto has = [&](std::size_t i, const std::string& part) { return texts[i].find(part) != std::string::npos; };
+
+    std::size_t fight = texts.size();
+    for (std::size_t i = 0; i < texts.size() && fight == texts.size(); ++i)
+        if (has(i, "Gate beginning open fight")) fight = i;
+    ASSERT_LT(fight, texts.size()) << all;
+    const std::int32_t team = owners[fight];
+    // Premise: nobody fell; the squad is never seen.
+    for (const std::string& t : texts) ASSERT_EQ(t.find("i've been slain"), std::string::npos) << all;
+
+    // The bounds, in the team's own lines: a member sent forward was first told to cover his
+    // nearest contact, and the member who covers him is the next one, never he himself.
+    const char* const members[] = {kSentry, "Radio"};
+    std::vector<std::size_t> teamLines;
+    for (std::size_t i = fight; i < texts.size(); ++i)
+        if (owners[i] == team) teamLines.push_back(i);
+    std::size_t sent = 0, covering = 0;
+    for (std::size_t k = 1; k < teamLines.size(); ++k) {
+        const std::size_t i = teamLines[k], before = teamLines[k - 1];
+        for (const char* member : members) {
+            const std::string name = member;
+            if (has(i, "and also sending " + name + " forward")) {
+                ++sent;
+                EXPECT_TRUE(has(before, "telling " + name + " to cover")) << texts[before];
+            }
+            if (has(i, "having " + name + " cover for him with suppression fire")) {
+                ++covering;
+                EXPECT_TRUE(has(before, "to cover") || has(before, " forward")) << texts[before];
+                EXPECT_FALSE(has(before, name)) << "he covers another: " << texts[before];
+            }
+        }
+    }
+    EXPECT_GE(sent, 2u) << all;
+    EXPECT_GE(covering, 1u) << all;
+
+    // Each member sent forward probes: he begins (or, seeing his enemy at once, ends at once);
+    // a probe that walks a while ends by one of its three ends, nearer the shots by metres.
+    const std::vector<tavrin::test::Json> player = run.Object(kPlayer);
+    ASSERT_FALSE(player.empty());
+    const tavrin::test::Json& shooter = player.front()["pos"];
+    const auto range = [&](const std::string& name, float at) {
+        double best = -1.0;
+        for (const tavrin::test::Json& line : run.Object(name)) {
+            if (line["t"].get<double>() > at + 1.0) break;
+            const tavrin::test::Json& p = line["pos"];
+            best = std::hypot(p[0].get<double>() - shooter[0].get<double>(), p[1].get<double>() - shooter[1].get<double>());
+        }
+        return best;
+    };
+    std::size_t walked = 0;
+    for (std::size_t i = fight; i < texts.size(); ++i) {
+        for (const char* member : members) {
+            const std::string name = member;
+            if (!has(i, "and also sending " + name + " forward")) continue;
+            std::size_t own = i + 1;
+            while (own < texts.size() && !(has(own, name + ": beginning probe") || has(own, name + ": probe complet")))
+                ++own;
+            ASSERT_LT(own, texts.size()) << name << " never probes\n" << all;
+            EXPECT_EQ(owners[own], static_cast<std::int32_t>(run.ObjectID(name))) << texts[own];
+            if (!has(own, ": beginning probe")) continue;
+            std::size_t end = own + 1;
+            while (end < texts.size() && !(has(end, name + ": probe completed, i spotted someone") ||
+                                            has(end, name + ": probe complete, nothing to see") ||
+                                            has(end, name + ": guys, i think that is far enough.")))
+                ++end;
+            // Still probing as the frames ran out, or stopped at once by a sighting.
+            if (end == texts.size() || times[end] - times[own] < 5.0f) continue;
+            const double from = range(name, times[own]), to = range(name, times[end]);
+            EXPECT_LT(to, from - 2.0) << name << " probed from " << from << " m to " << to << " m\n" << all;
+            ++walked;
+        }
+    }
+    EXPECT_GE(walked, 2u) << all;
+    EXPECT_EQ(program.StandardError().find("Assertion Failed"), std::string::npos) << program.StandardError();
 }
 
 // A squad soldier the gate team shoots down (incapacitated, alive) is no enemy of it any more:

@@ -26,6 +26,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "scene/node/KQNode.h"
 #include "sim/constants/SimConstants.h"
+#include "sim/IVokScriptMgr.h"
 #include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "sim/objects/ISimGun.h"
 #include "sim/objects/ISimHuman.h"
@@ -53,6 +54,8 @@ constexpr float kMaxEffectDepth = 2.0f;
 constexpr float kHearingDistanceSquared = 10000.0f;  // 100 m
 constexpr float kDemoPointDistanceSquared = 25.0f;   // 5 m
 constexpr std::uint8_t kNoDemoPoint = 255;
+// The hand-held item type of a demolition charge.
+constexpr std::int32_t kDemolitionChargeType = 1;
 constexpr std::int32_t kLauncherMotionType = 4;
 // How far a thrown or placed item may start from the source's muzzle, and the fastest throw
 // a peer may ask for.
@@ -573,17 +576,21 @@ void VokSimulationMgr::HandleControllerPlacedItem(KQGameMessage* msg) {
         KQChannelLine(0, "VokSimulationMgr::HandleControllerPlacedItem(): inventory item not a valid type.");
         return;
     }
+    const bool charge = item->GetItemType() == kDemolitionChargeType;
     if (!source->PlaceItem(slot)) {
         KQChannelLine(0, "VokSimulationMgr::HandleControllerPlacedItem(): could not place item");
         return;
     }
     if (ISimObjectCreation* creation = Creation())
         creation->CreateExplosive(item->GetDataIndex(), location, KQQuat(q.x, q.y, q.z, q.w), id);
-    // A demolition charge takes out the first demolition point closer than 5 m.
+    if (!charge) return;
+    // A demolition charge tells the mission's script, and takes out the first demolition point
+    // closer than 5 m (its index as every system's handler reads it, 32 bits).
+    if (IVokScriptMgr* scripts = IVokScriptMgr::Get()) scripts->FireDemoChargePlaced(location);
     for (std::uint32_t i = 0; i < mDemoPoints.Size() && i < kNoDemoPoint; ++i) {
         if ((mDemoPoints.Get(i) - location).LengthSquared() >= kDemoPointDistanceSquared) continue;
         KQSendMessage(kMsgID_DeleteDemoPoint, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* out) {
-            out->AddPayload(static_cast<unsigned char>(i));
+            out->AddPayload(static_cast<unsigned int>(i));
         });
         break;
     }

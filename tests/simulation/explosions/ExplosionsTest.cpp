@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/messages/KQMessageRights.h"
+#include "sim/IVokScriptMgr.h"
 #include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "simulation/CombatFixture.h"
 #include "simulation/forces/AcceptingForceAI.h"
@@ -227,18 +229,58 @@ TEST_F(ExplosionsTest, ALaunchersBackBlastStartsOneMetreBehindAndPointsBack) {
     EXPECT_EQ(sent_.Count(kMsgID_ControllerFiredWeapon), 1u);
 }
 
+// The script's notices of placed charges.
+class ChargeScripts : public IVokScriptMgr {
+public:
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    void FireDemoChargePlaced(const KQVector3& point) override { mCharges.push_back(point); }
+    std::vector<KQVector3> mCharges;
+};
+
 TEST_F(ExplosionsTest, ACharge49mFromADemolitionPointDeletesItAnd5mDoesNot) {
+    ChargeScripts scripts;
+    IVokScriptMgr* const before = IVokScriptMgr::Set(&scripts);
     const KQVector3 points[] = {KQVector3(-5.0f, 0.0f, 1.5f), KQVector3(4.9f, 0.0f, 1.5f)};
     sim_->SetDemoPoints(points, 2);
     CombatController* sapper = Make(1, 26, KQVector3(0.0f, 0.0f, 0.0f));
-    sapper->Carry(new FakeItem(FakeItem::kPlaced, 3));
+    auto* charge = new FakeItem(FakeItem::kPlaced, 3);
+    charge->mItemType = 1;
+    sapper->Carry(charge);
     Deliver(Placed(1, KQVector3(0.0f, 0.0f, 1.5f)));
+    IVokScriptMgr::Set(before);
     ASSERT_EQ(sent_.Count(kMsgID_DeleteDemoPoint), 1u);
-    EXPECT_EQ(sent_.Last(kMsgID_DeleteDemoPoint)->GetPayloadUChar(0), 1) << "5 m exactly is not closer than 5 m";
+    // The index in the 32 bits every system's handler takes (a byte there was refused).
+    const KQGameMessage* deleted = sent_.Last(kMsgID_DeleteDemoPoint);
+    ASSERT_TRUE(KQHasPayloads(deleted, {kClassID_KQUInt}, "test"));
+    EXPECT_EQ(deleted->GetPayloadUInt(0), 1u) << "5 m exactly is not closer than 5 m";
+    ASSERT_EQ(scripts.mCharges.size(), 1u) << "the script hears of the charge";
+    EXPECT_FLOAT_EQ(scripts.mCharges[0].z, 1.5f);
     EXPECT_EQ(creation_.mExplosives, (std::vector<std::uint16_t>{3}));
-    // The soldier stands 1.5 m below the points: 5.12 m from the first.
-    EXPECT_EQ(sim_->FindNearbyDemoPoint(sapper, 5.2f), 1);
-    EXPECT_EQ(sim_->FindNearbyDemoPoint(sapper, 5.0f), 255);
+    // Sent to every system, this one's too, it took the point out of the list: the soldier
+    // stands 1.5 m below the points, 5.12 m from the one taken out, 5.22 m from the other.
+    EXPECT_EQ(sim_->FindNearbyDemoPoint(sapper, 5.2f), 255);
+    EXPECT_EQ(sim_->FindNearbyDemoPoint(sapper, 5.3f), 0);
+}
+
+// Other placed items (a sensor, type 0; a designator, 3) are set down but are no charges.
+TEST_F(ExplosionsTest, APlacedItemOtherThanAChargeLeavesTheDemolitionPoints) {
+    for (const std::int32_t type : {0, 3}) {
+        ChargeScripts scripts;
+        IVokScriptMgr* const before = IVokScriptMgr::Set(&scripts);
+        const KQVector3 point(1.0f, 0.0f, 0.0f);
+        sim_->SetDemoPoints(&point, 1);
+        sent_.Clear();
+        CombatController* soldier = Make(1 + static_cast<std::uint32_t>(type), 26, KQVector3(0.0f, 0.0f, 0.0f));
+        auto* item = new FakeItem(FakeItem::kPlaced, 4);
+        item->mItemType = type;
+        soldier->Carry(item);
+        Deliver(Placed(soldier->GetGameObjectID(), KQVector3(0.0f, 0.0f, 0.0f)));
+        IVokScriptMgr::Set(before);
+        EXPECT_EQ(sent_.Count(kMsgID_DeleteDemoPoint), 0u) << type;
+        EXPECT_TRUE(scripts.mCharges.empty()) << type;
+        EXPECT_EQ(creation_.mExplosives.back(), 4) << "still set down: " << type;
+    }
 }
 
 TEST_F(ExplosionsTest, ManipulationKitsAndProjectilesFromTheRightSenderOnly) {

@@ -81,11 +81,12 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     // The rifle grenade, the tank shell, the hand grenade, the breakable crate's two debris and
     // the ten rounds of the barrages.
     EXPECT_EQ(data.GetNumProjectiles(), 15u);
-    EXPECT_EQ(data.GetNumHandHeldItems(), 2u);
+    // The shard grenade, the smoke canister, the target designator and the timed charge.
+    EXPECT_EQ(data.GetNumHandHeldItems(), 4u);
     EXPECT_EQ(data.GetNumVehicles(), 5u);  // bastion, the crawler, the truck, the kite and the lance
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);  // npc_rifleman.wsf is no kit restriction
     EXPECT_EQ(data.GetNumWeaponSets(), 0u);       // weapon sets load on first use
-    EXPECT_EQ(data.GetNumMissionLobbies(), 20u);
+    EXPECT_EQ(data.GetNumMissionLobbies(), 21u);
     EXPECT_EQ(data.GetNumGameTypes(), 3u);
     EXPECT_EQ(data.GetNumMPCharacterModelSets(), 1u);  // only the "mp_" sets at start-up
     EXPECT_EQ(data.GetNumMPCharacterGameSets(), 1u);
