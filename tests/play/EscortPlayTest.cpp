@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -14,10 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
 #include "support/RemoteConsoleLink.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -254,6 +258,148 @@ TEST(PlayEscort, TheGateTeamFiresOnItsDestroyTargetAndThenWalksItsPlan) {
         ASSERT_GE(popped, 0.0f) << "done after the shot";
         EXPECT_LE(popped, walking);
     }
+}
+
+// The escort-human order by the pad (data/input/escort_order.txt) on the squad-join copy of
+// m01, whose gate soldiers wait for the squad: the player's reticule rests on the sentry, a
+// soldier of his company in another platoon, and the team button's tap gives Escort Human on
+// him. A squad mate leaves as Bravo and walks to the point 0.7875 m short of the sentry on his
+// side; the sentry joins Bravo on the way, so the walk ends, the escort says it is there and
+// back, and Bravo's members, the sentry with them, go home to Alpha. When the player then
+// walks off, his fire team follows him, those two with it.
+TEST(PlayEscort, TheAimedWaitingSentryIsEscortedIntoTheSquadAndTheEscortGoesHome) {
+    PlayRun run("escort-human");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    // The pad script aims from where the player is put at load: the squad's places in the
+    // insertion zone are random.
+    run.Program().UseSourceDataWithLoadLines({"teleport 3.342 4.997"});
+    const std::string script = tavrin::test::SourceDir() + "/data/input/escort_order.txt";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
+                                           "--frames", "1400", "--trace", run.TracePath().string(), "--input-script",
+                                           script, "-mission", "sp_test_squad_join"});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    tavrin::test::DebugLinkReader link(tool);
+    link.Until(22.5f);
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    run.ReadTrace(23.0);
+    std::string all;
+    for (const std::string& text : link.Texts()) all += text + "\n";
+
+    const std::uint32_t player = run.ObjectID("_Ora Vane");
+    const std::uint32_t sentry = run.ObjectID("Sentry");
+    ASSERT_NE(sentry, 0xFFFFFFFFu);
+    const std::vector<Json> orders = run.Messages("kMsgID_OrderEscortHuman");
+    ASSERT_EQ(orders.size(), 1u) << "the tap's order is the aimed sentry's";
+    EXPECT_EQ(orders[0]["p"][0].get<std::uint32_t>(), player);
+    EXPECT_EQ(orders[0]["p"][1].get<std::uint32_t>(), sentry);
+    EXPECT_TRUE(run.Messages("kMsgID_OrderAdvance").empty());
+
+    // The escort's lines, each once and in order; neither failure.
+    const auto heard = [&](const std::string& part) {
+        float at = -1.0f;
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < link.Texts().size(); ++i)
+            if (link.Texts()[i].find(part) != std::string::npos && count++ == 0) at = link.TextTimes()[i];
+        EXPECT_EQ(count, 1u) << part << "\n" << all;
+        return at;
+    };
+    const float initiated = heard("Escort Human command initiated: range = ");
+    const float catching = heard("_Bravo: catching up with target hostage");
+    const float there = heard("_Bravo: We must be there, eh?");
+    const float back = heard("_Bravo: We must be back with alpha, eh?");
+    EXPECT_GE(initiated, 0.0f);
+    EXPECT_GE(catching, initiated);
+    EXPECT_GT(there, catching + 1.0f) << "the walk takes its time";
+    EXPECT_GE(back, there);
+    EXPECT_EQ(all.find("Escort target not found"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Escorted AI died"), std::string::npos) << all;
+
+    // One squad mate leaves Alpha for Bravo (platoon 1, team 0 to team 1); the sentry joins
+    // Bravo, the team of the mate who came within 2 m of him, before the walk is over; after
+    // the escort each of the two goes home to Alpha, and Bravo is empty.
+    const std::vector<Json> moves = run.Messages("kMsgID_HumanChangeTeams");
+    ASSERT_GE(moves.size(), 3u) << all;
+    const Json& out = moves[0]["p"];
+    EXPECT_EQ(out[1], 1);
+    EXPECT_EQ(out[2], 0);
+    EXPECT_EQ(out[3], 1) << moves[0].dump();
+    const std::uint32_t mate = out[5].get<std::uint32_t>();
+    EXPECT_NE(mate, player);
+    EXPECT_NE(mate, sentry);
+    const std::vector<Json> joins = run.Messages("kMsgID_HumanChangeTeamWithinCompany");
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0]["p"][2], 1) << "into the player's platoon";
+    EXPECT_EQ(joins[0]["p"][4], 1) << "into Bravo: " << joins[0].dump();
+    EXPECT_EQ(joins[0]["p"][7].get<std::uint32_t>(), sentry);
+    EXPECT_GT(joins[0]["t"].get<float>(), catching);
+    EXPECT_LE(joins[0]["t"].get<float>(), there);
+    std::vector<std::uint32_t> home;
+    for (std::size_t i = 1; i < moves.size(); ++i) {
+        const Json& p = moves[i]["p"];
+        EXPECT_GE(moves[i]["t"].get<float>(), back) << moves[i].dump();
+        EXPECT_EQ(p[2], 1) << moves[i].dump();
+        EXPECT_EQ(p[3], 0) << "home to Alpha: " << moves[i].dump();
+        home.push_back(p[5].get<std::uint32_t>());
+    }
+    EXPECT_EQ(home, (std::vector<std::uint32_t>{mate, sentry}));
+    std::uint32_t alpha = 0, bravo = 99;
+    for (const Json& line : run.Lines())
+        if (line.contains("obj") && line["obj"] == "fireteam" && line["company"] == 0 && line["platoon"] == 1) {
+            if (line["team"] == 0) alpha = line["members"].get<std::uint32_t>();
+            if (line["team"] == 1) bravo = line["members"].get<std::uint32_t>();
+        }
+    EXPECT_EQ(alpha, 4u) << "the player, his two mates and the sentry";
+    EXPECT_EQ(bravo, 0u);
+
+    // The mate's walk: to the point 0.7875 m short of the sentry on the line from where he
+    // stood when the escort began; he stops there, and comes no nearer the sentry.
+    std::vector<Json> mates;
+    for (const Json& line : run.Lines())
+        if (line.contains("obj") && line["obj"] == "human" && line["id"].get<std::uint32_t>() == mate) mates.push_back(line);
+    const std::vector<Json> sentries = run.Object("Sentry");
+    const std::vector<Json> players = run.Object("_Ora Vane");
+    ASSERT_GE(mates.size(), 22u);
+    ASSERT_GE(sentries.size(), 22u);
+    ASSERT_GE(players.size(), 22u);
+    const Json* start = &mates.front();
+    const Json* atBack = &mates.front();
+    for (const Json& line : mates) {
+        if (line["t"].get<float>() <= catching) start = &line;
+        if (line["t"].get<float>() <= back + 1.0f) atBack = &line;
+    }
+    const float sx = X(sentries.front()), sy = Y(sentries.front());
+    const float run0 = std::hypot(sx - X(*start), sy - Y(*start));
+    ASSERT_GT(run0, 5.0f) << start->dump();
+    const float px = sx - (sx - X(*start)) / run0 * 0.7875f, py = sy - (sy - Y(*start)) / run0 * 0.7875f;
+    // The team's walk as its leader writes it: "<mate>:  follow me to <x, y, z>", that point.
+    const std::string mateName = mates.front()["name"].get<std::string>() + ":";
+    float fx = 0.0f, fy = 0.0f, fz = 0.0f;
+    std::size_t walks = 0;
+    for (const std::string& text : link.Texts()) {
+        const std::size_t at = text.find(" follow me to <");
+        if (at == std::string::npos || text.rfind(mateName, 0) != 0) continue;
+        if (std::sscanf(text.c_str() + at, " follow me to <%f, %f, %f>", &fx, &fy, &fz) == 3) ++walks;
+    }
+    ASSERT_EQ(walks, 1u) << all;
+    EXPECT_NEAR(std::hypot(fx - sx, fy - sy), 0.7875f, 0.01f) << fx << ", " << fy;
+    EXPECT_NEAR(std::hypot(fx - px, fy - py), 0.0f, 0.05f) << "on the mate's side: " << fx << ", " << fy;
+    EXPECT_LT(std::hypot(X(*atBack) - px, Y(*atBack) - py), 0.35f)
+        << "short of the sentry at (" << px << ", " << py << "): " << atBack->dump();
+    for (std::size_t i = 0; i < mates.size() && i < sentries.size() && mates[i]["t"] <= atBack->at("t"); ++i)
+        EXPECT_GT(Apart(mates[i], sentries[i]), 0.6f) << mates[i].dump();
+
+    // Home in Alpha: the player walks off west, and the mate and the sentry, who stood by the
+    // gate after the escort, follow him.
+    const Json& lastPlayer = players.back();
+    EXPECT_LT(X(lastPlayer), X(players.front()) - 3.0f) << "the player walked off: " << lastPlayer.dump();
+    EXPECT_LT(Apart(mates.back(), lastPlayer), 5.0f) << mates.back().dump();
+    EXPECT_LT(Apart(sentries.back(), lastPlayer), std::hypot(sx - X(lastPlayer), sy - Y(lastPlayer)) - 3.0f)
+        << sentries.back().dump();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
 }  // namespace
