@@ -260,6 +260,79 @@ TEST(PlayEscort, TheGateTeamFiresOnItsDestroyTargetAndThenWalksItsPlan) {
     }
 }
 
+// A run of the squad-join copy under a pad script of the escort order, the player put where
+// the script aims from (the squad's places in the insertion zone are random), with the
+// debugging tool listening until the game time: the tool's texts and times, and the trace.
+struct EscortHeard {
+    std::vector<std::string> texts;
+    std::vector<float> times;
+    std::string all;
+
+    // The game time of the one text that holds the part; -1, and a failure, unless just one does.
+    float Once(const std::string& part) const {
+        float at = -1.0f;
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].find(part) != std::string::npos && count++ == 0) at = times[i];
+        EXPECT_EQ(count, 1u) << part << "\n" << all;
+        return at;
+    }
+    bool Holds(const std::string& part) const { return all.find(part) != std::string::npos; }
+};
+
+EscortHeard PlayEscortOrder(PlayRun& run, const char* pad, int frames, float untilSeconds) {
+    EscortHeard heard;
+    run.Program().UseSourceDataWithLoadLines({"teleport 3.342 4.997"});
+    const std::string script = tavrin::test::SourceDir() + "/data/input/" + pad;
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
+                                           "--frames", std::to_string(frames), "--trace", run.TracePath().string(),
+                                           "--input-script", script, "-mission", "sp_test_squad_join"});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    EXPECT_GT(port, 0) << run.Program().StandardError();
+    if (port > 0) {
+        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+        EXPECT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+        tavrin::test::DebugLinkReader link(tool);
+        link.Until(untilSeconds);
+        heard.texts = link.Texts();
+        heard.times = link.TextTimes();
+    }
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    run.ReadTrace(untilSeconds + 0.5);
+    for (const std::string& text : heard.texts) heard.all += text + "\n";
+    return heard;
+}
+
+// The order on the run: one Escort Human, from the player's soldier on the sentry, and no
+// Advance (which the tap gives when the reticule misses him).
+void ExpectEscortOrdered(const PlayRun& run) {
+    const std::vector<Json> orders = run.Messages("kMsgID_OrderEscortHuman");
+    ASSERT_EQ(orders.size(), 1u) << "the tap's order is the aimed sentry's";
+    EXPECT_EQ(orders[0]["p"][0].get<std::uint32_t>(), run.ObjectID("_Ora Vane"));
+    EXPECT_EQ(orders[0]["p"][1].get<std::uint32_t>(), run.ObjectID("Sentry"));
+    EXPECT_TRUE(run.Messages("kMsgID_OrderAdvance").empty());
+}
+
+// The members of the player's fire teams on the last line: Alpha's and Bravo's.
+std::pair<std::uint32_t, std::uint32_t> SquadTeams(const PlayRun& run) {
+    std::uint32_t alpha = 0, bravo = 99;
+    for (const Json& line : run.Lines())
+        if (line.contains("obj") && line["obj"] == "fireteam" && line["company"] == 0 && line["platoon"] == 1) {
+            if (line["team"] == 0) alpha = line["members"].get<std::uint32_t>();
+            if (line["team"] == 1) bravo = line["members"].get<std::uint32_t>();
+        }
+    return {alpha, bravo};
+}
+
+// The once-a-second lines of the soldier of that id.
+std::vector<Json> LinesOf(const PlayRun& run, std::uint32_t id) {
+    std::vector<Json> found;
+    for (const Json& line : run.Lines())
+        if (line.contains("obj") && line["obj"] == "human" && line["id"].get<std::uint32_t>() == id) found.push_back(line);
+    return found;
+}
+
 // The escort-human order by the pad (data/input/escort_order.txt) on the squad-join copy of
 // m01, whose gate soldiers wait for the squad: the player's reticule rests on the sentry, a
 // soldier of his company in another platoon, and the team button's tap gives Escort Human on
@@ -270,53 +343,24 @@ TEST(PlayEscort, TheGateTeamFiresOnItsDestroyTargetAndThenWalksItsPlan) {
 TEST(PlayEscort, TheAimedWaitingSentryIsEscortedIntoTheSquadAndTheEscortGoesHome) {
     PlayRun run("escort-human");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // The pad script aims from where the player is put at load: the squad's places in the
-    // insertion zone are random.
-    run.Program().UseSourceDataWithLoadLines({"teleport 3.342 4.997"});
-    const std::string script = tavrin::test::SourceDir() + "/data/input/escort_order.txt";
-    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
-                                           "--frames", "1400", "--trace", run.TracePath().string(), "--input-script",
-                                           script, "-mission", "sp_test_squad_join"});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    tavrin::test::DebugLinkReader link(tool);
-    link.Until(22.5f);
-    kill(pid, SIGINT);
-    tavrin::test::ProgramRun::Wait(pid, 60);
-    run.ReadTrace(23.0);
-    std::string all;
-    for (const std::string& text : link.Texts()) all += text + "\n";
-
+    const EscortHeard heard = PlayEscortOrder(run, "escort_order.txt", 1400, 22.5f);
+    const std::string& all = heard.all;
     const std::uint32_t player = run.ObjectID("_Ora Vane");
     const std::uint32_t sentry = run.ObjectID("Sentry");
     ASSERT_NE(sentry, 0xFFFFFFFFu);
-    const std::vector<Json> orders = run.Messages("kMsgID_OrderEscortHuman");
-    ASSERT_EQ(orders.size(), 1u) << "the tap's order is the aimed sentry's";
-    EXPECT_EQ(orders[0]["p"][0].get<std::uint32_t>(), player);
-    EXPECT_EQ(orders[0]["p"][1].get<std::uint32_t>(), sentry);
-    EXPECT_TRUE(run.Messages("kMsgID_OrderAdvance").empty());
+    ExpectEscortOrdered(run);
 
     // The escort's lines, each once and in order; neither failure.
-    const auto heard = [&](const std::string& part) {
-        float at = -1.0f;
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < link.Texts().size(); ++i)
-            if (link.Texts()[i].find(part) != std::string::npos && count++ == 0) at = link.TextTimes()[i];
-        EXPECT_EQ(count, 1u) << part << "\n" << all;
-        return at;
-    };
-    const float initiated = heard("Escort Human command initiated: range = ");
-    const float catching = heard("_Bravo: catching up with target hostage");
-    const float there = heard("_Bravo: We must be there, eh?");
-    const float back = heard("_Bravo: We must be back with alpha, eh?");
+    const float initiated = heard.Once("Escort Human command initiated: range = ");
+    const float catching = heard.Once("_Bravo: catching up with target hostage");
+    const float there = heard.Once("_Bravo: We must be there, eh?");
+    const float back = heard.Once("_Bravo: We must be back with alpha, eh?");
     EXPECT_GE(initiated, 0.0f);
     EXPECT_GE(catching, initiated);
     EXPECT_GT(there, catching + 1.0f) << "the walk takes its time";
     EXPECT_GE(back, there);
-    EXPECT_EQ(all.find("Escort target not found"), std::string::npos) << all;
-    EXPECT_EQ(all.find("Escorted AI died"), std::string::npos) << all;
+    EXPECT_FALSE(heard.Holds("Escort target not found")) << all;
+    EXPECT_FALSE(heard.Holds("Escorted AI died")) << all;
 
     // One squad mate leaves Alpha for Bravo (platoon 1, team 0 to team 1); the sentry joins
     // Bravo, the team of the mate who came within 2 m of him, before the walk is over; after
@@ -346,20 +390,11 @@ TEST(PlayEscort, TheAimedWaitingSentryIsEscortedIntoTheSquadAndTheEscortGoesHome
         home.push_back(p[5].get<std::uint32_t>());
     }
     EXPECT_EQ(home, (std::vector<std::uint32_t>{mate, sentry}));
-    std::uint32_t alpha = 0, bravo = 99;
-    for (const Json& line : run.Lines())
-        if (line.contains("obj") && line["obj"] == "fireteam" && line["company"] == 0 && line["platoon"] == 1) {
-            if (line["team"] == 0) alpha = line["members"].get<std::uint32_t>();
-            if (line["team"] == 1) bravo = line["members"].get<std::uint32_t>();
-        }
-    EXPECT_EQ(alpha, 4u) << "the player, his two mates and the sentry";
-    EXPECT_EQ(bravo, 0u);
+    EXPECT_EQ(SquadTeams(run), std::make_pair(4u, 0u)) << "Alpha: the player, his two mates and the sentry";
 
     // The mate's walk: to the point 0.7875 m short of the sentry on the line from where he
     // stood when the escort began; he stops there, and comes no nearer the sentry.
-    std::vector<Json> mates;
-    for (const Json& line : run.Lines())
-        if (line.contains("obj") && line["obj"] == "human" && line["id"].get<std::uint32_t>() == mate) mates.push_back(line);
+    const std::vector<Json> mates = LinesOf(run, mate);
     const std::vector<Json> sentries = run.Object("Sentry");
     const std::vector<Json> players = run.Object("_Ora Vane");
     ASSERT_GE(mates.size(), 22u);
@@ -379,7 +414,7 @@ TEST(PlayEscort, TheAimedWaitingSentryIsEscortedIntoTheSquadAndTheEscortGoesHome
     const std::string mateName = mates.front()["name"].get<std::string>() + ":";
     float fx = 0.0f, fy = 0.0f, fz = 0.0f;
     std::size_t walks = 0;
-    for (const std::string& text : link.Texts()) {
+    for (const std::string& text : heard.texts) {
         const std::size_t at = text.find(" follow me to <");
         if (at == std::string::npos || text.rfind(mateName, 0) != 0) continue;
         if (std::sscanf(text.c_str() + at, " follow me to <%f, %f, %f>", &fx, &fy, &fz) == 3) ++walks;
@@ -399,6 +434,44 @@ TEST(PlayEscort, TheAimedWaitingSentryIsEscortedIntoTheSquadAndTheEscortGoesHome
     EXPECT_LT(Apart(mates.back(), lastPlayer), 5.0f) << mates.back().dump();
     EXPECT_LT(Apart(sentries.back(), lastPlayer), std::hypot(sx - X(lastPlayer), sy - Y(lastPlayer)) - 3.0f)
         << sentries.back().dump();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The same order, and then the player shoots the sentry dead as his squad mate sets off
+// (data/input/escort_order_shot.txt): the escort says its target died and ends at once,
+// before the walk is over; the mate goes home to Alpha, and the dead sentry joins nobody.
+TEST(PlayEscort, TheEscortEndsAndSendsItsMateHomeWhenTheSentryDies) {
+    PlayRun run("escort-human-died");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const EscortHeard heard = PlayEscortOrder(run, "escort_order_shot.txt", 600, 9.0f);
+    ExpectEscortOrdered(run);
+    const std::vector<Json> killed = run.Messages("kMsgID_HumanKilled");
+    ASSERT_EQ(killed.size(), 1u);
+    EXPECT_EQ(killed[0]["p"][0].get<std::uint32_t>(), run.ObjectID("Sentry"));
+    const float catching = heard.Once("_Bravo: catching up with target hostage");
+    const float died = heard.Once("_Bravo Escorted AI died.");
+    EXPECT_GE(died, killed[0]["t"].get<float>());
+    EXPECT_LT(died, killed[0]["t"].get<float>() + 0.5f) << "at the escort's next run";
+    EXPECT_GE(died, catching);
+    for (const char* later : {"We must be there", "We must be back with alpha", "Escort target not found"})
+        EXPECT_FALSE(heard.Holds(later)) << later << "\n" << heard.all;
+
+    // Out to Bravo and, once the sentry is dead, home to Alpha: the one mate.
+    const std::vector<Json> moves = run.Messages("kMsgID_HumanChangeTeams");
+    ASSERT_EQ(moves.size(), 2u) << heard.all;
+    const std::uint32_t mate = moves[0]["p"][5].get<std::uint32_t>();
+    EXPECT_EQ(moves[0]["p"][3], 1) << moves[0].dump();
+    EXPECT_EQ(moves[1]["p"][2], 1) << moves[1].dump();
+    EXPECT_EQ(moves[1]["p"][3], 0) << "home to Alpha: " << moves[1].dump();
+    EXPECT_EQ(moves[1]["p"][5].get<std::uint32_t>(), mate);
+    EXPECT_NEAR(moves[1]["t"].get<float>(), died, 0.05f) << "in the frame of the line";
+    EXPECT_TRUE(run.Messages("kMsgID_HumanChangeTeamWithinCompany").empty()) << "a dead sentry joins nobody";
+    EXPECT_EQ(SquadTeams(run), std::make_pair(3u, 0u));
+    // His own walk to the point short of the sentry goes on, and takes him within 2 m of the
+    // body: the dead sentry, who was waiting for the squad, is not taken into it.
+    const std::vector<Json> mates = LinesOf(run, mate);
+    ASSERT_FALSE(mates.empty());
+    EXPECT_LT(std::hypot(X(mates.back()) - 12.0f, Y(mates.back()) - 10.0f), 2.0f) << mates.back().dump();
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
