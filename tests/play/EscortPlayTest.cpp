@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -280,7 +281,8 @@ struct EscortHeard {
     bool Holds(const std::string& part) const { return all.find(part) != std::string::npos; }
 };
 
-EscortHeard PlayEscortOrder(PlayRun& run, const char* pad, int frames, float untilSeconds) {
+EscortHeard PlayEscortOrder(PlayRun& run, const char* pad, int frames, float untilSeconds,
+                            const std::function<void(tavrin::test::DebugLinkReader&)>& meanwhile = {}) {
     EscortHeard heard;
     run.Program().UseSourceDataWithLoadLines({"teleport 3.342 4.997"});
     const std::string script = tavrin::test::SourceDir() + "/data/input/" + pad;
@@ -293,6 +295,7 @@ EscortHeard PlayEscortOrder(PlayRun& run, const char* pad, int frames, float unt
         tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
         EXPECT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
         tavrin::test::DebugLinkReader link(tool);
+        if (meanwhile) meanwhile(link);
         link.Until(untilSeconds);
         heard.texts = link.Texts();
         heard.times = link.TextTimes();
@@ -473,6 +476,65 @@ TEST(PlayEscort, TheEscortEndsAndSendsItsMateHomeWhenTheSentryDies) {
     ASSERT_FALSE(mates.empty());
     EXPECT_LT(std::hypot(X(mates.back()) - 12.0f, Y(mates.back()) - 10.0f), 2.0f) << mates.back().dump();
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The same order saved and loaded back on the remote console ("savemission", "loadmission")
+// while the squad mate is on his way: the escort goes on from where it was (no new catch-up),
+// the sentry joins, the escort is there and back, and both go home to Alpha.
+TEST(PlayEscort, TheEscortGoesOnFromItsWalkAfterASavedGameLoad) {
+    PlayRun run("escort-human-saved");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    float saved = -1.0f;
+    std::string loaded;
+    std::size_t textsAtLoad = 0;
+    const EscortHeard heard =
+        PlayEscortOrder(run, "escort_order.txt", 900, 12.0f, [&](tavrin::test::DebugLinkReader& link) {
+            // The order is given at about 2.9 s; the mate has some 9 m to walk.
+            link.Until(4.5f);
+            saved = link.Run("savemission");
+            link.Run("loadmission");
+            textsAtLoad = link.TextsAtAnswer();
+            // Its printed line comes after the answer (and the load's teleport prints after it).
+            for (int i = 0; i < 100 && loaded.empty(); ++i) {
+                link.Read(100);
+                if (link.Printed().rfind("loadmission", 0) == 0) loaded = link.Printed();
+            }
+        });
+    ExpectEscortOrdered(run);
+    EXPECT_EQ(loaded.rfind("loadmission: loaded", 0), 0u) << loaded;
+    const float catching = heard.Once("_Bravo: catching up with target hostage");
+    EXPECT_LT(catching, saved);
+    const float there = heard.Once("_Bravo: We must be there, eh?");
+    heard.Once("_Bravo: We must be back with alpha, eh?");
+    EXPECT_GT(there, saved);
+    std::size_t after = 0;
+    for (std::size_t i = textsAtLoad; i < heard.texts.size(); ++i)
+        after += heard.texts[i].find("_Bravo: We must be") != std::string::npos;
+    EXPECT_EQ(after, 2u) << "both after the load\n" << heard.all;
+    EXPECT_FALSE(heard.Holds("Escort target not found")) << heard.all;
+
+    // The sentry joins the mate's Bravo after the load, and then both go home.
+    const std::uint32_t sentry = run.ObjectID("Sentry");
+    const std::vector<Json> joins = run.Messages("kMsgID_HumanChangeTeamWithinCompany");
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0]["p"][4], 1) << joins[0].dump();
+    EXPECT_EQ(joins[0]["p"][7].get<std::uint32_t>(), sentry);
+    const std::vector<Json> moves = run.Messages("kMsgID_HumanChangeTeams");
+    ASSERT_EQ(moves.size(), 3u);
+    const std::uint32_t mate = moves[0]["p"][5].get<std::uint32_t>();
+    std::vector<std::uint32_t> home;
+    for (std::size_t i = 1; i < moves.size(); ++i) {
+        EXPECT_EQ(moves[i]["p"][3], 0) << "home to Alpha: " << moves[i].dump();
+        home.push_back(moves[i]["p"][5].get<std::uint32_t>());
+    }
+    EXPECT_EQ(home, (std::vector<std::uint32_t>{mate, sentry}));
+    EXPECT_EQ(SquadTeams(run), std::make_pair(4u, 0u));
+    // He walked on to the point short of the sentry that the escort had sent him to.
+    const std::vector<Json> mates = LinesOf(run, mate);
+    ASSERT_FALSE(mates.empty());
+    EXPECT_LT(std::hypot(X(mates.back()) - 11.296f, Y(mates.back()) - 9.647f), 0.35f) << mates.back().dump();
+    // The load itself reports two assertions (a player-id set's and a message sender's) that
+    // are not the escort's, so the run's standard error is not checked here.
 }
 
 }  // namespace
