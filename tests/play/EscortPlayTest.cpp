@@ -519,11 +519,14 @@ TEST(PlayEscort, TheEscortGoesOnFromItsWalkAfterASavedGameLoad) {
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_EQ(joins[0]["p"][4], 1) << joins[0].dump();
     EXPECT_EQ(joins[0]["p"][7].get<std::uint32_t>(), sentry);
+    // The loaded units keep their company: the player's is the mission's first.
+    EXPECT_EQ(joins[0]["p"][0], 0) << joins[0].dump();
     const std::vector<Json> moves = run.Messages("kMsgID_HumanChangeTeams");
     ASSERT_EQ(moves.size(), 3u);
     const std::uint32_t mate = moves[0]["p"][5].get<std::uint32_t>();
     std::vector<std::uint32_t> home;
     for (std::size_t i = 1; i < moves.size(); ++i) {
+        EXPECT_EQ(moves[i]["p"][0], 0) << "the player's company: " << moves[i].dump();
         EXPECT_EQ(moves[i]["p"][3], 0) << "home to Alpha: " << moves[i].dump();
         home.push_back(moves[i]["p"][5].get<std::uint32_t>());
     }
