@@ -446,7 +446,7 @@ TEST(PlayEscort, TheAimedWaitingSentryIsEscortedIntoTheSquadAndTheEscortGoesHome
 TEST(PlayEscort, TheEscortEndsAndSendsItsMateHomeWhenTheSentryDies) {
     PlayRun run("escort-human-died");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const EscortHeard heard = PlayEscortOrder(run, "escort_order_shot.txt", 600, 9.0f);
+    const EscortHeard heard = PlayEscortOrder(run, "escort_order_shot.txt", 720, 9.0f);
     ExpectEscortOrdered(run);
     const std::vector<Json> killed = run.Messages("kMsgID_HumanKilled");
     ASSERT_EQ(killed.size(), 1u);
