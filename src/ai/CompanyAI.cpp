@@ -104,6 +104,12 @@ VehicleAIBase* CompanyAI::CreateJetAI(std::uint32_t companyIndex, std::uint32_t 
     return CreateVehicleAI(VehicleAIBase::kJet, "CreateJetAI", companyIndex, vehicleIndex, name, controllerID);
 }
 
+void CompanyAI::MoveToIndex(std::uint32_t index) {
+    mCompanyIndex = index;
+    for (PlatoonAI* platoon : mPlatoonAIs) platoon->MoveToCompany(static_cast<std::int32_t>(index));
+    for (VehicleAIBase* vehicle : mVehicleAIs) vehicle->SetCompanyIndex(static_cast<std::int32_t>(index));
+}
+
 bool CompanyAI::Read(VokStreamReader& in) {
     if (!AI::Read(in)) return false;
     const std::uint32_t platoons = in.Count<std::uint32_t>(kMinPlatoonBytes, AI::kMaxPlatoons, "platoon count");

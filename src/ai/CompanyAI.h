@@ -54,6 +54,8 @@ public:
     // when it is made.
     std::uint32_t GetCompanyIndex() const { return mCompanyIndex; }
     void SetCompanyIndex(std::uint32_t index) { mCompanyIndex = index; }
+    // Gives a read company another index, and its platoons, fire teams and vehicles with it.
+    void MoveToIndex(std::uint32_t index);
 
 private:
     VehicleAIBase* CreateVehicleAI(std::int32_t kind, const char* who, std::uint32_t companyIndex,

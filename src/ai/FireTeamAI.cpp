@@ -942,6 +942,16 @@ void PutBool(std::ostream& out, bool on) { VokPut<std::uint8_t>(out, on ? 1 : 0)
 
 }  // namespace
 
+void FireTeamAI::MoveToCompany(std::int32_t company) {
+    std::int32_t owner = -1;
+    if (company < 0 || mPlatoonIndex < 0 || mTeam < 0 ||
+        !MakeFireTeamOwnerID(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(mPlatoonIndex),
+                             static_cast<std::uint32_t>(mTeam), owner))
+        return;
+    mCompanyIndex = company;
+    SetOwnerID(owner);
+}
+
 bool FireTeamAI::Read(VokStreamReader& in) {
     const std::int32_t company = mCompanyIndex;
     const std::int32_t platoon = mPlatoonIndex;

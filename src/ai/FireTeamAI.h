@@ -51,6 +51,9 @@ public:
     std::int32_t GetCompanyIndex() const { return mCompanyIndex; }
     std::int32_t GetPlatoonIndex() const { return mPlatoonIndex; }
     std::int32_t GetTeamIndex() const { return mTeam; }
+    // Puts the team under the company of that index (a saved company taking its place after the
+    // read): the index and the owner id that follows from it.
+    void MoveToCompany(std::int32_t company);
     bool Is(std::int32_t company, std::int32_t platoon, std::int32_t team) const {
         return mCompanyIndex == company && mPlatoonIndex == platoon && mTeam == team;
     }

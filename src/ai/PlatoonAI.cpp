@@ -328,6 +328,16 @@ IHumanAI* PlatoonAI::FindNearestLauncher(const IHumanAI* soldier) const {
     return nearest;
 }
 
+void PlatoonAI::MoveToCompany(std::int32_t company) {
+    std::int32_t owner = -1;
+    if (company < 0 || mPlatoon < 0 ||
+        !MakePlatoonOwnerID(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(mPlatoon), owner))
+        return;
+    mCompanyIndex = company;
+    SetOwnerID(owner);
+    for (FireTeamAI* team : mFireTeams) team->MoveToCompany(company);
+}
+
 // The stream form
 
 bool PlatoonAI::Read(VokStreamReader& in) {

@@ -80,6 +80,8 @@ public:
     bool IsPlatoonAI() const override { return true; }
     std::int32_t GetCompanyIndex() const { return mCompanyIndex; }
     std::int32_t GetPlatoonIndex() const { return mPlatoon; }
+    // Puts the platoon and its fire teams under the company of that index, as FireTeamAI's.
+    void MoveToCompany(std::int32_t company);
 
     // Fire teams are made in index order, each once: another index is refused (null).
     FireTeamAI* CreateFireTeamAI(std::uint32_t platoon, std::uint32_t team, const char* name);

@@ -521,7 +521,17 @@ bool VokAIMgr::ReadSaved(std::istream& in) {
 
 void VokAIMgr::ApplySaved() {
     if (!mHasSaved) return;
-    for (CompanyAI* company : mSaved) mCompanies.Add(company);
+    // A saved game is read while the live companies stand and applied after the reset has
+    // deleted them: each read company takes the index of the place it is appended at now.
+    for (CompanyAI* company : mSaved) {
+        if (mCompanies.Size() >= AI::kMaxCompanies) {
+            KQChannelLine(0, "VokAIMgr::ApplySaved() Cannot append company ", company->GetName().CStr());
+            delete company;
+            continue;
+        }
+        company->MoveToIndex(mCompanies.Size());
+        mCompanies.Add(company);
+    }
     mSaved.RemoveAll();
     mHasSaved = false;
     IndexHumanAIs();

@@ -46,6 +46,9 @@ IHumanAI* HumanAI::FindNearbyKorrinHuman() const {
 
 void HumanAI::UpdateKorrinJoin() {
     if (!mKorrinJoinPending || mJoinedKorrinTeam || !mFireTeamAI) return;
+    // The check runs before the update stops for a dead body: a soldier killed while he
+    // waited is not taken into the squad when one of its soldiers comes to him.
+    if (!mBody || mBody->IsDead()) return;
     // The master moves the soldier; the other systems follow its 459.
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     if (systems && !systems->IsMaster(kSystemChannel_Sim)) return;

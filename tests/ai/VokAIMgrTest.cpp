@@ -431,6 +431,45 @@ TEST_F(VokAIMgrTest, TheHierarchyIsReadBackAfterTheCompaniesThereOrNotAtAll) {
     EXPECT_EQ(again.str(), form);
 }
 
+// A saved game is read while the live hierarchy stands and applied after the reset: each read
+// company takes the index of its place then, its platoons, fire teams (and their owner ids)
+// and vehicles with it, and writes the bytes it was read from.
+TEST_F(VokAIMgrTest, ASavedHierarchyReadBeforeTheResetTakesItsPlacesAfterIt) {
+    Make(1, kClass_Soldier, "a");
+    Make(2, kClass_Soldier, "b");
+    Make(3, kClass_Soldier, "c");
+    Make(9, 40, "truck");
+    MakeForce(*ai_);
+    ASSERT_TRUE(ai_->CreateCompanyAI(1, "River Militia"));
+    ASSERT_TRUE(ai_->CreateVehicleAI(ISimForceAI::VehicleKind::kHelicopter, 1, 0, "Hawk", 9));
+    std::ostringstream out;
+    ai_->Write(out);
+    const std::string form = out.str();
+
+    std::istringstream in(form);
+    ASSERT_TRUE(ai_->ReadSaved(in)) << "read beside the two live companies";
+    ai_->Reset();
+    ai_->ApplySaved();
+    ASSERT_EQ(ai_->GetNumCompanyAIs(), 2u);
+    EXPECT_EQ(ai_->GetCompanyAI(0)->GetCompanyIndex(), 0u);
+    const PlatoonAI* platoon = ai_->GetCompanyAI(0)->GetPlatoonAI(0);
+    ASSERT_NE(platoon, nullptr);
+    EXPECT_EQ(platoon->GetCompanyIndex(), 0);
+    std::int32_t owner = 0;
+    ASSERT_TRUE(AI::MakePlatoonOwnerID(0, 0, owner));
+    EXPECT_EQ(platoon->GetOwnerID(), owner);
+    const FireTeamAI* alpha = ai_->GetFireTeamAI(0, 0, 0);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->GetCompanyIndex(), 0);
+    ASSERT_TRUE(AI::MakeFireTeamOwnerID(0, 0, 0, owner));
+    EXPECT_EQ(alpha->GetOwnerID(), owner);
+    ASSERT_NE(ai_->GetVehicleAIByID(9), nullptr);
+    EXPECT_EQ(ai_->GetVehicleAIByID(9)->GetCompanyIndex(), 1);
+    std::ostringstream again;
+    ai_->Write(again);
+    EXPECT_EQ(again.str(), form);
+}
+
 }  // namespace
 
 namespace {
