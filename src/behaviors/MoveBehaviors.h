@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "ai/ITeamBehaviors.h"
 #include "behaviors/PooledBehavior.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
@@ -214,7 +215,8 @@ private:
     bool mDone = false;
 };
 
-class CoverAreaBehavior final : public PooledBehavior<CoverAreaBehavior, kCoverAreaBehaviorType, 89, 4> {
+class CoverAreaBehavior final : public PooledBehavior<CoverAreaBehavior, kCoverAreaBehaviorType, 89, 4>,
+                                public ICoverArea {
 public:
     static constexpr const char* kName = "CoverAreaBehavior";
     static constexpr float kGlancePeriod = 3.0f;
@@ -231,6 +233,13 @@ public:
         mDirection = direction;
         mHalfAngle = halfAngle;
     }
+    // The fire team's sectors (its formation's, or around its leader) are set up through
+    // these: the arc, whether the soldier picks his stance, whether he looks around.
+    void SetSector(const KQVector3& center, const KQVector3& direction, float halfAngle) override {
+        SetArea(center, direction, halfAngle);
+    }
+    void SetChooseStance(bool on) override { mAdjustStance = on; }
+    void SetCheckSix(bool on) override { mNoLookAround = !on; }
     const KQVector3& GetCoverLocation() const { return mCoverLocation; }
     const KQVector3& GetDirection() const { return mDirection; }
     float GetHalfAngle() const { return mHalfAngle; }

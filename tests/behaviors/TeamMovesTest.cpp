@@ -5,11 +5,13 @@
 // and its gun; and the team cover's move, posts and duration.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ai/AIParams.h"
 #include "ai/FireTeamAI.h"
 #include "ai/TeamFixture.h"
 #include "ai/VokAIMgr.h"
@@ -401,6 +403,35 @@ TEST_F(TeamMovesTest, AnIdleMemberRepostsTheTeamAndNoDurationNeverEnds) {
     EXPECT_TRUE(Run(*cover));
     EXPECT_TRUE(lead->GetAI().IsScriptEmpty());
     cover->Release();
+}
+
+// The fire team's own sectors (its formation's when the player stands, around its leader when
+// it has no player left) are real cover areas: each watches its arc from its member's place.
+TEST_F(TeamMovesTest, TheTeamsSectorsAreCoverAreasOnTheirArcs) {
+    IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
+    IHumanAI* other = Member(11, KQVector3(-2.0f, 2.0f, 0.0f));
+    team_->SetFormationLeader(lead);
+    team_->AssignFormationIndices();
+    const float half = AIParam(AIParams::aipHalfAngleToCover);
+    team_->CoverFormationSectors();
+    ASSERT_EQ(HeadType(other), kCoverAreaBehaviorType);
+    const auto* sector = static_cast<const CoverAreaBehavior*>(other->GetAI().TopBehavior());
+    const KQVector3 facing = team_->GetFormationFacing();
+    const float turn = other->GetFormationSlot() % 2 ? half : -half;
+    const KQVector3 way(facing.x * std::cos(turn) - facing.y * std::sin(turn),
+                        facing.x * std::sin(turn) + facing.y * std::cos(turn), 0.0f);
+    EXPECT_NEAR(sector->GetCoverLocation().x, -2.0f + 10.0f * way.x, 1e-3f) << "10 m out from where he stands";
+    EXPECT_NEAR(sector->GetCoverLocation().y, 2.0f + 10.0f * way.y, 1e-3f);
+    EXPECT_NEAR(sector->GetDirection().x, way.x, 1e-4f);
+    EXPECT_FLOAT_EQ(sector->GetHalfAngle(), half);
+    EXPECT_TRUE(sector->CanCheckSix());
+
+    team_->CoverAroundLeader();
+    ASSERT_EQ(HeadType(lead), kCoverAreaBehaviorType);
+    const auto* around = static_cast<const CoverAreaBehavior*>(lead->GetAI().TopBehavior());
+    EXPECT_FLOAT_EQ(around->GetHalfAngle(), AIParam(AIParams::aipHalfAngleToCoverLeader));
+    EXPECT_GT(around->GetCoverLocation().LengthSquared(), 1.0f) << "not the map's origin";
+    EXPECT_TRUE(around->CanCheckSix());
 }
 
 }  // namespace
