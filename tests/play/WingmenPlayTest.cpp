@@ -8,6 +8,7 @@
 // tap at his own feet, a Regroup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <csignal>
@@ -374,6 +375,53 @@ TEST(PlayWingmen, OnAQuietYardTheMatesWalkStandAnswerTheBurstAndTakeTheOrders) {
         EXPECT_EQ(heard.Count("telling " + name + " to suppress"), 1u) << all;
     EXPECT_EQ(heard.Count("== Merging player platoon =="), 1u) << all;
     EXPECT_GE(heard.StackCount(kTeamRegroupType, kPushBack, bravo), 1u) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The Black button's hold fire on m01 (data/input/m01_hold_fire.txt): the toggle goes out from
+// the player's soldier as the hold-fire order, with its feedback line and hand signal, and
+// reaches his squad: no mate fires while it holds, though without it one opens fire on the
+// gate team within the first seconds; the second press finds the squad holding and gives
+// weapons free, and the mates open fire.
+TEST(PlayWingmen, TheBlackButtonHoldsTheSquadsFireAndFreesIt) {
+    const auto mateShots = [](const tavrin::test::PlayRun& run) {
+        std::vector<int> frames;
+        for (const char* name : kSquad) {
+            const std::uint32_t id = run.ObjectID(name);
+            for (const auto& shot : run.Messages("kMsgID_ControllerFiredWeapon"))
+                if (shot["p"][0].get<std::uint32_t>() == id) frames.push_back(shot["f"].get<int>());
+        }
+        std::sort(frames.begin(), frames.end());
+        return frames;
+    };
+    tavrin::test::PlayRun free("hold-fire-none");
+    if (!free.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(free.Play(tavrin::test::m01::kMission, 150, ""), 0) << free.Program().StandardError();
+    const std::vector<int> unheld = mateShots(free);
+    ASSERT_FALSE(unheld.empty()) << "without the hold a mate opens fire in the first 2.5 s";
+
+    tavrin::test::PlayRun run("hold-fire");
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 400, "m01_hold_fire.txt"), 0) << run.Program().StandardError();
+    const std::uint32_t player = run.ObjectID(tavrin::test::m01::kPlayer);
+    const auto orders = run.Messages("kMsgID_SetHoldFireOrder");
+    ASSERT_EQ(orders.size(), 2u);
+    for (const auto& order : orders) EXPECT_EQ(order["p"][0].get<std::uint32_t>(), player);
+    EXPECT_EQ(orders[0]["p"][1], true);
+    EXPECT_EQ(orders[1]["p"][1], false) << "the second press found the squad holding its fire";
+    const auto lines = run.Messages("kMsgID_LocalTextChat");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["p"][2], "All Teams: Holding Fire");
+    EXPECT_EQ(lines[1]["p"][2], "All Teams: Weapons Free");
+    const auto signals = run.Messages("kMsgID_RequestHandSignal");
+    ASSERT_EQ(signals.size(), 2u);
+    for (const auto& signal : signals) EXPECT_EQ(signal["p"][0].get<std::uint32_t>(), player);
+
+    const int held = orders[0]["f"].get<int>();
+    const int freed = orders[1]["f"].get<int>();
+    const std::vector<int> shots = mateShots(run);
+    for (const int f : shots) EXPECT_FALSE(f >= held && f < freed) << "a mate fired at frame " << f << " while holding";
+    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [&](int f) { return f >= freed && f < freed + 180; }))
+        << "the mates open fire within 3 s of weapons free";
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
