@@ -3,9 +3,10 @@
 // his two squad mates their formation walks on him, turns them to their sectors once he has
 // stood still for 5 s and answers his burst (": supporting player", one reply from each mate);
 // his team-button tap sends one of them off as Bravo with the advance's take-cover step; the
-// console's "mergeteam" then regroups Bravo into Alpha. On the sample mission itself the
+// console's "mergeteam" then regroups Bravo into Alpha. On the quiet copy without the militia
+// the player walks, stands, fires and gives the pad's orders. On the sample mission itself the
 // player gives his orders by the pad: the tap's Advance, the team menu's Suppress and the
-// tap at his own feet, a Regroup.
+// tap at his own feet, a Regroup; the Black button holds and frees his squad's fire.
 #include <gtest/gtest.h>
 
 #include <algorithm>
