@@ -5,11 +5,13 @@
 // and its gun; and the team cover's move, posts and duration.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ai/AIParams.h"
 #include "ai/FireTeamAI.h"
 #include "ai/FireTeamMembers.h"
 #include "ai/TeamFixture.h"
@@ -627,7 +629,8 @@ TEST_F(TeamMovesTest, OnlyAGunRightThereFacingTheThreatIsManned) {
 }
 
 // The fire team's own sectors reach the real cover area: the point 10 m out the way each
-// member covers, his stance left alone.
+// member covers, his stance left alone; around its leader (no player left) too, not at the
+// map's origin.
 TEST_F(TeamMovesTest, TheTeamsCoverSectorsPostItsMembers) {
     IHumanAI* lead = Member(10, KQVector3(0.0f, 0.0f, 0.0f));
     IHumanAI* other = Member(11, KQVector3(-2.0f, 4.0f, 0.0f));
@@ -645,6 +648,13 @@ TEST_F(TeamMovesTest, TheTeamsCoverSectorsPostItsMembers) {
         EXPECT_FLOAT_EQ(sector->GetHalfAngle(), AIParam(AIParams::aipHalfAngleToCover));
         EXPECT_FALSE(sector->AdjustsStance());
     }
+
+    team_->CoverAroundLeader();
+    ASSERT_EQ(HeadType(lead), kCoverAreaBehaviorType);
+    const auto* around = static_cast<const CoverAreaBehavior*>(lead->GetAI().TopBehavior());
+    EXPECT_FLOAT_EQ(around->GetHalfAngle(), AIParam(AIParams::aipHalfAngleToCoverLeader));
+    EXPECT_GT(around->GetCoverLocation().LengthSquared(), 1.0f) << "not the map's origin";
+    EXPECT_TRUE(around->CanCheckSix());
 }
 
 }  // namespace
