@@ -72,6 +72,30 @@ TEST_F(SavedFormTest, AMannedGunIsReadAsOneToManAgain) {
     EXPECT_EQ(b.GetGunToManID(), 77);
 }
 
+// A rider read back keeps his look against his vehicle: the seat's facing comes back with him,
+// so his first frame in the seat is no turn of the vehicle (here one facing north).
+TEST_F(SavedFormTest, ARiderReadBackKeepsHisLookAgainstHisVehicle) {
+    constexpr float kNorth = 1.5707964f;
+    const KQQuat seat(KQVector3(0.0f, 0.0f, 1.0f), kNorth);
+    const KQVector3 at(5.0f, 5.0f, 1.0f);
+    SimHuman& a = Troop(10, kAlly, KQVector3(5.0f, 5.0f, 0.0f));
+    a.SetAttachedToVehicle(true);
+    a.UpdateStateFromVehicle(at, seat, true);
+    a.GetCurrentState().SetLookHorizAngle(kNorth + 0.3f);
+    a.UpdateStateFromVehicle(at, seat, false);
+    ASSERT_NEAR(a.GetLookHorizAngle(), kNorth + 0.3f, 1e-4f) << "the seat did not turn";
+    const std::string bytes = Bytes(a);
+
+    SimHuman& b = Make(11);
+    std::istringstream in(bytes);
+    b.Read(in);
+    ASSERT_TRUE(in);
+    b.UpdateStateFromVehicle(at, seat, false);
+    EXPECT_NEAR(b.GetLookHorizAngle(), kNorth + 0.3f, 1e-4f);
+    EXPECT_NEAR(b.GetFacingAngle(), kNorth, 1e-4f);
+    EXPECT_TRUE(Bytes(b) == Bytes(a)) << "and he writes what he read";
+}
+
 TEST_F(SavedFormTest, ACutOrBloatedRecordIsRefused) {
     SimHuman& a = Troop(10, kAlly);
     a.SetKitFilename(KQString("kits\\rifleman.kit"));
