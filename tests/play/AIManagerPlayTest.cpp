@@ -74,9 +74,9 @@ TEST(PlayAIManager, EveryUnitOfTheMissionHasItsAI) {
     ASSERT_TRUE(run.Start()) << run.Program().StandardError();
     // One company AI a company; in the player's company the motor pool's one team of one
     // soldier and the player's platoon with its three fire teams (his own with its three
-    // soldiers); the militia's gate team with its two; the reserve generated before
-    // the action and the empty team spawned beside it. (The pump truck's AI is the truck's
-    // own condition of being made: tests/play/AIPlayTest.cpp.)
+    // soldiers); the militia's gate team with its two and the pump guard with its two; the
+    // reserve generated before the action and the empty team spawned beside it. (The pump
+    // truck's AI is the truck's own condition of being made: tests/play/AIPlayTest.cpp.)
     EXPECT_EQ(run.Report(),
               "Valley Guard: \n"
               "Motor Pool: \n"
@@ -94,6 +94,9 @@ TEST(PlayAIManager, EveryUnitOfTheMissionHasItsAI) {
               "Gate: dumping behaviors...\n"
               "Sentry: dumping behaviors...\n"
               "Radio: dumping behaviors...\n"
+              "Pump Guard: dumping behaviors...\n"
+              "Guard: dumping behaviors...\n"
+              "Pumpman: dumping behaviors...\n"
               "_Generated Platoon 1-1: \n"
               "_Generated Team 1-1-0: dumping behaviors...\n"
               "_Generated Human 1-1-0-0: dumping behaviors...\n"

@@ -35,6 +35,7 @@ public:
 
     bool HasSourceData() const { return mRun.HasSourceData(); }
     const ProgramRun& Program() const { return mRun; }
+    ProgramRun& Program() { return mRun; }
 
     // Starts the game with --headless, --fixed-step, --gfx null, the console on a free port and
     // the options given; true once the console has connected.

@@ -71,10 +71,10 @@ void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int secon
 constexpr float kOrderTime = 5.5f;
 const auto& kMates = tavrin::test::m01::kSquadMates;
 // In most seeds the squad shoots the gate team down within 4 s, and the mission fails with the
-// radio operator about 4 s later, which stops the AI; seed 18 keeps him fighting while both
-// mates run to the yard's cover points and peek from them (29 did before the motor pool's
-// driver joined the mission, 30 before the reserve came into the yard).
-constexpr const char* kCoverSeed = "18";
+// radio operator about 4 s later, which stops the AI; seed 2 keeps him fighting while both
+// mates run to the yard's cover points and peek from them (18 did before the pump guard joined
+// the mission, 29 before the motor pool's driver, 30 before the reserve came into the yard).
+constexpr const char* kCoverSeed = "2";
 
 void OrderRunForCoverOnceSettled(tavrin::test::LoopbackTool& tool, Heard& heard) {
     Listen(tool, heard, [&] { return heard.time >= kOrderTime; }, 60);
@@ -88,8 +88,10 @@ TEST(PlayCover, TheGateTeamScattersFromTheGrenadeAndIsDoneAfterTwoToFourSeconds)
     run.UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = tavrin::test::SourceDir() + "/data/input/m01_grenade.txt";
+    // Seed 8: the squad's fire and the grenade find both members standing, each running for
+    // cover once (under most seeds since the pump guard joined m01 one falls or runs twice).
     const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames",
-                                 "1500", "--input-script", script, "-mission", tavrin::test::m01::kMission});
+                                 "1500", "--seed", "8", "--input-script", script, "-mission", tavrin::test::m01::kMission});
     const int port = tavrin::test::RemoteConsolePort(run);
     ASSERT_GT(port, 0) << run.StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));

@@ -123,21 +123,23 @@ Heard PlayListening(tavrin::test::PlayRun& run, const Plan& plan, float& lineRan
     return heard;
 }
 
-// Seed 1: the gate team, walking its plan, sees the two mates 9.7 s in and shoots them down at
-// 13.4 s and 21.8 s (under other seeds the fight may run past the frames played).
+// Seed 3: the gate team, walking its plan with the sentry leading, sees the mates and, with the
+// pump guard beside it, shoots them down within the frames played (seed 1 did before the pump
+// guard joined m01; under other seeds the fight may run past the frames, or another leads).
 TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayersSideIsDown) {
     tavrin::test::PlayRun run("engagement");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     float unused = 0.0f;
-    const Heard heard = PlayListening(run, {kMission, "", "1", "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
+    const Heard heard = PlayListening(run, {kMission, "", "3", "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
     const long begun = heard.Find("Sentry says, Gate beginning engagement");
     ASSERT_GE(begun, 0) << heard.All();
     const long fight = heard.Find("Gate beginning open fight", static_cast<std::size_t>(begun));
     ASSERT_GE(fight, 0) << heard.All();
     const std::int32_t gate = heard.owners[static_cast<std::size_t>(fight)];
 
-    // Premise: both mates fell to the gate team and left its records.
-    ASSERT_EQ(heard.Count("Gate:  is no longer a threat"), 2u) << heard.All();
+    // Premise: both mates fell (to the gate team or the pump guard beside it) and left the gate
+    // team's records (it may have seen only one of them).
+    ASSERT_GE(heard.Count("Gate:  is no longer a threat"), 1u) << heard.All();
     float lastFell = -1.0f;
     for (std::size_t i = 0; i < heard.texts.size(); ++i)
         if (heard.texts[i].find("Gate:  is no longer a threat") != std::string::npos) lastFell = heard.times[i];
@@ -201,6 +203,71 @@ TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayerIsOutOfSight) {
     EXPECT_LT(overAt - movedAt, kContactMemory + kNoContactCooldown + 1.0f) << heard.All();
     // The contacts forgotten, nothing brings the team back into a fight.
     EXPECT_EQ(heard.Count("beginning engagement"), 1u) << heard.All();
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+// The pump guard, m01's second militia team (two riflemen inside the pumphouse), holds the
+// pumphouse zone from its three stations facing the yard. Seed 1, the player moved far off as
+// the mission loads: the pump guard sees his two squad mates west of the gate 2.7 s in, the
+// gate team, on its path, at 6.8 s; both teams shoot the mates down and stand down 20 s later.
+TEST(PlayEngagement, M01sPumpGuardFightsFromItsStationsBesideTheGateTeamsOpenFight) {
+    tavrin::test::PlayRun run("engagement-pump-guard");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    float unused = 0.0f;
+    const Heard heard = PlayListening(run, {kMission, "", "1", "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
+    const std::string all = heard.All();
+
+    // The pump guard's engagement finds the plan's defend zone behind it and fights from the
+    // zone's stations: every member whose enemy a station's arc holds makes a station run (a
+    // fast walk to it, then a cover area 3 m ahead along its facing), on the team's own id.
+    const long guardBegun = heard.Find(" says, Pump Guard beginning engagement");
+    ASSERT_GE(guardBegun, 0) << all;
+    const long zoneFight = heard.Find("Pump Guard beginning defend zone", static_cast<std::size_t>(guardBegun));
+    ASSERT_GE(zoneFight, 0) << all;
+    EXPECT_EQ(heard.Count("Pump Guard beginning defend zone"), 1u) << all;
+    EXPECT_EQ(heard.Count("Pump Guard beginning open fight"), 0u) << all;
+    const std::int32_t pumpGuard = heard.owners[static_cast<std::size_t>(zoneFight)];
+    struct Station {
+        const char* at;
+        const char* covers;  // the station plus 3 m along its facing (south-west, south, west)
+    };
+    const Station stations[] = {{"11.5 9.5 0", "9.37868 7.37868 0"}, {"13 9 0", "13 6 0"}, {"11 12 0", "8 12 0"}};
+    for (const char* member : {"Guard", "Pumpman"}) {
+        const std::string told = std::string("telling ") + member + " to man the station at ";
+        const long run_at = heard.Find(told, static_cast<std::size_t>(zoneFight));
+        ASSERT_GE(run_at, 0) << member << "\n" << all;
+        EXPECT_EQ(heard.owners[static_cast<std::size_t>(run_at)], pumpGuard) << member;
+        const std::string& line = heard.texts[static_cast<std::size_t>(run_at)];
+        const Station* held = nullptr;
+        for (const Station& station : stations)
+            if (line == told + station.at) held = &station;
+        ASSERT_NE(held, nullptr) << line;
+        EXPECT_GE(heard.Find(std::string(member) + ": covering location " + held->covers, static_cast<std::size_t>(run_at)), 0)
+            << member << " at his station\n" << all;
+    }
+
+    // The gate team beside it has no zone: it fights the squad in the open, every member told
+    // to run for cover.
+    const long gateBegun = heard.Find(" says, Gate beginning engagement");
+    ASSERT_GE(gateBegun, 0) << all;
+    const long openFight = heard.Find("Gate beginning open fight", static_cast<std::size_t>(gateBegun));
+    ASSERT_GE(openFight, 0) << all;
+    const std::int32_t gate = heard.owners[static_cast<std::size_t>(openFight)];
+    EXPECT_NE(gate, pumpGuard);
+    EXPECT_EQ(heard.Count("Gate beginning defend zone"), 0u) << all;
+    const std::size_t fightFrom = static_cast<std::size_t>(openFight);
+    EXPECT_TRUE(heard.Find("Gate: they're on us, get under some cover", fightFrom) >= 0 ||
+                heard.Find("Gate: they haven't spotted us yet, let's get under cover and then open up", fightFrom) >= 0)
+        << all;
+    for (const char* member : {kSentry, "Radio"})
+        EXPECT_GE(heard.Find(std::string("telling ") + member + " to run for cover", fightFrom), 0)
+            << member << "\n" << all;
+
+    // With the mates down, the pump guard's engagement stands down too.
+    bool guardOver = false;
+    for (std::size_t i = static_cast<std::size_t>(zoneFight); i < heard.texts.size(); ++i)
+        guardOver = guardOver || (heard.owners[i] == pumpGuard && heard.texts[i].find(kEngagementOver) != std::string::npos);
+    EXPECT_TRUE(guardOver) << all;
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 

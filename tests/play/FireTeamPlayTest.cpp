@@ -29,10 +29,11 @@ int SentryHitFrame(const PlayRun& run, std::uint32_t sentry) {
 TEST(PlayFireTeam, TheKillingShotPutsTheGateTeamInCombatAtOnce) {
     PlayRun run("fireteam-kill");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // Seed 16: nobody of the gate team has seen or heard the squad before the shot (in most
+    // Seed 3: nobody of the gate team has seen or heard the squad before the shot (in most
     // seeds m01's reserve, come back in the yard, meets the squad first and the team is in
-    // combat already).
-    ASSERT_EQ(run.Play(kMission, 400, "m01_kill.txt", {"--seed", "16"}), 0) << run.Program().StandardError();
+    // combat already; 16 did before the pump guard joined m01). The player is put where the pad
+    // script was written from, so that its shot finds the sentry.
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 400, "m01_kill.txt", {kPlaceAtScriptStart}, {"--seed", "3"}), 0) << run.Program().StandardError();
     const std::uint32_t sentry = run.ObjectID(kSentry);
     const int hitAt = SentryHitFrame(run, sentry);
     ASSERT_GT(hitAt, 0) << "the sentry is hit";

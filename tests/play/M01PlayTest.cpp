@@ -73,7 +73,7 @@ TEST(PlayM01, AStickHeldForwardWalksThePlayer) {
 TEST(PlayM01, TheGunnerMansThePumpsGunFiresAndOverheatsIt) {
     PlayRun run("gunner");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.PlayWithLoadLines(kMission, 1200, "m01_gunner.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 1200, "m01_gunner.txt", {"toggleAI", kPlaceAtScriptStart}), 0) << run.Program().StandardError();
     const std::uint32_t player = run.ObjectID(kPlayer);
     const std::vector<Json> manned = MessagesAbout(run, "kMsgID_ManStationaryGun", player);
     ASSERT_EQ(manned.size(), 1u) << "he mans the gun once";
@@ -120,7 +120,7 @@ TEST(PlayM01, TheGrenadesBlastHurtsTheSentry) {
 TEST(PlayM01, AShotSentryDiesAndFallsAsARagdoll) {
     PlayRun run("kill");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.PlayWithLoadLines(kMission, 400, "m01_kill.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 400, "m01_kill.txt", {"toggleAI", kPlaceAtScriptStart}), 0) << run.Program().StandardError();
     const std::uint32_t sentryId = run.ObjectID(kSentry);
     const std::vector<Json> killed = MessagesAbout(run, "kMsgID_HumanKilled", sentryId);
     ASSERT_EQ(killed.size(), 1u) << "he dies once";

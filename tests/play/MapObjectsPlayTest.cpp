@@ -80,7 +80,7 @@ TEST(PlayMapObjects, TheShotPaneShattersAndTheShotCrateBreaksIntoDebris) {
 TEST(PlayMapObjects, TheRangeTargetGoesDownWhenShotAndTheScriptRaisesItAgain) {
     PlayRun run("map-target");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithLoadLines(kMission, 560, "m01_target.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 560, "m01_target.txt", {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart}), 0) << run.Program().StandardError();
     const auto made = MadeByClass(run);
     ASSERT_EQ(made.count(kSimTarget), 1u);
     const std::uint32_t target = made.at(kSimTarget)[0];

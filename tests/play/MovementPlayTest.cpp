@@ -119,13 +119,14 @@ TEST(PlayMovement, TheGateTeamWalksItsLegsAndItsOtherMemberFollowsInFormation) {
 // driver's flag, and he sits in the seat for the rest of the run: at the truck's seat_driver
 // point (1.4 m ahead of its middle, 0.45 m to its left; the truck stands facing east), never
 // asked out.
-// Seed 16: the gate team sets out on its walk before any fight (in most seeds m01's reserve
-// meets the squad first and the team is fighting from its first second).
+// Seed 9: the gate team sets out on its walk before any fight (in most seeds m01's reserve
+// meets the squad first and the team is fighting from its first second; 16 did before the
+// pump guard joined the mission).
 TEST(PlayMovement, TheMotorPoolsDriverBoardsThePumpTruckAndKeepsItsDriversSeat) {
     tavrin::test::PlayRun run("motor-pool");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     Heard heard;
-    EXPECT_EQ(tavrin::test::PlayListening(run, {"--frames", "720", "--seed", "16", "-mission", tavrin::test::m01::kMission},
+    EXPECT_EQ(tavrin::test::PlayListening(run, {"--frames", "720", "--seed", "9", "-mission", tavrin::test::m01::kMission},
                                           [&](const std::string& line) {
                                               Take(line, heard);
                                               return false;

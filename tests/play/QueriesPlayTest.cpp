@@ -79,7 +79,8 @@ TEST(PlayQueries, M01WritesTheAnswersOfItsQueries) {
 TEST(PlayQueries, AKnockedDownTargetCountsAsDestroyed) {
     PlayRun run("target-destroyed");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kMission, 560, "m01_target.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kMission, 560, "m01_target.txt",
+                                    {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart}), 0) << run.Program().StandardError();
     const std::string log = run.Program().Log();
     const std::string line = "Script Debug Output: target down\nScript Debug Output: target destroyed=1\n";
     const std::size_t first = log.find(line);

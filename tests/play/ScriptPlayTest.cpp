@@ -29,7 +29,7 @@ bool InPumphouse(const Json& line) {
 TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
     PlayRun run("pumphouse");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithLoadLines(kMission, 900, "m01_pumphouse.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 900, "m01_pumphouse.txt", {"toggleAI", kPlaceAtScriptStart}), 0) << run.Program().StandardError();
     const std::vector<Json> player = run.Object(kPlayer);
     ASSERT_FALSE(player.empty()) << run.TraceText().substr(0, 2000);
     int entered = -1;

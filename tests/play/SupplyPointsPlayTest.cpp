@@ -46,7 +46,8 @@ void ExpectTheOneRefillTaken(PlayRun& run, const char* crate) {
 TEST(PlaySupplyPoints, HoldingTheActionAtTheCrateRefillsAndEmptiesIt) {
     PlayRun run("supply");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kMission, 1200, "m01_supply.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kMission, 1200, "m01_supply.txt",
+                                    {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart}), 0) << run.Program().StandardError();
     ExpectTheOneRefillTaken(run, "Yard Cache");
 }
 

@@ -7,6 +7,7 @@
 // fights from the zone's stations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -138,21 +139,23 @@ TEST(PlayTeamFight, TheGateTeamBeginsItsEngagementAndFightsTheSquadInTheOpen) {
     EXPECT_GE(told, 1u) << all;
 
     // The stacks: the team pushes its engagement, the engagement its open fight (on the
-    // team's owner id), the members their runs for cover.
+    // team's owner id), the members their runs for cover. (The pump guard beside the gate
+    // team may begin its engagement first; its fight is the zone's, never an open one.)
     const std::int32_t sentry = static_cast<std::int32_t>(run.ObjectID(kSentry));
     const std::int32_t radio = static_cast<std::int32_t>(run.ObjectID("Radio"));
-    std::int32_t teamOwner = -1;
+    std::vector<std::int32_t> teamOwners;
     bool fightPushed = false;
     std::size_t runsPushed = 0;
     for (const Bytes& r : heard.stacks) {
         if (Record::S32(r, 16) != kPushFront) continue;
         const std::int32_t type = Record::S32(r, 20);
         const std::int32_t owner = Record::S32(r, 8);
-        if (type == kEngagementType && teamOwner == -1) teamOwner = owner;
-        if (type == kOpenFightType) fightPushed = owner == teamOwner;
+        if (type == kEngagementType) teamOwners.push_back(owner);
+        if (type == kOpenFightType)
+            fightPushed = fightPushed || std::find(teamOwners.begin(), teamOwners.end(), owner) != teamOwners.end();
         if (type == kRunForCoverType && (owner == sentry || owner == radio)) ++runsPushed;
     }
-    EXPECT_NE(teamOwner, -1);
+    EXPECT_FALSE(teamOwners.empty());
     EXPECT_TRUE(fightPushed);
     EXPECT_GE(runsPushed, told);
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
@@ -324,10 +327,11 @@ TEST(PlayTeamFight, TheGateTeamsOpenFightProbesTowardTheShotsOneMemberAtATime) {
 TEST(PlayTeamFight, TheGateTeamDropsTheSquadSoldierItShootsDown) {
     tavrin::test::PlayRun run("team-fight-down");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // Seed 2: the gate team shoots a squad soldier down (out of action, not dead) while it
-    // still stands; the squad mates follow the player then, so most seeds down nobody.
+    // Seed 3: the gate team shoots a squad soldier down (out of action, not dead) while it
+    // still stands; the squad mates follow the player then, so most seeds down nobody (2 did
+    // before the pump guard joined m01).
     const Heard heard = PlayListening(
-        run, kMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, "2");
+        run, kMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, "3");
     const std::string all = heard.All();
     // The first once-a-second line that shows a squad soldier down but alive.
     double downAt = -1.0;

@@ -163,9 +163,13 @@ TEST(PlayWingmen, ThePadsTeamButtonAndMenuGiveTheSquadItsOrders) {
     tavrin::test::PlayRun run("squad-orders");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = tavrin::test::SourceDir() + "/data/input/m01_squad_orders.txt";
+    // The taps aim from the player's scripted start, so he is put there at load; seed 7 leaves
+    // every squad mate free to take the menu's Suppress (the pump guard's fight holds one off
+    // it under most seeds).
+    run.Program().UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--frames", "1200", "--trace", run.TracePath().string(), "--input-script",
-                                           script, "-mission", tavrin::test::m01::kMission});
+                                           script, "--seed", "7", "-mission", tavrin::test::m01::kMission});
     const int port = tavrin::test::RemoteConsolePort(run.Program());
     ASSERT_GT(port, 0) << run.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
@@ -240,12 +244,13 @@ TEST(PlayWingmen, TheGunUnderThePlayersReticuleIsOrderedManned) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = tavrin::test::SourceDir() + "/data/input/m01_gun_order.txt";
     // The script aims from the player's scripted start; the squad's random places move with
-    // every soldier the mission makes, so he is put there at load. Seed 3: the fight leaves the
-    // squad mate free to take the gun order (in others it holds him pinned first).
+    // every soldier the mission makes, so he is put there at load. Seed 5: the fight leaves the
+    // squad mate free to take the gun order (in others it holds him pinned first; 3 did before
+    // the pump guard joined m01).
     run.Program().UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--frames", "1500", "--trace", run.TracePath().string(), "--input-script",
-                                           script, "--seed", "3", "-mission", tavrin::test::m01::kMission});
+                                           script, "--seed", "5", "-mission", tavrin::test::m01::kMission});
     const int port = tavrin::test::RemoteConsolePort(run.Program());
     ASSERT_GT(port, 0) << run.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));

@@ -188,7 +188,7 @@ TEST_F(CurrentMission, AGameTypeReplacesUnitsScriptAndBriefing) {
 }
 
 // The first campaign mission is played under no game type: it keeps its own units (the motor
-// pool's driver and the enemies), each with the sets that make him, standing on the sample
+// pool's driver and the enemies: the gate team and the pump guard), each with the sets that make him, standing on the sample
 // map's floor (-32 to 32 m).
 TEST_F(CurrentMission, TheFirstCampaignMissionKeepsItsEnemies) {
     Lock("m01_kessa_pumphouse.mis", 0);
@@ -207,7 +207,7 @@ TEST_F(CurrentMission, TheFirstCampaignMissionKeepsItsEnemies) {
         EXPECT_LT(std::fabs(actor.mPosition.y), 32.0f) << actor.mName.CStr();
     }
     // The player's squad comes from the TOE, not from the mission's units.
-    EXPECT_EQ(names, (std::vector<std::string>{"Kell", "Sentry", "Radio"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Kell", "Sentry", "Radio", "Guard", "Pumpman"}));
 }
 
 TEST_F(CurrentMission, TheHostAnswersSynchDataToThatSystemOnly) {
