@@ -69,9 +69,10 @@ std::set<std::uint32_t> MilitiaFallenBeforeTheyCouldReact(PlayRun& run, const st
 TEST(PlaySoldierFighting, TheSentriesAndTheSquadSeeEachOtherAndExchangeFire) {
     PlayRun run("soldier-fighting");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // A seed whose fight lets a militia soldier raise his rifle before the squad drops him (35
-    // did before the pump guard joined m01).
-    std::vector<Bytes> records = PlayListening(run, "2");
+    // A seed whose fight lets a militia soldier raise his rifle before the squad drops him (2
+    // did before the cover posts took the fire team's sectors, 35 before the pump guard joined
+    // m01).
+    std::vector<Bytes> records = PlayListening(run, "5");
     ASSERT_TRUE(run.TraceIsValid());
 
     const std::uint32_t sentry = run.ObjectID(kSentry);

@@ -402,12 +402,16 @@ TEST(PlayWingmen, TheBlackButtonHoldsTheSquadsFireAndFreesIt) {
     };
     tavrin::test::PlayRun free("hold-fire-none");
     if (!free.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(free.Play(tavrin::test::m01::kMission, 150, ""), 0) << free.Program().StandardError();
+    // Seed 7: nobody fires on the squad before the second press (a round at a squad soldier
+    // lifts the hold, and since the pump guard joined m01 it opens fire within 1.5 s in most
+    // seeds), and a mate opens fire 0.5 s after weapons free.
+    const std::string seed = "7";
+    ASSERT_EQ(free.Play(tavrin::test::m01::kMission, 150, "", {"--seed", seed}), 0) << free.Program().StandardError();
     const std::vector<int> unheld = mateShots(free);
     ASSERT_FALSE(unheld.empty()) << "without the hold a mate opens fire in the first 2.5 s";
 
     tavrin::test::PlayRun run("hold-fire");
-    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 400, "m01_hold_fire.txt"), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 400, "m01_hold_fire.txt", {"--seed", seed}), 0) << run.Program().StandardError();
     const std::uint32_t player = run.ObjectID(tavrin::test::m01::kPlayer);
     const auto orders = run.Messages("kMsgID_SetHoldFireOrder");
     ASSERT_EQ(orders.size(), 2u);
@@ -418,9 +422,11 @@ TEST(PlayWingmen, TheBlackButtonHoldsTheSquadsFireAndFreesIt) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["p"][2], "All Teams: Holding Fire");
     EXPECT_EQ(lines[1]["p"][2], "All Teams: Weapons Free");
-    const auto signals = run.Messages("kMsgID_RequestHandSignal");
-    ASSERT_EQ(signals.size(), 2u);
-    for (const auto& signal : signals) EXPECT_EQ(signal["p"][0].get<std::uint32_t>(), player);
+    // The player's hand signals (the militia's teams signal their own moves meanwhile).
+    std::vector<tavrin::test::Json> signals;
+    for (const auto& signal : run.Messages("kMsgID_RequestHandSignal"))
+        if (signal["p"][0].get<std::uint32_t>() == player) signals.push_back(signal);
+    EXPECT_EQ(signals.size(), 2u);
 
     const int held = orders[0]["f"].get<int>();
     const int freed = orders[1]["f"].get<int>();
