@@ -7,11 +7,7 @@
 // point is gone, it is Laze Target, and the mate holds his designator's beam on the laze point.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -20,9 +16,6 @@
 #include "play/DebugLinkReader.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
-#include "support/LoopbackTool.h"
-#include "support/ProgramRun.h"
-#include "support/RemoteConsoleLink.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -67,36 +60,21 @@ struct Heard {
 
 // Plays the drill's frames with its pad script and the tool listening to the end.
 Heard PlayListening(tavrin::test::PlayRun& run, const char* frames) {
-    tavrin::test::ProgramRun& program = run.Program();
-    program.UseSourceDataWithLoadLines({kPlaceInDoorwayLine});
+    run.Program().UseSourceDataWithLoadLines({kPlaceInDoorwayLine});
     const std::string pad =
         (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "demo_charge_order.txt").string();
-    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                     run.TracePath().string(), "--frames", frames, "--seed", "1", "--input-script", pad,
-                                     "-mission", kDrillMission});
-    Heard heard;
-    bool ended = false;
-    const int port = tavrin::test::RemoteConsolePort(program);
-    if (port > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            tavrin::test::DebugLinkReader reader(tool);
-            const auto start = std::chrono::steady_clock::now();
-            while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
-                const std::size_t before = reader.Texts().size();
-                reader.Read(100);
-                int status = 0;
-                if (reader.Texts().size() == before && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-            }
-            heard.texts = reader.Texts();
-            heard.owners = reader.TextOwners();
-        }
-    }
-    if (!ended) {
-        kill(pid, SIGINT);
-        tavrin::test::ProgramRun::Wait(pid, 120);
-    }
+    tavrin::test::DebugLinkReader reader;
+    tavrin::test::PlayListening(run,
+                                {"--frames", frames, "--seed", "1", "--input-script", pad, "-mission", kDrillMission},
+                                [&](const std::string& line) {
+                                    reader.Take(line);
+                                    return false;
+                                },
+                                120);
     run.ReadTrace();
+    Heard heard;
+    heard.texts = reader.Texts();
+    heard.owners = reader.TextOwners();
     return heard;
 }
 

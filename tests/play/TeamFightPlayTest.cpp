@@ -212,37 +212,19 @@ TEST(PlayTeamFight, ThePumpGuardDefendsItsZoneFromItsStationsWhenTheSquadComes) 
 TEST(PlayTeamFight, TheGateTeamsOpenFightProbesTowardTheShotsOneMemberAtATime) {
     tavrin::test::PlayRun run("team-fight-bounds");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    tavrin::test::ProgramRun& program = run.Program();
     const std::string script =
         (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "gate_walk_shots.txt").string();
-    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                     run.TracePath().string(), "--frames", "1620", "--seed", "8", "--input-script",
-                                     script, "-mission", kGateWalkMission});
-    std::vector<std::string> texts;
-    std::vector<float> times;
-    std::vector<std::int32_t> owners;
-    bool ended = false;
-    const int port = tavrin::test::RemoteConsolePort(program);
-    if (port > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            tavrin::test::DebugLinkReader reader(tool);
-            const auto start = std::chrono::steady_clock::now();
-            while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
-                const std::size_t before = reader.Texts().size();
-                reader.Read(100);
-                int status = 0;
-                if (reader.Texts().size() == before && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-            }
-            texts = reader.Texts();
-            times = reader.TextTimes();
-            owners = reader.TextOwners();
-        }
-    }
-    if (!ended) {
-        kill(pid, SIGINT);
-        tavrin::test::ProgramRun::Wait(pid, 120);
-    }
+    tavrin::test::DebugLinkReader reader;
+    tavrin::test::PlayListening(
+        run, {"--frames", "1620", "--seed", "8", "--input-script", script, "-mission", kGateWalkMission},
+        [&](const std::string& line) {
+            reader.Take(line);
+            return false;
+        },
+        120);
+    const std::vector<std::string>& texts = reader.Texts();
+    const std::vector<float>& times = reader.TextTimes();
+    const std::vector<std::int32_t>& owners = reader.TextOwners();
     run.ReadTrace();
     std::string all;
     for (std::size_t i = 0; i < texts.size(); ++i) all += std::to_string(times[i]) + " " + texts[i] + "\n";
@@ -319,7 +301,7 @@ TEST(PlayTeamFight, TheGateTeamsOpenFightProbesTowardTheShotsOneMemberAtATime) {
         }
     }
     EXPECT_GE(walked, 2u) << all;
-    EXPECT_EQ(program.StandardError().find("Assertion Failed"), std::string::npos) << program.StandardError();
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 
 // A squad soldier the gate team shoots down (incapacitated, alive) is no enemy of it any more:
