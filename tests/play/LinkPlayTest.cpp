@@ -234,28 +234,37 @@ ClientShot PlayForClientShot(const std::string& name, float x, float y) {
 
 // The client sees the host's soldier: 4 m ahead of the client's soldier, straight ahead of
 // his camera, he fills a block of the client's picture the size of a standing man near the
-// picture's middle, which a game with him behind the client leaves much as it was (the
-// rain's streaks and the client's own soldier's sway change thin lines and edges only; the
-// sky's clouds drift, so only the picture below the horizon counts).
+// picture's middle, which a game with him behind the client leaves much as it was (the sky's
+// clouds drift, so only the picture below the horizon counts). The client draws its rain on
+// the wall clock: a streak close to the camera or a splash off the client's own shoulders
+// changes a block as large as the man, at random, in one picture or the other. So each game
+// is played twice, and a pixel counts only where the two pictures of each game agree and the
+// games differ: the man stands in both pictures of his game, the rain in one at most.
 TEST(LinkPlay, TheClientsPictureShowsTheHostsSoldierAhead) {
     if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "no source data";
-    const ClientShot ahead = PlayForClientShot("link-shot-ahead", 7.0f, 5.45f);
-    const ClientShot behind = PlayForClientShot("link-shot-behind", -4.0f, 5.45f);
-    ASSERT_EQ(ahead.clientStatus, 0);
-    ASSERT_EQ(behind.clientStatus, 0);
-    ASSERT_GE(ahead.width, 64u);
-    ASSERT_GE(ahead.height, 192u);
-    ASSERT_EQ(ahead.width, behind.width);
-    ASSERT_EQ(ahead.height, behind.height);
-    constexpr std::uint32_t kBlockWidth = 32, kBlockHeight = 96;
-    const std::uint32_t width = ahead.width, height = ahead.height;
-    // Pixels whose colour differs between the two pictures, summed over the channels.
-    std::vector<std::uint8_t> changed(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < changed.size(); ++i) {
-        int sum = 0;
-        for (std::size_t c = 0; c < 3; ++c) sum += std::abs(int(ahead.rgba[i * 4 + c]) - int(behind.rgba[i * 4 + c]));
-        changed[i] = sum > 15 ? 1 : 0;
+    const ClientShot ahead[2] = {PlayForClientShot("link-shot-ahead", 7.0f, 5.45f),
+                                 PlayForClientShot("link-shot-ahead2", 7.0f, 5.45f)};
+    const ClientShot behind[2] = {PlayForClientShot("link-shot-behind", -4.0f, 5.45f),
+                                  PlayForClientShot("link-shot-behind2", -4.0f, 5.45f)};
+    for (const ClientShot* shot : {&ahead[0], &ahead[1], &behind[0], &behind[1]}) {
+        ASSERT_EQ(shot->clientStatus, 0);
+        ASSERT_GE(shot->width, 64u);
+        ASSERT_GE(shot->height, 192u);
+        ASSERT_EQ(shot->width, ahead[0].width);
+        ASSERT_EQ(shot->height, ahead[0].height);
     }
+    constexpr std::uint32_t kBlockWidth = 32, kBlockHeight = 96;
+    const std::uint32_t width = ahead[0].width, height = ahead[0].height;
+    // Whether a pixel's colour differs between two pictures, summed over the channels.
+    const auto differs = [](const ClientShot& a, const ClientShot& b, std::size_t i) {
+        int sum = 0;
+        for (std::size_t c = 0; c < 3; ++c) sum += std::abs(int(a.rgba[i * 4 + c]) - int(b.rgba[i * 4 + c]));
+        return sum > 15;
+    };
+    std::vector<std::uint8_t> changed(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        changed[i] = !differs(ahead[0], ahead[1], i) && !differs(behind[0], behind[1], i) &&
+                     differs(ahead[0], behind[0], i);
     double best = 0.0;
     std::uint32_t bestX = 0;
     for (std::uint32_t by = height / 2 - 40; by + kBlockHeight <= height; by += 8)
@@ -266,7 +275,10 @@ TEST(LinkPlay, TheClientsPictureShowsTheHostsSoldierAhead) {
             const double share = count / double(kBlockWidth * kBlockHeight);
             if (share > best) best = share, bestX = bx;
         }
-    EXPECT_GT(best, 0.45) << "the host's soldier in the client's view";
+    // The man's block holds a quarter to a half of changed pixels (less as he sways between
+    // his two pictures); the edges of the client's own head, as he sways, come near a quarter
+    // but not straight ahead.
+    EXPECT_GT(best, 0.15) << "the host's soldier in the client's view";
     const std::uint32_t centre = bestX + kBlockWidth / 2;
     EXPECT_GT(centre, width / 2 - width / 8) << "straight ahead of the client's camera";
     EXPECT_LT(centre, width / 2 + width / 8) << "straight ahead of the client's camera";
