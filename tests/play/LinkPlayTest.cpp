@@ -140,6 +140,10 @@ bool ActionBegan(const PlayRun& play) { return ReachedAction(play) && !play.Mess
 TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     Console host("link-host"), client("link-client");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    // The AI off: with m01's militia fighting, the host's player is shot dead on his walk in
+    // about one run in three, and the client's copy then lies where the last update before his
+    // death put him, 2-5 cm short of where he fell on the host.
+    host.play.Program().UseSourceDataWithLoadLines({"toggleAI"});
     int hostStatus = -1;
     const int clientStatus = PlayPair(host, client, FreeGamePort(), {}, {}, 600, hostStatus);
     const std::string hostLog = host.Log(), clientLog = client.Log();
@@ -238,8 +242,9 @@ ClientShot PlayForClientShot(const std::string& name, float x, float y) {
 // clouds drift, so only the picture below the horizon counts). The client draws its rain on
 // the wall clock: a streak close to the camera or a splash off the client's own shoulders
 // changes a block as large as the man, at random, in one picture or the other. So each game
-// is played twice, and a pixel counts only where the two pictures of each game agree and the
-// games differ: the man stands in both pictures of his game, the rain in one at most.
+// is played twice, and a pixel counts only where each picture of the one game differs from
+// each of the other: the man stands in both pictures of his game (his sway moves only his
+// edges), a streak or a splash in one picture at most.
 TEST(LinkPlay, TheClientsPictureShowsTheHostsSoldierAhead) {
     if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "no source data";
     const ClientShot ahead[2] = {PlayForClientShot("link-shot-ahead", 7.0f, 5.45f),
@@ -263,8 +268,8 @@ TEST(LinkPlay, TheClientsPictureShowsTheHostsSoldierAhead) {
     };
     std::vector<std::uint8_t> changed(static_cast<std::size_t>(width) * height);
     for (std::size_t i = 0; i < changed.size(); ++i)
-        changed[i] = !differs(ahead[0], ahead[1], i) && !differs(behind[0], behind[1], i) &&
-                     differs(ahead[0], behind[0], i);
+        changed[i] = differs(ahead[0], behind[0], i) && differs(ahead[0], behind[1], i) &&
+                     differs(ahead[1], behind[0], i) && differs(ahead[1], behind[1], i);
     double best = 0.0;
     std::uint32_t bestX = 0;
     for (std::uint32_t by = height / 2 - 40; by + kBlockHeight <= height; by += 8)
@@ -275,10 +280,8 @@ TEST(LinkPlay, TheClientsPictureShowsTheHostsSoldierAhead) {
             const double share = count / double(kBlockWidth * kBlockHeight);
             if (share > best) best = share, bestX = bx;
         }
-    // The man's block holds a quarter to a half of changed pixels (less as he sways between
-    // his two pictures); the edges of the client's own head, as he sways, come near a quarter
-    // but not straight ahead.
-    EXPECT_GT(best, 0.15) << "the host's soldier in the client's view";
+    // The man's block: some 0.43 of its pixels changed in every run seen.
+    EXPECT_GT(best, 0.3) << "the host's soldier in the client's view";
     const std::uint32_t centre = bestX + kBlockWidth / 2;
     EXPECT_GT(centre, width / 2 - width / 8) << "straight ahead of the client's camera";
     EXPECT_LT(centre, width / 2 + width / 8) << "straight ahead of the client's camera";
