@@ -135,6 +135,9 @@ std::string Describe(const MapState& s) {
 TEST(PlayOneMap, TheStartMapTheMissionAndTheMissionAgainEachHoldOneMap) {
     OneMapRun run;
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    // Each load turns the AI off: with it on, the squad may shoot the radio operator within the
+    // reads, and the failed mission's end takes its supply crate away.
+    run.Program().UseSourceDataWithLoadLines({"toggleAI"});
     ASSERT_TRUE(run.Start()) << run.Program().StandardError();
     const std::string running = "Status is Running";
 
@@ -168,10 +171,12 @@ TEST(PlayOneMap, TheStartMapTheMissionAndTheMissionAgainEachHoldOneMap) {
     EXPECT_LE(left.blocks, first.blocks) << Describe(left) << " after " << Describe(first);
     EXPECT_EQ(run.Send("leavemission"), "leavemission: no mission in play");
 
-    // The mission again: the same rooms and the same blocks as the first time.
+    // The mission again: the same rooms and the same blocks as the first time. Leaving wrote a
+    // "Running" status of its own (the end of the Action), so the wait counts from here.
+    const std::size_t runningBefore = CountOf(run.Program().Log(), running);
     EXPECT_EQ(run.Send(std::string("playmission ") + tavrin::test::m01::kMission),
               std::string("playmission: ") + tavrin::test::m01::kMission + " starts");
-    ASSERT_TRUE(run.WaitFor(running, 2)) << LogTail(run.Program());
+    ASSERT_TRUE(run.WaitFor(running, runningBefore + 1)) << LogTail(run.Program());
     const MapState again = run.SettledState();
     EXPECT_EQ(again.map, first.map);
     EXPECT_EQ(again.rooms, first.rooms) << Describe(again) << " after " << Describe(first);
@@ -180,7 +185,7 @@ TEST(PlayOneMap, TheStartMapTheMissionAndTheMissionAgainEachHoldOneMap) {
     EXPECT_EQ(again.blockNames, first.blockNames);
     // The same models, but for the soldiers' bodies: which of a model set's bodies each soldier
     // wears is drawn at random, and the draws of a run on the real clock vary. Nor the muzzle
-    // flash's: it is taken at the mission's first shot, which the sides' fight times.
+    // flash's: it is taken at the mission's first shot (the player's own, were one fired).
     const auto withoutBodies = [](const std::set<std::string>& names) {
         std::set<std::string> kept;
         for (const std::string& name : names)
