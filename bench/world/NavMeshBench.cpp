@@ -1,14 +1,16 @@
 // The navigation mesh's hot paths: the polygon under a point (with its height) on the sample
 // map's yard (data/maps/kessa_yard_ht.dat, 260 triangles) and on a rolling 180 x 180 m terrain
 // of 7200 planning triangles, each beside Detour's nearest-polygon query over the same
-// triangles; one static 2D collision call of a soldier's step on the terrain; and the load's
-// collapse of an N x N terrain's triangles into polygons, whose cost must grow with N squared.
+// triangles; one static 2D collision call of a soldier's step on the terrain, and on the yard
+// alone beside sixteen copies of it; and the load's collapse of an N x N terrain's triangles
+// into polygons, whose cost must grow with N squared.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,49 @@ void BM_NavMesh_StaticCollision2D(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NavMesh_StaticCollision2D);
+
+// The same static 2D collision of a soldier's step in the yard, with the yard repeated
+// range(0) times (a square of copies, side by side): a soldier's cost must not grow with
+// the world around him.
+const Terrain& GetYards(int copies) {
+    static std::map<int, Terrain> made;  // nodes stay put, so answered references do
+    if (auto found = made.find(copies); found != made.end()) return found->second;
+    const Terrain& yard = GetYard();
+    int side = 1;
+    while (side * side < copies) ++side;
+    Terrain t;
+    t.across = yard.across * side;
+    t.down = yard.down * side;
+    t.x0 = yard.x0;
+    t.y0 = yard.y0;
+    for (int j = 0; j <= t.down; ++j) {
+        for (int i = 0; i <= t.across; ++i) {
+            const int yi = (i == t.across) ? yard.across : i % yard.across;
+            const int yj = (j == t.down) ? yard.down : j % yard.down;
+            t.heights.push_back(yard.heights[yi + yj * (yard.across + 1)]);
+        }
+    }
+    t.Build();
+    return made.emplace(copies, std::move(t)).first->second;
+}
+
+void BM_NavMesh_StaticCollision2D_Yards(benchmark::State& state) {
+    const Terrain& world = GetYards(static_cast<int>(state.range(0)));
+    NavigationMesh* mesh = BuildMesh(world);
+    const std::vector<KQVector3>& probes = GetYard().probes;  // steps in the first copy only
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const KQVector3& from = probes[k];
+        KQVector3 to = from + KQVector3(0.08f, 0.05f, 0.0f);  // one frame's walk
+        benchmark::DoNotOptimize(mesh->StaticCollision2D(from, to, 0.35f, false, 0, true, true, false, false));
+        benchmark::DoNotOptimize(to);
+        k = (k + 1) & 1023;
+    }
+    state.counters["triangles"] = static_cast<double>(world.triangles.size() / 3);
+    state.counters["polygons"] = mesh->GetNumPolygons();
+    delete mesh;
+}
+BENCHMARK(BM_NavMesh_StaticCollision2D_Yards)->Arg(1)->Arg(16);
 
 // The whole build of an N x N quad terrain (2 N^2 triangles): triangles, merge, regions, grid.
 void BM_NavMesh_Collapse(benchmark::State& state) {

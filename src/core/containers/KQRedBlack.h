@@ -209,12 +209,8 @@ public:
     const Node* GetSentinel() const { return mpZ; }
 
 protected:
-    bool IsLeft(const K& key, const Node* node) const { return node != mpHead && key < node->Key(); }
-    Node*& ChildLink(Node* parent, const K& key) { return IsLeft(key, parent) ? parent->mpLeft : parent->mpRight; }
-
     void DeleteSubtree(Node* node);
-    void Split(const K& key, Node* x, Node* p, Node* g, Node* gg);
-    Node* Rotate(const K& key, Node* y);
+    void RebalanceAfterInsert(Node* x);
     void RemoveNode(Node* x);
     void Replace(Node* oldChild, Node* newChild);
     void RotateLeft(Node* n);
@@ -262,33 +258,19 @@ typename KQRedBlack<K, V>::Iterator KQRedBlack<K, V>::Insert(const V& element) {
         }
     }();
 
-    // One pass down: split every node with two red children on the way, so the new
-    // red leaf never needs more than one rebalancing step above it. Each node's key is
-    // compared once, three ways: the order found for a node both ends the search on an
-    // equal key and picks the child to go on to (a split leaves that node's own place
-    // on the key's path), so string keys cost one comparison a level, not two.
-    Node* x = mpHead;
+    // Down to the leaf link the key belongs on, one three-way comparison a level and no
+    // other reads: the order found for a node both ends the search on an equal key and
+    // picks the child to go on to. An equal key leaves the tree as it was, colours too.
     Node* p = mpHead;
-    Node* g = mpHead;
-    Node* gg = nullptr;
+    Node* x = mpHead->mpRight;
     int order = 1;  // the head always leads right, to the root
-    for (;;) {
-        gg = g;
-        g = p;
-        p = x;
-        x = order < 0 ? x->mpLeft : x->mpRight;
-        if (x == mpZ) {
-            break;
-        }
+    while (x != mpZ) {
         order = KQKeyCompare(key, x->Key());
         if (order == 0) {
-            // A split above may have reddened the root on the way down.
-            mpHead->mpRight->mIsRed = 0;
             return End();
         }
-        if (x->mpLeft->mIsRed && x->mpRight->mIsRed) {
-            Split(key, x, p, g, gg);
-        }
+        p = x;
+        x = order < 0 ? x->mpLeft : x->mpRight;
     }
 
     x = new Node(element);
@@ -298,59 +280,58 @@ typename KQRedBlack<K, V>::Iterator KQRedBlack<K, V>::Insert(const V& element) {
     x->mpRight = mpZ;
     x->mpParent = p;
     (order < 0 ? p->mpLeft : p->mpRight) = x;
-    Split(key, x, p, g, gg);
-    mpHead->mpRight->mIsRed = 0;
+    RebalanceAfterInsert(x);
     ++mCount;
     KQASSERT(mpZ && mpHead && mpHead->mpRight);
     return Iterator(x);
 }
 
 template <typename K, typename V>
-void KQRedBlack<K, V>::Split(const K& key, Node* x, Node* p, Node* g, Node* gg) {
-    x->mIsRed = 1;
-    x->mpLeft->mIsRed = 0;
-    x->mpRight->mIsRed = 0;
-    if (!p->mIsRed) {
-        return;
-    }
-    g->mIsRed = 1;
-    if (IsLeft(key, g) != IsLeft(key, p)) {
-        p = Rotate(key, g);
-        KQASSERT(p && p->mpLeft != NULL && p->mpRight != NULL);
-    }
-    x = Rotate(key, gg);
-    KQASSERT(x && x->mpLeft != NULL && x->mpRight != NULL);
-    x->mIsRed = 0;
-}
-
-template <typename K, typename V>
-typename KQRedBlack<K, V>::Node* KQRedBlack<K, V>::Rotate(const K& key, Node* y) {
-    Node* c = ChildLink(y, key);
-    Node* gc;
-    if (key < c->Key()) {
-        gc = c->mpLeft;
-        c->mpLeft = gc->mpRight;
-        if (c->mpLeft != mpZ) {
-            c->mpLeft->mpParent = c;
+void KQRedBlack<K, V>::RebalanceAfterInsert(Node* x) {
+    // The new red leaf may sit under a red parent. Climb by the parent links: a red uncle
+    // takes the grandparent's black down to both (a colour flip) and the check goes on two
+    // levels up; a black uncle ends it with one or two rotations. Nothing compares keys,
+    // and the flips above the first are rare, so an insertion costs its descent and a
+    // step or two. The head is black and stops the climb above the root.
+    while (x->mpParent->mIsRed) {
+        Node* p = x->mpParent;
+        Node* g = p->mpParent;  // a real node: a red parent is never the root
+        if (p == g->mpLeft) {
+            Node* uncle = g->mpRight;
+            if (uncle->mIsRed) {
+                p->mIsRed = 0;
+                uncle->mIsRed = 0;
+                g->mIsRed = 1;
+                x = g;
+                continue;
+            }
+            if (x == p->mpRight) {
+                RotateLeft(p);
+                p = x;
+            }
+            p->mIsRed = 0;
+            g->mIsRed = 1;
+            RotateRight(g);
+        } else {
+            Node* uncle = g->mpLeft;
+            if (uncle->mIsRed) {
+                p->mIsRed = 0;
+                uncle->mIsRed = 0;
+                g->mIsRed = 1;
+                x = g;
+                continue;
+            }
+            if (x == p->mpLeft) {
+                RotateRight(p);
+                p = x;
+            }
+            p->mIsRed = 0;
+            g->mIsRed = 1;
+            RotateLeft(g);
         }
-        gc->mpRight = c;
-    } else {
-        gc = c->mpRight;
-        c->mpRight = gc->mpLeft;
-        if (c->mpRight != mpZ) {
-            c->mpRight->mpParent = c;
-        }
-        gc->mpLeft = c;
+        break;
     }
-    if (c != mpZ) {
-        c->mpParent = gc;
-    }
-    ChildLink(y, key) = gc;
-    if (gc != mpZ) {
-        gc->mpParent = y;
-    }
-    KQASSERT(mpZ && mpHead && mpHead->mpRight);
-    return gc;
+    mpHead->mpRight->mIsRed = 0;
 }
 
 template <typename K, typename V>

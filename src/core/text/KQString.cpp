@@ -434,7 +434,9 @@ bool KQStringTemplate<Char>::IsLowerCase() const {
 // The searches go through the library's, over the stored length, as std::string's do.
 template <typename Char>
 std::uint16_t KQStringTemplate<Char>::Find(Char c) const {
-    return Find(c, 0);
+    if (c == 0) return Length();  // the terminator
+    const Char* found = std::char_traits<Char>::find(mString->mData, Length(), c);
+    return found ? static_cast<std::uint16_t>(found - mString->mData) : kNotFound;
 }
 
 template <typename Char>
@@ -449,9 +451,28 @@ std::uint16_t KQStringTemplate<Char>::Find(Char c, std::uint16_t startIndex) con
 template <typename Char>
 std::uint16_t KQStringTemplate<Char>::Find(const KQStringTemplate& other, std::uint16_t startIndex) const {
     if (startIndex != 0 && !KQVERIFY(startIndex<=Length())) return kNotFound;
-    const std::size_t at = std::basic_string_view<Char>(mString->mData, Length())
-                               .find(std::basic_string_view<Char>(other.CStr(), other.Length()), startIndex);
-    return at == std::basic_string_view<Char>::npos ? kNotFound : static_cast<std::uint16_t>(at);
+    const std::size_t length = Length();
+    const std::size_t count = other.Length();
+    if (count == 0) return startIndex;  // the empty text is found where the search starts
+    if (count > length - startIndex) return kNotFound;
+    // Each place that holds the first character (found by the C library's character
+    // search) is tried on the last character before the whole text is compared, so
+    // that a common first letter costs one read, not a comparison call.
+    const Char* const text = mString->mData;
+    const Char* const word = other.mString->mData;
+    const Char first = word[0];
+    const Char last = word[count - 1];
+    const Char* at = text + startIndex;
+    const Char* const lastStart = text + (length - count);
+    while (at <= lastStart) {
+        at = std::char_traits<Char>::find(at, static_cast<std::size_t>(lastStart - at) + 1, first);
+        if (at == nullptr) return kNotFound;
+        if (at[count - 1] == last && std::char_traits<Char>::compare(at + 1, word + 1, count - 1) == 0) {
+            return static_cast<std::uint16_t>(at - text);
+        }
+        ++at;
+    }
+    return kNotFound;
 }
 
 template <typename Char>

@@ -159,12 +159,17 @@ TEST_F(MapTest, DuplicateInsertLeavesTheElement) {
     EXPECT_EQ(map.GetCount(), 1);
     EXPECT_EQ(map.Get(4), 40);
 
-    // A duplicate met below a node that was split on the way down: the root stays black.
+    // A duplicate below a node with two red children: the tree keeps its shape and its
+    // colours, not only its elements.
     map.Insert(2, 20);
     map.Insert(6, 60);
+    const auto* root = map.GetRoot();
+    ASSERT_TRUE(root->mpLeft->mIsRed && root->mpRight->mIsRed);
     EXPECT_EQ(map.Insert(6, 0), map.End());
     EXPECT_EQ(CheckTree(map), "");
     EXPECT_EQ(map.GetCount(), 3);
+    EXPECT_EQ(map.GetRoot(), root);
+    EXPECT_TRUE(root->mpLeft->mIsRed && root->mpRight->mIsRed) << "a refused insertion recoloured the tree";
 }
 
 TEST_F(MapTest, IterationEndsExactlyAfterTheLargestKey) {

@@ -117,6 +117,27 @@ TEST_F(KQStringTest, SearchesAnswerFFFFWhenNotFound) {
     EXPECT_TRUE(text.Contains(KQString(".c")));
     EXPECT_FALSE(text.Contains(KQString("cc")));
 
+    // Places where the first letter matches and the rest does not, or only the last
+    // letter does; words of one letter, the whole text, longer than the text, empty.
+    struct WordCase {
+        const char* text;
+        const char* word;
+        std::uint16_t start;
+        std::uint16_t found;
+    };
+    for (const WordCase& c : std::vector<WordCase>{{"abxbabcab", "abc", 0, 4},
+                                                   {"axcabc", "abc", 0, 3},
+                                                   {"abcabc", "abc", 1, 3},
+                                                   {"aaaab", "aab", 0, 2},
+                                                   {"abc", "c", 0, 2},
+                                                   {"abc", "abc", 0, 0},
+                                                   {"abc", "abc", 1, 0xFFFF},
+                                                   {"ab", "abc", 0, 0xFFFF},
+                                                   {"abc", "", 3, 3},
+                                                   {"", "a", 0, 0xFFFF}}) {
+        EXPECT_EQ(KQString(c.text).Find(KQString(c.word), c.start), c.found) << c.word << " in " << c.text;
+    }
+
     std::vector<std::uint16_t> dots;
     std::uint16_t index = 0;
     while (text.Find(index, '.', index)) dots.push_back(index++);
