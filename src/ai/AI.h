@@ -10,6 +10,7 @@
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 
+class FireTeamAI;
 class VokStreamReader;
 
 // What an owner id names: a platoon, a fire team, or the soldier or vehicle of a game-object id.
@@ -63,6 +64,10 @@ public:
 
     virtual bool IsHumanAI() const { return false; }
     virtual bool IsFireTeamAI() const { return false; }
+    // The fire team this level is, or null: the one way to reach a team from its base, without
+    // a run-time type search on every behaviour's run.
+    virtual FireTeamAI* AsFireTeamAI() { return nullptr; }
+    virtual const FireTeamAI* AsFireTeamAI() const { return nullptr; }
     virtual bool IsPlatoonAI() const { return false; }
     virtual bool IsCompanyAI() const { return false; }
     virtual bool IsVehicleAI() const { return false; }

@@ -47,6 +47,8 @@ public:
     ~FireTeamAI() override;
 
     bool IsFireTeamAI() const override { return true; }
+    FireTeamAI* AsFireTeamAI() override { return this; }
+    const FireTeamAI* AsFireTeamAI() const override { return this; }
 
     std::int32_t GetCompanyIndex() const { return mCompanyIndex; }
     std::int32_t GetPlatoonIndex() const { return mPlatoonIndex; }

@@ -19,7 +19,7 @@
 namespace cover_behaviors {
 
 inline HumanAI* HumanOf(AI* ai) { return ai && ai->IsHumanAI() ? dynamic_cast<HumanAI*>(ai) : nullptr; }
-inline FireTeamAI* FireTeamOf(AI* ai) { return ai && ai->IsFireTeamAI() ? dynamic_cast<FireTeamAI*>(ai) : nullptr; }
+inline FireTeamAI* FireTeamOf(AI* ai) { return ai ? ai->AsFireTeamAI() : nullptr; }
 
 inline float Now() { return KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f; }
 

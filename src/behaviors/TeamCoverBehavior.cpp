@@ -95,7 +95,7 @@ void TeamCoverBehavior::Post(FireTeamAI& team) {
 void TeamCoverBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) {
     addElement = nullptr;
     completed = false;
-    auto* team = ai && ai->IsFireTeamAI() ? dynamic_cast<FireTeamAI*>(ai) : nullptr;
+    auto* team = ai ? ai->AsFireTeamAI() : nullptr;
     if (!team) return;
     if (!IsScriptEmpty()) {
         KQScript::Execute(ai);

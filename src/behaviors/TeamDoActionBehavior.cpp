@@ -113,7 +113,7 @@ HumanAI* TeamDoActionBehavior::FindDude() const {
 void TeamDoActionBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) {
     addElement = nullptr;
     completed = false;
-    FireTeamAI* team = ai && ai->IsFireTeamAI() ? dynamic_cast<FireTeamAI*>(ai) : nullptr;
+    FireTeamAI* team = ai ? ai->AsFireTeamAI() : nullptr;
     if (!team) return;
     if (team->AreMemberScriptsEmpty()) mStarted = false;
     // The soldier is held by id and found again every step (he may be gone meanwhile).

@@ -28,7 +28,7 @@ namespace {
 
 constexpr float kImmediate = -0.01f;
 
-FireTeamAI* TeamOf(AI* ai) { return ai && ai->IsFireTeamAI() ? dynamic_cast<FireTeamAI*>(ai) : nullptr; }
+FireTeamAI* TeamOf(AI* ai) { return ai ? ai->AsFireTeamAI() : nullptr; }
 
 const char* NameOf(IHumanAI* member) { return member ? member->GetAI().GetName().CStr() : ""; }
 

@@ -32,7 +32,7 @@ void TeamRegroupBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& ad
         else KQScript::Execute(ai);
         return;
     case kMerge: {
-        const FireTeamAI* team = ai && ai->IsFireTeamAI() ? dynamic_cast<const FireTeamAI*>(ai) : nullptr;
+        const FireTeamAI* team = ai ? ai->AsFireTeamAI() : nullptr;
         const VokAIMgr* mgr = VokAIMgr::Get();
         PlatoonAI* platoon =
             team && mgr ? mgr->GetPlatoonAI(team->GetCompanyIndex(), team->GetPlatoonIndex()) : nullptr;

@@ -53,7 +53,7 @@ void TeamStateChange::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addEle
     addElement = nullptr;
     completed = true;
     mState = kDone;
-    auto* teamAI = ai && ai->IsFireTeamAI() ? dynamic_cast<FireTeamAI*>(ai) : nullptr;
+    auto* teamAI = ai ? ai->AsFireTeamAI() : nullptr;
     if (!teamAI) return;
     FireTeamAI& team = *teamAI;
     // Kind 7 clears the team's script, which releases (and resets) this behaviour: what it
