@@ -35,8 +35,9 @@ void ForEachMember(FireTeamAI& team, Do&& act) {
 }  // namespace
 
 void TeamStateChange::Reset() {
-    // A pooled behaviour is reset at every reuse: the name is made again only when it changed.
-    if (!(mVehicleName == "X")) mVehicleName = KQString("X");
+    // A pooled behaviour is reset at every reuse: the name is made again only when it changed
+    // (tested by its length and letter, without a text comparison on every reuse).
+    if (mVehicleName.Length() != 1 || mVehicleName.CStr()[0] != 'X') mVehicleName = KQString("X");
     mKind = 0;
     mValue = 0;
     mFlag = 0;
