@@ -523,11 +523,31 @@ void KQNearFieldNode::EmitCellQuads(std::uint32_t x, std::uint32_t y, std::uint3
             top2[i] = (limit + mReach.sway) * (limit + mReach.sway);
         }
     }
+    const auto beyondFlat = [&](const KQVector3& corner, float reach2) {
+        const float dx = corner.x - mReach.eye.x;
+        const float dy = corner.y - mReach.eye.y;
+        return dx * dx + dy * dy > reach2;
+    };
     const auto beyond = [&](const KQVector3& corner, float reach2) {
         const float dx = corner.x - mReach.eye.x;
         const float dy = corner.y - mReach.eye.y;
         const float dz = corner.z - mReach.eye.z;
         return dx * dx + dy * dy + dz * dz > reach2;
+    };
+    // InterpolateHeight of this cell, with its four heights read once.
+    const float h00 = mHeights[PointIndex(x, y)];
+    const float h10 = mHeights[PointIndex(x + 1, y)];
+    const float h01 = mHeights[PointIndex(x, y + 1)];
+    const float h11 = mHeights[PointIndex(x + 1, y + 1)];
+    const float cellX = static_cast<float>(x);
+    const float cellY = static_cast<float>(y);
+    const auto height = [&](float worldX, float worldY) {
+        float fx;
+        float fy;
+        TransformPoint2D(mWorldToGrid, worldX, worldY, fx, fy);
+        fx -= cellX;
+        fy -= cellY;
+        return (1.0f - fy) * ((1.0f - fx) * h00 + fx * h10) + fy * ((1.0f - fx) * h01 + fx * h11);
     };
     for (std::uint32_t g = 0; g < count; ++g) {
         const bool faded = fade && g > count / 2;
@@ -542,9 +562,14 @@ void KQNearFieldNode::EmitCellQuads(std::uint32_t x, std::uint32_t y, std::uint3
         for (std::uint32_t k = 0; k < 4; ++k) {
             corners[k].x = centreX + shape[k].x;
             corners[k].y = centreY + shape[k].y;
-            corners[k].z = InterpolateHeight(x, y, corners[k].x, corners[k].y) + shape[k].z;
         }
-        // Blades whose every corner lies beyond the fade's reach pass no pixel of the alpha test.
+        // Blades whose every corner lies beyond the fade's reach pass no pixel of the alpha
+        // test; the ground is looked up only for those that are not that far on the flat.
+        if (mReach.active && beyondFlat(corners[0], bottom2[which]) && beyondFlat(corners[1], bottom2[which]) &&
+            beyondFlat(corners[2], top2[which]) && beyondFlat(corners[3], top2[which])) {
+            continue;
+        }
+        for (std::uint32_t k = 0; k < 4; ++k) corners[k].z = height(corners[k].x, corners[k].y) + shape[k].z;
         if (mReach.active && beyond(corners[0], bottom2[which]) && beyond(corners[1], bottom2[which]) &&
             beyond(corners[2], top2[which]) && beyond(corners[3], top2[which])) {
             continue;
