@@ -73,8 +73,9 @@ public:
     void ReadDefinition(const KQXMLTag* tag);
 
     // Works out the cells in reach of the camera and draws them in two passes (near
-    // cells alpha-tested, all visible cells blended with a distance fade); then the wash
-    // is moved far away, so a wash lasts one frame unless set again.
+    // cells alpha-tested, all visible cells blended with a distance fade), leaving out
+    // the blades whose faded alpha cannot pass the pass's alpha test; then the wash is
+    // moved far away, so a wash lasts one frame unless set again.
     void Draw(KQCamera* camera) override;
     // The node's bytes: the node report's own part, the near-field members and 8 bytes a
     // grid point. The room adds it to the Grass block.
