@@ -1,10 +1,10 @@
 // Drawing the near-field grass of a 64 x 64 grid (two planes, densities 8 and 4) around a
 // camera on the recording backend, which only stores what it is given: the cells in reach
 // classified by distance and frustum, the near ones written alpha-tested and every visible
-// one blended, in batches of 100 quads through the renderer's dynamic vertex buffer. Beside
-// it the plain way: every quad of every cell in reach built with full-float vertices into a
-// growing array and drawn at once, with no frustum test and no level of detail. Items are
-// grid cells in reach.
+// one blended (less the blades too far for their faded alpha to pass the test), in batches
+// of 100 quads through the renderer's dynamic vertex buffer. Beside it the plain way: every
+// quad of every cell in reach built with full-float vertices into a growing array and drawn
+// at once, with no frustum test and no level of detail. Items are grid cells in reach.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -2,6 +2,10 @@
 // view-projection, 4 the eye, 7 (fade distance S, 2 / S, S / 2, wind displacement),
 // 13 the wind direction, 14 (phase 1, wind speed, 1 / speed, 0), 16-18 the columns of the
 // world-to-grid matrix, 19 (1 / width, 1 / height), 20 (wash x, wash y, strength, phase 2).
+// The dark map (stage 1, one texel a cell) is read here at each corner rather than at each
+// pixel: a blade is narrower than a cell, and the software rasteriser then fetches one
+// texture a pixel instead of two.
+uniform sampler2D uStage1;
 void main() {
     vec3 P = iv0.xyz;
     // The top corners (v = 0) sway; the roots stay put.
@@ -21,6 +25,6 @@ void main() {
     float fade = clamp((VC(7).x - distance(P, VC(4).xyz)) * VC(7).y, 0.0, 1.0);
     kqD0 = vec4(1.0, 1.0, 1.0, alpha * fade);
     kqT0 = vec4(iv2.x, iv2.y, 0.0, 1.0);
-    kqT1 = vec4(g.xy * VC(19).xy, 0.0, 1.0);
+    kqD1 = vec4(textureLod(uStage1, g.xy * VC(19).xy, 0.0).rgb, 1.0);
     kqFog = 0.0;
 }

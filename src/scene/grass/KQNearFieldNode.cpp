@@ -450,14 +450,109 @@ void KQNearFieldNode::BuildShapes(const KQNearFieldPlane& plane, const KQCamera&
     }
 }
 
+void KQNearFieldNode::SetFadeReach(const KQNearFieldPlane& plane, std::uint32_t pass, const KQCamera& camera) {
+    mReach = FadeReach{};
+    // The pass's fade distance and alpha reference, as DrawGrass gives them to the device.
+    const float s = (1.0f - static_cast<float>(1 - pass) * 0.5f) * plane.mFadeDistance;
+    const std::uint32_t reference =
+        pass == 0 ? static_cast<std::uint32_t>(plane.mAlphaReference) & 0xFFu : static_cast<std::uint32_t>(gGrassAlpha2) & 0xFFu;
+    // No fade (a distance of 0 or less) or a test that passes every alpha: every quad may show.
+    if (!(s > 0.0f) || reference == 0) return;
+    mReach.active = true;
+    mReach.eye = camera.GetPosition();
+    mReach.fadeDistance = s;
+    // A hair below the device's reference, so that rounding in the shader never drops a
+    // pixel that would have shown.
+    mReach.reference = static_cast<float>(reference) / 255.0f * 0.999f;
+    // The shader moves a quad's top corners with the wind (at most 1.35 x displacement x
+    // 0.12 at full speed) and away from the wash (at most its strength x 0.6); the fade
+    // is taken at the moved corner.
+    const float speed = std::fmin(std::fmax(gGrassWindVelocity * 3.0f, 0.0f), 1.0f);
+    mReach.sway = 1.35f * std::fabs(plane.mWindDisplace) * 0.12f * speed + std::fabs(mWashStrength) * 0.6f + 0.01f;
+    mReach.cellOverhang = std::fabs(plane.mWidth) * 0.5f + mReach.sway;
+    const float limit = FadeLimit(255);
+    mReach.cellReach2 = limit < 0.0f ? -1.0f : (limit + mReach.cellOverhang) * (limit + mReach.cellOverhang);
+}
+
+float KQNearFieldNode::FadeLimit(std::uint32_t alpha) const {
+    // The shader's alpha is alpha / 255 x clamp((S - d) x 2 / S, 0, 1): it reaches the
+    // reference r only while d <= S x (1 - r / (2 x alpha / 255)).
+    const float a = static_cast<float>(alpha & 255u) / 255.0f;
+    if (!(a >= mReach.reference)) return -1.0f;
+    return mReach.fadeDistance * (1.0f - mReach.reference / (2.0f * a)) + 0.01f;
+}
+
+bool KQNearFieldNode::CellOutOfReach(std::uint32_t x, std::uint32_t y) const {
+    if (!mReach.active) return false;
+    if (mReach.cellReach2 < 0.0f) return true;
+    // The horizontal distance from the eye to the cell's box: no corner of its quads, which
+    // overhang the cell, comes nearer than that less the overhang (already in cellReach2).
+    float lowX = 0.0f, lowY = 0.0f, highX = 0.0f, highY = 0.0f;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        float cx;
+        float cy;
+        TransformPoint2D(mGridToWorld, static_cast<float>(x + (k & 1u)), static_cast<float>(y + (k >> 1)), cx, cy);
+        lowX = k == 0 ? cx : std::fmin(lowX, cx);
+        lowY = k == 0 ? cy : std::fmin(lowY, cy);
+        highX = k == 0 ? cx : std::fmax(highX, cx);
+        highY = k == 0 ? cy : std::fmax(highY, cy);
+    }
+    const float dx = std::fmax(std::fmax(lowX - mReach.eye.x, mReach.eye.x - highX), 0.0f);
+    const float dy = std::fmax(std::fmax(lowY - mReach.eye.y, mReach.eye.y - highY), 0.0f);
+    return dx * dx + dy * dy > mReach.cellReach2;
+}
+
 void KQNearFieldNode::EmitCellQuads(std::uint32_t x, std::uint32_t y, std::uint32_t plane, bool fade) {
+    if (CellOutOfReach(x, y)) return;
     const KQNearFieldDensity word = mDensity[PointIndex(x, y)];
     float baseX;
     float baseY;
     TransformPoint2D(mGridToWorld, static_cast<float>(x), static_cast<float>(y), baseX, baseY);
     const std::uint32_t seed = y ^ plane ^ x;
     const std::uint32_t count = (word.GetDensity(plane) >> word.GetLevelOfDetail()) * mDensityScale;
+    // The squared distances beyond which a quad's bottom and top corners show nothing, for
+    // the full alpha and for the cell's fade (the upper half of the blended pass's quads).
+    float bottom2[2] = {0.0f, 0.0f};
+    float top2[2] = {0.0f, 0.0f};
+    bool never[2] = {false, false};
+    if (mReach.active) {
+        for (std::uint32_t i = 0; i < 2; ++i) {
+            const float limit = FadeLimit(i == 0 ? 255u : word.GetFade());
+            never[i] = limit < 0.0f;
+            bottom2[i] = limit * limit;
+            top2[i] = (limit + mReach.sway) * (limit + mReach.sway);
+        }
+    }
+    const auto beyondFlat = [&](const KQVector3& corner, float reach2) {
+        const float dx = corner.x - mReach.eye.x;
+        const float dy = corner.y - mReach.eye.y;
+        return dx * dx + dy * dy > reach2;
+    };
+    const auto beyond = [&](const KQVector3& corner, float reach2) {
+        const float dx = corner.x - mReach.eye.x;
+        const float dy = corner.y - mReach.eye.y;
+        const float dz = corner.z - mReach.eye.z;
+        return dx * dx + dy * dy + dz * dz > reach2;
+    };
+    // InterpolateHeight of this cell, with its four heights read once.
+    const float h00 = mHeights[PointIndex(x, y)];
+    const float h10 = mHeights[PointIndex(x + 1, y)];
+    const float h01 = mHeights[PointIndex(x, y + 1)];
+    const float h11 = mHeights[PointIndex(x + 1, y + 1)];
+    const float cellX = static_cast<float>(x);
+    const float cellY = static_cast<float>(y);
+    const auto height = [&](float worldX, float worldY) {
+        float fx;
+        float fy;
+        TransformPoint2D(mWorldToGrid, worldX, worldY, fx, fy);
+        fx -= cellX;
+        fy -= cellY;
+        return (1.0f - fy) * ((1.0f - fx) * h00 + fx * h10) + fy * ((1.0f - fx) * h01 + fx * h11);
+    };
     for (std::uint32_t g = 0; g < count; ++g) {
+        const bool faded = fade && g > count / 2;
+        const std::uint32_t which = faded ? 1u : 0u;
+        if (mReach.active && never[which]) continue;
         const float rx = sRandomTable[(seed + g) & 255u];
         const float ry = sRandomTable[(~seed + g) & 255u];
         const float centreX = baseX + rx * mGridToWorld(0, 0) + ry * mGridToWorld(1, 0);
@@ -467,9 +562,19 @@ void KQNearFieldNode::EmitCellQuads(std::uint32_t x, std::uint32_t y, std::uint3
         for (std::uint32_t k = 0; k < 4; ++k) {
             corners[k].x = centreX + shape[k].x;
             corners[k].y = centreY + shape[k].y;
-            corners[k].z = InterpolateHeight(x, y, corners[k].x, corners[k].y) + shape[k].z;
         }
-        const std::uint32_t alpha = fade && g > count / 2 ? word.GetFade() : 255u;
+        // Blades whose every corner lies beyond the fade's reach pass no pixel of the alpha
+        // test; the ground is looked up only for those that are not that far on the flat.
+        if (mReach.active && beyondFlat(corners[0], bottom2[which]) && beyondFlat(corners[1], bottom2[which]) &&
+            beyondFlat(corners[2], top2[which]) && beyondFlat(corners[3], top2[which])) {
+            continue;
+        }
+        for (std::uint32_t k = 0; k < 4; ++k) corners[k].z = height(corners[k].x, corners[k].y) + shape[k].z;
+        if (mReach.active && beyond(corners[0], bottom2[which]) && beyond(corners[1], bottom2[which]) &&
+            beyond(corners[2], top2[which]) && beyond(corners[3], top2[which])) {
+            continue;
+        }
+        const std::uint32_t alpha = faded ? word.GetFade() : 255u;
         mBatcher->AddQuad(corners, mShapeNormals[g & 15u], alpha);
     }
 }
@@ -571,6 +676,7 @@ void KQNearFieldNode::DrawGrass(KQCamera& camera) {
                 }
             }
             BuildShapes(plane, camera);
+            SetFadeReach(plane, pass, camera);
             batcher.BeginBatch();
             const auto visit = [&](std::int32_t x, std::int32_t y) {
                 const auto cx = static_cast<std::uint32_t>(x);

@@ -73,8 +73,9 @@ public:
     void ReadDefinition(const KQXMLTag* tag);
 
     // Works out the cells in reach of the camera and draws them in two passes (near
-    // cells alpha-tested, all visible cells blended with a distance fade); then the wash
-    // is moved far away, so a wash lasts one frame unless set again.
+    // cells alpha-tested, all visible cells blended with a distance fade), leaving out
+    // the blades whose faded alpha cannot pass the pass's alpha test; then the wash is
+    // moved far away, so a wash lasts one frame unless set again.
     void Draw(KQCamera* camera) override;
     // The node's bytes: the node report's own part, the near-field members and 8 bytes a
     // grid point. The room adds it to the Grass block.
@@ -145,6 +146,22 @@ private:
     void DrawGrass(KQCamera& camera);
     void DrawDebugView(KQCamera& camera) const;
     void BuildShapes(const KQNearFieldPlane& plane, const KQCamera& camera);
+    // Where a plane's quads stop showing in a pass: the alpha test drops every pixel of a
+    // quad whose corners all lie so far that their faded alpha stays below its reference.
+    struct FadeReach {
+        bool active = false;      // false: every quad may show
+        KQVector3 eye;
+        float fadeDistance = 0.0f;  // S of the pass
+        float reference = 0.0f;     // the alpha reference, 0..1
+        float sway = 0.0f;          // the most the wind and the wash move a top corner
+        float cellReach2 = 0.0f;    // beyond this horizontal distance (squared) no quad of full alpha shows
+        float cellOverhang = 0.0f;  // how far a quad's corners reach out of its cell
+    };
+    void SetFadeReach(const KQNearFieldPlane& plane, std::uint32_t pass, const KQCamera& camera);
+    // The distance beyond which a corner of this alpha (0..255) passes no pixel; negative
+    // when no corner of it can.
+    float FadeLimit(std::uint32_t alpha) const;
+    bool CellOutOfReach(std::uint32_t x, std::uint32_t y) const;
     void EmitCellQuads(std::uint32_t x, std::uint32_t y, std::uint32_t plane, bool fade);
     std::uint32_t PointIndex(std::uint32_t x, std::uint32_t y) const { return x + y * (mWidth + 1); }
 
@@ -173,6 +190,7 @@ private:
     std::uint32_t mDensityScale = 1;
     float mDrawDistance = 20.0f;
     KQComPtr<IKQSurface> mDarkMap;
+    FadeReach mReach;  // of the plane and pass being drawn
     KQGrassBatcher* mBatcher = nullptr;  // the batches of the current draw, null between draws
     std::uint32_t mLastBatchCount = 0;
     std::uint32_t mLastQuadCount = 0;

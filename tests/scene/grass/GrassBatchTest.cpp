@@ -243,6 +243,40 @@ TEST_F(GrassNodeDrawTest, AFarCellDrawsHalfItsQuadsAndFadesTheUpperHalfInTheBlen
     }
 }
 
+TEST_F(GrassNodeDrawTest, BladesWhoseFadedAlphaCannotPassTheAlphaTestAreNotWritten) {
+    // Only cell (1, 3), density 8, seen from the south at the blades' mid height. The
+    // alpha-tested pass (reference 150) fades over half the fade distance of 20, so from 9
+    // units no blade of it reaches its reference; the blended pass (reference 32) fades
+    // over the whole 20: at 9 units the cell's fade (25) leaves the three faded blades
+    // below it, and at 19.8 units, still inside the draw distance, every blade is.
+    for (std::uint32_t y = 0; y <= 4; ++y) {
+        for (std::uint32_t x = 0; x <= 4; ++x) node->SetDensity(x, y, 0, 0);
+    }
+    node->SetDensity(1, 3, 0, 8);
+    struct Case {
+        float distance;
+        std::uint32_t alphaTested;
+        std::uint32_t blended;
+    };
+    for (const Case& c : {Case{3.0f, 8, 8}, Case{9.0f, 0, 5}, Case{14.0f, 0, 4}, Case{19.8f, 0, 0}}) {
+        device->Forget();
+        camera.SetView(KQVector3(1.5f, 3.5f - c.distance, 0.3f), KQVector3(0.0f, 1.0f, 0.0f), KQVector3(0.0f, 0.0f, 1.0f));
+        camera.UpdateMatrices();
+        node->Draw(&camera);
+        ASSERT_TRUE(node->GetDensityWord(1, 3).IsVisible()) << c.distance;
+        EXPECT_EQ(node->GetDensityWord(1, 3).IsNear(), c.distance < 10.0f) << c.distance;
+        std::uint32_t blend = 0;
+        std::uint32_t quads[2] = {0, 0};
+        for (const plat::GfxCall& call : device->GetCalls()) {
+            if (call.op == GfxOp::SetRenderState && call.a == plat::kRS_AlphaBlendEnable) blend = call.b;
+            if (call.op == GfxOp::DrawDynamicVertices) quads[blend ? 1 : 0] += call.b;
+        }
+        EXPECT_EQ(quads[0], c.alphaTested) << c.distance;
+        EXPECT_EQ(quads[1], c.blended) << c.distance;
+        EXPECT_EQ(node->GetLastQuadCount(), c.alphaTested + c.blended) << c.distance;
+    }
+}
+
 }  // namespace
 
 namespace {
