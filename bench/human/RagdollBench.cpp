@@ -47,9 +47,12 @@ float Ground(plat::phys::World& world, float x, float y) {
     return world.CastRay(from, to, 0, hit) ? hit.point[2] : 0.0f;
 }
 
-// Where soldier i stands: four rows of four in the yard south of the hut.
+// Where soldier i stands: four rows of four in the yard south of the hut, each further
+// sixteen in a block of their own beside the last.
 KQVector3 Spot(plat::phys::World& world, int i) {
-    const float x = 1.0f + 1.5f * static_cast<float>(i % 4), y = -14.0f + 1.5f * static_cast<float>(i / 4);
+    const int block = i / 16, k = i % 16;
+    const float x = 1.0f + 1.5f * static_cast<float>(k % 4) + 6.0f * static_cast<float>(block);
+    const float y = -14.0f + 1.5f * static_cast<float>(k / 4);
     return KQVector3(x, y, Ground(world, x, y) + 0.3f);
 }
 
@@ -113,10 +116,11 @@ void BM_Ragdolls16_PhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_Ragdolls16_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
-// Sixteen living soldiers: their dolls are phantoms posed from the animation each frame
-// (what shots and sight rays meet), beside the same world's step without them; what the
-// phantoms add is what posing them costs the step.
-void PosedPhantomsStep(benchmark::State& state, int soldiers) {
+// N living soldiers: their dolls are phantoms posed from the animation each frame (what
+// shots and sight rays meet), beside the same world's step without them. The first measures
+// the posing and the step, the second the step alone (the posing out of the clock): what the
+// phantoms add to it is what the world does with their pairs and bounds.
+void PosedPhantomsStep(benchmark::State& state, int soldiers, bool stepOnly) {
     SampleWorld& sample = World();
     if (!sample.loaded) {
         state.SkipWithError("the sample map or its cache does not load");
@@ -126,6 +130,7 @@ void PosedPhantomsStep(benchmark::State& state, int soldiers) {
     SimScenePhysics& physics = dolls.physics;
     int frame = 0;
     for (auto _ : state) {
+        if (stepOnly) state.PauseTiming();
         // They sway to and fro by a walking frame's step, so the phantoms move every frame.
         const int phase = frame++ % 40;
         const float sway = 0.05f * static_cast<float>(phase < 20 ? phase : 40 - phase);
@@ -133,13 +138,20 @@ void PosedPhantomsStep(benchmark::State& state, int soldiers) {
             dolls.skeletons[static_cast<std::size_t>(i)]->mAt = dolls.spots[static_cast<std::size_t>(i)] + KQVector3(sway, 0, 0);
         }
         for (auto& r : dolls.ragdolls) r->Update();
+        if (stepOnly) state.ResumeTiming();
         physics.Step(kStep);
     }
     state.counters["phantoms"] = physics.GetHavokWorld()->GetNumPhantoms();
 }
-void BM_PosedPhantoms16_PhysicsStep(benchmark::State& state) { PosedPhantomsStep(state, kSoldiers); }
-BENCHMARK(BM_PosedPhantoms16_PhysicsStep)->Unit(benchmark::kMicrosecond);
-void BM_NoPhantoms_PhysicsStep(benchmark::State& state) { PosedPhantomsStep(state, 0); }
+void BM_PosedPhantoms_PhysicsStep(benchmark::State& state) {
+    PosedPhantomsStep(state, static_cast<int>(state.range(0)), false);
+}
+BENCHMARK(BM_PosedPhantoms_PhysicsStep)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+void BM_PosedPhantoms_StepOnly(benchmark::State& state) {
+    PosedPhantomsStep(state, static_cast<int>(state.range(0)), true);
+}
+BENCHMARK(BM_PosedPhantoms_StepOnly)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+void BM_NoPhantoms_PhysicsStep(benchmark::State& state) { PosedPhantomsStep(state, 0, false); }
 BENCHMARK(BM_NoPhantoms_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
 void BM_LooseCapsules176_PhysicsStep(benchmark::State& state) {

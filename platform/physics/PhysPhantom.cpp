@@ -21,7 +21,10 @@ struct Touch : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 Phantom::Phantom(const PhantomDesc& desc)
-    : mImpl((RouteKitAllocations(), new PhantomImpl())), mShape(desc.shape), mFilterWord(desc.filterWord) {
+    : mImpl((RouteKitAllocations(), new PhantomImpl())),
+      mShape(desc.shape),
+      mFilterWord(desc.filterWord),
+      mPosed(desc.posed) {
     if (mShape) mShape->AddReference();
     mImpl->ghost = std::make_unique<btPairCachingGhostObject>();
     btGhostObject& ghost = *mImpl->ghost;

@@ -18,6 +18,10 @@ struct PhantomDesc {
     float position[3] = {0.0f, 0.0f, 0.0f};
     float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
     std::uint32_t filterWord = 0;
+    // A posed phantom is placed by its owner every frame (a living soldier's limb) and serves
+    // rays and its owner's queries: it forms pairs only with bodies that move, never with a
+    // fixed body or another phantom, whose pairs no one would hear.
+    bool posed = false;
 };
 
 // Receives the pairs of a penetration query: the phantom's filter word, then each body the
@@ -51,6 +55,7 @@ public:
     // the others are overlap queries alone.
     void SetRayTarget(bool on) { mRayTarget = on; }
     bool IsRayTarget() const { return mRayTarget; }
+    bool IsPosed() const { return mPosed; }
     void GetPosition(float out[3]) const;
     void SetPosition(const float position[3]);
     // x, y, z, w.
@@ -83,6 +88,7 @@ private:
     void* mOwner = nullptr;
     std::uint32_t mNumber = 0;
     bool mRayTarget = false;
+    bool mPosed = false;
     World* mWorld = nullptr;
     int mReferences = 1;
 };

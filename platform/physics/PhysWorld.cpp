@@ -57,10 +57,15 @@ bool CollidableOf(const btCollisionObject* object, Collidable& out) {
 }
 
 // Pairs of bodies reach the narrow phase only when the installed filter lets them collide.
+// The kit's groups and masks come first: they keep a posed phantom out of the pairs it has
+// no use for before the game's filter is asked.
 class PairFilter : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const WorldImpl& world) : mWorld(world) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        if (!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) ||
+            !(proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask))
+            return false;
         Collidable a, b;
         if (!CollidableOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject), a) ||
             !CollidableOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject), b))
@@ -70,6 +75,28 @@ public:
 
 private:
     const WorldImpl& mWorld;
+};
+
+// The kit's groups of the layer's collidables, and the mask of a posed phantom: fixed bodies
+// and phantoms are left out of its pairs.
+constexpr int kBodyGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kFixedBodyGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kPhantomGroup = btBroadphaseProxy::SensorTrigger;
+constexpr int kPosedPhantomMask = btBroadphaseProxy::AllFilter & ~(kFixedBodyGroup | kPhantomGroup);
+
+// The kit's world, but a phantom's bounds are not worked out again at each step: the layer
+// moves them in the broad phase whenever the phantom is placed, and a living soldier's limbs
+// are placed every frame already.
+class KitWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (object->getUserIndex() == kPhantomTag) continue;
+            if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
+        }
+    }
 };
 
 // The pair the narrow phase works on now, for the list-child hook (which the kit tells only
@@ -412,8 +439,8 @@ World::World(const WorldDesc& desc) : mImpl((RouteKitAllocations(), new WorldImp
         btVector3(desc.broadPhaseMax[0], desc.broadPhaseMax[1], desc.broadPhaseMax[2]),
         static_cast<unsigned short>(mImpl->maxCollidables));
     mImpl->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    mImpl->world = std::make_unique<btDiscreteDynamicsWorld>(mImpl->dispatcher.get(), mImpl->broadPhase.get(),
-                                                             mImpl->solver.get(), mImpl->configuration.get());
+    mImpl->world = std::make_unique<KitWorld>(mImpl->dispatcher.get(), mImpl->broadPhase.get(), mImpl->solver.get(),
+                                              mImpl->configuration.get());
     mImpl->world->setGravity(btVector3(desc.gravity[0], desc.gravity[1], desc.gravity[2]));
     btContactSolverInfo& solver = mImpl->world->getSolverInfo();
     solver.m_numIterations = std::max(1, desc.solverIterations);
@@ -588,8 +615,10 @@ bool World::AddBody(RigidBody* body) {
         return false;
     }
     if (body->IsInWorld() || !HasRoom(*mImpl)) return false;
-    // Every body takes part in every pair; the filter callback decides.
-    mImpl->world->addRigidBody(body->GetImpl()->body.get(), btBroadphaseProxy::AllFilter,
+    // Every body takes part in every pair; the filter callback decides (a posed phantom's
+    // mask passes over the fixed ones).
+    mImpl->world->addRigidBody(body->GetImpl()->body.get(),
+                               body->GetMotionType() == kMotion_Fixed ? kFixedBodyGroup : kBodyGroup,
                                btBroadphaseProxy::AllFilter);
     body->SetInWorld(true);
     body->GetImpl()->world = mImpl->world.get();
@@ -653,8 +682,8 @@ bool World::AddPhantom(Phantom* phantom) {
         mImpl->ghostPairs = std::make_unique<btGhostPairCallback>();
         mImpl->broadPhase->getOverlappingPairCache()->setInternalGhostPairCallback(mImpl->ghostPairs.get());
     }
-    mImpl->world->addCollisionObject(phantom->GetImpl()->ghost.get(), btBroadphaseProxy::SensorTrigger,
-                                     btBroadphaseProxy::AllFilter);
+    mImpl->world->addCollisionObject(phantom->GetImpl()->ghost.get(), kPhantomGroup,
+                                     phantom->IsPosed() ? kPosedPhantomMask : btBroadphaseProxy::AllFilter);
     phantom->SetWorld(this);
     phantom->AddReference();
     ++mImpl->numPhantoms;

@@ -284,6 +284,8 @@ bool RagdollController::Initialize(const RagdollData& data) {
         for (int i = 0; i < 3; ++i) phantom.position[i] = source.position[i];
         for (int i = 0; i < 4; ++i) phantom.rotation[i] = source.rotation[i];
         phantom.filterWord = word;
+        // Posed from the animation each frame: it meets no fixed body and no other phantom.
+        phantom.posed = true;
         mPhantoms[k] = new plat::phys::Phantom(phantom);
         mPhantoms[k]->SetOwner(mOwner);
         // The doll is what shots and sight rays meet of a living soldier: its limb's bone.

@@ -140,6 +140,65 @@ TEST(PhysPhantom, RaysMeetAPhantomMarkedForThemAsTheyMeetABody) {
     limb->RemoveReference();
 }
 
+// A posed phantom (a living soldier's limb, placed every frame) pairs with the bodies that
+// move and not with the fixed ones, where a plain phantom meets both; rays find it wherever
+// it was last placed, and its pairs follow each placing through the steps.
+TEST(PhysPhantom, APosedPhantomPairsOnlyWithMovingBodiesAndFollowsItsPose) {
+    WorldDesc desc;
+    desc.gravity[2] = 0.0f;
+    World world{desc};
+    RigidBody* ground = Ball(0.0f, -0.6f, 1.0f, kMotion_Fixed, 1u);
+    RigidBody* item = Ball(0.0f, 0.6f, 1.0f, kMotion_Dynamic, 1u);
+    RigidBody* farItem = Ball(10.0f, 0.6f, 1.0f, kMotion_Dynamic, 1u);
+    for (RigidBody* body : {ground, item, farItem}) world.AddBody(body);
+
+    Phantom* plain = Upright(0x4007u);
+    PhantomDesc posedDesc;
+    const float a[3] = {0, 0, 0.35f}, b[3] = {0, 0, 1.35f};
+    posedDesc.shape = new CapsuleShape(a, b, 0.35f);
+    posedDesc.filterWord = 0x800u;
+    posedDesc.posed = true;
+    Phantom* limb = new Phantom(posedDesc);
+    posedDesc.shape->RemoveReference();
+    limb->SetRayTarget(true);
+    EXPECT_TRUE(limb->IsPosed());
+    EXPECT_FALSE(plain->IsPosed());
+    world.AddPhantom(plain);
+    world.AddPhantom(limb);
+    for (int i = 0; i < 3; ++i) world.Step(0.016f);
+
+    std::vector<RigidBody*> overlaps;
+    plain->GetOverlappingBodies(overlaps);
+    EXPECT_TRUE(Lists(overlaps, ground));
+    EXPECT_TRUE(Lists(overlaps, item));
+    limb->GetOverlappingBodies(overlaps);
+    EXPECT_FALSE(Lists(overlaps, ground)) << "no pair with a fixed body";
+    EXPECT_TRUE(Lists(overlaps, item));
+
+    // Placed beside the far item: a ray meets it there before any step, and after the steps
+    // its pair is with the far item alone.
+    const float there[3] = {10.0f, 0.0f, 0.0f};
+    const float still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    limb->SetPose(there, still);
+    const float from[3] = {10.0f, -5.0f, 0.5f}, to[3] = {10.0f, 5.0f, 0.5f};
+    RayHit hit;
+    ASSERT_TRUE(world.CastRay(from, to, 0, hit));
+    EXPECT_EQ(hit.phantom, limb);
+    for (int i = 0; i < 3; ++i) world.Step(0.016f);
+    limb->GetOverlappingBodies(overlaps);
+    EXPECT_EQ(overlaps.size(), 1u);
+    EXPECT_TRUE(Lists(overlaps, farItem));
+
+    for (Phantom* phantom : {plain, limb}) {
+        world.RemovePhantom(phantom);
+        phantom->RemoveReference();
+    }
+    for (RigidBody* body : {ground, item, farItem}) {
+        world.RemoveBody(body);
+        delete body;
+    }
+}
+
 namespace {
 
 // The bodies a penetration query hands over, with the two filter words of each pair.
