@@ -469,9 +469,10 @@ void KQNearFieldNode::SetFadeReach(const KQNearFieldPlane& plane, std::uint32_t 
     // is taken at the moved corner.
     const float speed = std::fmin(std::fmax(gGrassWindVelocity * 3.0f, 0.0f), 1.0f);
     mReach.sway = 1.35f * std::fabs(plane.mWindDisplace) * 0.12f * speed + std::fabs(mWashStrength) * 0.6f + 0.01f;
-    mReach.cellOverhang = std::fabs(plane.mWidth) * 0.5f + mReach.sway;
+    // A quad's corners reach out of its cell by half its width and the sway.
+    const float overhang = std::fabs(plane.mWidth) * 0.5f + mReach.sway;
     const float limit = FadeLimit(255);
-    mReach.cellReach2 = limit < 0.0f ? -1.0f : (limit + mReach.cellOverhang) * (limit + mReach.cellOverhang);
+    mReach.cellReach2 = limit < 0.0f ? -1.0f : (limit + overhang) * (limit + overhang);
 }
 
 float KQNearFieldNode::FadeLimit(std::uint32_t alpha) const {
@@ -534,21 +535,6 @@ void KQNearFieldNode::EmitCellQuads(std::uint32_t x, std::uint32_t y, std::uint3
         const float dz = corner.z - mReach.eye.z;
         return dx * dx + dy * dy + dz * dz > reach2;
     };
-    // InterpolateHeight of this cell, with its four heights read once.
-    const float h00 = mHeights[PointIndex(x, y)];
-    const float h10 = mHeights[PointIndex(x + 1, y)];
-    const float h01 = mHeights[PointIndex(x, y + 1)];
-    const float h11 = mHeights[PointIndex(x + 1, y + 1)];
-    const float cellX = static_cast<float>(x);
-    const float cellY = static_cast<float>(y);
-    const auto height = [&](float worldX, float worldY) {
-        float fx;
-        float fy;
-        TransformPoint2D(mWorldToGrid, worldX, worldY, fx, fy);
-        fx -= cellX;
-        fy -= cellY;
-        return (1.0f - fy) * ((1.0f - fx) * h00 + fx * h10) + fy * ((1.0f - fx) * h01 + fx * h11);
-    };
     for (std::uint32_t g = 0; g < count; ++g) {
         const bool faded = fade && g > count / 2;
         const std::uint32_t which = faded ? 1u : 0u;
@@ -569,7 +555,8 @@ void KQNearFieldNode::EmitCellQuads(std::uint32_t x, std::uint32_t y, std::uint3
             beyondFlat(corners[2], top2[which]) && beyondFlat(corners[3], top2[which])) {
             continue;
         }
-        for (std::uint32_t k = 0; k < 4; ++k) corners[k].z = height(corners[k].x, corners[k].y) + shape[k].z;
+        for (std::uint32_t k = 0; k < 4; ++k)
+            corners[k].z = InterpolateHeight(x, y, corners[k].x, corners[k].y) + shape[k].z;
         if (mReach.active && beyond(corners[0], bottom2[which]) && beyond(corners[1], bottom2[which]) &&
             beyond(corners[2], top2[which]) && beyond(corners[3], top2[which])) {
             continue;

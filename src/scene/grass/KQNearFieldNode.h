@@ -155,7 +155,6 @@ private:
         float reference = 0.0f;     // the alpha reference, 0..1
         float sway = 0.0f;          // the most the wind and the wash move a top corner
         float cellReach2 = 0.0f;    // beyond this horizontal distance (squared) no quad of full alpha shows
-        float cellOverhang = 0.0f;  // how far a quad's corners reach out of its cell
     };
     void SetFadeReach(const KQNearFieldPlane& plane, std::uint32_t pass, const KQCamera& camera);
     // The distance beyond which a corner of this alpha (0..255) passes no pixel; negative
