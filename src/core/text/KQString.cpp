@@ -434,9 +434,7 @@ bool KQStringTemplate<Char>::IsLowerCase() const {
 // The searches go through the library's, over the stored length, as std::string's do.
 template <typename Char>
 std::uint16_t KQStringTemplate<Char>::Find(Char c) const {
-    if (c == 0) return Length();  // the terminator
-    const Char* found = std::char_traits<Char>::find(mString->mData, Length(), c);
-    return found ? static_cast<std::uint16_t>(found - mString->mData) : kNotFound;
+    return Find(c, 0);
 }
 
 template <typename Char>
