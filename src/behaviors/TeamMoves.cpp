@@ -8,6 +8,7 @@
 #include "ai/IHumanAI.h"
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
+#include "behaviors/CoverStandIns.h"
 #include "behaviors/MoveBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "core/math/KQRandom.h"
@@ -20,6 +21,7 @@
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
+using cover_behaviors::FireTeamOf;
 using fireteam::DistanceSquaredXY;
 using fireteam::IsAvailable;
 using fireteam::LocationOf;
@@ -27,8 +29,6 @@ using fireteam::LocationOf;
 namespace {
 
 constexpr float kImmediate = -0.01f;
-
-FireTeamAI* TeamOf(AI* ai) { return ai ? ai->AsFireTeamAI() : nullptr; }
 
 const char* NameOf(IHumanAI* member) { return member ? member->GetAI().GetName().CStr() : ""; }
 
@@ -82,7 +82,7 @@ void TeamLocationBehavior::Reset() {
 void TeamLocationBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) {
     addElement = nullptr;
     completed = false;
-    FireTeamAI* teamAI = TeamOf(ai);
+    FireTeamAI* teamAI = FireTeamOf(ai);
     if (!teamAI) return;
     FireTeamAI& team = *teamAI;
     if (team.GetNumMembers() == 0 || !team.GetHumanAI(0)) return;
@@ -450,7 +450,7 @@ void TeamPathBehavior::Reset() {
 void TeamPathBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) {
     addElement = nullptr;
     completed = false;
-    FireTeamAI* teamAI = TeamOf(ai);
+    FireTeamAI* teamAI = FireTeamOf(ai);
     if (!teamAI) return;
     FireTeamAI& team = *teamAI;
     team.SetMayAdvance(true);
