@@ -768,6 +768,8 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
     EXPECT_TRUE(same(before, after, 0.25f, {&first, &beforeAgain})) << command("objects", "objects");
     EXPECT_FALSE(Has(run.Log(), "could not be restored whole")) << run.Log();
     EXPECT_FALSE(Has(run.Log(), "unknown, not read")) << run.Log();
+    // A whole saved game loads without breaking a premise of the program's.
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.StandardError())) << run.StandardError();
 
     // Flipped bytes through the object part: refused with the mission as it was, or loaded
     // with every object there. The part's layout follows the mission's state when saved, so

@@ -490,6 +490,11 @@ bool RagdollController::Update() {
         if (dt <= 0.0f) return false;
         SetGains(1.0f, 1.0f);
         mFlags &= ~kFlag_DrivePending;
+        // The drive takes each body to its pose within the frame, at the speed that takes. A
+        // doll the hits left lying away from the animated soldier (shot in the pelvis, all of
+        // it lies where he was hit while he fights on) starts from his pose: from a metre off,
+        // the drive would throw it up at some 60 m/s.
+        if (IsTornFromPose()) PlaceOnPose();
         for (int i = 0; i < kNumBodies; ++i) {
             if (!mBodies[i]) continue;
             const RagdollPose target = BodyTarget(i);
@@ -530,6 +535,31 @@ float RagdollController::JointGap(int parent, int child) const {
             return constraint->GetPivotDistance();
     }
     return 0.0f;
+}
+
+bool RagdollController::IsTornFromPose() const {
+    for (int i = 0; i < kNumBodies; ++i) {
+        if (!mBodies[i] || !mBodyDriven[i]) continue;
+        float p[3];
+        mBodies[i]->GetPosition(p);
+        if ((BodyTarget(i).position - KQVector3(p[0], p[1], p[2])).LengthSquared() > kTornJoint * kTornJoint)
+            return true;
+    }
+    return false;
+}
+
+void RagdollController::PlaceOnPose() {
+    const float still[3] = {0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < kNumBodies; ++i) {
+        if (!mBodies[i]) continue;
+        const RagdollPose target = BodyTarget(i);
+        const float p[3] = {target.position.x, target.position.y, target.position.z};
+        const float q[4] = {target.rotation.x, target.rotation.y, target.rotation.z, target.rotation.w};
+        mBodies[i]->SetPosition(p);
+        mBodies[i]->SetRotation(q);
+        mBodies[i]->SetLinearVelocity(still);
+        mBodies[i]->SetAngularVelocity(still);
+    }
 }
 
 void RagdollController::RejoinTornParts() {

@@ -81,6 +81,8 @@ public:
     static constexpr float kRestSeconds = 1.0f;
     // A living soldier's hit part hangs from his animated body by its joints; a joint pulled
     // further apart than this (metres) is torn (the part caught on what he walked through).
+    // A driven body further than this from its animated pose puts the doll back on the pose
+    // before a drive to it.
     static constexpr float kTornJoint = 0.3f;
     static constexpr std::uint32_t kBoneFilterFlags = 0x800;
     static constexpr const char* kDataFile = "ragdoll.hke";
@@ -164,6 +166,10 @@ private:
     void UpdateRest(float dt);
     // Puts a driven part whose joint to an animated body is torn back on the animated pose.
     void RejoinTornParts();
+    // A driven body lies further than kTornJoint from the animated pose; every body put on
+    // that pose, at rest.
+    bool IsTornFromPose() const;
+    void PlaceOnPose();
     float JointGap(int parent, int child) const;
     void RestartRest() {
         mRestTime = 0.0f;

@@ -20,6 +20,7 @@
 #include "scene/node/KQNode.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/IInventoryItem.h"
+#include "state/IVokStateMgr.h"
 
 namespace {
 
@@ -258,6 +259,14 @@ void SimHuman::Read(std::istream& in) {
     mStationaryGun = nullptr;
     mGunToManID = gunID;
     mCurrentState.SetStance(mStance);
+    // The controller is not part of the form: a local player's avatar is given back to the
+    // local player (a saved game is a single player's), so that he is the player's again,
+    // not a soldier no one controls and no AI runs.
+    if (IsLocalPlayerControlled()) {
+        const IVokStateMgr* states = IVokStateMgr::Get();
+        KQASSERT_TEXT(states && states->InSinglePlayerMode(), "IVokStateMgr::Get()->InSinglePlayerMode()");
+        if (states) mControllerIdx = states->GetFirstActivePlayerNdx();
+    }
     AttachAudioController();
     if (IsOutOfAction()) {
         if (KQNode* node = GetNode()) node->SetStateFlag(true);

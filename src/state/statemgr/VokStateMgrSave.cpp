@@ -468,6 +468,8 @@ bool VokStateMgr::ReadBody(std::istream& in) {
             const std::uint32_t values[2] = {block.avatar, block.followed};
             for (int i = 0; i < 2; ++i) {
                 KQSendMessage(ids[i], KQMessageRoute::Send(), [&](KQGameMessage* msg) {
+                    // From the player too: the views take a followed soldier by its sender.
+                    msg->SetSenderPlayerNdx(controller);
                     msg->AddPayloadULong(values[i]);
                     msg->SetDestinationSet(player);
                 });

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "RagdollSample.h"
 #include "human/motion/HumanMotion.h"
@@ -272,6 +274,40 @@ TEST_F(RagdollTest, ActivatingTwiceDrivesAgainAndRestartsTheBlend) {
     Run(ragdoll, 1);
     EXPECT_FALSE(ragdoll.IsDrivePending());
     EXPECT_EQ(ragdoll.GetGains(0)[0], 0.0f);
+}
+
+TEST_F(RagdollTest, AFallenDollOfALivingSoldierIsNotThrownWhenHeDies) {
+    // Shot in the pelvis, a living soldier's whole doll is driven and falls to the floor while
+    // his animation goes on posing him standing (put back on his bones before each update).
+    // When he is killed, the drive to his pose starts from that pose: it does not throw the
+    // doll from the floor up to it (some 50 m/s in one frame, and 30 m up).
+    RagdollController& ragdoll = Make();
+    const std::vector<RagdollSkeletonFake::Bone> standing(std::begin(skeleton_.mBones), std::end(skeleton_.mBones));
+    const auto animate = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            std::copy(standing.begin(), standing.end(), skeleton_.mBones);
+            Run(ragdoll, 1);
+        }
+    };
+    ragdoll.AddToWorld();
+    ragdoll.ApplyImpulse(0, KQVector3(0, 0, 0.92f), KQVector3(0, 10, 0), 1.0f);
+    animate(120);
+    ASSERT_LT(Z(ragdoll.GetBody(8)), 0.6f) << "the doll lies on the floor";
+    ragdoll.Activate();
+    animate(1);
+    float fastest = 0.0f;
+    for (int i = 0; i < RagdollController::kNumBodies; ++i) {
+        float v[3];
+        ragdoll.GetBody(i)->GetLinearVelocity(v);
+        fastest = std::max(fastest, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+    }
+    EXPECT_LT(fastest, 5.0f);
+    float highest = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        Run(ragdoll, 1);
+        for (int i = 0; i < RagdollController::kNumBodies; ++i) highest = std::max(highest, Z(ragdoll.GetBody(i)));
+    }
+    EXPECT_LT(highest, 2.0f) << "the doll falls from his pose, not up into the air";
 }
 
 TEST_F(RagdollTest, TheLimbsWithoutBodiesBlendToTheTPoseAndDampingRecovers) {
