@@ -88,10 +88,14 @@ void TeamTakeCoverBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& 
             // No threat known: the team's threat direction for his slot, 20 m out from him.
             if (IsNearZero(threat))
                 threat = fireteam::LocationOf(member) + team->GetCoverDirection(member->GetFormationSlot()) * 20.0f;
+            // The run goes on at the front of his script: it must start now. Behind what he
+            // already holds it would wait for it, and a post (the sector his squad gives him
+            // once it stands) never ends by itself, so he would never run. What he held takes
+            // up again once he is in cover.
             if (RunForCoverBehavior* run = RunForCoverBehavior::Allocate()) {
                 run->SetThreatLocation(threat);
                 run->SetSearchRadius(mSearchRadius);
-                member->GetAI().PushBack(run);
+                member->GetAI().PushFront(run);
             }
         }
         mCoverState = kWait;

@@ -25,8 +25,8 @@ public:
     std::int32_t GetCoverState() const { return mCoverState; }
 
     void Reset() override;
-    // Start; the leader check; every AI member runs for cover (at the tail of his script);
-    // the wait until nobody runs, then the team's cover of its threat.
+    // Start; the leader check; every AI member runs for cover (at the front of his script,
+    // ahead of what he held); the wait until nobody runs, then the team's cover of its threat.
     void ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addElement) override;
 
 protected:

@@ -1,7 +1,8 @@
 // The player's order behaviours and his wingmen on teams of standing soldiers: the team
-// suppression's shared end time, hold-fire end and stored form; the take-cover's tail append,
-// its wait for the runners and its cover step; the protection's claim, formation and end; the
-// wingman's player, settling, support of his shots, step out of his aim and hand-over.
+// suppression's shared end time, hold-fire end and stored form; the take-cover's runs ahead
+// of the members' posts, its wait for the runners and its cover step; the protection's claim,
+// formation and end; the wingman's player, settling, support of his shots, step out of his aim
+// and hand-over.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -103,17 +104,20 @@ TEST_F(SquadOrderBehaviorsTest, TheTeamSuppressesOneEndTimeEachFromHisOwnPlaceUn
     read.Clear();
 }
 
-TEST_F(SquadOrderBehaviorsTest, TakeCoverAppendsTheRunsAndWaitsForTheLastRunner) {
-    lead_->GetAI().PushFront(LocationBehavior::Allocate());
+TEST_F(SquadOrderBehaviorsTest, TakeCoverRunsAheadOfTheMembersPostsAndWaitsForTheLastRunner) {
+    // The leader keeps a post that never ends by itself (a cover area without an end time, as
+    // the squad's sectors once it stands): behind it a run would never start.
+    lead_->GetAI().PushFront(CoverAreaBehavior::Allocate());
     TeamTakeCoverBehavior* cover = TeamTakeCoverBehavior::Allocate();
     EXPECT_FALSE(Run(*cover));  // start: no leader check
     EXPECT_FALSE(Run(*cover));  // the runs
-    EXPECT_EQ(Types(lead_), (std::vector<std::int32_t>{kLocationBehaviorType, kRunForCoverBehaviorType}))
-        << "at the tail, after his walk";
+    EXPECT_EQ(Types(lead_), (std::vector<std::int32_t>{kRunForCoverBehaviorType, kCoverAreaBehaviorType}))
+        << "the run heads his script, his post behind it";
     EXPECT_EQ(Types(other_), std::vector<std::int32_t>{kRunForCoverBehaviorType});
+    lead_->GetAI().PopFront();
     EXPECT_FALSE(Run(*cover)) << "one still runs for cover";
     other_->GetAI().Clear();
-    EXPECT_TRUE(Run(*cover)) << "the walk at the leader's head is no run";
+    EXPECT_TRUE(Run(*cover)) << "the leader's post, back at his head, is no run";
     EXPECT_TRUE(team_->IsTopBehavior(kTeamCoverBehaviorType));
     cover->Release();
 }

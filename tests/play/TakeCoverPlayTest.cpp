@@ -1,0 +1,121 @@
+// The squad's take-cover step in the running game, on the quiet copy of the sample mission
+// (sp_test_wingmen) played by data/input/wingmen_take_cover.txt: the player's burst alerts
+// his squad and his tap's Advance sends a mate off as Bravo to a point north of the yard's
+// tree; once Bravo is in position its take-cover step sends him running behind the tree,
+// though his script already holds the post his squad's sectors gave him (a post that never
+// ends by itself), and the step ends only once he is in cover.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "play/DebugLinkReader.h"
+#include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
+#include "support/ProgramRun.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using Record = tavrin::test::DruvoCapture;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kStackChange = 1;
+constexpr std::int32_t kPopFront = 3;
+constexpr std::int32_t kTeamTakeCoverType = 49;
+
+struct Ground {
+    float x = 0.0f;
+    float y = 0.0f;
+    float Distance(const Ground& o) const { return std::sqrt((x - o.x) * (x - o.x) + (y - o.y) * (y - o.y)); }
+};
+
+// The place of a soldier's once-a-second trace line.
+Ground At(const tavrin::test::Json& line) { return Ground{line["pos"][0].get<float>(), line["pos"][1].get<float>()}; }
+
+TEST(PlayTakeCover, TheAdvancesTakeCoverStepSendsBravoRunningToCoverAheadOfHisPost) {
+    tavrin::test::PlayRun run("take-cover");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/wingmen_take_cover.txt";
+    tavrin::test::DebugLinkReader link;
+    std::vector<Bytes> stacks;
+    // The tap comes at 18.4 s; Bravo is in position some 6 s later and in cover 4 s after.
+    const int status = tavrin::test::PlayListening(
+        run, {"--frames", "2100", "--input-script", script, "-mission", "sp_test_wingmen"}, [&](const std::string& line) {
+            link.Take(line);
+            if (line.rfind("XKVV!", 0) == 0) {
+                const Bytes record = Record::Unescape(line);
+                if (record.size() >= 24 && Record::U32(record, 4) == kStackChange) stacks.push_back(record);
+            }
+            return false;
+        });
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    run.ReadTrace(36.0);
+    const std::vector<std::string>& texts = link.Texts();
+    std::string all;
+    for (std::size_t i = 0; i < texts.size(); ++i) all += std::to_string(link.TextTimes()[i]) + " " + texts[i] + "\n";
+
+    // Bravo reaches the Advance's point; its script then runs the take-cover step.
+    float inPosition = -1.0f;
+    std::int32_t bravo = -1;
+    for (std::size_t i = 0; i < texts.size() && bravo < 0; ++i)
+        if (texts[i].rfind("fire team _Bravo in position", 0) == 0) {
+            inPosition = link.TextTimes()[i];
+            bravo = link.TextOwners()[i];
+        }
+    ASSERT_GE(bravo, 0) << all;
+    float stepEnded = -1.0f;
+    for (const Bytes& r : stacks)
+        if (stepEnded < 0.0f && Record::S32(r, 8) == bravo && Record::S32(r, 16) == kPopFront &&
+            Record::S32(r, 20) == kTeamTakeCoverType)
+            stepEnded = Record::Float(r, 0);
+    ASSERT_GT(stepEnded, inPosition) << "the take-cover step ended in the run\n" << all;
+
+    // Bravo's one mate runs: he picks a cover point, gets there and says so, and only then
+    // does the step end.
+    std::string runner;
+    float running = -1.0f, arrived = -1.0f;
+    for (std::size_t i = 0; i < texts.size() && runner.empty(); ++i) {
+        const std::size_t at = texts[i].find(": running for cover at ");
+        if (link.TextTimes()[i] >= inPosition && at != std::string::npos) {
+            runner = texts[i].substr(0, at);
+            running = link.TextTimes()[i];
+        }
+    }
+    ASSERT_FALSE(runner.empty()) << "nobody ran for cover after Bravo was in position\n" << all;
+    Ground cover{1e6f, 1e6f};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const float t = link.TextTimes()[i];
+        const std::string& text = texts[i];
+        if (t < inPosition) continue;
+        // "<name>: hiding from threat at location <threat> by crouching at <cover>" (or standing).
+        if (text.rfind(runner + ": hiding from threat at location ", 0) == 0) {
+            ASSERT_EQ(std::sscanf(text.c_str() + text.rfind(" at ") + 4, "%f %f", &cover.x, &cover.y), 2) << text;
+        }
+        if (arrived < 0.0f && text == "RunForCoverBehavior: " + runner + " says I'm done runnin', boy.") arrived = t;
+    }
+    EXPECT_TRUE(runner == "_Bram Holt" || runner == "_Tova Irre") << runner << " is one of the player's mates";
+    ASSERT_GT(arrived, running) << runner << " never got to his cover\n" << all;
+    EXPECT_LE(arrived, stepEnded + 0.02f) << "the step waits for its runner";
+
+    // His place in the trace: where he stood when Bravo was in position, and where he was
+    // once in cover: he moved, and to the cover point he chose.
+    const std::vector<tavrin::test::Json> lines = run.Object(runner);
+    ASSERT_FALSE(lines.empty()) << runner;
+    Ground before{1e6f, 1e6f}, after{1e6f, 1e6f};
+    for (const auto& line : lines) {
+        const float t = line["t"].get<float>();
+        if (t <= inPosition) before = At(line);
+        if (t >= arrived && after.x == 1e6f) after = At(line);
+    }
+    ASSERT_NE(before.x, 1e6f);
+    ASSERT_NE(after.x, 1e6f) << "a trace line after he got to cover";
+    ASSERT_NE(cover.x, 1e6f) << "he chose a cover position\n" << all;
+    EXPECT_GT(after.Distance(before), 2.0f) << runner << " ran from (" << before.x << ", " << before.y << ")";
+    EXPECT_LT(after.Distance(cover), 1.0f) << runner << " stands at his cover (" << cover.x << ", " << cover.y << ")";
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+}  // namespace
