@@ -409,7 +409,10 @@ VokGameMgr::~VokGameMgr() {
     Vacate(this);
     const bool result = KQRemoteConsole::Disconnect();
     KQASSERT(result);
-    KQConsole::Destroy();
+    // The console stays for the process: the static records registered their commands and
+    // variables in it once, before main, and a game manager made again in this process
+    // must find them. Only what this run left in it goes.
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->EndSession();
 }
 
 void VokGameMgr::ReadLaunchInfo() {

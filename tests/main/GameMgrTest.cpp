@@ -128,6 +128,39 @@ TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
     EXPECT_FALSE(game->GetChild(6)->IsRunning()) << "and its children";
 }
 
+// A game manager started again in one process finds every command the static records
+// registered before main ("cheats" of the input manager, the frame counter's toggle) and
+// nothing the first run left: its aliases and its console lines are gone.
+std::string gConsoleOutput;
+
+TEST_F(GameManager, ASecondStartInOneProcessFindsTheConsolesCommandsAndNotTheFirstRun) {
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(Start(), 0) << run;
+        KQConsole* console = KQConsole::Instance();
+        ASSERT_NE(console, nullptr);
+        for (std::uint32_t i = 0; i < console->GetHistorySize(); ++i)
+            EXPECT_STRNE(console->GetHistoryLine(i), "printed in the first run\n") << "run " << run;
+        console->SetOutputCallback([](const char* text) { gConsoleOutput += text; });
+        const auto output = [&](const char* line) {
+            gConsoleOutput.clear();
+            console->Execute(false, "%s", line);
+            return gConsoleOutput;
+        };
+        EXPECT_EQ(output("cheats").rfind("Cheats:\nChickenMode B B A A\n", 0), 0u) << "run " << run;
+        EXPECT_EQ(output("ToggleShowFrameRate"), "") << "run " << run;
+        if (run == 0) {
+            output("Alias firstrunalias Echo from the first run");
+            EXPECT_EQ(output("firstrunalias"), "from the first run\n");
+            output("Echo printed in the first run");
+        } else {
+            EXPECT_EQ(output("firstrunalias"), "Unknown variable/cmd: firstrunalias\n");
+        }
+        game->Shutdown();
+        game->Release();
+        game = nullptr;
+    }
+}
+
 // The managers' part of a saved game: read whole into the managers' scratch copies before
 // any is applied; one manager's part that does not fit drops the others' too.
 std::uint32_t gTicks = 0;

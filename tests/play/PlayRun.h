@@ -124,7 +124,7 @@ public:
     // its own reads it when the run has ended). With a game time, only the lines up to it,
     // and of an object only its first line at each game time: a run on the fixed step that
     // waits for another program plays far ahead of it, or with its clock stopped, and every
-    // line read is a tree of heap blocks in this process (whose memory tracker holds 131072).
+    // line read is a tree of heap blocks in this process (see PlayMemoryTest.cpp).
     void ReadTrace(double untilSeconds = -1.0) {
         mText = ReadFile(TracePath());
         mLines.clear();

@@ -174,6 +174,13 @@ void KQConsole::RegisterPending(KQConsole* source) {
     }
 }
 
+void KQConsole::EndSession() {
+    mAliases->Clear();
+    mHistory.Clear();
+    mHistoryEnabled = true;
+    mOutputCallback = nullptr;
+}
+
 // ---------------------------------------------------------------------------------
 // Running lines
 

@@ -94,6 +94,10 @@ public:
 
     // Moves source's pending sets into the maps; the first registration of a name wins.
     void RegisterPending(KQConsole* source);
+    // Forgets what a run of the game left, for the next run in this process: the aliases,
+    // the output history and the output callback. The registrations stay in the maps and
+    // the pending sets: the static records made them once, before main.
+    void EndSession();
 
     // Formats a line and runs it. A formatted line longer than 79 characters is
     // refused. False when the last command run had no words, when the line was

@@ -9,6 +9,9 @@
 #include "platform/kernel/KernelDebug.h"
 #include "platform/kernel/KernelMemory.h"
 
+// The library's definition, which a program's own replaces.
+[[gnu::weak]] std::uint32_t KQXMemTrackerTableSlots() { return KQXMemTracker::kAllocationTableSlots; }
+
 std::atomic<KQXMemTracker*> KQXMemTracker::mInstance{nullptr};
 std::uintptr_t KQXMemTracker::mProgramLow = 0;
 std::uintptr_t KQXMemTracker::mProgramSpan = ~std::uintptr_t(0);
@@ -95,7 +98,7 @@ KQXMemTracker* KQXMemTracker::Create() {
     tInside |= kCreating;
     FindProgramImage();
     void* memory = plat::HeapAlloc(sizeof(KQXMemTracker));
-    if (memory) tracker = new (memory) KQXMemTracker(kAllocationTableSlots);
+    if (memory) tracker = new (memory) KQXMemTracker(KQXMemTrackerTableSlots());
     tInside &= static_cast<std::uint8_t>(~kCreating);
     mInstance.store(tracker, std::memory_order_release);
     return tracker;

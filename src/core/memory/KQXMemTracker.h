@@ -56,6 +56,13 @@ struct AllocationData {
 };
 static_assert(sizeof(AllocationData) == 8);
 
+// The slots the process's tracker table may grow to: KQXMemTracker::kAllocationTableSlots,
+// sized for the game's own live blocks, unless the program defines this function itself
+// (its definition takes the place of the library's). A test program that keeps more blocks
+// live than the game ever does, such as the play tests holding whole traces, sizes its
+// table so. It is called once, as the first allocation makes the tracker.
+std::uint32_t KQXMemTrackerTableSlots();
+
 class KQXMemTracker {
 public:
     struct MemoryTrack {
@@ -72,7 +79,8 @@ public:
     // Requests above this are refused: more than the whole machine the game was made for.
     static constexpr std::size_t kMaxAllocationSize = 64000000;
 
-    // The process's tracker, made from the process heap on the first call.
+    // The process's tracker, made from the process heap on the first call, with a table of
+    // KQXMemTrackerTableSlots().
     static KQXMemTracker* Instance();
     // Replace the singleton pointer / destroy the singleton; nothing in the game calls them.
     static void SetInstance(KQXMemTracker* tracker);

@@ -7,6 +7,7 @@
 #include "frame/messages/IKQRemoteSender.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/system/IKQSystemDirectory.h"
@@ -136,6 +137,8 @@ void KQGameMessageMgr::ReleaseQueue(KQGameMessageQueue& queue) {
 }
 
 std::int32_t KQGameMessageMgr::Initialize() {
+    // The lines an earlier run wrote of its peers' refused messages are not this run's.
+    KQForgetReportedMessages();
     const std::int32_t status = KQManager::Initialize();
     if (status != 0) mInitialized = false;
     return status;

@@ -93,6 +93,8 @@ private:
 };
 
 RefusalLog gRefusals;
+// The message ids whose malformed payloads have been written.
+std::bitset<65536> gMalformedReported;
 
 // The rights of one call as one word, for the refusal log's key.
 std::uint32_t RulesWord(std::initializer_list<KQSenderRight> rights) {
@@ -136,14 +138,18 @@ bool KQHasPayloads(const KQGameMessage* msg, std::initializer_list<std::uint16_t
     if (msg && msg->HasPayloads(classIDs)) return true;
     if (!msg) return false;
     // A peer that sends one malformed message usually sends many: one line per id.
-    static std::bitset<65536> reported;
     const std::uint16_t id = msg->GetMessageID();
-    if (!reported.test(id)) {
-        reported.set(id);
+    if (!gMalformedReported.test(id)) {
+        gMalformedReported.set(id);
         char line[256];
         std::snprintf(line, sizeof line, "%s - malformed %s (%u), ignored", processor ? processor : "?",
                       MessageName(id), id);
         KQChannelWarning(0, static_cast<const char*>(line));
     }
     return false;
+}
+
+void KQForgetReportedMessages() {
+    gRefusals = RefusalLog();
+    gMalformedReported.reset();
 }

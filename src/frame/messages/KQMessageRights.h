@@ -42,3 +42,7 @@ inline bool KQMaySend(const KQGameMessage* msg, KQSenderRight right, const char*
 // Otherwise writes "<processor> - malformed <message name> (<id>), ignored" on channel 0,
 // once per message id for the run, and answers false.
 bool KQHasPayloads(const KQGameMessage* msg, std::initializer_list<std::uint16_t> classIDs, const char* processor);
+
+// Forgets which refusals and malformed messages have been written: the message manager
+// calls it as it starts, so that each run of the game in a process writes its own lines.
+void KQForgetReportedMessages();

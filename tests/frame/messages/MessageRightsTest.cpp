@@ -55,7 +55,7 @@ TEST_F(MessageRightsTest, WhoMaySendWhat) {
 TEST_F(MessageRightsTest, AFloodOfRefusalsWritesOneLineAKindAndASummaryASecond) {
     PlayThreeSystems(2, false);
     for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) rules_.SetMasterSystemID(c, 0);
-    // Message ids no other test refuses: the kinds written stay written for the process.
+    // Message ids no other test refuses: the kinds written stay written for the run.
     constexpr std::uint16_t kFlooded = 7001, kOther = 7002;
     const auto refuse = [](KQSystemIDValue from, std::uint16_t id, KQSenderRight right) {
         MessageRef msg(id);
@@ -90,6 +90,35 @@ TEST_F(MessageRightsTest, AFloodOfRefusalsWritesOneLineAKindAndASummaryASecond) 
     EXPECT_LT(lines(), 600);
     // A message allowed is never counted.
     EXPECT_TRUE(refuse(0, kFlooded, KQSenderRight::MasterOf(kSystemChannel_Sim)));
+}
+
+// The kinds written are the run's: a message manager started again in this process (the
+// game started a second time) writes each refusal and malformed message again.
+TEST_F(MessageRightsTest, ASecondRunOfTheBusWritesItsRefusalsAgain) {
+    PlayThreeSystems(2, false);
+    for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) rules_.SetMasterSystemID(c, 0);
+    const auto send = [] {
+        MessageRef refused(kMsgID_SyncState);
+        refused->SetSender(1);
+        refused->SetIncoming();
+        MessageRef malformed(kMsgID_SyncState);
+        EXPECT_FALSE(KQMaySend(refused.get(), KQSenderRight::LocalOnly(), "Test"));
+        EXPECT_FALSE(KQHasPayloads(malformed.get(), {kClassID_KQULong}, "Test"));
+    };
+    const std::string lines = "Test - dropped kMsgID_SyncState (41) from system 1: local only\n"
+                              "Test - malformed kMsgID_SyncState (41), ignored\n";
+    send();
+    EXPECT_EQ(log_.Text(), lines);
+    log_.Clear();
+    send();
+    EXPECT_EQ(log_.Text(), "") << "written once in a run";
+
+    mgr_->Shutdown();
+    delete mgr_;
+    mgr_ = KQGameMessageMgr::Create();
+    ASSERT_EQ(mgr_->Initialize(), 0);
+    send();
+    EXPECT_EQ(log_.Text(), lines) << "the next run writes its own";
 }
 
 TEST_F(MessageRightsTest, MalformedPayloadsAreLoggedOncePerMessageID) {
