@@ -8,7 +8,6 @@
 #include "data/mission/SetupFileData.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "human/soldier/SimHuman.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "script/ScriptLocation.h"
 #include "script/VokScriptAI.h"
@@ -310,8 +309,9 @@ bool VehicleUnload(VokScriptMgr& s) {
             msg->AddPayload(static_cast<unsigned int>(object));
             msg->AddPayload(static_cast<unsigned int>(id));
         });
+        // He stays a rider until he is off the vehicle: his dismount (or the truck bed's queue)
+        // takes him off, and only then does he run the on-foot update again.
         if (HumanAI* ai = HumanAIOf(id)) ai->Clear();
-        if (auto* human = dynamic_cast<SimHuman*>(rider)) human->SetRiding(false);
     }
     return true;
 }

@@ -507,6 +507,8 @@ void HumanAI::Update() {
     Step(1);
     // Unbound (a read whose body is not there yet): skipped until the body is found.
     if (!mBody) return;
+    // The threats of a saved game are found once its soldiers stand.
+    mCombat.LinkSaved();
     Step(2);
     if (mSimHuman && (ShowsAINames() || ShowsTeamNames())) humanai_text::Show(*mSimHuman, "");
     Step(3);

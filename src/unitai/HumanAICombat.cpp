@@ -103,6 +103,7 @@ void HumanAICombat::Reset() {
     mLastBurstShotTime = 0.0f;
     mFiringMode = fmAimed;
     mHoldFireEndTime = 0.0f;
+    mLinkPending = false;
 }
 
 float HumanAICombat::Now() const { return KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f; }
@@ -476,9 +477,9 @@ void HumanAICombat::FillShotReport(HumanAIShotReport& report) const {
 
 void HumanAICombat::Save(std::ostream& out) const {
     VokPut<float>(out, mAccuracyScale);
-    VokPut<std::uint32_t>(out, IDOf(mThreat));
+    VokPut<std::uint32_t>(out, mLinkPending ? mSavedThreatID : IDOf(mThreat));
     VokPutVector(out, mTargetLocation);
-    VokPut<std::uint32_t>(out, IDOf(mNextThreat));
+    VokPut<std::uint32_t>(out, mLinkPending ? mSavedNextThreatID : IDOf(mNextThreat));
     VokPut<float>(out, mBurstStartTime);
     VokPut<float>(out, mLastBurstShotTime);
     VokPut<std::int32_t>(out, mFiringMode);
@@ -496,13 +497,23 @@ bool HumanAICombat::Load(VokStreamReader& in) {
     const float hold = in.Get<float>();
     if (!in.Ok()) return false;
     mAccuracyScale = scale;
-    if (threat != kNoID) mThreat = sim_lookup::GetSimHuman(threat);
+    mThreat = nullptr;
+    mNextThreat = nullptr;
+    mSavedThreatID = threat;
+    mSavedNextThreatID = next;
+    mLinkPending = true;
     mTargetLocation = target;
-    if (next != kNoID) mNextThreat = sim_lookup::GetSimHuman(next);
     mBurstStartTime = burst;
     mLastBurstShotTime = lastShot;
     // A mode from elsewhere is taken as aimed fire.
     mFiringMode = mode >= fmAimed && mode <= fmFixed ? mode : fmAimed;
     mHoldFireEndTime = hold;
     return true;
+}
+
+void HumanAICombat::LinkSaved() {
+    if (!mLinkPending) return;
+    mLinkPending = false;
+    mThreat = mSavedThreatID != kNoID ? sim_lookup::GetSimHuman(mSavedThreatID) : nullptr;
+    mNextThreat = mSavedNextThreatID != kNoID ? sim_lookup::GetSimHuman(mSavedNextThreatID) : nullptr;
 }

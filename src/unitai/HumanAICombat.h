@@ -104,8 +104,11 @@ public:
 
     // Accuracy scale, threat id (-1 none), target location, next threat id, burst start,
     // last burst shot, firing mode, hold-fire end. An id that no longer resolves reads as null.
+    // A saved game is read while the soldiers of before still stand: the two threats stay
+    // null, kept as ids, until LinkSaved finds them among the soldiers read with it.
     void Save(std::ostream& out) const;
     bool Load(VokStreamReader& in);
+    void LinkSaved();
 
 private:
     void SetMode(std::int32_t mode, VokSimController* threat) {
@@ -128,4 +131,8 @@ private:
     float mLastBurstShotTime;
     std::int32_t mFiringMode;
     float mHoldFireEndTime;
+    // The threats' ids as Load read them, until LinkSaved resolves them.
+    bool mLinkPending = false;
+    std::uint32_t mSavedThreatID = 0xFFFFFFFFu;
+    std::uint32_t mSavedNextThreatID = 0xFFFFFFFFu;
 };

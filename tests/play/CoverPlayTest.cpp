@@ -89,10 +89,11 @@ TEST(PlayCover, TheGateTeamScattersFromTheGrenadeAndIsDoneAfterTwoToFourSeconds)
     run.UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = tavrin::test::SourceDir() + "/data/input/m01_grenade.txt";
-    // Seed 8: the squad's fire and the grenade find both members standing, each running for
-    // cover once (under most seeds since the pump guard joined m01 one falls or runs twice).
+    // Seed 3: the squad's fire and the grenade find both members standing, each running for
+    // cover once (under most seeds since the pump guard joined m01 one falls or runs twice; 8
+    // did before the motor pool's driver sat his seat as a rider).
     const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames",
-                                 "1500", "--seed", "8", "--input-script", script, "-mission", tavrin::test::m01::kMission});
+                                 "1500", "--seed", "3", "--input-script", script, "-mission", tavrin::test::m01::kMission});
     const int port = tavrin::test::RemoteConsolePort(run);
     ASSERT_GT(port, 0) << run.StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));

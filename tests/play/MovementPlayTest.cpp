@@ -3,7 +3,7 @@
 // location behaviours (pushed and popped on his stack, each route with its record) while the
 // other member keeps his place behind him in formation, both telling the debugging tool where
 // they go; and in m01 itself the motor pool's driver boards the pump truck by his plan and
-// keeps its driver's seat.
+// keeps its driver's seat, to the mission's end and past it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -169,6 +169,49 @@ TEST(PlayMovement, TheMotorPoolsDriverBoardsThePumpTruckAndKeepsItsDriversSeat) 
     EXPECT_GT(heard.Pushes(sentry, kFormationType) + heard.Pushes(radio, kFormationType), 0u) << all;
     EXPECT_TRUE(heard.located[sentry].count(kLocationType) || heard.located[radio].count(kLocationType));
     EXPECT_TRUE(heard.located[sentry].count(kFormationType) || heard.located[radio].count(kFormationType));
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+// A seated rider runs the rider's update, not the walker's: nothing but his seat places him.
+// m01 with the AI on is lost within seconds (the radio operator falls) while Kell sits in
+// the pump truck; the run goes on for twenty seconds past the end, when the truck no longer
+// places its riders. His own state (the trace's "loc") stays on the driver's seat with his
+// body all along, and the collision never finds him outside the world (a walker's update
+// sank his state through the truck, below the world's box, every frame after the end).
+// Seed 2: the mission is lost at about 11 s.
+TEST(PlayMovement, TheSeatedDriversStateKeepsHisSeatThroughTheMissionsEnd) {
+    tavrin::test::PlayRun run("seated-rider");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 1800, "", {"--seed", "2"}), 0) << run.Program().StandardError();
+    ASSERT_TRUE(run.TraceIsValid());
+    const std::uint32_t kell = run.ObjectID("Kell"), truck = run.ObjectID("Pump Truck");
+    ASSERT_NE(kell, 0xFFFFFFFFu);
+    ASSERT_NE(truck, 0xFFFFFFFFu);
+    const std::vector<Json> boards = run.Messages("kMsgID_EnterVehicle");
+    ASSERT_EQ(boards.size(), 1u);
+    ASSERT_EQ(boards[0]["p"], Json::array({truck, kell, true}));
+    // The premise: the mission ends (its after-action phase) with most of the run still to go.
+    constexpr std::uint32_t kPhasePostAction = 7;
+    double ended = -1.0;
+    for (const Json& change : run.Messages("kMsgID_GameStateChanged"))
+        if (ended < 0.0 && change["p"][0].get<std::uint32_t>() >> 24 == kPhasePostAction) ended = change["t"].get<double>();
+    ASSERT_GE(ended, 0.0) << "the mission never ended";
+    ASSERT_LT(ended, 20.0) << "the mission ended too late to watch the seat after it";
+
+    const std::vector<Json> seated = run.Object("Kell"), parked = run.Object("Pump Truck");
+    ASSERT_EQ(seated.size(), parked.size());
+    std::size_t afterEnd = 0;
+    for (std::size_t i = 0; i < seated.size(); ++i) {
+        const Json &loc = seated[i]["loc"], &pos = seated[i]["pos"], &of = parked[i]["pos"];
+        if (seated[i]["t"].get<double>() > ended) ++afterEnd;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(loc[k].get<double>(), pos[k].get<double>(), 0.01) << seated[i].dump();
+        EXPECT_NEAR(loc[0].get<double>() - of[0].get<double>(), 1.4, 0.05) << seated[i].dump() << of.dump();
+        EXPECT_NEAR(loc[1].get<double>() - of[1].get<double>(), 0.45, 0.05) << seated[i].dump() << of.dump();
+        EXPECT_GT(loc[2].get<double>() - of[2].get<double>(), 0.5) << "on the seat: " << seated[i].dump();
+        EXPECT_EQ(seated[i]["motion"], 20) << "riding: " << seated[i].dump();
+    }
+    EXPECT_GE(afterEnd, 10u);
+    EXPECT_EQ(run.Program().Log().find("Guy is outside of world"), std::string::npos);
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 

@@ -71,8 +71,8 @@ TEST(PlaySoldierFighting, TheSentriesAndTheSquadSeeEachOtherAndExchangeFire) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     // A seed whose fight lets a militia soldier raise his rifle before the squad drops him (2
     // did before the cover posts took the fire team's sectors, 35 before the pump guard joined
-    // m01).
-    std::vector<Bytes> records = PlayListening(run, "5");
+    // m01, 5 before the motor pool's driver sat his seat as a rider).
+    std::vector<Bytes> records = PlayListening(run, "7");
     ASSERT_TRUE(run.TraceIsValid());
 
     const std::uint32_t sentry = run.ObjectID(kSentry);

@@ -309,11 +309,12 @@ TEST(PlayTeamFight, TheGateTeamsOpenFightProbesTowardTheShotsOneMemberAtATime) {
 TEST(PlayTeamFight, TheGateTeamDropsTheSquadSoldierItShootsDown) {
     tavrin::test::PlayRun run("team-fight-down");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // Seed 3: the gate team shoots a squad soldier down (out of action, not dead) while it
+    // Seed 5: the gate team shoots a squad soldier down (out of action, not dead) while it
     // still stands; the squad mates follow the player then, so most seeds down nobody (2 did
-    // before the pump guard joined m01).
+    // before the pump guard joined m01, 3 before the motor pool's driver sat his seat as a
+    // rider).
     const Heard heard = PlayListening(
-        run, kMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, "3");
+        run, kMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, "5");
     const std::string all = heard.All();
     // The first once-a-second line that shows a squad soldier down but alive.
     double downAt = -1.0;

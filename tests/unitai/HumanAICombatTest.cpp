@@ -272,6 +272,30 @@ TEST_F(HumanAIFightingTest, SixEnemiesAreListedMostImportantFirstAndAWeakerSeven
     EXPECT_LT(awareness.GetThreatImportance(entries[3], *enemies[3]), -900000.0f) << "the whole of the other side ignored";
 }
 
+// A saved game is read while the soldiers of before still stand (they go with the reset that
+// follows): the read threats stay ids until the AI's first frame after the load finds them
+// among the soldiers read with it, and a save in between writes the same ids again.
+TEST_F(HumanAIFightingTest, ASavedThreatIsFoundOnceTheLoadedSoldiersStand) {
+    AwareSoldier* enemy = Soldier(5, KQVector3(0.0f, 20.0f, 0.0f), 2, kWest);
+    ASSERT_NE(enemy, nullptr);
+    HumanAICombat saved;
+    saved.SetNextThreat(enemy);
+    std::ostringstream out;
+    saved.Save(out);
+
+    HumanAICombat read;
+    std::istringstream bytes(out.str());
+    VokStreamReader in(bytes, "combat");
+    ASSERT_TRUE(read.Load(in));
+    EXPECT_EQ(read.GetNextThreat(), nullptr) << "not resolved against the soldiers standing at the read";
+    std::ostringstream again;
+    read.Save(again);
+    EXPECT_EQ(again.str(), out.str());
+    read.LinkSaved();
+    EXPECT_EQ(read.GetNextThreat(), enemy);
+    EXPECT_EQ(read.GetThreat(), nullptr) << "none saved";
+}
+
 TEST_F(HumanAIFightingTest, GunfireCountsForLessAsTheSoldierGetsUsedToItAndFreshAfterAQuietSpell) {
     AwareSoldier* sentry = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f), 1, kEast);
     ASSERT_NE(sentry, nullptr);

@@ -73,6 +73,8 @@ void SimHuman::AttachToVehicle(const KQVector3& position, const KQQuat& rotation
                                std::int32_t vehicleID, std::int32_t seatType) {
     mIsAttachedToVehicle = true;
     mVehicleID = vehicleID;
+    // From this frame on he runs the rider's update: the seat, not his own movement, places him.
+    mFrame.riding = true;
     SetRoom(room);
     mCurrentState.SetLocation(position);
     if (GetActor() && !GetParent()) {
@@ -96,6 +98,7 @@ void SimHuman::DetachFromVehicle() {
     GetFeetPoint(feet);
     if (SimScene* scene = SimScene::Get()) scene->FixupLocation(feet, true);
     PlaceAt(feet);
+    mFrame.riding = false;
     if (ISoldierAIEvents* ai = ISoldierAIEvents::Get(); ai && ai->HasHumanAI(GetGameObjectID()))
         ai->SetRiding(GetGameObjectID(), false);
     ISimRiddenVehicle* vehicle = RiddenVehicle(mVehicleID);

@@ -243,6 +243,7 @@ void SimHuman::Reset() {
     mZoomPending = false;
     mIsAttachedToVehicle = false;
     mVehicleID = -1;
+    mFrame.riding = false;
     mIsDriver = mDismountFlag = mIsDismounting = false;
     mFallVelocity.Zero();
     mFallSpeed = 0.0f;

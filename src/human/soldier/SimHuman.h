@@ -708,6 +708,8 @@ public:
     void SetDeletionTime(float time) { mFrame.deletionTime = time; }
     void SetHitDirection(bool on) { mFrame.hitDirection = on; }
     void SetRespawnBlocked(bool on) { mFrame.respawnBlocked = on; }
+    // Whether his frame runs the rider's update: set when a vehicle seats him, cleared when he
+    // is off it again (AttachToVehicle, DetachFromVehicle), and given back on load by his seat.
     void SetRiding(bool on) { mFrame.riding = on; }
     bool IsRiding() const { return mFrame.riding; }
     bool IsInLowDetailState() const { return mFrame.lowDetail; }

@@ -148,6 +148,8 @@ void SimHuman::Read(std::istream& in) {
         const float probe = constants ? constants->GetGroundProbeHeight() : 0.0f;
         mCurrentState.SetPreviousLocation(mCurrentState.GetLocation() + KQVector3(0.0f, 0.0f, probe + kStartLift));
         mIsAttachedToVehicle = attached;
+        // The saved form keeps no riding flag of its own: a rider read back rides again.
+        mFrame.riding = attached;
         // A rider's seat as his last frame left it: the vehicle's facing (his own, which the
         // seat gave him) and the seat's orientation (his own). Without them his first frame
         // back in the seat takes the vehicle's heading for a turn and turns his look by it.

@@ -115,6 +115,10 @@ public:
                 const KQVector3 head = soldier->GetHeadPosition(1);
                 mLine += ",\"head\":";
                 AppendVector(head);
+                // Where his state puts him: his movement's place, which the body follows (a
+                // rider's is where his seat put him).
+                mLine += ",\"loc\":";
+                AppendVector(soldier->GetLocation());
             }
             EndLine();
         }

@@ -119,11 +119,13 @@ TEST_F(StanceTest, RidingSeatsAndGettingOff) {
         s.SetMovingForward(true);
         s.AttachToVehicle(KQVector3(1.0f, 1.0f, 1.0f), KQQuat(), nullptr, 40, c.seat);
         EXPECT_TRUE(s.IsAttachedToVehicle());
+        EXPECT_TRUE(s.IsRiding()) << "his frame runs the rider's update";
         EXPECT_EQ(s.GetStance(), c.stance);
         EXPECT_EQ(s.IsOnVehicleGunSeat(), c.gunSeat);
         EXPECT_FALSE(s.GetCurrentState().IsMovingForward());
         s.DetachFromVehicle();
         EXPECT_FALSE(s.IsAttachedToVehicle());
+        EXPECT_FALSE(s.IsRiding());
         EXPECT_EQ(s.GetStance(), 0);
         EXPECT_TRUE(s.IsPlaced());
     }
@@ -136,6 +138,7 @@ TEST_F(StanceTest, RidingSeatsAndGettingOff) {
     EXPECT_FALSE(s.IsOnVehicleGunSeat()) << "the vehicle is gone";
     s.DetachFromVehicle();
     EXPECT_TRUE(asserts_.Fired("simVehicle"));
+    EXPECT_FALSE(s.IsRiding()) << "off a vehicle that is gone all the same";
 }
 
 TEST_F(StanceTest, TheExitFromAVehicleClearsWhatTheRideSet) {
@@ -161,8 +164,10 @@ TEST_F(StanceTest, TheExitFromAVehicleClearsWhatTheRideSet) {
     s.RequestRiderMotionState(HumanMotion::kState_DismountVehicle);
     EXPECT_NE(s.GetHumanMotion()->GetRequestedStates() & (1u << HumanMotion::kState_DismountVehicle), 0u);
 
+    EXPECT_TRUE(s.IsRiding());
     riding->ExitRidingVehicle();
     EXPECT_FALSE(s.IsAttachedToVehicle());
+    EXPECT_FALSE(s.IsRiding());
     EXPECT_FALSE(s.IsDriver());
     EXPECT_FALSE(s.GetDismountFlag());
     EXPECT_FALSE(s.IsDismounting());

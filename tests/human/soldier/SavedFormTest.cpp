@@ -73,7 +73,8 @@ TEST_F(SavedFormTest, AMannedGunIsReadAsOneToManAgain) {
 }
 
 // A rider read back keeps his look against his vehicle: the seat's facing comes back with him,
-// so his first frame in the seat is no turn of the vehicle (here one facing north).
+// so his first frame in the seat is no turn of the vehicle (here one facing north). The record
+// keeps no riding flag: his seat gives it back, and a soldier read over him on foot loses it.
 TEST_F(SavedFormTest, ARiderReadBackKeepsHisLookAgainstHisVehicle) {
     constexpr float kNorth = 1.5707964f;
     const KQQuat seat(KQVector3(0.0f, 0.0f, 1.0f), kNorth);
@@ -90,10 +91,18 @@ TEST_F(SavedFormTest, ARiderReadBackKeepsHisLookAgainstHisVehicle) {
     std::istringstream in(bytes);
     b.Read(in);
     ASSERT_TRUE(in);
+    EXPECT_TRUE(b.IsRiding()) << "he runs the rider's update again";
     b.UpdateStateFromVehicle(at, seat, false);
     EXPECT_NEAR(b.GetLookHorizAngle(), kNorth + 0.3f, 1e-4f);
     EXPECT_NEAR(b.GetFacingAngle(), kNorth, 1e-4f);
     EXPECT_TRUE(Bytes(b) == Bytes(a)) << "and he writes what he read";
+
+    const std::string walker = Bytes(Troop(12, kAlly));
+    std::istringstream over(walker);
+    b.Read(over);
+    ASSERT_TRUE(over);
+    EXPECT_FALSE(b.IsRiding());
+    EXPECT_FALSE(b.IsAttachedToVehicle());
 }
 
 TEST_F(SavedFormTest, ACutOrBloatedRecordIsRefused) {
