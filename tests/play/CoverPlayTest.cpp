@@ -71,11 +71,12 @@ void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int secon
 constexpr float kOrderTime = 5.5f;
 const auto& kMates = tavrin::test::m01::kSquadMates;
 // In most seeds the squad shoots the gate team down within 4 s, and the mission fails with the
-// radio operator about 4 s later, which stops the AI; seed 12 keeps him fighting while both
+// radio operator about 4 s later, which stops the AI; seed 11 keeps him fighting while both
 // mates run to the yard's cover points and peek from them (2 did before the cover posts took
 // the fire team's sectors, 18 before the pump guard joined the mission, 29 before the motor
-// pool's driver, 30 before the reserve came into the yard).
-constexpr const char* kCoverSeed = "12";
+// pool's driver, 30 before the reserve came into the yard, 12 before the driver sat his seat
+// as a rider and a wounded soldier's fallen doll was put back on his pose as he died).
+constexpr const char* kCoverSeed = "11";
 
 void OrderRunForCoverOnceSettled(tavrin::test::LoopbackTool& tool, Heard& heard) {
     Listen(tool, heard, [&] { return heard.time >= kOrderTime; }, 60);
