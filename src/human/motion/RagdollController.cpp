@@ -548,17 +548,20 @@ bool RagdollController::IsTornFromPose() const {
     return false;
 }
 
-void RagdollController::PlaceOnPose() {
+void RagdollController::PlaceBodyOnPose(int i) {
     const float still[3] = {0.0f, 0.0f, 0.0f};
+    const RagdollPose target = BodyTarget(i);
+    const float p[3] = {target.position.x, target.position.y, target.position.z};
+    const float q[4] = {target.rotation.x, target.rotation.y, target.rotation.z, target.rotation.w};
+    mBodies[i]->SetPosition(p);
+    mBodies[i]->SetRotation(q);
+    mBodies[i]->SetLinearVelocity(still);
+    mBodies[i]->SetAngularVelocity(still);
+}
+
+void RagdollController::PlaceOnPose() {
     for (int i = 0; i < kNumBodies; ++i) {
-        if (!mBodies[i]) continue;
-        const RagdollPose target = BodyTarget(i);
-        const float p[3] = {target.position.x, target.position.y, target.position.z};
-        const float q[4] = {target.rotation.x, target.rotation.y, target.rotation.z, target.rotation.w};
-        mBodies[i]->SetPosition(p);
-        mBodies[i]->SetRotation(q);
-        mBodies[i]->SetLinearVelocity(still);
-        mBodies[i]->SetAngularVelocity(still);
+        if (mBodies[i]) PlaceBodyOnPose(i);
     }
 }
 
@@ -569,18 +572,10 @@ void RagdollController::RejoinTornParts() {
         const int parent = mParentBody[i];
         if (!mBodies[i] || !mBodyDriven[i] || parent < 0 || mBodyDriven[parent]) continue;
         if (!(JointGap(parent, i) > kTornJoint)) continue;
-        const float still[3] = {0.0f, 0.0f, 0.0f};
         for (int k = 0; k < kNumBodies; ++k) {
             bool below = false;
             for (int up = k; up >= 0 && !below; up = mParentBody[up]) below = up == i;
-            if (!below || !mBodies[k]) continue;
-            const RagdollPose target = BodyTarget(k);
-            const float p[3] = {target.position.x, target.position.y, target.position.z};
-            const float q[4] = {target.rotation.x, target.rotation.y, target.rotation.z, target.rotation.w};
-            mBodies[k]->SetPosition(p);
-            mBodies[k]->SetRotation(q);
-            mBodies[k]->SetLinearVelocity(still);
-            mBodies[k]->SetAngularVelocity(still);
+            if (below && mBodies[k]) PlaceBodyOnPose(k);
         }
     }
 }

@@ -170,6 +170,8 @@ private:
     // that pose, at rest.
     bool IsTornFromPose() const;
     void PlaceOnPose();
+    // Body i on the animated pose, at rest.
+    void PlaceBodyOnPose(int i);
     float JointGap(int parent, int child) const;
     void RestartRest() {
         mRestTime = 0.0f;
