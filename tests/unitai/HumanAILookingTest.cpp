@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/math/KQRandom.h"
 #include "support/DruvoCapture.h"
 #include "unitai/FightingFixture.h"
 
@@ -122,6 +123,9 @@ TEST_F(HumanAILookingTest, EachLaterGlanceTurnsTheLookAgain) {
 TEST_F(HumanAILookingTest, TheTimedLookMovesWithinItsAngleOncePerPeriod) {
     HumanAI& ai = Armed(300, KQVector3(5.0f, 5.0f, 0.0f));
     tavrin::test::DruvoCapture capture;
+    // The looks' own draws from here on: about one run in fifty of the shared sequence gave no
+    // check six in the minute's twenty looks.
+    gRandom.Seed(7);
     const KQVector3 east(1.0f, 0.0f, 0.0f);
     ai.LookAround(east, 0.5f, 3.0f);
     EXPECT_TRUE(ai.IsLookActive());
