@@ -191,10 +191,9 @@ TEST(PlayMovement, TheSeatedDriversStateKeepsHisSeatThroughTheMissionsEnd) {
     ASSERT_EQ(boards.size(), 1u);
     ASSERT_EQ(boards[0]["p"], Json::array({truck, kell, true}));
     // The premise: the mission ends (its after-action phase) with most of the run still to go.
-    constexpr std::uint32_t kPhasePostAction = 7;
     double ended = -1.0;
     for (const Json& change : run.Messages("kMsgID_GameStateChanged"))
-        if (ended < 0.0 && change["p"][0].get<std::uint32_t>() >> 24 == kPhasePostAction) ended = change["t"].get<double>();
+        if (ended < 0.0 && change["p"][0].get<std::uint32_t>() >> 24 == tavrin::test::kPhasePostAction) ended = change["t"].get<double>();
     ASSERT_GE(ended, 0.0) << "the mission never ended";
     ASSERT_LT(ended, 20.0) << "the mission ended too late to watch the seat after it";
 
@@ -212,7 +211,7 @@ TEST(PlayMovement, TheSeatedDriversStateKeepsHisSeatThroughTheMissionsEnd) {
     }
     EXPECT_GE(afterEnd, 10u);
     EXPECT_EQ(run.Program().Log().find("Guy is outside of world"), std::string::npos);
-    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
 }  // namespace

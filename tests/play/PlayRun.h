@@ -24,6 +24,7 @@ using Json = nlohmann::json;
 
 // The state word's phase and status of a running mission.
 inline constexpr std::uint32_t kPhaseAction = 6;
+inline constexpr std::uint32_t kPhasePostAction = 7;
 inline constexpr std::uint32_t kStatusRunning = 3;
 
 class PlayRun {

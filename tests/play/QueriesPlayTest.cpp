@@ -16,7 +16,7 @@ namespace {
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 
-constexpr std::uint32_t kPhasePostAction = 7;
+using tavrin::test::kPhasePostAction;
 constexpr int kFramesPerSecond = 60;
 
 TEST(PlayQueries, TheTestPlatoonDiesAndTheMissionEndsFourSecondsLater) {

@@ -18,7 +18,7 @@ using namespace tavrin::test::m01;
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 
-constexpr std::uint32_t kPhasePostAction = 7;
+using tavrin::test::kPhasePostAction;
 constexpr int kFramesPerSecond = 60;
 
 bool InPumphouse(const Json& line) {
