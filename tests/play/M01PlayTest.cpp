@@ -137,4 +137,33 @@ TEST(PlayM01, AShotSentryDiesAndFallsAsARagdoll) {
     EXPECT_FALSE(run.Object(kPlayer).back()["dead"].get<bool>());
 }
 
+// A soldier hit and still fighting has his whole doll driven for a while (a pelvis hit leaves
+// it lying where he was hit); when he dies later, the drive to his pose starts from that pose,
+// and his body falls where he stands. (From where the doll lay, a metre off, it threw him
+// tens of metres up, his gun's grip points with him.) Seed 1: with the AI on, a soldier
+// is hit at about 6.5 s and killed some 3 s later.
+TEST(PlayM01, ASoldierWoundedAndKilledLaterFallsWhereHeStands) {
+    PlayRun run("wounded-dies");
+    PLAY_OR_SKIP(run);
+    ASSERT_EQ(run.Play(kMission, 600, "", {"--seed", "1"}), 0) << run.Program().StandardError();
+    ASSERT_TRUE(run.TraceIsValid());
+    // The premise: someone was hit and lived on for a second or more before he was killed.
+    bool woundedFirst = false;
+    for (const Json& killed : run.Messages("kMsgID_HumanKilled")) {
+        const std::uint32_t id = killed["p"][0].get<std::uint32_t>();
+        for (const Json& hit : MessagesAbout(run, "kMsgID_HumanDamaged", id))
+            woundedFirst |= killed["t"].get<double>() - hit["t"].get<double>() >= 1.0;
+    }
+    ASSERT_TRUE(woundedFirst) << "nobody lived on a second after a hit and was killed";
+    std::size_t deadLines = 0;
+    for (const Json& line : run.Lines()) {
+        if (!line.contains("obj") || line["obj"] != "human" || !line["dead"].get<bool>()) continue;
+        ++deadLines;
+        EXPECT_LT(line["head"][2].get<float>(), 3.0f) << "a dead soldier's head stays near the ground: " << line.dump();
+        EXPECT_LT(line["pos"][2].get<float>(), 3.0f) << line.dump();
+    }
+    EXPECT_GT(deadLines, 0u);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
 }  // namespace
