@@ -33,7 +33,9 @@ enum class PadKey : std::uint8_t {
     Count
 };
 
-// What is held this frame, and how far the mouse moved since the last (pixels, y down).
+// What is held this frame, and how far the mouse moved since the last (pixels, y down). A
+// key or button pressed and let go between two reads counts as held for the next read, so
+// that a tap shorter than a frame is still one press.
 struct KeyboardPadInput {
     bool keys[static_cast<std::size_t>(PadKey::Count)] = {};
     std::int32_t mouseDX = 0;
@@ -43,12 +45,15 @@ struct KeyboardPadInput {
     bool Held(PadKey key) const { return keys[static_cast<std::size_t>(key)]; }
 };
 
-// Stick values: a movement key alone walks (half way), with Shift it runs, with Ctrl it
-// shuffles; an arrow key turns at kArrowStick; a mouse pixel a frame moves the right stick
-// kStickPerMousePixel, up to full.
-inline constexpr std::int16_t kWalkStick = 16384;
+// Stick values: a movement key alone walks, with Shift it runs, with Ctrl it shuffles; an
+// arrow key turns at kArrowStick; a mouse pixel a frame moves the right stick
+// kStickPerMousePixel, up to full. After the input layer's dead zone and the soldier's
+// stick scale, kWalkStick lands in the middle of the walking band (about 0.74 of the
+// stick's travel; the soldier walks from 0.6 and runs from 0.9), kShuffleStick in the slow
+// band (about 0.33) and kRunStick at full.
+inline constexpr std::int16_t kWalkStick = 26000;
 inline constexpr std::int16_t kRunStick = 32767;
-inline constexpr std::int16_t kShuffleStick = 6000;
+inline constexpr std::int16_t kShuffleStick = 19000;
 inline constexpr std::int16_t kArrowStick = 20000;
 inline constexpr std::int32_t kStickPerMousePixel = 2400;
 

@@ -155,7 +155,13 @@ public:
     bool GetState(std::uint32_t port, PadState& state) override {
         if (port == 0 && mKeyboardPadOpen && KeyboardPadActive()) {
             Gather();
-            PadState now = MapKeyboardPad(mKeyboard);
+            // What was pressed since the last read counts as held this once.
+            KeyboardPadInput read = mKeyboard;
+            for (std::size_t k = 0; k < static_cast<std::size_t>(PadKey::Count); ++k) read.keys[k] = read.keys[k] || mTapped.keys[k];
+            read.mouseLeft = read.mouseLeft || mTapped.mouseLeft;
+            read.mouseRight = read.mouseRight || mTapped.mouseRight;
+            mTapped = KeyboardPadInput();
+            PadState now = MapKeyboardPad(read);
             mKeyboard.mouseDX = mKeyboard.mouseDY = 0;
             now.packetNumber = mKeyboardPadLast.packetNumber;
             if (std::memcmp(&now, &mKeyboardPadLast, sizeof(PadState)) != 0) ++now.packetNumber;
@@ -265,7 +271,10 @@ private:
             for (int i = 0; i < count; ++i) {
                 const SDL_KeyboardEvent& key = events[i].key;
                 const PadKey pad = PadKeyOf(key.keysym.scancode);
-                if (pad != PadKey::Count) mKeyboard.keys[static_cast<std::size_t>(pad)] = key.type == SDL_KEYDOWN;
+                if (pad != PadKey::Count) {
+                    mKeyboard.keys[static_cast<std::size_t>(pad)] = key.type == SDL_KEYDOWN;
+                    if (key.type == SDL_KEYDOWN) mTapped.keys[static_cast<std::size_t>(pad)] = true;
+                }
                 if (key.type == SDL_KEYDOWN && mPressCount < kMaxPresses) mPresses[mPressCount++] = key.keysym;
             }
         }
@@ -277,8 +286,10 @@ private:
                     mKeyboard.mouseDY += e.motion.yrel;
                 } else if (e.button.button == SDL_BUTTON_LEFT) {
                     mKeyboard.mouseLeft = e.type == SDL_MOUSEBUTTONDOWN;
+                    mTapped.mouseLeft = mTapped.mouseLeft || mKeyboard.mouseLeft;
                 } else if (e.button.button == SDL_BUTTON_RIGHT) {
                     mKeyboard.mouseRight = e.type == SDL_MOUSEBUTTONDOWN;
+                    mTapped.mouseRight = mTapped.mouseRight || mKeyboard.mouseRight;
                 }
             }
         }
@@ -337,6 +348,7 @@ private:
     bool mKeyboardPadSeen = false;
     bool mKeyboardPadOpen = false;
     KeyboardPadInput mKeyboard;
+    KeyboardPadInput mTapped;  // the keys and buttons pressed since the last pad read
     PadState mKeyboardPadLast;
     // Key presses not yet taken by the debug keyboard (the oldest first).
     static constexpr int kMaxPresses = 64;

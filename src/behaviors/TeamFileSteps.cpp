@@ -6,6 +6,7 @@
 #include "behaviors/CoverStandIns.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "core/debug/KQAssertText.h"
+#include "core/debug/KQDebugger.h"
 #include "frame/messages/VokStreamReader.h"
 #include "human/soldier/SimHuman.h"
 
@@ -92,8 +93,9 @@ void TeamVoiceBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addE
     const float now = cover_behaviors::Now();
     if (mStartTime < 0.0f) {
         mStartTime = now;
-        // The voice is not played: the report says so once.
-        KQASSERT_TEXT(false, "0");
+        // The team's voice files have no player yet: the step says so once, as it starts,
+        // and waits out its time as if the voice played.
+        KQChannelLine(0, "TeamVoiceBehavior: voice ", mVoiceFile.CStr(), " not played");
         return;
     }
     completed = now - mStartTime > mDuration;

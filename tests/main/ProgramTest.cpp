@@ -113,6 +113,15 @@ TEST(Program, LaunchOptionsPickTheFirstScreen) {
                                   "None - Status is None\n"));
 }
 
+// A misspelt option is named on the terminal, not only in the log, and the run goes on
+// without it.
+TEST(Program, AnUnknownLaunchOptionIsNamedOnTheTerminalAndTheRunGoesOn) {
+    ProgramRun run("misspelt");
+    ASSERT_EQ(run.Run({"--headless", "--frames", "3", "-misson", "m1"}), 0);
+    EXPECT_TRUE(Has(run.StandardError(), "tavrin: unknown launch option -misson skipped\n")) << run.StandardError();
+    EXPECT_TRUE(Has(run.Log(), "unknown launch option skipped: -misson\n")) << run.Log();
+}
+
 TEST(Program, ReadsTheLaunchFileWhenNoLaunchOptionsAreGiven) {
     ProgramRun run("launchfile");
     run.WriteData("commandLine.txt", "-server memdump\n-autoserve\n");

@@ -126,6 +126,17 @@ TEST(SdlInputDevices, AWindowsKeyboardAndMouseAreThePadInPortZero) {
     ASSERT_TRUE(plat::PushWindowKey(PadKey::W, false));
     ASSERT_TRUE(devices.GetState(0, pad));
     EXPECT_EQ(pad.thumbLY, 0);
+    // A tap between two reads is one press: held for the next read, gone after it.
+    ASSERT_TRUE(plat::PushWindowKey(PadKey::R, true));
+    ASSERT_TRUE(plat::PushWindowKey(PadKey::R, false));
+    ASSERT_TRUE(plat::PushWindowMouse(0, 0, 3, true));
+    ASSERT_TRUE(plat::PushWindowMouse(0, 0, 3, false));
+    ASSERT_TRUE(devices.GetState(0, pad));
+    EXPECT_EQ(pad.analogButtons[plat::kPadA], 255) << "the tapped key";
+    EXPECT_NE(pad.buttons & plat::kPadRightThumb, 0) << "the clicked button";
+    ASSERT_TRUE(devices.GetState(0, pad));
+    EXPECT_EQ(pad.analogButtons[plat::kPadA], 0);
+    EXPECT_EQ(pad.buttons & plat::kPadRightThumb, 0);
     // The presses reach the debug keyboard as well.
     plat::Keystroke key;
     ASSERT_TRUE(devices.GetKeystroke(0, key));

@@ -185,6 +185,8 @@ TEST(PlayEscort, TheGateTeamPlaysItsMotionWaitsOnItsVoiceThenFollowsThePlayer) {
     PlayRun run("team-steps");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const Heard heard = Listen(run, "sp_test_team_steps", 30.0f);
+    // The voice step says once that its voice is not played; nothing asserts.
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
     const float playing = TimeOf(heard, "Gate: playing motion 5314_ua_thro_grn");
     const float done = TimeOf(heard, "Gate: done playing motion 5314_ua_thro_grn");
     ASSERT_GE(playing, 0.0f);

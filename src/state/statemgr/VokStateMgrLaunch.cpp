@@ -161,6 +161,8 @@ void VokStateMgr::ParseLaunchOptions() {
         // secret"), so only option-looking words are logged with their text.
         if (!known && current[0] == '-') {
             WriteLine("VokStateMgr::ParseLaunchOptions - unknown launch option skipped: %s\n", current);
+            // A misspelt option changes what the run does: the player is told where he looks.
+            std::fprintf(stderr, "tavrin: unknown launch option %s skipped\n", current);
         } else if (!known) {
             KQWriteChannel0("VokStateMgr::ParseLaunchOptions - a word that is no launch option skipped (not shown)\n");
         }
