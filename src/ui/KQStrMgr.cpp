@@ -57,6 +57,29 @@ bool ReadAll(std::istream& in, std::vector<std::uint8_t>& bytes) {
     return !in.bad();
 }
 
+// One line without its line end; a line of 2047 characters or more is passed over to its end
+// (nothing of it kept) and answered as too long. False at the end of the stream.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+    using Traits = std::istream::traits_type;
+    std::streambuf* buffer = in.rdbuf();
+    line.clear();
+    tooLong = false;
+    if (!buffer || !in.good()) return false;
+    bool any = false;
+    for (Traits::int_type c = buffer->sbumpc(); !Traits::eq_int_type(c, Traits::eof()); c = buffer->sbumpc()) {
+        any = true;
+        if (Traits::to_char_type(c) == '\n') return true;
+        if (tooLong) continue;
+        line += Traits::to_char_type(c);
+        if (line.size() + 1 >= kTextLineBuffer) {
+            tooLong = true;
+            line.clear();
+        }
+    }
+    in.setstate(std::ios::eofbit);
+    return any;
+}
+
 void CannotOpen(const char* path, const char* what) {
     KQChannelLine(0, "ERROR: cannot open ", path ? path : "", " for ", what, ".");
 }
@@ -203,15 +226,14 @@ bool KQStrMgr::ReadText(std::istream& in, const char* name) {
     std::string line;
     KQUnicodeString wide, key, text;
     KQStringTokenizer tokens;
-    std::size_t lines = 0;
-    while (std::getline(in, line)) {
+    bool tooLong = false;
+    while (ReadLine(in, line, tooLong)) {
         // Each line is limited by the reader's 2048-byte buffer; a longer one is skipped
         // whole and the reading goes on after it.
-        if (line.size() + 1 >= kTextLineBuffer) {
+        if (tooLong) {
             KQChannelLine(0, "[ERROR] parsing ", shown, ": line too long");
             continue;
         }
-        if (++lines > 0xFFFF) break;
         wide.Set(line.c_str());
         tokens.SetText(wide);
         if (!tokens.HasMoreTokens()) continue;
