@@ -17,6 +17,12 @@ namespace {
 constexpr std::uint32_t kEligible = kState_Selectable | kState_Visible | kState_Enabled;
 constexpr std::int32_t kLogicalScreenWidth = 640;
 
+// A slide offset in pixels, truncated and held to the 16-bit field.
+std::int16_t SlideOffset(float pixels) {
+    const std::int32_t truncated = static_cast<std::int32_t>(pixels);  // |pixels| < 2^17
+    return static_cast<std::int16_t>(truncated < -32768 ? -32768 : (truncated > 32767 ? 32767 : truncated));
+}
+
 std::uint32_t ControllerOf(const KQGameMessage* msg) {
     const std::uint32_t controller = msg->GetSenderPlayerNdx();
     return controller < KQContainer::kMaxControllers ? controller : 0;
@@ -201,12 +207,10 @@ void KQContainer::PlaceSlidingChildren(float t) {
     for (KQComponent* child : mChildren) {
         switch (child->GetSlideDirection()) {
             case 1:
-                child->SetChildOffset(static_cast<std::int16_t>(-((mAbsoluteX + child->GetWidth()) * (1.0f - t))),
-                                      child->GetChildOffsetY());
+                child->SetChildOffset(SlideOffset(-((mAbsoluteX + child->GetWidth()) * (1.0f - t))), child->GetChildOffsetY());
                 break;
             case 2:
-                child->SetChildOffset(static_cast<std::int16_t>((kLogicalScreenWidth - mAbsoluteX) * (1.0f - t)),
-                                      child->GetChildOffsetY());
+                child->SetChildOffset(SlideOffset((kLogicalScreenWidth - mAbsoluteX) * (1.0f - t)), child->GetChildOffsetY());
                 break;
             case 3:
             case 4: child->SetChildOffset(child->GetChildOffsetX(), 0); break;
