@@ -1,10 +1,13 @@
 #include "ui/VokUIMgr.h"
 
+#include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/debug/KQFatalError.h"
 #include "core/files/KQModSystem.h"
 #include "render/font/KQFontMgr.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/messages/KQGameMessageHandler.h"
+#include "ui/KQStrMgr.h"
 #include "ui/VokAvatarSticks.h"
 
 namespace {
@@ -20,11 +23,38 @@ VokUIMgr* VokUIMgr::Create() {
 VokUIMgr::~VokUIMgr() {
     UnregisterMessageHandlers();
     IVokUIMgr::Vacate(this);
+    // The string tables are the UI manager's from its initialisation on.
+    KQStrMgr::Destroy();
 }
 
 std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool) {
+    LoadStrings();
     LoadFonts();
     return KQManager::Initialize();
+}
+
+void VokUIMgr::LoadStrings() {
+    // The first of the per-language names is the one the game reads.
+    static const char kStringResource[] = "strings_x.res";
+    static const char kStringText[] = "strings_x.txt";
+    KQStrMgr* strings = KQStrMgr::Instance();
+    if (!strings) strings = KQStrMgr::Create();
+    KQModSystem* mods = KQModSystem::Get();
+    KQString path;
+    if (mods && mods->FindFile(KQString(kStringResource), &path)) {
+        WriteLine("KQStrMgr::loading ", path.CStr());
+        // The game's own texts damaged cannot be played without.
+        if (!strings->ReadBinary(path.CStr())) KQError(kFatalError_File, "Could not load string resource %s", path.CStr());
+    } else {
+        KQError(kFatalError_File, "Could not load string resource %s", kStringResource);
+    }
+    path = "";
+    if (mods && mods->FindFile(KQString(kStringText), &path)) {
+        WriteLine("KQStrMgr::loading ", path.CStr());
+        strings->ReadText(path.CStr());
+    } else {
+        KQError(kFatalError_File, "Could not load string text resource %s", kStringText);
+    }
 }
 
 void VokUIMgr::LoadFonts() {

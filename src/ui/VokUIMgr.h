@@ -1,8 +1,8 @@
 // VokUIMgr: the user-interface manager: the component tree of the front end with its
 // stack of open screens, fonts, the interface's sounds and each controller's cursor.
-// For now it keeps the cursors, remembers the screen last opened, writes each opening and
-// closing of screens on channel 0, and turns the avatar's stick messages into the soldier's
-// analogue commands (VokAvatarSticks.h) while mouse look is on.
+// For now it loads the string tables, keeps the cursors, remembers the screen last opened,
+// writes each opening and closing of screens on channel 0, and turns the avatar's stick
+// messages into the soldier's analogue commands (VokAvatarSticks.h) while mouse look is on.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,9 @@ public:
     VokUIMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override;
     void Shutdown() override;
+    // Reads "strings_x.res" and then "strings_x.txt", found through the mod file system, into
+    // the string-table manager; a missing or damaged resource is a fatal file error.
+    static void LoadStrings();
     // Makes the font manager (512 glyphs a page) and loads "font_x.res" and its overrides.
     static void LoadFonts();
     const char* GetName() const override { return "UI"; }

@@ -284,6 +284,15 @@ std::string DemoLaunchData(std::uint32_t timeout, const std::string& launcher, c
     return block;
 }
 
+// The launched demo's folder (d:\demo) is the game's data from then on: it holds a copy of
+// the game's texts, without which the game does not start.
+void GiveTheDemoTheGamesTexts(const ProgramRun& run) {
+    fs::create_directories(run.Root() / "data" / "demo");
+    for (const char* name : {"strings_x.res", "strings_x.txt"})
+        if (fs::exists(run.Root() / "data" / name))
+            fs::copy_file(run.Root() / "data" / name, run.Root() / "data" / "demo" / name, fs::copy_options::overwrite_existing);
+}
+
 TEST(Program, TheIdleTimeOutStartsOnlyTheConfiguredLauncher) {
     ProgramRun run("demo");
     const fs::path configured = run.Root() / "launcher.sh";
@@ -296,6 +305,7 @@ TEST(Program, TheIdleTimeOutStartsOnlyTheConfiguredLauncher) {
     // The launch data names another launcher and a path longer than its 64-byte field.
     const std::string data = DemoLaunchData(200, fromData.string(), "d:\\demo\\" + std::string(80, 'x'));
     run.WriteData("launch.bin", data);
+    GiveTheDemoTheGamesTexts(run);
 
     ASSERT_EQ(run.Run({"--headless", "--launch-data", (run.Root() / "data" / "launch.bin").string(), "--demo-launcher",
                        configured.string()}),
@@ -312,6 +322,7 @@ TEST(Program, TheIdleTimeOutStartsOnlyTheConfiguredLauncher) {
     // Without a configured launcher the time-out ends the game instead.
     ProgramRun alone("demo-alone");
     alone.WriteData("launch.bin", data);
+    GiveTheDemoTheGamesTexts(alone);
     ASSERT_EQ(alone.Run({"--headless", "--launch-data", (alone.Root() / "data" / "launch.bin").string()}), 0);
     EXPECT_TRUE(Has(alone.Log(), "VokGameMgr: Timeout has occurred.\n"));
     EXPECT_TRUE(Has(alone.Log("memory.log"), "Main: Leaving main"));

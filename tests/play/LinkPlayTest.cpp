@@ -112,6 +112,9 @@ std::set<std::uint32_t> Humans(const PlayRun& play) {
     return ids;
 }
 
+// The name the joining console's player goes by.
+constexpr const char* kJoiningPlayer = "defPlaya";
+
 // The players' soldiers, one of each console.
 constexpr const char* kPlayerSoldier = "_defPlaya";
 
@@ -206,6 +209,14 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
         EXPECT_LT(std::fabs((*hostEnd)["pos"][axis].get<double>() - (*clientEnd)["pos"][axis].get<double>()), 1.0 / 64.0)
             << "axis " << axis << ": host " << (*hostEnd)["pos"] << ", client " << (*clientEnd)["pos"];
     EXPECT_NE(clientLog.find("object states that arrived before the updates"), std::string::npos) << clientLog;
+
+    // The host told its players of the arrival: the joining player's name, then the arrival
+    // notice of the string tables.
+    std::vector<std::string> chats;
+    for (const Json& chat : host.play.Messages("kMsgID_LocalTextChat"))
+        if (chat["p"].size() > 2 && chat["p"][2].is_string()) chats.push_back(chat["p"][2].get<std::string>());
+    const std::string arrival = std::string(kJoiningPlayer) + " has joined the game";
+    EXPECT_NE(std::find(chats.begin(), chats.end(), arrival), chats.end()) << testing::PrintToString(chats);
 
     // When the client left, the host forgot its console without a malformed message.
     EXPECT_NE(hostLog.find("[KQGEServer] client 1 disconnected"), std::string::npos) << hostLog;

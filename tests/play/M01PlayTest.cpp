@@ -66,6 +66,13 @@ TEST(PlayM01, AStickHeldForwardWalksThePlayer) {
     const float dx = player[2]["pos"][0].get<float>() - player[0]["pos"][0].get<float>();
     const float dy = player[2]["pos"][1].get<float>() - player[0]["pos"][1].get<float>();
     EXPECT_GT(std::sqrt(dx * dx + dy * dy), 0.5f) << player[0].dump() << "\n" << player[2].dump();
+    // The interface's texts were read at start-up, the resource before the keyed texts.
+    const std::string log = run.Program().Log();
+    const std::size_t resource = log.find("KQStrMgr::loading ");
+    ASSERT_NE(resource, std::string::npos) << log.substr(0, 4000);
+    const std::string line = log.substr(resource, log.find('\n', resource) - resource);
+    EXPECT_TRUE(line.ends_with("strings_x.res")) << line;
+    EXPECT_NE(log.find("strings_x.txt", resource), std::string::npos);
 }
 
 // m01_gunner.txt: he mans the pump's gun from behind, fires bursts, and fires on until the
