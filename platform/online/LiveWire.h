@@ -8,6 +8,16 @@
 #include <string>
 #include <vector>
 
+// The status a platform task ends with, as a reply carries it: running (not a reply), done,
+// done with results to read, idle; negative values are failures.
+inline constexpr std::int32_t XONLINETASK_S_RUNNING = 0;
+inline constexpr std::int32_t XONLINETASK_S_SUCCESS = 0x001500F0;
+inline constexpr std::int32_t XONLINETASK_S_RESULTS_AVAIL = 0x001500F1;
+inline constexpr std::int32_t XONLINETASK_S_RUNNING_IDLE = 0x001500F2;
+inline constexpr std::int32_t XONLINE_E_SERVER_ERROR = static_cast<std::int32_t>(0x8015000Au);
+inline constexpr std::int32_t XONLINE_E_LOGON_CONNECTION_LOST = static_cast<std::int32_t>(0x80151004u);
+inline constexpr std::int32_t XONLINE_E_QUERY_PROCEDURE_NOT_FOUND = static_cast<std::int32_t>(0x8015610Au);
+
 namespace plat {
 
 // Frame: u32 little-endian length of what follows, then u16 kind, u16 flags (0), u32 call id,

@@ -1,9 +1,8 @@
 // OnlineMatch: the online service's matchmaking searches and the network's quality-of-service
 // probes, as the game calls them: searches run as tasks polled until they stop pending, their
 // results parsed into attribute values; probes measure round-trip times and bandwidths of
-// hosts or of the service. No Linux service stands behind them: the program's backend holds no
-// sessions (every search ends without results, every probe completes unanswered); tests
-// install a scripted backend.
+// hosts or of the service. They are requests to the Live service (OnlineService.h); tests
+// install a scripted backend in its place.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +10,14 @@
 #include <vector>
 
 #include "platform/kernel/KernelNetStack.h"
+#include "platform/online/OnlineService.h"
 
 namespace plat {
 
-// Task status: still pending, results available, and the failures.
-inline constexpr std::int32_t kOnlineTask_Pending = 0x00150001;
-inline constexpr std::int32_t kOnlineTask_ResultsAvailable = 0x001500F0;
-inline constexpr std::int32_t kOnlineTask_Done = 0x00000000;
+// A task's failure, and the results of the start calls.
 inline constexpr std::int32_t kOnlineTask_Failed = static_cast<std::int32_t>(0x80150002u);
 inline constexpr std::int32_t kOnline_Ok = 0;
 inline constexpr std::int32_t kOnline_Error = static_cast<std::int32_t>(0x80004005u);
-
-struct OnlineTask;
-using OnlineTaskHandle = OnlineTask*;
 
 // A result attribute: an 8-byte integer, or a wide string of a byte length.
 enum class OnlineAttributeType : std::uint32_t { kInteger, kString };
@@ -58,9 +52,6 @@ std::int32_t OnlineMatchSearch(std::uint32_t procedure, std::uint32_t maxResults
                                std::uint32_t numParams, std::uint32_t resultsLen, OnlineTaskHandle* task);
 // Starts the search of one session by its id.
 std::int32_t OnlineMatchSessionFindFromID(std::uint64_t sessionID, OnlineTaskHandle* task);
-// One poll of the task: kOnlineTask_Pending until it ends, then its final status.
-std::int32_t OnlineTaskContinue(OnlineTaskHandle task);
-void OnlineTaskClose(OnlineTaskHandle task);
 // The results of an ended search (valid until the task is closed).
 std::int32_t OnlineMatchSearchGetResults(OnlineTaskHandle task, const OnlineSearchResult* const** results,
                                          std::uint32_t* count);
@@ -106,7 +97,7 @@ public:
                                     std::vector<QosEntry>& answers, std::uint32_t& polls) = 0;
 };
 
-// Installs a backend (null: the program's, which holds no sessions); answers the one before.
+// Installs a backend (null: the Live service's requests); answers the one before.
 OnlineBackend* SetOnlineBackend(OnlineBackend* backend);
 
 // The tests' backend: what the next searches and probes answer, and what was asked.
@@ -121,7 +112,7 @@ public:
 
     // Answers.
     bool searchStartFails = false;
-    std::int32_t searchStatus = kOnlineTask_ResultsAvailable;
+    std::int32_t searchStatus = XONLINETASK_S_SUCCESS;
     std::vector<OnlineSearchResult> results;
     std::uint32_t searchPolls = 0;
     bool probeStartFails = false;

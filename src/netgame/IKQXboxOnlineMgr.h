@@ -26,14 +26,18 @@ public:
     // Applies the mute list of a local controller to a player who joined.
     virtual void ApplyMuteList(std::uint32_t controller, std::uint8_t playerID) { (void)controller, (void)playerID; }
 
-    // --- The task pump: a task handed over is polled every frame; when it stops pending,
-    // kMsgID_XboxOnlineStatusUpdate (owner, status, task) goes to this console. A task closed
-    // while it still runs ends with kMsgID_XboxOnlineTaskShutdown (owner).
-    virtual void AddTask(std::uint16_t owner, plat::OnlineTaskHandle task, bool persistent) {
-        (void)owner, (void)persistent;
+    // --- The Live tasks: a task handed over is pumped every frame; each pump whose result is not
+    // running sends kMsgID_XboxOnlineStatusUpdate (task id, status, handle) to this console, until
+    // its owner removes or deactivates it. A task the manager closes on its own ends with
+    // kMsgID_XboxOnlineTaskShutdown (task id).
+    virtual void AddTask(plat::OnlineTaskHandle task, std::uint16_t taskID, bool persistent) {
+        (void)taskID, (void)persistent;
         plat::OnlineTaskClose(task);
     }
-    virtual void CloseTask(plat::OnlineTaskHandle task) { plat::OnlineTaskClose(task); }
+    // Closes the task without a shutdown message.
+    virtual void RemoveTask(plat::OnlineTaskHandle task) { plat::OnlineTaskClose(task); }
+    // Keeps the task but pumps it no more.
+    virtual void DeactivateTask(plat::OnlineTaskHandle task) { (void)task; }
     // The signed-in player's team id; false without a team.
     virtual bool GetCurrentTeamID(std::uint8_t teamID[8]) const {
         (void)teamID;
