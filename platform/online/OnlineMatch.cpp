@@ -241,6 +241,15 @@ std::int32_t NetQosLookup(std::uint32_t numHosts, const ConsoleAddress* const* a
     return kOnline_Ok;
 }
 
+std::int32_t NetQosListen(const KeyId&, const void* data, std::uint32_t size, std::uint32_t,
+                          std::uint32_t flags) {
+    // The probes of hosts travel between consoles, not through the service: this host only
+    // records whether it answers.
+    if ((size > 0 && !data) || (flags != kQosListen_Enable && flags != kQosListen_Disable)) return kOnline_Error;
+    if (gBackend) return gBackend->Listen(flags);
+    return kOnline_Ok;
+}
+
 void NetQosPoll(QosResults* results) {
     if (!results) return;
     auto* state = static_cast<ProbeState*>(results);
@@ -258,6 +267,13 @@ void NetQosRelease(QosResults* results) {
 }
 
 // --- The scripted backend
+
+std::int32_t OnlineBackend::Listen(std::uint32_t) { return kOnline_Ok; }
+
+std::int32_t ScriptedOnline::Listen(std::uint32_t flags) {
+    listenFlags.push_back(flags);
+    return listenFails ? kOnline_Error : kOnline_Ok;
+}
 
 std::int32_t ScriptedOnline::StartSearch(std::uint32_t procedureAsked, std::uint32_t maxResultsAsked,
                                          const std::vector<OnlineQueryParameter>& params, std::int32_t& status,

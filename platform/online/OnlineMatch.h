@@ -79,6 +79,12 @@ std::int32_t NetQosLookup(std::uint32_t numHosts, const ConsoleAddress* const* a
                           const Key* const* keys, std::uint32_t numServices, const Ipv4Address* serviceAddresses,
                           const std::uint32_t* serviceIDs, std::uint32_t probes, std::uint32_t bitsPerSecond,
                           QosResults** results);
+// How this host answers the probes of other consoles for its session: flags 1 answer with the
+// data, 2 stop answering. 0, or a failure.
+std::int32_t NetQosListen(const KeyId& sessionID, const void* data, std::uint32_t size, std::uint32_t bitsPerSecond,
+                          std::uint32_t flags);
+inline constexpr std::uint32_t kQosListen_Enable = 1;
+inline constexpr std::uint32_t kQosListen_Disable = 2;
 // Each poll moves the probes on.
 void NetQosPoll(QosResults* results);
 void NetQosRelease(QosResults* results);
@@ -95,6 +101,8 @@ public:
     virtual std::int32_t StartProbe(std::uint32_t numHosts, const ConsoleAddress* const* addresses,
                                     std::uint32_t numServices, std::uint32_t probes, std::uint32_t bitsPerSecond,
                                     std::vector<QosEntry>& answers, std::uint32_t& polls) = 0;
+    // The flags of a NetQosListen: 0, or a failure.
+    virtual std::int32_t Listen(std::uint32_t flags);
 };
 
 // Installs a backend (null: the Live service's requests); answers the one before.
@@ -109,6 +117,7 @@ public:
     std::int32_t StartProbe(std::uint32_t numHosts, const ConsoleAddress* const* addresses, std::uint32_t numServices,
                             std::uint32_t probes, std::uint32_t bitsPerSecond, std::vector<QosEntry>& answers,
                             std::uint32_t& polls) override;
+    std::int32_t Listen(std::uint32_t flags) override;
 
     // Answers.
     bool searchStartFails = false;
@@ -125,6 +134,8 @@ public:
     std::uint32_t procedure = 0, maxResults = 0, probes = 0, bitsPerSecond = 0, hostsProbed = 0, servicesProbed = 0;
     std::vector<OnlineQueryParameter> parameters;
     std::vector<ConsoleAddress> probedAddresses;
+    bool listenFails = false;
+    std::vector<std::uint32_t> listenFlags;
 };
 
 }  // namespace plat

@@ -15,6 +15,16 @@ struct FileTime {
     std::uint32_t dwHighDateTime;
 };
 
+// A Live user or team id: the 64-bit id and the user flags, whose bits 0-1 are the guest
+// number; 12 bytes packed, as records and the wire carry it.
+#pragma pack(push, 1)
+struct XUID {
+    std::uint64_t qwUserID;
+    std::uint32_t dwUserFlags;
+};
+#pragma pack(pop)
+static_assert(sizeof(XUID) == 12);
+
 // The kernel's wall clock as a file time.
 void OnlineGetSystemTimeAsFileTime(FileTime* time);
 
