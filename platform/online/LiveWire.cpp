@@ -18,6 +18,7 @@ const LiveField kMatchSearch[] = {{T::kU32, 0, 0}, {T::kU32, 50, 0}, {T::kList, 
                                   {T::kU64, 0, 0}};
 const LiveField kSessionResults[] = {KQ_LIVE_SESSION_RESULTS};
 const LiveField kFindFromID[] = {{T::kU64, 0, 0}};
+const LiveField kKeepAlive[] = {{T::kU32, 0, 0}};
 const LiveField kQosLookup[] = {{T::kList, 64, 1}, {T::kBytes, 36, 0}, {T::kU32, 16, 0}, {T::kU32, 64, 0},
                                 {T::kU32, 0, 0}};
 const LiveField kQosResults[] = {{T::kList, 80, 5}, {T::kU8, 1, 0},  {T::kU8, 0, 0},
@@ -35,6 +36,7 @@ const LiveKindInfo kKinds[] = {
     {kLiveKind_MatchSessionFindFromID, "MatchSessionFindFromID", kFindFromID, Count(kFindFromID), kSessionResults,
      Count(kSessionResults)},
     {kLiveKind_QosLookup, "QosLookup", kQosLookup, Count(kQosLookup), kQosResults, Count(kQosResults)},
+    {kLiveKind_KeepAlive, "KeepAlive", kKeepAlive, Count(kKeepAlive), nullptr, 0},
     {kLiveNotice_Hello, "Hello", kHello, Count(kHello), nullptr, 0},
 };
 
@@ -167,7 +169,7 @@ const LiveKindInfo* FindLiveKind(std::uint16_t kind) {
     for (const LiveKindInfo& info : kKinds) {
         if (info.kind != base) continue;
         // Notices have no reply.
-        if ((kind & kLiveReplyBit) && !info.reply) return nullptr;
+        if ((kind & kLiveReplyBit) && info.kind >= kLiveNoticeFirst) return nullptr;
         return &info;
     }
     return nullptr;

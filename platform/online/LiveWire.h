@@ -36,6 +36,7 @@ enum LiveKind : std::uint16_t {
     kLiveKind_MatchSearch = 0x0001,           // u32 procedure, u32 max results, parameters
     kLiveKind_MatchSessionFindFromID = 0x0002, // u64 session id
     kLiveKind_QosLookup = 0x0003,             // host addresses, u32 services, u32 probes, u32 bit rate
+    kLiveKind_KeepAlive = 0x0004,             // u32 sequence; keeps a quiet console's connection
     kLiveNotice_Hello = 0x4000,               // u32 protocol version, 16 challenge bytes
 };
 

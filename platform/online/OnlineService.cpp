@@ -39,7 +39,16 @@ struct Client {
     std::vector<Pending> pending;
     std::vector<std::uint8_t> out;
     LiveFrame frame;
+    std::uint32_t lastSentMs = 0;
+    std::uint32_t keepAlives = 0;
 };
+
+// The keep-alives' replies, which nothing waits for.
+class KeepAliveTarget final : public online_detail::ReplyTarget {
+public:
+    void Deliver(const LiveFrame&) override {}
+};
+KeepAliveTarget gKeepAlive;
 
 Client gClient;
 
@@ -149,6 +158,7 @@ std::int32_t OnlineStartup() {
     std::copy(hello.values[1].bytes.begin(), hello.values[1].bytes.end(), gClient.challenge);
     gClient.socket = socket;
     gClient.in = std::move(in);
+    gClient.lastSentMs = TickCountMs();
     online_detail::Log("connected to the Live service at %s", where);
     return 0;
 }
@@ -160,6 +170,16 @@ std::int32_t OnlineCleanup() {
 }
 
 bool OnlineIsConnected() { return gClient.socket != kInvalidSocket; }
+
+void OnlineServiceUpdate() {
+    if (gClient.socket == kInvalidSocket) return;
+    online_detail::Drain();
+    if (gClient.socket == kInvalidSocket || TickCountMs() - gClient.lastSentMs < kOnlineKeepAliveMs) return;
+    LiveFrame keepAlive;
+    keepAlive.kind = kLiveKind_KeepAlive;
+    keepAlive.AddInteger(++gClient.keepAlives);
+    online_detail::SendRequest(keepAlive, &gKeepAlive);
+}
 
 const std::uint8_t* OnlineServiceChallenge() { return OnlineIsConnected() ? gClient.challenge : nullptr; }
 
@@ -185,6 +205,7 @@ std::int32_t SendRequest(LiveFrame& request, ReplyTarget* target) {
         return XONLINE_E_LOGON_CONNECTION_LOST;
     }
     gClient.pending.push_back(Pending{request.callID, target});
+    gClient.lastSentMs = TickCountMs();
     return 0;
 }
 

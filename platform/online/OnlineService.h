@@ -48,6 +48,11 @@ std::int32_t OnlineStartup();
 // Closes the connection; tasks still running end as a lost connection would end them.
 std::int32_t OnlineCleanup();
 bool OnlineIsConnected();
+// Once a frame: reads what arrived and, when nothing was sent for kOnlineKeepAliveMs, sends a
+// keep-alive, so that the service does not close a quiet console's connection (it closes one
+// silent for 60 s).
+inline constexpr std::uint32_t kOnlineKeepAliveMs = 20000;
+void OnlineServiceUpdate();
 // The hello's challenge (kLiveChallengeSize bytes) while connected; null otherwise.
 const std::uint8_t* OnlineServiceChallenge();
 

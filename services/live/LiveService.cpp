@@ -188,6 +188,7 @@ bool LiveService::Answer(Connection& connection, const plat::LiveFrame& request)
         case plat::kLiveKind_MatchSearch:
         case plat::kLiveKind_MatchSessionFindFromID: AnswerSessions(request, reply); break;
         case plat::kLiveKind_QosLookup: AnswerQos(request, reply); break;
+        case plat::kLiveKind_KeepAlive: reply.status = XONLINETASK_S_SUCCESS; break;
         default: reply.status = XONLINE_E_SERVER_ERROR; break;
     }
     Queue(connection, reply);

@@ -86,6 +86,7 @@ std::int32_t KQXboxOnlineMgr::RegisterMessageHandlers() {
 void KQXboxOnlineMgr::Update() {
     if (mIsOnline && (mForcePresenceUpdate || Now() - mLastPresenceUpdateTime >= kPresenceInterval))
         UpdateUserStateWithService();
+    plat::OnlineServiceUpdate();
     mTaskMgr.PumpTasks();
     if (mLogoffPending) {
         LogOff();
