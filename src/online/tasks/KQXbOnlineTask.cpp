@@ -14,11 +14,7 @@ void KQXbOnlineTask::Open(plat::OnlineTaskHandle task, std::uint16_t taskID) {
     mActive = true;
 }
 
-void KQXbOnlineTask::Pump() {
-    KQASSERT(mTask);
-    if (!mTask || !mActive) return;
-    const std::int32_t status = plat::OnlineTaskContinue(mTask);
-    if (status == XONLINETASK_S_RUNNING) return;
+void KQXbOnlineTask::Report(std::int32_t status) {
     const std::uint16_t taskID = mTaskID;
     plat::OnlineTaskHandle task = mTask;
     KQSendMessage(kMsgID_XboxOnlineStatusUpdate, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/debug/KQAssert.h"
+
 #include "platform/online/OnlineService.h"
 
 class KQXbOnlineTask {
@@ -17,7 +19,16 @@ public:
     void Open(plat::OnlineTaskHandle task, std::uint16_t taskID);
     // One continue of an active task; a result other than running is sent at once, locally, as
     // kMsgID_XboxOnlineStatusUpdate (task id, status, handle). The task is not touched after.
-    void Pump();
+    // Inline: the manager pumps every task every frame, and most answer running.
+    void Pump() {
+        if (!mTask) [[unlikely]] {
+            KQASSERT(mTask);
+            return;
+        }
+        if (!mActive) return;
+        const std::int32_t status = plat::OnlineTaskContinue(mTask);
+        if (status != XONLINETASK_S_RUNNING) Report(status);
+    }
     // kMsgID_XboxOnlineTaskShutdown (task id) locally, then CloseHandle.
     void Close();
     // Closes the platform's handle; sends nothing.
@@ -31,6 +42,8 @@ public:
     std::uint16_t GetTaskID() const { return mTaskID; }
 
 private:
+    void Report(std::int32_t status);
+
     plat::OnlineTaskHandle mTask = nullptr;
     std::uint16_t mTaskID = 0;
     bool mActive = false;

@@ -64,7 +64,8 @@ void KQXboxOnlineTaskMgr::DeactivateTask(plat::OnlineTaskHandle task) {
 void KQXboxOnlineTaskMgr::PumpTasks() {
     // A status handler may remove tasks (their slots are only cleared) and add them.
     for (std::uint32_t i = 0; i < mTasks.Size(); ++i) {
-        if (mTasks[i].mInUse) mTasks[i].mOnlineTask->Pump();
+        const TaskRecord& record = mTasks[i];
+        if (record.mInUse) record.mOnlineTask->Pump();
     }
 }
 
