@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/kernel/KernelTime.h"
 
@@ -16,11 +18,11 @@ namespace plat {
 
 namespace {
 
-sockaddr_in LoopbackAddress(std::uint16_t port) {
+sockaddr_in TcpAddress(std::uint32_t host, std::uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(host);
     return address;
 }
 
@@ -44,9 +46,13 @@ int Wait(int fd, short events, std::uint32_t start, std::uint32_t timeoutMs) {
 }  // namespace
 
 SocketHandle ConnectLoopback(std::uint16_t port, std::uint32_t timeoutMs) {
+    return ConnectTcp(INADDR_LOOPBACK, port, timeoutMs);
+}
+
+SocketHandle ConnectTcp(std::uint32_t host, std::uint16_t port, std::uint32_t timeoutMs) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return kInvalidSocket;
-    const sockaddr_in address = LoopbackAddress(port);
+    const sockaddr_in address = TcpAddress(host, port);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         if (errno != EINPROGRESS) {
             close(fd);
@@ -109,13 +115,17 @@ void CloseSocket(SocketHandle socket) {
 }
 
 SocketHandle ListenLoopback(std::uint16_t port, std::uint16_t* boundPort) {
+    return ListenTcp(INADDR_LOOPBACK, port, 4, boundPort);
+}
+
+SocketHandle ListenTcp(std::uint32_t host, std::uint16_t port, int backlog, std::uint16_t* boundPort) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return kInvalidSocket;
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address = LoopbackAddress(port);
+    sockaddr_in address = TcpAddress(host, port);
     socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0 ||
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, backlog) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         close(fd);
         return kInvalidSocket;
@@ -138,6 +148,40 @@ SocketHandle AcceptConnection(SocketHandle listener, std::uint32_t timeoutMs) {
         if (errno != EAGAIN && errno != EWOULDBLOCK) return kInvalidSocket;
         if (Wait(listener, POLLIN, start, timeoutMs) <= 0) return kInvalidSocket;
     }
+}
+
+bool ParseTcpEndpoint(const char* text, std::uint32_t& address, std::uint16_t& port) {
+    if (!text) return false;
+    const char* colon = std::strrchr(text, ':');
+    if (!colon || colon == text || static_cast<std::size_t>(colon - text) >= 16) return false;
+    char host[16] = {};
+    std::memcpy(host, text, static_cast<std::size_t>(colon - text));
+    in_addr parsed{};
+    if (inet_pton(AF_INET, host, &parsed) != 1) return false;
+    const char* digits = colon + 1;
+    if (*digits == '\0' || std::strlen(digits) > 5) return false;
+    std::uint32_t value = 0;
+    for (const char* c = digits; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + static_cast<std::uint32_t>(*c - '0');
+    }
+    if (value > 65535) return false;
+    address = ntohl(parsed.s_addr);
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+void SocketPeerName(SocketHandle socket, char* text, std::size_t size) {
+    if (!text || size == 0) return;
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    char host[INET_ADDRSTRLEN] = {};
+    if (socket == kInvalidSocket || getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        !inet_ntop(AF_INET, &address.sin_addr, host, sizeof host)) {
+        std::snprintf(text, size, "?");
+        return;
+    }
+    std::snprintf(text, size, "%s:%u", host, static_cast<unsigned>(ntohs(address.sin_port)));
 }
 
 }  // namespace plat

@@ -1,52 +1,63 @@
 #include "platform/online/OnlineMatch.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
-namespace plat {
+#include "platform/kernel/KernelTime.h"
+#include "platform/online/OnlineTask.h"
 
-struct OnlineTask {
-    std::int32_t status = kOnlineTask_Pending;
-    std::uint32_t pollsLeft = 0;
-    std::vector<OnlineSearchResult> results;
-    std::vector<const OnlineSearchResult*> pointers;
-};
+namespace plat {
 
 namespace {
 
-// The program's backend: no service, no sessions.
-class NoSessionsOnline final : public OnlineBackend {
-public:
-    std::int32_t StartSearch(std::uint32_t, std::uint32_t, const std::vector<OnlineQueryParameter>&,
-                             std::int32_t& status, std::vector<OnlineSearchResult>& results,
-                             std::uint32_t& polls) override {
-        status = kOnlineTask_Failed;
-        results.clear();
-        polls = 0;
-        return kOnline_Ok;
-    }
-    std::int32_t StartProbe(std::uint32_t numHosts, const ConsoleAddress* const*, std::uint32_t numServices,
-                            std::uint32_t, std::uint32_t, std::vector<QosEntry>& answers, std::uint32_t& polls) override {
-        answers.assign(numHosts + numServices, QosEntry{});
-        polls = 0;
-        return kOnline_Ok;
-    }
-};
+// The service's limits on a request (the wire's table holds the same).
+constexpr std::uint32_t kMaxWireResults = 50;
+constexpr std::uint32_t kMaxWireParameters = 32;
+constexpr std::uint32_t kMaxWireHosts = 64;
+constexpr std::uint32_t kMaxWireServices = 16;
+constexpr std::uint32_t kMaxWireProbes = 64;
 
-NoSessionsOnline gNoSessions;
-OnlineBackend* gBackend = &gNoSessions;
+OnlineBackend* gBackend = nullptr;
+
+template <std::size_t N>
+void CopyBytes(const std::vector<std::uint8_t>& from, std::uint8_t (&to)[N]) {
+    std::memset(to, 0, N);
+    std::memcpy(to, from.data(), from.size() < N ? from.size() : N);
+}
 
 // The probes' answers not handed out yet, kept beside the results the caller sees.
-struct ProbeState {
-    QosResults results;
+struct ProbeState final : QosResults, online_detail::ReplyTarget {
     std::vector<QosEntry> answers;
     std::uint32_t pollsLeft = 0;
+    // A probe of the service: waiting for its reply, which answers the service's entries.
+    bool waiting = false;
+    std::uint32_t numHosts = 0;
+    std::uint32_t sentMs = 0;
+
+    ~ProbeState() override {
+        if (waiting) online_detail::Forget(this);
+    }
+    void Deliver(const LiveFrame& reply) override {
+        waiting = false;
+        pending = 0;
+        if (reply.status < 0 || reply.values.empty()) return;
+        const std::uint16_t rtt = static_cast<std::uint16_t>(TickCountMs() - sentMs);
+        const std::size_t count = reply.values[0].integer;
+        for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
+            const LiveValue* entry = &reply.values[1 + 5 * i];
+            QosEntry& out = entries[i];
+            out.completed = static_cast<std::uint8_t>(entry[0].integer);
+            out.probesSent = static_cast<std::uint8_t>(entry[1].integer);
+            out.medianRttMs = out.completed && i >= numHosts ? rtt : static_cast<std::uint16_t>(entry[2].integer);
+            out.upBitsPerSecond = static_cast<std::uint32_t>(entry[3].integer);
+            out.downBitsPerSecond = static_cast<std::uint32_t>(entry[4].integer);
+        }
+    }
 };
 
-std::int32_t Start(std::uint32_t procedure, std::uint32_t maxResults, std::vector<OnlineQueryParameter> params,
-                   OnlineTaskHandle* task) {
-    if (!task) return kOnline_Error;
-    *task = nullptr;
+std::int32_t StartScripted(std::uint32_t procedure, std::uint32_t maxResults,
+                           const std::vector<OnlineQueryParameter>& params, OnlineTaskHandle* task) {
     auto* made = new (std::nothrow) OnlineTask;
     if (!made) return kOnline_Error;
     const std::int32_t rc = gBackend->StartSearch(procedure, maxResults, params, made->status, made->results,
@@ -61,11 +72,58 @@ std::int32_t Start(std::uint32_t procedure, std::uint32_t maxResults, std::vecto
     return kOnline_Ok;
 }
 
+std::int32_t StartRequest(LiveFrame& request, std::uint32_t maxResults, OnlineTaskHandle* task) {
+    auto* made = new (std::nothrow) OnlineTask;
+    if (!made) return kOnline_Error;
+    made->maxResults = maxResults;
+    const std::int32_t rc = online_detail::SendRequest(request, made);
+    if (rc < 0) {
+        delete made;
+        return rc;
+    }
+    made->callID = request.callID;
+    *task = made;
+    return kOnline_Ok;
+}
+
 }  // namespace
 
+OnlineTask::~OnlineTask() {
+    if (callID != 0 && !replied) online_detail::Forget(this);
+}
+
+void OnlineTask::Deliver(const LiveFrame& reply) {
+    replied = true;
+    status = reply.status;
+    if (status < 0 || reply.values.empty()) return;
+    // The table's order: count, then per session the host address, its id, its key and its
+    // attributes (count, then type, integer and text each).
+    std::size_t at = 0;
+    const std::size_t count = reply.values[at++].integer;
+    results.clear();
+    results.reserve(count < maxResults ? count : maxResults);
+    for (std::size_t i = 0; i < count; ++i) {
+        OnlineSearchResult result;
+        CopyBytes(reply.values[at++].bytes, result.hostAddress.bytes);
+        CopyBytes(reply.values[at++].bytes, result.sessionID.bytes);
+        CopyBytes(reply.values[at++].bytes, result.keyExchangeKey.bytes);
+        const std::size_t attributes = reply.values[at++].integer;
+        for (std::size_t a = 0; a < attributes; ++a) {
+            OnlineAttribute& attribute = result.attributes.emplace_back();
+            attribute.type = reply.values[at].integer ? OnlineAttributeType::kString : OnlineAttributeType::kInteger;
+            attribute.integer = reply.values[at + 1].integer;
+            attribute.text = reply.values[at + 2].text;
+            at += 3;
+        }
+        if (results.size() < maxResults) results.push_back(std::move(result));
+    }
+    pointers.clear();
+    for (const OnlineSearchResult& result : results) pointers.push_back(&result);
+}
+
 OnlineBackend* SetOnlineBackend(OnlineBackend* backend) {
-    OnlineBackend* previous = gBackend == &gNoSessions ? nullptr : gBackend;
-    gBackend = backend ? backend : &gNoSessions;
+    OnlineBackend* previous = gBackend;
+    gBackend = backend;
     return previous;
 }
 
@@ -78,26 +136,34 @@ std::uint32_t OnlineMatchSearchResultsLen(std::uint32_t maxResults, std::uint32_
 
 std::int32_t OnlineMatchSearch(std::uint32_t procedure, std::uint32_t maxResults, const OnlineQueryParameter* params,
                                std::uint32_t numParams, std::uint32_t resultsLen, OnlineTaskHandle* task) {
-    if (resultsLen == 0) return kOnline_Error;
-    return Start(procedure, maxResults, std::vector<OnlineQueryParameter>(params, params + (params ? numParams : 0)),
-                 task);
+    if (!task) return kOnline_Error;
+    *task = nullptr;
+    if (resultsLen == 0 || (numParams > 0 && !params)) return kOnline_Error;
+    if (gBackend)
+        return StartScripted(procedure, maxResults, std::vector<OnlineQueryParameter>(params, params + numParams), task);
+    if (numParams > kMaxWireParameters) return kOnline_Error;
+    LiveFrame request;
+    request.kind = kLiveKind_MatchSearch;
+    request.AddInteger(procedure);
+    request.AddInteger(maxResults < kMaxWireResults ? maxResults : kMaxWireResults);
+    request.AddInteger(numParams);
+    for (std::uint32_t i = 0; i < numParams; ++i) {
+        request.AddInteger(params[i].isNull ? 1 : 0);
+        request.AddInteger(params[i].value);
+    }
+    return StartRequest(request, maxResults, task);
 }
 
 std::int32_t OnlineMatchSessionFindFromID(std::uint64_t sessionID, OnlineTaskHandle* task) {
+    if (!task) return kOnline_Error;
+    *task = nullptr;
     // Procedure 0: the service's own lookup of one session.
-    return Start(0, 1, {OnlineQueryParameter{sessionID, false}}, task);
+    if (gBackend) return StartScripted(0, 1, {OnlineQueryParameter{sessionID, false}}, task);
+    LiveFrame request;
+    request.kind = kLiveKind_MatchSessionFindFromID;
+    request.AddInteger(sessionID);
+    return StartRequest(request, 1, task);
 }
-
-std::int32_t OnlineTaskContinue(OnlineTaskHandle task) {
-    if (!task) return kOnlineTask_Failed;
-    if (task->pollsLeft > 0) {
-        --task->pollsLeft;
-        return kOnlineTask_Pending;
-    }
-    return task->status;
-}
-
-void OnlineTaskClose(OnlineTaskHandle task) { delete task; }
 
 std::int32_t OnlineMatchSearchGetResults(OnlineTaskHandle task, const OnlineSearchResult* const** results,
                                          std::uint32_t* count) {
@@ -134,8 +200,30 @@ std::int32_t NetQosLookup(std::uint32_t numHosts, const ConsoleAddress* const* a
                           std::uint32_t probes, std::uint32_t bitsPerSecond, QosResults** results) {
     if (!results || (numHosts > 0 && !addresses)) return kOnline_Error;
     *results = nullptr;
+    if (!gBackend && (numHosts > kMaxWireHosts || numServices > kMaxWireServices)) return kOnline_Error;
     auto* state = new (std::nothrow) ProbeState;
     if (!state) return kOnline_Error;
+    if (!gBackend) {
+        LiveFrame request;
+        request.kind = kLiveKind_QosLookup;
+        request.AddInteger(numHosts);
+        for (std::uint32_t i = 0; i < numHosts; ++i) request.AddBytes(addresses[i]->bytes, sizeof addresses[i]->bytes);
+        request.AddInteger(numServices);
+        request.AddInteger(probes < kMaxWireProbes ? probes : kMaxWireProbes);
+        request.AddInteger(bitsPerSecond);
+        state->numHosts = numHosts;
+        state->sentMs = TickCountMs();
+        const std::int32_t rc = online_detail::SendRequest(request, state);
+        if (rc < 0) {
+            delete state;
+            return rc;
+        }
+        state->waiting = true;
+        state->entries.assign(numHosts + numServices, QosEntry{});
+        state->pending = numHosts + numServices;
+        *results = state;
+        return kOnline_Ok;
+    }
     const std::int32_t rc =
         gBackend->StartProbe(numHosts, addresses, numServices, probes, bitsPerSecond, state->answers, state->pollsLeft);
     if (rc < 0) {
@@ -145,24 +233,47 @@ std::int32_t NetQosLookup(std::uint32_t numHosts, const ConsoleAddress* const* a
     state->answers.resize(numHosts + numServices);
     // The entries answered at once are there from the start; the others stay pending while
     // the backend's polls last, and end unanswered.
-    state->results.entries = state->answers;
-    state->results.pending = 0;
-    for (const QosEntry& entry : state->answers) state->results.pending += entry.completed ? 0 : 1;
-    if (state->pollsLeft == 0) state->results.pending = 0;
-    *results = &state->results;
+    state->entries = state->answers;
+    state->pending = 0;
+    for (const QosEntry& entry : state->answers) state->pending += entry.completed ? 0 : 1;
+    if (state->pollsLeft == 0) state->pending = 0;
+    *results = state;
+    return kOnline_Ok;
+}
+
+std::int32_t NetQosListen(const KeyId&, const void* data, std::uint32_t size, std::uint32_t,
+                          std::uint32_t flags) {
+    // The probes of hosts travel between consoles, not through the service: this host only
+    // records whether it answers.
+    if ((size > 0 && !data) || (flags != kQosListen_Enable && flags != kQosListen_Disable)) return kOnline_Error;
+    if (gBackend) return gBackend->Listen(flags);
     return kOnline_Ok;
 }
 
 void NetQosPoll(QosResults* results) {
     if (!results) return;
-    auto* state = reinterpret_cast<ProbeState*>(results);
+    auto* state = static_cast<ProbeState*>(results);
+    if (state->waiting) {
+        online_detail::Drain();
+        return;
+    }
     if (state->pollsLeft > 0 && --state->pollsLeft > 0) return;
-    state->results.pending = 0;
+    state->pending = 0;
 }
 
-void NetQosRelease(QosResults* results) { delete reinterpret_cast<ProbeState*>(results); }
+void NetQosRelease(QosResults* results) {
+    if (!results) return;
+    delete static_cast<ProbeState*>(results);
+}
 
 // --- The scripted backend
+
+std::int32_t OnlineBackend::Listen(std::uint32_t) { return kOnline_Ok; }
+
+std::int32_t ScriptedOnline::Listen(std::uint32_t flags) {
+    listenFlags.push_back(flags);
+    return listenFails ? kOnline_Error : kOnline_Ok;
+}
 
 std::int32_t ScriptedOnline::StartSearch(std::uint32_t procedureAsked, std::uint32_t maxResultsAsked,
                                          const std::vector<OnlineQueryParameter>& params, std::int32_t& status,

@@ -1,9 +1,8 @@
 // OnlineMatch: the online service's matchmaking searches and the network's quality-of-service
 // probes, as the game calls them: searches run as tasks polled until they stop pending, their
 // results parsed into attribute values; probes measure round-trip times and bandwidths of
-// hosts or of the service. No Linux service stands behind them: the program's backend holds no
-// sessions (every search ends without results, every probe completes unanswered); tests
-// install a scripted backend.
+// hosts or of the service. They are requests to the Live service (OnlineService.h); tests
+// install a scripted backend in its place.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +10,14 @@
 #include <vector>
 
 #include "platform/kernel/KernelNetStack.h"
+#include "platform/online/OnlineService.h"
 
 namespace plat {
 
-// Task status: still pending, results available, and the failures.
-inline constexpr std::int32_t kOnlineTask_Pending = 0x00150001;
-inline constexpr std::int32_t kOnlineTask_ResultsAvailable = 0x001500F0;
-inline constexpr std::int32_t kOnlineTask_Done = 0x00000000;
+// A task's failure, and the results of the start calls.
 inline constexpr std::int32_t kOnlineTask_Failed = static_cast<std::int32_t>(0x80150002u);
 inline constexpr std::int32_t kOnline_Ok = 0;
 inline constexpr std::int32_t kOnline_Error = static_cast<std::int32_t>(0x80004005u);
-
-struct OnlineTask;
-using OnlineTaskHandle = OnlineTask*;
 
 // A result attribute: an 8-byte integer, or a wide string of a byte length.
 enum class OnlineAttributeType : std::uint32_t { kInteger, kString };
@@ -58,9 +52,6 @@ std::int32_t OnlineMatchSearch(std::uint32_t procedure, std::uint32_t maxResults
                                std::uint32_t numParams, std::uint32_t resultsLen, OnlineTaskHandle* task);
 // Starts the search of one session by its id.
 std::int32_t OnlineMatchSessionFindFromID(std::uint64_t sessionID, OnlineTaskHandle* task);
-// One poll of the task: kOnlineTask_Pending until it ends, then its final status.
-std::int32_t OnlineTaskContinue(OnlineTaskHandle task);
-void OnlineTaskClose(OnlineTaskHandle task);
 // The results of an ended search (valid until the task is closed).
 std::int32_t OnlineMatchSearchGetResults(OnlineTaskHandle task, const OnlineSearchResult* const** results,
                                          std::uint32_t* count);
@@ -88,6 +79,12 @@ std::int32_t NetQosLookup(std::uint32_t numHosts, const ConsoleAddress* const* a
                           const Key* const* keys, std::uint32_t numServices, const Ipv4Address* serviceAddresses,
                           const std::uint32_t* serviceIDs, std::uint32_t probes, std::uint32_t bitsPerSecond,
                           QosResults** results);
+// How this host answers the probes of other consoles for its session: flags 1 answer with the
+// data, 2 stop answering. 0, or a failure.
+std::int32_t NetQosListen(const KeyId& sessionID, const void* data, std::uint32_t size, std::uint32_t bitsPerSecond,
+                          std::uint32_t flags);
+inline constexpr std::uint32_t kQosListen_Enable = 1;
+inline constexpr std::uint32_t kQosListen_Disable = 2;
 // Each poll moves the probes on.
 void NetQosPoll(QosResults* results);
 void NetQosRelease(QosResults* results);
@@ -104,9 +101,11 @@ public:
     virtual std::int32_t StartProbe(std::uint32_t numHosts, const ConsoleAddress* const* addresses,
                                     std::uint32_t numServices, std::uint32_t probes, std::uint32_t bitsPerSecond,
                                     std::vector<QosEntry>& answers, std::uint32_t& polls) = 0;
+    // The flags of a NetQosListen: 0, or a failure.
+    virtual std::int32_t Listen(std::uint32_t flags);
 };
 
-// Installs a backend (null: the program's, which holds no sessions); answers the one before.
+// Installs a backend (null: the Live service's requests); answers the one before.
 OnlineBackend* SetOnlineBackend(OnlineBackend* backend);
 
 // The tests' backend: what the next searches and probes answer, and what was asked.
@@ -118,10 +117,11 @@ public:
     std::int32_t StartProbe(std::uint32_t numHosts, const ConsoleAddress* const* addresses, std::uint32_t numServices,
                             std::uint32_t probes, std::uint32_t bitsPerSecond, std::vector<QosEntry>& answers,
                             std::uint32_t& polls) override;
+    std::int32_t Listen(std::uint32_t flags) override;
 
     // Answers.
     bool searchStartFails = false;
-    std::int32_t searchStatus = kOnlineTask_ResultsAvailable;
+    std::int32_t searchStatus = XONLINETASK_S_SUCCESS;
     std::vector<OnlineSearchResult> results;
     std::uint32_t searchPolls = 0;
     bool probeStartFails = false;
@@ -134,6 +134,8 @@ public:
     std::uint32_t procedure = 0, maxResults = 0, probes = 0, bitsPerSecond = 0, hostsProbed = 0, servicesProbed = 0;
     std::vector<OnlineQueryParameter> parameters;
     std::vector<ConsoleAddress> probedAddresses;
+    bool listenFails = false;
+    std::vector<std::uint32_t> listenFlags;
 };
 
 }  // namespace plat

@@ -258,7 +258,7 @@ void VokNetworkMgr::HandleAddLogicalSystem(KQGameMessage* msg) {
             if (VokGameInfo* game = GameInfo()) game->PrivatePlayerJoined();
         if (IsOnlineGame()) {
             if (IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get()) {
-                for (std::uint32_t local = 0; local < 4; ++local) online->ApplyMuteList(local, held->GetPlayerID());
+                for (std::uint32_t local = 0; local < 4; ++local) online->UpdatePlayerMute(local, held->GetPlayerID());
                 online->AddUserToUIXPlayerList(player.GetListItem());
             }
         }

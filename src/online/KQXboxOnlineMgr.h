@@ -1,53 +1,155 @@
-// KQXboxOnlineMgr: the online services manager, the game manager's last child. Of the service it
-// keeps the task pump: tasks handed over are polled every frame and their end reported to their
-// owners. Without a service it has no team, no friend's invitation and no service entry to probe.
-// One instance; Create makes it and installs it behind IKQXboxOnlineMgr::Get.
+// KQXboxOnlineMgr: the Live manager, the game manager's last child: it starts the Live client,
+// pumps every Live task once a frame, follows the game state for the hosted session and owns the
+// statistics, teams, message and competition components. One instance; Create makes it and
+// installs it behind IKQXboxOnlineMgr::Get.
 #pragma once
 
 #include <cstdint>
 
 #include "frame/manager/KQManager.h"
 #include "netgame/IKQXboxOnlineMgr.h"
+#include "online/components/KQXboxCompetitionMgr.h"
+#include "online/components/KQXboxMessageMgr.h"
+#include "online/components/KQXboxOnlineStats.h"
+#include "online/components/KQXboxOnlineTeams.h"
+#include "online/tasks/KQXboxOnlineTaskMgr.h"
+
+class KQGameMessage;
+
+inline constexpr std::uint16_t kClassID_KQXboxOnlineMgr = 149;
 
 class KQXboxOnlineMgr : public IKQXboxOnlineMgr, public KQManager {
 public:
-    // Tasks pumped at once; a task past them is closed at once and reported shut down.
-    static constexpr std::uint32_t kMaxTasks = 16;
+    static constexpr std::uint32_t kInvalidUIXFeature = 4;
+    static constexpr std::uint32_t kLogonFeature = 3;
+    static constexpr std::uint8_t kMaxSplitScreenViews = 4;
+    // Session update modes: at once, at most every 60 s, up to date.
+    static constexpr std::uint32_t kSessionUpdate_Now = 0;
+    static constexpr std::uint32_t kSessionUpdate_Throttled = 1;
+    static constexpr std::uint32_t kSessionUpdate_UpToDate = 2;
+    static constexpr float kPresenceInterval = 2.0f;
+    // The allocation categories of the performance counters around the client's start-up.
+    static constexpr std::int32_t kAllocation_Online = 89;
+    static constexpr std::int32_t kAllocation_Default = 26;
 
     // The existing manager, or a new one installed behind IKQXboxOnlineMgr::Get.
     static KQXboxOnlineMgr* Create();
     static KQXboxOnlineMgr* Get() { return IKQXboxOnlineMgr::InstalledAs<KQXboxOnlineMgr>(); }
     ~KQXboxOnlineMgr() override;
 
-    std::int32_t Initialize() override { return KQManager::Initialize(); }
+    // --- KQManager
+    // The managers' start-up, then the Live client's: without a service the manager runs on
+    // without Live and still answers 0.
+    std::int32_t Initialize() override;
     KQXboxOnlineMgr* GetManager() override { return this; }
-    std::int32_t RegisterMessageHandlers() override { return 0; }
+    std::int32_t RegisterMessageHandlers() override;
+    std::int32_t RegisterMessageClasses() override { return 0; }
     const char* GetName() const override { return "XboxOnline"; }
-    std::uint16_t GetClassID() const override { return 0; }
-    // No recent-players list is kept yet.
-    void MoveUserToDepartedOnUIXPlayerList(KQPlayersListItem*) override {}
-
-    // --- The task pump.
-    void AddTask(std::uint16_t owner, plat::OnlineTaskHandle task, bool persistent) override;
-    // Closes the task; one that still ran is reported shut down to its owner.
-    void CloseTask(plat::OnlineTaskHandle task) override;
-    std::uint32_t GetTaskCount() const { return mTaskCount; }
-    // Polls every task; one that stops pending is reported once (a persistent one each time its
-    // status changes).
+    std::uint16_t GetClassID() const override { return kClassID_KQXboxOnlineMgr; }
+    // Presence, the tasks, a pending log-off, one session operation, the friends list, then
+    // the components, in that order.
     void Update() override;
-    // Every task left is closed and reported shut down.
+    void Reset() override;
     void Shutdown() override;
 
-private:
-    KQXboxOnlineMgr() = default;
-    struct Task {
-        std::uint16_t mOwner = 0;
-        plat::OnlineTaskHandle mHandle = nullptr;
-        bool mPersistent = false;
-        std::int32_t mReported = plat::kOnlineTask_Pending;
-    };
-    void RemoveAt(std::uint32_t index, bool reportShutdown);
+    // --- IKQXboxOnlineMgr
+    bool IsLogoffPending() const override { return mLogoffPending; }
+    bool IsOnline() const override { return mIsOnline; }
+    void AddTask(plat::OnlineTaskHandle task, std::uint16_t taskID, bool persistent) override {
+        mTaskMgr.AddTask(task, taskID, persistent);
+    }
+    void RemoveTask(plat::OnlineTaskHandle task) override { mTaskMgr.RemoveTask(task); }
+    void DeactivateTask(plat::OnlineTaskHandle task) override { mTaskMgr.DeactivateTask(task); }
+    bool GetServiceAddress(plat::Ipv4Address& address, std::uint32_t& serviceID) const override;
+    void SetUIX(void* engine) override { mUIXEngine = engine; }
+    // No recent-players list is kept yet.
+    void MoveUserToDepartedOnUIXPlayerList(KQPlayersListItem*) override {}
+    std::uint32_t GetUIXFeatureToStart() const override { return mUIXFeatureToStart; }
+    std::uint32_t GetLogonFeatureParam() const override;
+    bool IsLogonInProgress() const override { return mLogonIsInProgress; }
+    bool IsNewContentAvailable() const override { return mNewContentAvailable; }
+    void ClearNewContentAvailable() override { mNewContentAvailable = false; }
+    const std::uint8_t* GetJoinTarget() const override {
+        return mHasGameInviteToJoin ? mGameInviteToJoin : mFriendToJoin;
+    }
+    bool IsAutoJoinGame() const override { return mAutoJoinGame; }
+    bool IsJoinTargetInThisTitle() const override { return mJoinTargetInThisTitle; }
+    bool HasGameInviteToJoin() const override { return mHasGameInviteToJoin; }
+    void SetSilentLogon(bool silent) override { mSilentLogon = silent; }
+    bool HasFriendsList() const override { return mUIXFriendsList != nullptr; }
+    IKQXboxOnlineTeams* Teams() override { return &mTeams; }
+    IKQXboxMessageMgr* Messages() override { return &mMessageMgr; }
+    IKQXboxCompetitionMgr* Competitions() override { return &mCompetitionMgr; }
 
-    Task mTasks[kMaxTasks];
-    std::uint32_t mTaskCount = 0;
+    // --- For the components and the tests.
+    const KQXboxOnlineTaskMgr& GetTaskMgr() const { return mTaskMgr; }
+    plat::OnlineTaskHandle GetGameSessionTask() const { return mGameSessionTask; }
+    void SetGameSessionTask(plat::OnlineTaskHandle task) { mGameSessionTask = task; }
+    bool IsStartSessionPending() const { return mStartSessionPending; }
+    bool IsUpdateSessionPending() const { return mUpdateSessionPending; }
+    bool IsRemoveSessionPending() const { return mRemoveSessionPending; }
+    std::uint32_t GetSessionUpdateMode() const { return mSessionUpdateMode; }
+    bool IsPresenceUpdateForced() const { return mForcePresenceUpdate; }
+    const std::uint32_t* GetLogonServiceIDs() const { return mLogonServiceIDs; }
+    // Marks a local user logged on or not (the logon sets it).
+    void SetOnline(bool online) { mIsOnline = online; }
+    void SetUpdateSessionPending(bool pending) { mUpdateSessionPending = pending; }
+
+private:
+    KQXboxOnlineMgr();
+
+    void HandleStatusUpdate(KQGameMessage* msg);
+    void HandleGameStateChange(KQGameMessage* msg);
+    void HandleTaskShutdown(KQGameMessage* msg);
+    void HandleUpdateSessionStatus(KQGameMessage* msg);
+    void HandleSendPlayerFeedback(KQGameMessage* msg);
+    void HandlePlayersListUpdated(KQGameMessage* msg);
+    void HandleUIXInput(KQGameMessage* msg);
+    void HandleTeamMembershipComplete(KQGameMessage* msg);
+    // The steps of Update that later requests fill.
+    void UpdateUserStateWithService();
+    void StartGameSessionOnService() { mStartSessionPending = false; }
+    void UpdateGameSessionOnService() { mUpdateSessionPending = false; }
+    void RemoveMatchFromService() { mRemoveSessionPending = false; }
+
+    std::uint32_t mLogonServiceIDs[8] = {6, 9, 8, 4, 7, 19, 20, 13};
+    KQXboxOnlineTaskMgr mTaskMgr;
+    plat::OnlineTaskHandle mGameSessionTask = nullptr;
+    void* mSessionAttributes = nullptr;
+    bool mStartSessionPending = false;
+    bool mUpdateSessionPending = false;
+    bool mRemoveSessionPending = false;
+    float mLastSessionUpdateTime = 0.0f;
+    std::uint32_t mSessionUpdateMode = kSessionUpdate_UpToDate;
+    bool mNewContentAvailable = false;
+    bool mLogoffPending = false;
+    bool mSessionRegistered = false;
+    void* mOnlineMuteListMgr = nullptr;
+    bool mForcePresenceUpdate = false;
+    float mLastPresenceUpdateTime = 0.0f;
+    std::uint32_t mQosListenFlags = 0;
+    std::uint8_t mQosData[20] = {};
+    void* mUIXEngine = nullptr;
+    bool mUIXInputInProgress = false;
+    bool mIsOnline = false;
+    void* mUIXPlayersList = nullptr;
+    void* mUIXFriendsList = nullptr;
+    std::uint32_t mUIXFeatureToStart = kInvalidUIXFeature;
+    std::uint8_t mUIXFeatureController = kMaxSplitScreenViews;
+    std::uint32_t mUIXFeatureParam = 0;
+    std::uint8_t mFriendToJoin[kXbFriendRecordSize] = {};
+    bool mJoinTargetInThisTitle = false;
+    bool mAutoJoinGame = false;
+    bool mHasGameInviteToJoin = false;
+    std::uint8_t mGameInviteToJoin[kXbGameInviteRecordSize] = {};
+    KQXboxMessage* mFriendRequestMsg = nullptr;
+    std::uint8_t mNumStringsToVerify = 0;
+    bool mSilentLogon = false;
+    bool mLogonIsInProgress = false;
+    // Destroyed in the reverse order: competitions, messages, teams, statistics, then the
+    // tasks above them.
+    KQXboxOnlineStats mStats;
+    KQXboxOnlineTeams mTeams;
+    KQXboxMessageMgr mMessageMgr;
+    KQXboxCompetitionMgr mCompetitionMgr;
 };

@@ -4,93 +4,150 @@
 #include <vector>
 
 #include "frame/messages/BusFixture.h"
-#include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "online/KQXboxOnlineMgr.h"
+#include "online/tasks/KQXbOnlineTaskIDs.h"
 #include "platform/online/OnlineMatch.h"
+#include "state/IVokNetworkMgr.h"
+#include "state/IVokStateMgr.h"
 
 namespace {
 
-// The pump on the bus, over the scripted service; a recorder of what it tells the owners.
-class TaskPumpTest : public bus_test::BusTest {
+// A network manager that runs an online game when asked to.
+class OnlineNetwork : public bus_test::RecordingSender<IVokNetworkMgr> {
+public:
+    bool IsOnlineGame() const override { return online; }
+    bool online = true;
+};
+
+// The Live manager without a service (its start-up fails), on the bus.
+class XboxOnlineMgrTest : public bus_test::BusTestWith<KQSystemDirectoryStandIn, OnlineNetwork> {
 protected:
     void SetUp() override {
-        bus_test::BusTest::SetUp();
+        BusTestWith::SetUp();
         previous_ = plat::SetOnlineBackend(&service_);
-        pump_ = KQXboxOnlineMgr::Create();
-        for (std::uint16_t id : {kMsgID_XboxOnlineStatusUpdate, kMsgID_XboxOnlineTaskShutdown})
-            KQGameMessageHandler<TaskPumpTest>::Register(this, id, &TaskPumpTest::Record);
+        live_ = KQXboxOnlineMgr::Create();
+        ASSERT_EQ(live_->Initialize(), 0);
     }
     void TearDown() override {
-        for (std::uint16_t id : {kMsgID_XboxOnlineStatusUpdate, kMsgID_XboxOnlineTaskShutdown})
-            mgr_->UnregisterProcessor(id, this);
-        delete pump_;
+        delete live_;
         plat::SetOnlineBackend(previous_);
-        bus_test::BusTest::TearDown();
+        BusTestWith::TearDown();
     }
-    void Record(KQGameMessage* msg) {
-        std::string line = std::to_string(msg->GetMessageID()) + ":" + std::to_string(msg->GetPayloadUShort(0));
-        if (msg->GetMessageID() == kMsgID_XboxOnlineStatusUpdate) {
-            line += ":" + std::to_string(msg->GetPayloadInt(1));
-            seenTask_ = static_cast<plat::OnlineTaskHandle>(msg->GetPayloadVoidPtr(2));
-        }
-        seen_.push_back(line);
+    static std::uint32_t State(std::uint8_t phase, std::uint8_t mode) {
+        return IVokStateMgr::MakeGameState(phase, mode, 0, kGameStateStatus_Running);
     }
-    plat::OnlineTaskHandle Search(std::uint32_t polls, std::int32_t status) {
-        service_.searchPolls = polls;
-        service_.searchStatus = status;
-        const plat::OnlineQueryParameter parameter{1, false};
-        plat::OnlineTaskHandle task = nullptr;
-        EXPECT_EQ(plat::OnlineMatchSearch(1, 25, &parameter, 1, 100, &task), plat::kOnline_Ok);
-        return task;
-    }
-    void Frame() {
-        pump_->Update();
-        mgr_->Update();
+    void Change(std::uint32_t next, std::uint32_t previous) {
+        KQSendMessage(kMsgID_GameStateChanged, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+            msg->AddPayloadULong(next);
+            msg->AddPayloadULong(previous);
+        });
     }
 
     plat::ScriptedOnline service_;
     plat::OnlineBackend* previous_ = nullptr;
-    KQXboxOnlineMgr* pump_ = nullptr;
-    std::vector<std::string> seen_;
-    plat::OnlineTaskHandle seenTask_ = nullptr;
+    KQXboxOnlineMgr* live_ = nullptr;
+    int sessionTask_ = 0;
 };
 
-TEST_F(TaskPumpTest, ATaskIsReportedOnceWhenItStopsPendingAndAShutDownOnlyWhileItRuns) {
-    plat::OnlineTaskHandle task = Search(2, plat::kOnlineTask_ResultsAvailable);
-    pump_->AddTask(6, task, false);
-    Frame();
-    Frame();
-    EXPECT_TRUE(seen_.empty());
-    Frame();
-    Frame();
-    ASSERT_EQ(seen_, (std::vector<std::string>{"1179:6:" + std::to_string(plat::kOnlineTask_ResultsAvailable)}));
-    EXPECT_EQ(seenTask_, task);
-    // Its owner closes it after the report: no shutdown.
-    pump_->CloseTask(task);
-    Frame();
-    EXPECT_EQ(seen_.size(), 1u);
-    EXPECT_EQ(pump_->GetTaskCount(), 0u);
+TEST_F(XboxOnlineMgrTest, WithoutAServiceTheManagerRunsWithoutLiveAndShutsDownWithItsLines) {
+    EXPECT_FALSE(live_->IsInitialized());
+    EXPECT_FALSE(live_->IsOnline());
+    EXPECT_NE(log_.Text().find("running without Live"), std::string::npos) << log_.Text();
+    EXPECT_EQ(live_->GetSessionUpdateMode(), 2u);
+    EXPECT_EQ(live_->GetUIXFeatureToStart(), 4u);
+    EXPECT_EQ(live_->GetLogonServiceIDs()[0], 6u);
+    EXPECT_EQ(live_->GetLogonServiceIDs()[7], 13u);
+    EXPECT_STREQ(live_->GetName(), "XboxOnline");
+    EXPECT_EQ(live_->GetClassID(), 149);
 
-    // A running task closed, and one left at the pump's shutdown: each owner is told.
-    seen_.clear();
-    plat::OnlineTaskHandle running = Search(100, plat::kOnlineTask_Failed);
-    pump_->AddTask(6, running, false);
-    pump_->CloseTask(running);
-    pump_->AddTask(9, Search(100, plat::kOnlineTask_Failed), false);
-    pump_->Shutdown();
-    mgr_->Update();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"1182:6", "1182:9"}));
-    EXPECT_EQ(pump_->GetTaskCount(), 0u);
-    // Without a service: no team, no invitation, no service entry.
-    std::uint8_t team[8] = {};
-    std::uint32_t size = 1;
-    plat::Ipv4Address address{};
-    std::uint32_t service = 0;
-    EXPECT_FALSE(pump_->GetCurrentTeamID(team));
-    EXPECT_EQ(pump_->GetFriendJoinData(size), nullptr);
-    EXPECT_EQ(size, 0u);
-    EXPECT_FALSE(pump_->GetServiceAddress(address, service));
+    // Offline, Reset changes nothing; the frame pumps the tasks all the same.
+    live_->Reset();
+    EXPECT_FALSE(live_->IsPresenceUpdateForced());
+    service_.searchPolls = 0;
+    plat::OnlineTaskHandle task = nullptr;
+    ASSERT_EQ(plat::OnlineMatchSearch(1, 5, nullptr, 0, 10, &task), plat::kOnline_Ok);
+    live_->AddTask(task, kTaskID_PlayerFeedback, true);
+    live_->Update();
+    EXPECT_EQ(live_->GetTaskMgr().GetNumTasks(), 0u);  // its status removed it
+
+    ASSERT_EQ(plat::OnlineMatchSearch(1, 5, nullptr, 0, 10, &task), plat::kOnline_Ok);
+    live_->AddTask(task, kTaskID_StatRead, false);
+    log_.Clear();
+    live_->Shutdown();
+    const std::string& text = log_.Text();
+    const std::size_t in = text.find("KQXboxOnlineMgr: KQXboxOnlineMgr::Shutdown() IN");
+    const std::size_t out = text.find("KQXboxOnlineMgr: KQXboxOnlineMgr::Shutdown() OUT");
+    ASSERT_NE(in, std::string::npos) << text;
+    ASSERT_NE(out, std::string::npos) << text;
+    EXPECT_LT(in, out);
+    EXPECT_EQ(live_->GetTaskMgr().GetNumTasks(), 0u);
+}
+
+TEST_F(XboxOnlineMgrTest, TheHostedSessionFollowsTheGameStateOfAnOnlineGame) {
+    const auto task = reinterpret_cast<plat::OnlineTaskHandle>(&sessionTask_);
+    const std::uint32_t server = State(kGameStatePhase_Shell, kGameStateMode_MultiplayerServer);
+    const std::uint32_t single = State(kGameStatePhase_Shell, kGameStateMode_SinglePlayer);
+
+    // Not an online game, or nobody logged on: nothing.
+    live_->SetOnline(true);
+    network_.online = false;
+    Change(server, single);
+    EXPECT_FALSE(live_->IsStartSessionPending());
+    network_.online = true;
+    live_->SetOnline(false);
+    Change(server, single);
+    EXPECT_FALSE(live_->IsStartSessionPending());
+
+    live_->SetOnline(true);
+    Change(server, single);
+    EXPECT_TRUE(live_->IsStartSessionPending());
+    live_->Update();  // the session operation of the frame
+    EXPECT_FALSE(live_->IsStartSessionPending());
+
+    struct Case {
+        const char* what;
+        bool sessionTask;
+        bool removes;
+    };
+    for (const Case& c : {Case{"with a session task", true, true}, Case{"without one", false, false}}) {
+        live_->SetGameSessionTask(c.sessionTask ? task : nullptr);
+        live_->SetUpdateSessionPending(true);
+        Change(single, server);
+        EXPECT_EQ(live_->IsRemoveSessionPending(), c.removes) << c.what;
+        EXPECT_FALSE(live_->IsUpdateSessionPending()) << c.what;
+        EXPECT_EQ(live_->GetSessionUpdateMode(), 2u) << c.what;
+        live_->Update();
+    }
+
+    // The load stops the answers to probes and the action phase starts them again, once.
+    live_->SetGameSessionTask(task);
+    const std::uint32_t loading = State(kGameStatePhase_PreAction, kGameStateMode_MultiplayerServer);
+    const std::uint32_t action = State(kGameStatePhase_Action, kGameStateMode_MultiplayerServer);
+    Change(loading, server);
+    Change(action, loading);
+    Change(action, action);
+    EXPECT_EQ(service_.listenFlags, (std::vector<std::uint32_t>{2, 1}));
+    EXPECT_TRUE(live_->IsPresenceUpdateForced());
+    service_.listenFails = true;
+    Change(loading, action);
+    EXPECT_NE(log_.Text().find(
+                  "KQXboxOnlineMgr::HandleGameStateChange - attempt to ignore probes during load failed"),
+              std::string::npos);
+    Change(action, loading);
+    EXPECT_NE(log_.Text().find(
+                  "KQXboxOnlineMgr::HandleGameStateChange - attempt to restart probes after load failed"),
+              std::string::npos);
+
+    // Only the creation's shutdown lets the session task go.
+    for (std::uint16_t id : {kTaskID_MatchSessionUpdate, kTaskID_MatchSessionCreate}) {
+        KQSendMessage(kMsgID_XboxOnlineTaskShutdown, KQMessageRoute::SendLocal(),
+                      [&](KQGameMessage* msg) { msg->AddPayload(id); });
+        EXPECT_EQ(live_->GetGameSessionTask(), id == kTaskID_MatchSessionCreate ? nullptr : task);
+    }
+    live_->Reset();
+    EXPECT_TRUE(live_->IsPresenceUpdateForced());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// Named ids run from 1 to 1218 with gaps between the blocks; the gaps have no constant.
+// Named ids run from 1 to 1224 with gaps between the blocks; the gaps have no constant.
 // The one list of ids: X(constant, id) for each, in ascending order. It makes the enum below
 // and the name table of KQMessageNames.cpp, so an id is added or renamed in one place.
 #define KQ_MESSAGE_IDS(X)                                   \
@@ -610,7 +610,7 @@
     X(kMsgID_PlayerUsingVoiceOverSpeakers, 1197)            \
     X(kMsgID_RecommendedMaxPlayersForLiveFound, 1198)       \
     X(kMsgID_OnlineSearchFailed, 1199)                      \
-    /* 1200 to 1218 */                                      \
+    /* 1200 to 1224 */                                      \
     X(kMsgID_SendStatsToOnlineService, 1200)                \
     X(kMsgID_DownloadStatsFromOnlineService, 1201)          \
     X(kMsgID_DownloadStatsFromOnlineServiceComplete, 1202)  \
@@ -619,6 +619,7 @@
     X(kMsgID_DeleteTeamComplete, 1205)                      \
     X(kMsgID_GetTeamMembersComplete, 1206)                  \
     X(kMsgID_TeamMemberRecruitComplete, 1207)               \
+    X(kMsgID_AnswerTeamRecruitComplete, 1208)               \
     X(kMsgID_UpdateTeamMottoComplete, 1209)                 \
     X(kMsgID_TeamMemberUpdateComplete, 1210)                \
     X(kMsgID_TeamMemberRemoveComplete, 1211)                \
@@ -628,7 +629,10 @@
     X(kMsgID_SetLiveMessageContext, 1215)                   \
     X(kMsgID_LiveMailboxReady, 1216)                        \
     X(kMsgID_MessageMarkReadComplete, 1217)                 \
-    X(kMsgID_LiveMailboxUpdated, 1218)
+    X(kMsgID_LiveMailboxUpdated, 1218)                      \
+    X(kMsgID_GetArbitraryTeamComplete, 1219)                \
+    X(kMsgID_VerifyStringsComplete, 1220)                   \
+    X(kMsgID_AnswerGameInviteComplete, 1224)
 
 #define KQ_MESSAGE_ID_ENUMERATOR(name, id) name = id,
 enum KQMessageID : std::uint16_t { KQ_MESSAGE_IDS(KQ_MESSAGE_ID_ENUMERATOR) };

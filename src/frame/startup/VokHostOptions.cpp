@@ -11,6 +11,7 @@
 #include "platform/kernel/KernelFileSystem.h"
 #include "platform/kernel/KernelNetStack.h"
 #include "platform/kernel/KernelRunLock.h"
+#include "platform/online/OnlineService.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"trace", {Takes::Value, SetText<&O::tracePath>}},
     {"net-bind", {Takes::Value, SetText<&O::netBindHost>}},
     {"net-port", {Takes::Value, ReadNetPort}},
+    {"live-service", {Takes::Value, SetText<&O::liveService>}},
 };
 
 }  // namespace
@@ -349,6 +351,11 @@ bool VokApplyHostOptions(const VokHostOptions& options) {
                      options.netBindHost);
         return false;
     }
+    if (options.liveService && !plat::OnlineSetServiceAddress(options.liveService)) {
+        std::fprintf(stderr, "tavrin: --live-service needs ADDRESS:PORT such as 127.0.0.1:3074, not '%s'\n",
+                     options.liveService);
+        return false;
+    }
     errno = 0;
     if (!plat::MakeHostDirectories(plat::GetRunDirectory())) {
         const int reason = errno;
@@ -405,6 +412,9 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "                        (default: the first interface that is up, loopback excluded)\n"
                  "  --net-port PORT       the game's UDP port (default 1000, which needs a privileged\n"
                  "                        process)\n"
+                 "  --live-service ADDRESS:PORT\n"
+                 "                        the Live service (services/live, tavrin-live) to sign in to;\n"
+                 "                        without it the game runs without Live\n"
                  "  --launch-data FILE    launch data handed over by a demo launcher\n"
 #if defined(KQ_DEBUG_TOOLS)
                  "  --remote-console PORT remote console \"KQCMD\" on 127.0.0.1:PORT (0: any free port)\n"

@@ -212,7 +212,7 @@ bool VokOnlineGameInfoMgr::StartedTask(std::int32_t rc, plat::OnlineTaskHandle t
         return false;
     }
     mSearchTask = task;
-    if (IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get()) online->AddTask(kOnlineTaskOwner_Search, task, false);
+    if (IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get()) online->AddTask(task, kOnlineTaskOwner_Search, false);
     mSearchActive = 1;
     return true;
 }
@@ -333,13 +333,13 @@ void VokOnlineGameInfoMgr::AddCandidate(const VokGameInfo& info, const plat::Onl
 void VokOnlineGameInfoMgr::HandleXboxOnlineStatusUpdate(KQGameMessage* msg) {
     constexpr const char* kStatus = "VokOnlineGameInfoMgr::HandleXboxOnlineStatusUpdate";
     if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kStatus) ||
-        !KQHasPayloads(msg, {kClassID_KQUShort, kClassID_KQInt, kClassID_KQVoidPtr}, kStatus))
+        !KQHasPayloads(msg, {kClassID_KQUShort, kClassID_KQLong, kClassID_KQVoidPtr}, kStatus))
         return;
     if (msg->GetPayloadUShort(0) != kOnlineTaskOwner_Search) return;
-    const std::int32_t status = msg->GetPayloadInt(1);
+    const std::int32_t status = msg->GetPayloadLong(1);
     auto* task = static_cast<plat::OnlineTaskHandle>(msg->GetPayloadVoidPtr(2));
     if (!task || task != mSearchTask) return;
-    if (status == plat::kOnlineTask_ResultsAvailable) {
+    if (status == XONLINETASK_S_SUCCESS) {
         KQChannelLine(0, "VokOnlineGameInfoMgr::HandleXboxOnlineStatusUpdate - Search Results are in");
         const std::uint64_t local = LocalPackages();
         const plat::OnlineSearchResult* const* results = nullptr;
@@ -420,7 +420,7 @@ void VokOnlineGameInfoMgr::CloseSearchTask() {
     mSearchTask = nullptr;
     mSearchActive = 0;
     if (!task) return;
-    if (IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get()) online->CloseTask(task);
+    if (IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get()) online->RemoveTask(task);
     else plat::OnlineTaskClose(task);
 }
 

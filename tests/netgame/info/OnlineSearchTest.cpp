@@ -24,8 +24,8 @@ public:
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
     void MoveUserToDepartedOnUIXPlayerList(KQPlayersListItem*) override {}
-    void AddTask(std::uint16_t owner, plat::OnlineTaskHandle task, bool) override { tasks.push_back({owner, task}); }
-    void CloseTask(plat::OnlineTaskHandle task) override {
+    void AddTask(plat::OnlineTaskHandle task, std::uint16_t taskID, bool) override { tasks.push_back({taskID, task}); }
+    void RemoveTask(plat::OnlineTaskHandle task) override {
         for (std::size_t i = 0; i < tasks.size(); ++i)
             if (tasks[i].handle == task) tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(i));
         plat::OnlineTaskClose(task);
@@ -38,10 +38,10 @@ public:
         for (std::size_t i = 0; i < tasks.size(); ++i) {
             const Task task = tasks[i];
             const std::int32_t status = plat::OnlineTaskContinue(task.handle);
-            if (status == plat::kOnlineTask_Pending) continue;
+            if (status == XONLINETASK_S_RUNNING) continue;
             KQSendMessage(kMsgID_XboxOnlineStatusUpdate, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
                 msg->AddPayload(task.owner);
-                msg->AddPayload(static_cast<int>(status));
+                msg->AddPayloadLong(status);
                 msg->AddPayload(static_cast<void*>(task.handle));
             });
             return;
@@ -212,9 +212,9 @@ TEST_F(OnlineSearchTest, SearchesThatFailOrCannotProbeSaySo) {
         std::int32_t status;
         std::uint16_t posted;  // 0: nothing
     } cases[] = {
-        {true, false, plat::kOnlineTask_ResultsAvailable, 0},
+        {true, false, XONLINETASK_S_SUCCESS, 0},
         {false, false, plat::kOnlineTask_Failed, kMsgID_OnlineSearchFailed},
-        {false, true, plat::kOnlineTask_ResultsAvailable, kMsgID_OnlineSearchFailed},
+        {false, true, XONLINETASK_S_SUCCESS, kMsgID_OnlineSearchFailed},
     };
     for (const Case& c : cases) {
         seen_.clear();
@@ -232,12 +232,13 @@ TEST_F(OnlineSearchTest, SearchesThatFailOrCannotProbeSaySo) {
     }
     EXPECT_NE(log_.Text().find("VokOnlineGameInfoMgr::HandleStartOnlineSearch -  Could not start quick match search"),
               std::string::npos);
-    // The program's service holds no sessions: its searches fail.
+    // Without a connection to the Live service a search cannot start: it is not searching.
     plat::SetOnlineBackend(nullptr);
     seen_.clear();
     Start(kSearchQuickMatch, {7});
+    EXPECT_FALSE(online_->IsSearching());
     Finish();
-    EXPECT_EQ(SeenOf(kMsgID_OnlineSearchFailed).size(), 1u);
+    EXPECT_TRUE(SeenOf(kMsgID_OnlineSearchResultsAvailable).empty());
     plat::SetOnlineBackend(&service_);
 }
 

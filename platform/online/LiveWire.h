@@ -1,0 +1,124 @@
+// LiveWire: the frames the Live service and its clients exchange over TCP, with the table of
+// kinds that gives each kind's fields and their maxima; one reader and one writer for both
+// sides, which check every count and length against the table before they read it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The status a platform task ends with, as a reply carries it: running (not a reply), done,
+// done with results to read, idle; negative values are failures.
+inline constexpr std::int32_t XONLINETASK_S_RUNNING = 0;
+inline constexpr std::int32_t XONLINETASK_S_SUCCESS = 0x001500F0;
+inline constexpr std::int32_t XONLINETASK_S_RESULTS_AVAIL = 0x001500F1;
+inline constexpr std::int32_t XONLINETASK_S_RUNNING_IDLE = 0x001500F2;
+inline constexpr std::int32_t XONLINE_E_SERVER_ERROR = static_cast<std::int32_t>(0x8015000Au);
+inline constexpr std::int32_t XONLINE_E_LOGON_CONNECTION_LOST = static_cast<std::int32_t>(0x80151004u);
+inline constexpr std::int32_t XONLINE_E_QUERY_PROCEDURE_NOT_FOUND = static_cast<std::int32_t>(0x8015610Au);
+
+namespace plat {
+
+// Frame: u32 little-endian length of what follows, then u16 kind, u16 flags (0), u32 call id,
+// for a reply an i32 status, then the kind's fields.
+inline constexpr std::uint32_t kLiveFrameMinLength = 12;
+inline constexpr std::uint32_t kLiveFrameMaxLength = 65536;
+inline constexpr std::uint32_t kLiveProtocolVersion = 1;
+inline constexpr std::size_t kLiveChallengeSize = 16;
+
+// A reply's kind is its request's with this bit; notices from the service start at 0x4000
+// and carry call id 0.
+inline constexpr std::uint16_t kLiveReplyBit = 0x8000;
+inline constexpr std::uint16_t kLiveNoticeFirst = 0x4000;
+
+enum LiveKind : std::uint16_t {
+    kLiveKind_MatchSearch = 0x0001,           // u32 procedure, u32 max results, parameters
+    kLiveKind_MatchSessionFindFromID = 0x0002, // u64 session id
+    kLiveKind_QosLookup = 0x0003,             // host addresses, u32 services, u32 probes, u32 bit rate
+    kLiveKind_KeepAlive = 0x0004,             // u32 sequence; keeps a quiet console's connection
+    kLiveNotice_Hello = 0x4000,               // u32 protocol version, 16 challenge bytes
+};
+
+enum class LiveFieldType : std::uint8_t { kU8, kU16, kU32, kU64, kI32, kText, kBytes, kList };
+
+// One field of a kind: its type and maximum (text: UTF-16 units; bytes: bytes; list: entries).
+// A list is a u16 count, then that many entries of the next `entryFields` fields.
+struct LiveField {
+    LiveFieldType type;
+    std::uint16_t max;
+    std::uint8_t entryFields;
+};
+
+struct LiveKindInfo {
+    std::uint16_t kind;
+    const char* name;
+    const LiveField* request;  // or the notice's fields
+    std::uint8_t requestFields;
+    const LiveField* reply;
+    std::uint8_t replyFields;
+};
+
+// The kind's entry (a reply's kind finds its request's), or null for a kind not in the table.
+const LiveKindInfo* FindLiveKind(std::uint16_t kind);
+
+// One field value: an integer, a text or bytes; a list's count is an integer followed by its
+// entries' values in order.
+struct LiveValue {
+    std::uint64_t integer = 0;
+    std::u16string text;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct LiveFrame {
+    std::uint16_t kind = 0;
+    std::uint16_t flags = 0;
+    std::uint32_t callID = 0;
+    std::int32_t status = 0;  // replies only
+    std::vector<LiveValue> values;
+
+    bool IsReply() const { return (kind & kLiveReplyBit) != 0; }
+    bool IsNotice() const { return !IsReply() && kind >= kLiveNoticeFirst; }
+    LiveValue& Add() { return values.emplace_back(); }
+    void AddInteger(std::uint64_t value) { Add().integer = value; }
+    void AddText(const std::u16string& value) { Add().text = value; }
+    void AddBytes(const void* data, std::size_t size);
+};
+
+// Why a frame was refused.
+enum class LiveWireError : std::uint8_t {
+    kNone,
+    kLength,       // the length is outside 12 to 65536
+    kUnknownKind,  // not in the table, or a reply or notice where a request is expected (or back)
+    kFlags,        // flags are not 0
+    kField,        // a field runs past the frame or past its maximum, or a value is out of range
+    kTrailing,     // bytes are left after the last field
+};
+const char* LiveWireErrorText(LiveWireError error);
+
+// Who reads: the service takes requests; a console takes replies and notices.
+enum class LiveWireSide : std::uint8_t { kService, kConsole };
+
+// Decodes one frame's body (what follows the length: kind, flags, call id, ...). kNone and the
+// frame, or the reason; `frame.kind` is set as soon as it has been read.
+LiveWireError ReadLiveFrame(const std::uint8_t* body, std::size_t size, LiveWireSide reader, LiveFrame& frame);
+
+// Appends the frame, length first, to out. False (out unchanged) when the values do not match
+// the kind's fields, pass a maximum, or the frame would be longer than the limit.
+bool WriteLiveFrame(const LiveFrame& frame, std::vector<std::uint8_t>& out);
+
+// Collects the bytes of a stream and hands out whole frames.
+class LiveFrameBuffer {
+public:
+    void Append(const std::uint8_t* data, std::size_t size) { mBytes.insert(mBytes.end(), data, data + size); }
+    // A whole frame's body and size when one is there (valid until the next call); a length out
+    // of range sets `bad` (the stream cannot go on).
+    bool Next(const std::uint8_t*& body, std::size_t& size, bool& bad);
+    std::size_t Buffered() const { return mBytes.size() - mRead; }
+
+private:
+    std::vector<std::uint8_t> mBytes;
+    std::size_t mRead = 0;
+};
+
+}  // namespace plat

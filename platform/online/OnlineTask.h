@@ -1,0 +1,54 @@
+// Inside the online layer: the record behind a task handle and the client's calls to the
+// service that the request modules share.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/online/LiveWire.h"
+#include "platform/online/OnlineMatch.h"
+#include "platform/online/OnlineService.h"
+
+namespace plat {
+
+namespace online_detail {
+
+// Something that waits for a reply: a task, or a probe's results.
+class ReplyTarget {
+public:
+    virtual ~ReplyTarget() = default;
+    // The reply arrived (status and fields), or the connection was lost (status only).
+    virtual void Deliver(const LiveFrame& reply) = 0;
+};
+
+// Sends the request (its call id is chosen here) and files the target under it: 0, or a
+// failure when there is no connection or the send fails (which loses it).
+std::int32_t SendRequest(LiveFrame& request, ReplyTarget* target);
+// Forgets a target whose reply has not come; that reply will be discarded.
+void Forget(ReplyTarget* target);
+// Reads what has arrived, without waiting, and delivers it.
+void Drain();
+// Writes one line through the log function.
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace online_detail
+
+struct OnlineTask final : online_detail::ReplyTarget {
+    // A request to the service waits for its reply by call id; a scripted one (call id 0) ends
+    // after its polls.
+    std::uint32_t callID = 0;
+    bool replied = false;
+    std::int32_t status = XONLINETASK_S_RUNNING;
+    std::uint32_t pollsLeft = 0;
+    // What the reply is read into.
+    std::uint32_t maxResults = 0;
+    std::vector<OnlineSearchResult> results;
+    std::vector<const OnlineSearchResult*> pointers;
+
+    ~OnlineTask() override;
+    // The status and the sessions of a search's reply.
+    void Deliver(const LiveFrame& reply) override;
+};
+
+
+}  // namespace plat

@@ -1,0 +1,67 @@
+// LiveService: the request handling of the Live service program: it listens for consoles,
+// greets each with a hello, answers their requests from the store and closes a connection
+// that breaks the wire's rules or stays silent too long. Driven by Poll from one thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/KernelSockets.h"
+#include "platform/online/LiveWire.h"
+#include "services/live/LiveStore.h"
+
+class LiveService {
+public:
+    static constexpr std::size_t kMaxConnections = 64;
+    static constexpr std::size_t kMaxRequestsInFlight = 256;
+    static constexpr std::uint64_t kIdleLimitMs = 60000;
+
+    // Lines go to log (stderr when null).
+    LiveService(LiveStore& store, std::FILE* log);
+    ~LiveService();
+    LiveService(const LiveService&) = delete;
+    LiveService& operator=(const LiveService&) = delete;
+
+    // Listens on address:port (port 0: a free one); beyond loopback with a warning line.
+    bool Listen(std::uint32_t address, std::uint16_t port);
+    std::uint16_t Port() const { return mPort; }
+    // The clock the idle limit is measured on, in milliseconds (the tests' own; the
+    // monotonic clock by default).
+    void SetClock(std::function<std::uint64_t()> nowMs) { mNowMs = std::move(nowMs); }
+
+    // One pass: waits at most timeoutMs for the sockets, takes new connections, answers what
+    // came in, sends what waits and closes the idle connections.
+    void Poll(std::uint32_t timeoutMs);
+    // Closes every connection and the listener.
+    void Close();
+    std::size_t Connections() const { return mOpen.load(); }
+
+private:
+    struct Connection;
+
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Accept();
+    // False when the connection must close.
+    bool Receive(Connection& connection);
+    bool Answer(Connection& connection, const plat::LiveFrame& request);
+    void Queue(Connection& connection, const plat::LiveFrame& frame);
+    bool Flush(Connection& connection);
+    void Drop(std::size_t index, const char* why);
+
+    void AnswerSessions(const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerQos(const plat::LiveFrame& request, plat::LiveFrame& reply);
+
+    LiveStore& mStore;
+    std::FILE* mLog;
+    plat::SocketHandle mListener = plat::kInvalidSocket;
+    std::uint16_t mPort = 0;
+    std::function<std::uint64_t()> mNowMs;
+    std::vector<std::unique_ptr<Connection>> mConnections;
+    std::atomic<std::size_t> mOpen{0};
+    std::vector<std::uint8_t> mReceive;
+};
