@@ -27,7 +27,9 @@ char gInputScriptName[kInputScriptNameSize] = "";
 namespace {
 
 KQInputImplx::Clock gSystemClock = nullptr;
+// "rumbleOff": vibration off for every player, whatever each one's own option says.
 bool gVibrationSwitchedOff = false;
+KQConsoleVariable gRumbleOffVariable("rumbleOff", &gVibrationSwitchedOff, "bool", 0);
 KQInputImplx::Clock gRealClock = nullptr;
 
 void LogLine(const char* text) {
