@@ -37,16 +37,6 @@ bool gAssertWhenNotDebugging = false;
 
 namespace {
 
-KQConsoleVariable gRebootOnAbortExitVariable("rebootOnAbortExit", &gRebootOnAbortExit, "bool", 0);
-KQConsoleVariable gAssertWhenDebuggingVariable("AssertWhenDebugging", &gAssertWhenDebugging, "bool", 0);
-KQConsoleVariable gAssertWhenNotDebuggingVariable("AssertWhenNotDebugging", &gAssertWhenNotDebugging, "bool", 0);
-
-void AssertWritesLogOnlyIfNoDebugger(KQConsoleVariable*, std::int32_t, char**) {
-    if (!plat::IsDebuggerPresent()) gAssertBreakEnabled = false;
-}
-KQConsoleFunction gAssertWritesLogOnlyIfNoDebugger("assertWritesLogOnlyIfNoDebugger", &AssertWritesLogOnlyIfNoDebugger,
-                                                   0, false);
-
 constexpr std::uint32_t kMemoryTagMain = 4;
 // The console presents at 60 frames a second; the loop keeps that pace.
 constexpr std::uint64_t kFramesPerSecond = 60;

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <memory>
 
+#include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQDataServer.h"
 #include "core/math/KQRandom.h"
+#include "core/memory/KQMemoryLog.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/input/KQInputImplx.h"
 #include "frame/startup/VokHostOptions.h"
@@ -20,16 +22,36 @@
 #include "platform/input/InputDevices.h"
 #include "platform/input/PadScriptDevices.h"
 #include "platform/kernel/KernelDevMonitor.h"
+#include "platform/kernel/KernelDebug.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelLaunch.h"
 #include "platform/kernel/KernelMemory.h"
 #include "platform/kernel/KernelSignals.h"
 
 namespace {
-// The game's assertion handler is in place before anything else runs.
+// This unit is the first of the program to be linked, so its objects are made first: the
+// game's assertion handler is in place before anything else runs, the memory log's first
+// line is taken next, and "rebootOnAbortExit" is the first registration, which makes the
+// console.
 struct InstallAssertHandler {
     InstallAssertHandler() { KQSetAssertHandler(&VokAssertHandler); }
 } gInstallAssertHandler;
+struct MemoryCheckpointAtBegin {
+    MemoryCheckpointAtBegin() { KQNoteMemoryLogBegin("Main: begin"); }
+} gMemoryCheckpointAtBegin;
+
+KQConsoleVariable gRebootOnAbortExitVariable("rebootOnAbortExit", &gRebootOnAbortExit, "bool", 0);
+
+// "assertWritesLogOnlyIfNoDebugger": without a debugger, a failed assertion only writes its
+// report line from then on.
+void AssertWritesLogOnlyIfNoDebugger(KQConsoleVariable*, std::int32_t, char**) {
+    if (!plat::IsDebuggerPresent()) gAssertBreakEnabled = false;
+}
+KQConsoleFunction gAssertWritesLogOnlyIfNoDebugger("assertWritesLogOnlyIfNoDebugger", &AssertWritesLogOnlyIfNoDebugger,
+                                                   0, false);
+
+KQConsoleVariable gAssertWhenDebuggingVariable("AssertWhenDebugging", &gAssertWhenDebugging, "bool", 0);
+KQConsoleVariable gAssertWhenNotDebuggingVariable("AssertWhenNotDebugging", &gAssertWhenNotDebugging, "bool", 0);
 
 // A headless run has no controllers and no keyboards: every port stays empty.
 plat::NoInputDevices gNoInputDevices;

@@ -279,7 +279,10 @@ TEST(CharacterGameSet, TablesDefaultsAndTheActorRecord) {
         {"<Type>sniper</Type>", 0, 25},
         {"<Type>Sniper</Type><Voice>Dprk Elite</Voice>", 3, 13},
         {"<Type>NonCombatant</Type><Voice>us soldier</Voice>", 7, 25},
-        {"<Voice>Vane</Voice><Type>Enemy</Type><Type>Nobody</Type>", 6, 0},
+        {"<Voice>Piet Oduya</Voice>", 0, 11},
+        // A text that is no voice keeps the index the set had.
+        {"<Voice>Vane</Voice>", 0, 25},
+        {"<Voice>Tobin Varga</Voice><Type>Enemy</Type><Type>Nobody</Type>", 6, 0},
     };
     for (const Case& c : cases) {
         std::istringstream in(std::string("<CharacterGameSetFile>") + c.body + "</CharacterGameSetFile>");

@@ -59,6 +59,9 @@ public:
             if (mTool->ReadLine(20) != "400- Cannot execute - previous command still pending") break;
         }
     }
+    // Sends the line without waiting for its answer (nor for a refusal while the one before
+    // waits: read what comes back).
+    void SendOnly(const std::string& line) { mTool->SendRaw("KQCMD!" + line + "\n"); }
     // The console's next line (empty after the time-out), for answers of more than one line.
     std::string ReadLine(int timeoutMs) { return mTool->ReadLine(timeoutMs); }
 
@@ -93,9 +96,10 @@ public:
         return std::string();
     }
 
-    // The exit status after the interrupt signal.
-    int Stop() {
-        kill(mPid, SIGINT);
+    // The exit status after the signal: 130 after the interrupt, 0 after a termination
+    // request, which quits as the game's own quit does.
+    int Stop(int signal = SIGINT) {
+        kill(mPid, signal);
         const int status = ProgramRun::Wait(mPid, 60);
         mPid = -1;
         return status;

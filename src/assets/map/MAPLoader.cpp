@@ -7,6 +7,7 @@
 #include "assets/map/KQPlanningChunk.h"
 #include "assets/model/KQModelEdit.h"
 #include "assets/model/POBLoader.h"
+#include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
@@ -30,6 +31,11 @@ private:
 };
 
 namespace {
+
+// "shadowMapSize": the map loader's, which nothing reads. It is registered before the
+// shadow-map light's variable of the same name, so the console's "shadowMapSize" is this one.
+std::int32_t gShadowMapSize = 400;
+KQConsoleVariable gShadowMapSizeVariable("shadowMapSize", &gShadowMapSize, "int", 0);
 
 constexpr std::uint32_t kHeaderBytes = 16;
 const KQTransform kIdentityTransform;

@@ -140,8 +140,8 @@ void HandleBool(KQConsoleVariable* argvar, std::int32_t argc, char** argv) {
             MissingValue(console, argvar, word);
             return;
         }
-        const bool operand = KQConsoleReadInt(argv[2]) != 0;
-        value = IsExactly(word, "=") ? operand : static_cast<unsigned char>((value != 0) != operand);
+        // "^=" assigns as "=" does: it does not combine with the old value.
+        value = KQConsoleReadInt(argv[2]) != 0;
     } else if (KQConsoleEqualsIgnoreCase(word, "on") || KQConsoleEqualsIgnoreCase(word, "true")) {
         value = 1;
     } else if (KQConsoleEqualsIgnoreCase(word, "off") || KQConsoleEqualsIgnoreCase(word, "false")) {

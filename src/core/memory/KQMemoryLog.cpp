@@ -22,6 +22,9 @@ std::uint64_t gReferenceUsed = 0;
 // The largest figures any line has written, for the closing peak line.
 std::uint64_t gPeakUsed = 0;
 std::uint64_t gPeakHeap = 0;
+// The line noted before the log could open: its label (static text) and figures.
+const char* gBeginLabel = nullptr;
+plat::MemoryStatus gBeginStatus{};
 
 void CloseMemoryLog() {
     gMemoryLogStream = nullptr;
@@ -56,6 +59,19 @@ void KQOpenMemoryLog() {
     plat::MemoryStatus status;
     plat::GetMemoryStatus(status);
     gReferenceUsed = status.usedPhysical;
+    if (gBeginLabel) {
+        // The noted line comes first; the next line counts from its figures.
+        *gMemoryLogStream << gBeginStatus.usedPhysical << " <-- used by " << gBeginLabel << ", "
+                          << gBeginStatus.usedPhysical << " (heap " << gBeginStatus.heapInUse << ", budget "
+                          << gBeginStatus.totalPhysical << ")" << std::endl;
+        gReferenceUsed = gBeginStatus.usedPhysical;
+        gBeginLabel = nullptr;
+    }
+}
+
+void KQNoteMemoryLogBegin(const char* label) {
+    gBeginLabel = label;
+    plat::GetMemoryStatus(gBeginStatus);
 }
 
 std::ostream* KQGetMemoryLog() { return gMemoryLogStream; }

@@ -12,6 +12,11 @@ bool KQIsMemoryLogOn();
 // The switch: null until KQEnableMemoryLog, then the static bool it points at.
 bool* KQGetMemoryLogSwitch();
 
+// Takes the memory in use now for a line under the label that the log writes first when it
+// opens: the main module notes "Main: begin" before the other modules' static objects are
+// made, while the log's drive is not yet known.
+void KQNoteMemoryLogBegin(const char* label);
+
 // Opens "d:\memory.log" on the first call (emptied, then a header line starting with "#"
 // that says how to read the others) and takes the memory now in use as the reference for
 // the next line.

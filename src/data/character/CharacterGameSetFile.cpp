@@ -14,11 +14,11 @@ constexpr const char* kTypeTexts[CharacterGameSetFile::kNumTypes] = {
 
 // Indices 0, 1, 2, 4, 6, 7, 8, 9 and 11 are the squad's own voices.
 constexpr const char* kVoiceTexts[CharacterGameSetFile::kNumVoices] = {
-    "Vane",           "Holt",          "Irre",          "German Specialist", "Ostrander",
-    "French Specialist", "Kade",       "Marlow",        "Petrak",            "Sundgren",
-    "British Specialist", "Tamsin",    "Dprk Airborne", "Dprk Elite",        "Dprk General",
-    "Dprk Regular",   "Dprk Sniper",   "Dprk Technician", "German Soldier",  "Rifleman01",
-    "SAS Soldier",    "Test Enemy",    "UN Officer",    "US Medic",          "US Pilot",
+    "Tobin Varga",     "Lisette Haro",  "Renata Quill",    "German Specialist", "Oskar Lundt",
+    "French Specialist", "Teo Haldane", "Anselm Ruiz",     "Cal Whitby",        "Emory Vance",
+    "British Specialist", "Piet Oduya", "Dprk Airborne",   "Dprk Elite",        "Dprk General",
+    "Dprk Regular",    "Dprk Sniper",   "Dprk Technician", "German Soldier",    "Rifleman01",
+    "SAS Soldier",     "Test Enemy",    "UN Officer",      "US Medic",          "US Pilot",
     "US Soldier",
 };
 

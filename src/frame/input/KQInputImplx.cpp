@@ -27,7 +27,9 @@ char gInputScriptName[kInputScriptNameSize] = "";
 namespace {
 
 KQInputImplx::Clock gSystemClock = nullptr;
+// "rumbleOff": vibration off for every player, whatever each one's own option says.
 bool gVibrationSwitchedOff = false;
+KQConsoleVariable gRumbleOffVariable("rumbleOff", &gVibrationSwitchedOff, "bool", 0);
 KQInputImplx::Clock gRealClock = nullptr;
 
 void LogLine(const char* text) {
@@ -679,7 +681,9 @@ bool KQInputImplx::PlayInputScriptCommand(std::int32_t argc, const char* const* 
     }
     std::size_t length = std::strlen(argv[1]);
     if (length >= kInputScriptNameSize) {
-        PrintLine("playinputscript: the script name is too long");
+        // Cut, it would name another file: refused with the usage.
+        PrintLine("playinputscript: the script name is too long (at most 127 characters)");
+        PrintLine("Usage: playinputscript <script file>");
         return false;
     }
     std::memcpy(gInputScriptName, argv[1], length + 1);

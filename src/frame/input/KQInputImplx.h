@@ -79,8 +79,9 @@ public:
     static std::uint32_t SystemTicks();
     static std::uint32_t RealTicks();
 
-    // The switch that turns controller vibration off for every player at once (off by
-    // default); each player's own vibration setting applies only while it is off.
+    // The switch that turns controller vibration off for every player at once (the console
+    // variable "rumbleOff", off by default); each player's own vibration setting applies
+    // only while it is off.
     static void SetVibrationSwitchedOff(bool off);
     static bool IsVibrationSwitchedOff();
 

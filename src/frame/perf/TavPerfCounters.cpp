@@ -40,7 +40,8 @@ void SetAndPrintFloats(KQConsoleVariable* argvar, std::int32_t argc, char** argv
         }
     }
     char line[256];
-    std::int32_t length = std::snprintf(line, sizeof line, " %s = <%.3f", argvar->mName, static_cast<double>(values[0]));
+    std::int32_t length = std::snprintf(line, sizeof line, " %s = <%.3f", argvar->mName ? argvar->mName : "",
+                                        static_cast<double>(values[0]));
     for (std::int32_t i = 1; i < count && length > 0 && length < static_cast<std::int32_t>(sizeof line); ++i)
         length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), ", %.3f",
                                 static_cast<double>(values[i]));

@@ -190,38 +190,40 @@ void VokInputMgr::PrintCheats() {
     FormatCheatDescriptions();
     KQConsole* console = KQConsole::GetInstancePointer();
     if (!console) return;
+    // One print per text, each on its own line.
     console->Print("Cheats:\n");
     for (const KQString& description : CheatDescriptions()) console->Print("%s\n", description.CStr());
 }
 
 const KQArray<KQString>& VokInputMgr::GetCheatDescriptions() { return CheatDescriptions(); }
 
+std::string VokInputMgr::FormatCheatDescription(const std::string& description) {
+    // "kMsgID_ChickenMode kXbButtonB kXbButtonA -1" becomes "ChickenMode B A". A text
+    // without the message prefix, or with a button piece too short to hold a button, is
+    // left as it stands rather than cut past its end.
+    constexpr std::size_t kPrefix = 7;   // "kMsgID_"
+    constexpr std::size_t kButton = 10;  // " kXbButton"
+    if (description.size() < kPrefix) return description;
+    std::string text = description.substr(kPrefix);
+    while (text.size() >= 3 && text.compare(text.size() - 3, 3, " -1") == 0) text.erase(text.size() - 3);
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string::npos) return text;
+    std::string name = text.substr(0, blank);
+    std::string buttons = text.substr(blank);
+    while (!buttons.empty()) {
+        if (buttons.size() <= kButton) return description;
+        name += ' ';
+        name += buttons[kButton];
+        const std::size_t next = buttons.find(' ', kButton);
+        buttons = next == std::string::npos ? std::string() : buttons.substr(next);
+    }
+    return name;
+}
+
 void VokInputMgr::FormatCheatDescriptions() {
     if (!gCheatsNeedFormatting) return;
     gCheatsNeedFormatting = false;
-    for (KQString& description : CheatDescriptions()) {
-        std::string text = description.CStr();
-        text.erase(0, text.size() < 7 ? text.size() : 7);  // "kMsgID_"
-        while (text.size() >= 3 && text.compare(text.size() - 3, 3, " -1") == 0) text.erase(text.size() - 3);
-        std::string formatted;
-        std::size_t start = 0;
-        bool first = true;
-        while (start <= text.size()) {
-            std::size_t end = text.find(' ', start);
-            if (end == std::string::npos) end = text.size();
-            if (end > start) {
-                if (first) {
-                    formatted = text.substr(start, end - start);
-                } else {
-                    formatted += ' ';
-                    formatted += text[end - 1];  // "kXbButtonA" keeps its last letter
-                }
-                first = false;
-            }
-            start = end + 1;
-        }
-        description = formatted.c_str();
-    }
+    for (KQString& description : CheatDescriptions()) description = FormatCheatDescription(description.CStr()).c_str();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/containers/KQArray.h"
 #include "core/text/KQString.h"
@@ -79,6 +80,8 @@ public:
     // button letters ("ChickenMode B B A A").
     static const KQArray<KQString>& GetCheatDescriptions();
     static void FormatCheatDescriptions();
+    // One cheat text in the form "cheats" prints it.
+    static std::string FormatCheatDescription(const std::string& description);
     // The command itself: "Cheats:" and each description on the console.
     static void PrintCheats();
 

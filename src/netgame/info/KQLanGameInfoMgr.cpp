@@ -62,6 +62,9 @@ private:
     std::uint32_t mIndex = 0;
 };
 
+// The records "duplicateNetGames" may fill when the list itself has no limit.
+constexpr long kDuplicateRoom = 1024;
+
 void PrintDuplicateHelp(KQConsole* console, bool inactive) {
     if (inactive)
         console->Print("duplicateNetGames is only effective while a client search for LAN games is active\n ");
@@ -312,10 +315,16 @@ void KQLanGameInfoMgr::DuplicateNetGamesCommand(std::int32_t argc, char** argv) 
         PrintDuplicateHelp(console, !mClientActive);
         return;
     }
-    // Each pass at most doubles the list, whose limit bounds it whatever the count asked.
+    // Each pass adds one copy of every record found so far: a count below 1, or one whose
+    // copies the list has no room for, is answered with the usage and duplicates nothing.
     const long asked = std::strtol(argv[1], nullptr, 10);
-    const std::int32_t times = asked < 0 ? 0 : (asked > 64 ? 64 : static_cast<std::int32_t>(asked));
-    const std::int32_t count = DuplicateGameInfos(times);
+    const long found = GetNumGameInfos();
+    const long limit = GetMaxInfoRecs() == kNoInfoRecLimit ? kDuplicateRoom : static_cast<long>(GetMaxInfoRecs());
+    if (asked < 1 || (found > 0 && asked > (limit - found) / found)) {
+        PrintDuplicateHelp(console, false);
+        return;
+    }
+    const std::int32_t count = DuplicateGameInfos(static_cast<std::int32_t>(asked));
     if (count > 0) mAutoRefresh = 0;
     console->Print("%d game info records now available\n", count);
 }

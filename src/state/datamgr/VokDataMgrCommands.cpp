@@ -1,6 +1,7 @@
 // The console commands compiled with the data manager: "playerName" renames the local
 // players for multiplayer, "toggleVoiceOverSpeakers" moves a player's voice chat between
-// the headset and the speakers. Controllers are 0 to 3; other numbers are refused.
+// the headset and the speakers. Controllers are 0 to 3; another number names no active
+// controller.
 #include <cstdlib>
 #include <string>
 
@@ -24,25 +25,29 @@ void Print(const char* text) {
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s", text);
 }
 
-// A controller number of the command line, or -1 (with a console line) when it names none.
-std::int32_t ReadController(const char* command, const char* text) {
+// A controller index of the command line (a word that is no number is 0); an index
+// outside 0 to 3 names no slot, so it counts as a controller that is not active.
+std::int32_t ReadController(const char* text) {
     const long value = std::strtol(text, nullptr, 10);
-    if (value < 0 || value >= kLocalControllers) {
-        if (KQConsole* console = KQConsole::GetInstancePointer())
-            console->Print("%s: controller must be 0 to 3 - %s", command, text);
-        return -1;
-    }
-    return static_cast<std::int32_t>(value);
+    return value < 0 || value >= kLocalControllers ? -1 : static_cast<std::int32_t>(value);
+}
+
+bool IsActive(const VokStateMgr& state, std::int32_t controller) {
+    return controller >= 0 && controller < kLocalControllers &&
+           state.IsPlayerActive(static_cast<std::uint32_t>(controller));
+}
+
+void RequestNameUpdate(std::uint8_t playerID, const std::u16string& name) {
+    KQSendMessage(kMsgID_RequestPlayerNameUpdate, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(playerID));
+        msg->AddPayload(name.c_str());
+    });
 }
 
 void RenamePlayer(VokStateMgr& state, std::uint32_t controller, const std::u16string& name) {
     VokPlayerInfo& player = state.GetLocalPlayerInfo(controller);
     player.SetName(name.c_str());
-    if (!state.InMultiplayerMode()) return;
-    KQSendMessage(kMsgID_RequestPlayerNameUpdate, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
-        msg->AddPayload(static_cast<unsigned char>(player.GetPlayerID()));
-        msg->AddPayload(name.c_str());
-    });
+    if (state.InMultiplayerMode()) RequestNameUpdate(static_cast<std::uint8_t>(player.GetPlayerID()), name);
 }
 
 void PlayerNameCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
@@ -57,14 +62,22 @@ void PlayerNameCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     if (!state || argc > 3) return;
     std::u16string name;
     for (const char* c = argv[1]; *c; ++c) name += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    // The name is also the one later joining controllers take.
+    VokStateMgr::SetDefaultPlayerName(name.c_str());
     if (argc == 2) {
         for (std::uint32_t controller = 0; controller < kLocalControllers; ++controller)
             if (state->IsPlayerActive(controller)) RenamePlayer(*state, controller, name);
         return;
     }
-    const std::int32_t controller = ReadController("playerName", argv[2]);
-    if (controller >= 0 && state->IsPlayerActive(static_cast<std::uint32_t>(controller)))
-        RenamePlayer(*state, static_cast<std::uint32_t>(controller), name);
+    // One controller: renamed when its slot is active; in a multiplayer game the request
+    // goes out in any case, with player id 255 for a slot that is not active.
+    const std::int32_t controller = ReadController(argv[2]);
+    const bool active = IsActive(*state, controller);
+    if (active) state->GetLocalPlayerInfo(static_cast<std::uint32_t>(controller)).SetName(name.c_str());
+    if (!state->InMultiplayerMode()) return;
+    std::uint8_t playerID = 255;
+    if (active) state->GetPlayerID(playerID, static_cast<std::uint32_t>(controller));
+    RequestNameUpdate(playerID, name);
 }
 
 void ToggleVoiceOverSpeakersCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
@@ -78,13 +91,13 @@ void ToggleVoiceOverSpeakersCommand(KQConsoleVariable*, std::int32_t argc, char*
     VokStateMgr* state = VokStateMgr::Get();
     if (!state) return;
     for (std::int32_t i = 1; i < argc; ++i) {
-        const std::int32_t controller = ReadController("toggleVoiceOverSpeakers", argv[i]);
-        if (controller < 0) continue;
-        const std::uint32_t c = static_cast<std::uint32_t>(controller);
-        if (!state->IsPlayerActive(c)) {
-            if (console) console->Print("toggleVoiceOverSpeakers: controller is not active - %d", controller);
+        const long index = std::strtol(argv[i], nullptr, 10);
+        const std::int32_t controller = ReadController(argv[i]);
+        if (!IsActive(*state, controller)) {
+            if (console) console->Print("toggleVoiceOverSpeakers: controller is not active - %ld", index);
             continue;
         }
+        const std::uint32_t c = static_cast<std::uint32_t>(controller);
         VokPlayerOptions& options = state->GetPlayerOptions(c);
         const bool on = options.mVoiceOverSpeakers == 0;
         options.mVoiceOverSpeakers = on ? 1 : 0;

@@ -207,6 +207,7 @@ void PutLittleEndian(std::uint8_t* at, std::uint32_t value) {
 
 VokStateMgr::VokStateMgr() : mLocalGameInfo(new VokGameInfo), mLocalCharacterInfo(KQCharacterInfo::Create()) {
     for (std::uint8_t i = 0; i < kMaxSplitScreenViews; ++i) mPlayerInfo[i].SetControllerIdx(i);
+    SetDefaultPlayerName(u"defPlaya");
 }
 
 VokStateMgr* VokStateMgr::Create() {

@@ -152,7 +152,11 @@ public:
     VokGameInfo* GetGameDescription() const override { return mLocalGameInfo; }
     // Set around the read of a saved game by its loader.
     void SetLoadingSavedGame(bool loading) { mLoadingSavedGame = loading; }
-    // Activates the controller's slot: its record is named "defPlaya" and, when not signed
+    // The name a joining controller's record takes ("defPlaya" once the state manager is
+    // made; "playerName" stores another).
+    static const KQUnicodeString& GetDefaultPlayerName();
+    static void SetDefaultPlayerName(const char16_t* name);
+    // Activates the controller's slot: its record takes the default name and, when not signed
     // in, gets a substitute online id; the lowest active controller is kept.
     void ActivatePlayer(std::uint32_t controller);
     void DeactivateAllPlayers();

@@ -14,8 +14,9 @@
 
 namespace {
 
-// The name a player record takes when its controller joins.
-const char16_t* const kDefaultPlayerName = u"defPlaya";
+// The name a player record takes when its controller joins: empty until the state
+// manager is made, then "defPlaya" until "playerName" stores another.
+KQUnicodeString gDefaultLocalPlayerName;
 
 // The controllers of this console that the message's destination names, bit i for
 // controller i.
@@ -91,11 +92,15 @@ bool VokStateMgr::GetVoiceFlag(std::uint32_t controller) const {
     return controller < kMaxSplitScreenViews && mSlots[controller].mOptions.mVoiceOverSpeakers != 0;
 }
 
+const KQUnicodeString& VokStateMgr::GetDefaultPlayerName() { return gDefaultLocalPlayerName; }
+
+void VokStateMgr::SetDefaultPlayerName(const char16_t* name) { gDefaultLocalPlayerName = name ? name : u""; }
+
 void VokStateMgr::ActivatePlayer(std::uint32_t controller) {
     if (!IsController(controller)) return;
     mSlots[controller].mActive = true;
     VokPlayerInfo& record = mPlayerInfo[controller];
-    record.SetName(kDefaultPlayerName);
+    record.SetName(gDefaultLocalPlayerName.CStr());
     if (!record.IsLoggedInToLive()) record.GetOnlineUserInfo().SetSubstituteUserID(record.GetPlayerID());
     if (mFirstActivePlayer == kNoLocalPlayer || controller < mFirstActivePlayer)
         mFirstActivePlayer = static_cast<std::uint8_t>(controller);

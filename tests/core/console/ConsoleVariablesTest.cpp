@@ -129,7 +129,7 @@ TEST_F(ConsoleTest, BoolVariableStoresOnlyZeroOrOne) {
         bool expected;
     } cases[] = {
         {false, "testBool 7", true},   {true, "testBool 0", false},     {false, "testBool ^= 1", true},
-        {true, "testBool ^= 1", false}, {true, "testBool ^= 0", true},   {false, "testBool TRUE", true},
+        {true, "testBool ^= 1", true},  {true, "testBool ^= 0", false},  {false, "testBool TRUE", true},
         {true, "testBool = 0", false},  {false, "testBool = 5", true},   {false, "testBool on", true},
         {true, "testBool FALSE", false}, {true, "testBool off", false},  {false, "testBool tog", true},
         {true, "testBool tog", false},  {true, "testBool abc", false},

@@ -202,7 +202,15 @@ TEST_F(InputScriptTest, ConsoleCommandsChooseRecordingOrPlayback) {
     const char* tooLong[] = {"playinputscript", longName.c_str()};
     EXPECT_FALSE(KQInputImplx::PlayInputScriptCommand(2, tooLong));
     EXPECT_FALSE(gPlayInputScript);
-    EXPECT_EQ(output, "playinputscript: the script name is too long\n");
+    EXPECT_EQ(output,
+              "playinputscript: the script name is too long (at most 127 characters)\n"
+              "Usage: playinputscript <script file>\n");
+    // The longest name that fits is taken whole.
+    longName.resize(kInputScriptNameSize - 1);
+    const char* longest[] = {"playinputscript", longName.c_str()};
+    EXPECT_TRUE(KQInputImplx::PlayInputScriptCommand(2, longest));
+    EXPECT_EQ(std::string(gInputScriptName), longName);
+    gPlayInputScript = false;
     console.SetOutputCallback(nullptr);
 }
 

@@ -182,4 +182,25 @@ TEST_F(VectorVariables, SetWhenEnoughValuesAreGivenAndPrintEveryTime) {
     EXPECT_EQ(Run("Listtypes KQ"), "  KQColor\n  KQConsoleString\n  KQVector2\n  KQVector3\n  KQVector4\n");
 }
 
+// Registered here, before the perf counters' unit registers the "KQVector4" handler: the
+// handler is found when the variable is first named.
+float gTestVector4[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+KQConsoleVariable gTestVector4Variable("testVector4", gTestVector4, "KQVector4", 0);
+
+TEST_F(VectorVariables, EachFormLeavesItsValue) {
+    EXPECT_EQ(Run("testVector4"), " testVector4 = <0.000, 0.000, 640.000, 480.000>\n");
+    const struct {
+        const char* line;
+        const char* printed;
+    } cases[] = {
+        {"testVector4 = 1 2 3 4", " testVector4 = <1.000, 2.000, 3.000, 4.000>\n"},
+        {"testVector4 =4 3 2 1", " testVector4 = <4.000, 3.000, 2.000, 1.000>\n"},
+        {"testVector4 = 9 9 9", " testVector4 = <4.000, 3.000, 2.000, 1.000>\n"},  // too few: unchanged
+        {"testVector4 =", " testVector4 = <4.000, 3.000, 2.000, 1.000>\n"},
+        {"testVector4 x 1 2 y", " testVector4 = <0.000, 1.000, 2.000, 0.000>\n"},  // no number is 0
+        {"TESTVECTOR4 5 6 7 8 9", " testVector4 = <5.000, 6.000, 7.000, 8.000>\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Run(c.line), c.printed) << c.line;
+}
+
 }  // namespace

@@ -379,6 +379,23 @@ TEST_F(InputMgrTest, CheatListIsReformattedOnce) {
     EXPECT_EQ(KQInputImplx::Instance().GetSequenceCount(), 23u);  // registered once for the program
 }
 
+TEST(CheatText, IsRewrittenToItsNameAndButtonLettersAndShortTextsStandAsTheyAre) {
+    const struct {
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {"kMsgID_ChickenMode kXbButtonB kXbButtonB kXbButtonA kXbButtonA -1", "ChickenMode B B A A"},
+        {"kMsgID_Mode kXbButtonLeftThumb -1 -1", "Mode L"},
+        {"kMsgID_Mode", "Mode"},
+        {"kMsg", "kMsg"},
+        {"", ""},
+        // A button piece shorter than " kXbButton" and its letter.
+        {"kMsgID_Mode kXb", "kMsgID_Mode kXb"},
+        {"kMsgID_Mode kXbButtonA kXbButton", "kMsgID_Mode kXbButtonA kXbButton"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VokInputMgr::FormatCheatDescription(c.text), c.printed) << c.text;
+}
+
 TEST_F(InputMgrTest, OutsideIndicesAreRefused) {
     mgr_input_->SetFrontEndControls(true, kInputAllControllers);
     mgr_input_->SetFrontEndControls(false, 7);

@@ -210,6 +210,14 @@ TEST_F(SystemLinkTest, DuplicatedRecordsStopTheRepeatedSearch) {
     EXPECT_EQ(printed, "8 game info records now available\n");
     EXPECT_EQ(lan_->GetNumGameInfos(), 8);
     EXPECT_FALSE(lan_->IsAutoRefresh());
+    // A count below 1, or more copies than the list has room for, duplicates nothing.
+    for (const char* line : {"duplicateNetGames 0", "duplicateNetGames -2", "duplicateNetGames x",
+                             "duplicateNetGames 100", "duplicateNetGames 99999999999"}) {
+        printed.clear();
+        console.Execute(false, "%s", line);
+        EXPECT_EQ(printed.rfind("duplicateNetGames will duplicate all entries", 0), 0u) << line << ": " << printed;
+        EXPECT_EQ(lan_->GetNumGameInfos(), 8) << line;
+    }
     console.SetOutputCallback(nullptr);
 }
 

@@ -687,16 +687,21 @@ TEST_F(ScriptCommandTest, PlayerNameRenamesActivePlayers) {
     EXPECT_EQ(state_->GetLocalPlayerInfo(2u).GetName(), "Sniper7");
     EXPECT_EQ(notes_.size(), 2u);
 
+    // Controller 3 is not active: nobody is renamed, but the request still goes out.
     notes_.clear();
-    console_->Execute(false, "playerName Ghost 3");  // controller 3 is not active
-    EXPECT_TRUE(notes_.empty());
+    console_->Execute(false, "playerName Ghost 3");
+    EXPECT_EQ(notes_.size(), 1u);
+    notes_.clear();
     console_->Execute(false, "playerName Ghost 2");
     EXPECT_EQ(state_->GetLocalPlayerInfo(2u).GetName(), "Ghost");
     EXPECT_EQ(state_->GetLocalPlayerInfo(0u).GetName(), "Sniper7");
     EXPECT_EQ(notes_.size(), 1u);
 
+    // An index outside 0 to 3 names no active slot.
+    notes_.clear();
     console_->Execute(false, "playerName Ghost 4");
-    EXPECT_NE(output().find("controller must be 0 to 3"), std::string::npos);
+    EXPECT_EQ(notes_.size(), 1u);
+    EXPECT_EQ(state_->GetLocalPlayerInfo(0u).GetName(), "Sniper7");
     output().clear();
     console_->Execute(false, "playerName");
     EXPECT_NE(output().find("Usage:  playerName parm1 parm2"), std::string::npos);
@@ -709,7 +714,7 @@ TEST_F(ScriptCommandTest, ToggleVoiceOverSpeakersPerController) {
     EXPECT_EQ(notes_, (std::vector<std::string>{"1196:0"}));
     EXPECT_NE(output().find("voice is now being played over speakers for controller 0"), std::string::npos);
     EXPECT_NE(output().find("toggleVoiceOverSpeakers: controller is not active - 1"), std::string::npos);
-    EXPECT_NE(output().find("controller must be 0 to 3 - 7"), std::string::npos);
+    EXPECT_NE(output().find("toggleVoiceOverSpeakers: controller is not active - 7"), std::string::npos);
     console_->Execute(false, "toggleVoiceOverSpeakers 0");
     EXPECT_EQ(state_->GetPlayerOptions(0).mVoiceOverSpeakers, 0);
 }

@@ -1,5 +1,8 @@
 // The four local player slots: activation, the messages that set what a controller
 // controls and follows, its system id and voice flags, and split-screen names.
+#include <string>
+
+#include "core/console/ConsoleTestSupport.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/StateFixture.h"
 
@@ -29,6 +32,70 @@ protected:
         Deliver(msg.get(), from);
     }
 };
+
+// What the console prints while the lines run.
+std::string RunConsole(std::initializer_list<const char*> lines) {
+    static std::string printed;
+    printed.clear();
+    KQConsole& console = tavrin::test::ReadyConsole();
+    console.SetOutputCallback([](const char* text) { printed += text; });
+    for (const char* line : lines) console.Execute(false, "%s", line);
+    console.SetOutputCallback(nullptr);
+    return printed;
+}
+
+TEST_F(LocalPlayersTest, PlayerNameRenamesLocalPlayersAndIsTheNameOfThoseWhoJoinLater) {
+    EXPECT_EQ(VokStateMgr::GetDefaultPlayerName(), u"defPlaya");
+    state_->ActivatePlayer(0);
+    state_->ActivatePlayer(2);
+    Recorder requests({kMsgID_RequestPlayerNameUpdate});
+    RunConsole({"playerName Zed"});
+    EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetName(), "Zed");
+    EXPECT_EQ(state_->GetLocalPlayerInfo(2).GetName(), "Zed");
+    state_->ActivatePlayer(1);
+    EXPECT_EQ(state_->GetLocalPlayerInfo(1).GetName(), "Zed");
+    EXPECT_TRUE(Take().empty()) << "no request outside a multiplayer game";
+
+    // A controller given: only that one; an inactive or unknown one renames nobody.
+    RunConsole({"playerName Ann 2", "playerName Bo 3", "playerName Cy 9", "playerName Di x"});
+    EXPECT_EQ(state_->GetLocalPlayerInfo(2).GetName(), "Ann");
+    EXPECT_NE(state_->GetLocalPlayerInfo(3).GetName(), "Bo");
+    EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetName(), "Di") << "a word that is no number is controller 0";
+    EXPECT_EQ(VokStateMgr::GetDefaultPlayerName(), u"Di");
+    EXPECT_EQ(RunConsole({"playerName"}),
+              "playerName will reset the user's Multiplayer name\nUsage:  playerName parm1 parm2\n"
+              "parm1 - player name, no spaces\nparm2 - controller, optional");
+    RunConsole({"playerName Ed 1 extra"});
+    EXPECT_EQ(VokStateMgr::GetDefaultPlayerName(), u"Di") << "more words: nothing";
+
+    // In a multiplayer game each renamed player is announced; a controller that is not
+    // active is announced with player id 255.
+    state_->ChangeGameState(IVokStateMgr::MakeGameState(kGameStatePhase_Shell, kGameStateMode_MultiplayerServer, 0, 0));
+    ASSERT_TRUE(state_->InMultiplayerMode());
+    Take();
+    RunConsole({"playerName Fay 3"});
+    std::uint8_t id = 0;
+    state_->GetPlayerID(id, 0);
+    const std::vector<std::string> sent = Take();
+    EXPECT_EQ(sent, std::vector<std::string>({std::to_string(kMsgID_RequestPlayerNameUpdate) + " c255 ?"}));
+    RunConsole({"playerName Gus"});
+    EXPECT_EQ(Take().size(), 3u) << "one request per active local player";
+}
+
+TEST_F(LocalPlayersTest, ToggleVoiceOverSpeakersSkipsControllersThatAreNotActive) {
+    state_->ActivatePlayer(0);
+    Recorder notices({kMsgID_NotifyServerUsingVoiceOverSpeakers});
+    EXPECT_EQ(RunConsole({"toggleVoiceOverSpeakers 4 -1 1"}),
+              "toggleVoiceOverSpeakers: controller is not active - 4"
+              "toggleVoiceOverSpeakers: controller is not active - -1"
+              "toggleVoiceOverSpeakers: controller is not active - 1");
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(RunConsole({"toggleVoiceOverSpeakers 0 0"}),
+              "toggleVoiceOverSpeakers: voice is now being played over speakers for controller 0"
+              "toggleVoiceOverSpeakers: voice is now not being played over speakers for controller 0");
+    EXPECT_FALSE(state_->GetVoiceFlag(0)) << "twice: as it was";
+    EXPECT_EQ(Take().size(), 2u);
+}
 
 TEST_F(LocalPlayersTest, ActivationKeepsTheLowestActiveController) {
     state_->ActivatePlayer(2);
