@@ -7,8 +7,8 @@
 
 #include "frame/input/IVoiceManager.h"
 #include "frame/manager/KQManager.h"
-#include "sound/IVokSoundMgr.h"
 #include "sound/controllers/KQAudioControllerMgr.h"
+#include "state/IVokSoundMgr.h"
 
 inline constexpr std::uint16_t kClassID_VokSoundMgr = 156;
 
