@@ -50,8 +50,8 @@ bool XBAsyncWaveBankReader::Initialize(const char* path, std::int32_t baseIndex,
     plat::FileHandle file = plat::FileOpen(mPath, plat::FileAccess::Read, plat::FileDisposition::OpenExisting, true,
                                            &fileSize);
     if (!file.IsValid()) {
+        // A bank the data does not have is not an error of the program: its sounds stay silent.
         KQChannelLine(0, "XBAsyncWaveBankReader::Initialize() Could not load file ", mPath);
-        KQASSERT(!"a wave bank could not be opened");
         return false;
     }
     // The bank's bytes are outside input: every segment and entry is checked against the
@@ -93,8 +93,6 @@ bool XBAsyncWaveBankReader::Initialize(const char* path, std::int32_t baseIndex,
     }
     if (ok && static_cast<std::uint64_t>(mBankData.mEntryCount) * sizeof(WAVEBANKENTRY) !=
                   mHeader.mSegments[1].mLength) {
-        KQASSERT((static_cast<std::uint64_t>(mBankData.mEntryCount) * sizeof(WAVEBANKENTRY)) ==
-                 mHeader.mSegments[1].mLength);
         ok = false;
         why = "its entry table is not 24 bytes an entry";
     }

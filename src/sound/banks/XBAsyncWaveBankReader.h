@@ -49,6 +49,10 @@ public:
     std::int32_t GetBaseIndex() const { return mBaseIndex; }
     std::uint32_t GetEntryCount() const { return mEntryCount; }
     const WAVEBANKENTRY* GetEntry(std::uint32_t globalIndex) const;
+    // Whether the bank holds the index (no assertion when it does not).
+    bool HasEntry(std::uint32_t globalIndex) const {
+        return IsInitialized() && globalIndex - static_cast<std::uint32_t>(mBaseIndex) < mEntryCount;
+    }
     std::int32_t GetEntryLength(std::uint32_t globalIndex) const;
     const char* GetPath() const { return mPath; }
     std::uint32_t GetWaveDataOffset() const { return mHeader.mSegments[3].mOffset; }

@@ -128,7 +128,7 @@ bool XBAudioHeapMgr::Initialize() {
     std::uint32_t read = kHeapSize;
     bool baseOk = base && base->Initialize(mSourcePaths[0].CStr(), kBankTable[0].mFirst, false, mHeapPointer, &read);
     if (!baseOk) {
-        KQASSERT(!"the base wave bank could not be read");
+        KQChannelLine(0, "AUDIO HEAP: the base bank ", mSourcePaths[0].CStr(), " cannot be read; its sounds stay silent");
         delete base;
         base = nullptr;
     }
@@ -477,8 +477,9 @@ bool XBAudioHeapMgr::GetWaveEntry(std::int32_t soundId, WAVEBANKENTRY& playData)
         return false;
     }
     const XBAsyncWaveBankReader* reader = mBankReaders[bank];
-    const WAVEBANKENTRY* entry = reader ? reader->GetEntry(static_cast<std::uint32_t>(soundId)) : nullptr;
-    if (!entry) return false;  // a closed or refused bank answers no entry
+    // A closed or refused bank, or one with fewer entries than ids, answers no entry.
+    if (!reader || !reader->HasEntry(static_cast<std::uint32_t>(soundId))) return false;
+    const WAVEBANKENTRY* entry = reader->GetEntry(static_cast<std::uint32_t>(soundId));
     playData = *entry;
     if (bank == 14 || bank == 15) {
         playData.mPlayOffset += reader->GetWaveDataOffset();

@@ -111,7 +111,7 @@ TEST(AsyncFileCopier, CopiesInRotatingChunksEachWrittenWhereItWasRead) {
     tavrin::test::UseTemporaryDrives();
     const std::string source = Pattern(300000);
     ASSERT_TRUE(WriteHostFile('d', "sound/bank.xwb", source));
-    ASSERT_TRUE(plat::CreateDirectory("z:\\sound"));
+    plat::CreateDirectory("z:\\sound");  // false when an earlier test made it
     XBAsyncFileCopier copier;
     ASSERT_TRUE(copier.Begin("d:\\sound\\bank.xwb", "z:\\sound\\bank.xwb"));
     EXPECT_EQ(copier.GetSourceSize(), 300000u);
