@@ -13,20 +13,41 @@ const std::int8_t kAdpcmIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1
 
 namespace {
 
+// Each step index and nibble as one lookup: the signed difference the nibble adds and the
+// step index after it, so that a sample costs an add, a clamp and two loads.
+struct DecodeTables {
+    std::int32_t diff[89][16];
+    std::uint8_t next[89][16];
+
+    DecodeTables() {
+        for (std::int32_t index = 0; index < 89; ++index) {
+            const std::int32_t step = kAdpcmStepTable[index];
+            for (std::uint32_t nibble = 0; nibble < 16; ++nibble) {
+                std::int32_t d = step >> 3;
+                if (nibble & 1) d += step >> 2;
+                if (nibble & 2) d += step >> 1;
+                if (nibble & 4) d += step;
+                diff[index][nibble] = (nibble & 8) ? -d : d;
+                std::int32_t after = index + kAdpcmIndexTable[nibble];
+                next[index][nibble] = static_cast<std::uint8_t>(after < 0 ? 0 : after > 88 ? 88 : after);
+            }
+        }
+    }
+};
+
+const DecodeTables& Tables() {
+    static const DecodeTables tables;
+    return tables;
+}
+
 struct Channel {
     std::int32_t predictor;
     std::int32_t index;
 
-    std::int16_t Next(std::uint32_t nibble) {
-        const std::int32_t step = kAdpcmStepTable[index];
-        std::int32_t diff = step >> 3;
-        if (nibble & 1) diff += step >> 2;
-        if (nibble & 2) diff += step >> 1;
-        if (nibble & 4) diff += step;
-        predictor += (nibble & 8) ? -diff : diff;
+    std::int16_t Next(const DecodeTables& tables, std::uint32_t nibble) {
+        predictor += tables.diff[index][nibble];
         predictor = predictor < -32768 ? -32768 : predictor > 32767 ? 32767 : predictor;
-        index += kAdpcmIndexTable[nibble];
-        index = index < 0 ? 0 : index > 88 ? 88 : index;
+        index = tables.next[index][nibble];
         return static_cast<std::int16_t>(predictor);
     }
 };
@@ -40,6 +61,7 @@ std::uint32_t AdpcmFrameCount(std::uint32_t bytes, std::uint32_t channels) {
 
 std::uint32_t AdpcmDecode(const std::uint8_t* data, std::uint32_t bytes, std::uint32_t channels, std::int16_t* out) {
     if (channels < 1 || channels > 2) return 0;
+    const DecodeTables& tables = Tables();
     const std::uint32_t blockBytes = kAdpcmBytesPerChannelBlock * channels;
     const std::uint32_t blocks = bytes / blockBytes;
     for (std::uint32_t b = 0; b < blocks; ++b) {
@@ -59,11 +81,13 @@ std::uint32_t AdpcmDecode(const std::uint8_t* data, std::uint32_t bytes, std::ui
         for (std::uint32_t group = 0; group < 8; ++group) {
             for (std::uint32_t c = 0; c < channels; ++c) {
                 const std::uint8_t* bytes4 = nibbles + (group * channels + c) * 4;
-                for (std::uint32_t k = 0; k < 8; ++k) {
+                Channel& channel = state[c];
+                std::int16_t* to = frame + (group * 8 + 1) * channels + c;
+                // The block's 64th nibble (group 7, k 7) is decoded into nothing.
+                const std::uint32_t count = group == 7 ? 7 : 8;
+                for (std::uint32_t k = 0; k < count; ++k) {
                     const std::uint32_t nibble = (bytes4[k >> 1] >> ((k & 1) * 4)) & 0xF;
-                    const std::int16_t sample = state[c].Next(nibble);
-                    const std::uint32_t at = group * 8 + k + 1;
-                    if (at < kAdpcmSamplesPerBlock) frame[at * channels + c] = sample;
+                    to[k * channels] = channel.Next(tables, nibble);
                 }
             }
         }
