@@ -38,10 +38,10 @@
 #include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "sim/objects/IVokSimController.h"
 #include "sim/objects/KQGameObject.h"
-#include "sound/IVokSoundMgr.h"
 #include "simulation/SimParticleCollision.h"
 #include "simulation/controller/VokSimController.h"
 #include "state/IVokDataMgr.h"
+#include "state/IVokSoundMgr.h"
 #include "state/IVokStateMgr.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "hud/VokDisplayMgr.h"
 #include "main/GameMain.h"
 #include "main/trace/VokTrace.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/gfx/PngFile.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/input/InputDevices.h"
@@ -123,6 +124,11 @@ int main(int argc, char** argv) {
                      std::strerror(systemError));
         return kExitStatusUsage;
     }
+    if (options.soundCapturePath && !plat::OpenAudioCapture(options.soundCapturePath, &systemError)) {
+        std::fprintf(stderr, "tavrin: cannot write the sound capture '%s': %s\n", options.soundCapturePath,
+                     std::strerror(systemError));
+        return kExitStatusUsage;
+    }
     for (std::size_t i = 0; i < options.screenshotCount; ++i) {
         const VokHostOptions::Screenshot& shot = options.screenshots[i];
         std::FILE* file = plat::OpenPngFile(shot.path, &systemError);
@@ -170,6 +176,7 @@ int main(int argc, char** argv) {
     VokInstallExceptionHandlers();
     const int status = GameMain(nullptr, nullptr, nullptr, 1);
     VokTraceClose();
+    plat::CloseAudioCapture();  // finished by the sound manager; a run that made none still ends it
     plat::StopDevMonitor();
     return status;
 }

@@ -207,17 +207,17 @@ constexpr ManagerRow kManagers[] = {
     {.label = "Clock",
      .create = [](const Args&) { KQClockMgr::Create(); },
      .initAt = 1, .check = "CLOCK_MGR::Get()", .present = Exists<CLOCK_MGR>,
-     .destroyAt = 14, .destroy = Delete<KQClockMgr>},
+     .destroyAt = 15, .destroy = Delete<KQClockMgr>},
     {.label = "Constants",
      .create = [](const Args& a) { if (!VokConstants::Get()) VokConstants::Create(a.title, a.constantsFlag); },
-     .destroyAt = 9, .destroy = [] { VokConstants::Destroy(); }},
+     .destroyAt = 10, .destroy = [] { VokConstants::Destroy(); }},
     {.label = "Message manager",
      .create = [](const Args&) { KQGameMessageMgr::Create(); },
      .initAt = 3, .check = "MESSAGE_MGR::Get()", .present = Exists<MESSAGE_MGR>, .name = "MESSAGE_MGR",
      .initialize = InitializeAlone<MESSAGE_MGR>,
      // The trace (--trace) reads every message from the bus's first one on.
      .afterInitialize = VokTraceAttach,
-     .destroyAt = 15,
+     .destroyAt = 16,
      .destroy = [] { if (IKQGameMessageMgr* messages = IKQGameMessageMgr::Get()) delete messages->GetManager(); }},
     {.label = "State manager",
      .create = [](const Args&) { VokStateMgr::Create(); },
@@ -225,24 +225,24 @@ constexpr ManagerRow kManagers[] = {
      .initialize = [](const Args& a) {
          return STATE_MGR::Get() ? STATE_MGR::Get()->Initialize(a.title, a.commandLine) : kMissing;
      },
-     .destroyAt = 12, .destroy = Delete<VokStateMgr>},
+     .destroyAt = 13, .destroy = Delete<VokStateMgr>},
     {.label = "Rules manager",
      .create = [](const Args&) { VokRulesMgr::Create(); },
      .initAt = 5, .check = "RULES_MGR::Get()", .present = Exists<RULES_MGR>, .name = "RULES_MGR",
      .initialize = [](const Args& a) {
          return RULES_MGR::Get() ? RULES_MGR::Get()->Initialize(a.title, a.number, a.versionA, a.versionB) : kMissing;
      },
-     .destroyAt = 11, .destroy = Delete<VokRulesMgr>},
+     .destroyAt = 12, .destroy = Delete<VokRulesMgr>},
     {.label = "Class utilities",
      .create = [](const Args&) { KQClassUtils::Create(); },
      .initAt = 2, .check = "CLASS_UTILS::Get()", .present = Exists<CLASS_UTILS>, .name = "CLASS_UTILS",
      .initialize = InitializeAlone<CLASS_UTILS>,
-     .destroyAt = 8, .destroy = [] { delete static_cast<KQClassUtils*>(IKQClassUtils::Get()); }},
+     .destroyAt = 9, .destroy = [] { delete static_cast<KQClassUtils*>(IKQClassUtils::Get()); }},
     {.label = "Data manager",
      .create = [](const Args& a) { if (!VokDataMgr::Get()) a.game->SetDataMgr(new VokDataMgr()); },
      .initAt = 10, .check = "DATA_MGR::Get()", .present = Exists<DATA_MGR>, .name = "DATA_MGR",
      .initialize = InitializeAlone<DATA_MGR>,
-     .destroyAt = 10, .destroy = [] { if (IVokDataMgr* data = IVokDataMgr::Get()) delete data; }},
+     .destroyAt = 11, .destroy = [] { if (IVokDataMgr* data = IVokDataMgr::Get()) delete data; }},
     {.label = "Input manager",
      .create = [](const Args&) { VokInputMgr::Create(); },
      .initAt = 9, .check = "INPUT_MGR::Get()", .present = Exists<INPUT_MGR>, .name = "INPUT_MGR",
@@ -253,7 +253,7 @@ constexpr ManagerRow kManagers[] = {
      .failureWithStatus = false,
      // The voice engine starts after the input manager; its result is not examined.
      .afterInitialize = [] { if (gVoiceManager) gVoiceManager->Initialize(); },
-     .destroyAt = 13, .destroy = Delete<VokInputMgr>},
+     .destroyAt = 14, .destroy = Delete<VokInputMgr>},
     {.label = "AI manager",
      .create = [](const Args&) {
          VokAIMgr::Create();
@@ -291,7 +291,10 @@ constexpr ManagerRow kManagers[] = {
      .initialize = InitializeAlone<DISPLAY_MGR>,
      .destroyAt = 5, .destroy = Delete<VokDisplayMgr>},
     {.label = "Effects manager", .create = [](const Args&) { VokEffectsMgr::Create(); }},
-    {.label = "Sound manager", .create = [](const Args&) { VokSoundMgr::Create(); }},
+    // The sound manager goes after everything that plays through it: closing its device
+    // finishes the sound capture.
+    {.label = "Sound manager", .create = [](const Args&) { VokSoundMgr::Create(); },
+     .destroyAt = 8, .destroy = Delete<VokSoundMgr>},
     {.label = "UI data manager", .create = [](const Args&) { VokUIDataMgr::Create(); }},
     {.label = "UI manager",
      .create = [](const Args&) { VokUIMgr::Create(); },
@@ -301,7 +304,10 @@ constexpr ManagerRow kManagers[] = {
          if (!UI_MGR::Get()) return kMissing;
          const std::int32_t status =
              UI_MGR::Get()->Initialize(a.title, a.instance, a.previousInstance, a.showMode, editor);
-         // The interface manager initialises the effects manager and the UI data manager.
+         // The interface manager initialises the sound, the effects and the UI data managers.
+         if (IVokSoundMgr* sound = IVokSoundMgr::Get(); status == 0 && sound) {
+             if (const std::int32_t failed = sound->Initialize(); failed != 0) return failed;
+         }
          if (IVokEffectsMgr* effects = IVokEffectsMgr::Get(); status == 0 && effects) {
              if (const std::int32_t failed = effects->Initialize(); failed != 0) return failed;
          }

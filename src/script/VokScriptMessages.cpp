@@ -13,7 +13,7 @@
 #include "script/VokScriptResponses.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/IVokSimController.h"
-#include "sound/IVokSoundMgr.h"
+#include "state/IVokSoundMgr.h"
 #include "state/records/VokForce.h"
 #include "state/rules/VokRulesMgr.h"
 

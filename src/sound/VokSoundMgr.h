@@ -1,16 +1,24 @@
 // VokSoundMgr: the sound manager: positioned and interface sounds, speech, streams and
-// voice chat. It makes the voice manager and the simulated objects' audio controllers. No
-// sound plays yet: the menu stream is only a flag and the controllers keep what they are asked.
+// voice chat. It makes the voice manager and the simulated objects' audio controllers, and at
+// its initialisation the sound heap and the sound device, whose mix it renders each frame by
+// the clock. No sound plays yet: the menu stream is only a flag and the controllers keep what
+// they are asked.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "frame/input/IVoiceManager.h"
 #include "frame/manager/KQManager.h"
-#include "sound/IVokSoundMgr.h"
 #include "sound/controllers/KQAudioControllerMgr.h"
+#include "state/IVokSoundMgr.h"
 
 inline constexpr std::uint16_t kClassID_VokSoundMgr = 156;
+
+namespace plat {
+class AudioDevice;
+}
+class KQAudioHeapManager;
 
 class VokSoundMgr : public IVokSoundMgr, public KQManager {
 public:
@@ -20,10 +28,14 @@ public:
     static VokSoundMgr* Get() { return IVokSoundMgr::InstalledAs<VokSoundMgr>(); }
     ~VokSoundMgr() override;
 
-    std::int32_t Initialize() override { return KQManager::Initialize(); }
+    // Creates and initialises the heap manager (its result is not looked at: a heap without
+    // its base bank plays nothing), opens the sound device, then the manager's own phases.
+    std::int32_t Initialize() override;
     VokSoundMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override { return 0; }
-    // Once a frame (a child of the interface manager): the audio controllers, then the children.
+    // Once a frame (a child of the interface manager): the heap manager, the audio
+    // controllers, the children, then the frame's mix (the real clock's milliseconds x 48
+    // sample frames).
     void Update() override;
     const char* GetName() const override { return "Sound"; }
     std::uint16_t GetClassID() const override { return kClassID_VokSoundMgr; }
@@ -39,10 +51,17 @@ public:
     void StartMenuStream() { mMenuStreamPlaying = true; }
     bool IsMenuStreamPlaying() const { return mMenuStreamPlaying; }
     void SetMenuStreamHeld(bool held) { mMenuStreamHeld = held; }
+    KQAudioHeapManager* GetHeapManager() const { return mHeapManager.get(); }
+    plat::AudioDevice* GetAudioDevice() const { return mDevice.get(); }
+    // A heap block for the movie player's audio or a streaming voice: its handle (0: none).
+    std::int32_t AllocateHeapBlock(std::uint32_t size, void** address);
+    void FreeHeapBlock(std::int32_t handle);
 
 private:
     VokSoundMgr() = default;
 
+    std::unique_ptr<KQAudioHeapManager> mHeapManager;
+    std::unique_ptr<plat::AudioDevice> mDevice;
     bool mMenuStreamPlaying = false;
     bool mMenuStreamHeld = false;
     VoiceManager mVoiceManager;

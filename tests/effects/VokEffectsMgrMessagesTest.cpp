@@ -22,7 +22,7 @@
 #include "scene/portal/Room.h"
 #include "scene/portal/Scene.h"
 #include "sim/effects/DisplaySceneExplosionEffectData.h"
-#include "sound/IVokSoundMgr.h"
+#include "state/IVokSoundMgr.h"
 #include "state/IVokStateMgr.h"
 #include "support/TestDrives.h"
 

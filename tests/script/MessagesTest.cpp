@@ -7,7 +7,7 @@
 #include "core/console/ConsoleTestSupport.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "script/ScriptWorld.h"
-#include "sound/IVokSoundMgr.h"
+#include "state/IVokSoundMgr.h"
 
 namespace script_test {
 namespace {

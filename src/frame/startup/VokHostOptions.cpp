@@ -164,6 +164,17 @@ bool ReadGraphics(VokHostOptions& options, const char* text, char* error, std::s
     return true;
 }
 
+bool ReadSound(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    if (std::strcmp(text, "null") == 0) {
+        options.nullSound = true;
+    } else if (std::strcmp(text, "openal") == 0) {
+        options.nullSound = false;
+    } else {
+        return Fail(error, errorSize, "--sound takes openal or null, not '%s'", text);
+    }
+    return true;
+}
+
 bool ReadTvMode(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
     static constexpr KQNamed<std::uint32_t> kModes[] = {{"720p", 2u}, {"1080i", 4u}, {"480p", 8u}};
     const KQNamed<std::uint32_t>* mode = KQFindNamed(kModes, std::string(text));
@@ -203,6 +214,8 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"seed", {Takes::Value, ReadSeed}},
     {"gfx", {Takes::Value, ReadGraphics}},
     {"trace", {Takes::Value, SetText<&O::tracePath>}},
+    {"sound", {Takes::Value, ReadSound}},
+    {"sound-capture", {Takes::Value, SetText<&O::soundCapturePath>}},
     {"net-bind", {Takes::Value, SetText<&O::netBindHost>}},
     {"net-port", {Takes::Value, ReadNetPort}},
     {"live-service", {Takes::Value, SetText<&O::liveService>}},
@@ -431,6 +444,10 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --gfx gl|null         the graphics device: OpenGL (default), or one that draws nothing\n"
                  "  --trace FILE          write every game message and, once a second, every soldier\n"
                  "                        and vehicle to FILE as JSON lines\n"
+                 "  --sound openal|null   the sound output: the audio device in a window run (default),\n"
+                 "                        or none (the mix still renders)\n"
+                 "  --sound-capture FILE  write the mix to FILE as a WAV (48000 Hz, 16-bit stereo),\n"
+                 "                        48 sample frames a millisecond of the game's clock\n"
                  "  --verbose             the whole log on the terminal too (else warnings and errors)\n"
                  "  --version             print the version line and exit\n"
                  "  -h, --help            this text\n"

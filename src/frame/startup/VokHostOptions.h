@@ -31,6 +31,8 @@ struct VokHostOptions {
     std::uint32_t seed = kDefaultSeed;        // --seed N: where the game's random numbers start
     bool nullGraphics = false;                // --gfx null: a graphics device that draws nothing
     const char* tracePath = nullptr;          // --trace FILE: the message trace (JSON lines)
+    bool nullSound = false;                   // --sound null: the mix renders, nothing is heard
+    const char* soundCapturePath = nullptr;   // --sound-capture FILE: the mix as a WAV file
     // --screenshot FRAME:FILE, each given once or more: the frames written as PNGs and the
     // host files they go to, in the order given.
     struct Screenshot {

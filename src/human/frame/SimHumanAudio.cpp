@@ -4,8 +4,8 @@
 
 #include "human/soldier/SimHuman.h"
 #include "sound/HumanSoundRecord.h"
-#include "sound/IVokSoundMgr.h"
 #include "sound/controllers/KQAudioController.h"
+#include "state/IVokSoundMgr.h"
 
 void SimHuman::AttachAudioController() {
     IVokSoundMgr* sound = IVokSoundMgr::Get();

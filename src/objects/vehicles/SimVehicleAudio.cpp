@@ -1,6 +1,6 @@
 // The vehicle's audio controller: taken from the sound manager and given back to it.
 #include "objects/vehicles/SimVehicle.h"
-#include "sound/IVokSoundMgr.h"
+#include "state/IVokSoundMgr.h"
 
 void SimVehicle::AttachAudioController() {
     IVokSoundMgr* sound = IVokSoundMgr::Get();

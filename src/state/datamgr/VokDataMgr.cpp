@@ -11,7 +11,7 @@
 #include "data/DataFileClasses.h"
 #include "data/equipment/EquipmentClasses.h"
 #include "frame/classes/IKQClassUtils.h"
-#include "sound/IVokSoundMgr.h"
+#include "state/IVokSoundMgr.h"
 #include "state/IVokStateMgr.h"
 
 namespace {

@@ -97,6 +97,11 @@ TEST(HostOptions, ReadsThePlayHarnessOptions) {
     EXPECT_TRUE(play.options.nullGraphics);
     EXPECT_STREQ(play.options.tracePath, "t.jsonl");
     EXPECT_FALSE(Parse({"--gfx", "null", "--gfx", "gl"}).options.nullGraphics) << "the last one holds";
+    Parsed sound = Parse({"--sound", "null", "--sound-capture", "run/sound.wav"});
+    ASSERT_EQ(sound.result, VokHostParse::Run) << sound.error;
+    EXPECT_TRUE(sound.options.nullSound);
+    EXPECT_STREQ(sound.options.soundCapturePath, "run/sound.wav");
+    EXPECT_FALSE(Parse({"--sound", "null", "--sound", "openal"}).options.nullSound);
 
     Parsed shots = Parse({"--frames", "300", "--screenshot", "250:late.png", "--screenshot", "10:early.png"});
     ASSERT_EQ(shots.result, VokHostParse::Run) << shots.error;
@@ -134,6 +139,8 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
          "--screenshot names the file of an earlier one again in '60:a.png'"},
         {{"--screenshot", "1:a.png", "--gfx", "null"}, "--screenshot needs a picture, and --gfx null draws none ('a.png')"},
         {{"--gfx", "vulkan"}, "--gfx takes gl or null, not 'vulkan'"},
+        {{"--sound", "loud"}, "--sound takes openal or null, not 'loud'"},
+        {{"--sound-capture"}, "option --sound-capture needs a value"},
         {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not '-1'"},
         {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, not '4294967296'"},
         {{"--seed", "7s"}, "--seed needs a whole number from 0 to 4294967295, not '7s'"},

@@ -23,7 +23,7 @@
 #include "objects/vehicles/SimVehicle.h"
 #include "objects/vehicles/StubVehicle.h"
 #include "sim/effects/IVokEffectsMgr.h"
-#include "sound/IVokSoundMgr.h"
+#include "state/IVokSoundMgr.h"
 #include "sound/controllers/KQAudioController.h"
 #include "support/TestEnvironment.h"
 

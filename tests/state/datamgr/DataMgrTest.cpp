@@ -22,7 +22,7 @@
 #include "data/equipment/GunFile.h"
 #include "hud/IVokDisplayMgr.h"
 #include "platform/kernel/KernelDrives.h"
-#include "sound/IVokSoundMgr.h"
+#include "state/IVokSoundMgr.h"
 #include "state/IVokStateMgr.h"
 #include "frame/system/KQPlayerID.h"
 #include "data/equipment/GunFile.h"

@@ -1,0 +1,125 @@
+// The sound device and the sound heap in the running program: the wave banks named once
+// in the log, the mix rendered by the clock into the capture file (silent until something
+// plays), a broken bank refused by name, and a capture that cannot be written refused.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "play/PlayRun.h"
+
+namespace {
+
+using tavrin::test::PlayRun;
+
+constexpr const char* kMission = "m01_kessa_pumphouse";
+
+const char* const kBanks[] = {"base_fx.xwb",   "cached_fx.xwb", "vsupporting.xwb", "vspeech01.xwb",
+                              "vspeech02.xwb", "vspeech03.xwb", "vspeech04.xwb",   "vspeech05.xwb",
+                              "vspeech06.xwb", "vspeech07.xwb", "vspeech08.xwb",   "vspeech09.xwb",
+                              "vspeech10.xwb", "vspeech11.xwb", "music.xwb",       "streamed_fx.xwb"};
+
+// The source data seen through a directory of the run, with the wave banks the build made
+// in its sound/ (the banks are made from data/sound/sounds.txt, not kept in data/).
+// `breakBank` gets a copy whose entry table is one entry short.
+std::filesystem::path DataWithBanks(PlayRun& run, const std::string& breakBank = "") {
+    namespace fs = std::filesystem;
+    const fs::path overlay = run.Program().Root() / "data-sound";
+    fs::remove_all(overlay);
+    fs::create_directories(overlay / "sound");
+    for (const auto& entry : fs::directory_iterator(fs::path(tavrin::test::SourceDir()) / "data")) {
+        if (entry.path().filename() != "sound") fs::create_symlink(entry.path(), overlay / entry.path().filename());
+    }
+    for (const char* bank : kBanks) {
+        const fs::path built = fs::path(TAVRIN_SOUNDBANK_DIR) / bank;
+        if (bank != breakBank) {
+            fs::create_symlink(built, overlay / "sound" / bank);
+            continue;
+        }
+        std::string bytes = tavrin::test::ReadFile(built);
+        std::uint32_t table = 0;
+        std::memcpy(&table, bytes.data() + 20, 4);
+        table -= 24;
+        std::memcpy(bytes.data() + 20, &table, 4);
+        std::ofstream(overlay / "sound" / bank, std::ios::binary) << bytes;
+    }
+    return overlay;
+}
+
+std::uint32_t Word(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+TEST(SoundPlay, TheRunNamesTheBanksAndCapturesExactlyItsMilliseconds) {
+    PlayRun run("sound-capture");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    const std::filesystem::path capture = run.Program().Root() / "sound.wav";
+    ASSERT_EQ(run.Play(kMission, 120, "", {"--data", data.string(), "--sound-capture", capture.string()}), 0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    const std::string log = run.Program().Log();
+    EXPECT_NE(log.find("AUDIO HEAP: bank 0 \"base_fx.xwb\": 56 entries"), std::string::npos) << log;
+    EXPECT_NE(log.find("AUDIO HEAP: bank 1 \"cached_fx.xwb\": 600 entries"), std::string::npos);
+    EXPECT_NE(log.find("AUDIO HEAP: bank 14 \"music.xwb\": 1 entries"), std::string::npos);
+    for (const char* bank : kBanks) {
+        const std::string named = std::string("\"") + bank + "\": ";
+        const std::size_t first = log.find(named);
+        EXPECT_NE(first, std::string::npos) << bank;
+        EXPECT_EQ(log.find(named, first + 1), std::string::npos) << bank << " is named once";
+    }
+    EXPECT_EQ(log.find("no audio device"), std::string::npos) << "the capture is the output";
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+
+    // The mix is 48 sample frames a millisecond of the clock, every frame of the run's.
+    const std::size_t line = log.find("sound: ");
+    const std::size_t count = log.find(" sample frames rendered (", line);
+    ASSERT_NE(count, std::string::npos) << log;
+    const std::uint64_t frames = std::stoull(log.substr(line + 7));
+    const std::uint64_t milliseconds = std::stoull(log.substr(count + 25));
+    EXPECT_EQ(frames, milliseconds * 48);
+    EXPECT_GE(milliseconds, 2000u);  // 120 frames of 1/60 s at least
+    EXPECT_LE(milliseconds, 2100u);
+    const std::string wave = tavrin::test::ReadFile(capture);
+    ASSERT_EQ(wave.size(), 44 + frames * 4);
+    EXPECT_EQ(wave.substr(0, 4), "RIFF");
+    EXPECT_EQ(wave.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(Word(wave, 24), 48000u);
+    EXPECT_EQ(Word(wave, 40), frames * 4);
+    // Nothing plays yet: the capture is silence, exactly.
+    EXPECT_EQ(wave.find_first_not_of('\0', 44), std::string::npos);
+}
+
+TEST(SoundPlay, ABrokenBankIsNamedAndTheRunGoesOn) {
+    PlayRun run("sound-broken");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run, "cached_fx.xwb");
+    ASSERT_EQ(run.Play(kMission, 60, "", {"--data", data.string()}), 0) << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    const std::string artists = run.Program().Log("KV2_ARTIST.log");
+    EXPECT_NE(artists.find("cached_fx.xwb is refused: its entry table is not 24 bytes an entry"), std::string::npos)
+        << artists;
+    const std::string log = run.Program().Log();
+    EXPECT_NE(log.find("AUDIO HEAP: bank 1 \"cached_fx.xwb\": not readable, no entries"), std::string::npos) << log;
+    EXPECT_NE(log.find("AUDIO HEAP: bank 0 \"base_fx.xwb\": 56 entries"), std::string::npos);
+    // Without a capture a headless run has no output: the mix renders for nothing.
+    EXPECT_NE(log.find("sound: no audio device, null output"), std::string::npos);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+TEST(SoundPlay, ACaptureThatCannotBeWrittenEndsTheRunBeforeItStarts) {
+    PlayRun run("sound-unwritable");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string path = (run.Program().Root() / "missing-directory" / "sound.wav").string();
+    EXPECT_EQ(run.Play(kMission, 10, "", {"--sound-capture", path}), 2);
+    EXPECT_NE(run.Program().StandardError().find("cannot write the sound capture"), std::string::npos)
+        << run.Program().StandardError();
+}
+
+}  // namespace
