@@ -287,7 +287,6 @@ bool KQXMLFile::AttributeStorage::MakeRoom(std::size_t bytes) {
     mChunkSize = mChunkSize == 0 ? kFirstChunkSize : (mChunkSize < kLargestChunkSize ? mChunkSize * 2 : mChunkSize);
     std::size_t size = kChunkHeader + (bytes > mChunkSize ? bytes : mChunkSize);
     char* memory = TakeChunkMemory(size);
-    if (size % 16) __builtin_printf("MAKEROOM %zu\n", size);
     if (!memory) return false;
     Chunk* chunk = reinterpret_cast<Chunk*>(memory);
     chunk->mNext = mChunks;
