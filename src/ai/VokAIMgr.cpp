@@ -535,6 +535,11 @@ void VokAIMgr::ApplySaved() {
     mSaved.RemoveAll();
     mHasSaved = false;
     IndexHumanAIs();
+    // The soldiers the load has made by now; the rest are found by the next update.
+    for (IHumanAI* ai : mHumanAIs) {
+        VokSimController* body = sim_lookup::GetVokSimController(ai->GetControllerID());
+        if (body && body->IsSimHuman()) ai->BindBody(body);
+    }
 }
 
 void VokAIMgr::DropSaved() {

@@ -7,6 +7,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/streams/KQCrc32.h"
 #include "core/streams/KQMemoryStream.h"
 #include "data/mission/MissionFile.h"
 #include "data/script/ScriptData.h"
@@ -157,6 +158,7 @@ void VokScriptMgr::ResetScript() {
         std::uint32_t word = 0;
         mStack.Pop(word);
     }
+    mRunFault = nullptr;
     EnemyRespawn::Get().Reset();
 }
 
@@ -194,6 +196,26 @@ bool VokScriptMgr::ReadCompiledForm(std::istream& in, KQMap<std::int32_t, KQStri
     return r.Ok();
 }
 
+void VokScriptMgr::WriteCompiledHead(std::uint8_t (&head)[kCompiledHeadSize], const std::uint8_t* form, std::size_t size) {
+    const std::uint32_t check = KQCrc32(form, size);
+    const std::uint8_t bytes[kCompiledHeadSize] = {'T',
+                                                   'S',
+                                                   'C',
+                                                   1,
+                                                   static_cast<std::uint8_t>(check),
+                                                   static_cast<std::uint8_t>(check >> 8),
+                                                   static_cast<std::uint8_t>(check >> 16),
+                                                   static_cast<std::uint8_t>(check >> 24)};
+    std::memcpy(head, bytes, sizeof head);
+}
+
+bool VokScriptMgr::HasSoundCompiledHead(const std::uint8_t* bytes, std::size_t size) {
+    if (!bytes || size < kCompiledHeadSize) return false;
+    std::uint8_t head[kCompiledHeadSize];
+    WriteCompiledHead(head, bytes + kCompiledHeadSize, size - kCompiledHeadSize);
+    return std::memcmp(head, bytes, kCompiledHeadSize) == 0;
+}
+
 bool VokScriptMgr::LoadCompiledScript(const char* compiled) {
     KQASSERT(!IsClient());
     KQASSERT(compiled);
@@ -203,8 +225,13 @@ bool VokScriptMgr::LoadCompiledScript(const char* compiled) {
         Reset();
         return false;
     }
+    if (!HasSoundCompiledHead(bytes.Ptr(), bytes.Size())) {
+        KQChannelLine(0, "VokScriptMgr::LoadCompiledScript - the compiled script is damaged or has no check value, not loaded");
+        Reset();
+        return false;
+    }
     KQMemoryStream in;
-    in.Reset(bytes.Ptr(), bytes.Size());
+    in.Reset(bytes.Ptr() + kCompiledHeadSize, bytes.Size() - kCompiledHeadSize);
     const bool loaded = Load(in);
     const IVokDataMgr* data = IVokDataMgr::Get();
     const MissionFile* mission = data ? const_cast<IVokDataMgr*>(data)->GetMission() : nullptr;
@@ -233,7 +260,7 @@ bool VokScriptMgr::FindLocalisedStringID(std::int32_t stringID, std::uint32_t& t
 bool VokScriptMgr::GetScriptString(std::int32_t stringID, KQString& text) const {
     const auto it = mStrings.Find(stringID);
     const bool res = it != mStrings.End();
-    KQASSERT(res);
+    if (!res) Fault("a string id the script's table does not hold");
     if (!res || it.GetValue().Length() == 0) {
         text = KQString();
         return res;

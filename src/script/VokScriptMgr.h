@@ -234,6 +234,12 @@ public:
     // The bytes a compiled text stands for (two letters a byte, the low nibble first); false for
     // a text of 1000000 letters or more.
     static bool DecodeCompiledText(const char* text, KQArray<std::uint8_t>& bytes);
+    // The head the compiled form opens with: "TSC", its version 1, then the CRC-32 of the form
+    // after the head (the string table and the blocks), by which a damaged script is refused.
+    static constexpr std::uint32_t kCompiledHeadSize = 8;
+    static void WriteCompiledHead(std::uint8_t (&head)[kCompiledHeadSize], const std::uint8_t* form, std::size_t size);
+    // Whether the decoded bytes open with a head whose check value is that of the rest.
+    static bool HasSoundCompiledHead(const std::uint8_t* bytes, std::size_t size);
     void BuildLocalisedStringIDs();
     bool FindLocalisedStringID(std::int32_t stringID, std::uint32_t& tableID) const;
     // The text without its prefix letter; false (empty text) for an id the table lacks.
@@ -265,6 +271,13 @@ public:
         return triggerType < kScriptTriggerTypeCount ? mTriggers[triggerType] : nullptr;
     }
     std::uint32_t GetStackSize() const { return mStack.Size(); }
+    // A fault of the running block (an operation, query or response that is not there, an
+    // empty operand stack, a string the table lacks): the run ends after the operation, with a
+    // line naming the block and the fault, and the block is not armed again.
+    void Fault(const char* what) const {
+        if (!mRunFault) mRunFault = what;
+    }
+    const char* GetRunFault() const { return mRunFault; }
 
     // ---- ids and variables
     bool LookupObject(std::int32_t scriptID, std::uint32_t& objectID) const { return mObjectIDs.Lookup(scriptID, objectID); }
@@ -441,6 +454,7 @@ private:
     KQMap<std::int32_t, std::uint32_t> mLocalisedStringIDs;
     const ScriptData* mScriptData = nullptr;
     bool mKeepArmed = false;
+    mutable const char* mRunFault = nullptr;
     std::int32_t mNextTemporaryID = kFirstTemporaryScriptID;
     std::int32_t mNextTemporaryStringID = kFirstTemporaryScriptID;
 

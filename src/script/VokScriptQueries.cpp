@@ -378,7 +378,7 @@ const std::uint32_t* VokScriptMgr::EvaluateQuery(std::uint32_t& result, std::int
     }
     const VokScriptQueryInfo* info = GetScriptQueryInfo(id);
     if (!info || info->mFamily == F::kNone) {
-        KQASSERT(false);
+        Fault("a query the interpreter does not know");
         return &result;
     }
     if (const Query query = FamilyQuery(id, info->mFamily)) {

@@ -339,8 +339,8 @@ struct VokScriptMgr::Responses {
     static bool Perform(VokScriptMgr& s, std::int32_t id) {
         const VokScriptResponseInfo* info = GetScriptResponseInfo(id);
         if (!info || info->mFamily == F::kNone) {
-            KQASSERT(false);
-            return true;
+            s.Fault("a response the interpreter does not know");
+            return false;
         }
         if (info->mFamily == F::kNoEffect) return true;
         if (const Function response = Built(id)) return response(s);

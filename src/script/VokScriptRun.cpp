@@ -51,14 +51,20 @@ void VokScriptMgr::ExecutePendingBlocks() {
             continue;
         }
         mKeepArmed = false;
+        mRunFault = nullptr;
         RunBlock(*block);
         // Words a faulty script left behind would become the next run's arguments.
-        KQASSERT(mStack.Size() == 0 && "mStack.empty()");
+        if (!mRunFault && mStack.Size() != 0) Fault("words left on the operand stack");
         while (mStack.Size() > 0) {
             std::uint32_t word = 0;
             mStack.Pop(word);
         }
         FreeTemporaryIDs();
+        if (mRunFault) {
+            KQChannelLine(0, "Script Error: block ", block->id, " (trigger ", block->triggerType, ") ended: ", mRunFault);
+            mRunFault = nullptr;
+            mKeepArmed = false;
+        }
         trigger->OnBlockDone(*block, mKeepArmed);
         if (!mKeepArmed) RetireBlock(block);
     }
@@ -87,9 +93,10 @@ void VokScriptMgr::RunBlock(Block& block) {
             break;
         }
         default:
-            KQASSERT(0);
+            Fault("an operation code the interpreter does not know");
             break;
         }
+        if (mRunFault) return;
     }
 }
 
@@ -105,7 +112,7 @@ VokScriptMgr::QueryFunction VokScriptMgr::InstalledQuery(std::int32_t id) {
 std::int32_t VokScriptMgr::PopInt() {
     std::uint32_t word = 0;
     if (mStack.Size() == 0) [[unlikely]] {
-        KQASSERT(mStack.Size() > 0 && "!mStack.empty()");
+        Fault("an operand taken from an empty stack");
         return 0;
     }
     mStack.Pop(word);

@@ -219,6 +219,7 @@ void HumanAI::ResetLifeMembers() {
     mTurnSmoothly = true;
     mUsingCover = false;
     mCoverPoint = nullptr;
+    mCoverLinkPending = false;
     mCoverPeeking = 0;
     mPeekStarted = mPeekShifted = mPeekReady = mPeekReturning = false;
     mPeekShiftCount = 0;
@@ -503,12 +504,38 @@ void HumanAI::UpdateFieldOfView() {
     mDesiredState->SetTargetFieldOfView(2.0f * std::atan(std::tan(standard / 2.0f) / m));
 }
 
+void HumanAI::LinkSaved() {
+    mCombat.LinkSaved();
+    if (!mCoverLinkPending) return;
+    mCoverLinkPending = false;
+    const SimScene* scene = SimScene::Get();
+    CoverPointMgr* covers = scene ? scene->GetCoverPointMgr() : nullptr;
+    CoverPoint* point = nullptr;
+    // A point no longer in the map is let go. The claim resets the peek members: the saved
+    // ones are put back over it.
+    if (!covers || !covers->FindCoverPointAt(mSavedCoverAt, &point) || !point) return;
+    const std::int32_t peeking = mCoverPeeking;
+    const KQVector3 left = mCoverLeft, facing = mCoverFacing, offset = mPeekOffset;
+    const bool started = mPeekStarted, shifted = mPeekShifted, ready = mPeekReady, returning = mPeekReturning;
+    const std::int32_t shifts = mPeekShiftCount;
+    SetCoverPoint(point, mCoverPosition);
+    mCoverPeeking = peeking;
+    mCoverLeft = left;
+    mCoverFacing = facing;
+    mPeekStarted = started;
+    mPeekShifted = shifted;
+    mPeekReady = ready;
+    mPeekReturning = returning;
+    mPeekShiftCount = shifts;
+    mPeekOffset = offset;
+}
+
 void HumanAI::Update() {
     Step(1);
     // Unbound (a read whose body is not there yet): skipped until the body is found.
     if (!mBody) return;
-    // The threats of a saved game are found once its soldiers stand.
-    mCombat.LinkSaved();
+    // The threats and the cover point of a saved game are found once its soldiers stand.
+    LinkSaved();
     Step(2);
     if (mSimHuman && (ShowsAINames() || ShowsTeamNames())) humanai_text::Show(*mSimHuman, "");
     Step(3);
@@ -691,16 +718,10 @@ bool HumanAI::Read(VokStreamReader& in) {
     mTurnSmoothly = in.Get<bool>();
     mUsingCover = in.Get<bool>();
     mCoverPosition = in.Vector();
-    // The point is claimed again where it was; the peek members read after it overwrite what
-    // the claim resets. A point no longer in the map is let go.
+    // The point is claimed again where it was once the load has made the map (LinkSaved).
     mCoverPoint = nullptr;
-    if (in.Get<bool>()) {
-        const KQVector3 at = in.Vector();
-        const SimScene* scene = SimScene::Get();
-        CoverPointMgr* covers = scene ? scene->GetCoverPointMgr() : nullptr;
-        CoverPoint* point = nullptr;
-        if (in.Ok() && covers && covers->FindCoverPointAt(at, &point) && point) SetCoverPoint(point, mCoverPosition);
-    }
+    mCoverLinkPending = in.Get<bool>();
+    if (mCoverLinkPending) mSavedCoverAt = in.Vector();
     mCoverPeeking = in.Get<std::int32_t>();
     mCoverLeft = in.Vector();
     mCoverFacing = in.Vector();
@@ -760,9 +781,11 @@ bool HumanAI::Read(VokStreamReader& in) {
     SetOwnerID(static_cast<std::int32_t>(id));
     mAvoidTarget = nullptr;
     mFollowTarget = nullptr;
-    // The body may come later in the read; until it is found the AI stays unbound.
-    mBody = sim_lookup::GetSimHuman(id);
-    mSimHuman = dynamic_cast<SimHuman*>(mBody);
+    // A saved game is read while the soldiers of before still stand, and the load destroys
+    // them: the AI keeps only its soldier's id, and is bound to the soldier of that id once
+    // the load has made it (VokAIMgr::ApplySaved and FollowBodies).
+    mBody = nullptr;
+    mSimHuman = nullptr;
     return true;
 }
 
@@ -813,8 +836,12 @@ void HumanAI::Write(std::ostream& out) const {
     VokPut<std::uint8_t>(out, mTurnSmoothly);
     VokPut<std::uint8_t>(out, mUsingCover);
     VokPutVector(out, mCoverPosition);
-    VokPut<std::uint8_t>(out, mCoverPoint != nullptr);
-    if (mCoverPoint) VokPutVector(out, mCoverPoint->GetLocation());
+    VokPut<std::uint8_t>(out, mCoverPoint != nullptr || mCoverLinkPending);
+    if (mCoverPoint) {
+        VokPutVector(out, mCoverPoint->GetLocation());
+    } else if (mCoverLinkPending) {
+        VokPutVector(out, mSavedCoverAt);
+    }
     VokPut<std::int32_t>(out, mCoverPeeking);
     VokPutVector(out, mCoverLeft);
     VokPutVector(out, mCoverFacing);

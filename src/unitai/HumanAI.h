@@ -62,6 +62,9 @@ public:
     void ResetForRespawn();
     // The soldier's frame in its 25 steps.
     void Update() override;
+    // What a saved game read as ids and places (the threats, the cover point) found among
+    // the soldiers and in the map the load has made; once after a read.
+    void LinkSaved();
     bool AcceptingOrders() const override;
     // Sets the body's level unless locked; at 2 or more a riding-stance body is asked up.
     void SetAlertLevel(std::int32_t level) override;
@@ -524,6 +527,10 @@ private:
     KQVector3 mCoverPosition{0.0f, 0.0f, 0.0f};
     // The claimed cover point: the map's (stored by its location) or a vehicle's.
     CoverPoint* mCoverPoint = nullptr;
+    // A saved game's cover point, by its location, until LinkSaved claims it in the map the
+    // load has made (the map of before is destroyed by the load).
+    bool mCoverLinkPending = false;
+    KQVector3 mSavedCoverAt{0.0f, 0.0f, 0.0f};
     std::int32_t mCoverPeeking = 0;
     KQVector3 mCoverLeft{0.0f, 0.0f, 0.0f};
     KQVector3 mCoverFacing{0.0f, 0.0f, 0.0f};

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <set>
 #include <unistd.h>
 #include <string>
@@ -24,7 +26,10 @@
 #include "support/RemoteConsoleLink.h"
 #include "transport/endpoints/KQClient.h"
 #include "transport/endpoints/KQServer.h"
+#include "transport/qdp/KQQDPPacket.h"
+#include "transport/qdp/KQQDPPacketElement.h"
 #include "transport/qdp/LoopbackConsoles.h"
+#include "transport/settings/KQXboxQDPNetworkInfo.h"
 
 namespace {
 
@@ -77,7 +82,8 @@ struct Console {
 int PlayPair(Console& host, Console& client, int port, const std::vector<std::string>& hostLaunch,
              const std::vector<std::string>& clientLaunch, int clientFrames, int& hostStatus,
              const std::string& hostScript = tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt",
-             const std::vector<std::string>& clientHostOptions = {}) {
+             const std::vector<std::string>& clientHostOptions = {},
+             const std::function<void()>& beforeClient = {}) {
     std::vector<std::string> hosting = {"-server", "-mission", kMission, "-nwmsgdump"};
     hosting.insert(hosting.begin(), hostLaunch.begin(), hostLaunch.end());
     // The host's pad script keeps it on the fixed step; its frame bound only keeps a broken
@@ -89,6 +95,7 @@ int PlayPair(Console& host, Console& client, int port, const std::vector<std::st
         hostStatus = ProgramRun::Wait(hostPid);
         return -1;
     }
+    if (beforeClient) beforeClient();
     std::vector<std::string> joining = clientHostOptions;
     joining.insert(joining.end(), {"-client", "127.0.0.1", "-nwmsgdump"});
     joining.insert(joining.end(), clientLaunch.begin(), clientLaunch.end());
@@ -221,6 +228,78 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     // When the client left, the host forgot its console without a malformed message.
     EXPECT_NE(hostLog.find("[KQGEServer] client 1 disconnected"), std::string::npos) << hostLog;
     EXPECT_EQ(hostLog.find("malformed"), std::string::npos) << hostLog;
+}
+
+// The host flooded from one address (127.0.0.4, loopback) while a client joins from another:
+// 64 source ports send pings and half-open requests to its game port every 50 ms for 8 s
+// (some 15,000 datagrams), and the client still joins and plays, and the host lets it go.
+TEST(LinkPlay, AFloodFromOneAddressDoesNotKeepAClientOut) {
+    Console host("link-flood-host"), client("link-flood-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    host.play.Program().UseSourceDataWithLoadLines({"toggleAI"});
+    const int port = FreeGamePort();
+    constexpr int kSockets = 64;
+    std::vector<plat::SocketHandle> sockets;
+    for (int i = 0; i < kSockets; ++i) {
+        int error = 0;
+        const plat::SocketHandle socket = plat::CreateDatagramSocket(&error);
+        if (socket == plat::kInvalidSocket) continue;
+        if (plat::BindDatagramSocket(socket, plat::Ipv4Address{{127, 0, 0, 4}}, 0) != 0) {
+            plat::CloseSocket(socket);
+            continue;
+        }
+        sockets.push_back(socket);
+    }
+    ASSERT_EQ(sockets.size(), static_cast<std::size_t>(kSockets));
+    const plat::Ipv4Endpoint hostEnd{{{127, 0, 0, 1}}, static_cast<std::uint16_t>(port)};
+    const auto packetOf = [](const KQQDPPacketElement& element) {
+        std::vector<std::uint8_t> bytes(1300);
+        KQQDPPacketWriter writer;
+        writer.Begin(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        writer.Add(element);
+        bytes.resize(writer.Finish());
+        return bytes;
+    };
+    KQQDPPingPacketElement ping;
+    const std::vector<std::uint8_t> pings = packetOf(ping);
+    std::uint64_t sent = 0;
+    std::thread flood;
+    const auto startFlood = [&] {
+        flood = std::thread([&] {
+            const std::uint32_t start = plat::TickCountMs();
+            for (std::uint32_t round = 0; plat::TickCountMs() - start < 8000; ++round) {
+                for (int i = 0; i < kSockets; ++i) {
+                    KQQDPReliableRequestOpenPacketElement request;
+                    request.mListeningPort = kQDPHostReliablePort;
+                    request.mInitiatingPort = static_cast<std::uint8_t>(1 + (round + static_cast<std::uint32_t>(i)) % 200);
+                    request.mIsOrdered = true;
+                    const std::vector<std::uint8_t> half = packetOf(request);
+                    sent += plat::SendDatagramTo(sockets[i], pings.data(), pings.size(), hostEnd) == 0;
+                    sent += plat::SendDatagramTo(sockets[i], half.data(), half.size(), hostEnd) == 0;
+                }
+                plat::SleepMs(50);
+            }
+        });
+        // The flood has filled what it can before the client comes.
+        plat::SleepMs(1000);
+    };
+    int hostStatus = -1;
+    const int clientStatus = PlayPair(host, client, port, {}, {}, 600, hostStatus,
+                                      tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt", {}, startFlood);
+    if (flood.joinable()) flood.join();
+    for (plat::SocketHandle socket : sockets) plat::CloseSocket(socket);
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    EXPECT_GT(sent, 10000u);
+    EXPECT_EQ(clientStatus, 0) << clientLog;
+    EXPECT_EQ(hostStatus, 0) << hostLog;
+    EXPECT_EQ(clientLog.find("could not join the host"), std::string::npos) << clientLog;
+    EXPECT_NE(hostLog.find("[NETWORKING] Connection received on port 1"), std::string::npos) << hostLog;
+    EXPECT_NE(hostLog.find("[KQGEServer] client 1 disconnected"), std::string::npos) << hostLog;
+    ASSERT_TRUE(client.play.TraceIsValid());
+    EXPECT_TRUE(ActionBegan(client.play));
+    for (Console* console : {&host, &client})
+        EXPECT_FALSE(tavrin::test::HoldsAssertion(console->Log() + console->play.Program().StandardError()))
+            << console->play.Program().StandardError();
 }
 
 // The client's picture of one pair's game: the host's soldier, his AI off so that nobody

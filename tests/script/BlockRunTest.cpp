@@ -52,7 +52,8 @@ TEST_F(ScriptTest, PopsReinterpretTheWordAndAnEmptyStackYieldsZero) {
     scripts_->Push(0x101u);
     EXPECT_TRUE(scripts_->PopBool());
     EXPECT_EQ(scripts_->PopInt(), 0);
-    EXPECT_TRUE(Asserted("mStack.Size() > 0 && \"!mStack.empty()\""));
+    EXPECT_STREQ(scripts_->GetRunFault(), "an operand taken from an empty stack");
+    EXPECT_TRUE(asserts_.None());
 }
 
 TEST_F(ScriptTest, AFalseResponseEndsTheRunAndTheBlockIsStillKeptOrRetired) {
@@ -66,14 +67,42 @@ TEST_F(ScriptTest, AFalseResponseEndsTheRunAndTheBlockIsStillKeptOrRetired) {
     EXPECT_EQ(scripts_->GetTrigger(kBlack)->GetArmedCount(), 1);
 }
 
-TEST_F(ScriptTest, InvalidOpcodesAndMissingEntriesAreSkippedAndPopNothing) {
-    Arm(ScriptBytes().Block(-1, kBlack, {}, {Push(7), {5, 0}, {8, 0}, {-1, 0}, Respond(48), Query(20), Respond(kRespRecord),
-                                             Respond(kRespRecord)}));
-    scripts_->FireBlack();
-    scripts_->ExecutePendingBlocks();
-    EXPECT_EQ(Recorded(), (std::vector<std::int32_t>{0, 7})) << "the empty query pushed 0 and popped nothing";
-    EXPECT_TRUE(Asserted("0"));
-    EXPECT_TRUE(Asserted("false"));
+// A fault of a damaged script ends its run after the operation with a line naming the block,
+// and the block is not armed again; the next block runs on a clean stack.
+TEST_F(ScriptTest, AnInterpreterFaultEndsTheRunWithALineNamingTheBlock) {
+    struct Case {
+        const char* what;
+        std::vector<Op> ops;
+        std::vector<std::int32_t> recorded;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"an unknown operation code", {Push(7), Respond(kRespRecord), {5, 0}, Push(8), Respond(kRespRecord)}, {7},
+         "an operation code the interpreter does not know"},
+        {"a negative operation code", {{-1, 0}, Push(8), Respond(kRespRecord)}, {}, "an operation code the interpreter does not know"},
+        {"an unknown response", {Push(7), Respond(48), Respond(kRespRecord)}, {}, "a response the interpreter does not know"},
+        {"an unknown query", {Query(20), Respond(kRespRecord)}, {}, "a query the interpreter does not know"},
+        {"an empty stack", {Respond(kRespRecord), Push(8), Respond(kRespRecord)}, {0}, "an operand taken from an empty stack"},
+        {"words left behind", {Push(5), Push(6), Respond(kRespRecord), Respond(kRespKeepArmed)}, {6},
+         "words left on the operand stack"},
+    };
+    for (const Case& c : cases) {
+        log_.Clear();
+        Recorded().clear();
+        Arm(ScriptBytes().Block(-1, kBlack, {}, c.ops).Block(-1, kBlack, {}, Join(Records(3), {Respond(kRespKeepArmed)})));
+        scripts_->FireBlack();
+        scripts_->ExecutePendingBlocks();
+        std::vector<std::int32_t> expected = c.recorded;
+        expected.push_back(3);
+        EXPECT_EQ(Recorded(), expected) << c.what;
+        EXPECT_NE(log_.Text().find(std::string("Script Error: block -1 (trigger ") + std::to_string(kBlack) + ") ended: " + c.line),
+                  std::string::npos)
+            << c.what << "\n" << log_.Text();
+        EXPECT_EQ(scripts_->GetTrigger(kBlack)->GetArmedCount(), 1) << c.what << ": the faulty block is not armed again";
+        EXPECT_EQ(scripts_->GetStackSize(), 0u) << c.what;
+        EXPECT_EQ(scripts_->GetRunFault(), nullptr) << c.what;
+        EXPECT_TRUE(asserts_.None()) << c.what;
+    }
 }
 
 TEST_F(ScriptTest, TemporaryIdsLiveForOneRunAndStartAgainAtOneBillion) {
@@ -112,7 +141,8 @@ TEST_F(ScriptTest, WordsLeftOnTheStackAfterARunAreReportedAndDropped) {
     scripts_->FireBlack();
     scripts_->ExecutePendingBlocks();
     EXPECT_EQ(Recorded(), (std::vector<std::int32_t>{6, 0})) << "the second block does not read the first one's 5";
-    EXPECT_TRUE(Asserted("mStack.Size() == 0 && \"mStack.empty()\""));
+    EXPECT_NE(log_.Text().find("ended: words left on the operand stack"), std::string::npos) << log_.Text();
+    EXPECT_NE(log_.Text().find("ended: an operand taken from an empty stack"), std::string::npos) << log_.Text();
 }
 
 // ---- triggers

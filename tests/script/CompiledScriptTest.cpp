@@ -36,7 +36,32 @@ TEST(CompiledText, DecodesTwoLettersAByteLowNibbleFirst) {
 
 TEST_F(ScriptTest, AnEmptyCompiledTextFailsCleanly) {
     EXPECT_FALSE(scripts_->LoadCompiledScript(""));
-    EXPECT_NE(log_.Text().find("VokScriptMgr::Load"), std::string::npos) << log_.Text();
+    EXPECT_NE(log_.Text().find("VokScriptMgr::LoadCompiledScript"), std::string::npos) << log_.Text();
+    EXPECT_TRUE(fatal_.None());
+}
+
+// The stored text carries the check value of its form in its head: the text loads whole, and
+// the same text with any one bit of a letter flipped, or without its head, is refused with a
+// line and loads nothing.
+TEST_F(ScriptTest, ACompiledTextWhoseCheckValueDoesNotMatchIsRefused) {
+    const std::string form = ScriptBytes().String(3, "Xthree").Block(-1, kStartup, {}, Records(1)).Block(4, kBlack, {}, Records(2)).Bytes();
+    std::uint8_t head[VokScriptMgr::kCompiledHeadSize];
+    VokScriptMgr::WriteCompiledHead(head, reinterpret_cast<const std::uint8_t*>(form.data()), form.size());
+    const std::string text = ScriptBytes::Encode(std::string(reinterpret_cast<const char*>(head), sizeof head) + form);
+    ASSERT_TRUE(scripts_->LoadCompiledScript(text.c_str())) << log_.Text();
+    EXPECT_EQ(BlockCount(), 2);
+    for (std::size_t at = 0; at < text.size(); at += 3) {
+        for (const char bit : {1, 2, 4, 8}) {
+            std::string flipped = text;
+            flipped[at] = static_cast<char>(flipped[at] ^ bit);
+            log_.Clear();
+            EXPECT_FALSE(scripts_->LoadCompiledScript(flipped.c_str())) << "letter " << at << " bit " << int(bit);
+            EXPECT_EQ(BlockCount(), 0) << "letter " << at;
+            EXPECT_NE(log_.Text().find("the compiled script is damaged or has no check value, not loaded"), std::string::npos)
+                << "letter " << at << ": " << log_.Text();
+        }
+    }
+    EXPECT_FALSE(scripts_->LoadCompiledScript(ScriptBytes::Encode(form).c_str())) << "no head";
     EXPECT_TRUE(fatal_.None());
 }
 

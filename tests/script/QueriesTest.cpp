@@ -159,7 +159,8 @@ TEST_F(QueriesTest, IdsWithoutAQueryAnswerFalseAndPopNothing) {
         scripts_->Push(1);
         std::uint32_t result = 0xDEADBEEF;
         EXPECT_EQ(*scripts_->EvaluateQuery(result, id), 0u) << id;
-        EXPECT_TRUE(Asserted("false")) << id;
+        EXPECT_NE(scripts_->GetRunFault(), nullptr) << id;
+        EXPECT_TRUE(asserts_.None()) << id;
         EXPECT_EQ(scripts_->GetStackSize(), 1u) << id;
         scripts_->PopInt();
     }

@@ -53,16 +53,22 @@ TEST_F(ScriptTest, EveryResponseIdPopsExactlyItsListedArguments) {
     EXPECT_EQ(FindScriptResponse("Nowhere"), -1);
 }
 
-TEST_F(ScriptTest, ResponsesWithoutAnEntryOrEffectAssertOrDoNothing) {
+// An id the table has no response for is a fault of the script (the run ends, a line names the
+// block); the responses without an effect of their own assert or do nothing, and the run goes on.
+TEST_F(ScriptTest, ResponsesWithoutAnEntryOrEffectFaultAssertOrDoNothing) {
+    enum Kind { kFaults, kAsserts, kNothing };
     struct Case {
         std::int32_t id;
-        bool asserts;
+        Kind kind;
     };
-    for (const Case c : {Case{48, true}, Case{34, true}, Case{221, true}, Case{95, false}, Case{233, false}, Case{-5, true},
-                         Case{271, true}}) {
+    for (const Case c : {Case{48, kFaults}, Case{34, kAsserts}, Case{221, kAsserts}, Case{95, kNothing}, Case{233, kNothing},
+                         Case{-5, kFaults}, Case{271, kFaults}}) {
         asserts_.Clear();
-        EXPECT_TRUE(scripts_->PerformResponse(c.id));
-        EXPECT_EQ(Asserted("false"), c.asserts) << c.id;
+        for (int i = 0; i < 3; ++i) scripts_->Push(0);  // the arguments of those that take some
+        EXPECT_EQ(scripts_->PerformResponse(c.id), c.kind != kFaults) << c.id;
+        EXPECT_EQ(scripts_->GetRunFault() != nullptr, c.kind == kFaults) << c.id;
+        EXPECT_EQ(Asserted("false"), c.kind == kAsserts) << c.id;
+        scripts_->Reset();
     }
 }
 

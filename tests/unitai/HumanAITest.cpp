@@ -492,6 +492,10 @@ TEST_F(HumanAITest, TheStreamFormReadsBackWhatItWrote) {
         HumanAI back(0);
         ASSERT_TRUE(back.Read(reader));
         EXPECT_EQ(back.GetControllerID(), 200u);
+        // Read while the soldiers and the map of before stand: bound to neither until linked.
+        EXPECT_EQ(back.GetSimHuman(), nullptr);
+        EXPECT_FALSE(back.HasCoverPoint());
+        back.LinkSaved();
         EXPECT_EQ(back.HasCoverPoint(), cover);
         EXPECT_EQ(back.GetNumRoutePoints(), ai.GetNumRoutePoints());
         EXPECT_EQ(back.GetRoutePoint(0).x, 7.0f) << "newest first";

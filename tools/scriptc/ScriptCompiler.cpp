@@ -201,6 +201,10 @@ bool Compile(const std::string& source, ScriptData& data, std::string& error) {
             Put(bytes, op.operand);
         }
     }
+    // The head with the check value of the form, in front of it.
+    std::uint8_t head[VokScriptMgr::kCompiledHeadSize];
+    VokScriptMgr::WriteCompiledHead(head, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    bytes.insert(0, reinterpret_cast<const char*>(head), sizeof head);
     std::string text;
     for (unsigned char b : bytes) {
         text += static_cast<char>('A' + (b & 0xF));
@@ -220,8 +224,12 @@ bool Decompile(const ScriptData& data, std::string& source, std::string& error) 
         error = "the compiled text is too long";
         return false;
     }
+    if (!VokScriptMgr::HasSoundCompiledHead(bytes.Ptr(), bytes.Size())) {
+        error = "the compiled script is damaged or has no check value";
+        return false;
+    }
     KQMemoryStream in;
-    in.Reset(bytes.Ptr(), bytes.Size());
+    in.Reset(bytes.Ptr() + VokScriptMgr::kCompiledHeadSize, bytes.Size() - VokScriptMgr::kCompiledHeadSize);
     KQMap<std::int32_t, KQString> strings;
     KQList<VokScriptMgr::Block*> blocks;
     const bool read = VokScriptMgr::ReadCompiledForm(in, strings, blocks);

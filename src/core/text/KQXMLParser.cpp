@@ -527,15 +527,19 @@ void KQXMLParser::ParseAttribute() {
     mNumOpen = 0;
     KQXMLAttribute* const built = mOpen;
     mStorage->Take(sizeof(KQXMLAttribute) * count);
-    OpenAttributes();
     if (tag->mAttributeCapacity == 0) {
         // A tag from the pool has none: the attributes built are its storage.
         tag->mAttributes = built;
         tag->mNumAttributes = count;
         tag->mAttributeCapacity = count;
+        OpenAttributes();
         return;
     }
+    // A tag that has room of its own takes more from the storage (its document's): the next
+    // attributes are built at the free end only after that, or they would be built over its
+    // new room, and past the end of the storage's chunk when the room came from another.
     tag->ReserveAttributes(tag->mNumAttributes + count);
+    OpenAttributes();
     const bool room = tag->mAttributeCapacity >= tag->mNumAttributes + count;  // else no memory: asserted
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!room) {

@@ -731,6 +731,12 @@ void KQQDPChannel::UpdateTimers(std::uint32_t timeInSeconds, std::uint32_t timeM
     }
 }
 
+bool KQQDPChannel::HasActivePorts() const {
+    for (auto it = mConnectedPorts.Begin(); it != mConnectedPorts.End(); ++it)
+        if (mOwner->PortState(*it) == kQDPActive) return true;
+    return false;
+}
+
 void KQQDPChannel::ResetAllPorts() {
     KQASSERT(IsInitialized());
     mResetSentPorts.Clear();

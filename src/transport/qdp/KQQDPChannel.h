@@ -88,6 +88,8 @@ public:
     void Clear();
     // Whether a local reliable port is connected (or connecting) to the peer.
     bool HasConnectedPorts() const { return mConnectedPorts.GetCount() > 0; }
+    // Whether one of them has completed its open.
+    bool HasActivePorts() const;
     std::uint32_t LastActivityTime() const { return mLastActivityTime; }
     const KQQDPChannelStatistics& Statistics() const { return mStatistics; }
     std::uint32_t ControlQueueLength() const { return mControlQueue.GetCount(); }

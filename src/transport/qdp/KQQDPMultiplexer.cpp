@@ -427,9 +427,9 @@ KQQDPChannel* KQQDPMultiplexer::FindOrCreateChannel(const KQAddress& address) {
     if (!KQVERIFY_TEXT(result, "result")) return nullptr;
     KQQDPChannel* channel = nullptr;
     if (mChannels.Lookup(raw, channel)) return channel;
-    if (mChannels.GetCount() >= kMaxChannels) {
+    if (!MakeRoomForChannel(raw)) {
         if (!mChannelLimitLogged)
-            KQChannelLine(1, "KQQDPMultiplexer: ", kMaxChannels, " channels in use, no channel for ", raw);
+            KQChannelLine(1, "KQQDPMultiplexer: ", mChannels.GetCount(), " channels in use, no channel for ", raw);
         mChannelLimitLogged = true;
         return nullptr;
     }
@@ -438,6 +438,41 @@ KQQDPChannel* KQQDPMultiplexer::FindOrCreateChannel(const KQAddress& address) {
     channel->Initialize(this, raw);
     mChannels.Insert(raw, channel);
     return channel;
+}
+
+bool KQQDPMultiplexer::MakeRoomForChannel(const KQAddress& raw) {
+    // A channel whose peer never completed an open costs a datagram to make; one that lost its
+    // ports keeps only its statistics. Either kind, idle, gives way to a new peer, so that
+    // datagrams from many ports of one machine cannot hold the table (and with it every other
+    // player) for the channels' linger time.
+    std::int32_t opening = 0;
+    auto oldestIdle = mChannels.End();
+    auto oldestIdleOfMachine = mChannels.End();
+    for (auto it = mChannels.Begin(); it != mChannels.End(); ++it) {
+        const KQQDPChannel* channel = it.GetValue();
+        const bool sameMachine = KQAddress::AddressesAreFromSameMachine(it.GetKey(), raw);
+        if (sameMachine && !channel->HasActivePorts()) ++opening;
+        if (channel->HasConnectedPorts()) continue;
+        if (oldestIdle == mChannels.End() || channel->LastActivityTime() < oldestIdle.GetValue()->LastActivityTime())
+            oldestIdle = it;
+        if (sameMachine && (oldestIdleOfMachine == mChannels.End() ||
+                            channel->LastActivityTime() < oldestIdleOfMachine.GetValue()->LastActivityTime()))
+            oldestIdleOfMachine = it;
+    }
+    auto retire = mChannels.End();
+    if (opening >= kMaxOpeningChannelsPerMachine) {
+        retire = oldestIdleOfMachine;
+    } else if (mChannels.GetCount() >= kMaxChannels) {
+        retire = oldestIdle;
+    } else {
+        return true;
+    }
+    if (retire == mChannels.End()) return false;
+    KQQDPChannel* channel = retire.GetValue();
+    const KQAddress key = retire.GetKey();
+    mChannels.Remove(key);
+    RetireChannel(channel);
+    return true;
 }
 
 void KQQDPMultiplexer::RetireChannel(KQQDPChannel* channel) {

@@ -24,6 +24,9 @@ public:
     // datagrams (the rest wait for the next cycle).
     static constexpr std::int32_t kMaxChannels = 64;
     static constexpr std::uint32_t kMaxDatagramsPerReadPass = 256;
+    // At most this many channels of one machine have not completed an open: the rest of the
+    // table stays free for other machines whatever one of them sends.
+    static constexpr std::int32_t kMaxOpeningChannelsPerMachine = 8;
 
     KQQDPMultiplexer(KQQDPNetworkInfo* networkInfo, const KQAddress& baseAddress);
     virtual ~KQQDPMultiplexer();
@@ -75,7 +78,9 @@ public:
     // time 0 means now.
     void SetPortState(std::uint8_t localPort, std::int32_t type, std::int32_t state, std::uint32_t time);
     void ResetPort(std::uint8_t localPort, std::uint32_t time);
-    // Null when the address has no raw form, or when a new channel would pass the limit.
+    // Null when the address has no raw form, or when a new channel would pass a limit that no
+    // idle channel (one without connected ports, the least recently active first) can make
+    // room under.
     KQQDPChannel* FindOrCreateChannel(const KQAddress& address);
     KQQDPChannel* FindChannel(const KQAddress& address) const;
     std::int32_t ChannelCount() const { return mChannels.GetCount(); }
@@ -108,6 +113,9 @@ private:
     bool SimulatedLoss() const;
     // Writes the statistics, clears the channel and gives it back to its pool.
     void RetireChannel(KQQDPChannel* channel);
+    // Room for a channel of the raw address under both limits, retiring an idle channel if
+    // need be; false when none can be retired.
+    bool MakeRoomForChannel(const KQAddress& raw);
     // A datagram from a peer without a channel whose table of contents is not valid.
     static bool LooksLikePacket(const std::uint8_t* packet, std::uint16_t size);
 

@@ -119,16 +119,73 @@ TEST_F(QDPMultiplexer, ReadPassChoosesWhatGetsAChannel) {
     a->Read();
     EXPECT_EQ(a->ChannelCount(), 1);
 
-    // At most 256 datagrams a pass; at most 64 channels, one line a timers pass for the rest.
+    // At most 256 datagrams a pass and 64 channels; a new peer takes the place of the least
+    // recently active channel that has no connected port.
     for (int i = 0; i < 300; ++i) a->Inject(QDPRawAddress(static_cast<std::uint8_t>(10 + i % 100)), packet);
     ChannelCapture channel1(1);
     a->Read();
     EXPECT_EQ(a->Inbox().size(), 44u);
     EXPECT_EQ(a->ChannelCount(), KQQDPMultiplexer::kMaxChannels);
+    a->Lock();
+    EXPECT_NE(a->FindChannel(QDPRawAddress(65)), nullptr) << "the last peer of the pass";
+    a->Unlock();
+    EXPECT_EQ(channel1.Text().find("channels in use"), std::string::npos) << channel1.Text();
+    EXPECT_TRUE(asserts.None());
+}
+
+// Datagrams from many ports of one machine: it holds at most 8 channels that have not
+// completed an open, the idle ones giving way to its newer ones; with 8 opens pending it gets
+// no more (one line a timers pass), and another machine still gets a channel and connects.
+TEST_F(QDPMultiplexer, OneMachineCannotTakeTheChannelsOfTheOthers) {
+    KQQDPPingPacketElement ping;
+    const Bytes pings = QDPPacketOf({&ping});
+    for (std::uint16_t port = 0; port < 64; ++port) a->Inject(QDPRawAddress(9, static_cast<std::uint16_t>(2000 + port)), pings);
+    a->Read();
+    EXPECT_EQ(a->ChannelCount(), KQQDPMultiplexer::kMaxOpeningChannelsPerMachine);
+    a->Lock();
+    EXPECT_NE(a->FindChannel(QDPRawAddress(9, 2063)), nullptr) << "the newest of them";
+    EXPECT_EQ(a->FindChannel(QDPRawAddress(9, 2000)), nullptr) << "the oldest gave way";
+    a->Unlock();
+
+    // Half-open requests to a host port hold their channels: the machine's ninth is refused.
+    const std::uint8_t host = a->OpenPort(kQDPHostPort, kAnyLogicalPort);
+    KQQDPReliableRequestOpenPacketElement request;
+    request.mListeningPort = host;
+    request.mInitiatingPort = 7;
+    request.mIsOrdered = true;
+    const Bytes requests = QDPPacketOf({&request});
+    ChannelCapture channel1(1);
+    for (std::uint16_t port = 0; port < 64; ++port)
+        a->Inject(QDPRawAddress(9, static_cast<std::uint16_t>(3000 + port)), requests);
+    a->Read();
+    EXPECT_EQ(a->ChannelCount(), KQQDPMultiplexer::kMaxOpeningChannelsPerMachine);
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = channel1.Text().find("channels in use", at)) != std::string::npos; ++at) ++lines;
-    EXPECT_EQ(lines, 1u);
-    EXPECT_TRUE(asserts.None());
+    EXPECT_EQ(lines, 1u) << channel1.Text();
+
+    // The other machine connects through the flood.
+    const std::uint8_t port = b->OpenPort(kQDPOrderedReliablePort, kAnyLogicalPort);
+    ASSERT_TRUE(b->ConnectTo(port, QDPAddress(1, kQDPOrderedReliable, host)));
+    b->WriteAndTimers();
+    a->Read();
+    a->WriteAndTimers();
+    b->Read();
+    b->WriteAndTimers();
+    a->Read();
+    EXPECT_TRUE(b->IsConnected(port));
+    const std::uint8_t accepted = a->AcceptConnection(host);
+    ASSERT_NE(accepted, kAnyLogicalPort);
+    EXPECT_TRUE(a->IsConnected(accepted));
+
+    // Its pending opens timed out, the machine's channels give way to its new ones again.
+    QDPTestClock::Advance(6000);
+    a->WriteAndTimers();
+    for (std::uint16_t port = 0; port < 8; ++port) a->Inject(QDPRawAddress(9, static_cast<std::uint16_t>(4000 + port)), pings);
+    a->Read();
+    a->Lock();
+    EXPECT_NE(a->FindChannel(QDPRawAddress(9, 4007)), nullptr);
+    a->Unlock();
+    EXPECT_TRUE(a->IsConnected(accepted));
 }
 
 TEST_F(QDPMultiplexer, PortlessChannelRetiresAfterMoreThan300Seconds) {

@@ -1,0 +1,102 @@
+// A saved game of the sample mission loaded back after the mission has run on for minutes and
+// been lost: the load tears down a scene whose objects have fought, burned and died, and the
+// soldiers read back aim at the soldiers read with them, not at the ones the load destroyed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "play/DebugLinkReader.h"
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+#include "support/LoopbackTool.h"
+#include "support/RemoteConsoleLink.h"
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The frame of the trace's last line (-1 before any).
+int LastTraceFrame(const std::filesystem::path& trace) {
+    std::ifstream in(trace, std::ios::binary | std::ios::ate);
+    if (!in) return -1;
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = std::max<std::streamoff>(0, size - 16384);
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.seekg(from);
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    const std::size_t at = tail.rfind("{\"f\":");
+    return at == std::string::npos ? -1 : std::atoi(tail.c_str() + at + 5);
+}
+
+// Reads what the tool hears until the trace reaches the frame, or the wall-clock seconds
+// have passed; answers the frame reached.
+int UntilFrame(tavrin::test::DebugLinkReader& heard, const std::filesystem::path& trace, int frame, int seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    int now = LastTraceFrame(trace);
+    while (now < frame && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
+        heard.Read(20);
+        now = LastTraceFrame(trace);
+    }
+    return now;
+}
+
+// Runs the console line and answers its printed line, which starts with the prefix (empty
+// when none comes).
+std::string Ask(tavrin::test::DebugLinkReader& heard, const std::string& line, const std::string& prefix) {
+    heard.Run(line);
+    for (int i = 0; i < 50 && heard.Printed().rfind(prefix, 0) != 0; ++i) heard.For(0.1);
+    return heard.Printed().rfind(prefix, 0) == 0 ? heard.Printed() : std::string();
+}
+
+TEST(PlaySavedMission, LoadsWholeIntoAMissionThatRanForMinutesAndWasLost) {
+    tavrin::test::PlayRun run("saved-late");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    tavrin::test::ProgramRun& program = run.Program();
+    const std::filesystem::path trace = run.TracePath();
+    const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
+                                     trace.string(), "--seed", "5", "-mission", tavrin::test::m01::kMission});
+    const int port = tavrin::test::RemoteConsolePort(program);
+    ASSERT_GT(port, 0) << program.StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    tavrin::test::DebugLinkReader heard(tool);
+
+    // Saved at frame 600, while the squad stands where it starts and the garrison comes on.
+    const int savedAt = UntilFrame(heard, trace, 600, 120);
+    const std::string saved = Ask(heard, "savemission", "savemission: ");
+    // Played on to frame 7,200: the squad, left where it stands, falls to the garrison, the
+    // radio operator with it, and the mission is lost.
+    const int playedTo = UntilFrame(heard, trace, 7200, 600);
+    const std::string played = program.Log();
+    const std::string loaded = Ask(heard, "loadmission", "loadmission: ");
+    // 600 frames more on the mission loaded back.
+    const int loadedAt = LastTraceFrame(trace);
+    const int endedAt = UntilFrame(heard, trace, loadedAt + 600, 300);
+    const std::string objects = Ask(heard, "objects", "objects");
+    kill(pid, SIGINT);
+    const int status = tavrin::test::ProgramRun::Wait(pid, 60);
+    const std::string err = program.StandardError();
+
+    EXPECT_GE(savedAt, 600);
+    EXPECT_LT(savedAt, 1200);
+    EXPECT_EQ(saved.rfind("savemission: ", 0), 0u) << saved;
+    EXPECT_GE(playedTo, 7200);
+    EXPECT_TRUE(Has(played, "Script Trace: Mission failed!")) << "the mission was lost before the load\n" << played;
+    EXPECT_EQ(loaded.rfind("loadmission: loaded", 0), 0u) << loaded << "\n" << program.Log();
+    EXPECT_GE(endedAt, loadedAt + 600) << "the game plays on after the load";
+    EXPECT_EQ(objects.rfind("objects", 0), 0u) << objects;
+    EXPECT_EQ(status, 130) << err;
+    EXPECT_FALSE(Has(err, "ERROR: AddressSanitizer")) << err;
+    EXPECT_FALSE(Has(err, "pure virtual method called")) << err;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(err)) << err;
+    EXPECT_FALSE(Has(program.Log(), "VokErrorHandler has received a fatal")) << program.Log();
+}
+
+}  // namespace
