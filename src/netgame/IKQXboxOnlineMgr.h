@@ -14,7 +14,7 @@
 
 class KQManager;
 class KQPlayersListItem;
-class KQXbOnlineUserInfo;
+struct KQXbOnlineUserInfo;
 class KQXboxMessage;
 
 class IKQXboxOnlineTeams;
