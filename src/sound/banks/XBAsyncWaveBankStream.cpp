@@ -138,54 +138,14 @@ void XBAsyncWaveBankStream::SetMixBins(const plat::AudioMixBin* bins, std::uint3
 
 void XBAsyncWaveBankStream::AssignMixBins(const KQAudioPlayParams& params) {
     plat::AudioMixBin list[8];
-    std::uint32_t count = 0;
-    auto add = [&](std::uint32_t bin, std::int32_t volume) {
-        if (count < 8) list[count++] = plat::AudioMixBin{bin, volume};
-    };
-    const std::uint32_t flags = params.mRoutingFlags;
-    const bool stereo = mChannelCount == 2;
-    if (flags & (kAudioRoute_Virtual3D | kAudioRoute_ManualPanning)) {
-        add(6, 0), add(7, 0), add(8, 0), add(9, 0);
-    } else if (flags & kAudioRoute_FrontPair) {
-        add(0, 0), add(1, 0);
-    } else if (flags & kAudioRoute_FourSpeakers) {
-        add(0, 0), add(1, 0), add(4, 0), add(5, 0);
-    } else if (flags & kAudioRoute_FourSpeakersBackDown) {
-        add(0, 0), add(1, 0), add(4, -600), add(5, -600);
-    } else if (flags & kAudioRoute_Centre) {
-        add(2, 0);
-        if (stereo) add(2, 0);
-    }
-    if (flags & kAudioRoute_LowFrequency) {
-        add(3, 0);
-        if (stereo) add(3, 0);
-    }
-    if (flags & kAudioRoute_Reverb) {
-        add(10, -300);
-        if (stereo) add(10, -300);
-    }
-    if (flags & kAudioRoute_Effect25) {
-        KQASSERT(mChannelCount == 1);
-        add(25, 0);
-    }
+    const std::uint32_t count = KQRoutingMixBins(params, mChannelCount, list, 8);
     if (count > 0) SetMixBins(list, count);
 }
 
 void XBAsyncWaveBankStream::UpdateMixBins(const KQAudioPlayParams& params) {
     plat::AudioMixBin list[8];
     std::uint32_t count = 0;
-    if (params.mRoutingFlags & kAudioRoute_ManualPanning) {
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            if (params.mMixBins[i].mVolume > 0) return;
-            list[count++] = plat::AudioMixBin{params.mMixBins[i].mBin, params.mMixBins[i].mVolume};
-        }
-    }
-    if (params.mMixBins[5].mVolume != KQAudioPlayParams::kVolumeNotSet) list[count++] = {3, params.mMixBins[5].mVolume};
-    if (params.mMixBins[4].mVolume != KQAudioPlayParams::kVolumeNotSet) list[count++] = {2, params.mMixBins[4].mVolume};
-    if ((params.mRoutingFlags & kAudioRoute_Effect25) && params.mMixBins[6].mVolume != KQAudioPlayParams::kVolumeNotSet) {
-        list[count++] = {25, params.mMixBins[6].mVolume};
-    }
-    if (count > 0) SetMixBins(list, count);
+    if (KQUpdatedMixBins(params, list, 8, count) && count > 0) SetMixBins(list, count);
 }
 
 void XBAsyncWaveBankStream::SetVolume(std::int32_t volume) {

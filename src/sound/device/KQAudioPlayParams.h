@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "core/math/KQVector.h"
+#include "platform/audio/AudioTypes.h"
+#include "sound/SoundPropagation.h"
 
 class XB3DMixinVoice;
 
@@ -20,18 +22,9 @@ inline constexpr std::uint32_t kAudioRoute_FourSpeakers = 0x40;
 inline constexpr std::uint32_t kAudioRoute_FourSpeakersBackDown = 0x80;
 inline constexpr std::uint32_t kAudioRoute_ManualPanning = 0x100;
 
-// The reverb source record of a sound (36 bytes).
-struct DSI3DL2BUFFER {
-    std::int32_t mDirect = 0;
-    std::int32_t mDirectHF = 0;
-    std::int32_t mRoom = 0;
-    std::int32_t mRoomHF = 0;
-    float mRoomRolloffFactor = 0.0f;
-    std::int32_t mObstruction = 0;
-    float mObstructionLFRatio = 0.0f;
-    std::int32_t mOcclusion = 0;
-    float mOcclusionLFRatio = 0.0f;
-};
+// The reverb source record of a sound (36 bytes): the one the sound output and propagation
+// share.
+using DSI3DL2BUFFER = SoundI3DL2Source;
 static_assert(sizeof(DSI3DL2BUFFER) == 36);
 
 struct KQAudioMixBinPair {
@@ -66,3 +59,15 @@ struct KQAudioPlayParams {
     // frequency, 6 (bin 25) the effect send.
     KQAudioMixBinPair mMixBins[kMixBinPairs];
 };
+
+// The mix-bin pairs the routing flags give a sound of `channels` channels played in 2D (the
+// routing table: a two-channel sound takes each single-bin route twice), at most `capacity`
+// of them; answers how many were written.
+std::uint32_t KQRoutingMixBins(const KQAudioPlayParams& params, std::uint32_t channels, plat::AudioMixBin* list,
+                               std::uint32_t capacity);
+
+// The pairs an update of the params' mix-bin levels sets (the manual panner's four speakers
+// when it pans, then the centre, low-frequency and effect levels that are set), at most
+// `capacity`; false when a speaker level above 0 makes the update void.
+bool KQUpdatedMixBins(const KQAudioPlayParams& params, plat::AudioMixBin* list, std::uint32_t capacity,
+                      std::uint32_t& count);

@@ -8,7 +8,8 @@
 #include "core/math/KQVector.h"
 
 class KQAudioEmitter;
-struct DSI3DL2BUFFER;
+struct SoundI3DL2Source;
+using DSI3DL2BUFFER = SoundI3DL2Source;
 struct KQAudioPlayParams;
 
 enum KQAudioVoiceKind : std::int32_t {

@@ -217,15 +217,10 @@ void XBAudioVoice::SetI3DL2Source(const DSI3DL2BUFFER& source) {
 }
 
 void XBAudioVoice::AssignMixBins(const KQAudioPlayParams& params) {
+    if (mType == kqvTargeted3D) return;
     plat::AudioMixBin list[kMaxMixBins];
     std::uint32_t count = 0;
-    // The list holds at most kMaxMixBins pairs: what the flags would add beyond is dropped.
-    auto add = [&](std::uint32_t bin, std::int32_t volume) {
-        if (count < kMaxMixBins) list[count++] = plat::AudioMixBin{bin, volume};
-    };
     const std::uint32_t flags = params.mRoutingFlags;
-    const bool stereo = mChannelCount == 2;
-    if (mType == kqvTargeted3D) return;
     if (mType == kqv3D) {
         if (mMixinTarget) {
             if (flags & kAudioRoute_Reverb) {
@@ -237,34 +232,11 @@ void XBAudioVoice::AssignMixBins(const KQAudioPlayParams& params) {
             }
         }
         if (flags & kAudioRoute_Effect25) {
-            add(25, 0);
+            list[count++] = plat::AudioMixBin{25, 0};
             KQASSERT(mChannelCount == 1);
         }
     } else {
-        if (flags & (kAudioRoute_Virtual3D | kAudioRoute_ManualPanning)) {
-            add(6, 0), add(7, 0), add(8, 0), add(9, 0);
-        } else if (flags & kAudioRoute_FrontPair) {
-            add(0, 0), add(1, 0);
-        } else if (flags & kAudioRoute_FourSpeakers) {
-            add(0, 0), add(1, 0), add(4, 0), add(5, 0);
-        } else if (flags & kAudioRoute_FourSpeakersBackDown) {
-            add(0, 0), add(1, 0), add(4, -600), add(5, -600);
-        } else if (flags & kAudioRoute_Centre) {
-            add(2, 0);
-            if (stereo) add(2, 0);
-        }
-        if (flags & kAudioRoute_LowFrequency) {
-            add(3, 0);
-            if (stereo) add(3, 0);
-        }
-        if (flags & kAudioRoute_Reverb) {
-            add(10, -300);
-            if (stereo) add(10, -300);
-        }
-        if (flags & kAudioRoute_Effect25) {
-            add(25, 0);
-            KQASSERT(mChannelCount == 1);
-        }
+        count = KQRoutingMixBins(params, mChannelCount, list, kMaxMixBins);
     }
     if (count > 0) SetMixBins(list, count);
 }
@@ -272,22 +244,10 @@ void XBAudioVoice::AssignMixBins(const KQAudioPlayParams& params) {
 void XBAudioVoice::UpdateMixBins(const KQAudioPlayParams& params) {
     plat::AudioMixBin list[kMaxMixBins];
     std::uint32_t count = 0;
-    const std::uint32_t flags = params.mRoutingFlags;
-    if (flags & kAudioRoute_ManualPanning) {
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            if (params.mMixBins[i].mVolume > 0) {
-                KQASSERT(params.mMixBins[i].mVolume <= 0);
-                return;
-            }
-            list[count++] = plat::AudioMixBin{params.mMixBins[i].mBin, params.mMixBins[i].mVolume};
-        }
-    }
-    if (params.mMixBins[5].mVolume != KQAudioPlayParams::kVolumeNotSet) list[count++] = {3, params.mMixBins[5].mVolume};
-    if (params.mMixBins[4].mVolume != KQAudioPlayParams::kVolumeNotSet) list[count++] = {2, params.mMixBins[4].mVolume};
-    if ((flags & kAudioRoute_Effect25) && params.mMixBins[6].mVolume != KQAudioPlayParams::kVolumeNotSet) {
-        list[count++] = {25, params.mMixBins[6].mVolume};
-    }
-    if (count > 0) SetMixBins(list, count);
+    // A manual panning level above 0 is the caller's fault: the update is dropped.
+    const bool valid = KQUpdatedMixBins(params, list, kMaxMixBins, count);
+    KQASSERT(valid);
+    if (valid && count > 0) SetMixBins(list, count);
 }
 
 void XBAudioVoice::SetMixBins(const plat::AudioMixBin* bins, std::uint32_t count) {
