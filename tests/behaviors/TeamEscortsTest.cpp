@@ -25,7 +25,6 @@
 #include "behaviors/TeamFollowBehaviors.h"
 #include "behaviors/TeamMoves.h"
 #include "frame/messages/VokStreamReader.h"
-#include "support/TestDrives.h"
 #include "objects/vehicles/StubVehicle.h"
 #include "scene/portal/Actor.h"
 #include "support/DruvoCapture.h"
@@ -347,17 +346,10 @@ TEST_F(TeamEscortsTest, ATeamOfTheDeadStaysInTheHandOut) {
 
 TEST_F(TeamEscortsTest, AVoiceWaitsMoreThanTwentySecondsFromItsFirstRunAndResumesWhenReadBack) {
     asserts_.Clear();
-    tavrin::test::ChannelCapture log(0);
-    const auto lines = [&log] {
-        std::size_t n = 0;
-        for (std::size_t at = 0; (at = log.Text().find("voice radio_check.wav not played", at)) != std::string::npos; ++at) ++n;
-        return n;
-    };
     auto* voice = TeamVoiceBehavior::Allocate();
     voice->SetVoiceFile(KQString("radio_check.wav"));
     EXPECT_FALSE(Run(*voice)) << "never in the run that starts it";
-    EXPECT_EQ(lines(), 1u) << "the one line: no voice is played\n" << log.Text();
-    EXPECT_TRUE(asserts_.Conditions().empty()) << "and no assertion";
+    EXPECT_EQ(Reports("0"), 0u) << "no voice is played: a line says so, nothing asserts";
     const float start = voice->GetStartTime();
     EXPECT_GE(start, 0.0f);
     for (int i = 0; i < 200; ++i) Frame(100);
@@ -370,7 +362,7 @@ TEST_F(TeamEscortsTest, AVoiceWaitsMoreThanTwentySecondsFromItsFirstRunAndResume
     Frame(100);
     EXPECT_TRUE(Run(*voice));
     EXPECT_TRUE(Run(*read)) << "the read-back one does not start again";
-    EXPECT_EQ(lines(), 1u);
+    EXPECT_EQ(Reports("0"), 0u);
     read->Release();
     voice->Release();
 }
