@@ -42,6 +42,7 @@ constexpr float kMessageBoxSeconds = 3.0f;
 constexpr std::uint32_t kNoStringID = 0xFFFFFFFFu;
 constexpr std::uint32_t kEndOverlayKind = 2;
 constexpr std::int32_t kResultForAll = 0;
+constexpr std::int32_t kResultComplete = 1;
 constexpr std::int32_t kResultFailed = 2;
 
 // The event handlers of a host, in the order they are registered.
@@ -132,6 +133,8 @@ void VokScriptMgr::InitialiseState() {
     mWinnerCompany = -1;
     mWinnerName = KQString();
     mEffectsReplayed = mPreActionFired = mStartupFired = mNoPlayersLeft = mEndMessageShown = false;
+    mEndSaid = false;
+    mLastFailedObjective = -1;
     mAutoEndOnNoPlayers = mAutoEndOnGameTimer = true;
     mScriptData = nullptr;
     mLocalisedStringIDs.Clear();
@@ -350,6 +353,7 @@ void VokScriptMgr::OnGameTimerExpired() {
                       [](KQGameMessage* out) { out->AddPayload(true); });
         BeginEndOfGame(true);
         mGameResult = kResultForAll;
+        SayHowItEnded(mGameResult, kScriptStringTimerExpired, "the time ran out");
     }
     TrigTimerExpiredForGame::Get().Fire(mPendingBlocks);
 }
@@ -466,6 +470,8 @@ void VokScriptMgr::CheckNoPlayersLeft() {
         mEndOverlaySent = false;
         mGameResult = kResultFailed;
         mEndMessageShown = false;
+        mLastFailedObjective = -1;  // the squad's death is the reason, whatever failed before
+        SayHowItEnded(mGameResult, kScriptStringAllDead, "all possible avatars dead");
     }
     TrigNoPlayersLeft::Get().Fire(mPendingBlocks);
 }
@@ -476,6 +482,42 @@ void VokScriptMgr::BeginEndOfGame(bool overlayFlag) {
     mEndOverlaySent = false;
     mEndMessageShown = true;
     mEndOverlayFlag = overlayFlag;
+}
+
+KQString VokScriptMgr::GetBoxText(std::uint32_t stringID) const {
+    KQString text;
+    std::uint32_t localised = stringID;
+    const bool tableText = stringID == kScriptStringTimerExpired || stringID == kScriptStringAllDead ||
+                           FindLocalisedStringID(static_cast<std::int32_t>(stringID), localised);
+    if (!tableText) {
+        GetScriptString(static_cast<std::int32_t>(stringID), text);
+        return text;
+    }
+    KQUnicodeString wide;
+    const IKQStringTable* tables = IKQStringTable::Get();
+    if (localised != kNoStringID && tables && tables->GetText(static_cast<std::int32_t>(localised), wide))
+        text.Set(wide.CStr());
+    return text;
+}
+
+void VokScriptMgr::SayHowItEnded(std::int32_t result, std::uint32_t boxStringID, const char* fallback) {
+    if (mEndSaid) return;
+    mEndSaid = true;
+    if (result == kResultComplete) {
+        KQChannelWarning(0, "Mission complete");
+        return;
+    }
+    KQString reason;
+    const ScriptObjective* failed =
+        mLastFailedObjective != -1 && mScriptData ? mScriptData->FindObjective(mLastFailedObjective) : nullptr;
+    if (failed && failed->mStringId == -1) {
+        reason = failed->mText;
+    } else if (failed) {
+        GetScriptString(failed->mStringId, reason);
+    }
+    if (reason.Length() == 0) reason = GetBoxText(boxStringID);
+    if (reason.Length() == 0) reason = fallback;
+    KQChannelWarning(0, result == kResultFailed ? "Mission failed: " : "Mission over: ", reason.CStr());
 }
 
 void VokScriptMgr::AutoEnd(bool win) {

@@ -244,6 +244,9 @@ public:
     bool FindLocalisedStringID(std::int32_t stringID, std::uint32_t& tableID) const;
     // The text without its prefix letter; false (empty text) for an id the table lacks.
     bool GetScriptString(std::int32_t stringID, KQString& text) const;
+    // The text a message box of the id shows (the script's own string or the string tables'),
+    // empty when neither holds it.
+    KQString GetBoxText(std::uint32_t stringID) const;
     bool AddTextPayloads(KQGameMessage* msg, std::uint32_t stringID) const;
     void SetScriptData(const ScriptData* data) { mScriptData = data; }
     const ScriptData* GetScriptData() const { return mScriptData; }
@@ -318,6 +321,13 @@ public:
     void ShowObjectiveMessageBox(const ScriptObjective* obj, bool flag, const std::uint64_t* mask = nullptr);
     // The end responses' common step: the end of the game counts down from 4 seconds.
     void BeginEndOfGame(bool overlayFlag);
+    // The one line, on the terminal and in the log, that says how the mission ended: "Mission
+    // complete", or "Mission failed: " (or "Mission over: " when it ended for all) with the
+    // last failed objective's text, else the end box's text, else the fallback. Said once, when
+    // the end is decided.
+    void SayHowItEnded(std::int32_t result, std::uint32_t boxStringID, const char* fallback);
+    // An objective failed: its text is the reason a later loss gives.
+    void NoteFailedObjective(std::int32_t objective) { mLastFailedObjective = objective; }
     void SetGameResult(std::int32_t result) { mGameResult = result; }
     void SetAutoEndOnNoPlayers(bool on) { mAutoEndOnNoPlayers = on; }
     void SetAutoEndOnGameTimer(bool on) { mAutoEndOnGameTimer = on; }
@@ -489,6 +499,8 @@ private:
     bool mEndOverlaySent = false;
     bool mEndOverlayFlag = true;
     bool mEndMessageShown = false;
+    bool mEndSaid = false;
+    std::int32_t mLastFailedObjective = -1;  // not in the saved state: only the end line reads it
     bool mNoPlayersLeft = false;
     bool mAutoEndOnNoPlayers = true;
     bool mAutoEndOnGameTimer = true;

@@ -52,6 +52,7 @@ const ObjectiveMessage kObjectiveMessages[] = {
 
 // Completed and failed objectives show their box (the same box either way).
 void ShowBox(VokScriptMgr& s, Change change, std::int32_t objective, const std::uint64_t* mask) {
+    if (change == Change::kFail) s.NoteFailedObjective(objective);
     if (change != Change::kComplete && change != Change::kFail) return;
     const ScriptData* data = s.GetScriptData();
     KQASSERT(data);

@@ -607,6 +607,7 @@ struct VokScriptMgr::Responses {
         s.ShowMessageBox(text);
         EnterEnd(s, overlayFlag);
         s.mGameResult = result;
+        s.SayHowItEnded(result, text, result == kResultFailed ? "the mission's script ended it" : "the game ended for all");
         return true;
     }
 

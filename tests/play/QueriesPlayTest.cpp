@@ -41,6 +41,9 @@ TEST(PlayQueries, TheTestPlatoonDiesAndTheMissionEndsFourSecondsLater) {
     const std::size_t complete = log.find("Script Trace: Mission complete!\n");
     ASSERT_NE(complete, std::string::npos) << log.substr(0, 4000);
     EXPECT_EQ(log.find("Script Trace: Mission complete!\n", complete + 1), std::string::npos);
+    // The end is said once, on the terminal too.
+    EXPECT_NE(run.Program().StandardError().find("\nMission complete\n"), std::string::npos);
+    EXPECT_EQ(log.find("\nMission complete\n"), log.rfind("\nMission complete\n"));
     EXPECT_EQ(log.find("not found for"), std::string::npos) << "no error line";
     const long end = run.FindMessage("kMsgID_EndGameAll");
     ASSERT_GE(end, 0);

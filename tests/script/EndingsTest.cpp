@@ -56,6 +56,9 @@ TEST_F(EndingTest, OnlyTheFirstEndCounts) {
     EXPECT_EQ(scripts_->GetEndGameTimer(), 4.0f);
     EXPECT_EQ(sent_->lines, (std::vector<std::string>{kLiteralBox, "877"}));
     EXPECT_NE(log_.Text().find("Script Trace: Mission complete!\n"), std::string::npos);
+    const std::size_t said = log_.Text().find("\nMission complete\n");
+    EXPECT_NE(said, std::string::npos);
+    EXPECT_EQ(log_.Text().find("Mission complete\n", said + 2), std::string::npos) << "said once";
     EXPECT_EQ(log_.Text().find("Mission failed"), std::string::npos);
     EXPECT_EQ(scripts_->GetStackSize(), 0u);
 }

@@ -76,6 +76,17 @@ TEST_F(ObjectivesTest, CompleteAndFailSendTheirMessageThenTheSameBox) {
     EXPECT_TRUE(Asserted("false"));
 }
 
+// The end line names the objective that failed, not the end box's text, and is said once.
+TEST_F(ObjectivesTest, AMissionLostAfterAFailedObjectiveSaysTheObjective) {
+    constexpr std::int32_t kMissionFailed = 21, kMissionComplete = 20;
+    Respond(kObjectiveAdd, {1});
+    Respond(kObjectiveFailed, {1});
+    Respond(kMissionFailed, {7});
+    Respond(kMissionComplete, {7});
+    EXPECT_TRUE(LogHas("Mission failed: Secure the pumps"));
+    EXPECT_EQ(log_.Text().find("Mission complete\n"), std::string::npos) << "only the first end is said";
+}
+
 TEST_F(ObjectivesTest, CompanyObjectivesNeedTheCompany) {
     Sent sent({kMsgID_ObjectiveComplete, kMsgID_DisplayMessageBox}, true);
     Respond(kObjectiveCompleteForCompany, {1, 31});

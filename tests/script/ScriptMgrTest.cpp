@@ -135,6 +135,8 @@ TEST_F(NoPlayersTest, TheDefaultLossEndsTheGameFourSecondsLater) {
     Arm(ScriptBytes().Block(-1, kNoPlayersLeft, {}, Records(39)));
     scripts_->Step(0.1f);
     EXPECT_NE(log_.Text().find("Default loss condition - all possible avatars dead\n"), std::string::npos);
+    // Without the string tables the end line falls back to the loss condition's own words.
+    EXPECT_NE(log_.Text().find("Mission failed: all possible avatars dead\n"), std::string::npos);
     EXPECT_EQ(sent_->Count("877"), 1u);
     EXPECT_TRUE(scripts_->IsGameEnded());
     EXPECT_EQ(scripts_->GetGameResult(), 2);
@@ -178,6 +180,7 @@ TEST_F(ScriptTest, TheGameTimersDefaultEndShowsItsBoxAndEndsForAll) {
     Sent sent{kMsgID_DisplayMessageBox, kMsgID_SetNoHumanDamage};
     scripts_->OnGameTimerExpired();
     EXPECT_NE(log_.Text().find("Default end condition - timer expired for game\n"), std::string::npos);
+    EXPECT_NE(log_.Text().find("Mission over: the time ran out\n"), std::string::npos);
     EXPECT_EQ(sent.lines, (std::vector<std::string>{"1112 " + std::to_string(kScriptStringTimerExpired), "877"}));
     EXPECT_TRUE(scripts_->IsGameEnded());
     EXPECT_EQ(scripts_->GetGameResult(), 0);
