@@ -119,11 +119,11 @@ std::set<std::uint32_t> Humans(const PlayRun& play) {
     return ids;
 }
 
-// The name the joining console's player goes by.
-constexpr const char* kJoiningPlayer = "defPlaya";
-
-// The players' soldiers, one of each console.
-constexpr const char* kPlayerSoldier = "_defPlaya";
+// The names the two consoles' players go by (--player-name), and their soldiers' names.
+constexpr const char* kHostPlayer = "Hale";
+constexpr const char* kJoiningPlayer = "Orrin";
+constexpr const char* kPlayerSoldier = "_Hale";
+constexpr const char* kJoiningSoldier = "_Orrin";
 
 // How far the soldier of that id went from its first once-a-second place to its farthest,
 // in metres; -1 when the trace never shows it.
@@ -155,7 +155,9 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     // death put him, 2-5 cm short of where he fell on the host.
     host.play.Program().UseSourceDataWithLoadLines({"toggleAI"});
     int hostStatus = -1;
-    const int clientStatus = PlayPair(host, client, FreeGamePort(), {}, {}, 600, hostStatus);
+    const int clientStatus = PlayPair(host, client, FreeGamePort(), {"--player-name", kHostPlayer}, {}, 600, hostStatus,
+                                      tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt",
+                                      {"--player-name", kJoiningPlayer});
     const std::string hostLog = host.Log(), clientLog = client.Log();
     EXPECT_EQ(clientStatus, 0) << clientLog;
     EXPECT_EQ(hostStatus, 0) << hostLog;
@@ -224,6 +226,12 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
         if (chat["p"].size() > 2 && chat["p"][2].is_string()) chats.push_back(chat["p"][2].get<std::string>());
     const std::string arrival = std::string(kJoiningPlayer) + " has joined the game";
     EXPECT_NE(std::find(chats.begin(), chats.end(), arrival), chats.end()) << testing::PrintToString(chats);
+    // Each console's player has his own name: both soldiers are on both consoles, each by his name.
+    for (Console* console : {&host, &client}) {
+        EXPECT_FALSE(console->play.Object(kPlayerSoldier).empty()) << kPlayerSoldier;
+        EXPECT_FALSE(console->play.Object(kJoiningSoldier).empty()) << kJoiningSoldier;
+        EXPECT_TRUE(console->play.Object("_defPlaya").empty());
+    }
 
     // When the client left, the host forgot its console without a malformed message.
     EXPECT_NE(hostLog.find("[KQGEServer] client 1 disconnected"), std::string::npos) << hostLog;

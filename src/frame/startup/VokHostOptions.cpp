@@ -153,6 +153,16 @@ bool ReadNetPort(VokHostOptions& options, const char* text, char* error, std::si
     return true;
 }
 
+bool ReadPlayerName(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    const std::size_t length = std::strlen(text);
+    bool visible = length >= 1 && length <= VokHostOptions::kMaxPlayerNameLength;
+    for (const char* c = text; visible && *c; ++c) visible = *c > ' ' && *c < 0x7F;
+    if (!visible)
+        return Fail(error, errorSize, "--player-name needs 1 to 15 visible characters without spaces, not '%s'", text);
+    options.playerName = text;
+    return true;
+}
+
 bool ReadGraphics(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
     if (std::strcmp(text, "null") == 0) {
         options.nullGraphics = true;
@@ -219,6 +229,7 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"net-bind", {Takes::Value, SetText<&O::netBindHost>}},
     {"net-port", {Takes::Value, ReadNetPort}},
     {"live-service", {Takes::Value, SetText<&O::liveService>}},
+    {"player-name", {Takes::Value, ReadPlayerName}},
 };
 
 }  // namespace
@@ -428,6 +439,8 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --live-service ADDRESS:PORT\n"
                  "                        the Live service (services/live, tavrin-live) to sign in to;\n"
                  "                        without it the game runs without Live\n"
+                 "  --player-name NAME    the name this console's players go by where no profile gives\n"
+                 "                        one (1 to 15 visible characters; default defPlaya)\n"
                  "  --launch-data FILE    launch data handed over by a demo launcher\n"
 #if defined(KQ_DEBUG_TOOLS)
                  "  --remote-console PORT remote console \"KQCMD\" on 127.0.0.1:PORT (0: any free port)\n"

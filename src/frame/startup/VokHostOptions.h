@@ -47,6 +47,10 @@ struct VokHostOptions {
     const char* netBindHost = nullptr;        // --net-bind: the IPv4 address this console calls its own
     std::int32_t netPort = 1000;              // --net-port: the game's UDP port (1 to 65535)
     const char* liveService = nullptr;        // --live-service: ADDRESS:PORT of the Live service
+    // --player-name: the name this console's players take where no profile gives one (1 to 15
+    // visible characters, no spaces, as the "playerName" command takes it).
+    static constexpr std::size_t kMaxPlayerNameLength = 15;
+    const char* playerName = nullptr;
 
     bool hasLaunchLine = false;               // launch-line words were given
     char launchLine[kLaunchLineSize] = "";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -15,6 +16,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
+#include "frame/startup/VokHostOptions.h"
 #include "state/IVokNetworkMgr.h"
 #include "platform/kernel/KernelLaunch.h"
 #include "state/IVokDataMgr.h"
@@ -207,7 +209,10 @@ void PutLittleEndian(std::uint8_t* at, std::uint32_t value) {
 
 VokStateMgr::VokStateMgr() : mLocalGameInfo(new VokGameInfo), mLocalCharacterInfo(KQCharacterInfo::Create()) {
     for (std::uint8_t i = 0; i < kMaxSplitScreenViews; ++i) mPlayerInfo[i].SetControllerIdx(i);
-    SetDefaultPlayerName(u"defPlaya");
+    // The host option's name where one was given, else the built-in one.
+    std::u16string name = u"defPlaya";
+    if (const char* given = VokGetHostOptions().playerName) name.assign(given, given + std::strlen(given));
+    SetDefaultPlayerName(name.c_str());
 }
 
 VokStateMgr* VokStateMgr::Create() {

@@ -102,6 +102,7 @@ TEST(HostOptions, ReadsThePlayHarnessOptions) {
     EXPECT_TRUE(sound.options.nullSound);
     EXPECT_STREQ(sound.options.soundCapturePath, "run/sound.wav");
     EXPECT_FALSE(Parse({"--sound", "null", "--sound", "openal"}).options.nullSound);
+    EXPECT_STREQ(Parse({"--player-name", "FifteenLetters1"}).options.playerName, "FifteenLetters1");
 
     Parsed shots = Parse({"--frames", "300", "--screenshot", "250:late.png", "--screenshot", "10:early.png"});
     ASSERT_EQ(shots.result, VokHostParse::Run) << shots.error;
@@ -148,6 +149,9 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--fixed-step=1"}, "option --fixed-step takes no value"},
         {{"--version=2"}, "option --version takes no value"},
         {{"--tv-mode", "4k"}, "--tv-mode takes 480p, 720p or 1080i, not '4k'"},
+        {{"--player-name", "Sergeant Hale"}, "--player-name needs 1 to 15 visible characters without spaces, not 'Sergeant Hale'"},
+        {{"--player-name", "SixteenLettersXY"}, "--player-name needs 1 to 15 visible characters without spaces, not 'SixteenLettersXY'"},
+        {{"--player-name="}, "option --player-name needs a value"},
         {{"--widescreen=1"}, "option --widescreen takes no value"},
         // A host option after a launch word would be swallowed into the launch line.
         {{"-server", "--frames", "60"}, "option --frames follows the launch option -server: host options come first"},
