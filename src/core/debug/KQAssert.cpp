@@ -1,5 +1,6 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertCount.h"
+#include "core/debug/KQProjectPath.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -19,9 +20,21 @@ constexpr std::size_t kErrorTextSize = 1024;
 char gErrorText[kErrorTextSize];
 }  // namespace
 
+const char* KQProjectRelativePath(const char* file) {
+    // The root is where this file's own path ends in its place in the tree.
+    static constexpr char kSelf[] = __FILE__;
+    static constexpr char kPlace[] = "src/core/debug/KQAssert.cpp";
+    constexpr std::size_t kSelfLength = sizeof(kSelf) - 1, kPlaceLength = sizeof(kPlace) - 1;
+    if (!file || kSelfLength < kPlaceLength ||
+        std::strcmp(kSelf + kSelfLength - kPlaceLength, kPlace) != 0)
+        return file;
+    const std::size_t root = kSelfLength - kPlaceLength;
+    return std::strncmp(file, kSelf, root) == 0 ? file + root : file;
+}
+
 void KQAssertFailed(const char* file, std::int32_t line, const char* condition) {
     gAssertFailures.fetch_add(1, std::memory_order_relaxed);
-    if (gAssertHandler) gAssertHandler(file, line, condition);
+    if (gAssertHandler) gAssertHandler(KQProjectRelativePath(file), line, condition);
 }
 
 KQAssertHandler KQGetAssertHandler() { return gAssertHandler; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQProjectPath.h"
 #include "core/streams/KQStreamIO.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
@@ -65,6 +66,18 @@ TEST(AssertReport, DefaultHandlerWritesOneReportLine) {
     // The modules and the stack follow the report line.
     EXPECT_NE(text.find("Module ["), std::string::npos);
     EXPECT_NE(text.find("Stack [0x"), std::string::npos);
+}
+
+// A report names its file from the project's root, whatever directory the build ran in.
+std::string gReportedFile;
+TEST(AssertReport, TheReportedFileIsRelativeToTheProjectRoot) {
+    const KQAssertHandler previous =
+        KQSetAssertHandler([](const char* file, std::int32_t, const char*) { gReportedFile = file; });
+    KQASSERT(false);
+    KQSetAssertHandler(previous);
+    EXPECT_EQ(gReportedFile, "tests/core/debug/AssertTest.cpp");
+    EXPECT_STREQ(KQProjectRelativePath("/elsewhere/thing.cpp"), "/elsewhere/thing.cpp");
+    EXPECT_STREQ(KQProjectRelativePath("src/game/thing.cpp"), "src/game/thing.cpp");
 }
 
 TEST(AssertReport, ErrorFormatsIntoTheErrorTextAndRaisesTheCode) {
