@@ -1,5 +1,5 @@
 // The window's movement keys as the player's paces: the stick values the keyboard pad gives
-// for W and Shift+W walk and run the sample mission's soldier.
+// for W, Shift+W and Ctrl+W walk, run and shuffle the sample mission's soldier.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,10 +40,10 @@ TEST(PlayKeyboard, TheMovementKeysWalkAndRunTheSoldier) {
     // The script holds the stick at the keyboard pad's own values.
     std::ifstream script(tavrin::test::SourceDir() + "/data/input/m01_paces.txt");
     const std::string text((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
-    for (const int value : {plat::kWalkStick, plat::kRunStick})
+    for (const int value : {plat::kWalkStick, plat::kRunStick, plat::kShuffleStick})
         EXPECT_NE(text.find("ly " + std::to_string(value) + " "), std::string::npos) << value;
 
-    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kMission, 720, "m01_paces.txt", {"toggleAI", "teleport 3.9 5.45"}), 0)
+    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kMission, 1200, "m01_paces.txt", {"toggleAI", "teleport 3.9 5.45"}), 0)
         << run.Program().StandardError();
     const std::vector<Json> player = run.Object(tavrin::test::m01::kPlayer);
     ASSERT_GE(player.size(), 5u) << run.TraceText().substr(0, 2000);
@@ -54,6 +54,9 @@ TEST(PlayKeyboard, TheMovementKeysWalkAndRunTheSoldier) {
     EXPECT_GT(walk, 1.0f) << "W alone walks";
     EXPECT_LT(walk, 2.0f) << "at the walking pace";
     EXPECT_GT(run_, walk * 1.5f) << "run " << run_ << " m/s, walk " << walk << " m/s";
+    const float shuffle = Covered(player, 17.9f, 19.0f);
+    EXPECT_GT(shuffle, 0.4f) << "Ctrl+W moves him";
+    EXPECT_LT(shuffle, walk * 0.75f) << "shuffle " << shuffle << " m/s, walk " << walk << " m/s";
     EXPECT_FALSE(player.back()["dead"].get<bool>());
 }
 

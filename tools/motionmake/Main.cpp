@@ -38,6 +38,8 @@ smt::Motion WalkCrouched() { return smt::MakeWalk(Posture::kCrouched); }
 smt::Motion WalkProne() { return smt::MakeWalk(Posture::kProne); }
 smt::Motion WalkBack() { return smt::MakeWalkBack(Posture::kUpright); }
 smt::Motion WalkBackCrouched() { return smt::MakeWalkBack(Posture::kCrouched); }
+smt::Motion Shuffle() { return smt::MakeShuffle(Posture::kUpright); }
+smt::Motion ShuffleCrouched() { return smt::MakeShuffle(Posture::kCrouched); }
 smt::Motion RunCrouched() { return smt::MakeRun(Posture::kCrouched); }
 smt::Motion RunProne() { return smt::MakeRun(Posture::kProne); }
 smt::Motion PivotLeft() { return smt::MakePivot(Posture::kUpright, 0.8f); }
@@ -177,6 +179,11 @@ const MotionFile kMotions[] = {
     {"5125_tcm_cmbt_wlk2", &WalkCrouched, kMotionFlag_Travels},
     {"5127_tcm_alert_wlk2", &WalkCrouched, kMotionFlag_Travels},
     {"5130_tpm_wlk2", &WalkProne, kMotionFlag_Travels},
+    // Shuffling forward slowly, upright and crouched.
+    {"5071_tum_cmbt_wlk1", &Shuffle, kMotionFlag_Travels},
+    {"5074_tum_alert_wlk1", &Shuffle, kMotionFlag_Travels},
+    {"5078_tcm_cmbt_wlk1", &ShuffleCrouched, kMotionFlag_Travels},
+    {"5080_tcm_alert_wlk1", &ShuffleCrouched, kMotionFlag_Travels},
     // Stepping back slowly, upright and crouched.
     {"5083_tum_cmbt_wlkb1", &WalkBack, kMotionFlag_Travels},
     {"5085_tum_alert_wlkb1", &WalkBack, kMotionFlag_Travels},

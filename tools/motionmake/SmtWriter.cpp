@@ -252,6 +252,10 @@ Motion MakeWalkBack(Posture posture) {
     return MakeCycle(Posed({41, -0.35f, 0.45f, -0.25f, 0.3f, 0.8f, 0.02f, -1.1667f}, posture), "left_foot_down",
                      "right_foot_down");
 }
+Motion MakeShuffle(Posture posture) {
+    return MakeCycle(Posed({41, 0.35f, 0.45f, 0.25f, 0.3f, 0.8f, 0.02f, 1.1667f}, posture), "left_foot_down",
+                     "right_foot_down");
+}
 Motion MakeStanceChange(Posture from, Posture to, std::int32_t frames) {
     // The standing poses of both postures, breathing in step, eased from one to the other.
     const Gait still{frames, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f};

@@ -77,6 +77,8 @@ Motion MakeGlance(Posture posture, bool toLeft);
 Motion MakeSideStep(Posture posture, int pace, bool toLeft);
 // Walking backwards slowly (0.7 m/s) in a posture: the walk's swing run the other way.
 Motion MakeWalkBack(Posture posture);
+// Shuffling forward slowly (0.7 m/s) in a posture: the slow step's cycle, short strides.
+Motion MakeShuffle(Posture posture);
 // Changing posture in place over the frames, from standing in one to standing in the other.
 Motion MakeStanceChange(Posture from, Posture to, std::int32_t frames);
 // The hands at work in a posture (a reload, a throw, a holster or draw, a placing): the arms

@@ -163,6 +163,8 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         {"5115_eum_cas_wlk2_none", 1.4f}, {"5116_tum_cmbt_wlk2", 1.4f},    {"5119_tum_alert_wlk2", 1.4f},
         {"5125_tcm_cmbt_wlk2", 0.84f},    {"5127_tcm_alert_wlk2", 0.84f},  {"5130_tpm_wlk2", 0.35f},
         {"5083_tum_cmbt_wlkb1", -0.7f},   {"5085_tum_alert_wlkb1", -0.7f}, {"5088_tcm_cmbt_wlkb1", -0.42f},
+        {"5071_tum_cmbt_wlk1", 0.7f},     {"5074_tum_alert_wlk1", 0.7f},   {"5078_tcm_cmbt_wlk1", 0.42f},
+        {"5080_tcm_alert_wlk1", 0.42f},
         {"5166_eum_cas_jog", 4.0f},       {"5167_eum_cas_jog_none", 4.0f}, {"5168_tum_cmbt_run3", 4.0f},
         {"5171_tum_alert_run3", 4.0f},    {"5173_tcm_cmbt_run3", 2.4f},    {"5175_tcm_alert_run3", 2.4f},
         {"5177_tpm_run3", 1.0f},          {"5494_ua_alert_pivot_r", 0.0f}, {"5502_ua_cmbt_pivot_r", 0.0f},
