@@ -2,8 +2,8 @@
 // (up to four keys over a period), the animated surface list, the four blend modes, and the
 // readers of a definition's numbers, counts and indices. Numbers from a file are finite, and
 // counts and indices bounded: a value outside its range is ignored with one line on channel 0
-// that names the kind. A period of 0 or below counts as the effect's lifetime; a frame index is always
-// below the surface count.
+// that names the kind. A period of 0 or below counts as the effect's lifetime; a frame index
+// is always below the surface count.
 #pragma once
 
 #include <cstdint>
