@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as "aiparams.xml", a file a user may edit: nothing may crash or hang,
-// every value that comes out is a finite float, the two divisors stay above 0, and what was
+// every value that comes out is a finite float within its range (or its default), none is
+// subnormal, the two divisors stay above 0, and what was
 // read writes a file that reads back to the same values.
 #include <cmath>
 #include <cstddef>
@@ -16,8 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static AIParams* params = AIParams::Create();
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     params->Read(in, "aiparams.xml");
-    for (std::uint32_t i = 0; i < AIParams::kNumParams; ++i)
-        if (!std::isfinite(params->Get(i))) std::abort();
+    for (std::uint32_t i = 0; i < AIParams::kNumParams; ++i) {
+        const float value = params->Get(i);
+        float low = 0.0f;
+        float high = 0.0f;
+        if (!std::isfinite(value) || !AIParams::GetRange(i, low, high)) std::abort();
+        if (value != AIParams::GetDefault(i) && (value < low || value > high)) std::abort();
+        if (value != 0.0f && std::fpclassify(value) != FP_NORMAL) std::abort();
+    }
     if (params->Get(AIParams::aipSuppressionBleedOffTime) <= 0.0f || params->Get(AIParams::aipThreatImportanceMaxRange) <= 0.0f)
         std::abort();
     std::ostringstream out;

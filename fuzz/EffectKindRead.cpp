@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as an effect definition file, as a mod delivers it; the root element
 // decides the kind (tracer, billboard, particle or light effect, or a ".cbo" combination).
 // The definition is read into a template, copied into a live effect, started and run for a
-// few updates. Nothing may crash or hang; key and surface counts stay in bounds and the
-// worked values stay finite.
+// few updates. Nothing may crash or hang; key and surface counts stay in bounds, the
+// values read and the worked values stay finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +36,13 @@ void Tracer(const KQXMLTag& root, KQCamera& camera) {
     Check(definition.GetColorTrack().count <= EffectsBase::kMaxKeys);
     Check(definition.GetAlphaTrack().count <= EffectsBase::kMaxKeys);
     Check(definition.GetSurfaces().count <= EffectSurfaces::kMaxSurfaces);
+    // A number that is not finite is refused: the definition's own values stay finite.
+    Check(Finite(definition.GetSpeed()) && Finite(definition.GetTailSpeed()) && Finite(definition.GetWidth()) &&
+          Finite(definition.GetLength()));
+    for (std::uint32_t i = 0; i < EffectsBase::kMaxKeys; ++i) {
+        Check(Finite(definition.GetAlphaTrack().values[i]) && Finite(definition.GetAlphaTrack().times[i]));
+        Check(Finite(definition.GetColorTrack().values[i].g) && Finite(definition.GetColorTrack().times[i]));
+    }
     ProjectileEffect tracer;
     tracer.InitRenderStates();
     tracer.CopyFrom(definition);

@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as a mission file's XML text, as a mod or a downloaded mission delivers
 // it, and hands every plan it holds to a fire team and to a vehicle AI: any step code and any
-// value is translated, reported or skipped. Nothing may crash, hang or raise the file error,
+// value is translated, reported or skipped (a step whose points lie outside the world is
+// skipped: no route point recorded out there). Nothing may crash, hang or raise the file error,
 // and every behaviour made goes back to its pool when the scripts are emptied.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t i = 0; i < setup.GetNumPlans(); ++i) {
         AssignFireTeamPlan(*team, setup, setup.GetPlan(i).mVeskId);
         AssignVehiclePlan(vehicle, setup, setup.GetPlan(i).mVeskId);
+        // A route point outside the world's square is never recorded.
+        for (std::uint32_t p = 0; p < vehicle.GetNumRecordedRoutePoints(); ++p) {
+            const KQVector3& at = vehicle.GetRecordedRoutePoint(p)->mPosition;
+            if (!(std::fabs(at.x) <= 512.0f && std::fabs(at.y) <= 512.0f)) std::abort();
+        }
     }
     // An id no plan has leaves the scripts empty.
     AssignFireTeamPlan(*team, setup, -12345);

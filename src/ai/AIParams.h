@@ -233,12 +233,18 @@ public:
     // The value's name (its element in the file) and built-in default; null and 0 past the table.
     static const char* GetName(std::uint32_t index);
     static float GetDefault(std::uint32_t index);
+    // The range a file's value must lie in, by what the value measures: times 0 to 3600 s,
+    // distances 0 to 2048 m, angles 0 to 2 pi, turn rates 0 to 8 pi a second, chances and
+    // shares -1 to 1, suppression steps -10 to 10, multipliers 0 to 100, scores and path
+    // costs -1e6 to 1e6. False past the table.
+    static bool GetRange(std::uint32_t index, float& low, float& high);
 
     // The defaults, then the file at that full path (a mod file system path) over them: the
     // root "AIParams", each child named after a value and holding its number. False (with a
     // line) when the file cannot be opened or parsed or has another root; the defaults stand.
-    // A value that is not a finite float, or a divisor given as 0 or less, keeps its default
-    // with a line naming the element.
+    // A value that is not a finite float, one outside its range (GetRange), a subnormal one,
+    // or a divisor given below 0.001, keeps its default with a line naming the file and the
+    // element.
     bool Read(const char* fullPath);
     // The same from a stream; fileName names it in the lines.
     bool Read(std::istream& in, const char* fileName);

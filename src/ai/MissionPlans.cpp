@@ -18,6 +18,7 @@
 #include "state/IVokStateMgr.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/controller/VokSimController.h"
+#include "simulation/shots/SimCombatChecks.h"
 
 namespace {
 
@@ -75,6 +76,49 @@ float CoverArcAngle(const KQVector3& direction) {
     float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     length = length < 0.1f ? 0.1f : (length > 9.0f ? 9.0f : length);
     return (10.0f - length) * (10.0f - length) * 0.02f * 3.14159265f;
+}
+
+// The world a plan's points must lie in: x and y within its 1,024 m square, edge included
+// (the shot checks' bounds), the height within 10 km.
+constexpr float kWorldHeight = 10000.0f;
+bool InWorld(const KQVector3& p) {
+    return std::fabs(p.x) <= sim_combat::kWorldHalfSize && std::fabs(p.y) <= sim_combat::kWorldHalfSize &&
+           std::fabs(p.z) <= kWorldHeight;
+}
+
+// False, with a line naming the plan, the step and the point, when a point the step gives
+// lies outside the world: the step is skipped (a zone or route there could never be reached,
+// and the behaviours' grids and distances are not made for it).
+bool StepInWorld(const Plan& plan, const Plan::Step& step) {
+    const auto refuse = [&](const char* what, const KQVector3& p) {
+        KQChannelLine(0, "Plan ", plan.mVeskId, " (", plan.mName.CStr(), "): ",
+                      Plan::GetStepElementName(step.GetType()), " step ", step.mVeskId, " ", what, " (", p.x, ", ",
+                      p.y, ", ", p.z, ") lies outside the world; the step is skipped");
+        return false;
+    };
+    switch (step.GetType()) {
+    case Plan::kAddZone: {
+        const auto& s = As<Plan::AddZoneStep>(step);
+        if (!InWorld(s.mPos0)) return refuse("Pos0", s.mPos0);
+        if (!InWorld(s.mPos1)) return refuse("Pos1", s.mPos1);
+        return true;
+    }
+    case Plan::kCover: {
+        const auto& s = As<Plan::CoverStep>(step);
+        if (!InWorld(s.mPos0)) return refuse("Pos0", s.mPos0);
+        if (!InWorld(s.mPos1)) return refuse("Pos1", s.mPos1);
+        return true;
+    }
+    case Plan::kOrientation: {
+        const auto& s = As<Plan::OrientationStep>(step);
+        return InWorld(s.mPos) || refuse("Pos", s.mPos);
+    }
+    case Plan::kPath:
+        for (auto it = As<Plan::PathStep>(step).mPoints.Begin(); !it.AtEnd(); ++it)
+            if (!InWorld((*it).mPos)) return refuse("point", (*it).mPos);
+        return true;
+    default: return true;
+    }
 }
 
 // What one fire-team plan translation holds while it runs: the zone behaviours taken but not
@@ -302,7 +346,7 @@ void AssignFireTeamPlan(FireTeamAI& team, const SetupFileData& data, std::int32_
     team.SetPlanID(planID);
     TeamPlanBuilder builder(team, data, planID, *maker);
     for (auto it = plan->mSteps.Begin(); !it.AtEnd(); ++it)
-        if (*it) builder.Add(**it);
+        if (*it && StepInWorld(*plan, **it)) builder.Add(**it);
 }
 
 void AssignVehiclePlan(AI& vehicle, const SetupFileData& data, std::int32_t planID) {
@@ -313,7 +357,7 @@ void AssignVehiclePlan(AI& vehicle, const SetupFileData& data, std::int32_t plan
     if (!plan || !maker) return;
     auto* driven = dynamic_cast<VehicleAIBase*>(&vehicle);
     for (auto it = plan->mSteps.Begin(); !it.AtEnd(); ++it) {
-        if (!*it) continue;
+        if (!*it || !StepInWorld(*plan, **it)) continue;
         const Plan::Step& step = **it;
         const std::int32_t code = step.GetType();
         switch (code) {

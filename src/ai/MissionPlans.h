@@ -2,7 +2,9 @@
 // team or a vehicle AI: the script is emptied and each step becomes one pooled behaviour at
 // its back (IBehaviorMaker), so the AI then works through the steps in order. Plans are given
 // at force creation, at enemy respawn, by the mission scripts' plan responses and by a plan's
-// own Restart step. Nothing is kept between calls.
+// own Restart step. A step whose points (zone corners, cover points, an orientation's place,
+// route points) lie outside the world is skipped with a line naming the plan and the step.
+// Nothing is kept between calls.
 #pragma once
 
 #include <cstdint>

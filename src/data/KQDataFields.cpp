@@ -54,6 +54,18 @@ bool KQReadingFile::ReadFinite(const char* text, float& value, const char* field
     return KQFieldXMLReader::ReadFinite(text, value, Who(), File(), field);
 }
 
+bool KQReadingFile::ReadInt(const char* text, std::int32_t& value, const char* field) {
+    const char* p = text ? text : "";
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    if (*p == '-' || *p == '+') ++p;
+    if (*p < '0' || *p > '9') {
+        LogRefusal(Who(), File(), field, " is not a number, refused: ", KQString(text ? text : ""));
+        return false;
+    }
+    value = KQDataValues::ReadInt(text);
+    return true;
+}
+
 bool KQReadingFile::ReadFiniteVector(const char* text, KQVector3& value, const char* field) {
     const KQVector3 read = KQDataValues::ReadVector3(text, File().CStr());
     if (!std::isfinite(read.x) || !std::isfinite(read.y) || !std::isfinite(read.z)) {

@@ -65,6 +65,13 @@ public:
     static bool ReadFinite(const KQString& text, float& value, const char* field) {
         return ReadFinite(text.CStr(), value, field);
     }
+    // A decimal integer (as KQDataValues::ReadInt reads it) from a text that begins with one,
+    // after blanks and a sign; a text that holds no number is refused with a log line (false,
+    // value unchanged).
+    static bool ReadInt(const char* text, std::int32_t& value, const char* field);
+    static bool ReadInt(const KQString& text, std::int32_t& value, const char* field) {
+        return ReadInt(text.CStr(), value, field);
+    }
     // A "x;y;z;" vector whose components are all finite; else a log line and false.
     static bool ReadFiniteVector(const char* text, KQVector3& value, const char* field);
     static bool ReadFiniteVector(const KQString& text, KQVector3& value, const char* field) {

@@ -1,6 +1,6 @@
 // The AI's tuning table and "aiparams.xml": the defaults, a file read over them (a later
 // element winning, names matched exactly, text read as a leading number, values the AI cannot
-// use kept at their defaults), the refused files and their lines, the written form read back,
+// use or outside their ranges kept at their defaults), the refused files and their lines, the written form read back,
 // the console's writeaiparams and readaiparams, and the sample data's file equal to the written
 // defaults.
 #include <gtest/gtest.h>
@@ -117,17 +117,45 @@ TEST_F(AIParamsTest, ValuesTheAICannotUseKeepTheirDefaultsWithALine) {
         {"<PointBlankRange>1e39</PointBlankRange>", AIParams::aipPointBlankRange},
         {"<SuppressionBleedOffTime>0</SuppressionBleedOffTime>", AIParams::aipSuppressionBleedOffTime},
         {"<ThreatImportanceMaxRange>-3</ThreatImportanceMaxRange>", AIParams::aipThreatImportanceMaxRange},
+        {"<ThreatImportanceMaxRange>0.0001</ThreatImportanceMaxRange>", AIParams::aipThreatImportanceMaxRange},
+        // Out of the range of what the value measures, and numbers no designer writes.
+        {"<PointBlankRange>-2</PointBlankRange>", AIParams::aipPointBlankRange},
+        {"<GoodGuyEngageRange>65536</GoodGuyEngageRange>", AIParams::aipGoodGuyEngageRange},
+        {"<CombatReactionMin>-1e30</CombatReactionMin>", AIParams::aipCombatReactionMin},
+        {"<ThreatTimeOut>1e11</ThreatTimeOut>", AIParams::aipThreatTimeOut},
+        {"<AlertReactionMax>1e-45</AlertReactionMax>", AIParams::aipAlertReactionMax},
+        {"<AiShootsHeadChance>1.5</AiShootsHeadChance>", AIParams::aipAiShootsHeadChance},
+        {"<HalfAngleToCover>7</HalfAngleToCover>", AIParams::aipHalfAngleToCover},
+        {"<AccuracyBurst>-0.5</AccuracyBurst>", AIParams::aipAccuracyBurst},
+        {"<PathingCostRedZone>1e7</PathingCostRedZone>", AIParams::aipPathingCostRedZone},
+        {"<SuppressionHit>11</SuppressionHit>", AIParams::aipSuppressionHit},
     };
     for (const Case& c : cases) {
         log_.Clear();
         ASSERT_TRUE(ReadText(std::string("<AIParams>") + c.text + "</AIParams>"));
         EXPECT_EQ(params_->Get(c.index), AIParams::GetDefault(c.index)) << c.text;
         const std::string line = log_.Text();
-        EXPECT_NE(line.find(AIParams::GetName(c.index)), std::string::npos) << c.text;
+        EXPECT_NE(line.find(std::string("aiparams.xml: ") + AIParams::GetName(c.index) + " "), std::string::npos)
+            << line;
         EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << c.text;
     }
-    ASSERT_TRUE(ReadText("<AIParams><PointBlankRange>-2</PointBlankRange></AIParams>"));
-    EXPECT_EQ(params_->Get(AIParams::aipPointBlankRange), -2.0f) << "other values may be 0 or less";
+    // A range's ends, and the values that may be 0 or less, are taken.
+    ASSERT_TRUE(ReadText("<AIParams><PointBlankRange>0</PointBlankRange><GoodGuyEngageRange>2048</GoodGuyEngageRange>"
+                         "<SuppressionAllClear>-2</SuppressionAllClear><CheckSixChance>-1</CheckSixChance>"
+                         "<ThreatImportanceIncapacitated>-500</ThreatImportanceIncapacitated></AIParams>"));
+    EXPECT_EQ(log_.Text(), "");
+    EXPECT_EQ(params_->Get(AIParams::aipPointBlankRange), 0.0f);
+    EXPECT_EQ(params_->Get(AIParams::aipGoodGuyEngageRange), 2048.0f);
+    EXPECT_EQ(params_->Get(AIParams::aipSuppressionAllClear), -2.0f);
+    EXPECT_EQ(params_->Get(AIParams::aipCheckSixChance), -1.0f);
+    EXPECT_EQ(params_->Get(AIParams::aipThreatImportanceIncapacitated), -500.0f);
+    // Every default lies in its own range.
+    for (std::uint32_t i = 0; i < AIParams::kNumParams; ++i) {
+        float low = 0.0f;
+        float high = 0.0f;
+        ASSERT_TRUE(AIParams::GetRange(i, low, high));
+        EXPECT_TRUE(AIParams::GetDefault(i) >= low && AIParams::GetDefault(i) <= high) << AIParams::GetName(i);
+    }
 }
 
 TEST_F(AIParamsTest, ARefusedFileLeavesTheDefaultsWithItsLine) {

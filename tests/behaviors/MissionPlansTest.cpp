@@ -1,6 +1,7 @@
 // Mission plans turned into scripts: the sample mission's "gate watch" on its gate team, the
 // translation of the state-change steps, the pending zone behaviours, covers, fire-team and
-// vehicle paths, destroy targets, restarts, and every step that is reported and skipped.
+// vehicle paths, destroy targets, restarts, and every step that is reported and skipped
+// (those whose points lie outside the world among them).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -187,6 +188,13 @@ TEST_F(MissionPlansTest, EveryStepThatCannotBeMadeIsReportedAndTheRestGoesOn) {
         {"<Ambush/>", "Plan step type 8 not implemented for FireTeamAI"},
         {"<HelicopterBladesOn Enabled=\"1\"/>", "Plan step type 28 not implemented for FireTeamAI"},
         {"<DestroyTarget Target=\"77\"/>", "DestroyTarget has an unknown target, ScriptId = 77"},
+        // Points outside the world's 1,024 m square (or 10 km up): the step is skipped.
+        {"<AddZone VeskId=\"9\" Type=\"0\" Pos0=\"65536;0;0;\" Pos1=\"0;0;0;\"/><Patrol/>",
+         "Plan 5 (p): AddZone step 9 Pos0 (65536, 0, 0) lies outside the world; the step is skipped"},
+        {"<AddZone Type=\"1\" Pos0=\"0;0;0;\" Pos1=\"0;-600;0;\"/><DefendZone/>", "Pos1 (0, -600, 0) lies outside"},
+        {"<Cover Pos0=\"0;0;20000;\" Pos1=\"1;0;0;\"/>", "Cover step 0 Pos0 (0, 0, 20000) lies outside the world"},
+        {"<Path Action=\"0\"><Point Pos=\"1;0;0;\"/><Point Pos=\"513;0;0;\"/></Path>",
+         "Path step 0 point (513, 0, 0) lies outside the world"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -194,7 +202,7 @@ TEST_F(MissionPlansTest, EveryStepThatCannotBeMadeIsReportedAndTheRestGoesOn) {
         ReadPlan(std::string(c.step) + "<Wait Time=\"2\"/>");
         log_.Clear();
         AssignFireTeamPlan(*team_, setup_, 5);
-        EXPECT_TRUE(Logged(std::string(c.line) + "\n")) << log_.Text();
+        EXPECT_TRUE(Logged(std::string(c.line))) << log_.Text();
         const auto steps = Steps(*team_);
         ASSERT_EQ(steps.size(), 1u) << "only the wait after it";
         EXPECT_EQ(steps[0]->Type(), kDelayBehaviorType);
@@ -211,6 +219,14 @@ TEST_F(MissionPlansTest, EveryStepThatCannotBeMadeIsReportedAndTheRestGoesOn) {
     ReadPlan("<Path/><Wait Time=\"1\"/>");
     log_.Clear();
     AssignVehiclePlan(vehicle_, setup_, 5);
+    setup_.Clear();
+    ReadPlan("<Path Action=\"1\"><Point Pos=\"0;-65536;0;\"/></Path><Wait Time=\"1\"/>");
+    log_.Clear();
+    AssignVehiclePlan(vehicle_, setup_, 5);
+    EXPECT_TRUE(Logged("Path step 0 point (0, -65536, 0) lies outside the world; the step is skipped\n"));
+    EXPECT_EQ(vehicle_.GetNumRecordedRoutePoints(), 0u);
+    ASSERT_EQ(Steps(vehicle_).size(), 1u) << "only the wait";
+    vehicle_.Clear();
     setup_.Clear();
     ReadPlan("<Animation File=\"wave\"/>");
     AssignVehiclePlan(vehicle_, setup_, 5);

@@ -84,6 +84,27 @@ public:
         mData = overlay;
     }
 
+    // In the overlay UseSourceDataWithLoadLines made, the data file at that path (below
+    // data/, "/" between its parts) given these bytes; the other files of its directories
+    // stay the source tree's.
+    void OverlayDataFile(const std::string& path, const std::string& bytes) {
+        const std::filesystem::path overlay = mRoot / "data-overlay";
+        const std::filesystem::path relative(path);
+        std::filesystem::path at = overlay;
+        for (const std::filesystem::path& part : relative.parent_path()) {
+            at /= part;
+            if (!std::filesystem::is_symlink(at)) continue;
+            // A linked directory becomes one of links to its entries.
+            const std::filesystem::path target = std::filesystem::read_symlink(at);
+            std::filesystem::remove(at);
+            std::filesystem::create_directory(at);
+            for (const auto& entry : std::filesystem::directory_iterator(target))
+                std::filesystem::create_symlink(entry.path(), at / entry.path().filename());
+        }
+        std::filesystem::remove(overlay / relative);
+        std::ofstream(overlay / relative, std::ios::binary) << bytes;
+    }
+
     // Starts the program with the standard directories and these arguments.
     pid_t Start(const std::vector<std::string>& extra, const std::vector<std::string>& environment = {}) {
         const std::filesystem::path data = mData.empty() ? mRoot / "data" : mData;

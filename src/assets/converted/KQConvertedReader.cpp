@@ -31,7 +31,9 @@ std::uint32_t KQConvertedReader::U32() {
 float KQConvertedReader::Float() {
     float value = 0.0f;
     Bytes(&value, 4);
-    return value;
+    if (std::isfinite(value)) return value;
+    mOk = false;
+    return 0.0f;
 }
 
 KQString KQConvertedReader::String() {

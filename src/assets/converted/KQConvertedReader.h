@@ -1,6 +1,6 @@
 // KQConvertedReader: the bounded reader of a converted file held in memory: little-endian
 // numbers, strings (a u32 length below 65535 and the characters), ids, vectors, spheres,
-// boxes, colours and transforms. A read past the end, or a transform that is not finite,
+// boxes, colours and transforms. A read past the end, or a float that is not finite,
 // fails the reader: every later read answers zero and Ok stays false, so a chunk reader
 // checks once where it matters. Counts are checked against the bytes left before anything
 // is sized to them.

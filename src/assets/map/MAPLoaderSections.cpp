@@ -203,8 +203,11 @@ bool MAPLoader::LoadLight(KQTokenReader& in, Scene& scene) {
     std::string texture = kDefaultSpotTexture;
     if (light->IsShadowMapped()) {
         if (light->GetType() == kLightSpot) {
-            const float stored = in.Float();
+            // Raw: an older file has other bytes here, which are read again below.
+            const std::uint32_t bits = in.U32();
             if (!in.Ok()) return false;
+            float stored = 0.0f;
+            std::memcpy(&stored, &bits, sizeof stored);
             if (!(stored > 0.01f) || stored > 1000.0f) {
                 Artist("Tried to read an invalid shadow map spot light in a lit map file. You need to re-light and save "
                        "this map with the current lighting solution to fix this problem.\n");

@@ -89,7 +89,7 @@ bool KQQOBLoader::ReadQOB(std::istream& stream, KQModelEdit* model, std::uint32_
     if (in.String().find("BeginQOB") == std::string::npos || !in.Ok()) {
         return fail("KQQOBLoader: File is not of type .QOB\n");
     }
-    gTokenFileState.version = in.Float();
+    gTokenFileState.version = in.Float("file version");
     if (gTokenFileState.version >= 8.0f) gTokenFileState.guid = in.Guid();
     gTokenFileState.exportTime = in.U32();
     if (!in.Ok()) return fail("KQQOBLoader: File is not of type .QOB\n");
@@ -154,14 +154,14 @@ bool KQQOBLoader::ReadTexture(KQTokenReader& in, TextureRecord& record, std::uin
     }
     const std::uint32_t mode = in.U32();
     record.mode = mode <= 2 ? mode : 3;
-    record.scale = in.Pair();
-    record.offset = in.Pair();
+    record.scale = in.Pair("texture scale");
+    record.offset = in.Pair("texture offset");
     record.stageWord = 5;
     record.animationKind = in.U32();
     if (record.animationKind == 1) {
-        record.scrollSpeed = in.Pair();
-        record.thirdSpeed = in.Float();
-        record.frameTime = in.Float();
+        record.scrollSpeed = in.Pair("texture scroll speed");
+        record.thirdSpeed = in.Float("texture third speed");
+        record.frameTime = in.Float("texture frame time");
         const std::uint32_t frames = in.CountU32(4, kMost16, "texture frame count");
         record.frameNames.clear();
         for (std::uint32_t f = 0; f < frames && in.Ok(); ++f) {
@@ -205,16 +205,16 @@ bool KQQOBLoader::ApplyStage(KQTokenReader& in, KQMaterial& material, std::uint3
 bool KQQOBLoader::ReadMaterial(KQTokenReader& in, std::uint32_t index, std::uint32_t memoryBlock) {
     const KQTokenGuid id = in.Guid();
     in.U32();  // shader type
-    const KQColor ambient = in.Colour();
-    const KQColor diffuse = in.Colour();
-    const KQColor specular = in.Colour();
-    const KQColor emissive = in.Colour();
-    const float exponent = in.Float();
+    const KQColor ambient = in.Colour("material ambient colour");
+    const KQColor diffuse = in.Colour("material diffuse colour");
+    const KQColor specular = in.Colour("material specular colour");
+    const KQColor emissive = in.Colour("material emissive colour");
+    const float exponent = in.Float("material specular exponent");
     const bool blended = in.Bool();
     const bool tested = in.Bool();
-    const float reference = in.Float();
+    const float reference = in.Float("material alpha reference");
     const std::uint32_t environmentType = in.U32();
-    const float environmentLevel = in.Float();
+    const float environmentLevel = in.Float("material environment level");
     std::int32_t maps[kMapRefs];
     for (std::int32_t r = kDark; r <= kShine2; ++r) {
         maps[r] = in.Long();
@@ -268,17 +268,17 @@ bool KQQOBLoader::ReadMeshMaterial(KQTokenReader& in, KQTriListMesh& mesh, std::
     KQComPtr<KQMaterial> material = renderer->GetMaterialManager().CreateMaterial<KQMaterial>(memoryBlock);
     if (!material.Get()) return false;
     mesh.SetMaterial(material);
-    in.Colour();  // ambient
-    in.Colour();  // diffuse
-    material->SetSpecularColor(in.Colour());
-    material->SetEmissiveColor(in.Colour());
+    in.Colour("mesh ambient colour");
+    in.Colour("mesh diffuse colour");
+    material->SetSpecularColor(in.Colour("mesh specular colour"));
+    material->SetEmissiveColor(in.Colour("mesh emissive colour"));
     const bool blended = in.Bool();
     const bool tested = in.Bool();
-    const float reference = in.Float();
+    const float reference = in.Float("mesh alpha reference");
     ApplyRenderStates(*material, mSkyModel, blended, tested, reference);
     material->SetEnvironmentMapType(static_cast<std::int32_t>(in.U32()));
-    material->SetEnvironmentMapLevel(in.Float());
-    material->SetSpecularExponent(in.Float());
+    material->SetEnvironmentMapLevel(in.Float("mesh environment level"));
+    material->SetSpecularExponent(in.Float("mesh specular exponent"));
     for (std::int32_t r = 0; r < kMapRefs; ++r) {
         const std::int32_t texture = in.Long();
         in.Long();  // channel
@@ -326,8 +326,8 @@ bool KQQOBLoader::LoadGeometry(KQTokenReader& in, std::uint32_t memoryBlock) {
                 // Stored tangent data is not part of the format this reader knows: none is read.
                 KQChannelLine(0, in.GetFileName(), " - geometry of ", modelName, " says it has tangents; none read");
             }
-            const KQVector3 centre = in.Vector();
-            const float radius = in.Float();
+            const KQVector3 centre = in.Vector("geometry bounding centre");
+            const float radius = in.Float("geometry bounding radius");
             if (!in.Ok()) return false;
             if (renderer->GetGeometryManager().FindGeometry(modelId, meshId)) continue;
             KQComPtr<KQMeshGeometry> geometry(renderer->GetGeometryManager().CreateGeometry<KQMeshGeometry>(memoryBlock));
@@ -402,7 +402,7 @@ KQTriListMesh* KQQOBLoader::ReadMesh(KQTokenReader& in, std::uint32_t memoryBloc
             const std::uint32_t uvs = in.CountU32(8, kMost32, "dark-map coordinate count");
             if (!in.Ok() || !mesh->SetLightMapCoordinateCount(uvs)) return refuse("dark-map coordinate count", uvs);
             for (std::uint32_t i = 0; i < uvs; ++i) {
-                const KQVector2 uv = in.Pair();
+                const KQVector2 uv = in.Pair("dark-map coordinate");
                 mesh->SetLightMapCoordinate(i, uv.x, uv.y);
             }
         }
@@ -453,7 +453,7 @@ bool KQQOBLoader::LoadModelChunk(KQTokenReader& in, KQModelEdit* model, std::uin
         if (!mesh) return false;
         model->SetMesh(i, mesh);
     }
-    model->SetModelPixelSize(in.Float());
+    model->SetModelPixelSize(in.Float("model pixel size"));
     const std::uint32_t lods = in.CountU32(8, kMost32, "level-of-detail count");
     for (std::uint32_t l = 0; l < lods && in.Ok(); ++l) {
         // Each level replaces the one before: the model keeps one LOD list.
@@ -464,14 +464,14 @@ bool KQQOBLoader::LoadModelChunk(KQTokenReader& in, KQModelEdit* model, std::uin
             if (!mesh) return false;
             model->SetLodMesh(i, mesh);
         }
-        model->SetLodPixelSize(in.Float());
+        model->SetLodPixelSize(in.Float("LOD pixel size"));
     }
     const std::uint32_t helpers = in.CountLong(kHelperBytes, kMost16, "helper point count");
     if (!in.Ok() || !model->SetNumberOfHelperPoints(static_cast<std::uint16_t>(helpers))) return false;
     for (std::uint16_t i = 0; i < helpers; ++i) {
         KQHelperPoint& point = model->GetHelperPointRef(i);
         point.name = KQString(in.String().c_str());
-        const KQTokenMatrix matrix = in.Matrix();
+        const KQTokenMatrix matrix = in.Matrix("helper point matrix");
         point.position = matrix.GetTranslation();
         point.orientation.FromMatrix(matrix.GetUnscaledRotation());
     }
@@ -488,22 +488,22 @@ bool KQQOBLoader::LoadPhysics(KQTokenReader& in, KQModelEdit* model, std::uint32
     const std::uint32_t boxes = in.CountLong(24, kMost16, "box count");
     if (!in.Ok() || !chunk->SetNumBoxes(static_cast<std::uint16_t>(boxes))) return false;
     for (std::uint16_t i = 0; i < boxes; ++i) {
-        const KQVector3 low = in.Vector();
-        const KQVector3 high = in.Vector();
+        const KQVector3 low = in.Vector("physics box corner");
+        const KQVector3 high = in.Vector("physics box corner");
         chunk->SetBox(i, KQBoundbox(low, high));
     }
     const std::uint32_t spheres = in.CountLong(16, kMost16, "sphere count");
     if (!in.Ok() || !chunk->SetNumSpheres(static_cast<std::uint16_t>(spheres))) return false;
     for (std::uint16_t i = 0; i < spheres; ++i) {
-        const KQVector3 centre = in.Vector();
-        chunk->SetSphere(i, KQBoundingSphere(centre, in.Float()));
+        const KQVector3 centre = in.Vector("physics sphere centre");
+        chunk->SetSphere(i, KQBoundingSphere(centre, in.Float("physics sphere radius")));
     }
     for (std::uint32_t list = 0; list < KQPhysicsChunk::kCylinderLists; ++list) {
         const std::uint32_t cylinders = in.CountLong(16, kMost16, "cylinder count");
         if (!in.Ok() || !chunk->SetNumCylinders(list, static_cast<std::uint16_t>(cylinders))) return false;
         for (std::uint16_t i = 0; i < cylinders; ++i) {
-            const KQVector3 centre = in.Vector();
-            chunk->SetCylinder(list, i, KQBoundingSphere(centre, in.Float()));
+            const KQVector3 centre = in.Vector("physics cylinder centre");
+            chunk->SetCylinder(list, i, KQBoundingSphere(centre, in.Float("physics cylinder radius")));
         }
     }
     if (!in.Ok() || !ReadCollisionChunk(in, chunk->GetCollisionChunk())) return false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 KQTokenFileState gTokenFileState;
 float gQOBLoadTime = 0.0f;
@@ -27,21 +28,41 @@ std::string KQTokenReader::String() {
     return Ok() ? std::string(text.CStr()) : std::string();
 }
 
-KQVector2 KQTokenReader::Pair() {
-    const float u = Float();
-    const float v = Float();
-    return KQVector2(u, v);
+bool KQTokenReader::CheckFinite(const float* values, int count, const char* what) {
+    for (int i = 0; i < count; ++i) {
+        if (std::isfinite(values[i])) continue;
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        const std::string line = std::string(what ? what : "float") + " not finite; bits";
+        Fail(line.c_str(), bits);
+        return false;
+    }
+    return true;
 }
 
-KQVector3 KQTokenReader::Vector() {
+float KQTokenReader::Float(const char* what) {
+    const float value = mReader.Get<float>();
+    return CheckFinite(&value, 1, what) ? value : 0.0f;
+}
+
+KQVector2 KQTokenReader::Pair(const char* what) {
+    float v[2] = {0, 0};
+    mReader.Bytes(v, sizeof v);
+    if (!CheckFinite(v, 2, what)) return KQVector2(0.0f, 0.0f);
+    return KQVector2(v[0], v[1]);
+}
+
+KQVector3 KQTokenReader::Vector(const char* what) {
     float v[3] = {0, 0, 0};
     mReader.Bytes(v, sizeof v);
+    if (!CheckFinite(v, 3, what)) return KQVector3(0.0f, 0.0f, 0.0f);
     return KQVector3(v[0], v[1], v[2]);
 }
 
-KQColor KQTokenReader::Colour() {
+KQColor KQTokenReader::Colour(const char* what) {
     float c[4] = {0, 0, 0, 0};
     mReader.Bytes(c, sizeof c);
+    if (!CheckFinite(c, 4, what)) return KQColor(0.0f, 0.0f, 0.0f, 0.0f);
     return KQColor(c[0], c[1], c[2], c[3]);
 }
 
@@ -51,9 +72,10 @@ KQTokenGuid KQTokenReader::Guid() {
     return guid;
 }
 
-KQTokenMatrix KQTokenReader::Matrix() {
+KQTokenMatrix KQTokenReader::Matrix(const char* what) {
     KQTokenMatrix matrix;
     mReader.Bytes(matrix.m, sizeof matrix.m);
+    if (!CheckFinite(matrix.m, 12, what)) return KQTokenMatrix();
     return matrix;
 }
 

@@ -1,8 +1,9 @@
 // KQTokenReader: the binary token conventions of the level, model, object and navigation-mesh
 // files (strings as a 32-bit length and the characters, raw little-endian numbers, 16-byte
 // ids, 4x3 matrices) and the chunk header every section starts with. Every read is checked
-// against the bytes left first: one that does not fit fails the reader once, with a line
-// naming the file, and every later read answers zero. KQTokenFileState is what the headers
+// against the bytes left first, and every float read is a finite number: one that does not
+// fit or is not fails the reader once, with a line naming the file and the field, and every
+// later read answers zero. KQTokenFileState is what the headers
 // of those files leave for the section readers that follow them.
 #pragma once
 
@@ -65,13 +66,15 @@ public:
     std::int32_t Long() { return mReader.Get<std::int32_t>(); }
     std::uint32_t U32() { return mReader.Get<std::uint32_t>(); }
     std::uint16_t U16() { return mReader.Get<std::uint16_t>(); }
-    float Float() { return mReader.Get<float>(); }
+    // Floats and the records made of them must be finite numbers: one that is not fails the
+    // reader with "<what> not finite; bits <its bits>" and answers zero (the defaults).
+    float Float(const char* what = "float");
     bool Bool() { return mReader.Get<std::uint8_t>() != 0; }
-    KQVector2 Pair();
-    KQVector3 Vector();
-    KQColor Colour();
+    KQVector2 Pair(const char* what = "pair");
+    KQVector3 Vector(const char* what = "vector");
+    KQColor Colour(const char* what = "colour");
     KQTokenGuid Guid();
-    KQTokenMatrix Matrix();
+    KQTokenMatrix Matrix(const char* what = "matrix");
     void Bytes(void* out, std::uint64_t n) { mReader.Bytes(out, n); }
     // The one read of float runs: records of recordBytes each, read raw into out, whose
     // first floats values (a vertex's position, a point) must be finite numbers. One that
@@ -96,6 +99,9 @@ public:
     void Fail(const char* what, std::uint64_t value) { mReader.Fail(what, value); }
 
 private:
+    // Fails the reader at the first of the floats that is not finite; true when all are.
+    bool CheckFinite(const float* values, int count, const char* what);
+
     std::string mFile;
     VokStreamReader mReader;
 };

@@ -92,7 +92,7 @@ KQNode* POBLoader::ReadPOB(std::istream& stream, std::uint32_t memoryBlock, bool
     if (in.String().find("BeginPOB") == std::string::npos || !in.Ok()) {
         return fail("POBLoader: stream is not a valid POB.\n");
     }
-    gPOBFileState.version = in.Float();
+    gPOBFileState.version = in.Float("file version");
     gTokenFileState.version = gPOBFileState.version;
     if (gPOBFileState.version >= 8.0f) gPOBFileState.guid = in.Guid();
     gPOBFileState.exportTime = in.U32();
@@ -227,7 +227,7 @@ KQNode* POBLoader::LoadNode(KQTokenReader& in, std::uint32_t memoryBlock, KQNode
             if (parent) parent->AddChild(node);
             if (!ReadNodeData(in, *node)) return made(node, false);
             const KQTokenGuid id = in.Guid();
-            in.Float();  // LOD distance
+            in.Float("LOD distance");
             if (!in.Ok()) return made(node, false);
             if (KQModel* model = FindModel(id)) {
                 model->IncRefCount();
@@ -246,7 +246,7 @@ KQNode* POBLoader::LoadNode(KQTokenReader& in, std::uint32_t memoryBlock, KQNode
         case kChunk_DestructPart: {
             const KQTokenGuid id = in.Guid();
             const std::uint32_t set = in.U32();
-            const KQTokenMatrix matrix = in.Matrix();
+            const KQTokenMatrix matrix = in.Matrix("destruct part matrix");
             if (!in.Ok()) return nullptr;
             auto* owner = parent && parent->GetType() == kObjectType_ModelNode ? static_cast<KQModelNode*>(parent) : nullptr;
             const std::uint32_t sets = owner ? owner->GetNumberOfPartGroups() : 0;

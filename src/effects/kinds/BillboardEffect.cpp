@@ -90,32 +90,36 @@ void BillboardEffect::ReadXML(const KQXMLTag& root) {
     static constexpr KQNamed<Reader> kElements[] = {
         {"Version", [](BillboardEffect&, Tag) {}},
         {"Name", [](BillboardEffect& e, Tag t) { e.mName = t.GetContent(); }},
-        {"Duration", [](BillboardEffect& e, Tag t) { e.mLifetime = EffectRead::Float(t.GetContent()); }},
+        {"Duration", [](BillboardEffect& e, Tag t) { EffectRead::Float(t, e.mLifetime); }},
         {"NumColorKeys",
          [](BillboardEffect& e, Tag t) {
              EffectRead::Count(t.GetContent(), kMaxKeys, kClassName, "NumColorKeys", e.mColors.count);
          }},
-        {"ColorPeriod", [](BillboardEffect& e, Tag t) { e.mColors.period = EffectRead::Float(t.GetContent()); }},
-        {"ColorCycle", [](BillboardEffect& e, Tag t) { e.mColors.cycle = EffectRead::Int32(t.GetContent()); }},
+        {"ColorPeriod", [](BillboardEffect& e, Tag t) { EffectRead::Float(t, e.mColors.period); }},
+        {"ColorCycle", [](BillboardEffect& e, Tag t) { EffectRead::Int32(t, e.mColors.cycle); }},
         {"Color", [](BillboardEffect& e, Tag t) { e.mColors.ReadKey(t, kClassName); }},
         {"NumAlphaKeys",
          [](BillboardEffect& e, Tag t) {
              EffectRead::Count(t.GetContent(), kMaxKeys, kClassName, "NumAlphaKeys", e.mAlphas.count);
          }},
-        {"AlphaPeriod", [](BillboardEffect& e, Tag t) { e.mAlphas.period = EffectRead::Float(t.GetContent()); }},
-        {"AlphaCycle", [](BillboardEffect& e, Tag t) { e.mAlphas.cycle = EffectRead::Int32(t.GetContent()); }},
+        {"AlphaPeriod", [](BillboardEffect& e, Tag t) { EffectRead::Float(t, e.mAlphas.period); }},
+        {"AlphaCycle", [](BillboardEffect& e, Tag t) { EffectRead::Int32(t, e.mAlphas.cycle); }},
         {"Alpha", [](BillboardEffect& e, Tag t) { e.mAlphas.ReadKey(t, "AlphaValue", kClassName); }},
         {"NumRadiusKeys",
          [](BillboardEffect& e, Tag t) {
              EffectRead::Count(t.GetContent(), kMaxKeys, kClassName, "NumRadiusKeys", e.mRadii.count);
          }},
-        {"RadiusPeriod", [](BillboardEffect& e, Tag t) { e.mRadii.period = EffectRead::Float(t.GetContent()); }},
-        {"RadiusCycle", [](BillboardEffect& e, Tag t) { e.mRadii.cycle = EffectRead::Int32(t.GetContent()); }},
+        {"RadiusPeriod", [](BillboardEffect& e, Tag t) { EffectRead::Float(t, e.mRadii.period); }},
+        {"RadiusCycle", [](BillboardEffect& e, Tag t) { EffectRead::Int32(t, e.mRadii.cycle); }},
         {"Radius", [](BillboardEffect& e, Tag t) { e.mRadii.ReadKey(t, "RadiusValue", kClassName); }},
         {"NumSurfaces", [](BillboardEffect& e, Tag t) { e.mSurfaces.ReadCount(t.GetContent(), kClassName); }},
-        {"SurfacePeriod", [](BillboardEffect& e, Tag t) { e.mSurfaces.period = EffectRead::Float(t.GetContent()); }},
-        {"SurfaceCycle", [](BillboardEffect& e, Tag t) { e.mSurfaces.cycle = EffectRead::Int32(t.GetContent()); }},
-        {"BlendMode", [](BillboardEffect& e, Tag t) { e.SetBlendMode(EffectRead::Int32(t.GetContent())); }},
+        {"SurfacePeriod", [](BillboardEffect& e, Tag t) { EffectRead::Float(t, e.mSurfaces.period); }},
+        {"SurfaceCycle", [](BillboardEffect& e, Tag t) { EffectRead::Int32(t, e.mSurfaces.cycle); }},
+        {"BlendMode",
+         [](BillboardEffect& e, Tag t) {
+             std::int32_t mode = 0;
+             if (EffectRead::Int32(t, mode)) e.SetBlendMode(mode);
+         }},
         {"Surface", [](BillboardEffect& e, Tag t) { e.mSurfaces.ReadSurface(t, kClassName); }},
     };
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {

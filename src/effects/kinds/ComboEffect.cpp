@@ -188,8 +188,7 @@ void ComboEffect::ReadXML(const KQXMLTag& root) {
         EffectRead::FloatAttribute(*tag, "EntryDuration", entry.mEntryDuration);
         EffectRead::FloatAttribute(*tag, "FadeInKey", entry.mFadeInKey);
         EffectRead::FloatAttribute(*tag, "FadeOutKey", entry.mFadeOutKey);
-        KQString offset;
-        if (tag->GetAttributeValue("Offset", offset)) KQXMLFile::ReadFloatList(offset, entry.mOffset);
+        EffectRead::VectorAttribute(*tag, "Offset", entry.mOffset);
         if (entry.mEntryDuration > mLifetime) mLifetime = entry.mEntryDuration;
         mEntries.Add(entry);
     }

@@ -28,6 +28,7 @@
 #include "core/text/KQString.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 
 template <typename T>
 class EffectKind;
@@ -122,7 +123,9 @@ public:
     }
 
     // The template of a definition file, read once; null, with a line on channel 0, when the
-    // file is missing, does not parse or has another root.
+    // file is missing, does not parse or has another root. A number the definition gives that
+    // is not finite (or no number) is refused with a line naming the kind, the file and the
+    // element, and the template keeps its value.
     T* LoadTemplate(const char* path) {
         if (!path) return nullptr;
         KQString key = EffectTemplateKey(path);
@@ -136,7 +139,12 @@ public:
             return nullptr;
         }
         T* made = MakeTemplate(key);
-        if (made) made->ReadXML(*root);
+        if (made) {
+            // Refused numbers name the kind and this file.
+            const KQString file(path);
+            const KQReadingFile reading(T::kClassName, file);
+            made->ReadXML(*root);
+        }
         return made;
     }
 

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "core/debug/KQDebugger.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
+#include "data/KQDataValues.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQImmediateDraw.h"
 #include "render/KQRenderer.h"
@@ -21,22 +24,54 @@
 
 namespace EffectRead {
 
-float Float(const KQString& text) {
-    const float value = std::strtof(text.CStr(), nullptr);
-    return std::isfinite(value) ? value : 0.0f;
+namespace {
+
+// "<element> <attribute>", the field an attribute's refusal names.
+std::string AttributeField(const KQXMLTag& element, const char* name) {
+    std::string field = element.GetName().CStr();
+    field += ' ';
+    field += name;
+    return field;
 }
 
-std::int32_t Int32(const KQString& text) {
-    const long long value = std::strtoll(text.CStr(), nullptr, 10);
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(value);
+}  // namespace
+
+bool Float(const KQXMLTag& element, float& out) {
+    return KQReadingFile::ReadFinite(element.GetContent(), out, element.GetName().CStr());
+}
+
+bool Int32(const KQXMLTag& element, std::int32_t& out) {
+    return KQReadingFile::ReadInt(element.GetContent(), out, element.GetName().CStr());
+}
+
+bool IntFlag(const KQXMLTag& element, bool& out) {
+    std::int32_t value = 0;
+    if (!Int32(element, value)) return false;
+    out = value != 0;
+    return true;
+}
+
+bool FloatAttribute(const KQXMLTag& element, const char* name, float& out) {
+    KQString value;
+    if (!element.GetAttributeValue(name, value)) return false;
+    return KQReadingFile::ReadFinite(value, out, AttributeField(element, name).c_str());
+}
+
+bool VectorAttribute(const KQXMLTag& element, const char* name, KQVector3& out) {
+    KQString value;
+    if (!element.GetAttributeValue(name, value)) return false;
+    return KQReadingFile::ReadFiniteVector(value, out, AttributeField(element, name).c_str());
+}
+
+bool Vector(const KQXMLTag& element, KQVector3& out) {
+    return KQReadingFile::ReadFiniteVector(element.GetContent(), out, element.GetName().CStr());
 }
 
 bool Flag(const KQString& text) { return text == "TRUE"; }
 
 bool Count(const KQString& text, std::uint32_t limit, const char* kind, const char* element, std::uint32_t& out) {
-    const std::int32_t value = Int32(text);
+    std::int32_t value = 0;
+    if (!KQReadingFile::ReadInt(text, value, element)) return false;
     if (value < 0 || static_cast<std::uint32_t>(value) > limit) {
         KQChannelLine(0, kind, ": ", element, " ", text.CStr(), " is outside 0 to ", limit, "; ignored");
         return false;
@@ -46,19 +81,13 @@ bool Count(const KQString& text, std::uint32_t limit, const char* kind, const ch
 }
 
 bool Index(const KQString& text, std::uint32_t count, const char* kind, const char* element, std::uint32_t& out) {
-    const std::int32_t value = Int32(text);
+    std::int32_t value = 0;
+    if (!KQReadingFile::ReadInt(text, value, element)) return false;
     if (value < 0 || static_cast<std::uint32_t>(value) >= count) {
         KQChannelLine(0, kind, ": ", element, " index ", text.CStr(), " is not below ", count, "; ignored");
         return false;
     }
     out = static_cast<std::uint32_t>(value);
-    return true;
-}
-
-bool FloatAttribute(const KQXMLTag& tag, const char* name, float& out) {
-    KQString value;
-    if (!tag.GetAttributeValue(name, value)) return false;
-    out = Float(value);
     return true;
 }
 
@@ -93,12 +122,8 @@ void EffectColorTrack::CopyFrom(const EffectColorTrack& other) { CopyTrack(*this
 void EffectColorTrack::ReadKey(const KQXMLTag& tag, const char* kind) {
     std::uint32_t index = 0;
     if (!EffectRead::Index(tag.GetContent(), EffectsBase::kMaxKeys, kind, tag.GetName().CStr(), index)) return;
-    KQString value;
-    if (tag.GetAttributeValue("ColorValue", value)) {
-        const KQVector3 rgb = KQXMLFile::ReadFloatList(value);
-        const auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-        values[index] = KQColor(finite(rgb.x), finite(rgb.y), finite(rgb.z), 1.0f);
-    }
+    KQVector3 rgb;
+    if (EffectRead::VectorAttribute(tag, "ColorValue", rgb)) values[index] = KQColor(rgb.x, rgb.y, rgb.z, 1.0f);
     EffectRead::FloatAttribute(tag, "KeyValue", times[index]);
 }
 

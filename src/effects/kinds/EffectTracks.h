@@ -1,14 +1,15 @@
 // EffectTracks: the parts the effect kinds' definitions share: keyed float and colour tracks
 // (up to four keys over a period), the animated surface list, the four blend modes, and the
-// readers of a definition's numbers, counts and indices. Counts and indices from a file are
-// bounded: a value outside its range is ignored with one line on channel 0 that names the
-// kind. A period of 0 or below counts as the effect's lifetime; a frame index is always
-// below the surface count.
+// readers of a definition's numbers, counts and indices. Numbers from a file are finite, and
+// counts and indices bounded: a value outside its range is ignored with one line on channel 0
+// that names the kind. A period of 0 or below counts as the effect's lifetime; a frame index
+// is always below the surface count.
 #pragma once
 
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
+#include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "render/IKQSurface.h"
 #include "render/KQColor.h"
@@ -20,19 +21,26 @@ class KQTextureStage;
 class KQXMLTag;
 
 namespace EffectRead {
-// The C library's conversions of a definition's text (a text that is no number gives 0;
-// a float that is not finite gives 0).
-float Float(const KQString& text);
-std::int32_t Int32(const KQString& text);
+// A definition's numbers, read from an element's text (the element's name is the field) or
+// an attribute ("<element> <attribute>"). A float that is not finite and an integer text that
+// holds no number are refused: the value keeps what it held, and one line on channel 0 names
+// the kind and the file being read (KQReadingFile, made around each definition's read) and
+// the field. False when refused or, for an attribute, when the element has none.
+bool Float(const KQXMLTag& element, float& out);
+bool Int32(const KQXMLTag& element, std::int32_t& out);
+// An integer flag: true when the number is not 0.
+bool IntFlag(const KQXMLTag& element, bool& out);
+bool FloatAttribute(const KQXMLTag& element, const char* name, float& out);
+// "r;g;b;" in the list form; refused when a component is not finite.
+bool VectorAttribute(const KQXMLTag& element, const char* name, KQVector3& out);
+bool Vector(const KQXMLTag& element, KQVector3& out);
 // "TRUE" exactly.
 bool Flag(const KQString& text);
 // A count from 0 to limit; false (out unchanged, with a line naming the kind and the
-// element) outside.
+// element) outside or when the text is no number.
 bool Count(const KQString& text, std::uint32_t limit, const char* kind, const char* element, std::uint32_t& out);
 // An index below count; false (with a line) when it is not.
 bool Index(const KQString& text, std::uint32_t count, const char* kind, const char* element, std::uint32_t& out);
-// The attribute as a float; false (out unchanged) when the element has none.
-bool FloatAttribute(const KQXMLTag& tag, const char* name, float& out);
 }  // namespace EffectRead
 
 // The name and the times every effect kind keeps of its run (effect-clock milliseconds):

@@ -49,29 +49,29 @@ void LightEffect::ReadXML(const KQXMLTag& root) {
     static constexpr KQNamed<Reader> kElements[] = {
         {"Version", [](LightEffect&, Tag) {}},
         {"Name", [](LightEffect& e, Tag t) { e.EffectRun::mName = t.GetContent(); }},
-        {"Duration", [](LightEffect& e, Tag t) { e.mLifetime = EffectRead::Float(t.GetContent()); }},
-        {"Speed", [](LightEffect& e, Tag t) { e.mSpeed = EffectRead::Float(t.GetContent()); }},
+        {"Duration", [](LightEffect& e, Tag t) { EffectRead::Float(t, e.mLifetime); }},
+        {"Speed", [](LightEffect& e, Tag t) { EffectRead::Float(t, e.mSpeed); }},
         {"UseSpeed", [](LightEffect& e, Tag t) { e.mUseSpeed = EffectRead::Flag(t.GetContent()); }},
         {"NumColorKeys",
          [](LightEffect& e, Tag t) {
              EffectRead::Count(t.GetContent(), kMaxKeys, kClassName, "NumColorKeys", e.mColors.count);
          }},
-        {"ColorPeriod", [](LightEffect& e, Tag t) { e.mColors.period = EffectRead::Float(t.GetContent()); }},
-        {"ColorCycle", [](LightEffect& e, Tag t) { e.mColors.cycle = EffectRead::Int32(t.GetContent()); }},
+        {"ColorPeriod", [](LightEffect& e, Tag t) { EffectRead::Float(t, e.mColors.period); }},
+        {"ColorCycle", [](LightEffect& e, Tag t) { EffectRead::Int32(t, e.mColors.cycle); }},
         {"Color", [](LightEffect& e, Tag t) { e.mColors.ReadKey(t, kClassName); }},
         {"NumRadiusKeys",
          [](LightEffect& e, Tag t) {
              EffectRead::Count(t.GetContent(), kMaxKeys, kClassName, "NumRadiusKeys", e.mRadii.count);
          }},
-        {"RadiusPeriod", [](LightEffect& e, Tag t) { e.mRadii.period = EffectRead::Float(t.GetContent()); }},
-        {"RadiusCycle", [](LightEffect& e, Tag t) { e.mRadii.cycle = EffectRead::Int32(t.GetContent()); }},
+        {"RadiusPeriod", [](LightEffect& e, Tag t) { EffectRead::Float(t, e.mRadii.period); }},
+        {"RadiusCycle", [](LightEffect& e, Tag t) { EffectRead::Int32(t, e.mRadii.cycle); }},
         {"Radius", [](LightEffect& e, Tag t) { e.mRadii.ReadKey(t, "RadiusValue", kClassName); }},
         {"NumHotspotKeys",
          [](LightEffect& e, Tag t) {
              EffectRead::Count(t.GetContent(), kMaxKeys, kClassName, "NumHotspotKeys", e.mHotspots.count);
          }},
-        {"HotspotPeriod", [](LightEffect& e, Tag t) { e.mHotspots.period = EffectRead::Float(t.GetContent()); }},
-        {"HotspotCycle", [](LightEffect& e, Tag t) { e.mHotspots.cycle = EffectRead::Int32(t.GetContent()); }},
+        {"HotspotPeriod", [](LightEffect& e, Tag t) { EffectRead::Float(t, e.mHotspots.period); }},
+        {"HotspotCycle", [](LightEffect& e, Tag t) { EffectRead::Int32(t, e.mHotspots.cycle); }},
         {"Hotspot", [](LightEffect& e, Tag t) { e.mHotspots.ReadKey(t, "HotspotValue", kClassName); }},
     };
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {

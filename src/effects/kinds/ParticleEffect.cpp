@@ -17,12 +17,6 @@ namespace {
 
 std::uint32_t gItemCapacity = ParticleEffect::kDefaultParticles;
 
-KQVector3 ReadVector(const KQString& text) {
-    const KQVector3 v = KQXMLFile::ReadFloatList(text);
-    const auto finite = [](float f) { return std::isfinite(f) ? f : 0.0f; };
-    return KQVector3(finite(v.x), finite(v.y), finite(v.z));
-}
-
 // A key count of the definition, 0 to 4.
 void ReadKeyCount(const KQXMLTag& tag, std::int32_t& count) {
     std::uint32_t n = 0;
@@ -47,8 +41,7 @@ void ReadColorKey(const KQXMLTag& tag, KQParticleDefinition& d) {
     if (!EffectRead::Index(tag.GetContent(), EffectsBase::kMaxKeys, ParticleEffect::kClassName, "ColorKey", index)) {
         return;
     }
-    KQString value;
-    if (tag.GetAttributeValue("ColorValue", value)) d.colorKeyValue[index] = ReadVector(value);
+    EffectRead::VectorAttribute(tag, "ColorValue", d.colorKeyValue[index]);
     EffectRead::FloatAttribute(tag, "KeyValue", d.colorKeyTime[index]);
 }
 
@@ -156,31 +149,32 @@ void ParticleEffect::ReadXML(const KQXMLTag& root) {
     static constexpr KQNamed<Reader> kElements[] = {
         {"Version", [](ParticleEffect&, Def, Tag) {}},
         {"Name", [](ParticleEffect& e, Def, Tag t) { e.mName = t.GetContent(); }},
-        {"AnimationType", [](ParticleEffect&, Def d, Tag t) { d.animationType = EffectRead::Int32(t.GetContent()); }},
+        {"AnimationType", [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.animationType); }},
         {"CycleType",
          [](ParticleEffect&, Def d, Tag t) {
-             const std::int32_t type = EffectRead::Int32(t.GetContent());
+             std::int32_t type = 0;
+             if (!EffectRead::Int32(t, type)) return;
              if (type >= 0 && type <= 2) d.cycleType = type;
              else KQChannelLine(0, kClassName, ": CycleType ", t.GetContent().CStr(), " is not 0, 1 or 2; ignored");
          }},
-        {"DefaultTime", [](ParticleEffect&, Def d, Tag t) { d.defaultTime = EffectRead::Float(t.GetContent()); }},
-        {"KeyStartTime", [](ParticleEffect&, Def d, Tag t) { d.keyStartTime = EffectRead::Float(t.GetContent()); }},
-        {"KeyEndTime", [](ParticleEffect&, Def d, Tag t) { d.keyEndTime = EffectRead::Float(t.GetContent()); }},
+        {"DefaultTime", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.defaultTime); }},
+        {"KeyStartTime", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.keyStartTime); }},
+        {"KeyEndTime", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.keyEndTime); }},
         {"AnimationFrequency",
-         [](ParticleEffect&, Def d, Tag t) { d.animationFrequency = EffectRead::Float(t.GetContent()); }},
-        {"AnimationPhase", [](ParticleEffect&, Def d, Tag t) { d.animationPhase = EffectRead::Float(t.GetContent()); }},
+         [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.animationFrequency); }},
+        {"AnimationPhase", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.animationPhase); }},
         {"FirstUpdate", [](ParticleEffect&, Def d, Tag t) { d.firstUpdate = EffectRead::Flag(t.GetContent()); }},
         {"AutoUpdate", [](ParticleEffect&, Def d, Tag t) { d.autoUpdate = EffectRead::Flag(t.GetContent()); }},
         {"SceneGraphUpdate",
          [](ParticleEffect&, Def d, Tag t) { d.sceneGraphUpdate = EffectRead::Flag(t.GetContent()); }},
-        {"SystemType", [](ParticleEffect&, Def d, Tag t) { d.systemType = EffectRead::Int32(t.GetContent()); }},
-        {"EmitterSize", [](ParticleEffect&, Def d, Tag t) { d.emitterSize = ReadVector(t.GetContent()); }},
-        {"EmitterOffset", [](ParticleEffect&, Def d, Tag t) { d.emitterOffset = EffectRead::Float(t.GetContent()); }},
-        {"EmitterStart", [](ParticleEffect&, Def d, Tag t) { d.emitterStart = EffectRead::Float(t.GetContent()); }},
-        {"EmitterStop", [](ParticleEffect&, Def d, Tag t) { d.emitterStop = EffectRead::Float(t.GetContent()); }},
-        {"HideEmitter", [](ParticleEffect&, Def d, Tag t) { d.hideEmitter = EffectRead::Int32(t.GetContent()) != 0; }},
-        {"AnimStart", [](ParticleEffect&, Def d, Tag t) { d.animStart = EffectRead::Float(t.GetContent()); }},
-        {"AnimStop", [](ParticleEffect&, Def d, Tag t) { d.animStop = EffectRead::Float(t.GetContent()); }},
+        {"SystemType", [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.systemType); }},
+        {"EmitterSize", [](ParticleEffect&, Def d, Tag t) { EffectRead::Vector(t, d.emitterSize); }},
+        {"EmitterOffset", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.emitterOffset); }},
+        {"EmitterStart", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.emitterStart); }},
+        {"EmitterStop", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.emitterStop); }},
+        {"HideEmitter", [](ParticleEffect&, Def d, Tag t) { EffectRead::IntFlag(t, d.hideEmitter); }},
+        {"AnimStart", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.animStart); }},
+        {"AnimStop", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.animStop); }},
         {"NumParticles",
          [](ParticleEffect& e, Def, Tag t) {
              std::uint32_t n = 0;
@@ -188,75 +182,86 @@ void ParticleEffect::ReadXML(const KQXMLTag& root) {
                  e.mSystem->SetNumberOfParticles(n);
              }
          }},
-        {"Speed", [](ParticleEffect&, Def d, Tag t) { d.speed = EffectRead::Float(t.GetContent()); }},
-        {"SpeedVar", [](ParticleEffect&, Def d, Tag t) { d.speedVar = EffectRead::Float(t.GetContent()); }},
-        {"Life", [](ParticleEffect&, Def d, Tag t) { d.life = EffectRead::Float(t.GetContent()); }},
-        {"LifeVar", [](ParticleEffect&, Def d, Tag t) { d.lifeVar = EffectRead::Float(t.GetContent()); }},
-        {"Size", [](ParticleEffect&, Def d, Tag t) { d.size = EffectRead::Float(t.GetContent()); }},
-        {"SizeVar", [](ParticleEffect&, Def d, Tag t) { d.sizeVar = EffectRead::Float(t.GetContent()); }},
-        {"BirthRate", [](ParticleEffect&, Def d, Tag t) { d.birthRate = EffectRead::Float(t.GetContent()); }},
-        {"BirthMethod", [](ParticleEffect&, Def d, Tag t) { d.birthMethod = EffectRead::Int32(t.GetContent()); }},
-        {"SpinTime", [](ParticleEffect&, Def d, Tag t) { d.spinTime = EffectRead::Float(t.GetContent()); }},
-        {"SpinTimeVar", [](ParticleEffect&, Def d, Tag t) { d.spinTimeVar = EffectRead::Float(t.GetContent()); }},
-        {"SpinPhase", [](ParticleEffect&, Def d, Tag t) { d.spinPhase = EffectRead::Float(t.GetContent()); }},
-        {"SpinPhaseVar", [](ParticleEffect&, Def d, Tag t) { d.spinPhaseVar = EffectRead::Float(t.GetContent()); }},
-        {"PartClass", [](ParticleEffect&, Def d, Tag t) { d.partClass = EffectRead::Int32(t.GetContent()); }},
-        {"SpawnType", [](ParticleEffect&, Def d, Tag t) { d.spawnType = EffectRead::Int32(t.GetContent()); }},
-        {"MaxGens", [](ParticleEffect&, Def d, Tag t) { d.maxGens = EffectRead::Int32(t.GetContent()); }},
-        {"Axis", [](ParticleEffect& e, Def, Tag t) { e.mSystem->SetAxis(ReadVector(t.GetContent())); }},
-        {"AxisEntered", [](ParticleEffect&, Def d, Tag t) { d.axisEntered = EffectRead::Int32(t.GetContent()); }},
-        {"AxisVar", [](ParticleEffect&, Def d, Tag t) { d.axisVar = EffectRead::Float(t.GetContent()); }},
+        {"Speed", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.speed); }},
+        {"SpeedVar", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.speedVar); }},
+        {"Life", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.life); }},
+        {"LifeVar", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.lifeVar); }},
+        {"Size", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.size); }},
+        {"SizeVar", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.sizeVar); }},
+        {"BirthRate", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.birthRate); }},
+        {"BirthMethod", [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.birthMethod); }},
+        {"SpinTime", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.spinTime); }},
+        {"SpinTimeVar", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.spinTimeVar); }},
+        {"SpinPhase", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.spinPhase); }},
+        {"SpinPhaseVar", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.spinPhaseVar); }},
+        {"PartClass", [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.partClass); }},
+        {"SpawnType", [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.spawnType); }},
+        {"MaxGens", [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.maxGens); }},
+        {"Axis",
+         [](ParticleEffect& e, Def, Tag t) {
+             KQVector3 axis;
+             if (EffectRead::Vector(t, axis)) e.mSystem->SetAxis(axis);
+         }},
+        {"AxisEntered", [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.axisEntered); }},
+        {"AxisVar", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.axisVar); }},
         {"Direction",
          [](ParticleEffect& e, Def, Tag t) {
-             const KQVector3 direction = ReadVector(t.GetContent());
+             KQVector3 direction;
+             if (!EffectRead::Vector(t, direction)) return;
              if (direction.IsZero()) {
                  KQChannelLine(0, kClassName, ": Direction ", t.GetContent().CStr(), " has no direction; ignored");
                  return;
              }
              e.mSystem->SetDirection(direction);
          }},
-        {"DirectionVar", [](ParticleEffect&, Def d, Tag t) { d.directionVar = EffectRead::Float(t.GetContent()); }},
+        {"DirectionVar", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.directionVar); }},
         {"DirectionMethod",
-         [](ParticleEffect&, Def d, Tag t) { d.directionMethod = EffectRead::Int32(t.GetContent()); }},
+         [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.directionMethod); }},
         {"V1",
          [](ParticleEffect& e, Def, Tag t) {
-             e.mSystem->SetPlaneAxes(ReadVector(t.GetContent()), e.mSystem->GetPlaneAxis2());
+             KQVector3 axis;
+             if (EffectRead::Vector(t, axis)) e.mSystem->SetPlaneAxes(axis, e.mSystem->GetPlaneAxis2());
          }},
         {"V2",
          [](ParticleEffect& e, Def, Tag t) {
-             e.mSystem->SetPlaneAxes(e.mSystem->GetPlaneAxis1(), ReadVector(t.GetContent()));
+             KQVector3 axis;
+             if (EffectRead::Vector(t, axis)) e.mSystem->SetPlaneAxes(e.mSystem->GetPlaneAxis1(), axis);
          }},
-        {"OffAxis", [](ParticleEffect&, Def d, Tag t) { d.offAxis = EffectRead::Float(t.GetContent()); }},
-        {"OffAxisSpread", [](ParticleEffect&, Def d, Tag t) { d.offAxisSpread = EffectRead::Float(t.GetContent()); }},
-        {"OffPlane", [](ParticleEffect&, Def d, Tag t) { d.offPlane = EffectRead::Float(t.GetContent()); }},
+        {"OffAxis", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.offAxis); }},
+        {"OffAxisSpread", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.offAxisSpread); }},
+        {"OffPlane", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.offPlane); }},
         {"OffPlaneSpread",
-         [](ParticleEffect&, Def d, Tag t) { d.offPlaneSpread = EffectRead::Float(t.GetContent()); }},
+         [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.offPlaneSpread); }},
         {"NumSizeKeys", [](ParticleEffect&, Def d, Tag t) { ReadKeyCount(t, d.numSizeKeys); }},
-        {"SizePeriod", [](ParticleEffect&, Def d, Tag t) { d.sizePeriod = EffectRead::Float(t.GetContent()); }},
-        {"SizeCycle", [](ParticleEffect&, Def d, Tag t) { d.sizeCycle = EffectRead::Int32(t.GetContent()); }},
+        {"SizePeriod", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.sizePeriod); }},
+        {"SizeCycle", [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.sizeCycle); }},
         {"SizeKey", [](ParticleEffect&, Def d, Tag t) { ReadKey(t, "SizeValue", d.sizeKeyValue, d.sizeKeyTime); }},
         {"NumColorKeys", [](ParticleEffect&, Def d, Tag t) { ReadKeyCount(t, d.numColorKeys); }},
-        {"ColorPeriod", [](ParticleEffect&, Def d, Tag t) { d.colorPeriod = EffectRead::Float(t.GetContent()); }},
-        {"ColorCycle", [](ParticleEffect&, Def d, Tag t) { d.colorCycle = EffectRead::Int32(t.GetContent()); }},
+        {"ColorPeriod", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.colorPeriod); }},
+        {"ColorCycle", [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.colorCycle); }},
         {"ColorKey", [](ParticleEffect&, Def d, Tag t) { ReadColorKey(t, d); }},
         {"NumAlphaKeys", [](ParticleEffect&, Def d, Tag t) { ReadKeyCount(t, d.numAlphaKeys); }},
-        {"AlphaPeriod", [](ParticleEffect&, Def d, Tag t) { d.alphaPeriod = EffectRead::Float(t.GetContent()); }},
-        {"AlphaCycle", [](ParticleEffect&, Def d, Tag t) { d.alphaCycle = EffectRead::Int32(t.GetContent()); }},
+        {"AlphaPeriod", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.alphaPeriod); }},
+        {"AlphaCycle", [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.alphaCycle); }},
         {"AlphaKey",
          [](ParticleEffect&, Def d, Tag t) { ReadKey(t, "AlphaValue", d.alphaKeyValue, d.alphaKeyTime); }},
         {"Gravity", [](ParticleEffect&, Def d, Tag t) { d.gravity = EffectRead::Flag(t.GetContent()); }},
         {"Wind", [](ParticleEffect&, Def d, Tag t) { d.wind = EffectRead::Flag(t.GetContent()); }},
         {"Accelerate", [](ParticleEffect&, Def d, Tag t) { d.accelerate = EffectRead::Flag(t.GetContent()); }},
-        {"GravityMult", [](ParticleEffect&, Def d, Tag t) { d.gravityMult = EffectRead::Float(t.GetContent()); }},
-        {"WindMult", [](ParticleEffect&, Def d, Tag t) { d.windMult = EffectRead::Float(t.GetContent()); }},
+        {"GravityMult", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.gravityMult); }},
+        {"WindMult", [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.windMult); }},
         {"AccelerationMult",
-         [](ParticleEffect&, Def d, Tag t) { d.accelerationMult = EffectRead::Float(t.GetContent()); }},
+         [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.accelerationMult); }},
         {"Texture", [](ParticleEffect& e, Def, Tag t) { e.mSystem->SetTexture(t.GetContent().CStr()); }},
-        {"BlendMode", [](ParticleEffect& e, Def, Tag t) { e.mSystem->SetBlendMode(EffectRead::Int32(t.GetContent())); }},
+        {"BlendMode",
+         [](ParticleEffect& e, Def, Tag t) {
+             std::int32_t mode = 0;
+             if (EffectRead::Int32(t, mode)) e.mSystem->SetBlendMode(mode);
+         }},
         {"GridTexture", [](ParticleEffect&, Def d, Tag t) { d.gridTexture = EffectRead::Flag(t.GetContent()); }},
-        {"NumFrames", [](ParticleEffect&, Def d, Tag t) { d.numFrames = EffectRead::Int32(t.GetContent()); }},
+        {"NumFrames", [](ParticleEffect&, Def d, Tag t) { EffectRead::Int32(t, d.numFrames); }},
         {"GridTexturePeriod",
-         [](ParticleEffect&, Def d, Tag t) { d.gridTexturePeriod = EffectRead::Float(t.GetContent()); }},
+         [](ParticleEffect&, Def d, Tag t) { EffectRead::Float(t, d.gridTexturePeriod); }},
     };
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
         if (const KQNamed<Reader>* element = KQFindNamed(kElements, tag->GetName())) {

@@ -84,26 +84,30 @@ void ProjectileEffect::ReadXML(const KQXMLTag& root) {
          [](ProjectileEffect& e, Tag t) {
              EffectRead::Count(t.GetContent(), kMaxKeys, kClassName, "NumColorKeys", e.mColors.count);
          }},
-        {"ColorPeriod", [](ProjectileEffect& e, Tag t) { e.mColors.period = EffectRead::Float(t.GetContent()); }},
-        {"ColorCycle", [](ProjectileEffect& e, Tag t) { e.mColors.cycle = EffectRead::Int32(t.GetContent()); }},
+        {"ColorPeriod", [](ProjectileEffect& e, Tag t) { EffectRead::Float(t, e.mColors.period); }},
+        {"ColorCycle", [](ProjectileEffect& e, Tag t) { EffectRead::Int32(t, e.mColors.cycle); }},
         {"Color", [](ProjectileEffect& e, Tag t) { e.mColors.ReadKey(t, kClassName); }},
         {"NumAlphaKeys",
          [](ProjectileEffect& e, Tag t) {
              EffectRead::Count(t.GetContent(), kMaxKeys, kClassName, "NumAlphaKeys", e.mAlphas.count);
          }},
-        {"AlphaPeriod", [](ProjectileEffect& e, Tag t) { e.mAlphas.period = EffectRead::Float(t.GetContent()); }},
-        {"AlphaCycle", [](ProjectileEffect& e, Tag t) { e.mAlphas.cycle = EffectRead::Int32(t.GetContent()); }},
-        {"AlphaTail", [](ProjectileEffect& e, Tag t) { e.mAlphaTail = EffectRead::Int32(t.GetContent()) != 0; }},
+        {"AlphaPeriod", [](ProjectileEffect& e, Tag t) { EffectRead::Float(t, e.mAlphas.period); }},
+        {"AlphaCycle", [](ProjectileEffect& e, Tag t) { EffectRead::Int32(t, e.mAlphas.cycle); }},
+        {"AlphaTail", [](ProjectileEffect& e, Tag t) { EffectRead::IntFlag(t, e.mAlphaTail); }},
         {"Alpha", [](ProjectileEffect& e, Tag t) { e.mAlphas.ReadKey(t, "AlphaValue", kClassName); }},
-        {"Length", [](ProjectileEffect& e, Tag t) { e.mLength = EffectRead::Float(t.GetContent()); }},
-        {"Width", [](ProjectileEffect& e, Tag t) { e.mWidth = EffectRead::Float(t.GetContent()); }},
-        {"Speed", [](ProjectileEffect& e, Tag t) { e.mSpeed = EffectRead::Float(t.GetContent()); }},
-        {"TailSpeed", [](ProjectileEffect& e, Tag t) { e.mTailSpeed = EffectRead::Float(t.GetContent()); }},
-        {"Stretch", [](ProjectileEffect& e, Tag t) { e.mStretch = EffectRead::Int32(t.GetContent()) != 0; }},
+        {"Length", [](ProjectileEffect& e, Tag t) { EffectRead::Float(t, e.mLength); }},
+        {"Width", [](ProjectileEffect& e, Tag t) { EffectRead::Float(t, e.mWidth); }},
+        {"Speed", [](ProjectileEffect& e, Tag t) { EffectRead::Float(t, e.mSpeed); }},
+        {"TailSpeed", [](ProjectileEffect& e, Tag t) { EffectRead::Float(t, e.mTailSpeed); }},
+        {"Stretch", [](ProjectileEffect& e, Tag t) { EffectRead::IntFlag(t, e.mStretch); }},
         {"NumSurfaces", [](ProjectileEffect& e, Tag t) { e.mSurfaces.ReadCount(t.GetContent(), kClassName); }},
-        {"SurfacePeriod", [](ProjectileEffect& e, Tag t) { e.mSurfaces.period = EffectRead::Float(t.GetContent()); }},
-        {"SurfaceCycle", [](ProjectileEffect& e, Tag t) { e.mSurfaces.cycle = EffectRead::Int32(t.GetContent()); }},
-        {"BlendMode", [](ProjectileEffect& e, Tag t) { e.SetBlendMode(EffectRead::Int32(t.GetContent())); }},
+        {"SurfacePeriod", [](ProjectileEffect& e, Tag t) { EffectRead::Float(t, e.mSurfaces.period); }},
+        {"SurfaceCycle", [](ProjectileEffect& e, Tag t) { EffectRead::Int32(t, e.mSurfaces.cycle); }},
+        {"BlendMode",
+         [](ProjectileEffect& e, Tag t) {
+             std::int32_t mode = 0;
+             if (EffectRead::Int32(t, mode)) e.SetBlendMode(mode);
+         }},
         {"Surface", [](ProjectileEffect& e, Tag t) { e.mSurfaces.ReadSurface(t, kClassName); }},
     };
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {

@@ -4,6 +4,7 @@
 #include "core/files/KQModSystem.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "effects/kinds/EffectKind.h"
 #include "effects/kinds/EffectTracks.h"
 
@@ -22,8 +23,8 @@ std::uint32_t Children(const KQXMLTag& tag, const KQXMLTag* (&out)[4], std::uint
 bool ReadSelectorAndValues(const KQXMLTag& tag, std::int32_t& selector, float (&values)[3]) {
     const KQXMLTag* c[4] = {};
     if (Children(tag, c, 4) < 4) return false;
-    selector = EffectRead::Int32(c[0]->GetContent());
-    for (int i = 0; i < 3; ++i) values[i] = EffectRead::Float(c[i + 1]->GetContent());
+    EffectRead::Int32(*c[0], selector);
+    for (int i = 0; i < 3; ++i) EffectRead::Float(*c[i + 1], values[i]);
     return true;
 }
 
@@ -41,13 +42,16 @@ bool RemapPreset::Read(const KQXMLTag& root) {
     }
     const KQXMLTag* c[4] = {};
     if (!tag || tag->GetName() != "combine" || Children(*tag, c, 2) < 2) return false;
-    mCombine[0] = EffectRead::Float(c[0]->GetContent());
-    mCombine[1] = EffectRead::Float(c[1]->GetContent());
+    EffectRead::Float(*c[0], mCombine[0]);
+    EffectRead::Float(*c[1], mCombine[1]);
     tag = tag->GetNext();
     if (!tag || tag->GetName() != "timing" || Children(*tag, c, 2) < 2) return false;
-    const float duration = EffectRead::Float(c[0]->GetContent());
+    float duration = 0.0f;
+    EffectRead::Float(*c[0], duration);
     mDuration = duration < 0.0f ? 0.0f : duration;
-    const float share = EffectRead::Float(c[1]->GetContent()) * 0.01f;
+    float percent = 0.0f;
+    EffectRead::Float(*c[1], percent);
+    const float share = percent * 0.01f;
     mFadeShare = share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share);
     mRemapOn = 1;
     mBloomOn = 1;
@@ -66,6 +70,7 @@ bool RemapPreset::Load(const char* path) {
     KQXMLFile document;
     const KQXMLTag* root = nullptr;
     if (file.GetStreamPtr() && document.Parse(*file.GetStreamPtr(), path)) root = document.GetRootTag("preset");
+    const KQReadingFile reading("RemapPreset", mName);
     if (root && Read(*root)) return true;
     KQChannelLine(2, "ARTIST_OUT: ", "Failed to load remap effect ", path);
     return false;

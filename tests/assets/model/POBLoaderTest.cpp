@@ -166,6 +166,65 @@ TEST_F(POBLoaderTest, ADamagedObjectFailsAndFreesWhatItMade) {
     EXPECT_NE(channel0.Text().find("node tree deeper than the limit"), std::string::npos);
 }
 
+// One float of the file made NaN: the load fails with a line naming the file and the field,
+// and gives back what it took. Each case marks its field with a value found nowhere else in
+// the file's bytes, which is then overwritten.
+constexpr float kMark = 4321.125f;
+
+TEST_F(POBLoaderTest, ANumberThatIsNotFiniteFailsTheLoadNamingItsField) {
+    struct Case {
+        const char* field;
+        void (*mark)(qob::Object& object);
+    };
+    const Case cases[] = {
+        {"file version", [](qob::Object& o) { o.version = kMark; }},
+        {"destruct part matrix", [](qob::Object& o) { o.root.children[0].children[0].matrix[10] = kMark; }},
+        {"helper point matrix",
+         [](qob::Object& o) {
+             qob::Helper wheel;
+             wheel.name = "wheel_fl";
+             wheel.matrix[9] = kMark;
+             o.models[0].helpers.push_back(wheel);
+         }},
+        {"physics sphere radius", [](qob::Object& o) { o.models[0].physics.spheres.push_back({0, 0, 0, kMark}); }},
+        {"physics box corner", [](qob::Object& o) { o.models[0].physics.boxes.push_back({0, 0, 0, kMark, 1, 1}); }},
+        {"physics cylinder centre",
+         [](qob::Object& o) { o.models[0].physics.cylinders[1].push_back({0, kMark, 0, 1}); }},
+        {"model pixel size", [](qob::Object& o) { o.models[0].pixelSize = kMark; }},
+        {"LOD pixel size",
+         [](qob::Object& o) {
+             o.models[0].lods.push_back({});
+             o.models[0].lodPixelSizes.push_back(kMark);
+         }},
+        {"material specular colour", [](qob::Object& o) { o.models[0].materials[0].specular[1] = kMark; }},
+        {"material specular exponent", [](qob::Object& o) { o.models[0].materials[0].exponent = kMark; }},
+        {"texture scale", [](qob::Object& o) { o.models[0].textures[0].scaleV = kMark; }},
+    };
+    const unsigned char mark[4] = {0x00, 0x09, 0x87, 0x45};  // 4321.125f, little-endian
+    const unsigned char nan[4] = {0x00, 0x00, 0xC0, 0x7F};
+    ChannelCapture channel0(0);
+    ChannelCapture artists(2);
+    for (const Case& c : cases) {
+        qob::Object object = Breakable({0});
+        c.mark(object);
+        std::string bytes = qob::WritePOB(object);
+        const std::string needle(reinterpret_cast<const char*>(mark), 4);
+        const std::size_t at = bytes.find(needle);
+        ASSERT_NE(at, std::string::npos) << c.field;
+        ASSERT_EQ(bytes.find(needle, at + 1), std::string::npos) << c.field;
+        // Marked but whole, the object loads.
+        KQNode* whole = ReadObject(bytes);
+        ASSERT_NE(whole, nullptr) << c.field;
+        delete whole;
+        bytes.replace(at, 4, reinterpret_cast<const char*>(nan), 4);
+        channel0.Clear();
+        EXPECT_EQ(ReadObject(bytes), nullptr) << c.field;
+        EXPECT_NE(channel0.Text().find(std::string("fixture.pob - ") + c.field + " not finite"), std::string::npos)
+            << c.field << ": " << channel0.Text();
+        EXPECT_EQ(Models().GetCount(), 0u) << c.field;
+    }
+}
+
 TEST_F(POBLoaderTest, MissingFileIsReported) {
     ChannelCapture artists(2);
     EXPECT_EQ(pob.Load("nowhere.pob", 0, false), nullptr);

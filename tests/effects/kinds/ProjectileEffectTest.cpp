@@ -2,6 +2,7 @@
 // and alpha, the pool's recycling, carriers that go away, and the draw they send.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "render/RecordingRendererFixture.h"
 #include "scene/node/KQNode.h"
 #include "support/AssertRecorder.h"
+#include "support/TestDrives.h"
 
 namespace {
 
@@ -273,6 +275,48 @@ TEST_F(ProjectileEffectTest, AGoneCarrierFreezesItsEndAndBothGoneEndTheTracer500
     EXPECT_EQ(tracer->GetCornerColor(1).a, 0.0f) << "unseen for its last 5000 ms";
     tracer->Update(5021.0f, &camera);
     EXPECT_EQ(ProjectileEffect::GetLiveCount(), 0);
+}
+
+// A damaged number is refused with a line naming the kind, the file and the element; the
+// template keeps the value it had (the default, or an earlier element's) and still loads.
+TEST_F(ProjectileEffectTest, ANumberThatIsNoneIsRefusedWithALineNamingTheFileAndField) {
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"nan_speed", "<Speed>250</Speed><Speed>nan</Speed>", "Speed"},
+        {"inf_width", "<Width>inf</Width>", "Width"},
+        {"huge_length", "<Length>1e39</Length>", "Length"},
+        {"nan_stretch", "<Stretch>0</Stretch><Stretch>nan</Stretch>", "Stretch"},
+        {"word_blend", "<BlendMode>1</BlendMode><BlendMode>additive</BlendMode>", "BlendMode"},
+        {"nan_count", "<NumColorKeys>nan</NumColorKeys>", "NumColorKeys"},
+        {"nan_key_time", "<Alpha AlphaValue=\"0.5\" KeyValue=\"-nan\">0</Alpha>", "Alpha KeyValue"},
+        {"nan_colour", "<Color ColorValue=\"1;nan;0\">0</Color>", "Color ColorValue"},
+    };
+    for (const Case& c : cases) {
+        tavrin::test::ChannelCapture log;
+        ProjectileEffect* tracer = Define(c.name, c.body);
+        ASSERT_NE(tracer, nullptr) << c.name;
+        const std::string expected =
+            std::string("ProjectileEffect: effects/") + c.name + ".eft: " + c.field + " is not a";
+        EXPECT_NE(log.Text().find(expected), std::string::npos) << c.name << ": " << log.Text();
+        EXPECT_FLOAT_EQ(tracer->GetSpeed(), std::string(c.name) == "nan_speed" ? 250.0f : 100.0f) << c.name;
+        EXPECT_FLOAT_EQ(tracer->GetWidth(), 0.1f) << c.name;
+        EXPECT_FLOAT_EQ(tracer->GetLength(), 100.0f) << c.name;
+        EXPECT_EQ(tracer->GetStretch(), std::string(c.name) != "nan_stretch") << c.name;
+        EXPECT_EQ(tracer->GetBlendMode(), std::string(c.name) == "word_blend" ? 1 : 0) << c.name;
+        EXPECT_EQ(tracer->GetColorTrack().count, 1u) << c.name;
+        EXPECT_FLOAT_EQ(tracer->GetColorTrack().values[0].g, 1.0f) << c.name;
+        EXPECT_FLOAT_EQ(tracer->GetAlphaTrack().times[0], 0.0f) << c.name;
+        // It still runs.
+        ProjectileEffect* fired = Fire(c.name);
+        ASSERT_NE(fired, nullptr) << c.name;
+        RunTo(fired, 100.0f);
+        EXPECT_TRUE(std::isfinite(fired->GetCornerColor(1).a)) << c.name;
+        ProjectileEffect::Release(fired);
+    }
 }
 
 TEST_F(ProjectileEffectTest, ATracerWithoutASpeedEndsAtItsNextUpdate) {
