@@ -119,7 +119,7 @@ KQGEClientInfoMessage::KQGEClientInfoMessage() {
     if (VokStateMgr* state = VokStateMgr::Get()) {
         for (std::uint32_t port = 0; port < kMaxPlayersPerConsole; ++port) {
             if (!state->IsPlayerActive(port)) continue;
-            mUserIDs[mNumberOfUsers++] = mOnline ? state->GetLocalPlayerInfo(port).GetOnlineUserInfo().mUserID : 0;
+            mUserIDs[mNumberOfUsers++] = mOnline ? state->GetLocalPlayerInfo(port).GetOnlineUserInfo().GetOnlineUserId().qwUserID : 0;
         }
     }
     KQASSERT_TEXT(mNumberOfUsers > 0, "mNumberOfUsers > 0");
