@@ -1,6 +1,8 @@
 // The players' table and the physical systems' types, filled from the system messages the
 // host announces; the text chat relay of the chat master; the lobby assignments that only the
 // host may send; the end of a session.
+#include <cstring>
+
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/messages/KQMessageIDs.h"

@@ -104,7 +104,8 @@ void VokStateMgr::ActivatePlayer(std::uint32_t controller) {
     mSlots[controller].mActive = true;
     VokPlayerInfo& record = mPlayerInfo[controller];
     record.SetName(gDefaultLocalPlayerName.CStr());
-    if (!record.IsLoggedInToLive()) record.GetOnlineUserInfo().SetOnlineUserId(SubstituteUserID(record.GetPlayerID()));
+    if (!record.IsLoggedInToLive())
+        record.GetOnlineUserInfo().SetOnlineUserId(SubstituteUserID(record.GetPlayerID()));
     if (mFirstActivePlayer == kNoLocalPlayer || controller < mFirstActivePlayer)
         mFirstActivePlayer = static_cast<std::uint8_t>(controller);
 }
@@ -259,7 +260,8 @@ void VokStateMgr::HandleUpdateLocalSystemID(KQGameMessage* msg) {
         if (!mSlots[c].mActive) continue;
         VokPlayerInfo& record = mPlayerInfo[c];
         record.SetSystemID(static_cast<KQSystemIDValue>(system));
-        if (!record.IsLoggedInToLive()) record.GetOnlineUserInfo().SetOnlineUserId(SubstituteUserID(record.GetPlayerID()));
+        if (!record.IsLoggedInToLive())
+            record.GetOnlineUserInfo().SetOnlineUserId(SubstituteUserID(record.GetPlayerID()));
     }
 }
 

@@ -190,7 +190,8 @@ TEST_F(LiveServiceTest, PastTwoHundredFiftySixRequestsInFlightTheRestAreRefused)
             bool bad = false;
             while (in.Next(body, size, bad)) {
                 plat::LiveFrame frame;
-                EXPECT_EQ(plat::ReadLiveFrame(body, size, plat::LiveWireSide::kConsole, frame), plat::LiveWireError::kNone);
+                EXPECT_EQ(plat::ReadLiveFrame(body, size, plat::LiveWireSide::kConsole, frame),
+                          plat::LiveWireError::kNone);
                 if (!frame.IsNotice()) got.push_back(frame);  // the hello comes first
             }
             EXPECT_FALSE(bad);
@@ -203,7 +204,8 @@ TEST_F(LiveServiceTest, PastTwoHundredFiftySixRequestsInFlightTheRestAreRefused)
     std::size_t answered = 0, refused = 0;
     for (std::size_t i = 0; i < kSent; ++i) {
         EXPECT_EQ(got[i].callID, i + 1) << "the replies keep the requests' order";
-        const std::int32_t expected = i < LiveService::kMaxRequestsInFlight ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
+        const std::int32_t expected =
+            i < LiveService::kMaxRequestsInFlight ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
         EXPECT_EQ(got[i].status, expected) << "request " << i;
         answered += got[i].status == XONLINETASK_S_SUCCESS;
         refused += got[i].status == XONLINE_E_SERVER_ERROR;

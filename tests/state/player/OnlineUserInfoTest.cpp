@@ -41,13 +41,13 @@ std::string Written(const KQXbOnlineUserInfo& user) {
 // them), the state, the extra bytes 1..8, the session id 0xA1..0xA8, the title.
 struct FriendRecord {
     std::uint8_t bytes[kXbOnlineFriendRecordSize] = {};
-    FriendRecord(std::uint64_t id, std::uint32_t flags, const char* gamertag, std::uint32_t state, bool session = true) {
+    FriendRecord(std::uint64_t id, std::uint32_t flags, const char* gamertag, std::uint32_t state) {
         std::memcpy(bytes, &id, 8);
         std::memcpy(bytes + 8, &flags, 4);
         std::memcpy(bytes + 12, gamertag, std::min<std::size_t>(std::strlen(gamertag), 16));
         std::memcpy(bytes + 28, &state, 4);
         for (std::uint8_t i = 0; i < 8; ++i) bytes[32 + i] = static_cast<std::uint8_t>(1 + i);
-        for (std::uint8_t i = 0; session && i < 8; ++i) bytes[40 + i] = static_cast<std::uint8_t>(0xA1 + i);
+        for (std::uint8_t i = 0; i < 8; ++i) bytes[40 + i] = static_cast<std::uint8_t>(0xA1 + i);
         const std::uint32_t title = 0x4D530064;
         std::memcpy(bytes + 48, &title, 4);
         bytes[85] = 0x5A;
@@ -232,7 +232,8 @@ TEST(OnlineUserInfo, TheDecoratedNameIsTheGamertagWithLetterAndNumber) {
         EXPECT_EQ(asserts.Count(), 1u);
         EXPECT_EQ(user.GetDecoratedName(), "Kessa(G1)");
         user.DecorateName(-1, 1);
-        EXPECT_EQ(std::string(user.GetDecoratedName().CStr()), std::string("Kessa(") + static_cast<char>('A' + 63) + "1)");
+        const std::string last = std::string("Kessa(") + static_cast<char>('A' + 63) + "1)";
+        EXPECT_EQ(std::string(user.GetDecoratedName().CStr()), last);
     }
     user.ClearDecoratedName();
     EXPECT_EQ(user.GetDecoratedName(), "");
@@ -284,7 +285,8 @@ TEST(OnlineUserInfo, APeersBadRecordIsRefusedWithALineAndNeverFatal) {
     };
     const Case cases[] = {
         {"a gamertag of 255 characters", Wide("") + Wide(longest) + id + Wide("") + "\x01", nullptr},
-        {"a gamertag of 256 characters", Wide("") + Wide(longest + "g") + id + Wide("") + "\x01", "gamertag length 256"},
+        {"a gamertag of 256 characters", Wide("") + Wide(longest + "g") + id + Wide("") + "\x01",
+         "gamertag length 256"},
         {"an aux name longer than the stream", Le32(40) + "ab", "aux name length 40"},
         {"a huge team tag", Wide("") + Wide("Ab") + id + Le32(0xFFFFFFFF) + "\x01", "team tag length 4294967295"},
         {"cut in the id", Wide("") + Wide("Ab") + id.substr(0, 7), "stream ends early"},
