@@ -14,7 +14,7 @@
 
 class KQManager;
 class KQPlayersListItem;
-struct KQXbOnlineUserInfo;
+class KQXbOnlineUserInfo;
 class KQXboxMessage;
 
 class IKQXboxOnlineTeams;

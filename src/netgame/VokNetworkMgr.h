@@ -25,7 +25,7 @@ class VokOnlineGameInfoMgr;
 class KQInputFileHost;
 class KQOutputFileHost;
 class KQXboxQDPNetworkInfo;
-struct KQXbOnlineUserInfo;
+class KQXbOnlineUserInfo;
 
 inline constexpr std::uint16_t kClassID_VokNetworkMgr = 165;
 inline constexpr std::int32_t kVokNetworkMgrMaxTransitionStates = 8;

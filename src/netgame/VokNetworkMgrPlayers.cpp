@@ -1,6 +1,8 @@
 // The players' table and the physical systems' types, filled from the system messages the
 // host announces; the text chat relay of the chat master; the lobby assignments that only the
 // host may send; the end of a session.
+#include <cstring>
+
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -130,7 +132,7 @@ bool VokNetworkMgr::IsUserInSession(const KQXbOnlineUserInfo& user) const {
     for (const KQPlayer& player : mPlayers) {
         if (!player.IsActive()) continue;
         const KQXbOnlineUserInfo& held = player.GetPlayerInfo()->GetOnlineUserInfo();
-        if (held.mUserID == user.mUserID && held.mUserFlags == user.mUserFlags) return true;
+        if (std::memcmp(&held.GetOnlineUserId(), &user.GetOnlineUserId(), sizeof(plat::XUID)) == 0) return true;
     }
     return false;
 }
@@ -146,7 +148,7 @@ VokPlayerInfo* VokNetworkMgr::FindPlayerInfoByUser(const KQXbOnlineUserInfo& use
         if (!mPlayers[index].IsActive()) continue;
         VokPlayerInfo* info = mPlayers[index].GetPlayerInfo();
         const KQXbOnlineUserInfo& held = info->GetOnlineUserInfo();
-        if (held.mUserID == user.mUserID && (held.mUserFlags & 0x3) == (user.mUserFlags & 0x3)) return info;
+        if (held == user) return info;
     }
     return nullptr;
 }

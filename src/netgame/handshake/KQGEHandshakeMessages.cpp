@@ -119,7 +119,8 @@ KQGEClientInfoMessage::KQGEClientInfoMessage() {
     if (VokStateMgr* state = VokStateMgr::Get()) {
         for (std::uint32_t port = 0; port < kMaxPlayersPerConsole; ++port) {
             if (!state->IsPlayerActive(port)) continue;
-            mUserIDs[mNumberOfUsers++] = mOnline ? state->GetLocalPlayerInfo(port).GetOnlineUserInfo().mUserID : 0;
+            const KQXbOnlineUserInfo& user = state->GetLocalPlayerInfo(port).GetOnlineUserInfo();
+            mUserIDs[mNumberOfUsers++] = mOnline ? user.GetOnlineUserId().qwUserID : 0;
         }
     }
     KQASSERT_TEXT(mNumberOfUsers > 0, "mNumberOfUsers > 0");

@@ -23,7 +23,7 @@ void KQPlayer::SetPlayerInfo(VokPlayerInfo* rec) {
         rec->AddRef();
         mPlayerInfo = rec;
     }
-    if (mPlayerInfo->IsLoggedInToLive()) mListItem.Fill(mPlayerInfo->GetOnlineUserInfo().mUserID);
+    if (mPlayerInfo->IsLoggedInToLive()) mListItem.Fill(mPlayerInfo->GetOnlineUserInfo().GetOnlineUserId().qwUserID);
 }
 
 void KQPlayer::Reset() {

@@ -64,8 +64,8 @@ void SimWriteWideName(std::ostream& out, const KQUnicodeString& name) {
     out.write(reinterpret_cast<const char*>(name.CStr()), static_cast<std::streamsize>(length * sizeof(char16_t)));
 }
 
-KQUnicodeString SimReadWideName(VokStreamReader& in, const char* what) {
-    const std::uint32_t length = in.Count<std::uint32_t>(sizeof(char16_t), kMaxStringLength, what);
+KQUnicodeString SimReadWideName(VokStreamReader& in, const char* what, std::uint32_t most) {
+    const std::uint32_t length = in.Count<std::uint32_t>(sizeof(char16_t), most, what);
     if (!in.Ok() || length == 0) return {};
     std::u16string characters(length, u'\0');
     in.Bytes(characters.data(), std::uint64_t{length} * sizeof(char16_t));

@@ -64,7 +64,7 @@ void SimWriteUnitVector(std::ostream& out, const KQVector3& unit);
 // (0, 0, 1) when the words do not fit.
 KQVector3 SimReadUnitVector(VokStreamReader& in);
 
-// The characters without a terminator; a count beyond the bytes left or beyond the longest
-// string fails the reader and answers an empty name.
+// The characters without a terminator; a count beyond the bytes left or beyond `most` (the
+// longest string by default) fails the reader and answers an empty name.
 void SimWriteWideName(std::ostream& out, const KQUnicodeString& name);
-KQUnicodeString SimReadWideName(VokStreamReader& in, const char* what);
+KQUnicodeString SimReadWideName(VokStreamReader& in, const char* what, std::uint32_t most = kMaxStringLength);

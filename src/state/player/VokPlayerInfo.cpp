@@ -111,19 +111,21 @@ void VokPlayerInfo::SetSquad(std::int32_t squad) {
 }
 
 void VokPlayerInfo::LogOffLive() {
-    mUserInfo.Reset();
+    mUserInfo.Clear();
     SetLoggedInToLive(false);
 }
 
 void VokPlayerInfo::ClearNames() {
     mUniqueName.Clear();
-    mUserInfo.mUserName.Clear();
+    // The online name, and the unique form made of it.
+    mUserInfo.SetGamertag(KQUnicodeString());
+    mUserInfo.ClearDecoratedName();
 }
 
 KQString VokPlayerInfo::GetDisplayName() const {
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
     if (network && network->IsOnlineGame())
-        return mUserInfo.mUniqueUserName.IsEmpty() ? mUserInfo.mUserName : mUserInfo.mUniqueUserName;
+        return mUserInfo.GetDecoratedName().IsEmpty() ? mUserInfo.GetNarrowGamertag() : mUserInfo.GetDecoratedName();
     return mUniqueName.IsEmpty() ? mUserName : mUniqueName;
 }
 
@@ -133,10 +135,8 @@ void VokPlayerInfo::MakeUniqueName(std::uint32_t count) {
     mUniqueName = mUserName;
     mUniqueName.Append(suffix);
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    if (network && network->IsOnlineGame()) {
-        mUserInfo.mUniqueUserName = mUserInfo.mUserName;
-        mUserInfo.mUniqueUserName.Append(suffix);
-    }
+    if (network && network->IsOnlineGame())
+        mUserInfo.DecorateName(static_cast<std::int8_t>(mSystemID & 0x3F), static_cast<std::int32_t>(count));
 }
 
 // --- Stream form.
@@ -168,7 +168,7 @@ bool VokPlayerInfo::ReadChecked(std::istream& in) {
     read.mVoiceController = r.Get<std::uint8_t>();
     read.mSquad = r.Get<std::uint8_t>();
     read.mMutedList = r.PlayerSet();
-    read.mUserName = r.Text(kXbOnlineMaxNameLength);
+    read.mUserName = r.Text(kPlayerInfoMaxNameLength);
     read.mNetManagerIndex = r.Get<std::uint8_t>();
     read.mSelectedBodyModelIdx = r.Get<std::uint8_t>();
     read.mUserInfo.Read(r);

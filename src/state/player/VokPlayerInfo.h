@@ -15,6 +15,8 @@
 #include "state/player/KQXbOnlineUserInfo.h"
 
 inline constexpr std::uint16_t kClassID_VokPlayerInfo = 130;
+// The longest user name read from a stream.
+inline constexpr std::uint32_t kPlayerInfoMaxNameLength = 64;
 
 // Bits of the record's flags.
 inline constexpr std::uint16_t kPlayerFlag_VoiceDevice = 1u << 0;
@@ -100,13 +102,13 @@ public:
     static constexpr std::uint32_t kMaxUpdatedNameLength = 15;
     static bool IsAcceptableName(const char16_t* name);
     const KQString& GetUniqueName() const { return mUniqueName; }
-    // Online: the unique gamertag or the gamertag; otherwise the unique name when it is
+    // Online: the decorated gamertag or the gamertag; otherwise the unique name when it is
     // not empty, else the user name.
     KQString GetDisplayName() const;
     // The unique name becomes the user name, "(", 'A' plus the system id, the count, ")":
-    // Sam on system 2 with count 1 is "Sam(C1)".
+    // Sam on system 2 with count 1 is "Sam(C1)". Online, the gamertag is decorated the same way.
     void MakeUniqueName(std::uint32_t count);
-    // Empties the unique name and the gamertag.
+    // Empties the unique name, the gamertag and its decorated form.
     void ClearNames();
 
     std::uint16_t GetFlags() const { return mFlags; }

@@ -457,8 +457,8 @@ void VokGameInfo::ComputeAverageRank() {
             const VokPlayerInfo* player = network->GetPlayerInfoAt(i);
             if (!player) continue;
             const KQXbOnlineUserInfo& user = player->GetOnlineUserInfo();
-            if (user.IsGuest() || user.mRank == 0) continue;
-            sum += user.mRank;
+            if (user.IsOnlineGuest() || user.GetRank() == 0) continue;
+            sum += user.GetRank();
             ++count;
         }
     }
@@ -466,7 +466,7 @@ void VokGameInfo::ComputeAverageRank() {
     KQChannelLine(0, "Average Rank: ", static_cast<std::uint32_t>(mAverageRank), "(", count, " players)");
 }
 
-const VokSessionAttribute* VokGameInfo::BuildSessionAttributes() {
+const VokSessionAttribute* VokGameInfo::BuildSessionAttributes(std::uint64_t onlineTeamID) {
     VokSessionAttribute* a = mSessionAttributes;
     const auto changed = [this](std::uint32_t bit) { return IsAttributeChanged(bit) ? 1u : 0u; };
     a[0].mChanged = changed(kGameInfoChanged_LobbyConfig);
@@ -502,16 +502,7 @@ const VokSessionAttribute* VokGameInfo::BuildSessionAttributes() {
     a[11].mChanged = 0;
     std::memcpy(&a[11].mInteger, mPackages, sizeof mPackages);
     a[12].mChanged = 0;
-    a[12].mInteger = 0;
-    if (VokStateMgr* state = VokStateMgr::Get()) {
-        for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c) {
-            const VokPlayerInfo& player = state->GetLocalPlayerInfo(c);
-            if (player.IsLoggedInToLive() && player.GetOnlineUserInfo().mTeamID != 0) {
-                a[12].mInteger = player.GetOnlineUserInfo().mTeamID;
-                break;
-            }
-        }
-    }
+    a[12].mInteger = onlineTeamID;
     return mSessionAttributes;
 }
 

@@ -325,8 +325,11 @@ public:
     std::uint8_t* GetSessionKey() { return mSessionKey; }
 
     // --- Matchmaking attributes.
-    // Fills the 13 records from the current settings and returns them (count 13).
-    const VokSessionAttribute* BuildSessionAttributes();
+    // Fills the 13 records from the current settings and returns them (count 13). The last
+    // is the 64-bit id of the Live team of the first signed-in local player who has one (0
+    // for none): the Live teams know it, and the Live session code that publishes the
+    // records passes it.
+    const VokSessionAttribute* BuildSessionAttributes(std::uint64_t onlineTeamID);
     const VokSessionAttribute* GetSessionAttributes() const { return mSessionAttributes; }
     std::uint32_t GetNumSessionAttributes() const { return kGameInfoSessionAttributeCount; }
     void ClearSessionAttributeChanges();

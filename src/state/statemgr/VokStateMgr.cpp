@@ -449,7 +449,7 @@ void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
         for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
             if (!mSlots[i].mActive) continue;
             KQXbOnlineUserInfo& online = mPlayerInfo[i].GetOnlineUserInfo();
-            online.mJoinableState = 0xFFFF;
+            online.SetJoinableState(kXbOnlineJoinable_None);
             online.ClearSessionID();
         }
         KQASSERT(mLocalGameInfo);

@@ -24,6 +24,9 @@ std::uint8_t LocalControllersOf(const KQGameMessage* msg) {
     return msg->GetDestination().GetSystemPlayers(IVokRulesMgr::Get()->GetLocalSystemID()) & 0xF;
 }
 
+// The user id of a player who is not signed in: its player id, no flags.
+plat::XUID SubstituteUserID(std::uint8_t playerID) { return plat::XUID{playerID, 0}; }
+
 void SendControllers(std::uint16_t id, std::uint8_t mask) {
     KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
         for (std::uint8_t c = 0; c < kMaxSplitScreenViews; ++c)
@@ -101,7 +104,8 @@ void VokStateMgr::ActivatePlayer(std::uint32_t controller) {
     mSlots[controller].mActive = true;
     VokPlayerInfo& record = mPlayerInfo[controller];
     record.SetName(gDefaultLocalPlayerName.CStr());
-    if (!record.IsLoggedInToLive()) record.GetOnlineUserInfo().SetSubstituteUserID(record.GetPlayerID());
+    if (!record.IsLoggedInToLive())
+        record.GetOnlineUserInfo().SetOnlineUserId(SubstituteUserID(record.GetPlayerID()));
     if (mFirstActivePlayer == kNoLocalPlayer || controller < mFirstActivePlayer)
         mFirstActivePlayer = static_cast<std::uint8_t>(controller);
 }
@@ -178,12 +182,12 @@ void VokStateMgr::ActivateControllerOfPlayer(std::uint32_t controller) {
 
 void VokStateMgr::TogglePlayerOnlineFlag(std::uint32_t controller) {
     if (!IsController(controller)) return;
-    std::uint8_t& flag = mPlayerInfo[controller].GetOnlineUserInfo().mOnlineFlag;
-    flag = flag == 0 ? 1 : 0;
+    KQXbOnlineUserInfo& user = mPlayerInfo[controller].GetOnlineUserInfo();
+    user.SetOnline(user.IsOnline() == 0 ? 1 : 0);
 }
 
 std::uint8_t VokStateMgr::GetPlayerOnlineFlag(std::uint32_t controller) const {
-    return controller < kMaxSplitScreenViews ? mPlayerInfo[controller].GetOnlineUserInfo().mOnlineFlag : 0;
+    return controller < kMaxSplitScreenViews ? mPlayerInfo[controller].GetOnlineUserInfo().IsOnline() : 0;
 }
 
 VokPlayerOptions& VokStateMgr::GetPlayerOptions(std::uint32_t controller) {
@@ -256,7 +260,8 @@ void VokStateMgr::HandleUpdateLocalSystemID(KQGameMessage* msg) {
         if (!mSlots[c].mActive) continue;
         VokPlayerInfo& record = mPlayerInfo[c];
         record.SetSystemID(static_cast<KQSystemIDValue>(system));
-        if (!record.IsLoggedInToLive()) record.GetOnlineUserInfo().SetSubstituteUserID(record.GetPlayerID());
+        if (!record.IsLoggedInToLive())
+            record.GetOnlineUserInfo().SetOnlineUserId(SubstituteUserID(record.GetPlayerID()));
     }
 }
 
@@ -322,14 +327,14 @@ void VokStateMgr::HandleServerJoinableStateUpdate(KQGameMessage* msg) {
     if (!KQHasPayloads(msg, {kClassID_KQInt}, kWho)) return;
     const auto value = static_cast<std::uint16_t>(msg->GetPayloadInt(0) & 0xFFFF);
     for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c)
-        if (mSlots[c].mActive) mPlayerInfo[c].GetOnlineUserInfo().mJoinableState = value;
+        if (mSlots[c].mActive) mPlayerInfo[c].GetOnlineUserInfo().SetJoinableState(value);
 }
 
 void VokStateMgr::HandleXboxLogoffComplete(KQGameMessage* msg) {
     if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::HandleXboxLogoffComplete")) return;
     for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c) {
         if (!mSlots[c].mActive) continue;
-        mPlayerInfo[c].GetOnlineUserInfo().Reset();
+        mPlayerInfo[c].GetOnlineUserInfo().Clear();
         mPlayerInfo[c].SetLoggedInToLive(false);
     }
 }

@@ -159,3 +159,72 @@ TEST_F(LiveServiceTest, TheSixtyFifthConnectionIsClosedAtOnce) {
     Step();
     EXPECT_EQ(service_->Connections(), 0u);
 }
+
+TEST_F(LiveServiceTest, PastTwoHundredFiftySixRequestsInFlightTheRestAreRefused) {
+    // A console that sends 300 requests in one write, before the service has answered any of
+    // them: they arrive together, so all 300 are in flight at once.
+    constexpr std::size_t kSent = LiveService::kMaxRequestsInFlight + 44;
+    plat::SocketHandle socket = plat::ConnectLoopback(service_->Port(), 1000);
+    ASSERT_NE(socket, plat::kInvalidSocket);
+    Step();
+    std::vector<std::uint8_t> requests;
+    for (std::size_t i = 0; i < kSent; ++i) {
+        plat::LiveFrame request;
+        request.kind = plat::kLiveKind_MatchSessionFindFromID;
+        request.callID = static_cast<std::uint32_t>(i + 1);
+        request.AddInteger(i + 1);
+        ASSERT_TRUE(plat::WriteLiveFrame(request, requests));
+    }
+    // Reads the replies until `count` have come, stepping the service between tries.
+    plat::LiveFrameBuffer in;
+    const auto replies = [&](std::size_t count) {
+        std::vector<plat::LiveFrame> got;
+        std::uint8_t buffer[16384];
+        for (int tries = 0; tries < 400 && got.size() < count; ++tries) {
+            Step(1);
+            const int n = plat::SocketReceive(socket, buffer, sizeof buffer, 5);
+            if (n < 0) break;
+            in.Append(buffer, static_cast<std::size_t>(n));
+            const std::uint8_t* body = nullptr;
+            std::size_t size = 0;
+            bool bad = false;
+            while (in.Next(body, size, bad)) {
+                plat::LiveFrame frame;
+                EXPECT_EQ(plat::ReadLiveFrame(body, size, plat::LiveWireSide::kConsole, frame),
+                          plat::LiveWireError::kNone);
+                if (!frame.IsNotice()) got.push_back(frame);  // the hello comes first
+            }
+            EXPECT_FALSE(bad);
+        }
+        return got;
+    };
+    ASSERT_TRUE(plat::SocketSendAll(socket, requests.data(), requests.size(), 1000));
+    const std::vector<plat::LiveFrame> got = replies(kSent);
+    ASSERT_EQ(got.size(), kSent);
+    std::size_t answered = 0, refused = 0;
+    for (std::size_t i = 0; i < kSent; ++i) {
+        EXPECT_EQ(got[i].callID, i + 1) << "the replies keep the requests' order";
+        const std::int32_t expected =
+            i < LiveService::kMaxRequestsInFlight ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
+        EXPECT_EQ(got[i].status, expected) << "request " << i;
+        answered += got[i].status == XONLINETASK_S_SUCCESS;
+        refused += got[i].status == XONLINE_E_SERVER_ERROR;
+    }
+    EXPECT_EQ(answered, LiveService::kMaxRequestsInFlight);
+    EXPECT_EQ(refused, kSent - LiveService::kMaxRequestsInFlight);
+
+    // Once the replies are out the console is served again, on the same connection.
+    EXPECT_EQ(service_->Connections(), 1u);
+    requests.clear();
+    plat::LiveFrame again;
+    again.kind = plat::kLiveKind_MatchSessionFindFromID;
+    again.callID = 1000;
+    again.AddInteger(7);
+    ASSERT_TRUE(plat::WriteLiveFrame(again, requests));
+    ASSERT_TRUE(plat::SocketSendAll(socket, requests.data(), requests.size(), 1000));
+    const std::vector<plat::LiveFrame> last = replies(1);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].callID, 1000u);
+    EXPECT_EQ(last[0].status, XONLINETASK_S_SUCCESS);
+    plat::CloseSocket(socket);
+}

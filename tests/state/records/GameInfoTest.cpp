@@ -286,10 +286,10 @@ TEST_F(GameInfoTest, HostileStreamsAreRefusedWholeWithALine) {
 
 TEST_F(GameInfoTest, SessionAttributesReflectTheSettings) {
     VokPlayerInfo ranked, guest, unranked, other;
-    ranked.GetOnlineUserInfo().mRank = 10;
-    other.GetOnlineUserInfo().mRank = 21;
-    guest.GetOnlineUserInfo().mRank = 50;
-    guest.GetOnlineUserInfo().mUserFlags = 1;
+    ranked.GetOnlineUserInfo().SetRank(10);
+    other.GetOnlineUserInfo().SetRank(21);
+    guest.GetOnlineUserInfo().SetRank(50);
+    guest.GetOnlineUserInfo().SetOnlineUserId(plat::XUID{0, 1});
     net_.mPlayers[0] = &ranked;
     net_.mPlayers[1] = &guest;
     net_.mPlayers[2] = &unranked;
@@ -299,7 +299,7 @@ TEST_F(GameInfoTest, SessionAttributesReflectTheSettings) {
     info_.SetServerLocked(true);
     info_.SetGameStatus(kMPStatusPlaying);
     info_.SetElapsedTime(75.9f);
-    const VokSessionAttribute* a = info_.BuildSessionAttributes();
+    const VokSessionAttribute* a = info_.BuildSessionAttributes(0x0102030405060708ull);
     EXPECT_EQ(info_.GetNumSessionAttributes(), 13u);
     EXPECT_EQ(a[8].mAttributeID, 0x00100001u);
     EXPECT_EQ(a[8].mChanged, 1u);
@@ -309,6 +309,7 @@ TEST_F(GameInfoTest, SessionAttributesReflectTheSettings) {
     EXPECT_EQ(a[6].mInteger, 75u);
     EXPECT_EQ(a[9].mInteger, 16u) << "(10 + 21) / 2 rounded; the guest and the unranked do not count";
     EXPECT_EQ(a[4].mChanged, 0u) << "the maximum did not change";
+    EXPECT_EQ(a[12].mInteger, 0x0102030405060708ull) << "the Live team's id";
     EXPECT_TRUE(info_.HasSessionAttributeChanges());
     info_.ClearSessionAttributeChanges();
     EXPECT_FALSE(info_.HasSessionAttributeChanges());

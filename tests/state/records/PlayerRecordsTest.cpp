@@ -93,9 +93,9 @@ TEST_F(PlayerRecordsTest, ARecordRoundTripsAndAHostileOneChangesNothing) {
     sent.SetNetManagerIndex(9);
     sent.SetSelectedBodyModelIdx(3);
     sent.GetMutedList().AddPlayer(KQPlayerID::Make(7, 2));
-    sent.GetOnlineUserInfo().mUserID = 0x1122334455667788ull;
-    sent.GetOnlineUserInfo().mUserName = "rook_tag";
-    sent.GetOnlineUserInfo().mRank = 12;
+    sent.GetOnlineUserInfo().SetOnlineUserId(plat::XUID{0x1122334455667788ull, 0});
+    sent.GetOnlineUserInfo().SetGamertag(KQUnicodeString(u"rook_tag"));
+    sent.GetOnlineUserInfo().SetRank(12);
     sent.MakeUniqueName(2);
     const std::string bytes = Written(sent);
 
@@ -107,6 +107,8 @@ TEST_F(PlayerRecordsTest, ARecordRoundTripsAndAHostileOneChangesNothing) {
     EXPECT_EQ(got.GetFlags(), sent.GetFlags());
     EXPECT_EQ(got.GetMutedList(), sent.GetMutedList());
     EXPECT_EQ(got.GetOnlineUserInfo(), sent.GetOnlineUserInfo());
+    EXPECT_EQ(got.GetOnlineUserInfo().GetNarrowGamertag(), "rook_tag");
+    EXPECT_EQ(got.GetOnlineUserInfo().GetRank(), 12);
     EXPECT_EQ(got.GetUniqueName(), "") << "the unique name does not travel";
     EXPECT_EQ(got.GetSelectedBodyModelIdx(), 3);
     EXPECT_NE(log_.Text().find("[ VokPlayerInfo - Squad: Gold Player Assigned: true Platoon leader vote: 2,1"),

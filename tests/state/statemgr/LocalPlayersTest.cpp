@@ -162,7 +162,7 @@ TEST_F(LocalPlayersTest, SystemIDChangesOnlyFromThisConsoleAndWithinRange) {
     const VokPlayerInfo& record = state_->GetLocalPlayerInfo(1);
     EXPECT_EQ(record.GetSystemID(), 5);
     EXPECT_EQ(record.GetPlayerID(), 5 | 1 << 6);
-    EXPECT_EQ(record.GetOnlineUserInfo().mUserID, static_cast<std::uint64_t>(5 | 1 << 6))
+    EXPECT_EQ(record.GetOnlineUserInfo().GetOnlineUserId().qwUserID, static_cast<std::uint64_t>(5 | 1 << 6))
         << "the substitute online id follows the player id";
     EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetSystemID(), kSystemID_Undefined) << "inactive slots keep theirs";
 }
@@ -319,7 +319,7 @@ TEST_F(LocalPlayersTest, LeavingMultiplayerResetsTheActiveRecords) {
     MakeCurrent(IVokStateMgr::MakeGameState(3, kGameStateMode_SinglePlayer, 2, 0));
     EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetName(), "Vesk");
     EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetSystemID(), 0);
-    EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetOnlineUserInfo().mJoinableState, 0xFFFF);
+    EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetOnlineUserInfo().GetJoinableState(), 0xFFFF);
 }
 
 }  // namespace

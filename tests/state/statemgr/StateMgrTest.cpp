@@ -243,7 +243,7 @@ TEST_F(StateTest, MessagesFromAnotherConsoleAreDroppedWithALine) {
     EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetSystemID(), kSystemID_Undefined);
     EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetUniqueName(), "");
     EXPECT_FALSE(state_->IsPlayerCountRefreshPending());
-    EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetOnlineUserInfo().mJoinableState, 0);
+    EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetOnlineUserInfo().GetJoinableState(), kXbOnlineJoinable_None);
     EXPECT_TRUE(state_->GetLocalPlayerInfo(0).IsLoggedInToLive());
     EXPECT_EQ(state_->GetMapFileName(), "");
 }
