@@ -1,5 +1,5 @@
-// The sound device and the sound heap in the running program: the wave banks named once
-// in the log, the mix rendered by the clock into the capture file (silent until something
+// The sound device and the sound heap in the running program: the renderer's start, the
+// wave banks named once in the log, the mix rendered by the clock into the capture file (silent until something
 // plays), a broken bank refused by name, and a capture that cannot be written refused.
 #include <gtest/gtest.h>
 
@@ -77,10 +77,15 @@ TEST(SoundPlay, TheRunNamesTheBanksAndCapturesExactlyItsMilliseconds) {
     EXPECT_EQ(log.find("no audio device"), std::string::npos) << "the capture is the output";
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 
+    // The renderer starts the device with its voices and effects.
+    EXPECT_NE(log.find("sound: loopback 48000 Hz stereo, 128 voices, 64 mix-in voices, 6 streams, reverb and radio "
+                       "effects\n"),
+              std::string::npos)
+        << log;
     // The mix is 48 sample frames a millisecond of the clock, every frame of the run's.
-    const std::size_t line = log.find("sound: ");
-    const std::size_t count = log.find(" sample frames rendered (", line);
+    const std::size_t count = log.find(" sample frames rendered (");
     ASSERT_NE(count, std::string::npos) << log;
+    const std::size_t line = log.rfind("sound: ", count);
     const std::uint64_t frames = std::stoull(log.substr(line + 7));
     const std::uint64_t milliseconds = std::stoull(log.substr(count + 25));
     EXPECT_EQ(frames, milliseconds * 48);
