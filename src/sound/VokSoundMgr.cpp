@@ -8,6 +8,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/startup/VokHostOptions.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/voice/VoiceEngine.h"
 #include "sound/device/XBAudioRenderer.h"
 #include "sound/heap/XBAudioHeapMgr.h"
 
@@ -49,6 +50,17 @@ std::int32_t VokSoundMgr::Initialize() {
         if (plat::AudioDevice* output = GetDirectSound()) {
             if (output->GetOutput() == plat::AudioOutput::Null) KQChannelLine(0, "sound: no audio device, null output");
             if (!output->HasMixer()) KQChannelLine(0, "sound: the mixer could not start; the mix is silence");
+        }
+        // The script microphones: a port whose file is refused has no headset; the run goes on.
+        for (std::uint32_t port = 0; port < VokHostOptions::kVoicePorts; ++port) {
+            const char* input = options.voiceInputs[port];
+            if (!input) continue;
+            if (plat::SetVoiceInput(port, input)) {
+                KQChannelLine(0, "sound: port ", port, " hears ", input, " as its headset microphone");
+            } else {
+                KQChannelLine(0, "sound: the voice input of port ", port, " is refused: ", input,
+                              " is no readable 16 kHz mono 16-bit WAV");
+            }
         }
     }
     return KQManager::Initialize();

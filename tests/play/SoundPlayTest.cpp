@@ -105,7 +105,11 @@ TEST(SoundPlay, ABrokenBankIsNamedAndTheRunGoesOn) {
     PlayRun run("sound-broken");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path data = DataWithBanks(run, "cached_fx.xwb");
-    ASSERT_EQ(run.Play(kMission, 60, "", {"--data", data.string()}), 0) << run.Program().StandardError();
+    // A microphone file that is no WAV is refused by name as well; the port has no headset.
+    const std::string noWave = (run.Program().Root() / "voice.txt").string();
+    std::ofstream(noWave) << "not a wave";
+    ASSERT_EQ(run.Play(kMission, 60, "", {"--data", data.string(), "--voice-input", "1:" + noWave}), 0)
+        << run.Program().StandardError();
     ASSERT_TRUE(run.ReachedRunningAction());
     const std::string artists = run.Program().Log("KV2_ARTIST.log");
     EXPECT_NE(artists.find("cached_fx.xwb is refused: its entry table is not 24 bytes an entry"), std::string::npos)
@@ -113,6 +117,7 @@ TEST(SoundPlay, ABrokenBankIsNamedAndTheRunGoesOn) {
     const std::string log = run.Program().Log();
     EXPECT_NE(log.find("AUDIO HEAP: bank 1 \"cached_fx.xwb\": not readable, no entries"), std::string::npos) << log;
     EXPECT_NE(log.find("AUDIO HEAP: bank 0 \"base_fx.xwb\": 56 entries"), std::string::npos);
+    EXPECT_NE(log.find("sound: the voice input of port 1 is refused: " + noWave), std::string::npos) << log;
     // Without a capture a headless run has no output: the mix renders for nothing.
     EXPECT_NE(log.find("sound: no audio device, null output"), std::string::npos);
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
