@@ -5,10 +5,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioStream.h"
 #include "platform/voice/VoiceCodec.h"
+#include "platform/voice/VoiceSpeech.h"
 
 namespace plat {
 
@@ -71,7 +73,9 @@ bool ReadVoiceWave(const char* path, std::vector<std::int16_t>& samples) {
 
 class OpusVoiceEngine : public VoiceEngine {
 public:
-    explicit OpusVoiceEngine(const VoiceEngineParams& params) : mParams(params) {
+    explicit OpusVoiceEngine(const VoiceEngineParams& params)
+        : mParams(params), mGrammar(params.speechGrammar ? params.speechGrammar : "") {
+        mParams.speechGrammar = nullptr;  // the caller's text need not outlive the engine
         mRemotes.reserve(params.maxRemoteTalkers);
     }
 
@@ -111,6 +115,11 @@ public:
         const auto index = static_cast<std::uint32_t>(mode);
         if (port >= kVoicePorts || !mLocal[port].registered || index > 3) return kVoiceInvalidArgument;
         if (mode != VoiceMode::Inactive && !mEnabled[index]) return kVoiceFail;
+        if (mode == VoiceMode::SpeechRecognition) {
+            Local& local = mLocal[port];
+            if (!local.recognizer) local.recognizer = std::make_unique<SpeechRecognizer>();
+            if (!local.recognizer->Open(mGrammar.empty() ? nullptr : mGrammar.c_str())) return kVoiceFail;
+        }
         mLocal[port].mode = mode;
         mLocal[port].mailEnded = false;
         return kVoiceOk;
@@ -203,6 +212,7 @@ private:
         bool registered = false;
         VoiceMode mode = VoiceMode::Inactive;
         std::unique_ptr<VoiceEncoder> encoder;
+        std::unique_ptr<SpeechRecognizer> recognizer;
         std::uint32_t carry = 0;  // samples of the frame's time not yet captured
         std::uint32_t status = kVoiceNoHeadset;
         bool mailEnded = false;
@@ -241,11 +251,23 @@ private:
                     local.mailEnded = true;
                     if (mCallbacks) mCallbacks->VoiceMailStopped(port);
                 }
+                std::string phrase;
+                if (local.mode == VoiceMode::SpeechRecognition && local.recognizer &&
+                    local.recognizer->Finish(phrase) && mCallbacks) {
+                    mCallbacks->SpeechRecognized(port, phrase.c_str());
+                }
                 local.carry = 0;
                 return;
             }
             const std::int16_t* frame = input.samples.data() + input.at;
             input.at += kVoiceFrameSamples;
+            if (local.mode == VoiceMode::SpeechRecognition && local.recognizer) {
+                std::string phrase;
+                if (local.recognizer->Process(frame, kVoiceFrameSamples, phrase) && mCallbacks) {
+                    mCallbacks->SpeechRecognized(port, phrase.c_str());
+                }
+                continue;
+            }
             if (local.mode != VoiceMode::Chat && local.mode != VoiceMode::VoiceMail) continue;
             std::uint8_t packet[kVoiceMaxPacketBytes];
             const std::uint32_t bytes = local.encoder->Encode(frame, packet, sizeof packet);
@@ -286,6 +308,7 @@ private:
     }
 
     VoiceEngineParams mParams;
+    std::string mGrammar;
     bool mEnabled[4] = {true, false, false, false};
     VoiceCallbacks* mCallbacks = nullptr;
     Local mLocal[kVoicePorts];

@@ -49,6 +49,9 @@ struct VoiceTalkerId {
 struct VoiceEngineParams {
     std::uint32_t maxRemoteTalkers = 0;
     std::uint32_t maxLocalTalkers = kVoicePorts;
+    // The JSGF grammar speech recognition listens for (host path; null: none, and no port
+    // can be put into speech recognition).
+    const char* speechGrammar = nullptr;
 };
 
 class VoiceEngine {
@@ -58,7 +61,8 @@ public:
     virtual VoiceResult SetCallbackInterface(VoiceCallbacks* callbacks) = 0;
     virtual VoiceResult RegisterLocalTalker(std::uint32_t port) = 0;
     virtual VoiceResult UnregisterLocalTalker(std::uint32_t port) = 0;
-    // The mode a local talker's microphone serves (an enabled mode, or inactive).
+    // The mode a local talker's microphone serves (an enabled mode, or inactive); speech
+    // recognition fails when its recogniser cannot be made (no grammar, no model).
     virtual VoiceResult SetProcessingMode(std::uint32_t port, VoiceMode mode) = 0;
     virtual VoiceResult RegisterRemoteTalker(const VoiceTalkerId& xuid) = 0;
     virtual VoiceResult UnregisterRemoteTalker(const VoiceTalkerId& xuid) = 0;
@@ -74,7 +78,8 @@ public:
     virtual VoiceResult DoWork(std::uint32_t milliseconds) = 0;
 };
 
-// The real engine: Opus chat and voice mail, microphones from the script sources.
+// The real engine: Opus chat and voice mail, PocketSphinx speech recognition, microphones
+// from the script sources.
 VoiceResult CreateVoiceEngine(const VoiceEngineParams& params, VoiceEngine** engine);
 
 // The headset microphone of a port in a run without capture devices (--voice-input
