@@ -5,6 +5,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/memory/KQMemoryLog.h"
+#include "core/memory/KQXMemTracker.h"
 #include "sound/banks/XBAsyncWaveBankStream.h"
 #include "sound/device/KQAudioEmitter.h"
 #include "sound/device/KQAudioPlayParams.h"
@@ -83,6 +84,8 @@ bool XBAudioRenderer::Initialize(KQAudioHeapManager* heapManager) {
         KQASSERT(!mInitialized);
         return true;
     }
+    // The start-up's allocations count as sound memory.
+    MemoryTagScope tag(kSoundMemory);
     MemoryLine("XBAudioRenderer::Initialize: begin");
     // The device: the loopback mixer, its output where the options send it.
     if (!mDirectSound) mDirectSound = std::make_unique<plat::AudioDevice>();

@@ -397,4 +397,25 @@ TEST_F(Renderer, TheOutputLevelIsTheMeanOfTheFourMetersEverySixthFrame) {
     EXPECT_EQ(levels[0] - levels[1], 6) << levels[0] << " " << levels[1];
 }
 
+TEST_F(Renderer, TheQueueDumpCountsThePlayingSoundsByIdEvery25thFrameWhenSwitchedOn) {
+    std::vector<KQAudioEmitter> owners(3);
+    const KQAudioPlayParams params = Params(kqv2D);
+    ASSERT_TRUE(mRenderer->PlaySound(kSquare, params, &owners[0]));
+    ASSERT_TRUE(mRenderer->PlaySound(kClick, params, &owners[1]));
+    ASSERT_TRUE(mRenderer->PlaySound(kSquare, params, &owners[2]));
+    KQAudioEmitter cached;
+    ASSERT_TRUE(mRenderer->PlaySound(kCached, params, &cached));
+    ASSERT_TRUE(Collect(cached));
+    tavrin::test::ChannelCapture log(0);
+    while (mRenderer->GetFrameCounter() % 25 != 24) mRenderer->Update();
+    mRenderer->Update();
+    EXPECT_EQ(log.Text().find("AUDIO QUEUE DUMP"), std::string::npos) << "off unless switched on";
+    XBAudioRenderer::sDumpAudioQueue = true;
+    for (int i = 0; i < 25; ++i) mRenderer->Update();
+    XBAudioRenderer::sDumpAudioQueue = false;
+    const char* rule = "+++++++++++++++++++ AUDIO QUEUE DUMP ****************\n";
+    EXPECT_EQ(log.Text(), std::string(rule) + "+++SOUNDS PLAYING: 4\n+++ID BASE: 0  COUNT: 2\n+++ID BASE: 2  COUNT: 1\n"
+                                              "+++ID CACHE: 4  COUNT: 1\n" + rule);
+}
+
 }  // namespace
