@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioCapture.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/voice/VoiceCodec.h"
 #include "platform/voice/VoiceSpeech.h"
@@ -77,6 +78,8 @@ public:
         : mParams(params), mGrammar(params.speechGrammar ? params.speechGrammar : "") {
         mParams.speechGrammar = nullptr;  // the caller's text need not outlive the engine
         mRemotes.reserve(params.maxRemoteTalkers);
+        // No capture device: port 0 has no headset, and nothing else changes.
+        if (params.useMicrophone) mMicrophone.Open(kVoiceRate);
     }
 
     VoiceResult EnableProcessingMode(VoiceMode mode) override {
@@ -229,7 +232,10 @@ private:
         bool heard = false;
     };
 
-    static std::uint32_t Status(std::uint32_t port) { return gInputs[port].set ? 0u : kVoiceNoHeadset; }
+    // A headset while a script source or, on port 0, the machine's microphone is there.
+    std::uint32_t Status(std::uint32_t port) const {
+        return gInputs[port].set || (port == 0 && mMicrophone.IsOpen()) ? 0u : kVoiceNoHeadset;
+    }
 
     Remote* Find(const VoiceTalkerId& xuid) const {
         for (const auto& remote : mRemotes) {
@@ -238,10 +244,14 @@ private:
         return nullptr;
     }
 
-    // The microphone's share of the frame, 20 ms at a time, to the mode's callback.
+    // The microphone's share of the frame, 20 ms at a time, to the mode's callback: a
+    // script source by the frame's time, the machine's microphone as it filled.
     void Capture(std::uint32_t port, Local& local, std::uint32_t milliseconds) {
         VoiceInput& input = gInputs[port];
-        if (!input.set) return;
+        if (!input.set) {
+            if (port == 0 && mMicrophone.IsOpen()) Listen(local);
+            return;
+        }
         local.carry += milliseconds * (kVoiceRate / 1000);
         while (local.carry >= kVoiceFrameSamples) {
             local.carry -= kVoiceFrameSamples;
@@ -261,22 +271,40 @@ private:
             }
             const std::int16_t* frame = input.samples.data() + input.at;
             input.at += kVoiceFrameSamples;
-            if (local.mode == VoiceMode::SpeechRecognition && local.recognizer) {
-                std::string phrase;
-                if (local.recognizer->Process(frame, kVoiceFrameSamples, phrase) && mCallbacks) {
-                    mCallbacks->SpeechRecognized(port, phrase.c_str());
-                }
-                continue;
+            Frame(port, local, frame);
+        }
+    }
+
+    // Port 0's microphone: what it captured since the last frame, whole frames handed on and
+    // the rest kept for the next.
+    void Listen(Local& local) {
+        const std::uint32_t room = static_cast<std::uint32_t>(sizeof mHeard / sizeof mHeard[0]) - mHeardCount;
+        mHeardCount += mMicrophone.Read(mHeard + mHeardCount, room);
+        std::uint32_t at = 0;
+        while (mHeardCount - at >= kVoiceFrameSamples) {
+            Frame(0, local, mHeard + at);
+            at += kVoiceFrameSamples;
+        }
+        std::memmove(mHeard, mHeard + at, (mHeardCount - at) * sizeof mHeard[0]);
+        mHeardCount -= at;
+    }
+
+    void Frame(std::uint32_t port, Local& local, const std::int16_t* frame) {
+        if (local.mode == VoiceMode::SpeechRecognition && local.recognizer) {
+            std::string phrase;
+            if (local.recognizer->Process(frame, kVoiceFrameSamples, phrase) && mCallbacks) {
+                mCallbacks->SpeechRecognized(port, phrase.c_str());
             }
-            if (local.mode != VoiceMode::Chat && local.mode != VoiceMode::VoiceMail) continue;
-            std::uint8_t packet[kVoiceMaxPacketBytes];
-            const std::uint32_t bytes = local.encoder->Encode(frame, packet, sizeof packet);
-            if (bytes == 0 || !mCallbacks) continue;
-            if (local.mode == VoiceMode::Chat) {
-                mCallbacks->LocalChatDataReady(port, packet, bytes);
-            } else {
-                mCallbacks->VoiceMailDataReady(port, packet, bytes);
-            }
+            return;
+        }
+        if (local.mode != VoiceMode::Chat && local.mode != VoiceMode::VoiceMail) return;
+        std::uint8_t packet[kVoiceMaxPacketBytes];
+        const std::uint32_t bytes = local.encoder->Encode(frame, packet, sizeof packet);
+        if (bytes == 0 || !mCallbacks) return;
+        if (local.mode == VoiceMode::Chat) {
+            mCallbacks->LocalChatDataReady(port, packet, bytes);
+        } else {
+            mCallbacks->VoiceMailDataReady(port, packet, bytes);
         }
     }
 
@@ -315,6 +343,9 @@ private:
     std::vector<std::unique_ptr<Remote>> mRemotes;
     std::uint64_t mNow = 0;
     std::int16_t mDecoded[8 * kVoiceMaxPacketSamples] = {};
+    AudioCapture mMicrophone;
+    std::int16_t mHeard[kVoiceRate / 2] = {};
+    std::uint32_t mHeardCount = 0;
 };
 
 }  // namespace

@@ -52,6 +52,8 @@ struct VoiceEngineParams {
     // The JSGF grammar speech recognition listens for (host path; null: none, and no port
     // can be put into speech recognition).
     const char* speechGrammar = nullptr;
+    // A window run: port 0's headset is the machine's capture device, when it has one.
+    bool useMicrophone = false;
 };
 
 class VoiceEngine {

@@ -68,6 +68,18 @@ TEST(VoiceEngine, AHeadsetsCommandIsRecognisedFromTheGrammar) {
     EXPECT_GT(other.mail, 0u);
     EXPECT_EQ(other.stopped, std::vector<std::uint32_t>{2}) << "the message ends with its input, once";
     plat::ClearVoiceInputs();
+
+    // A window run asks for the machine's microphone: without one port 0 has no headset,
+    // and nothing fails.
+    plat::VoiceEngineParams window;
+    window.useMicrophone = true;
+    Heard desk;
+    std::unique_ptr<plat::VoiceEngine> desktop = MakeEngine(window, desk);
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->RegisterLocalTalker(0), plat::kVoiceOk);
+    EXPECT_EQ(desktop->SetProcessingMode(0, plat::VoiceMode::Chat), plat::kVoiceOk);
+    EXPECT_EQ(desktop->DoWork(20), plat::kVoiceOk);
+    EXPECT_EQ(desktop->GetLocalTalkerStatus(1), plat::kVoiceNoHeadset);
 }
 
 }  // namespace
