@@ -64,7 +64,6 @@ public:
     std::uint64_t GetTime() const;
     std::int16_t GetOutputLevel() const;
     plat::AudioDevice* GetDirectSound() const;
-    plat::AudioDevice* GetAudioDevice() const { return GetDirectSound(); }
     // A heap block for the movie player's audio or a streaming voice: its handle (0: none).
     std::int32_t AllocateHeapBlock(std::uint32_t size, void** address);
     void FreeHeapBlock(std::int32_t handle);
