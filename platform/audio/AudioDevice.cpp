@@ -170,6 +170,7 @@ AudioOutput AudioDevice::Open(const AudioDeviceOptions& options) {
                                      : AudioOutput::Null;
     mRenderedFrames = 0;
     mOutputLevel = -100.0f;
+    mOutputLevels = AudioOutputLevels{};
     mBlock.assign(static_cast<std::size_t>(kAudioMixRate / 10) * kAudioMixChannels, 0);
     mFloatBlock.assign(mBlock.size(), 0.0f);
     mOpen = true;
@@ -213,11 +214,13 @@ void AudioDevice::OpenEffects() {
     mReverbSlot = slots[0];
     mRadioSlot = slots[1];
     al::Effecti(mReverbEffect, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
-    if (alGetError() != AL_NO_ERROR) al::Effecti(mReverbEffect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+    mReverbEax = alGetError() == AL_NO_ERROR;
+    if (!mReverbEax) al::Effecti(mReverbEffect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
     al::Effecti(mRadioEffect, AL_EFFECT_TYPE, AL_EFFECT_DISTORTION);
     al::AuxiliaryEffectSloti(mReverbSlot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(mReverbEffect));
     al::AuxiliaryEffectSloti(mRadioSlot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(mRadioEffect));
     mEffectsReady = alGetError() == AL_NO_ERROR;
+    mReverbOn = mEffectsReady;
 }
 
 void AudioDevice::Close() {
@@ -236,6 +239,8 @@ void AudioDevice::Close() {
     mContext = nullptr;
     mDevice = nullptr;
     mEffectsReady = false;
+    mReverbOn = false;
+    mDeferring = false;
     mReverbSlot = mRadioSlot = mReverbEffect = mRadioEffect = 0;
     al::GenFilters = nullptr;
     if (mHostDevice != 0) SDL_CloseAudioDevice(mHostDevice);
@@ -288,8 +293,9 @@ void AudioDevice::RenderFrame(std::uint32_t milliseconds) {
     }
     if (measured > 0) {
         double level = 0.0;
-        for (double channel : sum) {
-            const double rms = std::sqrt(channel / static_cast<double>(measured)) / 32768.0;
+        for (std::uint32_t c = 0; c < kAudioMixChannels; ++c) {
+            const double rms = std::sqrt(sum[c] / static_cast<double>(measured)) / 32768.0;
+            mOutputLevels.rms[c] = static_cast<float>(rms);
             level += rms > 1e-5 ? 20.0 * std::log10(rms) : -100.0;
         }
         mOutputLevel = static_cast<float>(level / 2.0);
@@ -320,6 +326,109 @@ void AudioDevice::SetListener(const AudioVector& position, const AudioVector& fr
 void AudioDevice::SetListenerVelocity(const AudioVector& velocity) {
     if (!mContext) return;
     alListener3f(AL_VELOCITY, velocity.x, velocity.y, -velocity.z);
+}
+
+void AudioDevice::Defer() {
+    if (!mContext) return;
+    alcSuspendContext(static_cast<ALCcontext*>(mContext));
+    mDeferring = true;
+}
+
+void AudioDevice::Commit() {
+    if (!mContext || !mDeferring) return;
+    ALCcontext* context = static_cast<ALCcontext*>(mContext);
+    alcProcessContext(context);
+    alcSuspendContext(context);
+}
+
+bool AudioDevice::SetDistanceFactor(float metresPerUnit) {
+    if (!mContext || !(metresPerUnit > 0.0f)) return false;
+    alGetError();
+    if (mEffectsReady) alListenerf(AL_METERS_PER_UNIT, metresPerUnit);
+    return alGetError() == AL_NO_ERROR;
+}
+
+bool AudioDevice::SetDopplerFactor(float factor) {
+    if (!mContext || factor < 0.0f) return false;
+    alGetError();
+    alDopplerFactor(factor);
+    return alGetError() == AL_NO_ERROR;
+}
+
+namespace {
+
+float LevelGain(std::int32_t level, float most) {
+    const float gain = AudioVolumeToGain(level);
+    return gain > most ? most : gain;
+}
+
+float Clamp(float value, float low, float high) { return value < low ? low : value > high ? high : value; }
+
+}  // namespace
+
+bool AudioDevice::SetReverb(const AudioI3DL2Listener& listener, bool off) {
+    if (!mEffectsReady) return false;
+    alGetError();
+    if (off) {
+        al::AuxiliaryEffectSloti(mReverbSlot, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
+        mReverbOn = false;
+        return alGetError() == AL_NO_ERROR;
+    }
+    // The I3DL2 fields are the EAX reverb's one for one: levels become gains, percentages
+    // fractions, each within the effect's range.
+    const ALuint e = mReverbEffect;
+    if (mReverbEax) {
+        al::Effectf(e, AL_EAXREVERB_DENSITY, Clamp(listener.density / 100.0f, 0.0f, 1.0f));
+        al::Effectf(e, AL_EAXREVERB_DIFFUSION, Clamp(listener.diffusion / 100.0f, 0.0f, 1.0f));
+        al::Effectf(e, AL_EAXREVERB_GAIN, LevelGain(listener.room, 1.0f));
+        al::Effectf(e, AL_EAXREVERB_GAINHF, LevelGain(listener.roomHF, 1.0f));
+        al::Effectf(e, AL_EAXREVERB_GAINLF, 1.0f);
+        al::Effectf(e, AL_EAXREVERB_DECAY_TIME, Clamp(listener.decayTime, 0.1f, 20.0f));
+        al::Effectf(e, AL_EAXREVERB_DECAY_HFRATIO, Clamp(listener.decayHFRatio, 0.1f, 2.0f));
+        al::Effectf(e, AL_EAXREVERB_REFLECTIONS_GAIN, LevelGain(listener.reflections, 3.16f));
+        al::Effectf(e, AL_EAXREVERB_REFLECTIONS_DELAY, Clamp(listener.reflectionsDelay, 0.0f, 0.3f));
+        al::Effectf(e, AL_EAXREVERB_LATE_REVERB_GAIN, LevelGain(listener.reverb, 10.0f));
+        al::Effectf(e, AL_EAXREVERB_LATE_REVERB_DELAY, Clamp(listener.reverbDelay, 0.0f, 0.1f));
+        al::Effectf(e, AL_EAXREVERB_HFREFERENCE, Clamp(listener.hfReference, 1000.0f, 20000.0f));
+        al::Effectf(e, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, Clamp(listener.roomRolloffFactor, 0.0f, 10.0f));
+    } else {
+        al::Effectf(e, AL_REVERB_DENSITY, Clamp(listener.density / 100.0f, 0.0f, 1.0f));
+        al::Effectf(e, AL_REVERB_DIFFUSION, Clamp(listener.diffusion / 100.0f, 0.0f, 1.0f));
+        al::Effectf(e, AL_REVERB_GAIN, LevelGain(listener.room, 1.0f));
+        al::Effectf(e, AL_REVERB_GAINHF, LevelGain(listener.roomHF, 1.0f));
+        al::Effectf(e, AL_REVERB_DECAY_TIME, Clamp(listener.decayTime, 0.1f, 20.0f));
+        al::Effectf(e, AL_REVERB_DECAY_HFRATIO, Clamp(listener.decayHFRatio, 0.1f, 2.0f));
+        al::Effectf(e, AL_REVERB_REFLECTIONS_GAIN, LevelGain(listener.reflections, 3.16f));
+        al::Effectf(e, AL_REVERB_REFLECTIONS_DELAY, Clamp(listener.reflectionsDelay, 0.0f, 0.3f));
+        al::Effectf(e, AL_REVERB_LATE_REVERB_GAIN, LevelGain(listener.reverb, 10.0f));
+        al::Effectf(e, AL_REVERB_LATE_REVERB_DELAY, Clamp(listener.reverbDelay, 0.0f, 0.1f));
+        al::Effectf(e, AL_REVERB_ROOM_ROLLOFF_FACTOR, Clamp(listener.roomRolloffFactor, 0.0f, 10.0f));
+    }
+    // A slot copies its effect when the effect is attached: the new settings need it again.
+    al::AuxiliaryEffectSloti(mReverbSlot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(mReverbEffect));
+    mReverbOn = true;
+    return alGetError() == AL_NO_ERROR;
+}
+
+bool AudioDevice::SetEffectData(std::uint32_t effect, std::uint32_t offset, std::uint32_t value) {
+    if (effect != 3 || offset < 28 || offset > 36 || offset % 4 != 0) return false;
+    mRadioWords[(offset - 28) / 4] = value;
+    return true;
+}
+
+bool AudioDevice::CommitEffectData() {
+    constexpr float kFraction = 1.0f / 8388608.0f;  // 2^23: the DSP's 24-bit fractions
+    mRadio.edge = Clamp(static_cast<float>(mRadioWords[0]) * kFraction, 0.0f, 1.0f);
+    mRadio.gain = Clamp(static_cast<float>(mRadioWords[1]) * kFraction, 0.01f, 1.0f);
+    mRadio.lowPassCutoff =
+        Clamp(static_cast<float>(mRadioWords[2]) * kFraction * static_cast<float>(kAudioMixRate / 2), 80.0f, 24000.0f);
+    if (!mEffectsReady) return false;
+    alGetError();
+    al::Effectf(mRadioEffect, AL_DISTORTION_EDGE, mRadio.edge);
+    al::Effectf(mRadioEffect, AL_DISTORTION_GAIN, mRadio.gain);
+    al::Effectf(mRadioEffect, AL_DISTORTION_LOWPASS_CUTOFF, mRadio.lowPassCutoff);
+    al::AuxiliaryEffectSloti(mRadioSlot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(mRadioEffect));
+    return alGetError() == AL_NO_ERROR;
 }
 
 }  // namespace plat

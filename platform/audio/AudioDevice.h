@@ -54,6 +54,36 @@ public:
     // The last rendered frame's level: the mean of both channels' RMS in decibels below
     // full scale (-100 for silence).
     float GetOutputLevel() const { return mOutputLevel; }
+    // Each channel's RMS of the last rendered frame.
+    const AudioOutputLevels& GetOutputLevels() const { return mOutputLevels; }
+    // The mix's clock in 100-nanosecond units: the rendered sample frames' time.
+    std::uint64_t GetTime() const { return mRenderedFrames * 10000000u / kAudioMixRate; }
+
+    // From the first Defer on, the listener's and the sources' changes wait for the next
+    // Commit (alcSuspendContext, alcProcessContext); Commit defers again after it.
+    void Defer();
+    void Commit();
+    bool IsDeferring() const { return mDeferring; }
+    // World units a metre (1: the game's units are metres) and the Doppler scale; false
+    // without a mixer.
+    bool SetDistanceFactor(float metresPerUnit);
+    bool SetDopplerFactor(float factor);
+
+    // The reverb slot's room: the I3DL2 settings as the EAX reverb's (a slot without
+    // effect when `off`); false without effects.
+    bool SetReverb(const AudioI3DL2Listener& listener, bool off);
+    bool IsReverbOn() const { return mReverbOn; }
+    // The radio effect's parameter words as the DSP took them (effect 3, byte offsets 28,
+    // 32 and 36: edge, gain and low-pass cut-off as 24-bit fractions, the cut-off of half
+    // the mix rate); they take effect at CommitEffectData. False for any other word.
+    bool SetEffectData(std::uint32_t effect, std::uint32_t offset, std::uint32_t value);
+    bool CommitEffectData();
+    struct RadioSettings {
+        float edge = 0.2f;
+        float gain = 1.0f;
+        float lowPassCutoff = 8000.0f;
+    };
+    const RadioSettings& GetRadioSettings() const { return mRadio; }
 
     // The listener, in the left-handed axes.
     void SetListener(const AudioVector& position, const AudioVector& front, const AudioVector& top);
@@ -80,6 +110,12 @@ private:
     std::uint32_t mRadioSlot = 0;
     std::uint64_t mRenderedFrames = 0;
     float mOutputLevel = -100.0f;
+    AudioOutputLevels mOutputLevels;
+    bool mDeferring = false;
+    bool mReverbEax = false;
+    bool mReverbOn = false;
+    std::uint32_t mRadioWords[3] = {};
+    RadioSettings mRadio;
     std::vector<std::int16_t> mBlock;
     std::vector<float> mFloatBlock;
 };

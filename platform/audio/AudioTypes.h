@@ -42,6 +42,30 @@ struct AudioMixBin {
     std::int32_t volume = 0;
 };
 
+// A room's reverb as the I3DL2 listener settings give it: levels in hundredths of a
+// decibel, times and delays in seconds, diffusion and density in percent, the
+// high-frequency reference in hertz.
+struct AudioI3DL2Listener {
+    std::int32_t room = -10000;
+    std::int32_t roomHF = 0;
+    float roomRolloffFactor = 0.0f;
+    float decayTime = 1.0f;
+    float decayHFRatio = 0.5f;
+    std::int32_t reflections = -10000;
+    float reflectionsDelay = 0.02f;
+    std::int32_t reverb = -10000;
+    float reverbDelay = 0.04f;
+    float diffusion = 100.0f;
+    float density = 100.0f;
+    float hfReference = 5000.0f;
+};
+
+// The RMS level of each output channel of the last rendered frame, as a fraction of full
+// scale (1 for a full-scale square wave, 0 for silence).
+struct AudioOutputLevels {
+    float rms[kAudioMixChannels] = {};
+};
+
 // Linear gain of a volume in hundredths of a decibel: 10^(v / 2000), 0 at the silent floor.
 float AudioVolumeToGain(std::int32_t volume);
 

@@ -8,6 +8,8 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/startup/VokHostOptions.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/voice/VoiceEngine.h"
+#include "sound/device/XBAudioRenderer.h"
 #include "sound/heap/XBAudioHeapMgr.h"
 
 VokSoundMgr* VokSoundMgr::Create() {
@@ -16,13 +18,17 @@ VokSoundMgr* VokSoundMgr::Create() {
     return mgr;
 }
 
+VokSoundMgr::VokSoundMgr() : mRenderer(std::make_unique<XBAudioRenderer>()) {}
+
 VokSoundMgr::~VokSoundMgr() {
-    if (mDevice) {
-        const std::uint64_t frames = mDevice->GetRenderedFrames();
+    if (plat::AudioDevice* device = GetDirectSound(); device && device->IsOpen()) {
+        const std::uint64_t frames = device->GetRenderedFrames();
         KQChannelLine(0, "sound: ", frames, " sample frames rendered (", frames / 48, " ms)");
-        mDevice->Close();  // finishes the capture file
     }
+    // The heap first: its loads in flight end while the renderer's load records exist. The
+    // voices hold copies of their data; the device finishes the capture file as it closes.
     mHeapManager.reset();
+    mRenderer.reset();
     if (gVoiceManager == &mVoiceManager) gVoiceManager = nullptr;
     IVokSoundMgr::Vacate(this);
 }
@@ -32,30 +38,56 @@ std::int32_t VokSoundMgr::Initialize() {
         mHeapManager = std::make_unique<XBAudioHeapMgr>();
         mHeapManager->Initialize();
     }
-    if (!mDevice) {
+    if (mRenderer && !mRenderer->IsInitialized()) {
         const VokHostOptions& options = VokGetHostOptions();
         plat::AudioDeviceOptions device;
         // The host's audio device serves a window run: a run without a display (headless,
         // or drawn off screen) is heard by no one.
         const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
         device.tryHostDevice = !options.headless && !options.nullSound && display;
-        mDevice = std::make_unique<plat::AudioDevice>();
-        const plat::AudioOutput output = mDevice->Open(device);
-        if (output == plat::AudioOutput::Null) KQChannelLine(0, "sound: no audio device, null output");
-        if (!mDevice->HasMixer()) KQChannelLine(0, "sound: the mixer could not start; the mix is silence");
+        static_cast<XBAudioRenderer*>(mRenderer.get())->SetDeviceOptions(device);
+        mRendererInitialized = mRenderer->Initialize(mHeapManager.get());
+        if (plat::AudioDevice* output = GetDirectSound()) {
+            if (output->GetOutput() == plat::AudioOutput::Null) KQChannelLine(0, "sound: no audio device, null output");
+            if (!output->HasMixer()) KQChannelLine(0, "sound: the mixer could not start; the mix is silence");
+        }
+        // The script microphones: a port whose file is refused has no headset; the run goes on.
+        for (std::uint32_t port = 0; port < VokHostOptions::kVoicePorts; ++port) {
+            const char* input = options.voiceInputs[port];
+            if (!input) continue;
+            if (plat::SetVoiceInput(port, input)) {
+                KQChannelLine(0, "sound: port ", port, " hears ", input, " as its headset microphone");
+            } else {
+                KQChannelLine(0, "sound: the voice input of port ", port, " is refused: ", input,
+                              " is no readable 16 kHz mono 16-bit WAV");
+            }
+        }
     }
     return KQManager::Initialize();
 }
 
 void VokSoundMgr::Update() {
     if (mHeapManager) mHeapManager->Update();
+    if (mRenderer) mRenderer->Update();
     mAudioControllers.Update();
     KQManager::Update();
-    if (mDevice) {
+    if (plat::AudioDevice* device = GetDirectSound()) {
         const KQClockMgr* clock = KQClockMgr::Get();
-        mDevice->RenderFrame(clock ? clock->GetRealClock().GetFrameTicks() : 0);
+        device->RenderFrame(clock ? clock->GetRealClock().GetFrameTicks() : 0);
     }
 }
+
+XB3DMixinVoice* VokSoundMgr::GetMixinVoice() { return mRenderer ? mRenderer->GetMixinVoice() : nullptr; }
+
+void VokSoundMgr::ReturnMixinVoice(XB3DMixinVoice* mixinVoice) {
+    if (mRenderer) mRenderer->ReturnMixinVoice(mixinVoice);
+}
+
+std::uint64_t VokSoundMgr::GetTime() const { return mRenderer ? mRenderer->GetTime() : 0; }
+
+std::int16_t VokSoundMgr::GetOutputLevel() const { return mRenderer ? mRenderer->GetOutputLevel() : 0; }
+
+plat::AudioDevice* VokSoundMgr::GetDirectSound() const { return mRenderer ? mRenderer->GetDirectSound() : nullptr; }
 
 std::int32_t VokSoundMgr::AllocateHeapBlock(std::uint32_t size, void** address) {
     if (!mHeapManager) {

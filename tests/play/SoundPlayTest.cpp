@@ -1,5 +1,5 @@
-// The sound device and the sound heap in the running program: the wave banks named once
-// in the log, the mix rendered by the clock into the capture file (silent until something
+// The sound device and the sound heap in the running program: the renderer's start, the
+// wave banks named once in the log, the mix rendered by the clock into the capture file (silent until something
 // plays), a broken bank refused by name, and a capture that cannot be written refused.
 #include <gtest/gtest.h>
 
@@ -77,10 +77,15 @@ TEST(SoundPlay, TheRunNamesTheBanksAndCapturesExactlyItsMilliseconds) {
     EXPECT_EQ(log.find("no audio device"), std::string::npos) << "the capture is the output";
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 
+    // The renderer starts the device with its voices and effects.
+    EXPECT_NE(log.find("sound: loopback 48000 Hz stereo, 128 voices, 64 mix-in voices, 6 streams, reverb and radio "
+                       "effects\n"),
+              std::string::npos)
+        << log;
     // The mix is 48 sample frames a millisecond of the clock, every frame of the run's.
-    const std::size_t line = log.find("sound: ");
-    const std::size_t count = log.find(" sample frames rendered (", line);
+    const std::size_t count = log.find(" sample frames rendered (");
     ASSERT_NE(count, std::string::npos) << log;
+    const std::size_t line = log.rfind("sound: ", count);
     const std::uint64_t frames = std::stoull(log.substr(line + 7));
     const std::uint64_t milliseconds = std::stoull(log.substr(count + 25));
     EXPECT_EQ(frames, milliseconds * 48);
@@ -100,7 +105,11 @@ TEST(SoundPlay, ABrokenBankIsNamedAndTheRunGoesOn) {
     PlayRun run("sound-broken");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path data = DataWithBanks(run, "cached_fx.xwb");
-    ASSERT_EQ(run.Play(kMission, 60, "", {"--data", data.string()}), 0) << run.Program().StandardError();
+    // A microphone file that is no WAV is refused by name as well; the port has no headset.
+    const std::string noWave = (run.Program().Root() / "voice.txt").string();
+    std::ofstream(noWave) << "not a wave";
+    ASSERT_EQ(run.Play(kMission, 60, "", {"--data", data.string(), "--voice-input", "1:" + noWave}), 0)
+        << run.Program().StandardError();
     ASSERT_TRUE(run.ReachedRunningAction());
     const std::string artists = run.Program().Log("KV2_ARTIST.log");
     EXPECT_NE(artists.find("cached_fx.xwb is refused: its entry table is not 24 bytes an entry"), std::string::npos)
@@ -108,6 +117,7 @@ TEST(SoundPlay, ABrokenBankIsNamedAndTheRunGoesOn) {
     const std::string log = run.Program().Log();
     EXPECT_NE(log.find("AUDIO HEAP: bank 1 \"cached_fx.xwb\": not readable, no entries"), std::string::npos) << log;
     EXPECT_NE(log.find("AUDIO HEAP: bank 0 \"base_fx.xwb\": 56 entries"), std::string::npos);
+    EXPECT_NE(log.find("sound: the voice input of port 1 is refused: " + noWave), std::string::npos) << log;
     // Without a capture a headless run has no output: the mix renders for nothing.
     EXPECT_NE(log.find("sound: no audio device, null output"), std::string::npos);
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();

@@ -130,6 +130,19 @@ bool ReadScreenshot(VokHostOptions& options, const char* text, char* error, std:
     return true;
 }
 
+bool ReadVoiceInput(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    const char* colon = std::strchr(text, ':');
+    std::int32_t port = 0;
+    if (!colon || !colon[1] || !ReadNumber(std::string(text, colon).c_str(), 0, 3, port)) {
+        return Fail(error, errorSize, "--voice-input needs PORT:FILE with a port from 0 to 3, not '%s'", text);
+    }
+    if (options.voiceInputs[port]) {
+        return Fail(error, errorSize, "--voice-input gives its port a second microphone in '%s'", text);
+    }
+    options.voiceInputs[port] = colon + 1;
+    return true;
+}
+
 bool ReadSeed(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
     errno = 0;
     char* end = nullptr;
@@ -226,6 +239,7 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"trace", {Takes::Value, SetText<&O::tracePath>}},
     {"sound", {Takes::Value, ReadSound}},
     {"sound-capture", {Takes::Value, SetText<&O::soundCapturePath>}},
+    {"voice-input", {Takes::Value, ReadVoiceInput}},
     {"net-bind", {Takes::Value, SetText<&O::netBindHost>}},
     {"net-port", {Takes::Value, ReadNetPort}},
     {"live-service", {Takes::Value, SetText<&O::liveService>}},
@@ -461,6 +475,8 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "                        or none (the mix still renders)\n"
                  "  --sound-capture FILE  write the mix to FILE as a WAV (48000 Hz, 16-bit stereo),\n"
                  "                        48 sample frames a millisecond of the game's clock\n"
+                 "  --voice-input PORT:FILE  play FILE (a 16 kHz mono 16-bit WAV) as the headset\n"
+                 "                        microphone of controller port PORT (0 to 3)\n"
                  "  --verbose             the whole log on the terminal too (else warnings and errors)\n"
                  "  --version             print the version line and exit\n"
                  "  -h, --help            this text\n"

@@ -33,6 +33,10 @@ struct VokHostOptions {
     const char* tracePath = nullptr;          // --trace FILE: the message trace (JSON lines)
     bool nullSound = false;                   // --sound null: the mix renders, nothing is heard
     const char* soundCapturePath = nullptr;   // --sound-capture FILE: the mix as a WAV file
+    // --voice-input PORT:FILE, once a port at most: a 16 kHz mono WAV played as that port's
+    // headset microphone (ports 0 to 3; null: none).
+    static constexpr std::size_t kVoicePorts = 4;
+    const char* voiceInputs[kVoicePorts] = {};
     // --screenshot FRAME:FILE, each given once or more: the frames written as PNGs and the
     // host files they go to, in the order given.
     struct Screenshot {

@@ -103,6 +103,11 @@ TEST(HostOptions, ReadsThePlayHarnessOptions) {
     EXPECT_STREQ(sound.options.soundCapturePath, "run/sound.wav");
     EXPECT_FALSE(Parse({"--sound", "null", "--sound", "openal"}).options.nullSound);
     EXPECT_STREQ(Parse({"--player-name", "FifteenLetters1"}).options.playerName, "FifteenLetters1");
+    Parsed voices = Parse({"--voice-input", "2:talk.wav", "--voice-input=0:c:/x.wav"});
+    ASSERT_EQ(voices.result, VokHostParse::Run) << voices.error;
+    EXPECT_STREQ(voices.options.voiceInputs[2], "talk.wav");
+    EXPECT_STREQ(voices.options.voiceInputs[0], "c:/x.wav") << "the file is all after the first colon";
+    EXPECT_EQ(voices.options.voiceInputs[1], nullptr);
 
     Parsed shots = Parse({"--frames", "300", "--screenshot", "250:late.png", "--screenshot", "10:early.png"});
     ASSERT_EQ(shots.result, VokHostParse::Run) << shots.error;
@@ -142,6 +147,11 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--gfx", "vulkan"}, "--gfx takes gl or null, not 'vulkan'"},
         {{"--sound", "loud"}, "--sound takes openal or null, not 'loud'"},
         {{"--sound-capture"}, "option --sound-capture needs a value"},
+        {{"--voice-input", "4:a.wav"}, "--voice-input needs PORT:FILE with a port from 0 to 3, not '4:a.wav'"},
+        {{"--voice-input", "a.wav"}, "--voice-input needs PORT:FILE with a port from 0 to 3, not 'a.wav'"},
+        {{"--voice-input", "1:"}, "--voice-input needs PORT:FILE with a port from 0 to 3, not '1:'"},
+        {{"--voice-input", "1:a.wav", "--voice-input", "1:b.wav"},
+         "--voice-input gives its port a second microphone in '1:b.wav'"},
         {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not '-1'"},
         {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, not '4294967296'"},
         {{"--seed", "7s"}, "--seed needs a whole number from 0 to 4294967295, not '7s'"},

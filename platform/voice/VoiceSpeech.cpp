@@ -1,0 +1,80 @@
+#include "platform/voice/VoiceSpeech.h"
+
+#include <pocketsphinx.h>
+
+#include <cstdio>
+
+namespace plat {
+
+namespace {
+
+// Where Debian's pocketsphinx-en-us puts the model.
+constexpr const char* kModel = "/usr/share/pocketsphinx/model/en-us/en-us";
+constexpr const char* kDictionary = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
+
+bool Readable(const char* path) {
+    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+SpeechRecognizer::~SpeechRecognizer() {
+    if (mDecoder) ps_free(static_cast<ps_decoder_t*>(mDecoder));
+}
+
+bool SpeechRecognizer::Open(const char* grammarPath) {
+    if (mDecoder) return true;
+    if (!Readable(grammarPath) || !Readable(kDictionary)) return false;
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModel, "-dict", kDictionary, "-jsgf",
+                                   grammarPath, "-logfn", "/dev/null", "-samprate", "16000", nullptr);
+    if (!config) return false;
+    ps_decoder_t* decoder = ps_init(config);
+    cmd_ln_free_r(config);
+    if (!decoder) return false;
+    mDecoder = decoder;
+    mInSpeech = false;
+    mStarted = false;
+    return true;
+}
+
+bool SpeechRecognizer::EndUtterance(std::string& phrase) {
+    ps_decoder_t* decoder = static_cast<ps_decoder_t*>(mDecoder);
+    ps_end_utt(decoder);
+    mStarted = false;
+    mInSpeech = false;
+    std::int32_t score = 0;
+    const char* hypothesis = ps_get_hyp(decoder, &score);
+    if (!hypothesis || !*hypothesis) return false;
+    phrase = hypothesis;
+    return true;
+}
+
+bool SpeechRecognizer::Process(const std::int16_t* samples, std::uint32_t count, std::string& phrase) {
+    if (!mDecoder || !samples || count == 0) return false;
+    ps_decoder_t* decoder = static_cast<ps_decoder_t*>(mDecoder);
+    if (!mStarted) {
+        if (ps_start_utt(decoder) < 0) return false;
+        mStarted = true;
+    }
+    if (ps_process_raw(decoder, samples, count, FALSE, FALSE) < 0) return false;
+    const bool inSpeech = ps_get_in_speech(decoder) != 0;
+    if (inSpeech) {
+        mInSpeech = true;
+        return false;
+    }
+    // Speech followed by silence: the utterance is over.
+    if (mInSpeech) return EndUtterance(phrase);
+    return false;
+}
+
+bool SpeechRecognizer::Finish(std::string& phrase) {
+    if (!mDecoder || !mStarted) return false;
+    const bool spoke = mInSpeech;
+    const bool heard = EndUtterance(phrase);
+    return spoke && heard;
+}
+
+}  // namespace plat

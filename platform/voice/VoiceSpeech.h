@@ -1,0 +1,35 @@
+// Speech recognition of a headset's 16 kHz speech against a JSGF grammar, on PocketSphinx's
+// en-us model: frames go in as they are captured, a phrase comes out when an utterance ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+class SpeechRecognizer {
+public:
+    SpeechRecognizer() = default;
+    ~SpeechRecognizer();
+    SpeechRecognizer(const SpeechRecognizer&) = delete;
+    SpeechRecognizer& operator=(const SpeechRecognizer&) = delete;
+
+    // Loads the model and the grammar file; false (and no recognizer) when either is missing
+    // or the grammar does not parse.
+    bool Open(const char* grammarPath);
+    bool IsOpen() const { return mDecoder != nullptr; }
+    // Feeds captured samples; true with the phrase when an utterance ended in them (an
+    // utterance that matched nothing gives no phrase).
+    bool Process(const std::int16_t* samples, std::uint32_t count, std::string& phrase);
+    // Ends the utterance in progress (the input stopped).
+    bool Finish(std::string& phrase);
+
+private:
+    bool EndUtterance(std::string& phrase);
+
+    void* mDecoder = nullptr;  // ps_decoder_t
+    bool mInSpeech = false;
+    bool mStarted = false;
+};
+
+}  // namespace plat

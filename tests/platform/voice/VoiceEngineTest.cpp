@@ -1,0 +1,85 @@
+#include "platform/voice/VoiceEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/voice/VoiceTestSpeech.h"
+#include "support/TestDrives.h"
+
+namespace {
+
+class Heard : public plat::VoiceCallbacks {
+public:
+    void LocalChatDataReady(std::uint32_t, const std::uint8_t*, std::uint32_t) override { ++chat; }
+    void CommunicatorStatusUpdate(std::uint32_t, std::uint32_t) override {}
+    void SpeechRecognized(std::uint32_t port, const char* phrase) override {
+        phrases.push_back(std::to_string(port) + ": " + phrase);
+    }
+    void VoiceMailDataReady(std::uint32_t, const std::uint8_t*, std::uint32_t size) override { mail += size; }
+    void VoiceMailStopped(std::uint32_t port) override { stopped.push_back(port); }
+    int chat = 0;
+    std::uint32_t mail = 0;
+    std::vector<std::string> phrases;
+    std::vector<std::uint32_t> stopped;
+};
+
+std::unique_ptr<plat::VoiceEngine> MakeEngine(const plat::VoiceEngineParams& params, Heard& heard) {
+    plat::VoiceEngine* engine = nullptr;
+    if (plat::CreateVoiceEngine(params, &engine) != plat::kVoiceOk) return nullptr;
+    for (plat::VoiceMode mode : {plat::VoiceMode::Chat, plat::VoiceMode::SpeechRecognition, plat::VoiceMode::VoiceMail})
+        engine->EnableProcessingMode(mode);
+    engine->SetCallbackInterface(&heard);
+    return std::unique_ptr<plat::VoiceEngine>(engine);
+}
+
+TEST(VoiceEngine, AHeadsetsCommandIsRecognisedFromTheGrammar) {
+    const std::string root = tavrin::test::UseTemporaryDrives();
+    const std::string wave = root + "/command.wav";
+    if (!tavrin::test::SpeakToWave("hold position", wave)) GTEST_SKIP() << "espeak-ng and sox make the phrase";
+    const std::string grammar = root + "/orders.gram";
+    std::ofstream(grammar) << "#JSGF V1.0;\ngrammar orders;\npublic <order> = follow me | hold position | "
+                              "move up | cover me | regroup;\n";
+    plat::VoiceEngineParams params;
+    params.speechGrammar = grammar.c_str();
+    Heard heard;
+    std::unique_ptr<plat::VoiceEngine> engine = MakeEngine(params, heard);
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(plat::SetVoiceInput(1, wave.c_str()));
+    ASSERT_EQ(engine->RegisterLocalTalker(1), plat::kVoiceOk);
+    ASSERT_EQ(engine->SetProcessingMode(1, plat::VoiceMode::SpeechRecognition), plat::kVoiceOk);
+    for (int frame = 0; frame < 150; ++frame) engine->DoWork(20);
+    ASSERT_EQ(heard.phrases.size(), 1u);
+    EXPECT_EQ(heard.phrases[0], "1: hold position");
+    EXPECT_EQ(heard.chat, 0) << "recognition sends nothing";
+
+    // Without a grammar no port can be put into recognition; chat and voice mail still work.
+    plat::VoiceEngineParams bare;
+    Heard other;
+    std::unique_ptr<plat::VoiceEngine> plain = MakeEngine(bare, other);
+    ASSERT_TRUE(plat::SetVoiceInput(2, wave.c_str()));
+    ASSERT_EQ(plain->RegisterLocalTalker(2), plat::kVoiceOk);
+    EXPECT_EQ(plain->SetProcessingMode(2, plat::VoiceMode::SpeechRecognition), plat::kVoiceFail);
+    ASSERT_EQ(plain->SetProcessingMode(2, plat::VoiceMode::VoiceMail), plat::kVoiceOk);
+    for (int frame = 0; frame < 150; ++frame) plain->DoWork(20);
+    EXPECT_GT(other.mail, 0u);
+    EXPECT_EQ(other.stopped, std::vector<std::uint32_t>{2}) << "the message ends with its input, once";
+    plat::ClearVoiceInputs();
+
+    // A window run asks for the machine's microphone: without one port 0 has no headset,
+    // and nothing fails.
+    plat::VoiceEngineParams window;
+    window.useMicrophone = true;
+    Heard desk;
+    std::unique_ptr<plat::VoiceEngine> desktop = MakeEngine(window, desk);
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->RegisterLocalTalker(0), plat::kVoiceOk);
+    EXPECT_EQ(desktop->SetProcessingMode(0, plat::VoiceMode::Chat), plat::kVoiceOk);
+    EXPECT_EQ(desktop->DoWork(20), plat::kVoiceOk);
+    EXPECT_EQ(desktop->GetLocalTalkerStatus(1), plat::kVoiceNoHeadset);
+}
+
+}  // namespace
