@@ -515,13 +515,15 @@ void VokScriptMgr::SayHowItEnded(std::int32_t result, std::uint32_t boxStringID,
     } else if (failed) {
         GetScriptString(failed->mStringId, reason);
     }
-    if (reason.Length() == 0) reason = GetBoxText(boxStringID);
+    if (reason.Length() == 0 && boxStringID != kNoStringID) reason = GetBoxText(boxStringID);
     if (reason.Length() == 0) reason = fallback;
     KQChannelWarning(0, result == kResultFailed ? "Mission failed: " : "Mission over: ", reason.CStr());
 }
 
 void VokScriptMgr::AutoEnd(bool win) {
     KQChannelLine(0, win ? "Autowin - skipping to after action review..." : "autolose - skipping to after action review...");
+    mLastFailedObjective = -1;  // the command is the reason
+    SayHowItEnded(win ? kResultComplete : kResultFailed, kNoStringID, "ended by the console's autolose");
     VokEndGameForReview(win ? 1 : 2, -1, KQString(), true);
 }
 

@@ -271,6 +271,9 @@ TEST_F(ScriptTest, AutowinAndAutoloseGoStraightToTheReview) {
     EXPECT_EQ(sent.lines, (std::vector<std::string>{"244 1", "42 phase 7", "244 2", "42 phase 7"}));
     EXPECT_NE(log_.Text().find("Autowin - skipping to after action review...\n"), std::string::npos);
     EXPECT_NE(log_.Text().find("autolose - skipping to after action review...\n"), std::string::npos);
+    // The end is said for the first of them only.
+    EXPECT_NE(log_.Text().find("Mission complete\n"), std::string::npos);
+    EXPECT_EQ(log_.Text().find("Mission failed"), std::string::npos);
 }
 
 }  // namespace
