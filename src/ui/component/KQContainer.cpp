@@ -11,6 +11,7 @@
 #include "ui/IKQComponentFactory.h"
 #include "ui/IKQUISounds.h"
 #include "ui/component/KQUIArrays.h"
+#include "ui/component/KQUIRecord.h"
 
 namespace {
 
@@ -403,13 +404,11 @@ void KQContainer::ProcessMessage(KQGameMessage* msg) {
 
 bool KQContainer::Load(std::istream& in) {
     if (!KQComponent::Load(in)) return false;
-    KQReadByte(in, &mContainerSpare);
-    KQReadByte(in, &mTransitionType);
-    KQReadByte(in, &mForwardToOwner);
-    KQReadInt32(in, &mDefaultChild);
+    KQUIRecordReader fields(in);
+    ListContainerFields(fields);
     std::uint16_t count = 0;
-    KQReadUInt16(in, &count);
-    if (!in) return false;
+    fields.U16("", count);
+    if (!fields.Ok()) return false;
     if (count > kMaxChildren) {
         KQChannelLine(0, "KQContainer::Load - [", mName.CStr(), "] holds ", count, " children, more than ", kMaxChildren);
         return false;
@@ -429,28 +428,32 @@ bool KQContainer::Load(std::istream& in) {
         AddChild(child);
         if (!loaded) return false;
     }
-    KQReadByte(in, &mDrawAfterChildren);
-    if (!in) return false;
+    ListContainerTail(fields);
+    if (!fields.Ok()) return false;
+    FinishLoad();
+    return true;
+}
+
+void KQContainer::FinishLoad() {
     // Indices that name no child are none: they are never followed.
+    const std::int32_t count = mChildren.Size();
     if (mDefaultChild < -1 || mDefaultChild >= count) mDefaultChild = -1;
     for (KQComponent* child : mChildren)
         for (std::uint32_t d = 0; d < 4; ++d)
             if (child->GetNavLink(d) >= count) child->SetNavLink(d, -1);
-    return true;
 }
 
 void KQContainer::Save(std::ostream& out) const {
     KQComponent::Save(out);
-    KQWriteByte(out, &mContainerSpare);
-    KQWriteByte(out, &mTransitionType);
-    KQWriteByte(out, &mForwardToOwner);
-    KQWriteInt32(out, &mDefaultChild);
+    KQUIRecordWriter fields(out);
+    auto* self = const_cast<KQContainer*>(this);
+    self->ListContainerFields(fields);
     const std::uint16_t count = mChildren.Size();
-    KQWriteUInt16(out, &count);
+    fields.U16("", count);
     for (const KQComponent* child : mChildren) {
         const std::uint8_t classId = child->GetUIClassID();
         KQWriteByte(out, &classId);
         child->Save(out);
     }
-    KQWriteByte(out, &mDrawAfterChildren);
+    self->ListContainerTail(fields);
 }

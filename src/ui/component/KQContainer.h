@@ -54,6 +54,21 @@ public:
     // passes 255; links and indices naming no child are taken as none.
     bool Load(std::istream& in) override;
     void Save(std::ostream& out) const override;
+    // The container's fields before its children and after them (KQUIRecord.h).
+    template <typename Fields>
+    void ListContainerFields(Fields& fields) {
+        fields.U8("spare", mContainerSpare);
+        fields.U8("transition", mTransitionType);
+        fields.U8("forwardToOwner", mForwardToOwner);
+        fields.I32("defaultChild", mDefaultChild);
+    }
+    template <typename Fields>
+    void ListContainerTail(Fields& fields) {
+        fields.U8("drawAfterChildren", mDrawAfterChildren);
+    }
+    // After the children are read (from the file or the layout): a default child or link
+    // that names no child is none.
+    void FinishLoad();
     virtual void OnOpen();
     virtual void OnClose();
     // kMsgID_CloseScreen with the name, and kMsgID_OpenScreen with (own name, name, set
