@@ -15,6 +15,7 @@
 #include "render/model/KQScreenSpaceModel.h"
 
 class KQGameMessage;
+class KQRadioButtonGroup;
 
 // The state word's bits.
 enum KQComponentState : std::uint32_t {
@@ -146,6 +147,8 @@ public:
         fields.Array("rects", mTextureRects);
         fields.Array("values", mValues);
     }
+    // The radio group the component belongs to (buttons), null for none.
+    virtual KQRadioButtonGroup* GetRadioGroup() const { return nullptr; }
     virtual bool ContainsPoint(std::int32_t x, std::int32_t y) const {
         return x >= 0 && x < mWidth && y >= 0 && y < mHeight;
     }

@@ -10,6 +10,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "ui/IKQComponentFactory.h"
 #include "ui/IKQUISounds.h"
+#include "ui/component/KQRootContainer.h"
 #include "ui/component/KQUIArrays.h"
 #include "ui/component/KQUIRecord.h"
 
@@ -36,6 +37,7 @@ KQComponent* KQCreateUIComponent(std::uint32_t classId) {
     switch (classId) {
         case kUIClass_Component: return new KQComponent();
         case kUIClass_Container: return new KQContainer();
+        case kUIClass_RootContainer: return new KQRootContainer();
         default: return nullptr;
     }
 }
@@ -287,6 +289,8 @@ void KQContainer::ClickComponent(const char* name) {
     }
     KQGameMessage* press = KQGameMessage::Create();
     press->SetMessageID(kMsgID_ComponentPressed);
+    // The first controller's, so that a button passing it on has a sender to name.
+    press->SetSenderPlayerNdx(0);
     press->AddPayload(mName);
     press->AddPayload(false);
     press->AddPayload(false);

@@ -107,6 +107,9 @@ public:
     void SetForwardToOwner(bool on) { mForwardToOwner = on ? 1 : 0; }
     void SetDrawAfterChildren(bool on) { mDrawAfterChildren = on ? 1 : 0; }
 
+protected:
+    KQArray16<std::uint8_t>& DrawingOrder() { return mDrawingOrder; }
+
 private:
     void TabStep(std::uint32_t controller, std::int32_t target, std::int32_t current, std::int32_t direction);
     void PlaceSlidingChildren(float t);
