@@ -95,8 +95,12 @@ KQRootContainer::~KQRootContainer() {
     ClearPending();
     for (KQRadioButtonGroup* group : mRadioGroups) delete group;
     mRadioGroups.SetCapacity(0);
+    // The resource's tables go with the root that read them.
     KQColorTableMgr::Destroy();
-    if (RootSlot() == this) RootSlot() = nullptr;
+    if (RootSlot() == this) {
+        KQUITextureTable::Get().Clear();
+        RootSlot() = nullptr;
+    }
 }
 
 void KQRootContainer::Initialize() {
