@@ -1,6 +1,7 @@
 // The game's UI resource, data/ui/game_x.res (uimake's output): read by the root with the
 // framework's classes, it holds every screen the game manager and the phases open, each a
-// hidden container with its backdrop quad, and the colours the interface names.
+// hidden container (the shell's and the phases' with their backdrop quads), and the colours
+// the interface names.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -34,8 +35,12 @@ TEST(GameResource, HoldsTheScreensTheGameOpens) {
         root.Finish();
         in.peek();
         EXPECT_TRUE(in.eof()) << "the whole file is read";
-        for (const char* name : {"INTRO_MOVIE", "STARTSCREEN", "MAIN", "LOADING", "CONSOLE", "CLIENT_JOIN",
-                                 "MULTI_PREGAME", "AFTER_ACTION", "MPAFTER_ACTION"}) {
+        for (const char* name : {"CLIENT_JOIN", "MULTI_PREGAME"}) {
+            ASSERT_NE(root.FindChild(name), nullptr) << name;
+            EXPECT_EQ(root.FindChild(name)->GetRenderNode(), nullptr) << name << " draws nothing yet";
+        }
+        for (const char* name : {"INTRO_MOVIE", "STARTSCREEN", "MAIN", "LOADING", "CONSOLE", "AFTER_ACTION",
+                                 "MPAFTER_ACTION"}) {
             KQComponent* screen = root.FindChild(name);
             ASSERT_NE(screen, nullptr) << name;
             EXPECT_TRUE(screen->IsContainer()) << name;
