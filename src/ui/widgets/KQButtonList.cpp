@@ -18,16 +18,19 @@ std::int32_t KQButtonList::FirstRowIndex() const {
     return previous >= 0 ? previous + 1 : 0;
 }
 
-KQButton* KQButtonList::GetRow(std::uint32_t row) const {
-    return dynamic_cast<KQButton*>(GetChild(static_cast<std::uint32_t>(FirstRowIndex()) + row));
+KQButton* KQButtonList::GetRow(std::uint32_t row) const { return RowAt(FirstRowIndex(), row); }
+
+KQButton* KQButtonList::RowAt(std::int32_t firstRow, std::uint32_t row) const {
+    return row < GetChildCount() ? dynamic_cast<KQButton*>(GetChild(static_cast<std::uint32_t>(firstRow) + row)) : nullptr;
 }
 
 void KQButtonList::Finish() {
     KQContainer::Finish();
     mPrevious = FindChild("PREV");
     mNext = FindChild("NEXT");
+    const std::int32_t firstRow = FirstRowIndex();
     for (std::uint32_t row = 0; row < mRowCount; ++row)
-        if (const KQButton* button = GetRow(row)) AddItem(button->GetLabel());
+        if (const KQButton* button = RowAt(firstRow, row)) AddItem(button->GetLabel());
 }
 
 void KQButtonList::AddItem(const KQUnicodeString& text) { KQAppend(mItems, text); }
@@ -69,8 +72,9 @@ void KQButtonList::Refresh() {
     // An owner that shrank the list without resetting it: the first item keeps the rows
     // inside the items.
     if (mFirstItem > items - shown) mFirstItem = items - shown;
+    const std::int32_t firstRow = FirstRowIndex();
     for (std::uint32_t i = 0; i < mRowCount; ++i) {
-        KQButton* row = GetRow(i);
+        KQButton* row = RowAt(firstRow, i);
         if (!row) continue;
         const KQUnicodeString* item = i < shown ? &mItems[static_cast<std::uint16_t>(mFirstItem + i)] : nullptr;
         if (!item || item->Length() == 0) {
@@ -101,7 +105,9 @@ bool KQButtonList::Load(std::istream& in) {
     KQUIRecordReader fields(in);
     ListButtonListFields(fields);
     if (!fields.Ok()) return false;
-    mRowCount = mRowCountField > 0 ? static_cast<std::uint32_t>(mRowCountField) : 0;
+    // Rows are children: a count past them names buttons that do not exist.
+    const std::uint32_t rows = mRowCountField > 0 ? static_cast<std::uint32_t>(mRowCountField) : 0;
+    mRowCount = rows < GetChildCount() ? rows : GetChildCount();
     return true;
 }
 

@@ -56,6 +56,7 @@ public:
 
 private:
     std::int32_t FirstRowIndex() const;
+    KQButton* RowAt(std::int32_t firstRow, std::uint32_t row) const;
 
     std::uint32_t mCursorRow = 0;
     std::uint32_t mFirstItem = 0;
