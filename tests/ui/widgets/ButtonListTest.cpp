@@ -3,6 +3,7 @@
 // never reads past its items.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "ui/widgets/KQButton.h"
 #include "ui/widgets/KQButtonList.h"
+#include "ui/widgets/KQUIClassFactory.h"
 
 namespace {
 
@@ -136,6 +138,27 @@ TEST(ButtonList, EmptyItemsAndAShrunkListAndRowPresses) {
     l.owner.ids.clear();
     l.Press(l.list->GetRow(0));
     EXPECT_EQ(l.owner.ids, std::vector<std::uint16_t>{kMsgID_ComponentSelected});
+}
+
+}  // namespace
+
+namespace {
+
+// A record's row count past the list's children (a damaged or hostile file) is cut to them.
+TEST(ButtonList, ARowCountPastTheChildrenStopsAtThem) {
+    List l(2, Items(4));
+    l.list->SetRowCount(1000000);
+    std::stringstream bytes;
+    l.list->Save(bytes);
+    KQFrameworkComponentFactory::Install();  // the rows are buttons
+    KQButtonList copy;
+    const bool loaded = copy.Load(bytes);
+    KQFrameworkComponentFactory::Uninstall();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(copy.GetRowCount(), 4u) << "PREV, two rows and NEXT";
+    copy.Finish();
+    copy.Refresh();
+    copy.UpdateArrows();
 }
 
 }  // namespace
