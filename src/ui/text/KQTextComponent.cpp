@@ -17,10 +17,13 @@ constexpr std::int32_t kLogicalWidth = 640;
 constexpr std::int32_t kLogicalHeight = 480;
 const KQColor kShadowColor{0.0f, 0.0f, 0.0f, 1.0f};
 
-// The one tokenizer every text wraps with (main thread only).
-KQStringTokenizer& WrapTokenizer() {
-    static KQStringTokenizer tokenizer;
-    return tokenizer;
+// The words of a wrap are the shared tokenizer's (its default delimiters, empty tokens
+// skipped, no quotes), found in place: a word copied out per token cost more than the rest
+// of the wrap.
+bool IsDelimiter(char16_t c) {
+    for (const char16_t* d = KQStringTokenizer::kDefaultDelimiters; *d; ++d)
+        if (c == *d) return true;
+    return false;
 }
 
 // The characters of one draw, ended by a zero for the font manager; kept between frames so
@@ -80,7 +83,8 @@ std::int32_t KQTextComponent::GetTextHeight() const {
 }
 
 void KQTextComponent::Wrap() {
-    mLineStarts.SetCapacity(0);
+    // The storage stays for the next text.
+    mLineStarts.SetSize(0);
     KQAppend(mLineStarts, std::uint16_t{0});
     const std::uint16_t length = mText.Length();
     KQASSERT_TEXT(mFont != nullptr, "mFont != 0");
@@ -91,14 +95,12 @@ void KQTextComponent::Wrap() {
         const char16_t* chars = mText.CStr();
         std::int32_t remaining = lineWidth;
         bool firstOnLine = true;
-        KQStringTokenizer& tokens = WrapTokenizer();
-        tokens.SetText(mText);
-        tokens.SetQuotes(false);
-        KQUnicodeString word;
-        while (tokens.HasMoreTokens()) {
-            const std::uint16_t wordStart = tokens.GetPosition();
-            tokens.NextToken(word);
-            const std::uint16_t wordEnd = tokens.GetPosition();
+        for (std::uint16_t at = 0;;) {
+            while (at < length && IsDelimiter(chars[at])) ++at;
+            if (at >= length) break;
+            const std::uint16_t wordStart = at;
+            while (at < length && !IsDelimiter(chars[at])) ++at;
+            const std::uint16_t wordEnd = at;
             const bool split = mFont->GetStringWidth(chars + wordStart, wordEnd - wordStart) > lineWidth;
             for (std::uint16_t pieceStart = wordStart; pieceStart < wordEnd;) {
                 std::uint16_t pieceEnd = wordEnd;
