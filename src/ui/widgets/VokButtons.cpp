@@ -15,7 +15,6 @@ float VokUpDownBtn::sArrowHeight = 0.0f;
 
 namespace {
 
-constexpr float kDepth = 0.01f;
 constexpr std::int32_t kLogicalScreenWidth = 640;
 
 // The texture's size in texels; false (with the assertions) when either is 0.
