@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -62,11 +63,11 @@ public:
     }
     void Text(const char* name, KQString& text) {
         KQString value;
-        if (mTag.GetAttributeValue(name, value)) text = value;
+        if (Value(name, value)) text = value;
     }
     void WideText(const char* name, KQUnicodeString& text) {
         KQString value;
-        if (mTag.GetAttributeValue(name, value)) text.Set(value.CStr());
+        if (Value(name, value)) text.Set(value.CStr());
     }
     // Rectangles "left top right bottom; ..." and values "v v v".
     void Array(const char* name, KQArray16<KQTextureRect>& rects) {
@@ -84,7 +85,20 @@ public:
         for (std::size_t i = 0; i < n.size(); ++i) values[static_cast<std::uint16_t>(i)] = static_cast<std::uint32_t>(n[i]);
     }
 
+    // An attribute no field of the element's class took: a misspelt or misplaced name,
+    // which would otherwise leave its field at the class's initial value unseen.
+    void CheckAllTaken() {
+        for (std::uint32_t i = 0; i < mTag.GetNumAttributes(); ++i) {
+            const KQString& name = mTag.GetAttribute(i).GetName();
+            if (mTaken.find(name.CStr()) == mTaken.end()) return Fail(name.CStr(), "no field of this class has that name");
+        }
+    }
+
 private:
+    bool Value(const char* name, KQString& value) {
+        mTaken.insert(name);
+        return mTag.GetAttributeValue(name, value);
+    }
     void Fail(const char* name, const char* what) {
         if (mError.empty()) mError = std::string("<") + mTag.GetName().CStr() + "> " + name + ": " + what;
     }
@@ -106,7 +120,7 @@ private:
     // Whitespace-, comma- or semicolon-separated integers (decimal, or 0x hexadecimal).
     bool Numbers(const char* name, std::vector<std::int64_t>& out) {
         KQString value;
-        if (!mTag.GetAttributeValue(name, value)) return false;
+        if (!Value(name, value)) return false;
         std::string text = value.CStr();
         for (char& c : text)
             if (c == ',' || c == ';') c = ' ';
@@ -125,7 +139,7 @@ private:
     }
     bool Floats(const char* name, std::vector<float>& out, std::size_t count) {
         KQString value;
-        if (!mTag.GetAttributeValue(name, value)) return false;
+        if (!Value(name, value)) return false;
         std::string text = value.CStr();
         for (char& c : text)
             if (c == ',' || c == ';') c = ' ';
@@ -148,6 +162,7 @@ private:
 
     const KQXMLTag& mTag;
     std::string& mError;
+    std::set<std::string> mTaken;
 };
 
 bool ClassOf(const KQString& element, std::uint8_t& id) {
@@ -169,7 +184,9 @@ bool Fill(KQComponent& component, const KQXMLTag& tag, std::string& error) {
     if (auto* button = dynamic_cast<KQButton*>(&component)) button->ListButtonFields(fields);
     if (!error.empty()) return false;
     if (!container) {
-        if (tag.GetFirstChild()) error = std::string("<") + tag.GetName().CStr() + "> holds elements but is no container";
+        fields.CheckAllTaken();
+        if (error.empty() && tag.GetFirstChild())
+            error = std::string("<") + tag.GetName().CStr() + "> holds elements but is no container";
         return error.empty();
     }
     for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
@@ -188,6 +205,7 @@ bool Fill(KQComponent& component, const KQXMLTag& tag, std::string& error) {
     }
     container->ListContainerTail(fields);
     if (auto* list = dynamic_cast<KQButtonList*>(&component)) list->ListButtonListFields(fields);
+    fields.CheckAllTaken();
     container->FinishLoad();
     return error.empty();
 }
@@ -226,6 +244,7 @@ bool UiMake(const std::string& layoutPath, const std::string& outPath, std::stri
         fields.U32("version", version);
         fields.U16("radioGroups", groups);
         fields.U8("flag", fileFlag);
+        fields.CheckAllTaken();
     }
     // The colour tables in order; each entry named by its index, the gaps in the table's fill.
     KQColorTableMgr* colors = KQColorTableMgr::Create();
@@ -237,6 +256,7 @@ bool UiMake(const std::string& layoutPath, const std::string& outPath, std::stri
         XmlFields tableFields(*t, error);
         tableFields.Color("fill", fill);
         tableFields.U16("count", count);
+        tableFields.CheckAllTaken();
         std::vector<KQColor> entries(count, fill);
         for (const KQXMLTag* c = t->GetFirstChild(); c && error.empty(); c = c->GetNext()) {
             std::uint16_t index = 0xFFFF;
@@ -244,6 +264,7 @@ bool UiMake(const std::string& layoutPath, const std::string& outPath, std::stri
             XmlFields entry(*c, error);
             entry.U16("index", index);
             entry.Color("rgba", color);
+            entry.CheckAllTaken();
             if (index >= count) error = "a colour index past its table's count";
             else entries[index] = color;
         }
@@ -261,6 +282,7 @@ bool UiMake(const std::string& layoutPath, const std::string& outPath, std::stri
             fields.Text("name", name);
             fields.U16("width", width);
             fields.U16("height", height);
+            fields.CheckAllTaken();
             textures.FindOrAdd(name, width, height);
         }
     const KQXMLTag* rootTag = Child(*top, "Root");
