@@ -199,6 +199,55 @@ void KQContainer::OpenScreen(const char* name, bool setOwner) {
 
 void KQContainer::CloseAllScreens() { KQSendMessage(kMsgID_CloseAllScreens, KQMessageRoute::SendLocal()); }
 
+namespace {
+
+void QueueProcessPending(KQRootContainer& root, std::int32_t value, KQComponent* object) {
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_UIMessage);
+    msg->AddPayload(static_cast<int>(kUIMessage_ProcessPending));
+    msg->AddPayload(static_cast<int>(value));
+    msg->AddPayload(static_cast<KQObject*>(object));
+    root.EnqueuePending(msg);
+    msg->Release();
+}
+
+}  // namespace
+
+void KQContainer::QueueOpenScreen(KQComponent* from, const char* name, std::int32_t value, bool setOwner) {
+    KQRootContainer* root = KQRootContainer::Get();
+    if (!root) return;
+    KQGameMessage* open = KQGameMessage::Create(kMsgID_OpenScreen);
+    open->AddPayload(from ? from->GetName() : KQString());
+    open->AddPayload(name);
+    open->AddPayload(setOwner);
+    root->EnqueuePending(open);
+    open->Release();
+    QueueProcessPending(*root, value, from);
+}
+
+void KQContainer::QueueCloseScreen(KQComponent* screen, std::int32_t value) {
+    KQRootContainer* root = KQRootContainer::Get();
+    if (!root || !screen) return;
+    QueueProcessPending(*root, value, screen);
+    KQGameMessage* close = KQGameMessage::Create(kMsgID_CloseScreen);
+    close->AddPayload(screen->GetName());
+    root->EnqueuePending(close);
+    close->Release();
+}
+
+void KQContainer::QueueCloseScreen(const char* name, std::int32_t value) {
+    KQRootContainer* root = KQRootContainer::Get();
+    KQComponent* screen = root ? root->FindChild(name) : nullptr;
+    if (!screen) {
+        KQChannelLine(0, "KQContainer::QueueCloseScreen() - no screen [", name ? name : "", "]; nothing queued");
+        return;
+    }
+    QueueCloseScreen(screen, value);
+}
+
+void KQContainer::ProcessPending() {
+    if (KQRootContainer* root = KQRootContainer::Get()) root->ProcessNextPending();
+}
+
 void KQContainer::UpdateChildren() {
     for (std::uint8_t index : mDrawingOrder) {
         KQComponent* child = GetChild(index);
@@ -396,6 +445,9 @@ void KQContainer::ProcessMessage(KQGameMessage* msg) {
             } else if (const std::int32_t first = FirstSelectable(); first != -1) {
                 SetCurrentComponentAll(GetChild(static_cast<std::uint32_t>(first)));
             }
+            return;
+        case kUIMessage_ProcessPending:
+            ProcessPending();
             return;
         case kUIMessage_SetKeyTarget: {
             KQObject* object = msg->GetPayloadChecked(1, KQComponent::kTypeID) ? msg->GetPayload(1) : nullptr;

@@ -93,6 +93,15 @@ public:
     void SetKeyTarget(KQComponent* target);
     KQComponent* GetKeyTarget() const { return mKeyTarget; }
     void CloseAllScreens();
+    // Screen changes through the root's pending queue, run one after the other once one of
+    // them is processed: 194 (from's name, name, set owner) then 197 (2, value, from); 197
+    // (2, value, the screen) then 195 (its name). A name the root has no child of queues
+    // nothing (a line on channel 0 says so).
+    void QueueOpenScreen(KQComponent* from, const char* name, std::int32_t value, bool setOwner);
+    void QueueCloseScreen(KQComponent* screen, std::int32_t value);
+    void QueueCloseScreen(const char* name, std::int32_t value);
+    // The root processes its next pending request.
+    void ProcessPending();
 
     bool IsEligible(std::int32_t index) const;
     const KQArray16<std::uint8_t>& GetDrawingOrder() const { return mDrawingOrder; }

@@ -207,3 +207,26 @@ TEST(RootPending, SeventeenRequestsDoubleTheQueueAndComeOutInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen's queued requests: an open and a close run one after the other once the first is
+// processed; a close of a screen the root does not have queues nothing.
+TEST_F(Root, QueuedScreenChangesRunInTurn) {
+    tavrin::test::ChannelCapture channel;
+    Open("", "A");
+    Screen* a = ScreenNamed("A");
+    a->QueueOpenScreen(a, "B", 7, true);
+    a->QueueCloseScreen(a, 0);
+    EXPECT_EQ(root.GetPendingCount(), 4u);
+    a->QueueCloseScreen("GONE", 0);
+    EXPECT_EQ(root.GetPendingCount(), 4u);
+    EXPECT_NE(channel.Text().find("no screen [GONE]"), std::string::npos);
+    a->ProcessPending();
+    EXPECT_EQ(root.GetPendingCount(), 0u);
+    EXPECT_TRUE(root.IsScreenOpen("B"));
+    EXPECT_EQ(ScreenNamed("B")->GetOwner(), a);
+    EXPECT_FALSE(root.IsScreenOpen("A"));
+}
+
+}  // namespace
