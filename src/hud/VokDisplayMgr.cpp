@@ -18,6 +18,7 @@
 #include "scene/portal/Scene.h"
 #include "scene/portal/SceneCamera.h"
 #include "state/IVokStateMgr.h"
+#include "ui/IVokUIMgr.h"
 
 bool VokDisplayMgr::sHeadless = false;
 VokDisplayMgr::PendingScreenshot VokDisplayMgr::sScreenshots[kMaxScreenshots];
@@ -185,6 +186,8 @@ void VokDisplayMgr::Update() {
         mCurrentCamera = nullptr;
     }
     if (views) views->AfterViewsDrawn();
+    // The open screens of the interface over the views.
+    IVokUIMgr::Get()->DrawScreens();
     DrawDebugText(*renderer);
     renderer->Present();
 }

@@ -22,6 +22,9 @@ public:
     // One update of the user interface (a frame of it), outside the game manager's own
     // updates: the state manager runs it around a change of the game state.
     virtual void Update() = 0;
+    // Draws the open screens into the frame being made: the display runs it once a frame
+    // after the players' views and before the frame is presented.
+    virtual void DrawScreens() {}
 
     static IVokUIMgr* Get();
 };

@@ -8,7 +8,11 @@
 #include "core/object/KQPrimitives.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "ui/KQStrMgr.h"
+#include "render/KQRenderer.h"
+#include "render/shader/KQShaderDevice.h"
 #include "ui/VokAvatarSticks.h"
+#include "ui/component/KQRootContainer.h"
+#include "ui/widgets/KQUIClassFactory.h"
 
 namespace {
 void WriteLine(const char* prefix, const char* text) { KQChannelLine(0, prefix, text); }
@@ -25,12 +29,56 @@ VokUIMgr::~VokUIMgr() {
     IVokUIMgr::Vacate(this);
     // The string tables are the UI manager's from its initialisation on.
     KQStrMgr::Destroy();
+    delete KQRootContainer::Get();
+    KQFrameworkComponentFactory::Uninstall();
 }
 
-std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool) {
+std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool editor) {
     LoadStrings();
     LoadFonts();
-    return KQManager::Initialize();
+    const std::int32_t status = KQManager::Initialize();
+    if (status != 0) return status;
+    LoadRootContainer(editor);
+    return 0;
+}
+
+void VokUIMgr::LoadRootContainer(bool editor) {
+    static const char kUIResource[] = "game_x.res";
+    // The front end fills the factory slot with every class; until then the framework's.
+    KQFrameworkComponentFactory::Install();
+    KQRootContainer* root = KQRootContainer::GetOrCreate();
+    if (!root->IsStarted()) root->Initialize();
+    KQModSystem* mods = KQModSystem::Get();
+    KQString path;
+    if (mods && mods->FindFile(KQString(kUIResource), &path)) {
+        WriteLine("VokRootContainer::loading ", path.CStr());
+        root->LoadResourceFile(path.CStr(), editor);
+    } else {
+        KQError(kFatalError_File, "VokRootContainer: Could not find resource file %s", kUIResource);
+    }
+}
+
+void VokUIMgr::Update() {
+    KQManager::Update();
+    const KQRenderer* renderer = KQRenderer::Get();
+    if (renderer && renderer->IsInitialized()) return;  // the display draws the screens
+    if (KQRootContainer* root = KQRootContainer::Get()) root->Update();
+    if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Reset();
+}
+
+void VokUIMgr::DrawScreens() {
+    KQRootContainer* root = KQRootContainer::Get();
+    if (!root) return;
+    // The screen camera's viewport: the whole screen.
+    if (const KQRenderer* renderer = KQRenderer::Get())
+        KQComponent::SetUIViewport(static_cast<std::int32_t>(renderer->GetScreenWidth()),
+                                   static_cast<std::int32_t>(renderer->GetScreenHeight()));
+    // The quads are for the fixed path: a vertex or pixel program the scene left set would
+    // take them for its own vertices.
+    KQSetVertexShaderProgram(nullptr, nullptr, 0);
+    KQSetPixelShaderDefinition(nullptr);
+    root->Update();
+    if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Flush();
 }
 
 void VokUIMgr::LoadStrings() {
@@ -73,8 +121,6 @@ void VokUIMgr::LoadFonts() {
 }
 
 std::int32_t VokUIMgr::RegisterMessageHandlers() {
-    KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_OpenScreen, &VokUIMgr::OnOpenScreen);
-    KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_CloseAllScreens, &VokUIMgr::OnCloseAllScreens);
     KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_MouseLook, &VokUIMgr::OnMouseLook);
     for (std::uint16_t id : kStickIDs) KQGameMessageHandler<VokUIMgr>::Register(this, id, &VokUIMgr::OnAvatarStick);
     mHandlersRegistered = true;
@@ -85,8 +131,6 @@ void VokUIMgr::UnregisterMessageHandlers() {
     if (!mHandlersRegistered) return;
     mHandlersRegistered = false;
     if (IKQGameMessageMgr* messages = IKQGameMessageMgr::Get()) {
-        messages->UnregisterProcessor(kMsgID_OpenScreen, this);
-        messages->UnregisterProcessor(kMsgID_CloseAllScreens, this);
         messages->UnregisterProcessor(kMsgID_MouseLook, this);
         for (std::uint16_t id : kStickIDs) messages->UnregisterProcessor(id, this);
     }
@@ -95,20 +139,15 @@ void VokUIMgr::UnregisterMessageHandlers() {
 void VokUIMgr::Shutdown() {
     if (IsShutdown()) return;
     UnregisterMessageHandlers();
+    // The quad models hold their textures: they go while the renderer still exists.
+    if (KQRootContainer* root = KQRootContainer::Get()) {
+        root->UnregisterHandlers();
+        root->ReleaseRenderNode();
+    }
     // The font pages hold their textures: they go while the renderer still exists.
     KQFontMgr::Destroy();
     KQManager::Shutdown();
 }
-
-void VokUIMgr::OnOpenScreen(KQGameMessage* msg) {
-    // Payloads: the screen to open it over, the screen's name and a flag.
-    if (!msg || msg->GetPayloadCount() < 2) return;
-    const char* name = msg->GetPayloadString(1);
-    mLastOpenedScreen = name ? name : "";
-    WriteLine("UI: open screen ", mLastOpenedScreen.CStr());
-}
-
-void VokUIMgr::OnCloseAllScreens(KQGameMessage*) { WriteLine("UI: close all screens", ""); }
 
 void VokUIMgr::OnMouseLook(KQGameMessage* msg) {
     if (msg && msg->GetPayloadChecked(0, kClassID_KQBool)) mMouseLook = msg->GetPayloadBool(0);

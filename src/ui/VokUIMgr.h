@@ -1,7 +1,7 @@
 // VokUIMgr: the user-interface manager: the component tree of the front end with its
 // stack of open screens, fonts, the interface's sounds and each controller's cursor.
-// For now it loads the string tables, keeps the cursors, remembers the screen last opened,
-// writes each opening and closing of screens on channel 0, and turns the avatar's stick
+// It loads the string tables, the fonts and the UI resource into the root container, whose
+// open screens it draws into every frame, keeps the cursors, and turns the avatar's stick
 // messages into the soldier's analogue commands (VokAvatarSticks.h) while mouse look is on.
 #pragma once
 
@@ -29,16 +29,18 @@ public:
     static void LoadStrings();
     // Makes the font manager (512 glyphs a page) and loads "font_x.res" and its overrides.
     static void LoadFonts();
+    // Makes the root container and reads "game_x.res", found through the mod file system,
+    // into it (the tables without the tree for the editor); a missing file is a file error.
+    static void LoadRootContainer(bool editor);
     const char* GetName() const override { return "UI"; }
-    // The manager's update, also when asked through IVokUIMgr.
-    void Update() override { KQManager::Update(); }
+    // The manager's update, also when asked through IVokUIMgr. Without a running renderer
+    // the root's update runs here (its presses and slides go on, nothing is drawn).
+    void Update() override;
+    // The root's update into the frame the display is making, with the screen's viewport,
+    // then the queued texts.
+    void DrawScreens() override;
     std::uint16_t GetClassID() const override { return 0; }
 
-    // The screen the last kMsgID_OpenScreen named ("" before any).
-    const KQString& GetLastOpenedScreen() const { return mLastOpenedScreen; }
-
-    void OnOpenScreen(KQGameMessage* msg);
-    void OnCloseAllScreens(KQGameMessage* msg);
     // kMsgID_MouseLook (a bool) and the four avatar stick messages.
     void OnMouseLook(KQGameMessage* msg);
     void OnAvatarStick(KQGameMessage* msg);
@@ -49,7 +51,6 @@ private:
     using KQManager::Initialize;
     void UnregisterMessageHandlers();
 
-    KQString mLastOpenedScreen;
     bool mHandlersRegistered = false;
     bool mMouseLook = true;  // off: the avatar's stick messages are ignored
 };

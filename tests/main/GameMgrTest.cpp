@@ -3,6 +3,8 @@
 // report and the memory report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -241,15 +243,17 @@ TEST_F(GameManager, TheInputManagersFailureHasNoStatus) {
 TEST_F(GameManager, TheMainMenuOpensTheStartScreenFirstAndTheMainMenuAfter) {
     ASSERT_EQ(Start(), 0);
     game->Start();
+    Recorder screens({kMsgID_OpenScreen, kMsgID_CloseAllScreens});
     SendLocal(kMsgID_MainMenu);
     EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x02010000u);
     game->Update();  // the posted screen is delivered at the next frame
-    EXPECT_EQ(VokUIMgr::Get()->GetLastOpenedScreen(), "STARTSCREEN");
+    ASSERT_FALSE(screens.seen.empty());
+    EXPECT_EQ(screens.seen.back(), "194||STARTSCREEN");
     SendLocal(kMsgID_MainMenu);
     EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x03010000u);
     game->Update();
-    EXPECT_EQ(VokUIMgr::Get()->GetLastOpenedScreen(), "MAIN");
-    EXPECT_NE(channel.Text().find("UI: close all screens\n"), std::string::npos);
+    EXPECT_EQ(screens.seen.back(), "194||MAIN");
+    EXPECT_NE(std::find(screens.seen.begin(), screens.seen.end(), "196"), screens.seen.end());
 }
 
 TEST_F(GameManager, AFailedConnectionReturnsToTheShell) {
@@ -284,6 +288,7 @@ TEST_F(GameManager, AutoServeHostsAnUnattendedGameAndOpensTheJoinScreen) {
     VokSoundMgr::Get()->StartMenuStream();
     VokStateMgr::Get()->GetPlayerOptions(0).mHostGameName = "Host";
     Recorder recorder({kMsgID_TakeServerSemaphore, kMsgID_RequestServerOptionsUpdate, kMsgID_ReleaseServerSemaphore});
+    Recorder screens({kMsgID_OpenScreen});
     game->PostInitialize();
     EXPECT_FALSE(VokSoundMgr::Get()->IsMenuStreamPlaying());
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"362", "367", "361"}));
@@ -293,7 +298,7 @@ TEST_F(GameManager, AutoServeHostsAnUnattendedGameAndOpensTheJoinScreen) {
     EXPECT_EQ(VokStateMgr::Get()->GetGameStateStackSize(), 0u);
     EXPECT_EQ(VokStateMgr::Get()->GetPreviousGameState(), VokStateMgr::kInitialGameState);
     game->Update();
-    EXPECT_EQ(VokUIMgr::Get()->GetLastOpenedScreen(), "CLIENT_JOIN");
+    EXPECT_EQ(screens.seen, std::vector<std::string>{"194||CLIENT_JOIN"});
 }
 
 TEST_F(GameManager, AServerKeepsTheMenuMusicAndDescribesAnAttendedGame) {

@@ -52,7 +52,8 @@ TEST(Program, RunsFramesHeadlessAndEndsCleanly) {
     EXPECT_EQ(pixels[3], 255u);
     EXPECT_TRUE(Has(log, "XGetLaunchInfo(): no launch data, started directly\n")) << log;
     EXPECT_TRUE(Has(log, "Game version = 0.0.0.5\n")) << log;
-    EXPECT_TRUE(Has(log, "UI: open screen INTRO_MOVIE\n")) << log;
+    EXPECT_TRUE(Has(log, "VokRootContainer::loading ")) << log;
+    EXPECT_FALSE(Has(log, "cannot find KQComponent")) << log;
     EXPECT_TRUE(Has(log, "Main: frame limit of 12 frames reached\n")) << log;
     EXPECT_FALSE(Has(log, "Assertion Failed")) << log;
 
@@ -79,17 +80,20 @@ TEST(Program, RunsFramesHeadlessAndEndsCleanly) {
 TEST(Program, LaunchOptionsPickTheFirstScreen) {
     struct Case {
         std::vector<std::string> launch;
-        const char* expected;  // a line the run writes
+        const char* expected;  // a line the run writes, in its log or its trace
         const char* absent;    // one it does not
     };
+    // The trace's kMsgID_OpenScreen of a screen the game manager opens.
+    const std::string clientJoin = "\"p\":[\"\",\"CLIENT_JOIN\",false]";
+    const std::string pregame = "\"p\":[\"\",\"MULTI_PREGAME\",false]";
     const Case cases[] = {
         {{"-mission", "m1.mis", "-toe", "t1.toe"},
          "Phase is Action - Mode is SinglePlayer\nVokStateMgr: ChangeGameState() - Screen is Action Menu Screen",
-         "UI: open screen"},
+         "kMsgID_OpenScreen"},
         // A mission without a force file plays with the default squad; the option's case does not matter.
-        {{"-MISSION", "m1"}, "Phase is Action - Mode is SinglePlayer", "UI: open screen"},
-        {{"-autoserve"}, "UI: open screen CLIENT_JOIN\n", "MULTI_PREGAME"},
-        {{"-server"}, "UI: open screen MULTI_PREGAME\n", "CLIENT_JOIN"},
+        {{"-MISSION", "m1"}, "Phase is Action - Mode is SinglePlayer", "kMsgID_OpenScreen"},
+        {{"-autoserve"}, clientJoin.c_str(), "MULTI_PREGAME"},
+        {{"-server"}, pregame.c_str(), "CLIENT_JOIN"},
         {{"-server", "-autoserve"},
          "Phase is Shell - Mode is MultiplayerServer\nVokStateMgr: ChangeGameState() - Screen is Multiplayer Join Screen",
          "MULTI_PREGAME"},
@@ -99,12 +103,14 @@ TEST(Program, LaunchOptionsPickTheFirstScreen) {
         ProgramRun run("launch" + std::to_string(index++));
         run.WriteData("m1.mis", "<MissionFile><VersionNumber>2</VersionNumber><Shell><Name>M1</Name>"
                                 "<GTFName></GTFName></Shell></MissionFile>\n");
-        std::vector<std::string> args = {"--headless", "--frames", "3"};
+        const fs::path trace = run.RunDir() / "trace.jsonl";
+        std::vector<std::string> args = {"--headless", "--frames", "3", "--trace", trace.string()};
         args.insert(args.end(), c.launch.begin(), c.launch.end());
         ASSERT_EQ(run.Run(args), 0);
-        const std::string log = run.Log();
-        EXPECT_TRUE(Has(log, c.expected)) << c.launch[0] << "\n" << log;
-        EXPECT_FALSE(Has(log, c.absent)) << c.launch[0] << "\n" << log;
+        const std::string seen = run.Log() + ReadFile(trace);
+        EXPECT_TRUE(Has(seen, c.expected)) << c.launch[0] << "\n" << seen;
+        EXPECT_FALSE(Has(seen, c.absent)) << c.launch[0] << "\n" << seen;
+        EXPECT_FALSE(Has(seen, "cannot find KQComponent")) << c.launch[0];
     }
     ProgramRun server("server-screen");
     ASSERT_EQ(server.Run({"--headless", "--frames", "3", "-server"}), 0);
@@ -125,8 +131,9 @@ TEST(Program, AnUnknownLaunchOptionIsNamedOnTheTerminalAndTheRunGoesOn) {
 TEST(Program, ReadsTheLaunchFileWhenNoLaunchOptionsAreGiven) {
     ProgramRun run("launchfile");
     run.WriteData("commandLine.txt", "-server memdump\n-autoserve\n");
-    ASSERT_EQ(run.Run({"--headless", "--frames", "3"}), 0);
-    EXPECT_TRUE(Has(run.Log(), "UI: open screen MULTI_PREGAME\n")) << "only the first line counts";
+    const fs::path trace = run.RunDir() / "trace.jsonl";
+    ASSERT_EQ(run.Run({"--headless", "--frames", "3", "--trace", trace.string()}), 0);
+    EXPECT_TRUE(Has(ReadFile(trace), "\"p\":[\"\",\"MULTI_PREGAME\",false]")) << "only the first line counts";
 }
 
 TEST(Program, TheMemoryLogHasALineEachFrameOnlyWithMemdumpAndThePeakAtTheEnd) {
@@ -285,10 +292,10 @@ std::string DemoLaunchData(std::uint32_t timeout, const std::string& launcher, c
 }
 
 // The launched demo's folder (d:\demo) is the game's data from then on: it holds a copy of
-// the game's texts, without which the game does not start.
+// the game's texts and its UI resource, without which the game does not start.
 void GiveTheDemoTheGamesTexts(const ProgramRun& run) {
     fs::create_directories(run.Root() / "data" / "demo");
-    for (const char* name : {"strings_x.res", "strings_x.txt"})
+    for (const char* name : {"strings_x.res", "strings_x.txt", "game_x.res"})
         if (fs::exists(run.Root() / "data" / name))
             fs::copy_file(run.Root() / "data" / name, run.Root() / "data" / "demo" / name, fs::copy_options::overwrite_existing);
 }
@@ -833,7 +840,7 @@ TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
     ProgramRun run("quiet");
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Run({"--headless", "--frames", "3", "-server"}), 0);
+    ASSERT_EQ(run.Run({"--headless", "--frames", "3", "-server"}), 0) << run.StandardError();
     std::istringstream err(run.StandardError());
     std::string line;
     std::vector<std::string> lines;

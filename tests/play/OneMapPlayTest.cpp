@@ -53,6 +53,16 @@ public:
         }
         return false;
     }
+    std::filesystem::path TracePath() const { return Program().Root() / "trace.jsonl"; }
+    // Waits for the nth kMsgID_OpenScreen of the trace that names the screen ("" any).
+    bool WaitForScreen(const std::string& screen, std::size_t nth, int seconds = 120) {
+        const std::string what = screen.empty() ? "\"msg\":\"kMsgID_OpenScreen\"" : "\"p\":[\"\",\"" + screen + "\"";
+        for (int i = 0; i < seconds * 20; ++i) {
+            if (CountOf(tavrin::test::ReadFile(TracePath()), what) >= nth) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
 
     MapState State() {
         MapState state;
@@ -138,11 +148,11 @@ TEST(PlayOneMap, TheStartMapTheMissionAndTheMissionAgainEachHoldOneMap) {
     // Each load turns the AI off: with it on, the squad may shoot the radio operator within the
     // reads, and the failed mission's end takes its supply crate away.
     run.Program().UseSourceDataWithLoadLines({"toggleAI"});
-    ASSERT_TRUE(run.Start()) << run.Program().StandardError();
+    ASSERT_TRUE(run.Start({"--trace", run.TracePath().string()})) << run.Program().StandardError();
     const std::string running = "Status is Running";
 
     // The start map: its fixed view's rooms; no mission map yet.
-    ASSERT_TRUE(run.WaitFor("UI: open screen", 1, 60)) << LogTail(run.Program());
+    ASSERT_TRUE(run.WaitForScreen("", 1, 60)) << LogTail(run.Program());
     const MapState start = run.State();
     EXPECT_GT(start.rooms, 0) << Describe(start);
     EXPECT_GT(start.models, 0) << Describe(start);
@@ -162,7 +172,7 @@ TEST(PlayOneMap, TheStartMapTheMissionAndTheMissionAgainEachHoldOneMap) {
 
     // Leaving the Action: the mission's map goes with its scene.
     EXPECT_EQ(run.Send("leavemission"), "leavemission: to the main menu");
-    ASSERT_TRUE(run.WaitFor("UI: open screen STARTSCREEN", 1)) << LogTail(run.Program());
+    ASSERT_TRUE(run.WaitForScreen("STARTSCREEN", 1)) << LogTail(run.Program());
     const MapState left = run.State();
     EXPECT_EQ(left.map, "none") << Describe(left);
     EXPECT_EQ(left.rooms, 0) << Describe(left);

@@ -42,9 +42,9 @@ public:
         std::filesystem::create_directories(mRoot / "data");
         std::filesystem::create_directories(mRoot / "run");
         WriteData("campaign.xml", "<Campaign/>\n");
-        // The interface's texts, without which the game does not start.
+        // The interface's texts and its resource, without which the game does not start.
         if (const std::string source = tavrin::test::SourceDir(); !source.empty()) {
-            for (const char* name : {"strings_x.res", "strings_x.txt"}) {
+            for (const char* name : {"strings_x.res", "strings_x.txt", "game_x.res"}) {
                 std::error_code error;
                 std::filesystem::copy_file(std::filesystem::path(source) / "data" / "ui" / name, mRoot / "data" / name,
                                            std::filesystem::copy_options::overwrite_existing, error);

@@ -10,6 +10,7 @@
 #include "render/KQTextureStage.h"
 #include "ui/component/KQColorTable.h"
 #include "ui/component/KQUIArrays.h"
+#include "ui/component/KQUIRecord.h"
 #include "ui/component/KQUITextureTable.h"
 
 namespace {
@@ -24,6 +25,8 @@ struct UICoordinates {
     float factorY = 1.0f / 480.0f;
     float offsetX = kPixelOffset / 640.0f;
     float offsetY = kPixelOffset / 480.0f;
+    std::int32_t viewportWidth = 640;
+    std::int32_t viewportHeight = 480;
 };
 
 UICoordinates& Coordinates() {
@@ -35,11 +38,6 @@ UICoordinates& Coordinates() {
 float Snap(float coordinate, float factor, float offset) {
     const float pixel = std::floor((coordinate + offset) / factor + 0.5f);
     return pixel * factor - offset;
-}
-
-bool CanHold(std::istream& in, std::uint64_t bytes) {
-    std::uint64_t left = 0;
-    return !KQStreamBytesLeft(in, left) || bytes <= left;
 }
 
 bool IsTransparentBlack(const KQColor& c) { return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f && c.a == 0.0f; }
@@ -283,53 +281,15 @@ void KQComponent::SetIndexedValue(std::uint16_t index, std::uint32_t value) {
 }
 
 bool KQComponent::Load(std::istream& in) {
-    KQReadUInt32(in, &mState);
-    KQReadUInt32(in, &mStateIndex);
-    KQReadUInt32(in, &mFlags);
-    KQString::ReadBinary(in, mName);
-    KQReadUInt32(in, &mValue);
-    KQReadInt16(in, &mX);
-    KQReadInt16(in, &mY);
-    KQReadInt16(in, &mWidth);
-    KQReadInt16(in, &mHeight);
-    KQReadInt32(in, &mColorID);
-    KQReadData(in, mNavLinks, 4);
-    KQReadChar(in, &mTextureIndex);
+    KQUIRecordReader fields(in);
+    ListFields(fields);
     if (mTextureIndex < -1) mTextureIndex = -1;
-    std::uint16_t rects = 0;
-    KQReadUInt16(in, &rects);
-    if (!in || !CanHold(in, rects * std::uint64_t{16})) return false;
-    mTextureRects.SetCapacity(0);
-    if (rects && mTextureRects.SetSize(rects))
-        for (KQTextureRect& r : mTextureRects) KQReadData(in, &r, sizeof r);
-    std::uint16_t values = 0;
-    KQReadUInt16(in, &values);
-    if (!in || !CanHold(in, values * std::uint64_t{4})) return false;
-    mValues.SetCapacity(0);
-    if (values && mValues.SetSize(values))
-        for (std::uint32_t& v : mValues) KQReadUInt32(in, &v);
-    return static_cast<bool>(in);
+    return fields.Ok();
 }
 
 void KQComponent::Save(std::ostream& out) const {
-    KQWriteUInt32(out, &mState);
-    KQWriteUInt32(out, &mStateIndex);
-    KQWriteUInt32(out, &mFlags);
-    KQString::WriteBinary(out, mName);
-    KQWriteUInt32(out, &mValue);
-    KQWriteInt16(out, &mX);
-    KQWriteInt16(out, &mY);
-    KQWriteInt16(out, &mWidth);
-    KQWriteInt16(out, &mHeight);
-    KQWriteInt32(out, &mColorID);
-    KQWriteData(out, mNavLinks, 4);
-    KQWriteChar(out, &mTextureIndex);
-    const std::uint16_t rects = mTextureRects.Size();
-    KQWriteUInt16(out, &rects);
-    for (const KQTextureRect& r : mTextureRects) KQWriteData(out, &r, sizeof r);
-    const std::uint16_t values = mValues.Size();
-    KQWriteUInt16(out, &values);
-    for (const std::uint32_t& v : mValues) KQWriteUInt32(out, &v);
+    KQUIRecordWriter fields(out);
+    const_cast<KQComponent*>(this)->ListFields(fields);
 }
 
 void KQComponent::UpdateUICoordinateScale() {
@@ -352,3 +312,12 @@ float KQComponent::GetUIFactorX() { return Coordinates().factorX; }
 float KQComponent::GetUIFactorY() { return Coordinates().factorY; }
 float KQComponent::GetUIOffsetX() { return Coordinates().offsetX; }
 float KQComponent::GetUIOffsetY() { return Coordinates().offsetY; }
+
+void KQComponent::SetUIViewport(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) return;
+    Coordinates().viewportWidth = width;
+    Coordinates().viewportHeight = height;
+}
+
+std::int32_t KQComponent::GetUIViewportWidth() { return Coordinates().viewportWidth; }
+std::int32_t KQComponent::GetUIViewportHeight() { return Coordinates().viewportHeight; }

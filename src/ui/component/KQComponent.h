@@ -15,6 +15,7 @@
 #include "render/model/KQScreenSpaceModel.h"
 
 class KQGameMessage;
+class KQRadioButtonGroup;
 
 // The state word's bits.
 enum KQComponentState : std::uint32_t {
@@ -127,6 +128,27 @@ public:
     virtual bool Load(std::istream& in);
     // The same record, as the tools write it.
     virtual void Save(std::ostream& out) const;
+    // The record's fields in stored order (KQUIRecord.h), for the binary forms and the
+    // layout tool's XML reader.
+    template <typename Fields>
+    void ListFields(Fields& fields) {
+        fields.U32("state", mState);
+        fields.U32("stateIndex", mStateIndex);
+        fields.U32("flags", mFlags);
+        fields.Text("name", mName);
+        fields.U32("value", mValue);
+        fields.I16("x", mX);
+        fields.I16("y", mY);
+        fields.I16("width", mWidth);
+        fields.I16("height", mHeight);
+        fields.I32("color", mColorID);
+        fields.Bytes("links", mNavLinks, 4);
+        fields.I8("texture", mTextureIndex);
+        fields.Array("rects", mTextureRects);
+        fields.Array("values", mValues);
+    }
+    // The radio group the component belongs to (buttons), null for none.
+    virtual KQRadioButtonGroup* GetRadioGroup() const { return nullptr; }
     virtual bool ContainsPoint(std::int32_t x, std::int32_t y) const {
         return x >= 0 && x < mWidth && y >= 0 && y < mHeight;
     }
@@ -199,6 +221,12 @@ public:
     static float GetUIFactorY();
     static float GetUIOffsetX();
     static float GetUIOffsetY();
+    // The viewport of the interface's draw context in pixels (the screen camera's; a
+    // player's pane while the display draws that player's HUD): texts scale their
+    // positions by 640 and 480 over it.
+    static void SetUIViewport(std::int32_t width, std::int32_t height);
+    static std::int32_t GetUIViewportWidth();
+    static std::int32_t GetUIViewportHeight();
 
 protected:
     // Makes the quad model (owned) if there is none; false without bit 0x1000.

@@ -10,7 +10,9 @@
 #include "frame/messages/KQMessageSend.h"
 #include "ui/IKQComponentFactory.h"
 #include "ui/IKQUISounds.h"
+#include "ui/component/KQRootContainer.h"
 #include "ui/component/KQUIArrays.h"
+#include "ui/component/KQUIRecord.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ KQComponent* KQCreateUIComponent(std::uint32_t classId) {
     switch (classId) {
         case kUIClass_Component: return new KQComponent();
         case kUIClass_Container: return new KQContainer();
+        case kUIClass_RootContainer: return new KQRootContainer();
         default: return nullptr;
     }
 }
@@ -196,6 +199,55 @@ void KQContainer::OpenScreen(const char* name, bool setOwner) {
 
 void KQContainer::CloseAllScreens() { KQSendMessage(kMsgID_CloseAllScreens, KQMessageRoute::SendLocal()); }
 
+namespace {
+
+void QueueProcessPending(KQRootContainer& root, std::int32_t value, KQComponent* object) {
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_UIMessage);
+    msg->AddPayload(static_cast<int>(kUIMessage_ProcessPending));
+    msg->AddPayload(static_cast<int>(value));
+    msg->AddPayload(static_cast<KQObject*>(object));
+    root.EnqueuePending(msg);
+    msg->Release();
+}
+
+}  // namespace
+
+void KQContainer::QueueOpenScreen(KQComponent* from, const char* name, std::int32_t value, bool setOwner) {
+    KQRootContainer* root = KQRootContainer::Get();
+    if (!root) return;
+    KQGameMessage* open = KQGameMessage::Create(kMsgID_OpenScreen);
+    open->AddPayload(from ? from->GetName() : KQString());
+    open->AddPayload(name);
+    open->AddPayload(setOwner);
+    root->EnqueuePending(open);
+    open->Release();
+    QueueProcessPending(*root, value, from);
+}
+
+void KQContainer::QueueCloseScreen(KQComponent* screen, std::int32_t value) {
+    KQRootContainer* root = KQRootContainer::Get();
+    if (!root || !screen) return;
+    QueueProcessPending(*root, value, screen);
+    KQGameMessage* close = KQGameMessage::Create(kMsgID_CloseScreen);
+    close->AddPayload(screen->GetName());
+    root->EnqueuePending(close);
+    close->Release();
+}
+
+void KQContainer::QueueCloseScreen(const char* name, std::int32_t value) {
+    KQRootContainer* root = KQRootContainer::Get();
+    KQComponent* screen = root ? root->FindChild(name) : nullptr;
+    if (!screen) {
+        KQChannelLine(0, "KQContainer::QueueCloseScreen() - no screen [", name ? name : "", "]; nothing queued");
+        return;
+    }
+    QueueCloseScreen(screen, value);
+}
+
+void KQContainer::ProcessPending() {
+    if (KQRootContainer* root = KQRootContainer::Get()) root->ProcessNextPending();
+}
+
 void KQContainer::UpdateChildren() {
     for (std::uint8_t index : mDrawingOrder) {
         KQComponent* child = GetChild(index);
@@ -286,6 +338,8 @@ void KQContainer::ClickComponent(const char* name) {
     }
     KQGameMessage* press = KQGameMessage::Create();
     press->SetMessageID(kMsgID_ComponentPressed);
+    // The first controller's, so that a button passing it on has a sender to name.
+    press->SetSenderPlayerNdx(0);
     press->AddPayload(mName);
     press->AddPayload(false);
     press->AddPayload(false);
@@ -392,6 +446,9 @@ void KQContainer::ProcessMessage(KQGameMessage* msg) {
                 SetCurrentComponentAll(GetChild(static_cast<std::uint32_t>(first)));
             }
             return;
+        case kUIMessage_ProcessPending:
+            ProcessPending();
+            return;
         case kUIMessage_SetKeyTarget: {
             KQObject* object = msg->GetPayloadChecked(1, KQComponent::kTypeID) ? msg->GetPayload(1) : nullptr;
             SetKeyTarget(static_cast<KQComponent*>(object));
@@ -403,13 +460,11 @@ void KQContainer::ProcessMessage(KQGameMessage* msg) {
 
 bool KQContainer::Load(std::istream& in) {
     if (!KQComponent::Load(in)) return false;
-    KQReadByte(in, &mContainerSpare);
-    KQReadByte(in, &mTransitionType);
-    KQReadByte(in, &mForwardToOwner);
-    KQReadInt32(in, &mDefaultChild);
+    KQUIRecordReader fields(in);
+    ListContainerFields(fields);
     std::uint16_t count = 0;
-    KQReadUInt16(in, &count);
-    if (!in) return false;
+    fields.U16("", count);
+    if (!fields.Ok()) return false;
     if (count > kMaxChildren) {
         KQChannelLine(0, "KQContainer::Load - [", mName.CStr(), "] holds ", count, " children, more than ", kMaxChildren);
         return false;
@@ -429,28 +484,32 @@ bool KQContainer::Load(std::istream& in) {
         AddChild(child);
         if (!loaded) return false;
     }
-    KQReadByte(in, &mDrawAfterChildren);
-    if (!in) return false;
+    ListContainerTail(fields);
+    if (!fields.Ok()) return false;
+    FinishLoad();
+    return true;
+}
+
+void KQContainer::FinishLoad() {
     // Indices that name no child are none: they are never followed.
+    const std::int32_t count = mChildren.Size();
     if (mDefaultChild < -1 || mDefaultChild >= count) mDefaultChild = -1;
     for (KQComponent* child : mChildren)
         for (std::uint32_t d = 0; d < 4; ++d)
             if (child->GetNavLink(d) >= count) child->SetNavLink(d, -1);
-    return true;
 }
 
 void KQContainer::Save(std::ostream& out) const {
     KQComponent::Save(out);
-    KQWriteByte(out, &mContainerSpare);
-    KQWriteByte(out, &mTransitionType);
-    KQWriteByte(out, &mForwardToOwner);
-    KQWriteInt32(out, &mDefaultChild);
+    KQUIRecordWriter fields(out);
+    auto* self = const_cast<KQContainer*>(this);
+    self->ListContainerFields(fields);
     const std::uint16_t count = mChildren.Size();
-    KQWriteUInt16(out, &count);
+    fields.U16("", count);
     for (const KQComponent* child : mChildren) {
         const std::uint8_t classId = child->GetUIClassID();
         KQWriteByte(out, &classId);
         child->Save(out);
     }
-    KQWriteByte(out, &mDrawAfterChildren);
+    self->ListContainerTail(fields);
 }

@@ -54,6 +54,21 @@ public:
     // passes 255; links and indices naming no child are taken as none.
     bool Load(std::istream& in) override;
     void Save(std::ostream& out) const override;
+    // The container's fields before its children and after them (KQUIRecord.h).
+    template <typename Fields>
+    void ListContainerFields(Fields& fields) {
+        fields.U8("spare", mContainerSpare);
+        fields.U8("transition", mTransitionType);
+        fields.U8("forwardToOwner", mForwardToOwner);
+        fields.I32("defaultChild", mDefaultChild);
+    }
+    template <typename Fields>
+    void ListContainerTail(Fields& fields) {
+        fields.U8("drawAfterChildren", mDrawAfterChildren);
+    }
+    // After the children are read (from the file or the layout): a default child or link
+    // that names no child is none.
+    void FinishLoad();
     virtual void OnOpen();
     virtual void OnClose();
     // kMsgID_CloseScreen with the name, and kMsgID_OpenScreen with (own name, name, set
@@ -78,6 +93,15 @@ public:
     void SetKeyTarget(KQComponent* target);
     KQComponent* GetKeyTarget() const { return mKeyTarget; }
     void CloseAllScreens();
+    // Screen changes through the root's pending queue, run one after the other once one of
+    // them is processed: 194 (from's name, name, set owner) then 197 (2, value, from); 197
+    // (2, value, the screen) then 195 (its name). A name the root has no child of queues
+    // nothing (a line on channel 0 says so).
+    void QueueOpenScreen(KQComponent* from, const char* name, std::int32_t value, bool setOwner);
+    void QueueCloseScreen(KQComponent* screen, std::int32_t value);
+    void QueueCloseScreen(const char* name, std::int32_t value);
+    // The root processes its next pending request.
+    void ProcessPending();
 
     bool IsEligible(std::int32_t index) const;
     const KQArray16<std::uint8_t>& GetDrawingOrder() const { return mDrawingOrder; }
@@ -91,6 +115,9 @@ public:
     void SetDefaultChild(std::int32_t index) { mDefaultChild = index; }
     void SetForwardToOwner(bool on) { mForwardToOwner = on ? 1 : 0; }
     void SetDrawAfterChildren(bool on) { mDrawAfterChildren = on ? 1 : 0; }
+
+protected:
+    KQArray16<std::uint8_t>& DrawingOrder() { return mDrawingOrder; }
 
 private:
     void TabStep(std::uint32_t controller, std::int32_t target, std::int32_t current, std::int32_t direction);

@@ -1,0 +1,34 @@
+#include "ui/widgets/KQUIClassFactory.h"
+
+#include "ui/component/KQContainer.h"
+#include "ui/component/KQRootContainer.h"
+#include "ui/text/KQTextComponent.h"
+#include "ui/widgets/KQButton.h"
+#include "ui/widgets/KQButtonList.h"
+#include "ui/widgets/VokButtons.h"
+
+KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
+    switch (classId) {
+        case kUIClass_Component: return new KQComponent();
+        case kUIClass_Container: return new KQContainer();
+        case kUIClass_RootContainer: return new KQRootContainer();
+        case KQButton::kUIClassID: return new KQButton();
+        case KQButtonList::kUIClassID: return new KQButtonList();
+        case KQTextComponent::kUIClassID: return new KQTextComponent();
+        case VokButtonFull::kUIClassID: return new VokButtonFull();
+        case VokButton3::kUIClassID: return new VokButton3();
+        case VokUpDownBtn::kUIClassID: return new VokUpDownBtn();
+        default: return nullptr;
+    }
+}
+
+KQFrameworkComponentFactory& KQFrameworkComponentFactory::Instance() {
+    static KQFrameworkComponentFactory factory;
+    return factory;
+}
+
+void KQFrameworkComponentFactory::Install() {
+    if (!IKQComponentFactory::Get()) IKQComponentFactory::Set(&Instance());
+}
+
+void KQFrameworkComponentFactory::Uninstall() { IKQComponentFactory::Vacate(&Instance()); }
