@@ -140,8 +140,10 @@ std::int32_t VokAIMgr::RegisterClasses() {
 std::int32_t VokAIMgr::RegisterMessageHandlers() {
     for (const std::uint16_t id : kOrderMessages)
         KQGameMessageHandler<VokAIMgr>::Register(
-            this, id, id == kMsgID_SetCombatROE ? &VokAIMgr::OnSetCombatROE : &VokAIMgr::OnOrder, 0);
-    KQGameMessageHandler<VokAIMgr>::Register(this, kMsgID_HumanDamaged, &VokAIMgr::OnHumanDamaged, 0);
+            this, id, id == kMsgID_SetCombatROE ? &VokAIMgr::OnSetCombatROE : &VokAIMgr::OnOrder,
+            id == kMsgID_SetCombatROE ? KQSenderRights::HostOrOwner() : KQSenderRights::Host(), 0);
+    KQGameMessageHandler<VokAIMgr>::Register(this, kMsgID_HumanDamaged, &VokAIMgr::OnHumanDamaged,
+                                             KQSenderRights::Host(), 0);
     return 0;
 }
 

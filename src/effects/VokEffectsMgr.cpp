@@ -194,21 +194,24 @@ void VokEffectsMgr::Write(std::ostream& out) const {
 std::int32_t VokEffectsMgr::RegisterMessageHandlers() {
     if (mHandlersRegistered) return 0;
     mHandlersRegistered = true;
-    Handler::Register(this, kMsgID_DisplaySceneExplosionEffect, &VokEffectsMgr::HandleDisplaySceneExplosionEffect);
-    Handler::Register(this, kMsgID_HumanWounded, &VokEffectsMgr::HandleHumanWounded);
+    Handler::Register(this, kMsgID_DisplaySceneExplosionEffect, &VokEffectsMgr::HandleDisplaySceneExplosionEffect,
+                      KQSenderRights::Host());
+    Handler::Register(this, kMsgID_HumanWounded, &VokEffectsMgr::HandleHumanWounded, KQSenderRights::Host());
     for (std::uint16_t id : {kMsgID_DisplayVehcileExplosionEffect, kMsgID_BloodyHumanEffect, kMsgID_ShrapnalHumanEffect,
                              kMsgID_WetHumanEffect, kMsgID_BloodPoolEffect, kMsgID_WaterRippleEffect,
                              kMsgID_WaterWakeEffect, kMsgID_SpewFoliage}) {
-        Handler::Register(this, id, &VokEffectsMgr::HandleIgnored);
+        Handler::Register(this, id, &VokEffectsMgr::HandleIgnored, KQSenderRights::Anyone());
     }
-    Handler::Register(this, kMsgID_TriggerScriptEffect, &VokEffectsMgr::HandleTriggerScriptEffect);
-    Handler::Register(this, kMsgID_SetWeather, &VokEffectsMgr::HandleSetWeather);
-    Handler::Register(this, kMsgID_TriggerLightning, &VokEffectsMgr::HandleTriggerLightning);
+    Handler::Register(this, kMsgID_TriggerScriptEffect, &VokEffectsMgr::HandleTriggerScriptEffect,
+                      KQSenderRights::Host());
+    Handler::Register(this, kMsgID_SetWeather, &VokEffectsMgr::HandleSetWeather, KQSenderRights::Host());
+    Handler::Register(this, kMsgID_TriggerLightning, &VokEffectsMgr::HandleTriggerLightning, KQSenderRights::Host());
     Handler::Register(this, kMsgID_GameStateRequest, &VokEffectsMgr::OnStateMessage);
     Handler::Register(this, kMsgID_GameStateChanged, &VokEffectsMgr::OnStateMessage);
     Handler::Register(this, kMsgID_Reset, &VokEffectsMgr::OnStateMessage);
-    Handler::Register(this, kMsgID_LaunchBarrageShell, &VokEffectsMgr::HandleLaunchBarrageShell);
-    Handler::Register(this, kMsgID_TriggerOverlay, &VokEffectsMgr::HandleTriggerOverlay);
+    Handler::Register(this, kMsgID_LaunchBarrageShell, &VokEffectsMgr::HandleLaunchBarrageShell,
+                      KQSenderRights::Host());
+    Handler::Register(this, kMsgID_TriggerOverlay, &VokEffectsMgr::HandleTriggerOverlay, KQSenderRights::Host());
     return 0;
 }
 

@@ -11,8 +11,10 @@
 #include "hud/VokDisplayMgr.h"
 
 std::int32_t VokDisplayMgr::RegisterMessageHandlers() {
-    KQGameMessageHandler<VokDisplayMgr>::Register(this, kMsgID_SetLetterBoxMode, &VokDisplayMgr::OnSetLetterBoxMode);
-    KQGameMessageHandler<VokDisplayMgr>::Register(this, kMsgID_LoadCommandMap, &VokDisplayMgr::OnLoadCommandMap);
+    KQGameMessageHandler<VokDisplayMgr>::Register(this, kMsgID_SetLetterBoxMode, &VokDisplayMgr::OnSetLetterBoxMode,
+                                                  KQSenderRights::Host());
+    KQGameMessageHandler<VokDisplayMgr>::Register(this, kMsgID_LoadCommandMap, &VokDisplayMgr::OnLoadCommandMap,
+                                                  KQSenderRights::Host());
     mHandlersRegistered = true;
     return 0;
 }

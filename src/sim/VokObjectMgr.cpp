@@ -40,24 +40,28 @@ constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim)
 struct OwnMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const OwnMessage kOwnMessages[] = {
     {kMsgID_GameStateRequest, &VokObjectMgr::OnGameStateRequest},
     {kMsgID_GameStateChanged, &VokObjectMgr::OnGameStateChanged},
     {kMsgID_Reset, &VokObjectMgr::OnReset},
-    {kMsgID_CreateGameObject, &VokObjectMgr::HandleCreateGameObject},
-    {kMsgID_DeleteGameObject, &VokObjectMgr::ProcessMessage},
-    {kMsgID_SetGameObjectOwner, &VokObjectMgr::ProcessMessage},
-    {kMsgID_ActivateUpdates, &VokObjectMgr::ProcessMessage},
-    {kMsgID_MasterSyncObjects, &VokObjectMgr::ProcessMessage},
-    {kMsgID_DeleteGameObjectNow, &VokObjectMgr::ProcessMessage},
-    {kMsgID_LocalControlAvatar, &VokObjectMgr::HandleLocalControlAvatar},
-    {kMsgID_AddLogicalSystem, &VokObjectMgr::HandleAddLogicalSystem},
-    {kMsgID_RemoveLogicalSystem, &VokObjectMgr::HandleRemoveLogicalSystem},
-    {kMsgID_SwapTeamMembers, &VokObjectMgr::HandleSwapTeamMembers},
-    {kMsgID_HumanChangeTeams, &VokObjectMgr::HandleHumanChangeTeams},
-    {kMsgID_HumanChangeFireTeamMemberIndex, &VokObjectMgr::HandleHumanChangeFireTeamMemberIndex},
-    {kMsgID_HumanChangeTeamWithinCompany, &VokObjectMgr::HandleHumanChangeTeamWithinCompany},
+    {kMsgID_CreateGameObject, &VokObjectMgr::HandleCreateGameObject, KQSenderRights::Host()},
+    {kMsgID_DeleteGameObject, &VokObjectMgr::ProcessMessage, KQSenderRights::Host()},
+    {kMsgID_SetGameObjectOwner, &VokObjectMgr::ProcessMessage, KQSenderRights::Host()},
+    {kMsgID_ActivateUpdates, &VokObjectMgr::ProcessMessage, KQSenderRights::Host()},
+    {kMsgID_MasterSyncObjects, &VokObjectMgr::ProcessMessage, KQSenderRights::Host()},
+    {kMsgID_DeleteGameObjectNow, &VokObjectMgr::ProcessMessage, KQSenderRights::Host()},
+    {kMsgID_LocalControlAvatar, &VokObjectMgr::HandleLocalControlAvatar, KQSenderRights::Host()},
+    {kMsgID_AddLogicalSystem, &VokObjectMgr::HandleAddLogicalSystem,
+        KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All))},
+    {kMsgID_RemoveLogicalSystem, &VokObjectMgr::HandleRemoveLogicalSystem,
+        KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All))},
+    {kMsgID_SwapTeamMembers, &VokObjectMgr::HandleSwapTeamMembers, KQSenderRights::Host()},
+    {kMsgID_HumanChangeTeams, &VokObjectMgr::HandleHumanChangeTeams, KQSenderRights::Host()},
+    {kMsgID_HumanChangeFireTeamMemberIndex, &VokObjectMgr::HandleHumanChangeFireTeamMemberIndex,
+        KQSenderRights::Host()},
+    {kMsgID_HumanChangeTeamWithinCompany, &VokObjectMgr::HandleHumanChangeTeamWithinCompany, KQSenderRights::Host()},
 };
 
 // An unsigned 32-bit payload (either of the two 32-bit unsigned classes).
@@ -155,7 +159,7 @@ std::int32_t VokObjectMgr::Initialize() {
 }
 
 std::int32_t VokObjectMgr::RegisterMessageHandlers() {
-    for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, 0);
+    for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, own.mRights, 0);
     return 0;
 }
 
@@ -783,7 +787,7 @@ bool VokObjectMgr::RegisterGameObjectMessageHandler(std::uint16_t msgID, std::ui
     if (gid > kMaxGameObjectID) return refuse("game object id out of range");
     if (msgID >= mHandlerTable.Size()) return refuse("message id beyond the bus's ids");
     if (!mBusRegistered[msgID]) {
-        Handler::Register(this, msgID, &VokObjectMgr::HandleGameObjectMessage, 0);
+        Handler::Register(this, msgID, &VokObjectMgr::HandleGameObjectMessage, KQSenderRights::HostOrOwner(), 0);
         mBusRegistered[msgID] = 1;
     }
     // The table reaches the highest id created, and the id registered.

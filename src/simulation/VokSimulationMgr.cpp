@@ -68,34 +68,36 @@ bool IsOneOf(std::uint16_t id, const std::uint16_t (&ids)[N]) {
 struct OwnMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const OwnMessage kOwnMessages[] = {
     {kMsgID_DeactivateObserverMode, &VokSimulationMgr::HandleDeactivateObserverMode},
     {kMsgID_GameObjectCreated, &VokSimulationMgr::HandleGameObjectCreated},
-    {kMsgID_DeleteGameObject, &VokSimulationMgr::HandleDeleteGameObject},
-    {kMsgID_GameObjectRemoveFromScene, &VokSimulationMgr::HandleGameObjectRemoveFromScene},
+    {kMsgID_DeleteGameObject, &VokSimulationMgr::HandleDeleteGameObject, KQSenderRights::Host()},
+    {kMsgID_GameObjectRemoveFromScene, &VokSimulationMgr::HandleGameObjectRemoveFromScene, KQSenderRights::Host()},
     {kMsgID_SpawnDebrisProjectile, &VokSimulationMgr::HandleSpawnDebrisProjectile},
     {kMsgID_GameStateRequest, &VokSimulationMgr::OnGameStateRequest},
     {kMsgID_Reset, &VokSimulationMgr::OnReset},
     // Placement and respawn.
-    {kMsgID_RespawnRequest, &VokSimulationMgr::HandleRespawnRequest},
-    {kMsgID_RespawnHuman, &VokSimulationMgr::HandleRespawnHuman},
-    {kMsgID_RespawnVehicle, &VokSimulationMgr::HandleRespawnVehicle},
-    {kMsgID_RespawnTimersUpdate, &VokSimulationMgr::HandleRespawnTimersUpdate},
-    {kMsgID_InvulnerabilityImpotencyTimerUpdate, &VokSimulationMgr::HandleInvulnerabilityImpotencyTimerUpdate},
-    {kMsgID_RequestViewOfSpawnZone, &VokSimulationMgr::HandleRequestViewOfSpawnZone},
-    {kMsgID_DeleteLazePoint, &VokSimulationMgr::HandleDeleteLazePoint},
-    {kMsgID_DeleteDemoPoint, &VokSimulationMgr::HandleDeleteDemoPoint},
+    {kMsgID_RespawnRequest, &VokSimulationMgr::HandleRespawnRequest, KQSenderRights::Owner()},
+    {kMsgID_RespawnHuman, &VokSimulationMgr::HandleRespawnHuman, KQSenderRights::Host()},
+    {kMsgID_RespawnVehicle, &VokSimulationMgr::HandleRespawnVehicle, KQSenderRights::Host()},
+    {kMsgID_RespawnTimersUpdate, &VokSimulationMgr::HandleRespawnTimersUpdate, KQSenderRights::Host()},
+    {kMsgID_InvulnerabilityImpotencyTimerUpdate, &VokSimulationMgr::HandleInvulnerabilityImpotencyTimerUpdate,
+        KQSenderRights::Host()},
+    {kMsgID_RequestViewOfSpawnZone, &VokSimulationMgr::HandleRequestViewOfSpawnZone, KQSenderRights::Owner()},
+    {kMsgID_DeleteLazePoint, &VokSimulationMgr::HandleDeleteLazePoint, KQSenderRights::Host()},
+    {kMsgID_DeleteDemoPoint, &VokSimulationMgr::HandleDeleteDemoPoint, KQSenderRights::Host()},
     {kMsgID_ActivateObserverMode, &VokSimulationMgr::HandleActivateObserverMode},
     // Multiplayer forces and the end of loading.
     {kMsgID_CreateMPToe, &VokSimulationMgr::HandleCreateMPToe},
-    {kMsgID_MasterSynchEnd, &VokSimulationMgr::HandleMasterSync},
-    {kMsgID_GameStarting, &VokSimulationMgr::HandleGameStarting},
-    {kMsgID_RemoveLogicalSystem, &VokSimulationMgr::HandleRemoveLogicalSystem},
+    {kMsgID_MasterSynchEnd, &VokSimulationMgr::HandleMasterSync, KQSenderRights::Host()},
+    {kMsgID_GameStarting, &VokSimulationMgr::HandleGameStarting, KQSenderRights::Host()},
+    {kMsgID_RemoveLogicalSystem, &VokSimulationMgr::HandleRemoveLogicalSystem, KQSenderRights::Host()},
     // The mission's environment and map.
-    {kMsgID_LoadEnvironment, &VokSimulationMgr::HandleLoadEnvironment},
-    {kMsgID_VokXLoadEnvironment, &VokSimulationMgr::HandleVokXLoadEnvironment},
-    {kMsgID_LoadMap, &VokSimulationMgr::HandleLoadMap},
+    {kMsgID_LoadEnvironment, &VokSimulationMgr::HandleLoadEnvironment, KQSenderRights::Host()},
+    {kMsgID_VokXLoadEnvironment, &VokSimulationMgr::HandleVokXLoadEnvironment, KQSenderRights::Host()},
+    {kMsgID_LoadMap, &VokSimulationMgr::HandleLoadMap, KQSenderRights::Host()},
 };
 
 void Checkpoint(const char* label) {
@@ -211,7 +213,7 @@ std::int32_t VokSimulationMgr::RegisterClasses() {
 }
 
 std::int32_t VokSimulationMgr::RegisterMessageHandlers() {
-    for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, 0);
+    for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, own.mRights, 0);
     RegisterCombatHandlers(this);
     RegisterAvatarHandlers(this);
     RegisterStateHandlers(this);

@@ -74,7 +74,8 @@ void VokUIMgr::LoadFonts() {
 
 std::int32_t VokUIMgr::RegisterMessageHandlers() {
     KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_OpenScreen, &VokUIMgr::OnOpenScreen);
-    KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_CloseAllScreens, &VokUIMgr::OnCloseAllScreens);
+    KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_CloseAllScreens, &VokUIMgr::OnCloseAllScreens,
+                                             KQSenderRights::Host());
     KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_MouseLook, &VokUIMgr::OnMouseLook);
     for (std::uint16_t id : kStickIDs) KQGameMessageHandler<VokUIMgr>::Register(this, id, &VokUIMgr::OnAvatarStick);
     mHandlersRegistered = true;

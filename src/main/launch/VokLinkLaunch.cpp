@@ -66,13 +66,13 @@ bool VokLinkLaunch::Begin(VokStateMgr& state) {
     // The lobby may last any number of frames: a pad script waits for the game.
     if (plat::PadScriptDevices* pad = ScriptedPad()) {
         pad->Hold();
-        Watch(kMsgID_GameStarting, &VokLinkLaunch::HandleGameStarting);
+        Watch(kMsgID_GameStarting, &VokLinkLaunch::HandleGameStarting, KQSenderRights::Host());
     }
     return true;
 }
 
-void VokLinkLaunch::Watch(std::uint16_t id, void (VokLinkLaunch::*handler)(KQGameMessage*)) {
-    KQGameMessageHandler<VokLinkLaunch>::Register(this, id, handler);
+void VokLinkLaunch::Watch(std::uint16_t id, void (VokLinkLaunch::*handler)(KQGameMessage*), KQSenderRights rights) {
+    KQGameMessageHandler<VokLinkLaunch>::Register(this, id, handler, rights);
     if (mWatchedCount < sizeof mWatched / sizeof mWatched[0]) mWatched[mWatchedCount++] = id;
 }
 

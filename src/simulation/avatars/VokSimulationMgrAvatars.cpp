@@ -38,19 +38,20 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 struct AvatarMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const AvatarMessage kAvatarMessages[] = {
-    {kMsgID_RequestControlAvatar, &VokSimulationMgr::HandleNewAvatar},
-    {kMsgID_AssignControlAvatar, &VokSimulationMgr::HandleNewAvatar},
-    {kMsgID_LocalControlAvatar, &VokSimulationMgr::HandleNewAvatar},
-    {kMsgID_RequestObserveHuman, &VokSimulationMgr::HandleObserveHuman},
+    {kMsgID_RequestControlAvatar, &VokSimulationMgr::HandleNewAvatar, KQSenderRights::HostOrOwner()},
+    {kMsgID_AssignControlAvatar, &VokSimulationMgr::HandleNewAvatar, KQSenderRights::HostOrOwner()},
+    {kMsgID_LocalControlAvatar, &VokSimulationMgr::HandleNewAvatar, KQSenderRights::HostOrOwner()},
+    {kMsgID_RequestObserveHuman, &VokSimulationMgr::HandleObserveHuman, KQSenderRights::Owner()},
     {kMsgID_FollowNextTeamLeader, &VokSimulationMgr::HandleFollowNextTeamLeader},
     {kMsgID_FollowLastTeamLeader, &VokSimulationMgr::HandleFollowLastTeamLeader},
     {kMsgID_FollowNextTeamMember, &VokSimulationMgr::HandleFollowNextTeamMember},
     {kMsgID_FollowLastTeamMember, &VokSimulationMgr::HandleFollowLastTeamMember},
     {kMsgID_ObserveNextSpawnZone, &VokSimulationMgr::HandleObserveNextSpawnZone},
     {kMsgID_ObservePrevSpawnZone, &VokSimulationMgr::HandleObservePrevSpawnZone},
-    {kMsgID_AllActorsSent, &VokSimulationMgr::HandleAllActorsSent},
+    {kMsgID_AllActorsSent, &VokSimulationMgr::HandleAllActorsSent, KQSenderRights::Host()},
 };
 
 // An unsigned 32-bit payload of either 32-bit unsigned class.
@@ -137,7 +138,7 @@ KQUnicodeString VokSimulationMgr::AvatarPlayerName(std::uint8_t player) {
 }
 
 void VokSimulationMgr::RegisterAvatarHandlers(VokSimulationMgr* self) {
-    for (const AvatarMessage& each : kAvatarMessages) Handler::Register(self, each.mID, each.mMethod, 0);
+    for (const AvatarMessage& each : kAvatarMessages) Handler::Register(self, each.mID, each.mMethod, each.mRights, 0);
 }
 
 void VokSimulationMgr::UnregisterAvatarHandlers(VokSimulationMgr* self) {

@@ -49,8 +49,10 @@ void SimCamera::RegisterMessageHandlers() {
     if (mHandlersRegistered || !IKQGameMessageMgr::Get()) return;
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_ToggleCameraView, &SimCamera::HandleToggleCameraView);
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_ToggleKorrinCamera, &SimCamera::HandleToggleFreeCamera);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_SetCameraShake, &SimCamera::HandleSetCameraShake);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_SetCameraView, &SimCamera::HandleSetCameraView);
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_SetCameraShake, &SimCamera::HandleSetCameraShake,
+                                              KQSenderRights::Host());
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_SetCameraView, &SimCamera::HandleSetCameraView,
+                                              KQSenderRights::Host());
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_AboutToPauseAction, &SimCamera::HandleAboutToPauseAction);
     for (std::uint16_t id : {kMsgID_AnalogZoomIn, kMsgID_AnalogZoomOut, kMsgID_AnalogZoomInObserver, kMsgID_AnalogZoomOutObserver})
         KQGameMessageHandler<SimCamera>::Register(this, id, &SimCamera::HandleAnalogZoom);
@@ -61,10 +63,10 @@ void SimCamera::RegisterMessageHandlers() {
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_AnalogLook, &SimCamera::HandleAnalogLook);
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_FollowHuman, &SimCamera::HandleFollowHuman);
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_ToggleNightVisionObserver, &SimCamera::HandleToggleNightVision);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_DisplaySceneExplosionEffect, &SimCamera::HandleExplosionEffect);
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_DisplaySceneExplosionEffect, &SimCamera::HandleExplosionEffect, KQSenderRights::Host());
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_GameStateChanged, &SimCamera::HandleGameStateChanged);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraSwitch, &SimCamera::HandleCinemaSwitch);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraReturn, &SimCamera::HandleCinemaReturn);
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraSwitch, &SimCamera::HandleCinemaSwitch, KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All), KQSenderRight::MasterOf(kSystemChannel_Sim)));
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraReturn, &SimCamera::HandleCinemaReturn, KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All), KQSenderRight::MasterOf(kSystemChannel_Sim)));
     mHandlersRegistered = true;
 }
 

@@ -28,15 +28,16 @@ using Handler = KQGameMessageHandler<VokSimulationMgr>;
 struct CheatMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const CheatMessage kCheatMessages[] = {
-    {kMsgID_ChickenMode, &VokSimulationMgr::HandleChickenMode},
-    {kMsgID_MegaNogginMode, &VokSimulationMgr::HandleMegaNogginMode},
-    {kMsgID_PaperMode, &VokSimulationMgr::HandlePaperMode},
+    {kMsgID_ChickenMode, &VokSimulationMgr::HandleChickenMode, KQSenderRights::Host()},
+    {kMsgID_MegaNogginMode, &VokSimulationMgr::HandleMegaNogginMode, KQSenderRights::Host()},
+    {kMsgID_PaperMode, &VokSimulationMgr::HandlePaperMode, KQSenderRights::Host()},
     {kMsgID_HeliumMode, &VokSimulationMgr::HandleHeliumMode},
     {kMsgID_SlowMotionMode, &VokSimulationMgr::HandleSlowMotionMode},
-    {kMsgID_UpdateClientCheats, &VokSimulationMgr::HandleUpdateClientCheats},
-    {kMsgID_TorchActorHead, &VokSimulationMgr::HandleTorchActorHead},
+    {kMsgID_UpdateClientCheats, &VokSimulationMgr::HandleUpdateClientCheats, KQSenderRights::Host()},
+    {kMsgID_TorchActorHead, &VokSimulationMgr::HandleTorchActorHead, KQSenderRights::Host()},
     {kMsgID_AutoWin, &VokSimulationMgr::HandleAutoWin},
     {kMsgID_AutoLose, &VokSimulationMgr::HandleAutoLose},
 };
@@ -109,7 +110,7 @@ SkinScaleModes& SimSkinScales() {
 }
 
 void VokSimulationMgr::RegisterCheatHandlers(VokSimulationMgr* self) {
-    for (const CheatMessage& each : kCheatMessages) Handler::Register(self, each.mID, each.mMethod, 0);
+    for (const CheatMessage& each : kCheatMessages) Handler::Register(self, each.mID, each.mMethod, each.mRights, 0);
 }
 
 void VokSimulationMgr::UnregisterCheatHandlers(VokSimulationMgr* self) {

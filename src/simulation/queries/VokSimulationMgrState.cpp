@@ -83,10 +83,11 @@ using Handler = KQGameMessageHandler<VokSimulationMgr>;
 struct StateMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const StateMessage kStateMessages[] = {
     {kMsgID_GameStateChanged, &VokSimulationMgr::OnGameStateChanged},
-    {kMsgID_SetSpottingDistance, &VokSimulationMgr::HandleSetSpottingDistance},
+    {kMsgID_SetSpottingDistance, &VokSimulationMgr::HandleSetSpottingDistance, KQSenderRights::Host()},
 };
 
 KQSimRoom* RoomByID(std::uint16_t id) {
@@ -100,7 +101,7 @@ KQSimRoom* RoomByID(std::uint16_t id) {
 }  // namespace
 
 void VokSimulationMgr::RegisterStateHandlers(VokSimulationMgr* self) {
-    for (const StateMessage& each : kStateMessages) Handler::Register(self, each.mID, each.mMethod, 0);
+    for (const StateMessage& each : kStateMessages) Handler::Register(self, each.mID, each.mMethod, each.mRights, 0);
 }
 
 void VokSimulationMgr::UnregisterStateHandlers(VokSimulationMgr* self) {

@@ -44,7 +44,8 @@ std::int32_t VokDataMgr::RegisterMessageHandlers() {
     // Without a message bus (tools, tests of the tables alone) there is nothing to hear.
     if (!IKQGameMessageMgr::Get()) return 0;
     mScriptHost.RegisterMessageHandlers();
-    KQGameMessageHandler<VokDataMgr>::Register(this, kMsgID_MissionLocked, &VokDataMgr::HandleMissionLocked);
+    KQGameMessageHandler<VokDataMgr>::Register(this, kMsgID_MissionLocked, &VokDataMgr::HandleMissionLocked,
+                                               KQSenderRights::Host());
     KQGameMessageHandler<VokDataMgr>::Register(this, kMsgID_SynchData, &VokDataMgr::HandleSynchData);
     mHandlersRegistered = true;
     return 0;

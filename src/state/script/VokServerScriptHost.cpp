@@ -45,9 +45,10 @@ VokServerScriptHost::~VokServerScriptHost() {
 
 void VokServerScriptHost::RegisterMessageHandlers() {
     KQGameMessageHandler<VokServerScriptHost>::Register(this, kMsgID_GenerateASS,
-                                                       &VokServerScriptHost::HandleGenerateASS);
+                                                       &VokServerScriptHost::HandleGenerateASS, KQSenderRights::Host());
     KQGameMessageHandler<VokServerScriptHost>::Register(this, kMsgID_UpdateServerScript,
-                                                       &VokServerScriptHost::HandleUpdateServerScript);
+                                                       &VokServerScriptHost::HandleUpdateServerScript,
+                                                           KQSenderRights::Host());
     mRegistered = true;
 }
 

@@ -59,11 +59,14 @@ void AwarenessMgr::SetAllAlertLevels(const char* argument) {
 
 void AwarenessMgr::RegisterMessageHandlers() {
     if (mHandlersRegistered || !IKQGameMessageMgr::Get()) return;
-    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_DeleteGameObject, &AwarenessMgr::HandleDeleteGameObject);
+    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_DeleteGameObject, &AwarenessMgr::HandleDeleteGameObject,
+                                                 KQSenderRights::Host());
     KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_GameObjectCreated, &AwarenessMgr::HandleGameObjectCreated);
-    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_AddNewAwarenessNdx, &AwarenessMgr::HandleAddNewAwarenessNdx);
-    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_RespawnHuman, &AwarenessMgr::HandleForgetController);
-    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_DisableController, &AwarenessMgr::HandleForgetController);
+    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_AddNewAwarenessNdx, &AwarenessMgr::HandleAddNewAwarenessNdx, KQSenderRights::Host());
+    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_RespawnHuman, &AwarenessMgr::HandleForgetController,
+                                                 KQSenderRights::Host());
+    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_DisableController, &AwarenessMgr::HandleForgetController,
+                                                 KQSenderRights::Host());
     mHandlersRegistered = true;
 }
 
