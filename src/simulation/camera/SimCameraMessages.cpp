@@ -63,10 +63,14 @@ void SimCamera::RegisterMessageHandlers() {
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_AnalogLook, &SimCamera::HandleAnalogLook);
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_FollowHuman, &SimCamera::HandleFollowHuman);
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_ToggleNightVisionObserver, &SimCamera::HandleToggleNightVision);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_DisplaySceneExplosionEffect, &SimCamera::HandleExplosionEffect, KQSenderRights::Host());
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_DisplaySceneExplosionEffect, &SimCamera::HandleExplosionEffect,
+                                              KQSenderRights::Host());
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_GameStateChanged, &SimCamera::HandleGameStateChanged);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraSwitch, &SimCamera::HandleCinemaSwitch, KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All), KQSenderRight::MasterOf(kSystemChannel_Sim)));
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraReturn, &SimCamera::HandleCinemaReturn, KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All), KQSenderRight::MasterOf(kSystemChannel_Sim)));
+    // A cinematic is the host's: the master of the game or of the simulation runs it.
+    constexpr KQSenderRights kCinema(KQSenderRight::MasterOf(kSystemChannel_All),
+                                     KQSenderRight::MasterOf(kSystemChannel_Sim));
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraSwitch, &SimCamera::HandleCinemaSwitch, kCinema);
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraReturn, &SimCamera::HandleCinemaReturn, kCinema);
     mHandlersRegistered = true;
 }
 

@@ -62,7 +62,8 @@ void AwarenessMgr::RegisterMessageHandlers() {
     KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_DeleteGameObject, &AwarenessMgr::HandleDeleteGameObject,
                                                  KQSenderRights::Host());
     KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_GameObjectCreated, &AwarenessMgr::HandleGameObjectCreated);
-    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_AddNewAwarenessNdx, &AwarenessMgr::HandleAddNewAwarenessNdx, KQSenderRights::Host());
+    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_AddNewAwarenessNdx, &AwarenessMgr::HandleAddNewAwarenessNdx,
+                                                 KQSenderRights::Host());
     KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_RespawnHuman, &AwarenessMgr::HandleForgetController,
                                                  KQSenderRights::Host());
     KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_DisableController, &AwarenessMgr::HandleForgetController,

@@ -115,7 +115,8 @@ TEST_F(CurrentMission, OnlyTheHostLocksAKnownMission) {
     state_test::Recorder objectives({kMsgID_InitializeObjectives});
     Lock("plain.mis", 2);
     EXPECT_EQ(data_.GetMission()->GetFileName(), "");
-    EXPECT_NE(log_.Text().find("dropped kMsgID_MissionLocked (635) from system 2: master of channel 1"), std::string::npos)
+    EXPECT_NE(log_.Text().find("dropped kMsgID_MissionLocked (635) from system 2: master of channel 1"),
+              std::string::npos)
         << log_.Text();
 
     // Names with a drive or directory, and names the lobby table does not hold.
