@@ -106,7 +106,7 @@ const ProcessorEntry kProcessors[] = {
     // Scores and leaders.
     {kMsgID_DownloadScoreBoardStats, &VokRulesMgr::HandleDownloadScoreBoardStats, 0, KQSenderRights::Host()},
     {kMsgID_SetCompanyScore, &VokRulesMgr::HandleSetCompanyScore, 0, KQSenderRights::Host()},
-    {kMsgID_SynchData, &VokRulesMgr::HandleSynchData, 0},
+    {kMsgID_SynchData, &VokRulesMgr::HandleSynchData, 0, KQSenderRights::Owner()},
     {kMsgID_AvatarKill, &VokRulesMgr::HandleAvatarKill, 0},
     {kMsgID_UpdatePlatoonLeader, &VokRulesMgr::HandleUpdatePlatoonLeader, 0, KQSenderRights::Host()},
 };
