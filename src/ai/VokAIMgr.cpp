@@ -154,8 +154,6 @@ bool VokAIMgr::IsHierarchyRunning() {
 }
 
 void VokAIMgr::OnHumanDamaged(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokAIMgr::OnHumanDamaged";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     // The kills of a mission's set-up (a respawn's first) are no shots at anyone.
     if (!IsHierarchyRunning()) return;
     if (!msg->GetPayloadChecked(0, kClassID_KQUInt)) return;

@@ -35,7 +35,7 @@ void VokDisplayMgr::OnSetLetterBoxMode(KQGameMessage* msg) {
 
 void VokDisplayMgr::OnLoadCommandMap(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokDisplayMgr::OnLoadCommandMap";
-    if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQFloat2, kClassID_KQFloat2}, kWho)) return;
     if (!mCommandMapView) mCommandMapView = ICommandMapView::Make();
     if (!mCommandMapView) return;

@@ -391,7 +391,6 @@ void VokNetworkMgr::Update() {
 }
 
 void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokNetworkMgr::OnGameStateRequest")) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, "VokNetworkMgr::OnGameStateRequest")) return;
     const std::uint32_t word = msg->GetPayloadULong(0);
     const std::uint8_t mode = IVokStateMgr::GetGameStateMode(word);
@@ -435,7 +434,6 @@ void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {
 
 void VokNetworkMgr::OnGameStateChanged(KQGameMessage* msg) {
     if (!mNetworkSet) return;
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokNetworkMgr::OnGameStateChanged")) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, "VokNetworkMgr::OnGameStateChanged")) return;
     const std::uint32_t word = msg->GetPayloadULong(0);
     mNetworkSet->SetGameState(static_cast<std::int32_t>(word));

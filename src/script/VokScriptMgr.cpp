@@ -305,7 +305,7 @@ std::int32_t VokScriptMgr::RegisterMessageHandlers() {
 
 void VokScriptMgr::OnGameStateChanged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokScriptMgr::OnGameStateChanged";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     std::uint32_t now = 0;
     std::uint32_t before = 0;
     if (!GetWord(msg, 0, now) || !GetWord(msg, 1, before)) {

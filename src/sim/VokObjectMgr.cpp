@@ -359,7 +359,6 @@ void VokObjectMgr::Shutdown() {
 
 void VokObjectMgr::OnGameStateChanged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::OnGameStateChanged";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     std::uint32_t state = 0;
     std::uint32_t previous = 0;
     if (!GetU32(msg, 0, state) || !GetU32(msg, 1, previous)) {
@@ -374,7 +373,6 @@ void VokObjectMgr::OnGameStateChanged(KQGameMessage* msg) {
 
 void VokObjectMgr::HandleCreateGameObject(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::HandleCreateGameObject";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     const KQObject* classLoad = msg->GetPayloadChecked(0, kClassID_KQUShort);
     std::uint32_t id = 0;
     std::uint8_t owner = 0;
@@ -425,7 +423,6 @@ void VokObjectMgr::ProcessMessage(KQGameMessage* msg) {
     // Every message here comes from the simulation's master; a deletion may also come
     // from this console's own systems (a destroyed map object deletes itself everywhere),
     // which every rule lets through.
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     switch (msg->GetMessageID()) {
         case kMsgID_DeleteGameObject: {
             std::uint32_t id = 0;
@@ -647,7 +644,6 @@ namespace {
 // sent by this console or by the host (the master of channel 0 announces the systems of
 // the game to each console); false, with a line where one is due, for any other.
 bool ReadSimLogicalSystem(KQGameMessage* msg, const char* who, std::uint8_t& system, std::uint8_t& scope) {
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, who)) return false;
     std::uint8_t channel = 0;
     if (!GetByte(msg, 0, system) || !GetByte(msg, 1, channel) || !GetByte(msg, 2, scope)) {
         KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar}, who);
@@ -718,7 +714,6 @@ void VokObjectMgr::RestoreAllOwners() {
 // --- Messages to objects
 
 void VokObjectMgr::HandleLocalControlAvatar(KQGameMessage* msg) {
-    if (!KQMaySend(msg, kSimMaster, "VokObjectMgr::HandleLocalControlAvatar")) return;
     if (mObjectArray.Size() == 0) return;
     const std::uint32_t last = mMaxGameObjectID < mObjectArray.Size() - 1 ? mMaxGameObjectID : mObjectArray.Size() - 1;
     for (std::uint32_t id = last + 1; id-- > 0;)
@@ -873,7 +868,6 @@ void VokObjectMgr::ClearGameObjectMessageHandlers() {
 
 void VokObjectMgr::HandleSwapTeamMembers(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::HandleSwapTeamMembers";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     std::uint32_t v[4] = {};
     if (!GetU32s(msg, {2, 3, 4, 5}, v)) {
         KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt}, kWho);
@@ -893,7 +887,6 @@ void VokObjectMgr::HandleSwapTeamMembers(KQGameMessage* msg) {
 
 void VokObjectMgr::HandleHumanChangeTeams(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::HandleHumanChangeTeams";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     std::uint32_t v[3] = {};
     if (!GetU32s(msg, {3, 4, 5}, v)) {
         KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt}, kWho);
@@ -908,7 +901,6 @@ void VokObjectMgr::HandleHumanChangeTeams(KQGameMessage* msg) {
 
 void VokObjectMgr::HandleHumanChangeFireTeamMemberIndex(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::HandleHumanChangeFireTeamMemberIndex";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     std::uint32_t v[2] = {};
     if (!GetU32s(msg, {1, 2}, v)) {
         KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt}, kWho);
@@ -922,7 +914,6 @@ void VokObjectMgr::HandleHumanChangeFireTeamMemberIndex(KQGameMessage* msg) {
 
 void VokObjectMgr::HandleHumanChangeTeamWithinCompany(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::HandleHumanChangeTeamWithinCompany";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     std::uint32_t v[4] = {};
     const KQObject* moving = msg->GetPayloadChecked(8, kClassID_KQBool);
     if (!GetU32s(msg, {2, 4, 6, 7}, v) || !moving) {

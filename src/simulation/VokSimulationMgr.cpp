@@ -49,8 +49,6 @@ namespace {
 
 using Handler = KQGameMessageHandler<VokSimulationMgr>;
 
-constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
-
 // Class ids of the simulated objects the handlers meet.
 constexpr std::uint16_t kClass_SimHuman = 26;
 // Objects that join the list when they are created (besides soldiers).
@@ -570,8 +568,7 @@ void VokSimulationMgr::CameraPostDraw() {
 // --- Message processors
 
 void VokSimulationMgr::HandleGameObjectCreated(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokSimulationMgr::HandleGameObjectCreated";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     auto* object = dynamic_cast<KQGameObject*>(msg->GetPayloadCount() > 0 ? msg->GetPayload(0) : nullptr);
     if (!object) return;
     const std::uint16_t classID = object->GetClassID();
@@ -593,7 +590,7 @@ void VokSimulationMgr::HandleGameObjectCreated(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleDeleteGameObject(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleDeleteGameObject";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     std::uint32_t id = 0;
     if (!GetID(msg, id)) {
         KQHasPayloads(msg, {kClassID_KQUInt}, kWho);
@@ -620,7 +617,7 @@ void VokSimulationMgr::HandleDeleteGameObject(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleGameObjectRemoveFromScene(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleGameObjectRemoveFromScene";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     std::uint32_t id = 0;
     if (!GetID(msg, id)) {
         KQHasPayloads(msg, {kClassID_KQUInt}, kWho);
@@ -640,7 +637,7 @@ void VokSimulationMgr::HandleGameObjectRemoveFromScene(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleDeactivateObserverMode(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleDeactivateObserverMode";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     const KQObject* view = msg->GetPayloadChecked(0, kClassID_KQUChar);
     if (!view) {
         KQHasPayloads(msg, {kClassID_KQUChar}, kWho);

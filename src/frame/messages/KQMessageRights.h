@@ -1,5 +1,6 @@
-// KQMessageRights: the checks a processor makes before it acts on a message that may come
-// from another console: who may send it, and whether its payloads are the expected ones.
+// KQMessageRights: who may send a message that may come from another console (declared at
+// a processor's registration and applied by the message manager; a processor checks only the
+// owner of the subject its payload names), and whether its payloads are the expected ones.
 // A refusal writes one line on channel 0; the processor then returns without acting.
 #pragma once
 

@@ -32,7 +32,6 @@ namespace {
 
 using Handler = KQGameMessageHandler<VokSimulationMgr>;
 
-constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 struct AvatarMessage {
@@ -42,8 +41,8 @@ struct AvatarMessage {
 };
 const AvatarMessage kAvatarMessages[] = {
     {kMsgID_RequestControlAvatar, &VokSimulationMgr::HandleNewAvatar, KQSenderRights::HostOrOwner()},
-    {kMsgID_AssignControlAvatar, &VokSimulationMgr::HandleNewAvatar, KQSenderRights::HostOrOwner()},
-    {kMsgID_LocalControlAvatar, &VokSimulationMgr::HandleNewAvatar, KQSenderRights::HostOrOwner()},
+    {kMsgID_AssignControlAvatar, &VokSimulationMgr::HandleNewAvatar, KQSenderRights::Host()},
+    {kMsgID_LocalControlAvatar, &VokSimulationMgr::HandleNewAvatar, KQSenderRights::Host()},
     {kMsgID_RequestObserveHuman, &VokSimulationMgr::HandleObserveHuman, KQSenderRights::Owner()},
     {kMsgID_FollowNextTeamLeader, &VokSimulationMgr::HandleFollowNextTeamLeader},
     {kMsgID_FollowLastTeamLeader, &VokSimulationMgr::HandleFollowLastTeamLeader},
@@ -216,7 +215,6 @@ void VokSimulationMgr::RequestAvatar(KQGameMessage* msg) {
 
 void VokSimulationMgr::AssignAvatar(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleNewAvatar";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     const auto* avatarData =
         dynamic_cast<const AssignControlAvatarData*>(msg->GetPayloadChecked(0, kClassID_AssignControlAvatarData));
     KQASSERT(avatarData);
@@ -272,7 +270,6 @@ void VokSimulationMgr::AssignAvatar(KQGameMessage* msg) {
 
 void VokSimulationMgr::ConfirmLocalAvatar(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleNewAvatar";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
     std::uint32_t id = kNone;
     if (!ReadID(msg, 0, id)) {
         KQHasPayloads(msg, {kClassID_KQULong}, kWho);
@@ -476,7 +473,7 @@ bool VokSimulationMgr::FindPrevObservee(std::uint32_t& id, bool sameCompany, std
 
 void VokSimulationMgr::FollowTeamMember(KQGameMessage* msg, bool forward) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleFollowNextTeamMember";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     std::uint32_t followed = kNone;
     const KQObject* ignore = msg->GetPayloadChecked(1, kClassID_KQBool);
     if (!ReadID(msg, 0, followed) || !ignore) {
@@ -513,7 +510,7 @@ void VokSimulationMgr::HandleFollowLastTeamMember(KQGameMessage* msg) { FollowTe
 void VokSimulationMgr::FollowTeamLeader(KQGameMessage* msg, bool forward) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleFollowNextTeamLeader";
     KQASSERT_TEXT(false, "0");
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     std::uint32_t followed = kNone;
     const KQObject* ignore = msg->GetPayloadChecked(1, kClassID_KQBool);
     if (!ReadID(msg, 0, followed) || !ignore) {
@@ -560,8 +557,7 @@ void VokSimulationMgr::HandleFollowLastTeamLeader(KQGameMessage* msg) { FollowTe
 // --- Spawn-zone views and the actor count
 
 void VokSimulationMgr::ObserveSpawnZone(KQGameMessage* msg, bool next) {
-    static constexpr const char* kWho = "VokSimulationMgr::HandleObserveNextSpawnZone";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     KQChannelLine(0, next ? "Hey! Got an observe next spawn zone!" : "Hey! Got an observe previous spawn zone!");
     const std::uint8_t controller = msg->GetSenderPlayerNdx();
     if (controller >= kMaxSplitScreenViews) return;
@@ -578,7 +574,7 @@ void VokSimulationMgr::HandleObservePrevSpawnZone(KQGameMessage* msg) { ObserveS
 
 void VokSimulationMgr::HandleAllActorsSent(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleAllActorsSent";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUShort}, kWho)) return;
     mAwareControllerCount = msg->GetPayloadUShort(0);
     if (mAwareControllerCount == 0) {

@@ -294,7 +294,7 @@ void VokSimulationMgr::Read(std::istream& in) {
 
 void VokSimulationMgr::OnGameStateChanged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::OnGameStateChanged";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     std::uint32_t newState = 0;
     std::uint32_t oldState = 0;
     if (!GetU32(msg, 0, newState) || !GetU32(msg, 1, oldState)) {
@@ -334,8 +334,7 @@ void VokSimulationMgr::ReportMemory() {
 
 void VokSimulationMgr::HandleSetSpottingDistance(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleSetSpottingDistance";
-    if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho))
-        return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQFloat}, kWho)) return;
     const float metres = msg->GetPayloadFloat(0);
     // The spotting queries hold it strictly between 20 and 200 m.

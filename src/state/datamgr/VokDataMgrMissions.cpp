@@ -271,7 +271,6 @@ bool VokDataMgr::IsCoopMission(std::uint16_t index) {
 
 void VokDataMgr::HandleMissionLocked(KQGameMessage* msg) {
     static const char* const kWho = "VokDataMgr::HandleMissionLocked";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     // Only a mission of the lobby table, named by its file name alone: what another
     // console sends never chooses a drive or directory to read from.

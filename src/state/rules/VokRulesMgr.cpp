@@ -263,7 +263,6 @@ void VokRulesMgr::UpdateJoinableState() {
 
 void VokRulesMgr::OnGameStateChanged(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::OnGameStateChanged";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong}, kWho)) return;
     const std::uint32_t now = msg->GetPayloadULong(0);
     const std::uint32_t old = msg->GetPayloadULong(1);
@@ -308,7 +307,6 @@ void VokRulesMgr::SendRandomTeamResets() {
 
 void VokRulesMgr::HandleChangeGameStates(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleChangeGameStates";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
     const std::uint8_t phase = IVokStateMgr::GetStatePhase(msg->GetPayloadULong(0));
     if (phase == kGameStatePhase_Action) {
@@ -375,15 +373,11 @@ void VokRulesMgr::PromoteWaitingSystems() {
 // --- Resets.
 
 void VokRulesMgr::OnReset(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokRulesMgr::OnReset")) return;
     ResetSystems();
     ResetMission();
 }
 
 void VokRulesMgr::HandleResetMission(KQGameMessage* msg) {
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
-                   "VokRulesMgr::HandleResetMission"))
-        return;
     ResetMission();
 }
 
@@ -445,7 +439,6 @@ bool VokRulesMgr::AddHumanEntry(const HumanEntry& entry) {
 // --- Debug toggles.
 
 void VokRulesMgr::HandleToggle(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokRulesMgr::HandleToggle")) return;
     if (!IVokStateMgr::Get()->InSinglePlayerMode()) return;
     const std::uint32_t index = msg->GetMessageID() - kMsgID_ToggleShadow;
     if (index > kToggle_AllSuperman) return;
@@ -455,7 +448,6 @@ void VokRulesMgr::HandleToggle(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleToggleInfiniteAmmo(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleToggleInfiniteAmmo";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!IVokStateMgr::Get()->InSinglePlayerMode()) return;
     if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     mDebugToggles[kToggle_InfiniteAmmo] = msg->GetPayloadBool(0) ? 1 : 0;
@@ -464,7 +456,6 @@ void VokRulesMgr::HandleToggleInfiniteAmmo(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleSetNoHumanDamage(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleSetNoHumanDamage";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     mDebugToggles[kToggle_NoHumanDamage] = msg->GetPayloadBool(0) ? 1 : 0;
 }

@@ -400,7 +400,6 @@ void VokStateMgr::SyncState(std::uint8_t channel, bool takePhase, bool takeMode,
 
 void VokStateMgr::ProcessMessage(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::ProcessMessage";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
     const std::uint32_t requested = msg->GetPayloadULong(0);
     const std::uint32_t current = mGameState;
@@ -419,7 +418,6 @@ void VokStateMgr::ProcessMessage(KQGameMessage* msg) {
 
 void VokStateMgr::HandleSyncState(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleSyncState";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQBool, kClassID_KQBool, kClassID_KQBool, kClassID_KQBool},
                        kWho))
         return;
@@ -438,7 +436,6 @@ void VokStateMgr::HandleSyncState(KQGameMessage* msg) {
 
 void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::OnGameStateChanged";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong}, kWho)) return;
     const std::uint8_t newMode = GetGameStateMode(msg->GetPayloadULong(0));
     const std::uint8_t oldMode = GetGameStateMode(msg->GetPayloadULong(1));
@@ -474,35 +471,26 @@ void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
 
 void VokStateMgr::HandleLoadMap(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleLoadMap";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     mMapFileName = msg->GetPayloadString(0);
 }
 
 void VokStateMgr::HandleLoadEnvironment(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleLoadEnvironment";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     mEnvironmentFileName = msg->GetPayloadString(0);
 }
 
 void VokStateMgr::HandleToggleObserverMode(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::HandleToggleObserverMode")) return;
     KQASSERT(false);
 }
 
 void VokStateMgr::HandleResetMission(KQGameMessage* msg) {
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
-                   "VokStateMgr::HandleResetMission"))
-        return;
     ReleaseKeptMessages();
 }
 
 void VokStateMgr::HandleXboxClearAttributeFlags(KQGameMessage* msg) {
     // The host's online session code sends it to the players of channel 1 after each update.
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
-                   "VokStateMgr::HandleXboxClearAttributeFlags"))
-        return;
     mLocalGameInfo->ClearSessionAttributeChanges();
 }
 
@@ -572,7 +560,6 @@ void VokStateMgr::SetResumeLaunch(bool resume) {
 
 void VokStateMgr::HandleRebootToDashboard(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleRebootToDashboard";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
     // Payloads 0 to 3, where present, go to bytes 0, 8, 12 and 4 of the block.
     static const std::uint32_t kOffsets[4] = {0, 8, 12, 4};
