@@ -641,8 +641,9 @@ void VokObjectMgr::Update() {
 namespace {
 
 // The system and scope of a logical-system message (141, 142) for the simulation channel,
-// sent by this console or by the host (the master of channel 0 announces the systems of
-// the game to each console); false, with a line where one is due, for any other.
+// which this console or the host sends (the master of channel 0 announces the systems of
+// the game to each console; the registrations admit no one else); false, with a line
+// where one is due, for a malformed one, another channel or a system out of range.
 bool ReadSimLogicalSystem(KQGameMessage* msg, const char* who, std::uint8_t& system, std::uint8_t& scope) {
     std::uint8_t channel = 0;
     if (!GetByte(msg, 0, system) || !GetByte(msg, 1, channel) || !GetByte(msg, 2, scope)) {
