@@ -17,8 +17,10 @@ public:
     MessageDecoder(const std::uint8_t* data, std::size_t size, const std::uint16_t* ids, std::size_t numIDs)
         : ByteReader(data, size), mIDs(ids), mNumIDs(numIDs) {}
     // A new message (one reference, the caller's).
-    KQGameMessage* Message(int depth = 0) {
-        KQGameMessage* msg = KQGameMessage::Create(mIDs[Byte() % mNumIDs]);
+    KQGameMessage* Message(int depth = 0) { return MessageOf(mIDs[Byte() % mNumIDs], depth); }
+    // The same with an id the caller chose.
+    KQGameMessage* MessageOf(std::uint16_t id, int depth = 0) {
+        KQGameMessage* msg = KQGameMessage::Create(id);
         const int payloads = Byte() % 8;
         for (int i = 0; i < payloads && More(); ++i) Payload(msg, depth);
         return msg;

@@ -140,8 +140,10 @@ std::int32_t VokAIMgr::RegisterClasses() {
 std::int32_t VokAIMgr::RegisterMessageHandlers() {
     for (const std::uint16_t id : kOrderMessages)
         KQGameMessageHandler<VokAIMgr>::Register(
-            this, id, id == kMsgID_SetCombatROE ? &VokAIMgr::OnSetCombatROE : &VokAIMgr::OnOrder, 0);
-    KQGameMessageHandler<VokAIMgr>::Register(this, kMsgID_HumanDamaged, &VokAIMgr::OnHumanDamaged, 0);
+            this, id, id == kMsgID_SetCombatROE ? &VokAIMgr::OnSetCombatROE : &VokAIMgr::OnOrder,
+            id == kMsgID_SetCombatROE ? KQSenderRights::HostOrOwner() : KQSenderRights::Host(), 0);
+    KQGameMessageHandler<VokAIMgr>::Register(this, kMsgID_HumanDamaged, &VokAIMgr::OnHumanDamaged,
+                                             KQSenderRights::Host(), 0);
     return 0;
 }
 
@@ -152,8 +154,6 @@ bool VokAIMgr::IsHierarchyRunning() {
 }
 
 void VokAIMgr::OnHumanDamaged(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokAIMgr::OnHumanDamaged";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     // The kills of a mission's set-up (a respawn's first) are no shots at anyone.
     if (!IsHierarchyRunning()) return;
     if (!msg->GetPayloadChecked(0, kClassID_KQUInt)) return;

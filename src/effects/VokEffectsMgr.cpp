@@ -48,13 +48,6 @@ namespace {
 
 using Handler = KQGameMessageHandler<VokEffectsMgr>;
 
-// The effect messages come from the simulation's master or this console; the state
-// messages from this console alone.
-constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
-bool FromSimOrLocal(const KQGameMessage* msg, const char* who) {
-    return msg && KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, who);
-}
-
 constexpr std::int32_t kMemoryTag_Effects = 18;
 constexpr std::int32_t kWoundedRemapPreset = 2;
 constexpr std::int32_t kPlayers = 4;
@@ -194,21 +187,24 @@ void VokEffectsMgr::Write(std::ostream& out) const {
 std::int32_t VokEffectsMgr::RegisterMessageHandlers() {
     if (mHandlersRegistered) return 0;
     mHandlersRegistered = true;
-    Handler::Register(this, kMsgID_DisplaySceneExplosionEffect, &VokEffectsMgr::HandleDisplaySceneExplosionEffect);
-    Handler::Register(this, kMsgID_HumanWounded, &VokEffectsMgr::HandleHumanWounded);
+    Handler::Register(this, kMsgID_DisplaySceneExplosionEffect, &VokEffectsMgr::HandleDisplaySceneExplosionEffect,
+                      KQSenderRights::Host());
+    Handler::Register(this, kMsgID_HumanWounded, &VokEffectsMgr::HandleHumanWounded, KQSenderRights::Host());
     for (std::uint16_t id : {kMsgID_DisplayVehcileExplosionEffect, kMsgID_BloodyHumanEffect, kMsgID_ShrapnalHumanEffect,
                              kMsgID_WetHumanEffect, kMsgID_BloodPoolEffect, kMsgID_WaterRippleEffect,
                              kMsgID_WaterWakeEffect, kMsgID_SpewFoliage}) {
-        Handler::Register(this, id, &VokEffectsMgr::HandleIgnored);
+        Handler::Register(this, id, &VokEffectsMgr::HandleIgnored, KQSenderRights::Anyone());
     }
-    Handler::Register(this, kMsgID_TriggerScriptEffect, &VokEffectsMgr::HandleTriggerScriptEffect);
-    Handler::Register(this, kMsgID_SetWeather, &VokEffectsMgr::HandleSetWeather);
-    Handler::Register(this, kMsgID_TriggerLightning, &VokEffectsMgr::HandleTriggerLightning);
+    Handler::Register(this, kMsgID_TriggerScriptEffect, &VokEffectsMgr::HandleTriggerScriptEffect,
+                      KQSenderRights::Host());
+    Handler::Register(this, kMsgID_SetWeather, &VokEffectsMgr::HandleSetWeather, KQSenderRights::Host());
+    Handler::Register(this, kMsgID_TriggerLightning, &VokEffectsMgr::HandleTriggerLightning, KQSenderRights::Host());
     Handler::Register(this, kMsgID_GameStateRequest, &VokEffectsMgr::OnStateMessage);
     Handler::Register(this, kMsgID_GameStateChanged, &VokEffectsMgr::OnStateMessage);
     Handler::Register(this, kMsgID_Reset, &VokEffectsMgr::OnStateMessage);
-    Handler::Register(this, kMsgID_LaunchBarrageShell, &VokEffectsMgr::HandleLaunchBarrageShell);
-    Handler::Register(this, kMsgID_TriggerOverlay, &VokEffectsMgr::HandleTriggerOverlay);
+    Handler::Register(this, kMsgID_LaunchBarrageShell, &VokEffectsMgr::HandleLaunchBarrageShell,
+                      KQSenderRights::Host());
+    Handler::Register(this, kMsgID_TriggerOverlay, &VokEffectsMgr::HandleTriggerOverlay, KQSenderRights::Host());
     return 0;
 }
 
@@ -228,7 +224,7 @@ void VokEffectsMgr::UnregisterMessageHandlers() {
 }
 
 void VokEffectsMgr::OnStateMessage(KQGameMessage* msg) {
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), "VokEffectsMgr::ProcessMessage")) return;
+    if (!msg) return;
     // The change resets again: the sides still fire in the frames between the request and
     // the change, and a flash drawn there would take its model past the mission's end.
     const std::uint16_t id = msg->GetMessageID();
@@ -507,7 +503,7 @@ void VokEffectsMgr::DrawLastEffects(KQCamera* camera) {
 // ---- messages
 
 void VokEffectsMgr::HandleDisplaySceneExplosionEffect(KQGameMessage* msg) {
-    if (!FromSimOrLocal(msg, "VokEffectsMgr::HandleDisplaySceneExplosionEffect")) return;
+    if (!msg) return;
     const auto* data = dynamic_cast<const DisplaySceneExplosionEffectData*>(
         msg->GetPayloadChecked(0, kClassID_DisplaySceneExplosionEffectData));
     if (!data) {
@@ -529,7 +525,7 @@ void VokEffectsMgr::HandleDisplaySceneExplosionEffect(KQGameMessage* msg) {
 }
 
 void VokEffectsMgr::HandleHumanWounded(KQGameMessage* msg) {
-    if (!FromSimOrLocal(msg, "VokEffectsMgr::HandleHumanWounded")) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt}, "VokEffectsMgr::HandleHumanWounded")) return;
     const std::uint32_t id = msg->GetPayloadUInt(0);
     IVokStateMgr* state = IVokStateMgr::Get();
@@ -543,7 +539,7 @@ void VokEffectsMgr::HandleHumanWounded(KQGameMessage* msg) {
 
 void VokEffectsMgr::HandleTriggerScriptEffect(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokEffectsMgr::HandleTriggerScriptEffect";
-    if (!FromSimOrLocal(msg, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg,
                        {kClassID_KQStr, kClassID_KQFloat3, kClassID_KQFloat3, kClassID_KQUShort, kClassID_KQUShort,
                         kClassID_KQUShort, kClassID_KQFloat, kClassID_KQFloat, kClassID_KQFloat, kClassID_KQFloat,
@@ -564,7 +560,7 @@ void VokEffectsMgr::HandleTriggerScriptEffect(KQGameMessage* msg) {
 
 void VokEffectsMgr::HandleSetWeather(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokEffectsMgr::HandleSetWeather";
-    if (!FromSimOrLocal(msg, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQFloat}, kWho)) return;
     const double severity = msg->GetPayloadFloat(1);
     const std::int32_t type = msg->GetPayloadInt(0);
@@ -579,7 +575,7 @@ void VokEffectsMgr::HandleSetWeather(KQGameMessage* msg) {
 
 void VokEffectsMgr::HandleTriggerLightning(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokEffectsMgr::HandleTriggerLightning";
-    if (!FromSimOrLocal(msg, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar, kClassID_KQFloat3}, kWho)) return;
     Scene* scene = Scene::Get();
     if (KQSky* sky = scene ? scene->GetSky() : nullptr) {
@@ -589,7 +585,7 @@ void VokEffectsMgr::HandleTriggerLightning(KQGameMessage* msg) {
 
 void VokEffectsMgr::HandleTriggerOverlay(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokEffectsMgr::HandleTriggerOverlay";
-    if (!FromSimOrLocal(msg, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQFloat, kClassID_KQFloat, kClassID_KQFloat, kClassID_KQBool},
                        kWho)) {
         return;
@@ -610,7 +606,7 @@ void VokEffectsMgr::HandleTriggerOverlay(KQGameMessage* msg) {
 void VokEffectsMgr::HandleLaunchBarrageShell(KQGameMessage* msg) {
     // The barrage's launch and incoming sounds are the sound manager's; no visual effect.
     static constexpr const char* kWho = "VokEffectsMgr::HandleLaunchBarrageShell";
-    if (!FromSimOrLocal(msg, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQFloat3, kClassID_KQInt, kClassID_KQBool}, kWho)) return;
     const std::int32_t type = msg->GetPayloadInt(1);
     IVokSoundMgr* sound = IVokSoundMgr::Get();

@@ -252,7 +252,7 @@ void VokUIDataMgr::UnregisterMessageHandlers() {
 
 void VokUIDataMgr::OnMessage(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokUIDataMgr::ProcessMessage";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     if (msg->GetMessageID() != kMsgID_GameStateChanged) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong}, kWho)) return;
     const std::uint32_t next = msg->GetPayloadChecked(0, kClassID_KQULong)->GetULong();

@@ -11,8 +11,10 @@
 #include "hud/VokDisplayMgr.h"
 
 std::int32_t VokDisplayMgr::RegisterMessageHandlers() {
-    KQGameMessageHandler<VokDisplayMgr>::Register(this, kMsgID_SetLetterBoxMode, &VokDisplayMgr::OnSetLetterBoxMode);
-    KQGameMessageHandler<VokDisplayMgr>::Register(this, kMsgID_LoadCommandMap, &VokDisplayMgr::OnLoadCommandMap);
+    KQGameMessageHandler<VokDisplayMgr>::Register(this, kMsgID_SetLetterBoxMode, &VokDisplayMgr::OnSetLetterBoxMode,
+                                                  KQSenderRights::Host());
+    KQGameMessageHandler<VokDisplayMgr>::Register(this, kMsgID_LoadCommandMap, &VokDisplayMgr::OnLoadCommandMap,
+                                                  KQSenderRights::Host());
     mHandlersRegistered = true;
     return 0;
 }
@@ -33,7 +35,7 @@ void VokDisplayMgr::OnSetLetterBoxMode(KQGameMessage* msg) {
 
 void VokDisplayMgr::OnLoadCommandMap(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokDisplayMgr::OnLoadCommandMap";
-    if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQFloat2, kClassID_KQFloat2}, kWho)) return;
     if (!mCommandMapView) mCommandMapView = ICommandMapView::Make();
     if (!mCommandMapView) return;

@@ -558,6 +558,8 @@ std::int32_t VokGameMgr::AddChildManagers() {
 
 std::int32_t VokGameMgr::RegisterMessageHandlers() {
     using Handler = KQGameMessageHandler<VokGameMgr>;
+    // This console alone may quit, end its session or leave for the menu; the host may
+    // also restart the mission.
     Handler::Register(this, kMsgID_Quit, &VokGameMgr::OnQuit);
     Handler::Register(this, kMsgID_MultiplayerSessionClosed, &VokGameMgr::OnMultiplayerSessionClosed);
     Handler::Register(this, kMsgID_ClearMilliseconds, &VokGameMgr::OnClearMilliseconds);
@@ -565,7 +567,7 @@ std::int32_t VokGameMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_GameStateRequest, &VokGameMgr::OnGameStateRequest);
     Handler::Register(this, kMsgID_GameStateChanged, &VokGameMgr::OnGameStateChanged);
     Handler::Register(this, kMsgID_Reset, &VokGameMgr::OnReset);
-    Handler::Register(this, kMsgID_ResetMission, &VokGameMgr::OnResetMission);
+    Handler::Register(this, kMsgID_ResetMission, &VokGameMgr::OnResetMission, KQSenderRights::Host());
     Handler::Register(this, kMsgID_UserConnectFailed, &VokGameMgr::OnUserDisconnected);
     Handler::Register(this, kMsgID_UserDisconnected, &VokGameMgr::OnUserDisconnected);
     Handler::Register(this, kMsgID_MainMenu, &VokGameMgr::OnMainMenu);

@@ -182,38 +182,50 @@ std::int32_t VokNetworkMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_GameStateRequest, &VokNetworkMgr::OnGameStateRequest);
     Handler::Register(this, kMsgID_GameStateChanged, &VokNetworkMgr::OnGameStateChanged);
     Handler::Register(this, kMsgID_Reset, &VokNetworkMgr::OnReset);
-    Handler::Register(this, kMsgID_XboxLogoffComplete, &VokNetworkMgr::IgnoreMessage);
-    Handler::Register(this, kMsgID_UpdateProgressSync, &VokNetworkMgr::IgnoreMessage);
+    Handler::Register(this, kMsgID_XboxLogoffComplete, &VokNetworkMgr::IgnoreMessage, KQSenderRights::Anyone());
+    Handler::Register(this, kMsgID_UpdateProgressSync, &VokNetworkMgr::IgnoreMessage, KQSenderRights::Anyone());
     for (std::uint16_t id : {kMsgID_MasterSynchStart, kMsgID_SynchRequest, kMsgID_SynchReply})
-        Handler::Register(this, id, &VokNetworkMgr::HandleMasterSynch);
-    Handler::Register(this, kMsgID_AddLogicalSystem, &VokNetworkMgr::HandleAddLogicalSystem);
-    Handler::Register(this, kMsgID_RemoveLogicalSystem, &VokNetworkMgr::HandleRemoveLogicalSystem);
-    Handler::Register(this, kMsgID_AddPhysicalSystem, &VokNetworkMgr::HandleAddPhysicalSystem);
-    Handler::Register(this, kMsgID_RemovePhysicalSystem, &VokNetworkMgr::HandleRemovePhysicalSystem);
-    Handler::Register(this, kMsgID_AddPlayer, &VokNetworkMgr::HandleAddPlayer);
-    Handler::Register(this, kMsgID_RemovePlayer, &VokNetworkMgr::HandleRemovePlayer);
-    Handler::Register(this, kMsgID_SetPlayerState, &VokNetworkMgr::HandleSetPlayerState);
+        Handler::Register(this, id, &VokNetworkMgr::HandleMasterSynch, KQSenderRights::Anyone());
+    Handler::Register(this, kMsgID_AddLogicalSystem, &VokNetworkMgr::HandleAddLogicalSystem,
+                      KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All)));
+    Handler::Register(this, kMsgID_RemoveLogicalSystem, &VokNetworkMgr::HandleRemoveLogicalSystem,
+                      KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All)));
+    Handler::Register(this, kMsgID_AddPhysicalSystem, &VokNetworkMgr::HandleAddPhysicalSystem,
+                      KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All)));
+    Handler::Register(this, kMsgID_RemovePhysicalSystem, &VokNetworkMgr::HandleRemovePhysicalSystem,
+                      KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All)));
+    Handler::Register(this, kMsgID_AddPlayer, &VokNetworkMgr::HandleAddPlayer, KQSenderRights::Host());
+    Handler::Register(this, kMsgID_RemovePlayer, &VokNetworkMgr::HandleRemovePlayer, KQSenderRights::HostOrOwner());
+    Handler::Register(this, kMsgID_SetPlayerState, &VokNetworkMgr::HandleSetPlayerState, KQSenderRights::Host());
     Handler::Register(this, kMsgID_LocalTextChat, &VokNetworkMgr::HandleLocalTextChat);
-    Handler::Register(this, kMsgID_RawTextChat, &VokNetworkMgr::HandleRawTextChat);
-    Handler::Register(this, kMsgID_MPTeamAssignment, &VokNetworkMgr::HandleMPTeamAssignment);
-    Handler::Register(this, kMsgID_ActorKitAssignment, &VokNetworkMgr::IgnoreMessage);
-    Handler::Register(this, kMsgID_PlatoonLeaderVoteAssignment, &VokNetworkMgr::HandlePlatoonLeaderVoteAssignment);
-    Handler::Register(this, kMsgID_ObserverModeAssignment, &VokNetworkMgr::HandleObserverModeAssignment);
-    Handler::Register(this, kMsgID_PlayerReadyAssign, &VokNetworkMgr::HandlePlayerReadyAssign);
-    Handler::Register(this, kMsgID_PlayerNameUpdate, &VokNetworkMgr::HandlePlayerNameUpdate);
-    Handler::Register(this, kMsgID_PlayerUsingVoiceOverSpeakers, &VokNetworkMgr::HandlePlayerUsingVoiceThroughSpeakers);
-    Handler::Register(this, kMsgID_KickPlayer, &VokNetworkMgr::HandleKickPlayer);
+    Handler::Register(this, kMsgID_RawTextChat, &VokNetworkMgr::HandleRawTextChat,
+                      KQSenderRights(KQSenderRight::Owner(), KQSenderRight::MasterOf(kSystemChannel_Chat)));
+    Handler::Register(this, kMsgID_MPTeamAssignment, &VokNetworkMgr::HandleMPTeamAssignment, KQSenderRights::Anyone());
+    Handler::Register(this, kMsgID_ActorKitAssignment, &VokNetworkMgr::IgnoreMessage, KQSenderRights::Anyone());
+    Handler::Register(this, kMsgID_PlatoonLeaderVoteAssignment, &VokNetworkMgr::HandlePlatoonLeaderVoteAssignment,
+                      KQSenderRights::Anyone());
+    Handler::Register(this, kMsgID_ObserverModeAssignment, &VokNetworkMgr::HandleObserverModeAssignment,
+                      KQSenderRights::Anyone());
+    Handler::Register(this, kMsgID_PlayerReadyAssign, &VokNetworkMgr::HandlePlayerReadyAssign,
+                      KQSenderRights::Anyone());
+    Handler::Register(this, kMsgID_PlayerNameUpdate, &VokNetworkMgr::HandlePlayerNameUpdate, KQSenderRights::Anyone());
+    Handler::Register(this, kMsgID_PlayerUsingVoiceOverSpeakers, &VokNetworkMgr::HandlePlayerUsingVoiceThroughSpeakers,
+                      KQSenderRights::Anyone());
+    Handler::Register(this, kMsgID_KickPlayer, &VokNetworkMgr::HandleKickPlayer, KQSenderRights::Anyone());
     Handler::Register(this, kMsgID_PasswordReply, &VokNetworkMgr::HandlePasswordReply);
     Handler::Register(this, kMsgID_JournalRecordStart, &VokNetworkMgr::HandleJournalRecordStart);
     Handler::Register(this, kMsgID_JournalRecordStop, &VokNetworkMgr::HandleJournalRecordStop);
     Handler::Register(this, kMsgID_JournalPlayStart, &VokNetworkMgr::HandleJournalPlayStart);
-    Handler::Register(this, kMsgID_JournalPlayPause, &VokNetworkMgr::IgnoreMessage);
+    Handler::Register(this, kMsgID_JournalPlayPause, &VokNetworkMgr::IgnoreMessage, KQSenderRights::Anyone());
     Handler::Register(this, kMsgID_JournalPlayDone, &VokNetworkMgr::HandleJournalPlayDone);
     Handler::Register(this, kMsgID_JournalPlayAbort, &VokNetworkMgr::HandleJournalPlayDone);
-    Handler::Register(this, kMsgID_LocalVoiceChat, &VokNetworkMgr::HandleLocalVoiceChat);
-    Handler::Register(this, kMsgID_PlayerAddedVoiceDevice, &VokNetworkMgr::HandleVoiceDeviceAdded);
-    Handler::Register(this, kMsgID_PlayerRemovedVoiceDevice, &VokNetworkMgr::HandleVoiceDeviceRemoved);
-    Handler::Register(this, kMsgID_UpdatePlayerMute, &VokNetworkMgr::HandleUpdatePlayerMute);
+    Handler::Register(this, kMsgID_LocalVoiceChat, &VokNetworkMgr::HandleLocalVoiceChat, KQSenderRights::Owner());
+    Handler::Register(this, kMsgID_PlayerAddedVoiceDevice, &VokNetworkMgr::HandleVoiceDeviceAdded,
+                      KQSenderRights(KQSenderRight::Owner(), KQSenderRight::MasterOf(kSystemChannel_Chat)));
+    Handler::Register(this, kMsgID_PlayerRemovedVoiceDevice, &VokNetworkMgr::HandleVoiceDeviceRemoved,
+                      KQSenderRights(KQSenderRight::Owner(), KQSenderRight::MasterOf(kSystemChannel_Chat)));
+    Handler::Register(this, kMsgID_UpdatePlayerMute, &VokNetworkMgr::HandleUpdatePlayerMute,
+                      KQSenderRights::HostOrOwner());
     return 0;
 }
 
@@ -379,7 +391,6 @@ void VokNetworkMgr::Update() {
 }
 
 void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokNetworkMgr::OnGameStateRequest")) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, "VokNetworkMgr::OnGameStateRequest")) return;
     const std::uint32_t word = msg->GetPayloadULong(0);
     const std::uint8_t mode = IVokStateMgr::GetGameStateMode(word);
@@ -423,7 +434,6 @@ void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {
 
 void VokNetworkMgr::OnGameStateChanged(KQGameMessage* msg) {
     if (!mNetworkSet) return;
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokNetworkMgr::OnGameStateChanged")) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, "VokNetworkMgr::OnGameStateChanged")) return;
     const std::uint32_t word = msg->GetPayloadULong(0);
     mNetworkSet->SetGameState(static_cast<std::int32_t>(word));

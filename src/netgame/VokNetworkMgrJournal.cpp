@@ -6,7 +6,6 @@
 #include "core/debug/KQDebugger.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/VokNetworkMgr.h"
 #include "netgame/journal/KQFileHost.h"
@@ -59,7 +58,6 @@ bool VokNetworkMgr::ShouldJournal(const KQGameMessage* msg) {
 
 void VokNetworkMgr::HandleJournalRecordStart(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandleJournalRecordStart";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (mJournalRecordActive) {
         KQChannelLine(0, kWho, " - a recording runs already, ignored");
         return;
@@ -90,7 +88,6 @@ void VokNetworkMgr::CloseJournalRecord() {
 
 void VokNetworkMgr::HandleJournalRecordStop(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandleJournalRecordStop";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!mJournalRecordActive) {
         KQChannelLine(0, kWho, " - no recording runs, ignored");
         return;
@@ -103,7 +100,6 @@ void VokNetworkMgr::HandleJournalRecordStop(KQGameMessage* msg) {
 
 void VokNetworkMgr::HandleJournalPlayStart(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandleJournalPlayStart";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (mJournalPlayActive) {
         KQChannelLine(0, kWho, " - a playback runs already, ignored");
         return;
@@ -149,7 +145,6 @@ void VokNetworkMgr::CloseJournalPlay() {
 
 void VokNetworkMgr::HandleJournalPlayDone(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandleJournalPlayDone";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!mJournalPlayActive) {
         KQChannelLine(0, kWho, " - no playback runs, ignored");
         return;

@@ -209,7 +209,6 @@ void VokNetworkMgr::ClearPlayers() {
 
 void VokNetworkMgr::HandleAddLogicalSystem(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandleAddLogicalSystem";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, kWho)) return;
     KQSystemIDValue id = 0;
     if (!ReadSystem(msg, id, kWho)) return;
     if (!KQHasPayloads(msg, {msg->GetPayload(0)->GetClassID(), kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
@@ -272,7 +271,6 @@ void VokNetworkMgr::HandleAddLogicalSystem(KQGameMessage* msg) {
 
 void VokNetworkMgr::HandleRemoveLogicalSystem(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandleRemoveLogicalSystem";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, kWho)) return;
     KQSystemIDValue id = 0;
     if (!ReadSystem(msg, id, kWho)) return;
     if (!KQHasPayloads(msg, {msg->GetPayload(0)->GetClassID(), kClassID_KQUChar}, kWho)) return;
@@ -298,7 +296,6 @@ void VokNetworkMgr::HandleRemoveLogicalSystem(KQGameMessage* msg) {
 
 void VokNetworkMgr::HandleAddPhysicalSystem(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandleAddPhysicalSystem";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, kWho)) return;
     KQSystemIDValue id = 0;
     if (!ReadSystem(msg, id, kWho)) return;
     if (!KQHasPayloads(msg, {msg->GetPayload(0)->GetClassID(), kClassID_KQShort}, kWho)) return;
@@ -307,7 +304,6 @@ void VokNetworkMgr::HandleAddPhysicalSystem(KQGameMessage* msg) {
 
 void VokNetworkMgr::HandleRemovePhysicalSystem(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandleRemovePhysicalSystem";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, kWho)) return;
     KQSystemIDValue id = 0;
     if (!ReadSystem(msg, id, kWho)) return;
     if (!KQHasPayloads(msg, {msg->GetPayload(0)->GetClassID(), kClassID_KQShort, kClassID_KQShort}, kWho)) return;
@@ -348,7 +344,6 @@ void VokNetworkMgr::RemovePhysicalSystemIfKnown(KQSystemIDValue system, std::int
 void VokNetworkMgr::HandleSetPlayerState(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandleSetPlayerState";
     KQASSERT_TEXT(msg->GetMessageID() == kMsgID_SetPlayerState, "msg->GetMessageID() == kMsgID_SetPlayerState");
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     KQSystemIDValue id = 0;
     if (!ReadSystem(msg, id, kWho)) return;
     if (!KQHasPayloads(msg, {msg->GetPayload(0)->GetClassID(), kClassID_KQInt}, kWho)) return;
@@ -362,7 +357,6 @@ void VokNetworkMgr::HandleSetPlayerState(KQGameMessage* msg) {
 
 void VokNetworkMgr::HandleLocalTextChat(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandleLocalTextChat";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!IsChat(msg, kWho)) return;
     KQSendMessage(kMsgID_RawTextChat, KQMessageRoute::SendScope2(kSystemChannel_Chat),
                   [&](KQGameMessage* raw) { CopyChat(msg, raw); });
@@ -487,7 +481,6 @@ void VokNetworkMgr::HandleKickPlayer(KQGameMessage* msg) {
 
 void VokNetworkMgr::HandlePasswordReply(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandlePasswordReply";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!mNetworkSet || mNetworkSet->GetClassID() != kClassID_KQGEClientSet) {
         KQChannelLine(0, "VokNetworkMgr::HandlePasswordReply - mNetworkSet is not a client");
         return;

@@ -113,7 +113,7 @@ static void FireUnitSequence(VokScriptMgr::PendingList& pending, std::uint32_t i
 static void HandleSoldierEvent(KQGameMessage* msg, const char* who, VokScriptMgr::PendingList& pending, const UnitTriggers& t,
                                DownTest test, bool fires) {
     std::uint32_t id = 0;
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), who) || !ReadObjectID(msg, who, id) || !fires) return;
+    if (!msg || !ReadObjectID(msg, who, id) || !fires) return;
     FireUnitSequence(pending, id, t, test);
 }
 
@@ -145,7 +145,7 @@ void VokScriptMgr::HandleHumanIncapacitated(KQGameMessage* msg) {
 
 void VokScriptMgr::HandleVehicleDamaged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokScriptMgr::HandleVehicleDamaged";
-    if (!msg || !KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUShort}, kWho)) return;
     const std::uint32_t id = msg->GetPayloadUInt(0);
     if ((msg->GetPayloadUShort(2) & 1u) == 0) return;
@@ -169,13 +169,13 @@ void VokScriptMgr::HandleGunshot(KQGameMessage* msg) {
 void VokScriptMgr::HandleRespawnHuman(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokScriptMgr::HandleRespawnHuman";
     std::uint32_t id = 0;
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !ReadObjectID(msg, kWho, id)) return;
+    if (!msg || !ReadObjectID(msg, kWho, id)) return;
     TrigRespawn::Get().FireObject(mPendingBlocks, id);
 }
 
 void VokScriptMgr::HandleTriggerScriptEffect(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokScriptMgr::HandleTriggerScriptEffect";
-    if (!msg || !KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     TrigEffectActivated::Get().FireName(mPendingBlocks, KQString(msg->GetPayloadString(0)));
 }

@@ -49,12 +49,13 @@ constexpr std::int32_t kResultFailed = 2;
 struct EventHandler {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const EventHandler kEventHandlers[] = {
     {kMsgID_HumanKilled, &VokScriptMgr::HandleHumanKilled},
-    {kMsgID_VehicleDamaged, &VokScriptMgr::HandleVehicleDamaged},
-    {kMsgID_Gunshot, &VokScriptMgr::HandleGunshot},
-    {kMsgID_TriggerScriptEffect, &VokScriptMgr::HandleTriggerScriptEffect},
+    {kMsgID_VehicleDamaged, &VokScriptMgr::HandleVehicleDamaged, KQSenderRights::Host()},
+    {kMsgID_Gunshot, &VokScriptMgr::HandleGunshot, KQSenderRights::Owner()},
+    {kMsgID_TriggerScriptEffect, &VokScriptMgr::HandleTriggerScriptEffect, KQSenderRights::Host()},
     {kMsgID_RespawnHuman, &VokScriptMgr::HandleRespawnHuman},
     {kMsgID_HumanHeadShot, &VokScriptMgr::HandleHumanHeadShot},
     {kMsgID_HumanWounded, &VokScriptMgr::HandleHumanWounded},
@@ -307,7 +308,7 @@ std::int32_t VokScriptMgr::RegisterMessageHandlers() {
 
 void VokScriptMgr::OnGameStateChanged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokScriptMgr::OnGameStateChanged";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     std::uint32_t now = 0;
     std::uint32_t before = 0;
     if (!GetWord(msg, 0, now) || !GetWord(msg, 1, before)) {
@@ -327,7 +328,7 @@ void VokScriptMgr::RegisterEventHandlers(bool on) {
     mEventHandlersOn = on;
     for (const EventHandler& handler : kEventHandlers) {
         if (on) {
-            Handler::Register(this, handler.mID, handler.mMethod, 0);
+            Handler::Register(this, handler.mID, handler.mMethod, handler.mRights, 0);
         } else {
             bus->UnregisterProcessor(handler.mID, this);
         }

@@ -40,24 +40,28 @@ constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim)
 struct OwnMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const OwnMessage kOwnMessages[] = {
     {kMsgID_GameStateRequest, &VokObjectMgr::OnGameStateRequest},
     {kMsgID_GameStateChanged, &VokObjectMgr::OnGameStateChanged},
     {kMsgID_Reset, &VokObjectMgr::OnReset},
-    {kMsgID_CreateGameObject, &VokObjectMgr::HandleCreateGameObject},
-    {kMsgID_DeleteGameObject, &VokObjectMgr::ProcessMessage},
-    {kMsgID_SetGameObjectOwner, &VokObjectMgr::ProcessMessage},
-    {kMsgID_ActivateUpdates, &VokObjectMgr::ProcessMessage},
-    {kMsgID_MasterSyncObjects, &VokObjectMgr::ProcessMessage},
-    {kMsgID_DeleteGameObjectNow, &VokObjectMgr::ProcessMessage},
-    {kMsgID_LocalControlAvatar, &VokObjectMgr::HandleLocalControlAvatar},
-    {kMsgID_AddLogicalSystem, &VokObjectMgr::HandleAddLogicalSystem},
-    {kMsgID_RemoveLogicalSystem, &VokObjectMgr::HandleRemoveLogicalSystem},
-    {kMsgID_SwapTeamMembers, &VokObjectMgr::HandleSwapTeamMembers},
-    {kMsgID_HumanChangeTeams, &VokObjectMgr::HandleHumanChangeTeams},
-    {kMsgID_HumanChangeFireTeamMemberIndex, &VokObjectMgr::HandleHumanChangeFireTeamMemberIndex},
-    {kMsgID_HumanChangeTeamWithinCompany, &VokObjectMgr::HandleHumanChangeTeamWithinCompany},
+    {kMsgID_CreateGameObject, &VokObjectMgr::HandleCreateGameObject, KQSenderRights::Host()},
+    {kMsgID_DeleteGameObject, &VokObjectMgr::ProcessMessage, KQSenderRights::Host()},
+    {kMsgID_SetGameObjectOwner, &VokObjectMgr::ProcessMessage, KQSenderRights::Host()},
+    {kMsgID_ActivateUpdates, &VokObjectMgr::ProcessMessage, KQSenderRights::Host()},
+    {kMsgID_MasterSyncObjects, &VokObjectMgr::ProcessMessage, KQSenderRights::Host()},
+    {kMsgID_DeleteGameObjectNow, &VokObjectMgr::ProcessMessage, KQSenderRights::Host()},
+    {kMsgID_LocalControlAvatar, &VokObjectMgr::HandleLocalControlAvatar, KQSenderRights::Host()},
+    {kMsgID_AddLogicalSystem, &VokObjectMgr::HandleAddLogicalSystem,
+        KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All))},
+    {kMsgID_RemoveLogicalSystem, &VokObjectMgr::HandleRemoveLogicalSystem,
+        KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All))},
+    {kMsgID_SwapTeamMembers, &VokObjectMgr::HandleSwapTeamMembers, KQSenderRights::Host()},
+    {kMsgID_HumanChangeTeams, &VokObjectMgr::HandleHumanChangeTeams, KQSenderRights::Host()},
+    {kMsgID_HumanChangeFireTeamMemberIndex, &VokObjectMgr::HandleHumanChangeFireTeamMemberIndex,
+        KQSenderRights::Host()},
+    {kMsgID_HumanChangeTeamWithinCompany, &VokObjectMgr::HandleHumanChangeTeamWithinCompany, KQSenderRights::Host()},
 };
 
 // An unsigned 32-bit payload (either of the two 32-bit unsigned classes).
@@ -155,7 +159,7 @@ std::int32_t VokObjectMgr::Initialize() {
 }
 
 std::int32_t VokObjectMgr::RegisterMessageHandlers() {
-    for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, 0);
+    for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, own.mRights, 0);
     return 0;
 }
 
@@ -355,7 +359,6 @@ void VokObjectMgr::Shutdown() {
 
 void VokObjectMgr::OnGameStateChanged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::OnGameStateChanged";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     std::uint32_t state = 0;
     std::uint32_t previous = 0;
     if (!GetU32(msg, 0, state) || !GetU32(msg, 1, previous)) {
@@ -370,7 +373,6 @@ void VokObjectMgr::OnGameStateChanged(KQGameMessage* msg) {
 
 void VokObjectMgr::HandleCreateGameObject(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::HandleCreateGameObject";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     const KQObject* classLoad = msg->GetPayloadChecked(0, kClassID_KQUShort);
     std::uint32_t id = 0;
     std::uint8_t owner = 0;
@@ -421,7 +423,6 @@ void VokObjectMgr::ProcessMessage(KQGameMessage* msg) {
     // Every message here comes from the simulation's master; a deletion may also come
     // from this console's own systems (a destroyed map object deletes itself everywhere),
     // which every rule lets through.
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     switch (msg->GetMessageID()) {
         case kMsgID_DeleteGameObject: {
             std::uint32_t id = 0;
@@ -640,10 +641,10 @@ void VokObjectMgr::Update() {
 namespace {
 
 // The system and scope of a logical-system message (141, 142) for the simulation channel,
-// sent by this console or by the host (the master of channel 0 announces the systems of
-// the game to each console); false, with a line where one is due, for any other.
+// which this console or the host sends (the master of channel 0 announces the systems of
+// the game to each console; the registrations admit no one else); false, with a line
+// where one is due, for a malformed one, another channel or a system out of range.
 bool ReadSimLogicalSystem(KQGameMessage* msg, const char* who, std::uint8_t& system, std::uint8_t& scope) {
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, who)) return false;
     std::uint8_t channel = 0;
     if (!GetByte(msg, 0, system) || !GetByte(msg, 1, channel) || !GetByte(msg, 2, scope)) {
         KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar}, who);
@@ -714,7 +715,6 @@ void VokObjectMgr::RestoreAllOwners() {
 // --- Messages to objects
 
 void VokObjectMgr::HandleLocalControlAvatar(KQGameMessage* msg) {
-    if (!KQMaySend(msg, kSimMaster, "VokObjectMgr::HandleLocalControlAvatar")) return;
     if (mObjectArray.Size() == 0) return;
     const std::uint32_t last = mMaxGameObjectID < mObjectArray.Size() - 1 ? mMaxGameObjectID : mObjectArray.Size() - 1;
     for (std::uint32_t id = last + 1; id-- > 0;)
@@ -783,7 +783,7 @@ bool VokObjectMgr::RegisterGameObjectMessageHandler(std::uint16_t msgID, std::ui
     if (gid > kMaxGameObjectID) return refuse("game object id out of range");
     if (msgID >= mHandlerTable.Size()) return refuse("message id beyond the bus's ids");
     if (!mBusRegistered[msgID]) {
-        Handler::Register(this, msgID, &VokObjectMgr::HandleGameObjectMessage, 0);
+        Handler::Register(this, msgID, &VokObjectMgr::HandleGameObjectMessage, KQSenderRights::HostOrOwner(), 0);
         mBusRegistered[msgID] = 1;
     }
     // The table reaches the highest id created, and the id registered.
@@ -869,7 +869,6 @@ void VokObjectMgr::ClearGameObjectMessageHandlers() {
 
 void VokObjectMgr::HandleSwapTeamMembers(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::HandleSwapTeamMembers";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     std::uint32_t v[4] = {};
     if (!GetU32s(msg, {2, 3, 4, 5}, v)) {
         KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt}, kWho);
@@ -889,7 +888,6 @@ void VokObjectMgr::HandleSwapTeamMembers(KQGameMessage* msg) {
 
 void VokObjectMgr::HandleHumanChangeTeams(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::HandleHumanChangeTeams";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     std::uint32_t v[3] = {};
     if (!GetU32s(msg, {3, 4, 5}, v)) {
         KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt}, kWho);
@@ -904,7 +902,6 @@ void VokObjectMgr::HandleHumanChangeTeams(KQGameMessage* msg) {
 
 void VokObjectMgr::HandleHumanChangeFireTeamMemberIndex(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::HandleHumanChangeFireTeamMemberIndex";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     std::uint32_t v[2] = {};
     if (!GetU32s(msg, {1, 2}, v)) {
         KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt}, kWho);
@@ -918,7 +915,6 @@ void VokObjectMgr::HandleHumanChangeFireTeamMemberIndex(KQGameMessage* msg) {
 
 void VokObjectMgr::HandleHumanChangeTeamWithinCompany(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokObjectMgr::HandleHumanChangeTeamWithinCompany";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     std::uint32_t v[4] = {};
     const KQObject* moving = msg->GetPayloadChecked(8, kClassID_KQBool);
     if (!GetU32s(msg, {2, 4, 6, 7}, v) || !moving) {

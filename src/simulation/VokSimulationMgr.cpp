@@ -49,8 +49,6 @@ namespace {
 
 using Handler = KQGameMessageHandler<VokSimulationMgr>;
 
-constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
-
 // Class ids of the simulated objects the handlers meet.
 constexpr std::uint16_t kClass_SimHuman = 26;
 // Objects that join the list when they are created (besides soldiers).
@@ -68,34 +66,36 @@ bool IsOneOf(std::uint16_t id, const std::uint16_t (&ids)[N]) {
 struct OwnMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const OwnMessage kOwnMessages[] = {
     {kMsgID_DeactivateObserverMode, &VokSimulationMgr::HandleDeactivateObserverMode},
     {kMsgID_GameObjectCreated, &VokSimulationMgr::HandleGameObjectCreated},
-    {kMsgID_DeleteGameObject, &VokSimulationMgr::HandleDeleteGameObject},
-    {kMsgID_GameObjectRemoveFromScene, &VokSimulationMgr::HandleGameObjectRemoveFromScene},
+    {kMsgID_DeleteGameObject, &VokSimulationMgr::HandleDeleteGameObject, KQSenderRights::Host()},
+    {kMsgID_GameObjectRemoveFromScene, &VokSimulationMgr::HandleGameObjectRemoveFromScene, KQSenderRights::Host()},
     {kMsgID_SpawnDebrisProjectile, &VokSimulationMgr::HandleSpawnDebrisProjectile},
     {kMsgID_GameStateRequest, &VokSimulationMgr::OnGameStateRequest},
     {kMsgID_Reset, &VokSimulationMgr::OnReset},
     // Placement and respawn.
-    {kMsgID_RespawnRequest, &VokSimulationMgr::HandleRespawnRequest},
-    {kMsgID_RespawnHuman, &VokSimulationMgr::HandleRespawnHuman},
-    {kMsgID_RespawnVehicle, &VokSimulationMgr::HandleRespawnVehicle},
-    {kMsgID_RespawnTimersUpdate, &VokSimulationMgr::HandleRespawnTimersUpdate},
-    {kMsgID_InvulnerabilityImpotencyTimerUpdate, &VokSimulationMgr::HandleInvulnerabilityImpotencyTimerUpdate},
-    {kMsgID_RequestViewOfSpawnZone, &VokSimulationMgr::HandleRequestViewOfSpawnZone},
-    {kMsgID_DeleteLazePoint, &VokSimulationMgr::HandleDeleteLazePoint},
-    {kMsgID_DeleteDemoPoint, &VokSimulationMgr::HandleDeleteDemoPoint},
+    {kMsgID_RespawnRequest, &VokSimulationMgr::HandleRespawnRequest, KQSenderRights::Owner()},
+    {kMsgID_RespawnHuman, &VokSimulationMgr::HandleRespawnHuman, KQSenderRights::Host()},
+    {kMsgID_RespawnVehicle, &VokSimulationMgr::HandleRespawnVehicle, KQSenderRights::Host()},
+    {kMsgID_RespawnTimersUpdate, &VokSimulationMgr::HandleRespawnTimersUpdate, KQSenderRights::Host()},
+    {kMsgID_InvulnerabilityImpotencyTimerUpdate, &VokSimulationMgr::HandleInvulnerabilityImpotencyTimerUpdate,
+        KQSenderRights::Host()},
+    {kMsgID_RequestViewOfSpawnZone, &VokSimulationMgr::HandleRequestViewOfSpawnZone, KQSenderRights::Owner()},
+    {kMsgID_DeleteLazePoint, &VokSimulationMgr::HandleDeleteLazePoint, KQSenderRights::Host()},
+    {kMsgID_DeleteDemoPoint, &VokSimulationMgr::HandleDeleteDemoPoint, KQSenderRights::Host()},
     {kMsgID_ActivateObserverMode, &VokSimulationMgr::HandleActivateObserverMode},
     // Multiplayer forces and the end of loading.
     {kMsgID_CreateMPToe, &VokSimulationMgr::HandleCreateMPToe},
-    {kMsgID_MasterSynchEnd, &VokSimulationMgr::HandleMasterSync},
-    {kMsgID_GameStarting, &VokSimulationMgr::HandleGameStarting},
-    {kMsgID_RemoveLogicalSystem, &VokSimulationMgr::HandleRemoveLogicalSystem},
+    {kMsgID_MasterSynchEnd, &VokSimulationMgr::HandleMasterSync, KQSenderRights::Host()},
+    {kMsgID_GameStarting, &VokSimulationMgr::HandleGameStarting, KQSenderRights::Host()},
+    {kMsgID_RemoveLogicalSystem, &VokSimulationMgr::HandleRemoveLogicalSystem, KQSenderRights::Host()},
     // The mission's environment and map.
-    {kMsgID_LoadEnvironment, &VokSimulationMgr::HandleLoadEnvironment},
-    {kMsgID_VokXLoadEnvironment, &VokSimulationMgr::HandleVokXLoadEnvironment},
-    {kMsgID_LoadMap, &VokSimulationMgr::HandleLoadMap},
+    {kMsgID_LoadEnvironment, &VokSimulationMgr::HandleLoadEnvironment, KQSenderRights::Host()},
+    {kMsgID_VokXLoadEnvironment, &VokSimulationMgr::HandleVokXLoadEnvironment, KQSenderRights::Host()},
+    {kMsgID_LoadMap, &VokSimulationMgr::HandleLoadMap, KQSenderRights::Host()},
 };
 
 void Checkpoint(const char* label) {
@@ -211,7 +211,7 @@ std::int32_t VokSimulationMgr::RegisterClasses() {
 }
 
 std::int32_t VokSimulationMgr::RegisterMessageHandlers() {
-    for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, 0);
+    for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, own.mRights, 0);
     RegisterCombatHandlers(this);
     RegisterAvatarHandlers(this);
     RegisterStateHandlers(this);
@@ -568,8 +568,7 @@ void VokSimulationMgr::CameraPostDraw() {
 // --- Message processors
 
 void VokSimulationMgr::HandleGameObjectCreated(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokSimulationMgr::HandleGameObjectCreated";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     auto* object = dynamic_cast<KQGameObject*>(msg->GetPayloadCount() > 0 ? msg->GetPayload(0) : nullptr);
     if (!object) return;
     const std::uint16_t classID = object->GetClassID();
@@ -591,7 +590,7 @@ void VokSimulationMgr::HandleGameObjectCreated(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleDeleteGameObject(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleDeleteGameObject";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     std::uint32_t id = 0;
     if (!GetID(msg, id)) {
         KQHasPayloads(msg, {kClassID_KQUInt}, kWho);
@@ -618,7 +617,7 @@ void VokSimulationMgr::HandleDeleteGameObject(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleGameObjectRemoveFromScene(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleGameObjectRemoveFromScene";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     std::uint32_t id = 0;
     if (!GetID(msg, id)) {
         KQHasPayloads(msg, {kClassID_KQUInt}, kWho);
@@ -638,7 +637,7 @@ void VokSimulationMgr::HandleGameObjectRemoveFromScene(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleDeactivateObserverMode(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleDeactivateObserverMode";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     const KQObject* view = msg->GetPayloadChecked(0, kClassID_KQUChar);
     if (!view) {
         KQHasPayloads(msg, {kClassID_KQUChar}, kWho);

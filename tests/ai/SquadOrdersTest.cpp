@@ -323,7 +323,9 @@ TEST_F(SquadOrdersTest, OrderMessagesNeedTheCommandersSystemAndWellFormedPayload
         Deliver(msg, c.from);
         EXPECT_EQ(feedback.mTexts.size(), c.dropped ? 0u : 1u);
         if (c.dropped) {
-            EXPECT_NE(log_.Text().find("VokAIMgr::OnOrder"), std::string::npos) << log_.Text();
+            // Another console's order is refused by the message manager, a malformed one by the AI.
+            const char* who = c.from >= 0 ? "KQGameMessageMgr - dropped kMsgID_OrderAdvance" : "VokAIMgr::OnOrder";
+            EXPECT_NE(log_.Text().find(who), std::string::npos) << log_.Text();
         }
     }
     // 841: indices that exist, a rule 0-2, never a script team, from the master or an owner.

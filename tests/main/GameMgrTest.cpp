@@ -18,6 +18,7 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/startup/VokHostOptions.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "main/VokGameMgr.h"
 #include "netgame/VokNetworkMgr.h"
 #include "platform/gfx/GfxDevice.h"
@@ -265,6 +266,44 @@ TEST_F(GameManager, AFailedConnectionReturnsToTheShell) {
     EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x03010000u);
     game->Update();
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"83", "129", "160"})) << "the exit to the shell is posted";
+}
+
+// Each message that ends or unloads the game, sent by a joined client: refused before any of
+// its processors runs, once a message with a line, and the game plays on.
+TEST_F(GameManager, AnotherConsoleCannotQuitResetOrCloseThisOne) {
+    ASSERT_EQ(Start(), 0);
+    game->Start();
+    game->Update();
+    const std::uint32_t state = VokStateMgr::Get()->GetGameState();
+    Recorder recorder({kMsgID_MultiplayerSessionClosed, kMsgID_ExitToShell, kMsgID_Reset});
+    const std::uint16_t ids[] = {kMsgID_Quit,          kMsgID_ResetMission,      kMsgID_MainMenu,
+                                 kMsgID_MultiplayerSessionClosed, kMsgID_UserConnectFailed, kMsgID_UserDisconnected};
+    for (int round = 0; round < 2; ++round) {
+        for (std::uint16_t id : ids) {
+            KQGameMessage* msg = KQGameMessage::Create(id);
+            msg->AddPayload(std::int16_t{1});
+            msg->SetSender(1);
+            msg->SetIncoming();
+            msg->SetDestinationSystem(IKQSystemDirectory::Get()->GetLocalSystemID());
+            IKQGameMessageMgr::Get()->SendNow(msg, false);
+            msg->Release();
+        }
+        game->Update();
+    }
+    EXPECT_TRUE(game->IsRunning());
+    EXPECT_EQ(VokStateMgr::Get()->GetGameState(), state);
+    EXPECT_TRUE(recorder.seen.empty());
+    const std::string log = channel.Text();
+    for (const char* name : {"kMsgID_Quit (154)", "kMsgID_ResetMission (126)", "kMsgID_MainMenu (225)",
+                             "kMsgID_MultiplayerSessionClosed (83)", "kMsgID_UserConnectFailed (92)",
+                             "kMsgID_UserDisconnected (93)"}) {
+        const std::string line = std::string("KQGameMessageMgr - dropped ") + name + " from system 1: ";
+        const std::size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << line << "\n" << log;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "written once: " << line;
+    }
+    SendLocal(kMsgID_Quit);
+    EXPECT_FALSE(game->IsRunning()) << "this console's own still quits";
 }
 
 TEST_F(GameManager, TheFirstFrameReportSendsZerosAndClearingResetsTheRunningPeaks) {

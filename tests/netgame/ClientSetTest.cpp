@@ -1,6 +1,6 @@
 // The joining console's network set with the real network manager and a lobby endpoint
 // on loopback: its one connection's states as the host's handshake messages arrive, the
-// password's time-out, an assigned id out of range, a repeated connection report, and the
+// password's and the entry's time-outs, an assigned id out of range, a repeated connection report, and the
 // two ways the link ends (a failed join, a lost game).
 #include <gtest/gtest.h>
 
@@ -80,6 +80,25 @@ TEST_F(ClientSetTest, AnUnansweredPasswordRequestTimesOutAsAFailedJoin) {
     EXPECT_NE(LogText().find("[NETWORKING] Timed out waiting for password validation"), std::string::npos);
     EXPECT_EQ(Count(kMsgID_UserConnectFailed), 1u);
     EXPECT_EQ(Count(kMsgID_UserDisconnected), 0u);
+}
+
+// A host that never lets the console in: the join fails after 30 s, and the wait writes its
+// trace line once, not every frame.
+TEST_F(ClientSetTest, AnEntryTheHostNeverGrantsTimesOutAfterThirtySecondsWithOneLine) {
+    Connects();
+    for (int frame = 0; frame < 290; ++frame) Frame(100);
+    EXPECT_EQ(set_->GetConnectionState(kHost), kUserConnectState_PendingEntry);
+    EXPECT_EQ(Count(kMsgID_UserConnectFailed), 0u);
+    Frame(2000);
+    // The link's close is reported at once, or ends itself after its own time-out.
+    for (int frame = 0; frame < 70 && Count(kMsgID_UserConnectFailed) == 0; ++frame) Frame(100);
+    EXPECT_EQ(Count(kMsgID_UserConnectFailed), 1u);
+    const std::string log = LogText();
+    std::size_t traces = 0;
+    const std::string trace = "Update() Connection state == kUserConnectState_PendingEntry [4]";
+    for (std::size_t at = log.find(trace); at != std::string::npos; at = log.find(trace, at + 1)) ++traces;
+    EXPECT_EQ(traces, 2u) << "once in the state, once as it times out:\n" << log;
+    EXPECT_NE(log.find("[NETWORKING] Timed out in connection state 4"), std::string::npos) << log;
 }
 
 // The host's own id and one past the clients are no system a client can be.

@@ -58,7 +58,7 @@ protected:
     // Records every message of the ids that reaches this console from now on.
     void Watch(std::initializer_list<std::uint16_t> ids) {
         for (std::uint16_t id : ids) {
-            KQGameMessageHandler<ManagerTest>::Register(this, id, &ManagerTest::Record);
+            KQGameMessageHandler<ManagerTest>::Register(this, id, &ManagerTest::Record, KQSenderRights::Anyone());
             watched_.push_back(id);
         }
     }

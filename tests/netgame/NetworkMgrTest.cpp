@@ -49,8 +49,10 @@ protected:
         manager_->AddTransition(2, &RecordingSet::Make);
         manager_->AddTransition(3, &RecordingSet::Make);
         IKQClassUtils::Get()->RegisterClass(kClassID_Unreliable, &UnreliableAdapter::Create);
-        KQGameMessageHandler<NetworkMgrTest>::Register(this, kMsgID_AddPhysicalSystem, &NetworkMgrTest::Record);
-        KQGameMessageHandler<NetworkMgrTest>::Register(this, kMsgID_SynchData, &NetworkMgrTest::Record);
+        KQGameMessageHandler<NetworkMgrTest>::Register(this, kMsgID_AddPhysicalSystem, &NetworkMgrTest::Record,
+                                                     KQSenderRights::Anyone());
+        KQGameMessageHandler<NetworkMgrTest>::Register(this, kMsgID_SynchData, &NetworkMgrTest::Record,
+                                                     KQSenderRights::Anyone());
         Log().clear();
     }
     void TearDown() override {
@@ -232,7 +234,8 @@ TEST_F(NetworkMgrTest, AClientSendsEverythingToTheHostReliably) {
         std::vector<KQSystemIDValue>* senders;
         void Count(KQGameMessage* msg) { senders->push_back(msg->GetSender()); }
     } counter{&senders};
-    KQGameMessageHandler<Counter>::Register(&counter, kMsgID_GameStateRequest, &Counter::Count);
+    KQGameMessageHandler<Counter>::Register(&counter, kMsgID_GameStateRequest, &Counter::Count,
+                                           KQSenderRights::Anyone());
     for (std::size_t i = 1; i < 3; ++i) {
         KQCommBuffer buffer;
         netgame_test::FillBuffer(buffer, set->sent[i].bytes);

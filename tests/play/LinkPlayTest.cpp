@@ -3,7 +3,8 @@
 // connects, passes the handshake and enters, the host launches the mission for both, and
 // the client plays it with the host's objects; with a password set, only a client that
 // knows it joins, and neither console writes the password anywhere; a console of another
-// version, played by the test itself, is refused by the program or refuses it.
+// version, played by the test itself, is refused by the program or refuses it, and a client
+// that a silent host never lets in gives up after 30 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -442,6 +443,57 @@ public:
         SendReliableAndDelete(new KQGEServerInfoMessage(KQGameVersion(9, 0, 'A'), KQGameVersion(9, 0, 'A')), id);
     }
 };
+
+// A host that takes any version, lets a console up to its entry and never accepts it.
+class SilentHost final : public KQServer {
+public:
+    explicit SilentHost(KQNetworkInfo* info) : KQServer(info, nullptr) {}
+    void HandleConnection(std::int8_t id) override {
+        SendReliableAndDelete(new KQGEServerInfoMessage(KQGameVersion(255, 99, '\0'), KQGameVersion(0, 0, '\0')), id);
+    }
+};
+
+// How often the text is in the log.
+std::size_t Count(const std::string& log, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
+
+TEST(LinkPlay, AClientGivesUpAJoinTheHostNeverAcceptsAfterThirtySeconds) {
+    Console client("link-silent-client");
+    if (!client.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    const int port = FreeGamePort();
+    auto console = TestConsole(port);
+    ASSERT_NE(console, nullptr);
+    SilentHost host(console.get());
+    host.AcceptConnections();
+    const pid_t clientPid = client.play.Program().Start(
+        {"--headless", "--gfx", "null", "--net-bind", "127.0.0.2", "--net-port", std::to_string(port), "--frames",
+         "100000", "-client", "127.0.0.3"});
+    int status = -2;
+    // The client's wait is counted on the wall clock: 30 s, then the closing of the link.
+    for (int i = 0; i < 12000 && status == -2; ++i) {
+        host.ProcessIncoming();
+        host.ProcessOutgoing();
+        int raw = 0;
+        if (waitpid(clientPid, &raw, WNOHANG) == clientPid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        plat::SleepMs(5);
+    }
+    if (status == -2) {
+        kill(clientPid, SIGKILL);
+        status = ProgramRun::Wait(clientPid);
+    }
+    EXPECT_EQ(status, 1);
+    const std::string log = client.Log();
+    EXPECT_EQ(Count(log, "[NETWORKING] Timed out in connection state 4"), 1u) << log;
+    // The state's trace line once, and once more as it times out: not every frame.
+    EXPECT_EQ(Count(log, "KQGEClientSet: Update() Connection state == kUserConnectState_PendingEntry [4]"), 2u);
+    EXPECT_LE(Count(log, "KQGEClientSet: Update() Connection state =="), 6u) << log;
+    EXPECT_EQ(Count(log, "could not join the host: Connection Failure"), 1u) << log;
+    EXPECT_NE(client.play.Program().StandardError().find("could not join the host: Connection Failure"),
+              std::string::npos);
+}
 
 TEST(LinkPlay, TheHostRefusesAConsoleOfAnOlderVersion) {
     Console host("link-old-host");

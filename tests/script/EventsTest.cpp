@@ -35,23 +35,28 @@ protected:
         }
         Deliver(msg.get(), sender);
     }
+    // Through the bus, as the game delivers them: the processors' rights refuse another
+    // console's message before a processor runs. The event processors exist once the game
+    // is single player (or hosted).
     void Deliver(KQGameMessage* msg, KQSystemIDValue sender) {
+        if (!scripts_->AreEventHandlersOn()) {
+            bus_test::MessageRef changed(kMsgID_GameStateChanged);
+            constexpr std::uint8_t kSolo = kGameStateMode_SinglePlayer;
+            changed->AddPayloadULong(IVokStateMgr::MakeGameState(kGameStatePhase_Action, kSolo, 0, 0));
+            changed->AddPayloadULong(IVokStateMgr::MakeGameState(kGameStatePhase_Shell, 0, 0, 0));
+            Dispatch(changed.get());
+            ASSERT_TRUE(scripts_->AreEventHandlersOn());
+        }
         if (sender != kSystemID_Undefined) {
             msg->SetSender(sender);
             msg->SetIncoming();
         }
-        switch (msg->GetMessageID()) {
-        case kMsgID_HumanKilled: scripts_->HandleHumanKilled(msg); break;
-        case kMsgID_HumanHeadShot: scripts_->HandleHumanHeadShot(msg); break;
-        case kMsgID_HumanWounded: scripts_->HandleHumanWounded(msg); break;
-        case kMsgID_HumanIncapacitated: scripts_->HandleHumanIncapacitated(msg); break;
-        case kMsgID_VehicleDamaged: scripts_->HandleVehicleDamaged(msg); break;
-        case kMsgID_Gunshot: scripts_->HandleGunshot(msg); break;
-        case kMsgID_RespawnHuman: scripts_->HandleRespawnHuman(msg); break;
-        case kMsgID_TriggerScriptEffect: scripts_->HandleTriggerScriptEffect(msg); break;
-        default: FAIL() << "no handler";
-        }
+        Dispatch(msg);
         scripts_->ExecutePendingBlocks();
+    }
+    static void Dispatch(KQGameMessage* msg) {
+        msg->SetDestinationSystem(IVokRulesMgr::Get()->GetLocalSystemID());
+        IKQGameMessageMgr::Get()->SendNow(msg, false);
     }
     void StartAction() {
         ScriptData none;

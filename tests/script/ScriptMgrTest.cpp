@@ -223,7 +223,7 @@ TEST_F(ScriptTest, TheEventHandlersExistWhileTheGameIsSinglePlayerOrHosted) {
     PlayThreeSystems(0, true);
     changed(0, kGameStateMode_MultiplayerServer, 2);  // from another console: refused
     EXPECT_FALSE(scripts_->AreEventHandlersOn());
-    EXPECT_NE(log_.Text().find("VokScriptMgr::OnGameStateChanged - dropped"), std::string::npos) << log_.Text();
+    EXPECT_NE(log_.Text().find("KQGameMessageMgr - dropped kMsgID_GameStateChanged"), std::string::npos) << log_.Text();
 }
 
 // A host whose clock the enemy respawn check reads.

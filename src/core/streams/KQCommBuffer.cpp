@@ -7,6 +7,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
+#include "core/debug/KQDebugger.h"
 
 namespace {
 
@@ -29,6 +30,31 @@ std::uint16_t RangedPrecision(std::int32_t rangeMinimum, std::int32_t rangeMaxim
     const std::int64_t range = static_cast<std::int64_t>(rangeMaximum) - rangeMinimum;
     if (range <= 0 || range > 0xFFFF) return 0;
     return static_cast<std::uint16_t>(0xFFFFu / static_cast<std::uint32_t>(range));
+}
+
+// The kinds of malformed bytes a decode refuses. Bytes from a peer are refused with a line,
+// once a kind for the run (a peer that sends one damaged buffer usually sends many), and the
+// decode fails as every later one of the buffer does.
+enum class Malformed : std::uint8_t { kPastTheEnd, kWrongType, kShortItem, kBlockTooLarge, kCount };
+
+void ReportMalformed(Malformed kind, unsigned int expected, unsigned int found) {
+    static bool sReported[static_cast<int>(Malformed::kCount)] = {};
+    bool& reported = sReported[static_cast<int>(kind)];
+    if (reported) return;
+    reported = true;
+    switch (kind) {
+        case Malformed::kPastTheEnd: KQChannelLine(0, "KQCommBuffer: decode past the end of the data, refused"); break;
+        case Malformed::kWrongType:
+            KQChannelLine(0, "KQCommBuffer: item of type ", found, " where type ", expected, " was expected, refused");
+            break;
+        case Malformed::kShortItem:
+            KQChannelLine(0, "KQCommBuffer: item of type ", expected, " cut short (", found, " bytes left), refused");
+            break;
+        case Malformed::kBlockTooLarge:
+            KQChannelLine(0, "KQCommBuffer: block of ", found, " bytes for room of ", expected, ", refused");
+            break;
+        case Malformed::kCount: break;
+    }
 }
 
 }  // namespace
@@ -230,13 +256,18 @@ bool KQCommBuffer::Encode(float datum) {
 }
 
 bool KQCommBuffer::CheckNext(KQCommBufferDataType type, std::uint16_t& size) {
-    if (!KQVERIFY(mBuffer != NULL)) return false;
-    if (!KQVERIFY(!DecodeComplete())) return false;
+    // The bytes may be a peer's: what they lack or get wrong fails the decode with a line.
+    if (DecodeComplete()) {
+        if (mBuffer && !mDecodeFailed) ReportMalformed(Malformed::kPastTheEnd, type, 0);
+        mDecodeFailed = true;
+        return false;
+    }
     const std::uint8_t* bytes = mBuffer->Buffer();
     if (mHasTypeInformation) {
         const std::uint8_t encodedType = bytes[mDecodePosition];
         mDecodePosition = static_cast<std::uint16_t>(mDecodePosition + 1);
-        if (!KQVERIFY(encodedType == type)) {
+        if (encodedType != type) {
+            ReportMalformed(Malformed::kWrongType, type, encodedType);
             mDecodeFailed = true;
             return false;
         }
@@ -268,6 +299,7 @@ bool KQCommBuffer::CheckNext(KQCommBufferDataType type, std::uint16_t& size) {
             break;
     }
     if (itemSize == 0 || remaining < itemSize) {
+        ReportMalformed(Malformed::kShortItem, type, remaining);
         mDecodeFailed = true;
         return false;
     }
@@ -308,7 +340,8 @@ bool KQCommBuffer::Decode(void* datum, std::uint16_t maxDatumBufferSize, std::ui
     if (!CheckNext(kTypeBlock, size)) return false;
     const std::uint8_t* value = mBuffer->Buffer() + mDecodePosition;
     const std::uint16_t blockLength = ReadUInt16(value);
-    if (!KQVERIFY(maxDatumBufferSize >= blockLength)) {
+    if (maxDatumBufferSize < blockLength) {
+        ReportMalformed(Malformed::kBlockTooLarge, maxDatumBufferSize, blockLength);
         mDecodeFailed = true;
         return false;
     }
@@ -367,8 +400,9 @@ bool KQCommBuffer::Decode(float* datum) {
             exponent >= -126 ? static_cast<std::uint32_t>(exponent + 127) << 23 : 1u << (exponent + 149);
         float power = 0.0f;
         std::memcpy(&power, &powerBits, sizeof(power));
+        // A peer's mantissa of 0 or an exponent below the smallest float restores 0, which
+        // no encoder writes in three bytes: taken as the 0 it stands for.
         result = m * power;
-        KQASSERT_TEXT(result != 0.0f, "restoredDatum != 0.0");
     }
     *datum = result;
     mDecodePosition = static_cast<std::uint16_t>(mDecodePosition + size);

@@ -51,8 +51,11 @@ bool KQGameVersion::Encode(KQCommBuffer* buffer) const {
     if (!KQVERIFY(buffer != NULL)) return false;
     const std::uint8_t fields[3] = {mMajorVersion, mMinorVersion, static_cast<std::uint8_t>(mPatchLevel)};
     for (std::uint8_t field : fields) {
-        const bool encodeResult = buffer->Encode(field);
-        if (!KQVERIFY(encodeResult)) return false;
+        // The buffer's pool may be full: the version is then not sent, with a line.
+        if (!buffer->Encode(field)) {
+            KQChannelLine(0, "KQGameVersion: no room to encode the version, not sent");
+            return false;
+        }
     }
     return true;
 }
@@ -61,12 +64,11 @@ bool KQGameVersion::Decode(KQCommBuffer* buffer) {
     if (!KQVERIFY(buffer != NULL)) return false;
     std::uint8_t fields[3] = {0, 0, 0};
     for (std::uint8_t& field : fields) {
-        const bool decodeResult = buffer->Decode(&field);
-        if (!KQVERIFY(decodeResult)) return false;
+        // A peer's buffer may hold anything: the comm buffer has written its line.
+        if (!buffer->Decode(&field)) return false;
     }
     const char patchLevel = static_cast<char>(fields[2]);
     const bool patchOk = patchLevel == '\0' || IsUpperLetter(patchLevel);
-    KQASSERT_TEXT(patchOk, "mPatchLevel == '\\0' || ( isalpha( mPatchLevel ) && isupper( mPatchLevel ) )");
     if (!patchOk) {
         // A version from the network with a patch byte no sender writes is refused.
         KQChannelLine(0, "KQGameVersion: refused a version with patch byte ", static_cast<unsigned int>(fields[2]));

@@ -213,14 +213,18 @@ void KQInputImplx::Shutdown() {
 
 void KQInputImplx::RegisterProcessors() {
     if (!IKQGameMessageMgr::Get()) return;
-    KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_SetGamepadShakeWithFalloff, &KQInputImplx::OnShake, 0);
-    KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_SetGamepadRumble, &KQInputImplx::OnRumble, 0);
-    KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_StopGamepadRumble, &KQInputImplx::OnStopRumble, 0);
+    // The host shakes and rumbles the pads of the soldiers it hits on their own consoles.
+    KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_SetGamepadShakeWithFalloff, &KQInputImplx::OnShake,
+                                                 KQSenderRights::Host(), 0);
+    KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_SetGamepadRumble, &KQInputImplx::OnRumble,
+                                                 KQSenderRights::Host(), 0);
+    KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_StopGamepadRumble, &KQInputImplx::OnStopRumble,
+                                                 KQSenderRights::Host(), 0);
     KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_ActivateController, &KQInputImplx::OnControllerEnable, 0);
     KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_DeactivateController, &KQInputImplx::OnControllerEnable,
                                                  0);
     for (std::uint16_t id : {kMsgID_VoiceDefaultSettings, kMsgID_GameStateChanged, kMsgID_RemovePlayer}) {
-        KQGameMessageHandler<KQInputImplx>::Register(this, id, &KQInputImplx::OnIgnored, 0);
+        KQGameMessageHandler<KQInputImplx>::Register(this, id, &KQInputImplx::OnIgnored, KQSenderRights::Anyone(), 0);
     }
     mProcessorsRegistered = true;
 }

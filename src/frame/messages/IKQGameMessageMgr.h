@@ -6,6 +6,7 @@
 
 #include "frame/manager/KQServiceSlot.h"
 #include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageRights.h"
 #include "frame/system/KQSystemID.h"
 
 class KQManager;
@@ -33,10 +34,13 @@ public:
     virtual void HandleNoRef(KQGameMessage* msg) = 0;
     // Priorities: larger runs earlier (100 first, -100 last); among equals the latest
     // registration runs first. An object has one record per id: registering again
-    // replaces it. With ownsHandler the record deletes the handler when removed.
+    // replaces it. With ownsHandler the record deletes the handler when removed. A message
+    // from another console reaches the processor only when its sender passes the rights
+    // (this console only, by default); the manager refuses the others with a line.
     virtual void RegisterProcessor(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority,
-                                   bool ownsHandler) = 0;
-    virtual void RegisterProcessorShort(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority) = 0;
+                                   bool ownsHandler, KQSenderRights rights = {}) = 0;
+    virtual void RegisterProcessorShort(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority,
+                                        KQSenderRights rights = {}) = 0;
     // Removes the object's record for the id; nothing when it has none.
     virtual void UnregisterProcessor(std::uint16_t id, const void* object) = 0;
     virtual bool IsProcessorRegistered(const void* object) const = 0;

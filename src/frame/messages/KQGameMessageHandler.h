@@ -39,11 +39,16 @@ public:
     KQGameMessageHandler(T* object, Method method) : mObject(object), mMethod(method) {}
 
     // Registers object->method for the id with an owned handler. The object must
-    // unregister (UnregisterProcessor per id) before it is destroyed.
+    // unregister (UnregisterProcessor per id) before it is destroyed. Without rights the
+    // method gets only the messages of this console; with them, also those of the other
+    // consoles that pass them.
     static void Register(T* object, std::uint16_t id, Method method, std::int32_t priority = 0) {
+        Register(object, id, method, KQSenderRights::LocalOnly(), priority);
+    }
+    static void Register(T* object, std::uint16_t id, Method method, KQSenderRights rights, std::int32_t priority = 0) {
         IKQGameMessageMgr* mgr = IKQGameMessageMgr::Get();
         if (!KQVERIFY(mgr)) return;
-        mgr->RegisterProcessor(id, new KQGameMessageHandler(object, method), priority, true);
+        mgr->RegisterProcessor(id, new KQGameMessageHandler(object, method), priority, true, rights);
     }
 
     // The member function may unregister this handler, which deletes it: nothing of

@@ -165,7 +165,7 @@ std::int32_t KQGameMessageMgr::RegisterMessageHandlers() {
 // --- Registration
 
 void KQGameMessageMgr::RegisterProcessor(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority,
-                                         bool ownsHandler) {
+                                         bool ownsHandler, KQSenderRights rights) {
     if (!KQVERIFY(handler)) return;
     const bool aboveZero = KQVERIFY(id > 0);
     const bool inRange = KQVERIFY(id <= mMaxMessageID);
@@ -182,6 +182,7 @@ void KQGameMessageMgr::RegisterProcessor(std::uint16_t id, IKQGameMessageHandler
     rec->mHandler = handler;
     rec->mCall = handler->GetCall();
     rec->mPriority = priority;
+    rec->mRights = rights;
     rec->mUse = (rec->mUse & ~ProcessorRec::kOwnsHandler) | (ownsHandler ? ProcessorRec::kOwnsHandler : 0);
     // Before the first record of lower or equal priority: descending priority, and the
     // latest registration first among equals.
@@ -191,8 +192,9 @@ void KQGameMessageMgr::RegisterProcessor(std::uint16_t id, IKQGameMessageHandler
     *link = rec;
 }
 
-void KQGameMessageMgr::RegisterProcessorShort(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority) {
-    RegisterProcessor(id, handler, priority, false);
+void KQGameMessageMgr::RegisterProcessorShort(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority,
+                                              KQSenderRights rights) {
+    RegisterProcessor(id, handler, priority, false, rights);
 }
 
 void KQGameMessageMgr::FreeRecord(ProcessorRec* rec) {
@@ -200,6 +202,7 @@ void KQGameMessageMgr::FreeRecord(ProcessorRec* rec) {
     rec->mHandler = nullptr;
     rec->mCall = nullptr;
     rec->mPriority = 0;
+    rec->mRights = KQSenderRights();
     // Counted as freed: a dispatch that called this record ends there.
     rec->mUse = (rec->mUse & ~ProcessorRec::kOwnsHandler) + ProcessorRec::kFreedOnce;
     rec->mNext = nullptr;
@@ -280,7 +283,12 @@ void KQGameMessageMgr::Shutdown() {
     // After each call go on with the record that now follows the current one: records
     // added behind it are reached, removed ones are not, and a processor whose record was
     // freed during its call (by itself or by a dispatch nested in it) ends the dispatch.
+    const bool incoming = msg->IsIncoming();
     for (const ProcessorRec* rec = mProcessorLists[id]; rec; rec = rec->mNext) {
+        // Another console's message reaches only the processors whose rights its sender
+        // passes: the line of a refusal is written once for each rule, sender and id.
+        if (incoming && !rec->mRights.AdmitsAll() && !KQMaySend(msg, rec->mRights, "KQGameMessageMgr")) [[unlikely]]
+            continue;
         const std::uint32_t use = rec->mUse;
         rec->mCall(rec->mHandler, msg);
         if (rec->mUse != use) return;

@@ -38,9 +38,10 @@ public:
     // An id of 0 or above GetMaxMessageID, or a call before the lists exist (they are
     // made in RegisterMessageHandlers), asserts and is refused; an owned handler is
     // then deleted.
-    void RegisterProcessor(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority,
-                           bool ownsHandler) override;
-    void RegisterProcessorShort(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority) override;
+    void RegisterProcessor(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority, bool ownsHandler,
+                           KQSenderRights rights = {}) override;
+    void RegisterProcessorShort(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority,
+                                KQSenderRights rights = {}) override;
     void UnregisterProcessor(std::uint16_t id, const void* object) override;
     bool IsProcessorRegistered(const void* object) const override;
     std::uint16_t GetMaxMessageID() const override { return mMaxMessageID; }
@@ -85,6 +86,8 @@ private:
         // freed and handed out again counts as another).
         std::uint32_t mUse = 0;
         ProcessorRec* mNext = nullptr;
+        // Who besides this console may send the processor its messages.
+        KQSenderRights mRights;
 
         static constexpr std::uint32_t kOwnsHandler = 1;
         static constexpr std::uint32_t kFreedOnce = 2;
@@ -96,7 +99,8 @@ private:
     // SendNow's work: routed to the network when it names other systems, then dispatched
     // here when it names this one.
     void Deliver(KQGameMessage* msg, bool immediate);
-    // Calls the processors of the message's id in order.
+    // Calls the processors of the message's id in order; one from another console only
+    // those whose rights its sender passes.
     void Dispatch(KQGameMessage* msg);
     // A message made here that names other consoles than this one or not this one: handed
     // to the network when it names other systems; true when the processors here get it too.

@@ -26,6 +26,7 @@ bool Allows(const KQGameMessage& msg, KQSenderRight right, KQSystemIDValue local
     switch (right.mRule) {
         case KQSenderRule::kMasterOfChannel: return sender == IKQSystemDirectory::Get()->GetMasterSystemID(right.mArgument);
         case KQSenderRule::kOwnerOfPlayer: return sender == KQPlayerID(right.mArgument).mSystemID;
+        case KQSenderRule::kOwnerOfSubject: return true;
         default: return false;
     }
 }
@@ -38,6 +39,7 @@ void RuleText(KQSenderRight right, char* text, std::size_t size) {
             std::snprintf(text, size, "owner of player %u", right.mArgument);
             break;
         case KQSenderRule::kAnyone: std::snprintf(text, size, "anyone"); break;
+        case KQSenderRule::kOwnerOfSubject: std::snprintf(text, size, "owner"); break;
     }
 }
 
@@ -97,7 +99,8 @@ RefusalLog gRefusals;
 std::bitset<65536> gMalformedReported;
 
 // The rights of one call as one word, for the refusal log's key.
-std::uint32_t RulesWord(std::initializer_list<KQSenderRight> rights) {
+template <typename Rights>
+std::uint32_t RulesWord(const Rights& rights) {
     std::uint32_t word = 2166136261u;
     for (KQSenderRight right : rights) {
         word = (word ^ static_cast<std::uint32_t>(right.mRule)) * 16777619u;
@@ -106,9 +109,8 @@ std::uint32_t RulesWord(std::initializer_list<KQSenderRight> rights) {
     return word;
 }
 
-}  // namespace
-
-bool KQMaySend(const KQGameMessage* msg, std::initializer_list<KQSenderRight> rights, const char* processor) {
+template <typename Rights>
+bool MaySend(const KQGameMessage* msg, const Rights& rights, const char* processor) {
     if (!msg) return false;
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     for (KQSenderRight right : rights)
@@ -132,6 +134,16 @@ bool KQMaySend(const KQGameMessage* msg, std::initializer_list<KQSenderRight> ri
                   MessageName(msg->GetMessageID()), msg->GetMessageID(), msg->GetSender(), rules);
     KQChannelWarning(0, static_cast<const char*>(line));
     return false;
+}
+
+}  // namespace
+
+bool KQMaySend(const KQGameMessage* msg, std::initializer_list<KQSenderRight> rights, const char* processor) {
+    return MaySend(msg, rights, processor);
+}
+
+bool KQMaySend(const KQGameMessage* msg, const KQSenderRights& rights, const char* processor) {
+    return MaySend(msg, rights, processor);
 }
 
 bool KQHasPayloads(const KQGameMessage* msg, std::initializer_list<std::uint16_t> classIDs, const char* processor) {

@@ -761,7 +761,10 @@ void VokInputMgr::SendVoiceDefaults(bool post, bool second, bool third) {
 
 std::int32_t VokInputMgr::RegisterMessageHandlers() {
     for (std::uint16_t id : kHandledIDs) {
-        KQGameMessageHandler<VokInputMgr>::Register(this, id, &VokInputMgr::HandleMessage, 0);
+        // The host holds every console's input while it changes teams and wakes the updates.
+        const bool fromHost = id == kMsgID_IgnoreInput || id == kMsgID_ActivateUpdates;
+        KQGameMessageHandler<VokInputMgr>::Register(this, id, &VokInputMgr::HandleMessage,
+                                                    fromHost ? KQSenderRights::Host() : KQSenderRights::LocalOnly(), 0);
     }
     mMenuButtons.RegisterHandlers();
     mHandlersRegistered = true;
@@ -770,7 +773,8 @@ std::int32_t VokInputMgr::RegisterMessageHandlers() {
 
 std::int32_t VokInputMgr::RegisterLateMessageHandlers() {
     KQGameMessageHandler<VokInputMgr>::Register(this, kMsgID_GamePadInserted, &VokInputMgr::OnGamePadInserted, 0);
-    KQGameMessageHandler<VokInputMgr>::Register(this, kMsgID_SetLetterBoxMode, &VokInputMgr::OnSetLetterBoxMode, 0);
+    KQGameMessageHandler<VokInputMgr>::Register(this, kMsgID_SetLetterBoxMode, &VokInputMgr::OnSetLetterBoxMode,
+                                                KQSenderRights::Host(), 0);
     KQGameMessageHandler<VokInputMgr>::Register(this, kMsgID_ActivateObserverMode,
                                                 &VokInputMgr::OnActivateObserverMode, 0);
     mHandlersRegistered = true;

@@ -66,13 +66,13 @@ bool VokLinkLaunch::Begin(VokStateMgr& state) {
     // The lobby may last any number of frames: a pad script waits for the game.
     if (plat::PadScriptDevices* pad = ScriptedPad()) {
         pad->Hold();
-        Watch(kMsgID_GameStarting, &VokLinkLaunch::HandleGameStarting);
+        Watch(kMsgID_GameStarting, &VokLinkLaunch::HandleGameStarting, KQSenderRights::Host());
     }
     return true;
 }
 
-void VokLinkLaunch::Watch(std::uint16_t id, void (VokLinkLaunch::*handler)(KQGameMessage*)) {
-    KQGameMessageHandler<VokLinkLaunch>::Register(this, id, handler);
+void VokLinkLaunch::Watch(std::uint16_t id, void (VokLinkLaunch::*handler)(KQGameMessage*), KQSenderRights rights) {
+    KQGameMessageHandler<VokLinkLaunch>::Register(this, id, handler, rights);
     if (mWatchedCount < sizeof mWatched / sizeof mWatched[0]) mWatched[mWatchedCount++] = id;
 }
 
@@ -137,7 +137,6 @@ bool VokLinkLaunch::BeginClient(VokStateMgr& state) {
 }
 
 void VokLinkLaunch::HandlePlayersListUpdated(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokLinkLaunch::HandlePlayersListUpdated")) return;
     VokNetworkMgr* netMgr = VokNetworkMgr::Get();
     if (mLaunched || !netMgr) return;
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
@@ -169,7 +168,7 @@ void VokLinkLaunch::Update() {
 
 void VokLinkLaunch::HandlePasswordRequest(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokLinkLaunch::HandlePasswordRequest";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !KQHasPayloads(msg, {kClassID_KQChar}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQChar}, kWho)) return;
     const auto type = static_cast<std::uint8_t>(msg->GetPayloadChar(0));
     // The launch line's password answers; the network set sends only its proof.
     const VokRulesMgr* rules = VokRulesMgr::Get();
@@ -181,7 +180,6 @@ void VokLinkLaunch::HandlePasswordRequest(KQGameMessage* msg) {
 }
 
 void VokLinkLaunch::HandleGameStarting(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), "VokLinkLaunch::HandleGameStarting")) return;
     plat::PadScriptDevices* pad = ScriptedPad();
     if (!pad || !pad->IsHeld()) return;
     pad->Resume();
@@ -189,7 +187,7 @@ void VokLinkLaunch::HandleGameStarting(KQGameMessage* msg) {
 }
 
 void VokLinkLaunch::HandleConnectionEnded(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokLinkLaunch::HandleConnectionEnded") || mEnded) return;
+    if (mEnded) return;
     mEnded = true;
     VokNetworkMgr* netMgr = VokNetworkMgr::Get();
     // The host's reason when it refused this console, else the transport's.

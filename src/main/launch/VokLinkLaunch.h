@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/text/KQString.h"
+#include "frame/messages/KQMessageRights.h"
 
 class KQGameMessage;
 class VokGameMgr;
@@ -41,7 +42,7 @@ public:
 private:
     bool BeginHost(VokStateMgr& state);
     bool BeginClient(VokStateMgr& state);
-    void Watch(std::uint16_t id, void (VokLinkLaunch::*handler)(KQGameMessage*));
+    void Watch(std::uint16_t id, void (VokLinkLaunch::*handler)(KQGameMessage*), KQSenderRights rights = {});
 
     VokGameMgr& mGame;
     KQString mMission;

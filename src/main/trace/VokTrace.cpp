@@ -71,7 +71,7 @@ public:
         const std::uint32_t last = bus->GetMaxMessageID();
         for (std::uint32_t id = 1; id <= last; ++id)
             KQGameMessageHandler<Trace>::Register(this, static_cast<std::uint16_t>(id), &Trace::OnMessage,
-                                                  kTracePriority);
+                                                  KQSenderRights::Anyone(), kTracePriority);
     }
 
     void BeginFrame(std::uint32_t frame) { mFrame = frame; }

@@ -119,7 +119,6 @@ bool KQLanGameInfoMgr::NetworkInfoReady() {
 // --- The searching side
 
 void KQLanGameInfoMgr::ActivateInfoClient(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kActivateWho)) return;
     if (mServerActive) {
         KQChannelLine(1, kActivateWho, " - refused while the information server runs");
         return;
@@ -166,7 +165,6 @@ void KQLanGameInfoMgr::ActivateInfoClient(KQGameMessage* msg) {
 }
 
 void KQLanGameInfoMgr::OnDeactivateInfoClient(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "KQLanGameInfoMgr::OnDeactivateInfoClient")) return;
     DeactivateInfoClient();
 }
 

@@ -221,7 +221,7 @@ bool VokOnlineGameInfoMgr::StartedTask(std::int32_t rc, plat::OnlineTaskHandle t
 
 void VokOnlineGameInfoMgr::HandleStartOnlineSearch(KQGameMessage* msg) {
     constexpr const char* kStart = "VokOnlineGameInfoMgr::HandleStartOnlineSearch";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kStart) || !KQHasPayloads(msg, {kClassID_KQInt}, kStart)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQInt}, kStart)) return;
     const auto kind = static_cast<std::uint32_t>(msg->GetPayloadInt(0));
     if (kind > kSearchJoinFriend) {
         KQChannelLine(0, kStart, " - unknown search kind ", msg->GetPayloadInt(0), ", ignored");
@@ -332,9 +332,7 @@ void VokOnlineGameInfoMgr::AddCandidate(const VokGameInfo& info, const plat::Onl
 
 void VokOnlineGameInfoMgr::HandleXboxOnlineStatusUpdate(KQGameMessage* msg) {
     constexpr const char* kStatus = "VokOnlineGameInfoMgr::HandleXboxOnlineStatusUpdate";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kStatus) ||
-        !KQHasPayloads(msg, {kClassID_KQUShort, kClassID_KQLong, kClassID_KQVoidPtr}, kStatus))
-        return;
+    if (!KQHasPayloads(msg, {kClassID_KQUShort, kClassID_KQLong, kClassID_KQVoidPtr}, kStatus)) return;
     if (msg->GetPayloadUShort(0) != kOnlineTaskOwner_Search) return;
     const std::int32_t status = msg->GetPayloadLong(1);
     auto* task = static_cast<plat::OnlineTaskHandle>(msg->GetPayloadVoidPtr(2));
@@ -515,7 +513,7 @@ void VokOnlineGameInfoMgr::ReleaseProbe() {
 
 void VokOnlineGameInfoMgr::HandleSearchResultsAvailable(KQGameMessage* msg) {
     constexpr const char* kResults = "VokOnlineGameInfoMgr::HandleSearchResultsAvailable";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kResults) || !KQHasPayloads(msg, {kClassID_KQInt}, kResults)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQInt}, kResults)) return;
     if (static_cast<std::uint32_t>(msg->GetPayloadInt(0)) != kSearchVerifyJoin) return;
     const InfoRec* record = GetRecord(mVerifyJoinIndex);
     const VokGameInfo* info = record && record->InUse() ? record->mGameInfo : nullptr;
@@ -535,7 +533,6 @@ void VokOnlineGameInfoMgr::HandleSearchResultsAvailable(KQGameMessage* msg) {
 }
 
 void VokOnlineGameInfoMgr::HandleCancelOnlineSearch(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokOnlineGameInfoMgr::HandleCancelOnlineSearch")) return;
     if (!mSearchActive && !mProbeIsActive) return;
     CloseSearchTask();
     mOptiMatchPending = 0;
@@ -548,8 +545,7 @@ void VokOnlineGameInfoMgr::HandleCancelOnlineSearch(KQGameMessage* msg) {
 
 void VokOnlineGameInfoMgr::HandleTaskShutdown(KQGameMessage* msg) {
     constexpr const char* kShutdown = "VokOnlineGameInfoMgr::HandleTaskShutdown";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kShutdown) || !KQHasPayloads(msg, {kClassID_KQUShort}, kShutdown))
-        return;
+    if (!KQHasPayloads(msg, {kClassID_KQUShort}, kShutdown)) return;
     if (msg->GetPayloadUShort(0) != kOnlineTaskOwner_Search) return;
     mSearchTask = nullptr;
     mSearchActive = 0;

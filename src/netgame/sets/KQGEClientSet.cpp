@@ -19,6 +19,7 @@ namespace {
 constexpr std::uint8_t kServerUser = 255;
 
 float Now() { return KQClockMgr::Get() ? KQClockMgr::Get()->GetCurrentTime() : 0.0f; }
+float RealNow() { return KQClockMgr::Get() ? KQClockMgr::Get()->GetRealTime() : 0.0f; }
 
 std::int16_t FirstArgument(const KQArray<KQObject*>& arguments) {
     KQASSERT_TEXT(!(arguments.Size() == 0), "!argument.IsEmpty()");
@@ -78,6 +79,8 @@ void KQGEClientSet::SetConnectionState(std::uint8_t user, std::int16_t state, co
     const std::int16_t previous = mConnectionState;
     mConnectionState = state;
     mStateTime = Now();
+    mStateRealTime = RealNow();
+    mTracedState = -1;
     VokNetworkMgr* netMgr = VokNetworkMgr::Get();
     auto* client = dynamic_cast<KQGEClient*>(mActiveNetwork);
     bool legal = true;
@@ -156,6 +159,8 @@ void KQGEClientSet::Reset() {
     mConnectionState = kUserConnectState_Unconnected;
     mDisconnectionReason = -1;
     mStateTime = 0.0f;
+    mStateRealTime = 0.0f;
+    mTracedState = -1;
     mChallengeKnown = false;
 }
 
@@ -201,7 +206,7 @@ void KQGEClientSet::SendPassword(std::uint8_t type, const char* password) {
 void KQGEClientSet::Update() {
     KQGENetworkSet::Update();
     if (!IsActive() || mShuttingDown) return;
-    TimeOut(mConnectionState, Now() - mStateTime);
+    TimeOut(mConnectionState, RealNow() - mStateRealTime);
 }
 
 void KQGEClientSet::TimeOut(std::int16_t state, float elapsed) {
@@ -229,6 +234,10 @@ void KQGEClientSet::TimeOut(std::int16_t state, float elapsed) {
         else
             KQChannelLine(0, "[NETWORKING] Timed out in connection state ", state);
     }
+    // The trace line once a state, and once more when it times out: a host that never
+    // answers would otherwise fill the log at two lines a frame.
+    if (!expired && mTracedState == state) return;
+    mTracedState = state;
     const TraceText trace = TraceOf(state);
     if (state == kUserConnectState_PendingEntry || !trace.plain) {
         const char* label = state == kUserConnectState_PendingEntry ? "kUserConnectState_PendingEntry [" : "DEFAULT [";
@@ -237,6 +246,13 @@ void KQGEClientSet::TimeOut(std::int16_t state, float elapsed) {
     } else {
         KQChannelLine(0, "KQGEClientSet: ", expired && trace.expired ? trace.expired : trace.plain);
     }
-    if (expired)
-        if (VokNetworkMgr* netMgr = VokNetworkMgr::Get()) netMgr->Disconnect(kServerUser, kDisconnect_ConnectionFailure);
+    if (!expired) return;
+    if (VokNetworkMgr* netMgr = VokNetworkMgr::Get()) netMgr->Disconnect(kServerUser, kDisconnect_ConnectionFailure);
+    // A link the transport never reports closed would wait in Disconnecting or BeingRejected
+    // for ever: after their own time-out the set ends it itself, and the join fails.
+    if (state == kUserConnectState_Disconnecting || state == kUserConnectState_BeingRejected) {
+        if (mConnectionState != state) return;
+        KQGESetConnectionState(kServerUser, kUserConnectState_Disconnected,
+                               mDisconnectionReason >= 0 ? mDisconnectionReason : kDisconnect_ConnectionFailure);
+    }
 }

@@ -42,6 +42,12 @@ private:
     std::int16_t mDisconnectionReason = -1;
     std::int16_t mRefusalReason = -1;
     float mStateTime = 0.0f;
+    // The real time of the last change, which the time-outs count from: the game clock
+    // need not run while a console joins.
+    float mStateRealTime = 0.0f;
+    // The state whose trace line the last pass wrote: each state writes it once, and again
+    // when it times out, not every pass.
+    std::int16_t mTracedState = -1;
     std::uint8_t mChallenge[kPasswordChallengeSize] = {};
     bool mChallengeKnown = false;
 };

@@ -139,7 +139,6 @@ void SimAvatarMenuButtons::UnregisterHandlers() {
 void SimAvatarMenuButtons::HandleMenuButton(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimAvatarMenuButtons::HandleMenuButton";
     // The buttons are this console's own pads.
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQBool}, kWho)) return;
     const std::uint8_t player = msg->GetSenderPlayerNdx();
     if (player >= kMaxSplitScreenViews) return;
@@ -238,7 +237,6 @@ void SimAvatarMenuButtons::ChooseItem(std::uint8_t player, std::uint32_t item) {
 
 void SimAvatarMenuButtons::HandleDirection(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimAvatarMenuButtons::HandleDirection";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQLong, kClassID_KQBool}, kWho)) return;
     const std::uint8_t player = msg->GetSenderPlayerNdx();
     if (player >= kMaxSplitScreenViews || mOpenMenu[player] == kNoMenu) return;
@@ -250,7 +248,6 @@ void SimAvatarMenuButtons::HandleDirection(KQGameMessage* msg) {
 
 void SimAvatarMenuButtons::HandleCloseActionsMenus(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimAvatarMenuButtons::HandleCloseActionsMenus";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQLong}, kWho)) return;
     const std::uint8_t player = msg->GetSenderPlayerNdx();
     if (player >= kMaxSplitScreenViews) return;
@@ -268,7 +265,6 @@ void SimAvatarMenuButtons::HandleCloseActionsMenus(KQGameMessage* msg) {
 
 void SimAvatarMenuButtons::HandleToggleHoldFire(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimAvatarMenuButtons::HandleToggleHoldFire";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQBool}, kWho)) return;
     const std::uint8_t player = msg->GetSenderPlayerNdx();
     if (player >= kMaxSplitScreenViews || !msg->GetPayloadBool(1)) return;

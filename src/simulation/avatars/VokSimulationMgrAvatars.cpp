@@ -32,25 +32,25 @@ namespace {
 
 using Handler = KQGameMessageHandler<VokSimulationMgr>;
 
-constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 struct AvatarMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const AvatarMessage kAvatarMessages[] = {
-    {kMsgID_RequestControlAvatar, &VokSimulationMgr::HandleNewAvatar},
-    {kMsgID_AssignControlAvatar, &VokSimulationMgr::HandleNewAvatar},
-    {kMsgID_LocalControlAvatar, &VokSimulationMgr::HandleNewAvatar},
-    {kMsgID_RequestObserveHuman, &VokSimulationMgr::HandleObserveHuman},
+    {kMsgID_RequestControlAvatar, &VokSimulationMgr::HandleNewAvatar, KQSenderRights::HostOrOwner()},
+    {kMsgID_AssignControlAvatar, &VokSimulationMgr::HandleNewAvatar, KQSenderRights::Host()},
+    {kMsgID_LocalControlAvatar, &VokSimulationMgr::HandleNewAvatar, KQSenderRights::Host()},
+    {kMsgID_RequestObserveHuman, &VokSimulationMgr::HandleObserveHuman, KQSenderRights::Owner()},
     {kMsgID_FollowNextTeamLeader, &VokSimulationMgr::HandleFollowNextTeamLeader},
     {kMsgID_FollowLastTeamLeader, &VokSimulationMgr::HandleFollowLastTeamLeader},
     {kMsgID_FollowNextTeamMember, &VokSimulationMgr::HandleFollowNextTeamMember},
     {kMsgID_FollowLastTeamMember, &VokSimulationMgr::HandleFollowLastTeamMember},
     {kMsgID_ObserveNextSpawnZone, &VokSimulationMgr::HandleObserveNextSpawnZone},
     {kMsgID_ObservePrevSpawnZone, &VokSimulationMgr::HandleObservePrevSpawnZone},
-    {kMsgID_AllActorsSent, &VokSimulationMgr::HandleAllActorsSent},
+    {kMsgID_AllActorsSent, &VokSimulationMgr::HandleAllActorsSent, KQSenderRights::Host()},
 };
 
 // An unsigned 32-bit payload of either 32-bit unsigned class.
@@ -137,7 +137,7 @@ KQUnicodeString VokSimulationMgr::AvatarPlayerName(std::uint8_t player) {
 }
 
 void VokSimulationMgr::RegisterAvatarHandlers(VokSimulationMgr* self) {
-    for (const AvatarMessage& each : kAvatarMessages) Handler::Register(self, each.mID, each.mMethod, 0);
+    for (const AvatarMessage& each : kAvatarMessages) Handler::Register(self, each.mID, each.mMethod, each.mRights, 0);
 }
 
 void VokSimulationMgr::UnregisterAvatarHandlers(VokSimulationMgr* self) {
@@ -215,7 +215,6 @@ void VokSimulationMgr::RequestAvatar(KQGameMessage* msg) {
 
 void VokSimulationMgr::AssignAvatar(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleNewAvatar";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     const auto* avatarData =
         dynamic_cast<const AssignControlAvatarData*>(msg->GetPayloadChecked(0, kClassID_AssignControlAvatarData));
     KQASSERT(avatarData);
@@ -271,7 +270,6 @@ void VokSimulationMgr::AssignAvatar(KQGameMessage* msg) {
 
 void VokSimulationMgr::ConfirmLocalAvatar(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleNewAvatar";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
     std::uint32_t id = kNone;
     if (!ReadID(msg, 0, id)) {
         KQHasPayloads(msg, {kClassID_KQULong}, kWho);
@@ -475,7 +473,7 @@ bool VokSimulationMgr::FindPrevObservee(std::uint32_t& id, bool sameCompany, std
 
 void VokSimulationMgr::FollowTeamMember(KQGameMessage* msg, bool forward) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleFollowNextTeamMember";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     std::uint32_t followed = kNone;
     const KQObject* ignore = msg->GetPayloadChecked(1, kClassID_KQBool);
     if (!ReadID(msg, 0, followed) || !ignore) {
@@ -512,7 +510,7 @@ void VokSimulationMgr::HandleFollowLastTeamMember(KQGameMessage* msg) { FollowTe
 void VokSimulationMgr::FollowTeamLeader(KQGameMessage* msg, bool forward) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleFollowNextTeamLeader";
     KQASSERT_TEXT(false, "0");
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     std::uint32_t followed = kNone;
     const KQObject* ignore = msg->GetPayloadChecked(1, kClassID_KQBool);
     if (!ReadID(msg, 0, followed) || !ignore) {
@@ -559,8 +557,7 @@ void VokSimulationMgr::HandleFollowLastTeamLeader(KQGameMessage* msg) { FollowTe
 // --- Spawn-zone views and the actor count
 
 void VokSimulationMgr::ObserveSpawnZone(KQGameMessage* msg, bool next) {
-    static constexpr const char* kWho = "VokSimulationMgr::HandleObserveNextSpawnZone";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     KQChannelLine(0, next ? "Hey! Got an observe next spawn zone!" : "Hey! Got an observe previous spawn zone!");
     const std::uint8_t controller = msg->GetSenderPlayerNdx();
     if (controller >= kMaxSplitScreenViews) return;
@@ -577,7 +574,7 @@ void VokSimulationMgr::HandleObservePrevSpawnZone(KQGameMessage* msg) { ObserveS
 
 void VokSimulationMgr::HandleAllActorsSent(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleAllActorsSent";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUShort}, kWho)) return;
     mAwareControllerCount = msg->GetPayloadUShort(0);
     if (mAwareControllerCount == 0) {

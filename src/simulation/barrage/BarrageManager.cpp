@@ -56,15 +56,15 @@ void BarrageManager::UnregisterMessageHandlers() {
 
 void BarrageManager::OnEndGameAll(KQGameMessage* msg) {
     // The master's own end of the game; another console's may not clear its barrages.
-    if (mIsMaster && KQMaySend(msg, KQSenderRight::LocalOnly(), "BarrageManager::OnEndGameAll")) ClearBarrages();
+    if (mIsMaster) ClearBarrages();
 }
 
 BarrageEffect* BarrageManager::FindMessageBarrage(KQGameMessage* msg, std::uint16_t argumentClass, const char* who,
                                                   bool* proximity) {
     KQASSERT_TEXT(mIsMaster, "mIsMaster");
     if (!mIsMaster) return nullptr;
-    // The mission scripts run on the master and send these to it alone.
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), who)) return nullptr;
+    // The mission scripts run on the master and send these to it alone (the registrations
+    // take them from this console only).
     if (!KQHasPayloads(msg, {kClassID_KQInt, argumentClass}, who)) return nullptr;
     std::int32_t scriptID = 0;
     msg->GetPayload(0, scriptID);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 constexpr std::uint16_t kHandledIDs[] = {kMsgID_ToggleCameraView, kMsgID_ToggleKorrinCamera, kMsgID_SetCameraShake,
                                          kMsgID_SetCameraView, kMsgID_AboutToPauseAction, kMsgID_AnalogZoomIn,
                                          kMsgID_AnalogZoomOut, kMsgID_AnalogZoomInObserver, kMsgID_AnalogZoomOutObserver,
@@ -29,8 +28,6 @@ constexpr std::uint16_t kHandledIDs[] = {kMsgID_ToggleCameraView, kMsgID_ToggleK
                                          kMsgID_GameStateChanged, kMsgID_CinemaCameraSwitch, kMsgID_CinemaCameraReturn};
 constexpr std::uint16_t kMovementIDs[] = {kMsgID_Forward,   kMsgID_Backward,  kMsgID_SidestepLeft, kMsgID_SidestepRight,
                                           kMsgID_PeekLeft,  kMsgID_PeekRight, kMsgID_DropStance,   kMsgID_RaiseStance};
-// The scripted camera is run by the game's or the simulation's master.
-constexpr KQSenderRight kGameMaster = KQSenderRight::MasterOf(kSystemChannel_All);
 constexpr std::uint8_t kPhase_Action = 6;
 
 // Payload 0 as a game-object id, of either unsigned 32-bit class.
@@ -49,8 +46,10 @@ void SimCamera::RegisterMessageHandlers() {
     if (mHandlersRegistered || !IKQGameMessageMgr::Get()) return;
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_ToggleCameraView, &SimCamera::HandleToggleCameraView);
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_ToggleKorrinCamera, &SimCamera::HandleToggleFreeCamera);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_SetCameraShake, &SimCamera::HandleSetCameraShake);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_SetCameraView, &SimCamera::HandleSetCameraView);
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_SetCameraShake, &SimCamera::HandleSetCameraShake,
+                                              KQSenderRights::Host());
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_SetCameraView, &SimCamera::HandleSetCameraView,
+                                              KQSenderRights::Host());
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_AboutToPauseAction, &SimCamera::HandleAboutToPauseAction);
     for (std::uint16_t id : {kMsgID_AnalogZoomIn, kMsgID_AnalogZoomOut, kMsgID_AnalogZoomInObserver, kMsgID_AnalogZoomOutObserver})
         KQGameMessageHandler<SimCamera>::Register(this, id, &SimCamera::HandleAnalogZoom);
@@ -61,10 +60,14 @@ void SimCamera::RegisterMessageHandlers() {
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_AnalogLook, &SimCamera::HandleAnalogLook);
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_FollowHuman, &SimCamera::HandleFollowHuman);
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_ToggleNightVisionObserver, &SimCamera::HandleToggleNightVision);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_DisplaySceneExplosionEffect, &SimCamera::HandleExplosionEffect);
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_DisplaySceneExplosionEffect, &SimCamera::HandleExplosionEffect,
+                                              KQSenderRights::Host());
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_GameStateChanged, &SimCamera::HandleGameStateChanged);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraSwitch, &SimCamera::HandleCinemaSwitch);
-    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraReturn, &SimCamera::HandleCinemaReturn);
+    // A cinematic is the host's: the master of the game or of the simulation runs it.
+    constexpr KQSenderRights kCinema(KQSenderRight::MasterOf(kSystemChannel_All),
+                                     KQSenderRight::MasterOf(kSystemChannel_Sim));
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraSwitch, &SimCamera::HandleCinemaSwitch, kCinema);
+    KQGameMessageHandler<SimCamera>::Register(this, kMsgID_CinemaCameraReturn, &SimCamera::HandleCinemaReturn, kCinema);
     mHandlersRegistered = true;
 }
 
@@ -78,7 +81,7 @@ void SimCamera::UnregisterMessageHandlers() {
 
 void SimCamera::HandleToggleCameraView(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimCamera::HandleToggleCameraView";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     if (mViewToggleLocked) {
         KQChannelLine(0, "SimCamera::ProcessMessage - Ignoring toggleCameraView message");
@@ -90,7 +93,7 @@ void SimCamera::HandleToggleCameraView(KQGameMessage* msg) {
 }
 
 void SimCamera::HandleToggleFreeCamera(KQGameMessage* msg) {
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), "SimCamera::HandleToggleFreeCamera")) return;
+    if (!msg) return;
     if (mMode != kCameraMode_Free) {
         mRequestedView = kCameraMode_Free;
         gCameraHasInput = 1;
@@ -102,7 +105,7 @@ void SimCamera::HandleToggleFreeCamera(KQGameMessage* msg) {
 
 void SimCamera::HandleSetCameraShake(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimCamera::HandleSetCameraShake";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQFloat, kClassID_KQFloat, kClassID_KQFloat}, kWho)) return;
     if (msg->GetPayloadUChar(0) != mControllerIndex) return;
     StartShake(msg->GetPayloadFloat(1), msg->GetPayloadFloat(2), msg->GetPayloadFloat(3), mVibration);
@@ -110,7 +113,7 @@ void SimCamera::HandleSetCameraShake(KQGameMessage* msg) {
 
 void SimCamera::HandleSetCameraView(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimCamera::HandleSetCameraView";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
     const std::uint8_t view = msg->GetPayloadUChar(0);
     if (!IsKnownView(view)) {
@@ -121,7 +124,7 @@ void SimCamera::HandleSetCameraView(KQGameMessage* msg) {
 }
 
 void SimCamera::HandleAboutToPauseAction(KQGameMessage* msg) {
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), "SimCamera::HandleAboutToPauseAction")) return;
+    if (!msg) return;
     StopRumble();
 }
 
@@ -131,7 +134,7 @@ bool SimCamera::IsForMyPlayer(const KQGameMessage* msg) const {
 
 void SimCamera::HandleAnalogZoom(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimCamera::HandleAnalogZoom";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     const std::uint16_t id = msg->GetMessageID();
     const bool observerForm = id == kMsgID_AnalogZoomInObserver || id == kMsgID_AnalogZoomOutObserver;
     bool pressed = false;
@@ -149,7 +152,7 @@ void SimCamera::HandleAnalogZoom(KQGameMessage* msg) {
 
 void SimCamera::HandleObserverZoom(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimCamera::HandleObserverZoom";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho) || !msg->GetPayloadBool(0) || !IsForMyPlayer(msg)) return;
     ObserverWeaponZoom(msg->GetMessageID() == kMsgID_WeaponZoomInObserver);
 }
@@ -160,8 +163,7 @@ bool SimCamera::IsForMyLeader(const KQGameMessage* msg) const {
 }
 
 void SimCamera::HandleMovementInput(KQGameMessage* msg) {
-    static constexpr const char* kWho = "SimCamera::HandleMovementInput";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     const KQObject* flag = msg->GetPayloadChecked(1, kClassID_KQBool);
     if (!flag) return;
     const bool held = flag->GetBool();
@@ -197,7 +199,7 @@ void SimCamera::HandleMovementInput(KQGameMessage* msg) {
 }
 
 void SimCamera::HandleAnalogTurn(KQGameMessage* msg) {
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), "SimCamera::HandleAnalogTurn")) return;
+    if (!msg) return;
     const KQObject* value = msg->GetPayloadChecked(1, kClassID_KQFloat);
     if (!value || !IsDetached() || gSimCameraSettings.mInputToSoldier) return;
     if (mLeader && mLeader->IsAttachedToVehicle()) return;
@@ -206,7 +208,7 @@ void SimCamera::HandleAnalogTurn(KQGameMessage* msg) {
 }
 
 void SimCamera::HandleAnalogLook(KQGameMessage* msg) {
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), "SimCamera::HandleAnalogLook")) return;
+    if (!msg) return;
     const KQObject* value = msg->GetPayloadChecked(1, kClassID_KQFloat);
     if (!value || gSimCameraSettings.mIgnoreLook || !IsForMyLeader(msg)) return;
     Look(value->GetFloat());
@@ -214,7 +216,7 @@ void SimCamera::HandleAnalogLook(KQGameMessage* msg) {
 
 void SimCamera::HandleFollowHuman(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimCamera::HandleFollowHuman";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     std::uint32_t id = 0;
     if (!GetID(msg, id)) {
         KQHasPayloads(msg, {kClassID_KQULong}, kWho);
@@ -229,13 +231,13 @@ void SimCamera::HandleFollowHuman(KQGameMessage* msg) {
 
 void SimCamera::HandleToggleNightVision(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimCamera::HandleToggleNightVision";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     if (!msg->GetPayloadBool(0) && IsForMyPlayer(msg)) mNightVision = !mNightVision;
 }
 
 void SimCamera::HandleExplosionEffect(KQGameMessage* msg) {
-    if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, "SimCamera::HandleExplosionEffect")) return;
+    if (!msg) return;
     const auto* data = dynamic_cast<const DisplaySceneExplosionEffectData*>(
         msg->GetPayloadChecked(0, kClassID_DisplaySceneExplosionEffectData));
     if (!data) {
@@ -248,7 +250,7 @@ void SimCamera::HandleExplosionEffect(KQGameMessage* msg) {
 }
 
 void SimCamera::HandleGameStateChanged(KQGameMessage* msg) {
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), "SimCamera::HandleGameStateChanged")) return;
+    if (!msg) return;
     const KQObject* now = msg->GetPayloadChecked(0, kClassID_KQULong);
     const KQObject* before = msg->GetPayloadChecked(1, kClassID_KQULong);
     if (!now || !before) return;
@@ -259,7 +261,7 @@ void SimCamera::HandleGameStateChanged(KQGameMessage* msg) {
 
 void SimCamera::HandleCinemaSwitch(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimCamera::HandleCinemaSwitch";
-    if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), kGameMaster, kSimMaster}, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQFloat3, kClassID_KQFloat3, kClassID_KQFloat}, kWho)) return;
     CinemaSwitch(msg->GetPayloadUChar(0), msg->GetPayloadFloat3(1), msg->GetPayloadFloat3(2), msg->GetPayloadFloat(3),
                  KQClockMgr::GameTime());
@@ -267,7 +269,7 @@ void SimCamera::HandleCinemaSwitch(KQGameMessage* msg) {
 
 void SimCamera::HandleCinemaReturn(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimCamera::HandleCinemaReturn";
-    if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), kGameMaster, kSimMaster}, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQFloat}, kWho)) return;
     CinemaReturn(msg->GetPayloadUChar(0), msg->GetPayloadFloat(1), KQClockMgr::GameTime());
 }

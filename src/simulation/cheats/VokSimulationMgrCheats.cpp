@@ -28,15 +28,16 @@ using Handler = KQGameMessageHandler<VokSimulationMgr>;
 struct CheatMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const CheatMessage kCheatMessages[] = {
-    {kMsgID_ChickenMode, &VokSimulationMgr::HandleChickenMode},
-    {kMsgID_MegaNogginMode, &VokSimulationMgr::HandleMegaNogginMode},
-    {kMsgID_PaperMode, &VokSimulationMgr::HandlePaperMode},
+    {kMsgID_ChickenMode, &VokSimulationMgr::HandleChickenMode, KQSenderRights::Host()},
+    {kMsgID_MegaNogginMode, &VokSimulationMgr::HandleMegaNogginMode, KQSenderRights::Host()},
+    {kMsgID_PaperMode, &VokSimulationMgr::HandlePaperMode, KQSenderRights::Host()},
     {kMsgID_HeliumMode, &VokSimulationMgr::HandleHeliumMode},
     {kMsgID_SlowMotionMode, &VokSimulationMgr::HandleSlowMotionMode},
-    {kMsgID_UpdateClientCheats, &VokSimulationMgr::HandleUpdateClientCheats},
-    {kMsgID_TorchActorHead, &VokSimulationMgr::HandleTorchActorHead},
+    {kMsgID_UpdateClientCheats, &VokSimulationMgr::HandleUpdateClientCheats, KQSenderRights::Host()},
+    {kMsgID_TorchActorHead, &VokSimulationMgr::HandleTorchActorHead, KQSenderRights::Host()},
     {kMsgID_AutoWin, &VokSimulationMgr::HandleAutoWin},
     {kMsgID_AutoLose, &VokSimulationMgr::HandleAutoLose},
 };
@@ -109,7 +110,7 @@ SkinScaleModes& SimSkinScales() {
 }
 
 void VokSimulationMgr::RegisterCheatHandlers(VokSimulationMgr* self) {
-    for (const CheatMessage& each : kCheatMessages) Handler::Register(self, each.mID, each.mMethod, 0);
+    for (const CheatMessage& each : kCheatMessages) Handler::Register(self, each.mID, each.mMethod, each.mRights, 0);
 }
 
 void VokSimulationMgr::UnregisterCheatHandlers(VokSimulationMgr* self) {
@@ -175,7 +176,7 @@ void VokSimulationMgr::HandleMegaNogginMode(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleHeliumMode(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleHeliumMode";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !Requested(msg, kWho)) return;
+    if (!msg || !Requested(msg, kWho)) return;
     mHeliumMode = !mHeliumMode;
     Announce(kText_Helium, mHeliumMode, false);
 }
@@ -183,7 +184,7 @@ void VokSimulationMgr::HandleHeliumMode(KQGameMessage* msg) {
 void VokSimulationMgr::HandleSlowMotionMode(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleSlowMotionMode";
     if (!msg || IsMultiplayer()) return;
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !Requested(msg, kWho)) return;
+    if (!Requested(msg, kWho)) return;
     mSlowMotionMode = !mSlowMotionMode;
     if (KQClockMgr* clock = KQClockMgr::Get()) clock->SetTimeScale(mSlowMotionMode ? kSlowMotionScale : 1.0f);
     Announce(kText_SlowMotion, mSlowMotionMode, false);
@@ -191,7 +192,7 @@ void VokSimulationMgr::HandleSlowMotionMode(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleUpdateClientCheats(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleUpdateClientCheats";
-    if (!msg || !KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQBool, kClassID_KQBool, kClassID_KQBool}, kWho)) return;
     SetChickenMode(msg->GetPayloadBool(0));
     SetPaperMode(msg->GetPayloadBool(1));
@@ -200,7 +201,7 @@ void VokSimulationMgr::HandleUpdateClientCheats(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleTorchActorHead(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleTorchActorHead";
-    if (!msg || !KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQBool}, kWho)) return;
     KQChannelLine(0, "Burn Baby Burn");
     VokSimController* soldier = sim_lookup::GetSimHuman(msg->GetPayloadUInt(0));
@@ -224,9 +225,9 @@ void VokSimulationMgr::EndMissionAt(bool win) {
 }
 
 void VokSimulationMgr::HandleAutoWin(KQGameMessage* msg) {
-    if (msg && KQMaySend(msg, KQSenderRight::LocalOnly(), "VokSimulationMgr::HandleAutoWin")) EndMissionAt(true);
+    if (msg) EndMissionAt(true);
 }
 
 void VokSimulationMgr::HandleAutoLose(KQGameMessage* msg) {
-    if (msg && KQMaySend(msg, KQSenderRight::LocalOnly(), "VokSimulationMgr::HandleAutoLose")) EndMissionAt(false);
+    if (msg) EndMissionAt(false);
 }

@@ -162,7 +162,6 @@ void VokSimulationMgr::SendExplosionEffect(const KQVector3& point, const KQVecto
 
 void VokSimulationMgr::HandleDetonateProjectile(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleDetonateProjectile";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUInt}, kWho)) return;
     VokSimController* projectile = FindController(msg->GetPayloadUInt(0));
     if (!projectile) return;
@@ -220,7 +219,6 @@ void VokSimulationMgr::NotifyFireTeamOfPlayer(const VokSimController& soldier, b
 
 void VokSimulationMgr::HandleDetonateExplosive(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleDetonateExplosive";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUInt}, kWho)) return;
     VokSimController* explosive = FindController(msg->GetPayloadUInt(0));
     if (!explosive) return;
@@ -643,7 +641,6 @@ void VokSimulationMgr::HandleManipulateController(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleSetHumanKit(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleSetHumanKit";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQStr}, kWho)) return;
     VokSimController* soldier = FindController(msg->GetPayloadUInt(0));
     if (!soldier || !soldier->IsSimHuman()) return;

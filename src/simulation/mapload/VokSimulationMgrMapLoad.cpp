@@ -42,7 +42,6 @@
 
 namespace {
 
-constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 constexpr KQMessageRoute kToAll = KQMessageRoute::MasterSendAll(kSystemChannel_Sim);
 constexpr std::uint16_t kClass_SimDestructible = 195;
 constexpr std::uint16_t kClass_SimRigidBody = 182;
@@ -113,7 +112,7 @@ bool VokSimulationMgr::IsPlainFileName(const char* name) {
 
 void VokSimulationMgr::HandleLoadEnvironment(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleLoadEnvironment";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho) || !KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
+    if (!msg || !KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     if (!PlainName(msg, 0, kWho)) return;
     Checkpoint("VokSimulationMgr::HandleLoadEnvironment: About to load environment");
     KQSendMessage(kMsgID_VokXLoadEnvironment, kToAll, [msg](KQGameMessage* out) { out->AddPayloadsFrom(msg); });
@@ -155,7 +154,7 @@ void VokSimulationMgr::HandleLoadEnvironment(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleVokXLoadEnvironment(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleVokXLoadEnvironment";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho) || !KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
+    if (!msg || !KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     const char* name = PlainName(msg, 0, kWho);
     IVokDataMgr* data = IVokDataMgr::Get();
     if (!name || !data) return;
@@ -173,8 +172,7 @@ void VokSimulationMgr::HandleVokXLoadEnvironment(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleLoadMap";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho) || !KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQStr}, kWho))
-        return;
+    if (!msg || !KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQStr}, kWho)) return;
     const char* mapName = PlainName(msg, 0, kWho);
     const char* sceneEnvironment = PlainName(msg, 1, kWho);
     if (!mapName || !sceneEnvironment) return;
@@ -440,7 +438,7 @@ bool VokSimulationMgr::CreateMapObject(IActor* actor, KQNode* node, std::int32_t
 // the others leave it to the master's own 730.
 void VokSimulationMgr::HandleSpawnDebrisProjectile(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleSpawnDebrisProjectile";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQFloat3, kClassID_KQFloat3, kClassID_KQVoidPtr}, kWho)) return;
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     if (!systems || !systems->IsMaster(kSystemChannel_Sim)) return;

@@ -49,7 +49,6 @@
 
 namespace {
 
-constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 constexpr float kMaxMissionVersion = 2.0f;
 constexpr std::uint32_t kNoAvatar = 0xFFFFFFFFu;
 constexpr std::int32_t kLobbyCoop = 2;
@@ -141,7 +140,6 @@ const VehiclePathList& VokSimulationMgr::GetVehiclePaths() const {
 
 void VokSimulationMgr::HandleLoadMission(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleLoadMission";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     Checkpoint("VokSimulationMgr::HandleLoadMission: start");
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
@@ -366,7 +364,6 @@ bool VokSimulationMgr::ResolveCharacterGlobByOption(KQString& found, const KQStr
 
 void VokSimulationMgr::HandleLoadCharacterGlob(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::LoadCharacterGlob";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQBool, kClassID_KQStr}, kWho)) return;
     mCharacterGlobLoaded = false;
     const KQString named(msg->GetPayloadString(0));
@@ -423,8 +420,6 @@ bool VokSimulationMgr::LoadCharacterGlob(const KQString& path) {
 }
 
 void VokSimulationMgr::HandleDecrementCharacterGlobCounts(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokSimulationMgr::HandleDecrementCharacterGlobCounts";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
     ReleaseCharacterGlobModels();
     IVokDisplayMgr::Get()->ClearLoadedCharacters();
 }
@@ -445,7 +440,6 @@ void VokSimulationMgr::ReleaseCharacterGlobModels() {
 
 void VokSimulationMgr::HandleLoadTOE(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleLoadTOE";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     Checkpoint("VokSimulationMgr::HandleLoadTOE: About to load TOE file");
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
@@ -490,8 +484,6 @@ void VokSimulationMgr::HandleLoadTOE(KQGameMessage* msg) {
 // --- 639 and 640: the end of the load, the first frame
 
 void VokSimulationMgr::HandleLoadMissionComplete(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokSimulationMgr::HandleLoadMissionComplete";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
 #if defined(KQ_DEBUG_TOOLS)
     // Development builds run the console commands of this file.
     if (KQFileExists(KQString(kAutoexec))) {
@@ -510,8 +502,6 @@ void VokSimulationMgr::HandleLoadMissionComplete(KQGameMessage* msg) {
 }
 
 void VokSimulationMgr::HandleFirstFrameRendered(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokSimulationMgr::HandleFirstFrameRendered";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     const KQClockMgr* clock = KQClockMgr::Get();
     KQChannelLine(0, "=== First frame has been rendered. === ", clock ? clock->GetCurrentTime() : 0.0f);
     const bool multiplayer = IsMultiplayer();

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 constexpr KQMessageRoute kToAllNow = KQMessageRoute::MasterSendAll(kSystemChannel_Sim, true);
 
 VokSimController* ControllerOf(std::uint32_t id) { return sim_lookup::GetVokSimController(id); }
@@ -223,7 +222,7 @@ void VokSimulationMgr::HandleRespawnRequest(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleRespawnHuman(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleRespawnHuman";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     std::uint32_t id = 0;
     KQGameMessage* init = NestedInit(msg, kMsgID_InitSimHuman, id, kWho);
     if (!init) return;
@@ -260,7 +259,7 @@ void VokSimulationMgr::HandleRespawnHuman(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleRespawnVehicle(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleRespawnVehicle";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     std::uint32_t id = 0;
     KQGameMessage* init = NestedInit(msg, kMsgID_InitSimVehicle, id, kWho);
     if (!init) return;
@@ -270,7 +269,7 @@ void VokSimulationMgr::HandleRespawnVehicle(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleRespawnTimersUpdate(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleRespawnTimersUpdate";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
     VokSimController* soldier = SoldierOf(msg->GetPayloadUInt(0), kWho);
     if (soldier) RespawnState(soldier).SetRespawnCountdown(msg->GetPayloadUChar(1), msg->GetPayloadUChar(2));
@@ -278,7 +277,7 @@ void VokSimulationMgr::HandleRespawnTimersUpdate(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleInvulnerabilityImpotencyTimerUpdate(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleInvulnerabilityImpotencyTimerUpdate";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUChar}, kWho)) return;
     VokSimController* soldier = SoldierOf(msg->GetPayloadUInt(0), kWho);
     if (!soldier) return;
@@ -326,7 +325,7 @@ namespace {
 
 // Removes the point of payload 0's index; an index past the list is refused.
 void DeletePointAt(KQGameMessage* msg, KQArray<KQVector3>& points, const char* who) {
-    if (!msg || !KQMaySend(msg, kSimMaster, who)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt}, who)) return;
     const std::uint32_t index = msg->GetPayloadUInt(0);
     if (index >= points.Size()) {

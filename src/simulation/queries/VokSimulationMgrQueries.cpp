@@ -204,7 +204,6 @@ void VokSimulationMgr::SetViewModeLock(bool on) {
 
 void VokSimulationMgr::HandleActivatePhysics(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleActivatePhysics";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt}, kWho)) return;
     const std::uint32_t id = msg->GetPayloadUInt(0);
     VokSimController* object = FindController(id);
@@ -226,7 +225,6 @@ void VokSimulationMgr::HandleActivatePhysics(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleActivateNavMeshSection(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleActivateNavMeshSection";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
     if (!ValidNavSection(msg->GetPayloadUChar(0), kWho)) return;
     const SimScene* scene = SimScene::Get();
@@ -235,7 +233,6 @@ void VokSimulationMgr::HandleActivateNavMeshSection(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleDeactivateNavMeshSection(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleDeactivateNavMeshSection";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
     if (!ValidNavSection(msg->GetPayloadUChar(0), kWho)) return;
     const SimScene* scene = SimScene::Get();
@@ -244,7 +241,6 @@ void VokSimulationMgr::HandleDeactivateNavMeshSection(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleUpdateAlertness(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleUpdateAlertness";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     const std::uint32_t pairs = msg->GetPayloadCount() / 2;
     if (pairs > kMaxAlertPairs) {
         KQChannelLine(0, kWho, " - ", pairs, " pairs, ignored");
@@ -299,7 +295,6 @@ void VokSimulationMgr::HandleRequestSupplyPointUsage(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleSupplyPointUsed(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleSupplyPointUsed";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
     const std::uint8_t index = msg->GetPayloadUChar(0);
     ISimSupplyPoints* points = ISimSupplyPoints::Get();
@@ -312,14 +307,11 @@ void VokSimulationMgr::HandleSupplyPointUsed(KQGameMessage* msg) {
 }
 
 void VokSimulationMgr::HandleCreateSupplyPoint(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokSimulationMgr::HandleCreateSupplyPoint";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (ISimSupplyPoints* points = ISimSupplyPoints::Get()) points->Create(*msg);
 }
 
 void VokSimulationMgr::HandleSetSupplyPointHideShow(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleSetSupplyPointHideShow";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUShort, kClassID_KQBool}, kWho)) return;
     const std::uint16_t index = msg->GetPayloadUShort(0);
     ISimSupplyPoints* points = ISimSupplyPoints::Get();

@@ -83,10 +83,11 @@ using Handler = KQGameMessageHandler<VokSimulationMgr>;
 struct StateMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const StateMessage kStateMessages[] = {
     {kMsgID_GameStateChanged, &VokSimulationMgr::OnGameStateChanged},
-    {kMsgID_SetSpottingDistance, &VokSimulationMgr::HandleSetSpottingDistance},
+    {kMsgID_SetSpottingDistance, &VokSimulationMgr::HandleSetSpottingDistance, KQSenderRights::Host()},
 };
 
 KQSimRoom* RoomByID(std::uint16_t id) {
@@ -100,7 +101,7 @@ KQSimRoom* RoomByID(std::uint16_t id) {
 }  // namespace
 
 void VokSimulationMgr::RegisterStateHandlers(VokSimulationMgr* self) {
-    for (const StateMessage& each : kStateMessages) Handler::Register(self, each.mID, each.mMethod, 0);
+    for (const StateMessage& each : kStateMessages) Handler::Register(self, each.mID, each.mMethod, each.mRights, 0);
 }
 
 void VokSimulationMgr::UnregisterStateHandlers(VokSimulationMgr* self) {
@@ -293,7 +294,7 @@ void VokSimulationMgr::Read(std::istream& in) {
 
 void VokSimulationMgr::OnGameStateChanged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::OnGameStateChanged";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     std::uint32_t newState = 0;
     std::uint32_t oldState = 0;
     if (!GetU32(msg, 0, newState) || !GetU32(msg, 1, oldState)) {
@@ -333,8 +334,7 @@ void VokSimulationMgr::ReportMemory() {
 
 void VokSimulationMgr::HandleSetSpottingDistance(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleSetSpottingDistance";
-    if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho))
-        return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQFloat}, kWho)) return;
     const float metres = msg->GetPayloadFloat(0);
     // The spotting queries hold it strictly between 20 and 200 m.

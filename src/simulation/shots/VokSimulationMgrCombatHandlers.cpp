@@ -11,48 +11,52 @@ using Handler = KQGameMessageHandler<VokSimulationMgr>;
 struct CombatMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = {};  // who besides this console may send it
 };
 const CombatMessage kCombatMessages[] = {
     {kMsgID_Gunshot, &VokSimulationMgr::HandleGunshot},
-    {kMsgID_GunshotHitWorld, &VokSimulationMgr::HandleWorldShot},
-    {kMsgID_GunshotHitController, &VokSimulationMgr::HandleGunshotHitController},
-    {kMsgID_GunshotMissed, &VokSimulationMgr::HandleGunshotMissed},
-    {kMsgID_ControllerFiredWeapon, &VokSimulationMgr::HandleControllerFiredWeapon},
-    {kMsgID_ControllerStartedShooting, &VokSimulationMgr::HandleControllerStartedShooting},
-    {kMsgID_ControllerStoppedShooting, &VokSimulationMgr::HandleControllerStoppedShooting},
-    {kMsgID_HumanChangedMagazines, &VokSimulationMgr::HandleHumanChangedMagazine},
-    {kMsgID_HumanChangedSelector, &VokSimulationMgr::HandleHumanChangedSelector},
-    {kMsgID_WorldDamaged, &VokSimulationMgr::HandleWorldDamaged},
-    {kMsgID_HumanDamaged, &VokSimulationMgr::HandleHumanDamaged},
-    {kMsgID_ControllerDamaged, &VokSimulationMgr::HandleControllerDamaged},
-    {kMsgID_VehicleDamaged, &VokSimulationMgr::HandleVehicleDamaged},
-    {kMsgID_RigidBodyDamaged, &VokSimulationMgr::HandleRigidBodyDamaged},
+    {kMsgID_GunshotHitWorld, &VokSimulationMgr::HandleWorldShot, KQSenderRights::HostOrOwner()},
+    {kMsgID_GunshotHitController, &VokSimulationMgr::HandleGunshotHitController, KQSenderRights::HostOrOwner()},
+    {kMsgID_GunshotMissed, &VokSimulationMgr::HandleGunshotMissed, KQSenderRights::HostOrOwner()},
+    {kMsgID_ControllerFiredWeapon, &VokSimulationMgr::HandleControllerFiredWeapon, KQSenderRights::HostOrOwner()},
+    {kMsgID_ControllerStartedShooting, &VokSimulationMgr::HandleControllerStartedShooting,
+        KQSenderRights::HostOrOwner()},
+    {kMsgID_ControllerStoppedShooting, &VokSimulationMgr::HandleControllerStoppedShooting,
+        KQSenderRights::HostOrOwner()},
+    {kMsgID_HumanChangedMagazines, &VokSimulationMgr::HandleHumanChangedMagazine, KQSenderRights::HostOrOwner()},
+    {kMsgID_HumanChangedSelector, &VokSimulationMgr::HandleHumanChangedSelector, KQSenderRights::HostOrOwner()},
+    {kMsgID_WorldDamaged, &VokSimulationMgr::HandleWorldDamaged, KQSenderRights::Host()},
+    {kMsgID_HumanDamaged, &VokSimulationMgr::HandleHumanDamaged, KQSenderRights::Host()},
+    {kMsgID_ControllerDamaged, &VokSimulationMgr::HandleControllerDamaged, KQSenderRights::HostOrOwner()},
+    {kMsgID_VehicleDamaged, &VokSimulationMgr::HandleVehicleDamaged, KQSenderRights::Host()},
+    {kMsgID_RigidBodyDamaged, &VokSimulationMgr::HandleRigidBodyDamaged, KQSenderRights::Host()},
     {kMsgID_DetonateProjectile, &VokSimulationMgr::HandleDetonateProjectile},
-    {kMsgID_DetonateExplosive, &VokSimulationMgr::HandleDetonateExplosive},
-    {kMsgID_ControllerThrewItem, &VokSimulationMgr::HandleControllerThrewItem},
-    {kMsgID_ControllerPlacedItem, &VokSimulationMgr::HandleControllerPlacedItem},
-    {kMsgID_ManipulateController, &VokSimulationMgr::HandleManipulateController},
-    {kMsgID_SetHumanKit, &VokSimulationMgr::HandleSetHumanKit},
-    {kMsgID_LoadMission, &VokSimulationMgr::HandleLoadMission},
-    {kMsgID_LoadCharacterGlob, &VokSimulationMgr::HandleLoadCharacterGlob},
-    {kMsgID_DecrementCharacterGlobCounts, &VokSimulationMgr::HandleDecrementCharacterGlobCounts},
-    {kMsgID_LoadTOE, &VokSimulationMgr::HandleLoadTOE},
-    {kMsgID_LoadMissionComplete, &VokSimulationMgr::HandleLoadMissionComplete},
+    {kMsgID_DetonateExplosive, &VokSimulationMgr::HandleDetonateExplosive, KQSenderRights::Host()},
+    {kMsgID_ControllerThrewItem, &VokSimulationMgr::HandleControllerThrewItem, KQSenderRights::HostOrOwner()},
+    {kMsgID_ControllerPlacedItem, &VokSimulationMgr::HandleControllerPlacedItem, KQSenderRights::HostOrOwner()},
+    {kMsgID_ManipulateController, &VokSimulationMgr::HandleManipulateController, KQSenderRights::HostOrOwner()},
+    {kMsgID_SetHumanKit, &VokSimulationMgr::HandleSetHumanKit, KQSenderRights::Host()},
+    {kMsgID_LoadMission, &VokSimulationMgr::HandleLoadMission, KQSenderRights::Host()},
+    {kMsgID_LoadCharacterGlob, &VokSimulationMgr::HandleLoadCharacterGlob, KQSenderRights::Host()},
+    {kMsgID_DecrementCharacterGlobCounts, &VokSimulationMgr::HandleDecrementCharacterGlobCounts,
+        KQSenderRights::Host()},
+    {kMsgID_LoadTOE, &VokSimulationMgr::HandleLoadTOE, KQSenderRights::Host()},
+    {kMsgID_LoadMissionComplete, &VokSimulationMgr::HandleLoadMissionComplete, KQSenderRights::Host()},
     {kMsgID_FirstFrameRendered, &VokSimulationMgr::HandleFirstFrameRendered},
-    {kMsgID_ActivatePhysics, &VokSimulationMgr::HandleActivatePhysics},
-    {kMsgID_ActivateNavMeshSection, &VokSimulationMgr::HandleActivateNavMeshSection},
-    {kMsgID_DeactivateNavMeshSection, &VokSimulationMgr::HandleDeactivateNavMeshSection},
-    {kMsgID_UpdateAlertness, &VokSimulationMgr::HandleUpdateAlertness},
-    {kMsgID_RequestSupplyPointUsage, &VokSimulationMgr::HandleRequestSupplyPointUsage},
-    {kMsgID_SupplyPointUsed, &VokSimulationMgr::HandleSupplyPointUsed},
-    {kMsgID_CreateSupplyPoint, &VokSimulationMgr::HandleCreateSupplyPoint},
-    {kMsgID_SetSupplyPointHideShow, &VokSimulationMgr::HandleSetSupplyPointHideShow},
+    {kMsgID_ActivatePhysics, &VokSimulationMgr::HandleActivatePhysics, KQSenderRights::Host()},
+    {kMsgID_ActivateNavMeshSection, &VokSimulationMgr::HandleActivateNavMeshSection, KQSenderRights::Host()},
+    {kMsgID_DeactivateNavMeshSection, &VokSimulationMgr::HandleDeactivateNavMeshSection, KQSenderRights::Host()},
+    {kMsgID_UpdateAlertness, &VokSimulationMgr::HandleUpdateAlertness, KQSenderRights::Host()},
+    {kMsgID_RequestSupplyPointUsage, &VokSimulationMgr::HandleRequestSupplyPointUsage, KQSenderRights::HostOrOwner()},
+    {kMsgID_SupplyPointUsed, &VokSimulationMgr::HandleSupplyPointUsed, KQSenderRights::Host()},
+    {kMsgID_CreateSupplyPoint, &VokSimulationMgr::HandleCreateSupplyPoint, KQSenderRights::Host()},
+    {kMsgID_SetSupplyPointHideShow, &VokSimulationMgr::HandleSetSupplyPointHideShow, KQSenderRights::Host()},
 };
 
 }  // namespace
 
 void VokSimulationMgr::RegisterCombatHandlers(VokSimulationMgr* self) {
-    for (const CombatMessage& each : kCombatMessages) Handler::Register(self, each.mID, each.mMethod, 0);
+    for (const CombatMessage& each : kCombatMessages) Handler::Register(self, each.mID, each.mMethod, each.mRights, 0);
 }
 
 void VokSimulationMgr::UnregisterCombatHandlers(VokSimulationMgr* self) {

@@ -120,7 +120,6 @@ bool VokSimulationMgr::CheckShooter(VokSimController* shooter, std::int32_t item
 
 void VokSimulationMgr::HandleGunshot(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleGunshot";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQChar, kClassID_KQFloat3, kClassID_KQFloat3, kClassID_KQFloat,
                              kClassID_KQBool},
                        kWho))
@@ -660,7 +659,6 @@ void VokSimulationMgr::HandleHumanChangedSelector(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleWorldDamaged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleWorldDamaged";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQFloat3, kClassID_KQFloat3, kClassID_KQUShort}, kWho)) return;
     const KQVector3 point = Vec(msg, 0);
     const KQVector3 normal = Vec(msg, 1);
@@ -672,7 +670,6 @@ void VokSimulationMgr::HandleWorldDamaged(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleHumanDamaged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleHumanDamaged";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUChar, kClassID_KQUChar, kClassID_KQFloat3, kClassID_KQFloat3,
                              kClassID_KQUChar, kClassID_KQFloat},
                        kWho))
@@ -704,7 +701,6 @@ void VokSimulationMgr::HandleControllerDamaged(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleVehicleDamaged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleVehicleDamaged";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUInt, kClassID_KQUShort, kClassID_KQFloat3, kClassID_KQFloat3}, kWho))
         return;
     VokSimController* vehicle = FindController(ReadID(msg, 0));
@@ -714,7 +710,6 @@ void VokSimulationMgr::HandleVehicleDamaged(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleRigidBodyDamaged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleRigidBodyDamaged";
-    if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUChar, kClassID_KQFloat3, kClassID_KQFloat3, kClassID_KQUChar}, kWho))
         return;
     VokSimController* object = FindController(ReadID(msg, 0));

@@ -27,7 +27,6 @@ constexpr std::int32_t kLobbySolo = 3;
 constexpr std::int32_t kLobbyTeam = 4;
 constexpr std::int32_t kLobbyCoopAlike = 5;
 constexpr std::uint32_t kCoopPlayers = 4;
-constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 constexpr KQMessageRoute kTeamRoute = KQMessageRoute::MasterSendAll(kSystemChannel_Sim);
 
 const VokGameInfo* GameInfo() { return IVokStateMgr::Get()->GetGameDescription(); }
@@ -332,8 +331,7 @@ void VokSimulationMgr::RemoveDepartedSystems() {
 // --- Message processors
 
 void VokSimulationMgr::HandleCreateMPToe(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokSimulationMgr::HandleCreateMPToe";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     const VokGameInfo* info = GameInfo();
     const std::int32_t config = LobbyConfig();
     if (info && info->IsFlagSet(kGameInfoFlag_TeamsLocked) && config != kLobbySolo) CompleteTeamAssignment();
@@ -345,7 +343,7 @@ void VokSimulationMgr::HandleCreateMPToe(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleMasterSync(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleMasterSync";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     if (!KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQULong}, kWho)) return;
     const std::uint32_t word = msg->GetPayloadULong(1);
     const auto is = [word](std::uint8_t phase, std::uint8_t mode, std::uint8_t screen, std::uint8_t status) {
@@ -404,8 +402,7 @@ void VokSimulationMgr::HandleMasterSync(KQGameMessage* msg) {
 }
 
 void VokSimulationMgr::HandleGameStarting(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokSimulationMgr::HandleGameStarting";
-    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!msg) return;
     KQClockMgr* clock = KQClockMgr::Get();
     if (!clock) return;
     KQChannelLine(0, "===== Unpausing clock =====   UI clock = ", clock->GetRealTime(), " Sim clock = ",
@@ -415,7 +412,7 @@ void VokSimulationMgr::HandleGameStarting(KQGameMessage* msg) {
 
 void VokSimulationMgr::HandleRemoveLogicalSystem(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleRemoveLogicalSystem";
-    if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
+    if (!msg) return;
     // The rules manager names the system by a char; an unsigned byte is taken too, as every
     // other reader of the message takes it.
     const bool signedID = msg->GetPayloadChecked(0, kClassID_KQChar) != nullptr;

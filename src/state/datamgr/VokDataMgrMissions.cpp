@@ -44,7 +44,8 @@ std::int32_t VokDataMgr::RegisterMessageHandlers() {
     // Without a message bus (tools, tests of the tables alone) there is nothing to hear.
     if (!IKQGameMessageMgr::Get()) return 0;
     mScriptHost.RegisterMessageHandlers();
-    KQGameMessageHandler<VokDataMgr>::Register(this, kMsgID_MissionLocked, &VokDataMgr::HandleMissionLocked);
+    KQGameMessageHandler<VokDataMgr>::Register(this, kMsgID_MissionLocked, &VokDataMgr::HandleMissionLocked,
+                                               KQSenderRights::Host());
     KQGameMessageHandler<VokDataMgr>::Register(this, kMsgID_SynchData, &VokDataMgr::HandleSynchData);
     mHandlersRegistered = true;
     return 0;
@@ -270,7 +271,6 @@ bool VokDataMgr::IsCoopMission(std::uint16_t index) {
 
 void VokDataMgr::HandleMissionLocked(KQGameMessage* msg) {
     static const char* const kWho = "VokDataMgr::HandleMissionLocked";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     // Only a mission of the lobby table, named by its file name alone: what another
     // console sends never chooses a drive or directory to read from.

@@ -33,13 +33,6 @@ constexpr std::int32_t kLobbyCoop = 2;
 constexpr std::int32_t kLobbySolo = 3;
 constexpr std::int32_t kLobbyFive = 5;
 
-// The simulation of the host (or this console) builds the force.
-const KQSenderRight kFromHost[] = {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)};
-
-bool FromHost(const KQGameMessage* msg, const char* who) {
-    return KQMaySend(msg, {kFromHost[0], kFromHost[1]}, who);
-}
-
 bool SoldierFacts(std::int32_t id, VokSoldierFacts& facts) {
     const IVokObjectMgr* objects = IVokObjectMgr::Get();
     return objects && objects->GetSoldierFacts(id, facts);
@@ -100,7 +93,6 @@ std::uint32_t Index(std::int64_t value) {
 
 void VokRulesMgr::HandleAddCompany(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAddCompany";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t values[2];
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho) || !ReadIntegers(msg, values, kWho, 1)) return;
     if (mCompanyList.Size() >= kMaxCompanies) {
@@ -113,7 +105,6 @@ void VokRulesMgr::HandleAddCompany(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleAddPlatoon(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAddPlatoon";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t values[2];
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho) || !ReadIntegers(msg, values, kWho, 1)) return;
     const std::uint32_t companyIndex = Index(values[0]);
@@ -132,7 +123,6 @@ void VokRulesMgr::HandleAddPlatoon(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleAddFireTeam(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAddFireTeam";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t values[3];
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho) || !ReadIntegers(msg, values, kWho, 1)) return;
     const std::uint32_t companyIndex = Index(values[0]);
@@ -156,7 +146,6 @@ void VokRulesMgr::HandleAddFireTeam(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleAddHumanToFireTeam(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAddHumanToFireTeam";
-    if (!FromHost(msg, kWho)) return;
     const auto* human = dynamic_cast<const TeamMemberInfo*>(msg->GetPayloadChecked(0, kClassID_TeamMemberInfo));
     if (!human) {
         KQHasPayloads(msg, {kClassID_TeamMemberInfo}, kWho);
@@ -199,7 +188,6 @@ void VokRulesMgr::HandleAddHumanToFireTeam(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleAddVehicleToCompany(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAddVehicleToCompany";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t values[3];
     if (!ReadIntegers(msg, values, kWho)) return;
     const std::uint32_t companyIndex = Index(values[1]);
@@ -241,7 +229,6 @@ bool VokRulesMgr::FindSoldier(std::int32_t id, Placement& placement) const {
 
 void VokRulesMgr::HandleHumanDamaged(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleHumanDamaged";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t id = 0;
     std::int64_t flags = 0;
     if (!PayloadInteger(msg, 0, id) || !PayloadInteger(msg, 2, flags)) {
@@ -264,7 +251,6 @@ void VokRulesMgr::HandleHumanDamaged(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleControllerDamaged(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleControllerDamaged";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t id = 0;
     std::int64_t flags = 0;
     if (!PayloadInteger(msg, 0, id) || !PayloadInteger(msg, 2, flags)) {
@@ -286,7 +272,6 @@ void VokRulesMgr::HandleControllerDamaged(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleHumanRouted(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleHumanRouted";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t id = 0;
     if (!PayloadInteger(msg, 0, id)) {
         KQHasPayloads(msg, {kClassID_KQULong}, kWho);
@@ -303,7 +288,6 @@ void VokRulesMgr::HandleHumanRouted(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleRespawnHuman(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleRespawnHuman";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t id = 0;
     if (!PayloadInteger(msg, 0, id)) {
         KQHasPayloads(msg, {kClassID_KQULong}, kWho);
@@ -324,7 +308,6 @@ void VokRulesMgr::HandleRespawnHuman(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleSwapTeamMembers(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleSwapTeamMembers";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t v[6];
     if (!ReadIntegers(msg, v, kWho)) return;
     Platoon* platoon = GetPlatoon(Index(v[0]), Index(v[1]));
@@ -335,7 +318,6 @@ void VokRulesMgr::HandleSwapTeamMembers(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleHumanChangeTeams(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleHumanChangeTeams";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t v[4];
     std::int64_t soldier = 0;
     if (!ReadIntegers(msg, v, kWho) || !PayloadInteger(msg, 5, soldier)) {
@@ -351,7 +333,6 @@ void VokRulesMgr::HandleHumanChangeTeams(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleHumanChangeTeamWithinCompany(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleHumanChangeTeamWithinCompany";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t v[8];
     if (!ReadIntegers(msg, v, kWho)) return;
     FireTeam* from = GetFireTeam(Index(v[0]), Index(v[1]), Index(v[3]));
@@ -373,8 +354,6 @@ void VokRulesMgr::HandleHumanChangeTeamWithinCompany(KQGameMessage* msg) {
 // --- Observers, leaders and the end of the game.
 
 void VokRulesMgr::HandleAllActorsSent(KQGameMessage* msg) {
-    static const char* const kWho = "VokRulesMgr::HandleAllActorsSent";
-    if (!FromHost(msg, kWho)) return;
     IVokStateMgr* state = IVokStateMgr::Get();
     if (!state->InMultiplayerMode()) return;
     std::int64_t follow = -1;
@@ -403,7 +382,6 @@ void VokRulesMgr::HandleAllActorsSent(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleEndGameAll(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleEndGameAll";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t result = 0;
     std::int64_t movie = 0;
     if (!PayloadInteger(msg, 0, result) || !PayloadInteger(msg, 1, movie) ||
@@ -418,7 +396,6 @@ void VokRulesMgr::HandleEndGameAll(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleSetLocalGameResult(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleSetLocalGameResult";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t result = 0;
     if (!PayloadInteger(msg, 0, result)) {
         KQHasPayloads(msg, {kClassID_KQInt}, kWho);
@@ -430,7 +407,6 @@ void VokRulesMgr::HandleSetLocalGameResult(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleSetEndGameMovie(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleSetEndGameMovie";
-    if (!FromHost(msg, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     const char* path = msg->GetPayloadString(0);
     const char* name = path;
@@ -443,7 +419,6 @@ void VokRulesMgr::HandleSetEndGameMovie(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleAwardDecoration(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAwardDecoration";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t v[2];
     if (!ReadIntegers(msg, v, kWho)) return;
     if (mDecorations.Size() >= kMaxDecorations) {
@@ -463,7 +438,6 @@ VokRulesMgr::Objective* VokRulesMgr::FindObjective(std::uint32_t id) {
 
 void VokRulesMgr::HandleObjective(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleObjective";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t id = 0;
     if (!PayloadInteger(msg, 0, id)) {
         KQHasPayloads(msg, {kClassID_KQInt}, kWho);
@@ -493,8 +467,6 @@ void VokRulesMgr::HandleObjective(KQGameMessage* msg) {
 }
 
 void VokRulesMgr::HandleInitializeObjectives(KQGameMessage* msg) {
-    static const char* const kWho = "VokRulesMgr::HandleInitializeObjectives";
-    if (!FromHost(msg, kWho)) return;
     mObjectives.Clear();
     IVokDataMgr* data = IVokDataMgr::Get();
     const MissionFile* mission = data ? data->GetMission() : nullptr;
@@ -609,7 +581,6 @@ KQVector3 VokRulesMgr::GetObjectiveTargetLocation(std::uint32_t index) const {
 
 void VokRulesMgr::HandleChangeObjectiveColor(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleChangeObjectiveColor";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t v[2];
     if (!ReadIntegers(msg, v, kWho)) return;
     const auto colour = static_cast<std::uint32_t>(v[1]);
@@ -623,7 +594,6 @@ void VokRulesMgr::HandleChangeObjectiveColor(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleObjectiveSetTarget(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleObjectiveSetTarget";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t v[2];
     if (!ReadIntegers(msg, v, kWho)) return;
     VokSoldierFacts facts;
@@ -638,7 +608,6 @@ void VokRulesMgr::HandleObjectiveSetTarget(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleObjectiveSetTargetZone(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleObjectiveSetTargetZone";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t v[2];
     if (!ReadIntegers(msg, v, kWho)) return;
     // The zone of the current mission with that editor id, by its index.
@@ -662,7 +631,6 @@ void VokRulesMgr::HandleObjectiveSetTargetZone(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleObjectiveClearTarget(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleObjectiveClearTarget";
-    if (!FromHost(msg, kWho)) return;
     std::int64_t id = 0;
     if (!PayloadInteger(msg, 0, id)) {
         KQHasPayloads(msg, {kClassID_KQInt}, kWho);

@@ -25,6 +25,7 @@ struct ProcessorEntry {
     std::uint16_t id;
     Processor processor;
     std::int32_t priority;
+    KQSenderRights rights = {};  // who besides this console may send it
 };
 
 // The system messages run first so that the book is current for every other manager's
@@ -34,9 +35,12 @@ constexpr std::int32_t kSystemPriority = 100;
 const ProcessorEntry kProcessors[] = {
     {kMsgID_GameStateChanged, &VokRulesMgr::OnGameStateChanged, 0},
     {kMsgID_Reset, &VokRulesMgr::OnReset, 0},
-    {kMsgID_AddLogicalSystem, &VokRulesMgr::HandleAddLogicalSystem, kSystemPriority},
-    {kMsgID_RemoveLogicalSystem, &VokRulesMgr::HandleRemoveLogicalSystem, kSystemPriority},
-    {kMsgID_AddPhysicalSystem, &VokRulesMgr::HandleAddPhysicalSystem, kSystemPriority},
+    {kMsgID_AddLogicalSystem, &VokRulesMgr::HandleAddLogicalSystem, kSystemPriority,
+        KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All))},
+    {kMsgID_RemoveLogicalSystem, &VokRulesMgr::HandleRemoveLogicalSystem, kSystemPriority,
+        KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All))},
+    {kMsgID_AddPhysicalSystem, &VokRulesMgr::HandleAddPhysicalSystem, kSystemPriority,
+        KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All))},
     {kMsgID_RemovePhysicalSystem, &VokRulesMgr::HandleRemovePhysicalSystem, kSystemPriority},
     {kMsgID_VoiceDeviceInserted, &VokRulesMgr::HandleVoiceDevice, 0},
     {kMsgID_VoiceDeviceRemoved, &VokRulesMgr::HandleVoiceDevice, 0},
@@ -47,63 +51,64 @@ const ProcessorEntry kProcessors[] = {
     {kMsgID_ToggleSuperman, &VokRulesMgr::HandleToggle, 0},
     {kMsgID_ToggleTeamSuperman, &VokRulesMgr::HandleToggle, 0},
     {kMsgID_ToggleAllSuperman, &VokRulesMgr::HandleToggle, 0},
-    {kMsgID_SetNoHumanDamage, &VokRulesMgr::HandleSetNoHumanDamage, 0},
+    {kMsgID_SetNoHumanDamage, &VokRulesMgr::HandleSetNoHumanDamage, 0, KQSenderRights::Host()},
     {kMsgID_ToggleInfiniteAmmo, &VokRulesMgr::HandleToggleInfiniteAmmo, 0},
-    {kMsgID_ResetMission, &VokRulesMgr::HandleResetMission, 0},
-    {kMsgID_ControllerDamaged, &VokRulesMgr::HandleControllerDamaged, 0},
-    {kMsgID_ChangeGameStates, &VokRulesMgr::HandleChangeGameStates, 0},
+    {kMsgID_ResetMission, &VokRulesMgr::HandleResetMission, 0, KQSenderRights::Host()},
+    {kMsgID_ControllerDamaged, &VokRulesMgr::HandleControllerDamaged, 0, KQSenderRights::Host()},
+    {kMsgID_ChangeGameStates, &VokRulesMgr::HandleChangeGameStates, 0, KQSenderRights::Host()},
     // Host requests and what every console takes from the host.
-    {kMsgID_RequestServerAccess, &VokRulesMgr::HandleRequestServerAccess, 0},
-    {kMsgID_ReleaseServerAccess, &VokRulesMgr::HandleReleaseServerAccess, 0},
-    {kMsgID_RequestToLockMission, &VokRulesMgr::HandleRequestToLockMission, 0},
-    {kMsgID_LockTeamsRequest, &VokRulesMgr::HandleLockTeamsRequest, 0},
-    {kMsgID_ServerLockRequest, &VokRulesMgr::HandleServerLockRequest, 0},
-    {kMsgID_RequestServerOptionsUpdate, &VokRulesMgr::HandleRequestServerOptionsUpdate, 0},
-    {kMsgID_RequestKickPlayer, &VokRulesMgr::HandleRequestKickPlayer, 0},
-    {kMsgID_PlayerVotingRequest, &VokRulesMgr::HandlePlayerVotingRequest, 0},
-    {kMsgID_PlayerReadyRequest, &VokRulesMgr::HandlePlayerReadyRequest, 0},
-    {kMsgID_RequestTeamAssignment, &VokRulesMgr::HandleRequestTeamAssignment, 0},
-    {kMsgID_RequestObserverMode, &VokRulesMgr::HandleRequestObserverMode, 0},
-    {kMsgID_RequestPlatoonLeaderVote, &VokRulesMgr::HandleRequestPlatoonLeaderVote, 0},
-    {kMsgID_RequestPlayerNameUpdate, &VokRulesMgr::HandleRequestPlayerNameUpdate, 0},
-    {kMsgID_AISetupRequest, &VokRulesMgr::HandleAISetupRequest, 0},
-    {kMsgID_NotifyServerUsingVoiceOverSpeakers, &VokRulesMgr::HandleNotifyServerUsingVoiceOverSpeakers, 0},
-    {kMsgID_RequestActorKit, &VokRulesMgr::HandleRequestActorKit, 0},
-    {kMsgID_DifficultyAssign, &VokRulesMgr::HandleDifficultyAssign, 0},
-    {kMsgID_PasswordRequest, &VokRulesMgr::HandlePasswordRequest, 0},
+    {kMsgID_RequestServerAccess, &VokRulesMgr::HandleRequestServerAccess, 0, KQSenderRights::Owner()},
+    {kMsgID_ReleaseServerAccess, &VokRulesMgr::HandleReleaseServerAccess, 0, KQSenderRights::Owner()},
+    {kMsgID_RequestToLockMission, &VokRulesMgr::HandleRequestToLockMission, 0, KQSenderRights::Owner()},
+    {kMsgID_LockTeamsRequest, &VokRulesMgr::HandleLockTeamsRequest, 0, KQSenderRights::Owner()},
+    {kMsgID_ServerLockRequest, &VokRulesMgr::HandleServerLockRequest, 0, KQSenderRights::Owner()},
+    {kMsgID_RequestServerOptionsUpdate, &VokRulesMgr::HandleRequestServerOptionsUpdate, 0, KQSenderRights::Owner()},
+    {kMsgID_RequestKickPlayer, &VokRulesMgr::HandleRequestKickPlayer, 0, KQSenderRights::Owner()},
+    {kMsgID_PlayerVotingRequest, &VokRulesMgr::HandlePlayerVotingRequest, 0, KQSenderRights::Owner()},
+    {kMsgID_PlayerReadyRequest, &VokRulesMgr::HandlePlayerReadyRequest, 0, KQSenderRights::Owner()},
+    {kMsgID_RequestTeamAssignment, &VokRulesMgr::HandleRequestTeamAssignment, 0, KQSenderRights::Owner()},
+    {kMsgID_RequestObserverMode, &VokRulesMgr::HandleRequestObserverMode, 0, KQSenderRights::Owner()},
+    {kMsgID_RequestPlatoonLeaderVote, &VokRulesMgr::HandleRequestPlatoonLeaderVote, 0, KQSenderRights::Owner()},
+    {kMsgID_RequestPlayerNameUpdate, &VokRulesMgr::HandleRequestPlayerNameUpdate, 0, KQSenderRights::Owner()},
+    {kMsgID_AISetupRequest, &VokRulesMgr::HandleAISetupRequest, 0, KQSenderRights::Owner()},
+    {kMsgID_NotifyServerUsingVoiceOverSpeakers, &VokRulesMgr::HandleNotifyServerUsingVoiceOverSpeakers, 0,
+        KQSenderRights::Owner()},
+    {kMsgID_RequestActorKit, &VokRulesMgr::HandleRequestActorKit, 0, KQSenderRights::Owner()},
+    {kMsgID_DifficultyAssign, &VokRulesMgr::HandleDifficultyAssign, 0, KQSenderRights::Host()},
+    {kMsgID_PasswordRequest, &VokRulesMgr::HandlePasswordRequest, 0, KQSenderRights::Host()},
     // The force, objectives and the end of the game.
-    {kMsgID_AddCompany, &VokRulesMgr::HandleAddCompany, 0},
-    {kMsgID_AddPlatoon, &VokRulesMgr::HandleAddPlatoon, 0},
-    {kMsgID_AddFireTeam, &VokRulesMgr::HandleAddFireTeam, 0},
-    {kMsgID_AddHumanToFireTeam, &VokRulesMgr::HandleAddHumanToFireTeam, 0},
-    {kMsgID_AddVehicleToCompany, &VokRulesMgr::HandleAddVehicleToCompany, 0},
-    {kMsgID_HumanDamaged, &VokRulesMgr::HandleHumanDamaged, 0},
-    {kMsgID_VehicleDamaged, &VokRulesMgr::HandleControllerDamaged, 0},
-    {kMsgID_HumanRouted, &VokRulesMgr::HandleHumanRouted, 0},
-    {kMsgID_RespawnHuman, &VokRulesMgr::HandleRespawnHuman, 0},
-    {kMsgID_SwapTeamMembers, &VokRulesMgr::HandleSwapTeamMembers, 0},
-    {kMsgID_HumanChangeTeams, &VokRulesMgr::HandleHumanChangeTeams, 0},
-    {kMsgID_HumanChangeTeamWithinCompany, &VokRulesMgr::HandleHumanChangeTeamWithinCompany, 0},
-    {kMsgID_AllActorsSent, &VokRulesMgr::HandleAllActorsSent, 0},
-    {kMsgID_EndGameAll, &VokRulesMgr::HandleEndGameAll, 0},
-    {kMsgID_SetLocalGameResult, &VokRulesMgr::HandleSetLocalGameResult, 0},
-    {kMsgID_SetEndGameMovie, &VokRulesMgr::HandleSetEndGameMovie, 0},
-    {kMsgID_AwardDecoration, &VokRulesMgr::HandleAwardDecoration, 0},
-    {kMsgID_InitializeObjectives, &VokRulesMgr::HandleInitializeObjectives, 0},
-    {kMsgID_ObjectiveAdd, &VokRulesMgr::HandleObjective, 0},
-    {kMsgID_ObjectiveRemove, &VokRulesMgr::HandleObjective, 0},
-    {kMsgID_ObjectiveComplete, &VokRulesMgr::HandleObjective, 0},
-    {kMsgID_ObjectiveFail, &VokRulesMgr::HandleObjective, 0},
-    {kMsgID_ChangeObjectiveColor, &VokRulesMgr::HandleChangeObjectiveColor, 0},
-    {kMsgID_ObjectiveSetTargetFromScripting, &VokRulesMgr::HandleObjectiveSetTarget, 0},
-    {kMsgID_ObjectiveSetTargetZoneFromScripting, &VokRulesMgr::HandleObjectiveSetTargetZone, 0},
-    {kMsgID_ObjectiveClearTargetFromScripting, &VokRulesMgr::HandleObjectiveClearTarget, 0},
+    {kMsgID_AddCompany, &VokRulesMgr::HandleAddCompany, 0, KQSenderRights::Host()},
+    {kMsgID_AddPlatoon, &VokRulesMgr::HandleAddPlatoon, 0, KQSenderRights::Host()},
+    {kMsgID_AddFireTeam, &VokRulesMgr::HandleAddFireTeam, 0, KQSenderRights::Host()},
+    {kMsgID_AddHumanToFireTeam, &VokRulesMgr::HandleAddHumanToFireTeam, 0, KQSenderRights::Host()},
+    {kMsgID_AddVehicleToCompany, &VokRulesMgr::HandleAddVehicleToCompany, 0, KQSenderRights::Host()},
+    {kMsgID_HumanDamaged, &VokRulesMgr::HandleHumanDamaged, 0, KQSenderRights::Host()},
+    {kMsgID_VehicleDamaged, &VokRulesMgr::HandleControllerDamaged, 0, KQSenderRights::Host()},
+    {kMsgID_HumanRouted, &VokRulesMgr::HandleHumanRouted, 0, KQSenderRights::Host()},
+    {kMsgID_RespawnHuman, &VokRulesMgr::HandleRespawnHuman, 0, KQSenderRights::Host()},
+    {kMsgID_SwapTeamMembers, &VokRulesMgr::HandleSwapTeamMembers, 0, KQSenderRights::Host()},
+    {kMsgID_HumanChangeTeams, &VokRulesMgr::HandleHumanChangeTeams, 0, KQSenderRights::Host()},
+    {kMsgID_HumanChangeTeamWithinCompany, &VokRulesMgr::HandleHumanChangeTeamWithinCompany, 0, KQSenderRights::Host()},
+    {kMsgID_AllActorsSent, &VokRulesMgr::HandleAllActorsSent, 0, KQSenderRights::Host()},
+    {kMsgID_EndGameAll, &VokRulesMgr::HandleEndGameAll, 0, KQSenderRights::Host()},
+    {kMsgID_SetLocalGameResult, &VokRulesMgr::HandleSetLocalGameResult, 0, KQSenderRights::Host()},
+    {kMsgID_SetEndGameMovie, &VokRulesMgr::HandleSetEndGameMovie, 0, KQSenderRights::Host()},
+    {kMsgID_AwardDecoration, &VokRulesMgr::HandleAwardDecoration, 0, KQSenderRights::Host()},
+    {kMsgID_InitializeObjectives, &VokRulesMgr::HandleInitializeObjectives, 0, KQSenderRights::Host()},
+    {kMsgID_ObjectiveAdd, &VokRulesMgr::HandleObjective, 0, KQSenderRights::Host()},
+    {kMsgID_ObjectiveRemove, &VokRulesMgr::HandleObjective, 0, KQSenderRights::Host()},
+    {kMsgID_ObjectiveComplete, &VokRulesMgr::HandleObjective, 0, KQSenderRights::Host()},
+    {kMsgID_ObjectiveFail, &VokRulesMgr::HandleObjective, 0, KQSenderRights::Host()},
+    {kMsgID_ChangeObjectiveColor, &VokRulesMgr::HandleChangeObjectiveColor, 0, KQSenderRights::Host()},
+    {kMsgID_ObjectiveSetTargetFromScripting, &VokRulesMgr::HandleObjectiveSetTarget, 0, KQSenderRights::Host()},
+    {kMsgID_ObjectiveSetTargetZoneFromScripting, &VokRulesMgr::HandleObjectiveSetTargetZone, 0, KQSenderRights::Host()},
+    {kMsgID_ObjectiveClearTargetFromScripting, &VokRulesMgr::HandleObjectiveClearTarget, 0, KQSenderRights::Host()},
     // Scores and leaders.
-    {kMsgID_DownloadScoreBoardStats, &VokRulesMgr::HandleDownloadScoreBoardStats, 0},
-    {kMsgID_SetCompanyScore, &VokRulesMgr::HandleSetCompanyScore, 0},
-    {kMsgID_SynchData, &VokRulesMgr::HandleSynchData, 0},
+    {kMsgID_DownloadScoreBoardStats, &VokRulesMgr::HandleDownloadScoreBoardStats, 0, KQSenderRights::Host()},
+    {kMsgID_SetCompanyScore, &VokRulesMgr::HandleSetCompanyScore, 0, KQSenderRights::Host()},
+    {kMsgID_SynchData, &VokRulesMgr::HandleSynchData, 0, KQSenderRights::Owner()},
     {kMsgID_AvatarKill, &VokRulesMgr::HandleAvatarKill, 0},
-    {kMsgID_UpdatePlatoonLeader, &VokRulesMgr::HandleUpdatePlatoonLeader, 0},
+    {kMsgID_UpdatePlatoonLeader, &VokRulesMgr::HandleUpdatePlatoonLeader, 0, KQSenderRights::Host()},
 };
 
 }  // namespace
@@ -153,7 +158,7 @@ std::int32_t VokRulesMgr::RegisterMessageHandlers() {
     // Without a message bus (tools, tests of the book alone) there is nothing to hear.
     if (!IKQGameMessageMgr::Get()) return 0;
     for (const ProcessorEntry& entry : kProcessors)
-        KQGameMessageHandler<VokRulesMgr>::Register(this, entry.id, entry.processor, entry.priority);
+        KQGameMessageHandler<VokRulesMgr>::Register(this, entry.id, entry.processor, entry.rights, entry.priority);
     mHandlersRegistered = true;
     return 0;
 }
@@ -258,7 +263,6 @@ void VokRulesMgr::UpdateJoinableState() {
 
 void VokRulesMgr::OnGameStateChanged(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::OnGameStateChanged";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong}, kWho)) return;
     const std::uint32_t now = msg->GetPayloadULong(0);
     const std::uint32_t old = msg->GetPayloadULong(1);
@@ -303,7 +307,6 @@ void VokRulesMgr::SendRandomTeamResets() {
 
 void VokRulesMgr::HandleChangeGameStates(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleChangeGameStates";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
     const std::uint8_t phase = IVokStateMgr::GetStatePhase(msg->GetPayloadULong(0));
     if (phase == kGameStatePhase_Action) {
@@ -370,15 +373,11 @@ void VokRulesMgr::PromoteWaitingSystems() {
 // --- Resets.
 
 void VokRulesMgr::OnReset(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokRulesMgr::OnReset")) return;
     ResetSystems();
     ResetMission();
 }
 
 void VokRulesMgr::HandleResetMission(KQGameMessage* msg) {
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
-                   "VokRulesMgr::HandleResetMission"))
-        return;
     ResetMission();
 }
 
@@ -440,7 +439,6 @@ bool VokRulesMgr::AddHumanEntry(const HumanEntry& entry) {
 // --- Debug toggles.
 
 void VokRulesMgr::HandleToggle(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokRulesMgr::HandleToggle")) return;
     if (!IVokStateMgr::Get()->InSinglePlayerMode()) return;
     const std::uint32_t index = msg->GetMessageID() - kMsgID_ToggleShadow;
     if (index > kToggle_AllSuperman) return;
@@ -450,7 +448,6 @@ void VokRulesMgr::HandleToggle(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleToggleInfiniteAmmo(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleToggleInfiniteAmmo";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!IVokStateMgr::Get()->InSinglePlayerMode()) return;
     if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     mDebugToggles[kToggle_InfiniteAmmo] = msg->GetPayloadBool(0) ? 1 : 0;
@@ -459,7 +456,6 @@ void VokRulesMgr::HandleToggleInfiniteAmmo(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleSetNoHumanDamage(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleSetNoHumanDamage";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     mDebugToggles[kToggle_NoHumanDamage] = msg->GetPayloadBool(0) ? 1 : 0;
 }

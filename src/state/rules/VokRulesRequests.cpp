@@ -637,10 +637,6 @@ void VokRulesMgr::HandleNotifyServerUsingVoiceOverSpeakers(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleDifficultyAssign(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleDifficultyAssign";
-    if (msg->IsIncoming() && msg->GetSender() != GetMasterSystemID(kSystemChannel_Sim)) {
-        Dropped(kWho, "Only server should send this");
-        return;
-    }
     std::int64_t level = 0;
     if (!PayloadInteger(msg, 0, level)) {
         KQHasPayloads(msg, {kClassID_KQInt}, kWho);
@@ -653,7 +649,6 @@ void VokRulesMgr::HandleDifficultyAssign(KQGameMessage* msg) {
 void VokRulesMgr::HandlePasswordRequest(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandlePasswordRequest";
     // Only the host may ask a client for a password.
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!IVokStateMgr::Get()->InMultiplayerClientMode()) {
         Dropped(kWho, "not a multiplayer client, ignored");
         return;

@@ -268,10 +268,10 @@ void VokRulesMgr::SendScoresNow() {
 
 void VokRulesMgr::HandleDownloadScoreBoardStats(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleDownloadScoreBoardStats";
-    // The table is taken from the host alone, and only on a client; the payload was
-    // read into its own copy and replaces this console's table only now.
-    const bool fromHost = msg->IsIncoming() && msg->GetSender() == 0;
-    if (!fromHost || IsMaster(kSystemChannel_Sim)) {
+    // The table is taken from the host alone (as the registration says), and only on a
+    // client; the payload was read into its own copy and replaces this console's table
+    // only now.
+    if (!msg->IsIncoming() || IsMaster(kSystemChannel_Sim)) {
         KQChannelLine(0, kWho, " - dropping message");
         return;
     }
@@ -286,7 +286,6 @@ void VokRulesMgr::HandleDownloadScoreBoardStats(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleSetCompanyScore(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleSetCompanyScore";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho)) return;
     std::int64_t index = 0;
     std::int64_t score = 0;
     if (!PayloadInteger(msg, 0, index) || !PayloadInteger(msg, 1, score)) {
@@ -325,7 +324,6 @@ void VokRulesMgr::HandleSynchData(KQGameMessage* msg) {
 void VokRulesMgr::HandleAvatarKill(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAvatarKill";
     if (!IsServer()) return;
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     std::int64_t deadID = 0;
     std::int64_t killerID = 0;
     if (!PayloadInteger(msg, 0, deadID) || !PayloadInteger(msg, 1, killerID)) {

@@ -137,7 +137,6 @@ bool VokRulesMgr::ReadSystemID(KQGameMessage* msg, KQSystemIDValue& id, const ch
 void VokRulesMgr::HandleAddPhysicalSystem(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAddPhysicalSystem";
     // The host announces the other consoles to a joining one.
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, kWho)) return;
     KQSystemIDValue id = 0;
     if (!ReadSystemID(msg, id, kWho)) return;
     if (msg->GetPayloadCount() < 3) return;  // known, with no players yet
@@ -152,7 +151,6 @@ void VokRulesMgr::HandleAddPhysicalSystem(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleAddLogicalSystem(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAddLogicalSystem";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, kWho)) return;
     KQSystemIDValue id = 0;
     if (!ReadSystemID(msg, id, kWho)) return;
     if (!KQHasPayloads(msg, {msg->GetPayload(0)->GetClassID(), kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
@@ -190,7 +188,6 @@ void VokRulesMgr::ApplyAddLogicalSystem(KQSystemIDValue id, std::uint8_t channel
 
 void VokRulesMgr::HandleRemoveLogicalSystem(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleRemoveLogicalSystem";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, kWho)) return;
     KQSystemIDValue id = 0;
     if (!ReadSystemID(msg, id, kWho)) return;
     if (!KQHasPayloads(msg, {msg->GetPayload(0)->GetClassID(), kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
@@ -248,7 +245,6 @@ void VokRulesMgr::LeaveSimulation(KQSystemIDValue id, const KQPlayerIDSet& playe
 
 void VokRulesMgr::HandleRemovePhysicalSystem(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleRemovePhysicalSystem";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     KQSystemIDValue id = 0;
     if (!ReadSystemID(msg, id, kWho)) return;
     for (std::int32_t channel = kSystemChannelCount - 1; channel >= 0; --channel) {
@@ -277,7 +273,6 @@ void VokRulesMgr::HandleRemovePhysicalSystem(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleActivateController(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleActivateController";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     for (std::uint32_t i = 0; i < msg->GetPayloadCount(); ++i) {
         if (!msg->GetPayloadChecked(i, kClassID_KQUChar)) continue;
         const std::uint8_t controller = msg->GetPayloadUChar(i);
@@ -296,7 +291,6 @@ void VokRulesMgr::HandleActivateController(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleDeactivateController(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleDeactivateController";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     for (std::uint32_t i = 0; i < msg->GetPayloadCount(); ++i) {
         if (!msg->GetPayloadChecked(i, kClassID_KQUChar)) continue;
         const std::uint8_t controller = msg->GetPayloadUChar(i);
@@ -311,7 +305,6 @@ void VokRulesMgr::HandleDeactivateController(KQGameMessage* msg) {
 
 void VokRulesMgr::HandleVoiceDevice(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleVoiceDevice";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     std::uint32_t controller;
     if (msg->GetPayloadChecked(0, kClassID_KQULong)) {
         controller = msg->GetPayloadULong(0);

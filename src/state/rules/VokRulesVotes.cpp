@@ -172,10 +172,6 @@ void VokRulesMgr::AnnouncePlatoonLeaders() {
 
 void VokRulesMgr::HandleUpdatePlatoonLeader(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleUpdatePlatoonLeader";
-    if (msg->IsIncoming() && msg->GetSender() != GetMasterSystemID(kSystemChannel_Sim)) {
-        KQChannelLine(0, kWho, " - message received from invalid source");
-        return;
-    }
     const auto* data =
         static_cast<const UpdatePlatoonLeaderData*>(msg->GetPayloadChecked(0, kClassID_UpdatePlatoonLeaderData));
     if (!data) {

@@ -29,11 +29,6 @@ void Log(const char* text, const char* more = nullptr) {
     KQWriteChannel0(line.c_str());
 }
 
-// Only the host itself asks for a script rebuild: the master of the game or this console.
-bool FromHost(KQGameMessage* msg, const char* processor) {
-    return KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, processor);
-}
-
 }  // namespace
 
 VokServerScriptHost::~VokServerScriptHost() {
@@ -45,9 +40,10 @@ VokServerScriptHost::~VokServerScriptHost() {
 
 void VokServerScriptHost::RegisterMessageHandlers() {
     KQGameMessageHandler<VokServerScriptHost>::Register(this, kMsgID_GenerateASS,
-                                                       &VokServerScriptHost::HandleGenerateASS);
+                                                       &VokServerScriptHost::HandleGenerateASS, KQSenderRights::Host());
     KQGameMessageHandler<VokServerScriptHost>::Register(this, kMsgID_UpdateServerScript,
-                                                       &VokServerScriptHost::HandleUpdateServerScript);
+                                                       &VokServerScriptHost::HandleUpdateServerScript,
+                                                           KQSenderRights::Host());
     mRegistered = true;
 }
 
@@ -148,8 +144,6 @@ void VokServerScriptHost::Rebuild() {
 }
 
 void VokServerScriptHost::HandleGenerateASS(KQGameMessage* msg) {
-    constexpr const char* kWho = "VokDataMgr::HandleGenerateASS";
-    if (!FromHost(msg, kWho)) return;
     IVokRulesMgr* rules = IVokRulesMgr::Get();
     if (!rules || !rules->IsMaster(kSystemChannel_Sim)) {
         Log("VokDataMgr::HandleGenerateASS - Only the server runs a server script");
@@ -163,6 +157,5 @@ void VokServerScriptHost::HandleGenerateASS(KQGameMessage* msg) {
 }
 
 void VokServerScriptHost::HandleUpdateServerScript(KQGameMessage* msg) {
-    if (!FromHost(msg, "VokDataMgr::HandleUpdateServerScript")) return;
     Rebuild();
 }

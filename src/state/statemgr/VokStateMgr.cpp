@@ -30,57 +30,60 @@ using Processor = void (VokStateMgr::*)(KQGameMessage*);
 struct ProcessorEntry {
     std::uint16_t id;
     Processor processor;
+    KQSenderRights rights = {};  // who besides this console may send it
 };
 
 // The processors, registered in this order with priority 0.
 const ProcessorEntry kProcessors[] = {
     {kMsgID_GameStateChanged, &VokStateMgr::OnGameStateChanged},
-    {kMsgID_Reset, &VokStateMgr::OnReset},
-    {kMsgID_SyncState, &VokStateMgr::HandleSyncState},
-    {kMsgID_LocalControlAvatar, &VokStateMgr::HandleLocalControlAvatar},
-    {kMsgID_FollowHuman, &VokStateMgr::HandleFollowHuman},
+    {kMsgID_Reset, &VokStateMgr::OnReset, KQSenderRights::Host()},
+    {kMsgID_SyncState, &VokStateMgr::HandleSyncState, KQSenderRights::Host()},
+    {kMsgID_LocalControlAvatar, &VokStateMgr::HandleLocalControlAvatar, KQSenderRights::Host()},
+    {kMsgID_FollowHuman, &VokStateMgr::HandleFollowHuman, KQSenderRights::Host()},
     {kMsgID_UpdateLocalSystemID, &VokStateMgr::HandleUpdateLocalSystemID},
     {kMsgID_ToggleObserverMode, &VokStateMgr::HandleToggleObserverMode},
-    {kMsgID_ChangeGameStates, &VokStateMgr::ProcessMessage},
-    {kMsgID_LoadMap, &VokStateMgr::HandleLoadMap},
-    {kMsgID_LoadEnvironment, &VokStateMgr::HandleLoadEnvironment},
+    {kMsgID_ChangeGameStates, &VokStateMgr::ProcessMessage, KQSenderRights::Host()},
+    {kMsgID_LoadMap, &VokStateMgr::HandleLoadMap, KQSenderRights::Host()},
+    {kMsgID_LoadEnvironment, &VokStateMgr::HandleLoadEnvironment, KQSenderRights::Host()},
     {kMsgID_RebootToDashboard, &VokStateMgr::HandleRebootToDashboard},
-    {kMsgID_PlayerAddedVoiceDevice, &VokStateMgr::HandlePlayerAddedVoiceDevice},
-    {kMsgID_PlayerRemovedVoiceDevice, &VokStateMgr::HandlePlayerRemovedVoiceDevice},
-    {kMsgID_AddLogicalSystem, &VokStateMgr::HandleAddLogicalSystem},
-    {kMsgID_RemoveLogicalSystem, &VokStateMgr::HandleRemoveLogicalSystem},
-    {kMsgID_ServerJoinableStateUpdate, &VokStateMgr::HandleServerJoinableStateUpdate},
-    {kMsgID_AISetupAssign, &VokStateMgr::HandleAISetupAssign},
+    {kMsgID_PlayerAddedVoiceDevice, &VokStateMgr::HandlePlayerAddedVoiceDevice, KQSenderRights::Owner()},
+    {kMsgID_PlayerRemovedVoiceDevice, &VokStateMgr::HandlePlayerRemovedVoiceDevice, KQSenderRights::Owner()},
+    {kMsgID_AddLogicalSystem, &VokStateMgr::HandleAddLogicalSystem,
+        KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All))},
+    {kMsgID_RemoveLogicalSystem, &VokStateMgr::HandleRemoveLogicalSystem,
+        KQSenderRights(KQSenderRight::MasterOf(kSystemChannel_All))},
+    {kMsgID_ServerJoinableStateUpdate, &VokStateMgr::HandleServerJoinableStateUpdate, KQSenderRights::Host()},
+    {kMsgID_AISetupAssign, &VokStateMgr::HandleAISetupAssign, KQSenderRights::Host()},
     {kMsgID_XboxLogoffComplete, &VokStateMgr::HandleXboxLogoffComplete},
-    {kMsgID_XboxClearAttributeFlags, &VokStateMgr::HandleXboxClearAttributeFlags},
-    {kMsgID_ResetMission, &VokStateMgr::HandleResetMission},
-    {kMsgID_PlayerUsingVoiceOverSpeakers, &VokStateMgr::HandlePlayerUsingVoiceOverSpeakers},
+    {kMsgID_XboxClearAttributeFlags, &VokStateMgr::HandleXboxClearAttributeFlags, KQSenderRights::Host()},
+    {kMsgID_ResetMission, &VokStateMgr::HandleResetMission, KQSenderRights::Host()},
+    {kMsgID_PlayerUsingVoiceOverSpeakers, &VokStateMgr::HandlePlayerUsingVoiceOverSpeakers, KQSenderRights::Owner()},
     {kMsgID_SaveGame, &VokStateMgr::HandleSaveGame},
     {kMsgID_LoadGame, &VokStateMgr::LoadGameFromPreloaded},
     {kMsgID_JournalRecordRequest, &VokStateMgr::HandleJournalRecordRequest},
     {kMsgID_JournalPlayRequest, &VokStateMgr::HandleJournalPlayRequest},
     {kMsgID_ToggleJournalRecord, &VokStateMgr::HandleToggleJournalRecord},
-    {kMsgID_UpdateGameStatus, &VokStateMgr::HandleUpdateServerStatus},
-    {kMsgID_MPTeamAssignment, &VokStateMgr::HandleMPTeamAssignment},
-    {kMsgID_PlatoonLeaderVoteAssignment, &VokStateMgr::HandlePlatoonLeaderVoteAssignment},
-    {kMsgID_SetSetupTimeRemaining, &VokStateMgr::HandleSetSetupTimeRemaining},
-    {kMsgID_PlayerReadyAssign, &VokStateMgr::HandlePlayerReadyAssign},
-    {kMsgID_PlayerNameUpdate, &VokStateMgr::HandlePlayerNameUpdate},
-    {kMsgID_MissionNameAssign, &VokStateMgr::HandleMissionNameAssign},
-    {kMsgID_AutoStartAssign, &VokStateMgr::HandleAutoStartAssign},
-    {kMsgID_SetupTimeAssign, &VokStateMgr::HandleSetupTimeAssign},
-    {kMsgID_LockTeamsAssign, &VokStateMgr::HandleLockTeamsAssign},
-    {kMsgID_ServerLockAssign, &VokStateMgr::HandleServerLockAssign},
-    {kMsgID_ActorKitAssignment, &VokStateMgr::HandleActorKitAssignment},
-    {kMsgID_HostGameInfo, &VokStateMgr::HandleHostGameInfo},
-    {kMsgID_PlayerVotingAssign, &VokStateMgr::HandlePlayerVotingAssign},
-    {kMsgID_ObserverModeAssignment, &VokStateMgr::HandleObserverModeAssignment},
-    {kMsgID_GameInfoUpdated, &VokStateMgr::HandleGameInfoUpdated},
-    {kMsgID_ResetMPSetup, &VokStateMgr::HandleResetMPSetup},
-    {kMsgID_TakeServerSemaphore, &VokStateMgr::HandleTakeServerSemaphore},
-    {kMsgID_ReleaseServerSemaphore, &VokStateMgr::HandleReleaseServerSemaphore},
-    {kMsgID_LaunchGame, &VokStateMgr::HandleLaunchGame},
-    {kMsgID_ServerOptionsUpdate, &VokStateMgr::HandleServerOptionsUpdate},
+    {kMsgID_UpdateGameStatus, &VokStateMgr::HandleUpdateServerStatus, KQSenderRights::HostOrOwner()},
+    {kMsgID_MPTeamAssignment, &VokStateMgr::HandleMPTeamAssignment, KQSenderRights::Host()},
+    {kMsgID_PlatoonLeaderVoteAssignment, &VokStateMgr::HandlePlatoonLeaderVoteAssignment, KQSenderRights::Host()},
+    {kMsgID_SetSetupTimeRemaining, &VokStateMgr::HandleSetSetupTimeRemaining, KQSenderRights::Host()},
+    {kMsgID_PlayerReadyAssign, &VokStateMgr::HandlePlayerReadyAssign, KQSenderRights::Host()},
+    {kMsgID_PlayerNameUpdate, &VokStateMgr::HandlePlayerNameUpdate, KQSenderRights::Host()},
+    {kMsgID_MissionNameAssign, &VokStateMgr::HandleMissionNameAssign, KQSenderRights::Host()},
+    {kMsgID_AutoStartAssign, &VokStateMgr::HandleAutoStartAssign, KQSenderRights::Host()},
+    {kMsgID_SetupTimeAssign, &VokStateMgr::HandleSetupTimeAssign, KQSenderRights::Host()},
+    {kMsgID_LockTeamsAssign, &VokStateMgr::HandleLockTeamsAssign, KQSenderRights::Host()},
+    {kMsgID_ServerLockAssign, &VokStateMgr::HandleServerLockAssign, KQSenderRights::Host()},
+    {kMsgID_ActorKitAssignment, &VokStateMgr::HandleActorKitAssignment, KQSenderRights::Host()},
+    {kMsgID_HostGameInfo, &VokStateMgr::HandleHostGameInfo, KQSenderRights::Host()},
+    {kMsgID_PlayerVotingAssign, &VokStateMgr::HandlePlayerVotingAssign, KQSenderRights::Host()},
+    {kMsgID_ObserverModeAssignment, &VokStateMgr::HandleObserverModeAssignment, KQSenderRights::Host()},
+    {kMsgID_GameInfoUpdated, &VokStateMgr::HandleGameInfoUpdated, KQSenderRights::Host()},
+    {kMsgID_ResetMPSetup, &VokStateMgr::HandleResetMPSetup, KQSenderRights::Host()},
+    {kMsgID_TakeServerSemaphore, &VokStateMgr::HandleTakeServerSemaphore, KQSenderRights::Host()},
+    {kMsgID_ReleaseServerSemaphore, &VokStateMgr::HandleReleaseServerSemaphore, KQSenderRights::Host()},
+    {kMsgID_LaunchGame, &VokStateMgr::HandleLaunchGame, KQSenderRights::Host()},
+    {kMsgID_ServerOptionsUpdate, &VokStateMgr::HandleServerOptionsUpdate, KQSenderRights::Host()},
 };
 
 // Names of the fields as the change log writes them.
@@ -259,7 +262,7 @@ std::int32_t VokStateMgr::Initialize(const char* title, const char* launchLine) 
 
 std::int32_t VokStateMgr::RegisterMessageHandlers() {
     for (const ProcessorEntry& entry : kProcessors)
-        KQGameMessageHandler<VokStateMgr>::Register(this, entry.id, entry.processor, 0);
+        KQGameMessageHandler<VokStateMgr>::Register(this, entry.id, entry.processor, entry.rights, 0);
     // The host answers a console catching up after the other processors of the message.
     KQGameMessageHandler<VokStateMgr>::Register(this, kMsgID_SynchData, &VokStateMgr::HandleSynchData, 100);
     mHandlersRegistered = true;
@@ -402,7 +405,6 @@ void VokStateMgr::SyncState(std::uint8_t channel, bool takePhase, bool takeMode,
 
 void VokStateMgr::ProcessMessage(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::ProcessMessage";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
     const std::uint32_t requested = msg->GetPayloadULong(0);
     const std::uint32_t current = mGameState;
@@ -421,7 +423,6 @@ void VokStateMgr::ProcessMessage(KQGameMessage* msg) {
 
 void VokStateMgr::HandleSyncState(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleSyncState";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQBool, kClassID_KQBool, kClassID_KQBool, kClassID_KQBool},
                        kWho))
         return;
@@ -440,7 +441,6 @@ void VokStateMgr::HandleSyncState(KQGameMessage* msg) {
 
 void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::OnGameStateChanged";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong}, kWho)) return;
     const std::uint8_t newMode = GetGameStateMode(msg->GetPayloadULong(0));
     const std::uint8_t oldMode = GetGameStateMode(msg->GetPayloadULong(1));
@@ -476,35 +476,26 @@ void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
 
 void VokStateMgr::HandleLoadMap(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleLoadMap";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     mMapFileName = msg->GetPayloadString(0);
 }
 
 void VokStateMgr::HandleLoadEnvironment(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleLoadEnvironment";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     mEnvironmentFileName = msg->GetPayloadString(0);
 }
 
 void VokStateMgr::HandleToggleObserverMode(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::HandleToggleObserverMode")) return;
     KQASSERT(false);
 }
 
 void VokStateMgr::HandleResetMission(KQGameMessage* msg) {
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
-                   "VokStateMgr::HandleResetMission"))
-        return;
     ReleaseKeptMessages();
 }
 
 void VokStateMgr::HandleXboxClearAttributeFlags(KQGameMessage* msg) {
     // The host's online session code sends it to the players of channel 1 after each update.
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
-                   "VokStateMgr::HandleXboxClearAttributeFlags"))
-        return;
     mLocalGameInfo->ClearSessionAttributeChanges();
 }
 
@@ -574,7 +565,6 @@ void VokStateMgr::SetResumeLaunch(bool resume) {
 
 void VokStateMgr::HandleRebootToDashboard(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleRebootToDashboard";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
     // Payloads 0 to 3, where present, go to bytes 0, 8, 12 and 4 of the block.
     static const std::uint32_t kOffsets[4] = {0, 8, 12, 4};

@@ -392,8 +392,6 @@ private:
     CountdownResult StepCountdown();
     bool AllPlayersReady() const;
     void StartLaunchSynchronisation() const;
-    // The sender is the master of the simulation channel; else a line and false.
-    static bool FromServer(KQGameMessage* msg, const char* handler);
     // The player-id byte names a player of this console; else "Not for me" when asked.
     bool ForMe(std::uint8_t playerID, const char* handler, bool logOther) const;
     void TellUI() const;

@@ -121,13 +121,11 @@ bool VokStateMgr::StartJournalRecording() {
 }
 
 void VokStateMgr::HandleJournalRecordRequest(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::HandleJournalRecordRequest")) return;
     if (!IVokRulesMgr::Get()->IsServer()) return;
     StartJournalRecording();
 }
 
 void VokStateMgr::HandleJournalPlayRequest(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::HandleJournalPlayRequest")) return;
     // A stream left from an earlier request (open or failed) is closed first.
     if (mJournalInputStream) CloseJournalInputStream();
     if (!OpenJournalInputStream()) return;
@@ -141,7 +139,6 @@ void VokStateMgr::HandleJournalPlayRequest(KQGameMessage* msg) {
 
 void VokStateMgr::HandleToggleJournalRecord(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleToggleJournalRecord";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     if (!IVokRulesMgr::Get()->IsServer() || !msg->GetPayloadBool(0)) return;
     if (mJournalOutputStream.is_open()) {

@@ -49,10 +49,6 @@ KQSystemIDSet ChannelSystems(std::uint8_t channel) {
 
 // --- Shared checks.
 
-bool VokStateMgr::FromServer(KQGameMessage* msg, const char* handler) {
-    return KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), handler);
-}
-
 bool VokStateMgr::ForMe(std::uint8_t playerID, const char* handler, bool logOther) const {
     if (KQPlayerID(playerID).mSystemID == IVokRulesMgr::Get()->GetLocalSystemID()) return true;
     if (logOther) KQChannelLine(0, handler, " - Not for me");
@@ -70,7 +66,7 @@ void VokStateMgr::HandleUpdateServerStatus(KQGameMessage* msg) {
     // The holder of the server setup may send it as well as the host.
     const std::uint8_t holder = mLocalGameInfo->GetServerSetupSempahore();
     const bool fromHolder = msg && msg->IsIncoming() && holder != 0xFF && msg->GetSender() == holder;
-    if (!fromHolder && !FromServer(msg, kWho)) return;
+    if (!fromHolder && !KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQInt}, kWho)) return;
     const std::int32_t status = msg->GetPayloadInt(0);
     if (status != mLocalGameInfo->GetGameStatus()) mLobbyInfoChanged = true;
@@ -79,7 +75,7 @@ void VokStateMgr::HandleUpdateServerStatus(KQGameMessage* msg) {
 
 void VokStateMgr::HandleMPTeamAssignment(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleMPTeamAssignment";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQInt}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQInt}, kWho)) return;
     const std::uint8_t player = msg->GetPayloadUChar(0);
     const std::int32_t squad = msg->GetPayloadInt(1);
     if (squad < 0 || squad >= kMPSquadCount) {
@@ -94,7 +90,7 @@ void VokStateMgr::HandleMPTeamAssignment(KQGameMessage* msg) {
 
 void VokStateMgr::HandlePlatoonLeaderVoteAssignment(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandlePlatoonLeaderVoteAssignment";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
     const std::uint8_t player = msg->GetPayloadUChar(0);
     if (!ForMe(player, kWho, true)) return;
     // A vote names a player of the game, or none.
@@ -110,7 +106,7 @@ void VokStateMgr::HandlePlatoonLeaderVoteAssignment(KQGameMessage* msg) {
 
 void VokStateMgr::HandleSetSetupTimeRemaining(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleSetSetupTimeRemaining";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQFloat}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQFloat}, kWho)) return;
     const float seconds = msg->GetPayloadFloat(0);
     if (!std::isfinite(seconds)) {
         KQChannelLine(0, kWho, " - a time that is no number, ignored");
@@ -122,7 +118,7 @@ void VokStateMgr::HandleSetSetupTimeRemaining(KQGameMessage* msg) {
 
 void VokStateMgr::HandlePlayerReadyAssign(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandlePlayerReadyAssign";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQBool}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQBool}, kWho)) return;
     const std::uint8_t player = msg->GetPayloadUChar(0);
     if (ForMe(player, kWho, false))
         GetLocalPlayerInfo(KQPlayerID(player).mControllerIdx).SetReady(msg->GetPayloadBool(1));
@@ -131,7 +127,7 @@ void VokStateMgr::HandlePlayerReadyAssign(KQGameMessage* msg) {
 
 void VokStateMgr::HandlePlayerNameUpdate(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandlePlayerNameUpdate";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUIStr}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUIStr}, kWho)) return;
     const std::uint8_t player = msg->GetPayloadUChar(0);
     if (!VokPlayerInfo::IsAcceptableName(msg->GetPayloadUIStr(1))) {
         KQChannelLine(0, kWho, " - name too long, ignored");
@@ -143,7 +139,7 @@ void VokStateMgr::HandlePlayerNameUpdate(KQGameMessage* msg) {
 
 void VokStateMgr::HandleMissionNameAssign(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleMissionNameAssign";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUShort}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUShort}, kWho)) return;
     const std::uint16_t index = msg->GetPayloadUShort(0);
     // An index names a mission lobby this console has loaded, or none.
     const IVokDataMgr* data = IVokDataMgr::Get();
@@ -158,7 +154,7 @@ void VokStateMgr::HandleMissionNameAssign(KQGameMessage* msg) {
 
 void VokStateMgr::HandleAutoStartAssign(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleAutoStartAssign";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     const bool on = msg->GetPayloadBool(0);
     if (!on && mLocalGameInfo->IsFlagSet(kGameInfoFlag_AutoStart) && IsLaunching()) {
         mLaunchPending = false;
@@ -170,7 +166,7 @@ void VokStateMgr::HandleAutoStartAssign(KQGameMessage* msg) {
 
 void VokStateMgr::HandleSetupTimeAssign(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleSetupTimeAssign";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
     const float seconds = static_cast<float>(msg->GetPayloadUChar(0));
     mLocalGameInfo->SetSetupTime(seconds);
     mSetupTimer.SetDuration(seconds);
@@ -183,21 +179,21 @@ void VokStateMgr::HandleSetupTimeAssign(KQGameMessage* msg) {
 
 void VokStateMgr::HandleLockTeamsAssign(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleLockTeamsAssign";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     mLocalGameInfo->SetTeamsLocked(msg->GetPayloadBool(0));
     mLobbyInfoChanged = true;
 }
 
 void VokStateMgr::HandleServerLockAssign(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleServerLockAssign";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     mLocalGameInfo->SetServerLocked(msg->GetPayloadBool(0));
     mLobbyInfoChanged = true;
 }
 
 void VokStateMgr::HandleActorKitAssignment(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleActorKitAssignment";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
     // The whole byte is a system id here.
     if (msg->GetPayloadUChar(0) != IVokRulesMgr::Get()->GetLocalSystemID()) {
         KQChannelLine(0, kWho, " - Not for me");
@@ -208,7 +204,6 @@ void VokStateMgr::HandleActorKitAssignment(KQGameMessage* msg) {
 
 void VokStateMgr::HandleHostGameInfo(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleHostGameInfo";
-    if (!FromServer(msg, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_VokGameInfo}, kWho)) return;
     if (!InMultiplayerClientMode()) return;
     const auto* info = static_cast<const VokGameInfo*>(msg->GetPayloadChecked(0, kClassID_VokGameInfo));
@@ -225,14 +220,14 @@ void VokStateMgr::HandleHostGameInfo(KQGameMessage* msg) {
 
 void VokStateMgr::HandlePlayerVotingAssign(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandlePlayerVotingAssign";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     mLocalGameInfo->SetFlag(kGameInfoFlag_Voting, msg->GetPayloadBool(0));
     mLobbyInfoChanged = true;
 }
 
 void VokStateMgr::HandleObserverModeAssignment(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleObserverModeAssignment";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQBool}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQBool}, kWho)) return;
     const std::uint8_t player = msg->GetPayloadUChar(0);
     if (!ForMe(player, kWho, true)) return;
     GetLocalPlayerInfo(KQPlayerID(player).mControllerIdx).SetStartedAsObserver(msg->GetPayloadBool(1));
@@ -245,8 +240,7 @@ void VokStateMgr::HandleGameInfoUpdated(KQGameMessage* msg) {
 }
 
 void VokStateMgr::HandleResetMPSetup(KQGameMessage* msg) {
-    // Only the host resets the lobby: every ready player is marked not ready again.
-    if (!FromServer(msg, "VokStateMgr::HandleResetMPSetup")) return;
+    // The host resets the lobby: every ready player is marked not ready again.
     mResumeLaunch = false;
     mLaunchDecided = false;
     mLaunchRequested = false;
@@ -261,7 +255,7 @@ void VokStateMgr::HandleResetMPSetup(KQGameMessage* msg) {
 
 void VokStateMgr::HandleTakeServerSemaphore(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleTakeServerSemaphore";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQChar}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQChar}, kWho)) return;
     // The holder travels as a char, as every sender adds it; its byte read back unsigned
     // is the system id, 0xFF the undefined one.
     const KQSystemIDValue who = static_cast<KQSystemIDValue>(static_cast<unsigned char>(msg->GetPayloadChar(0)));
@@ -275,13 +269,12 @@ void VokStateMgr::HandleTakeServerSemaphore(KQGameMessage* msg) {
 }
 
 void VokStateMgr::HandleReleaseServerSemaphore(KQGameMessage* msg) {
-    if (!FromServer(msg, "VokStateMgr::HandleReleaseServerSemaphore")) return;
     mLocalGameInfo->ReleaseServerSetupSemaphore();
 }
 
 void VokStateMgr::HandleLaunchGame(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleLaunchGame";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     // Only the host runs the countdown, from its own requests.
     if (!IVokRulesMgr::Get()->IsServer() || msg->IsIncoming() || mLaunchPending) return;
     const bool launch = msg->GetPayloadBool(0);
@@ -295,7 +288,7 @@ void VokStateMgr::HandleLaunchGame(KQGameMessage* msg) {
 
 void VokStateMgr::HandleServerOptionsUpdate(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleServerOptionsUpdate";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_VokGameInfo}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_VokGameInfo}, kWho)) return;
     KQASSERT(IVokRulesMgr::Get()->IsClient());
     if (!IVokRulesMgr::Get()->IsClient()) return;
     const auto* info = static_cast<const VokGameInfo*>(msg->GetPayloadChecked(0, kClassID_VokGameInfo));

@@ -38,9 +38,8 @@ void SendControllers(std::uint16_t id, std::uint8_t mask) {
 
 bool VokStateMgr::ReadSystemMessage(KQGameMessage* msg, std::uint8_t& system, const char* processor) {
     // This console's network layer and the master of every console's channel (its
-    // promotion of waiting systems) announce systems; the id comes as a byte or a char.
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, processor))
-        return false;
+    // promotion of waiting systems) announce systems, as the registrations say; the id
+    // comes as a byte or a char.
     const bool asChar = msg->GetPayloadChecked(0, kClassID_KQChar) != nullptr;
     if (!KQHasPayloads(msg, {asChar ? kClassID_KQChar : kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar},
                        processor))
@@ -217,9 +216,6 @@ bool VokStateMgr::IsPlayerDeadInMultiplayer(std::uint32_t controller) const {
 // --- Processors.
 
 void VokStateMgr::OnReset(KQGameMessage* msg) {
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
-                   "VokStateMgr::OnReset"))
-        return;
     const KQSystemIDValue local = IVokRulesMgr::Get()->GetLocalSystemID();
     for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i)
         mPlayerInfo[i].ResetForSinglePlayer(local,
@@ -228,7 +224,6 @@ void VokStateMgr::OnReset(KQGameMessage* msg) {
 
 void VokStateMgr::HandleLocalControlAvatar(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleLocalControlAvatar";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
     const std::uint32_t avatar = msg->GetPayloadULong(0);
     const std::uint8_t controllers = LocalControllersOf(msg);
@@ -238,7 +233,6 @@ void VokStateMgr::HandleLocalControlAvatar(KQGameMessage* msg) {
 
 void VokStateMgr::HandleFollowHuman(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleFollowHuman";
-    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
     const std::uint8_t controllers = LocalControllersOf(msg);
     std::uint32_t controllerNdx = 0;
@@ -249,7 +243,6 @@ void VokStateMgr::HandleFollowHuman(KQGameMessage* msg) {
 
 void VokStateMgr::HandleUpdateLocalSystemID(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleUpdateLocalSystemID";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
     const std::uint8_t system = msg->GetPayloadUChar(0);
     if (!KQPlayerIDSet::IsStorableID(system)) {
@@ -323,7 +316,6 @@ void VokStateMgr::HandleRemoveLogicalSystem(KQGameMessage* msg) {
 
 void VokStateMgr::HandleServerJoinableStateUpdate(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleServerJoinableStateUpdate";
-    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQInt}, kWho)) return;
     const auto value = static_cast<std::uint16_t>(msg->GetPayloadInt(0) & 0xFFFF);
     for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c)
@@ -331,7 +323,6 @@ void VokStateMgr::HandleServerJoinableStateUpdate(KQGameMessage* msg) {
 }
 
 void VokStateMgr::HandleXboxLogoffComplete(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::HandleXboxLogoffComplete")) return;
     for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c) {
         if (!mSlots[c].mActive) continue;
         mPlayerInfo[c].GetOnlineUserInfo().Clear();

@@ -199,7 +199,6 @@ void VokStateMgr::SendLoadError(std::int32_t code) const { SendCode(kMsgID_LoadE
 
 void VokStateMgr::HandleSaveGame(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleSaveGame";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUIStr, kClassID_KQBool, kClassID_KQInt}, kWho)) return;
     SaveGame(msg->GetPayloadUIStr(0), msg->GetPayloadBool(1), msg->GetPayloadInt(2));
 }
@@ -585,7 +584,6 @@ bool VokStateMgr::PreloadCampaignState() {
 }
 
 void VokStateMgr::LoadGameFromPreloaded(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::LoadGameFromPreloaded")) return;
     KQASSERT(mPreloadedSaveGameData && mPreloadedSaveGameDataSize && "mPreloadedSaveGameData && mPreloadedSaveGameDataSize");
     bool ok = false;
     if (mPreloadedSaveGameData && mPreloadedSaveGameDataSize) {

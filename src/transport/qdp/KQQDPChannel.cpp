@@ -146,6 +146,9 @@ void KQQDPChannel::Clear() {
     mProbeOutstanding = false;
     mProbeTimeStamp = 0;
     mStatistics = KQQDPChannelStatistics();
+    mUnknownFormatLines.Reset();
+    mControlPoolLines.Reset();
+    mClockMs = 0;
 }
 
 // ---- control elements
@@ -159,7 +162,17 @@ void KQQDPChannel::LogTransmit(const char* prefix, const char* text, std::uint8_
 
 bool KQQDPChannel::QueueControl(KQQDPPacketElement* element, const char* poolFullText) {
     if (!element) {
-        KQChannelText(0, "KQQDPChannel@", static_cast<const void*>(this), poolFullText);
+        // A peer that keeps provoking answers while the pool is full writes one line a second.
+        switch (mControlPoolLines.Note(mClockMs)) {
+            case KQRepeatLimiter::Write::kLine:
+                KQChannelText(0, "KQQDPChannel@", static_cast<const void*>(this), poolFullText);
+                break;
+            case KQRepeatLimiter::Write::kSummary:
+                KQChannelLine(0, "KQQDPChannel@", static_cast<const void*>(this), ": ", mControlPoolLines.Summarised(),
+                              " more control elements refused for a full pool");
+                break;
+            case KQRepeatLimiter::Write::kNothing: break;
+        }
         return false;
     }
     // A peer that keeps provoking answers cannot grow the queue without bound.
@@ -318,10 +331,21 @@ bool KQQDPChannel::ProcessPacket(const std::uint8_t* packetBuffer, std::uint16_t
                                  std::uint32_t timeInSeconds, std::uint32_t timeMs) {
     KQASSERT(IsInitialized());
     if (!mInitialized) return false;
+    mClockMs = timeMs;
     KQQDPPacketReader reader;
     if (!reader.Begin(packetBuffer, packetSize)) {
-        KQChannelLine(1, "KQQDPChannel@", static_cast<const void*>(this), ": Unknown data format received from ",
-                      mPeerAddress);
+        // A peer may send nothing else: the line is written once, then summed up a second.
+        switch (mUnknownFormatLines.Note(timeMs)) {
+            case KQRepeatLimiter::Write::kLine:
+                KQChannelLine(1, "KQQDPChannel@", static_cast<const void*>(this), ": Unknown data format received from ",
+                              mPeerAddress);
+                break;
+            case KQRepeatLimiter::Write::kSummary:
+                KQChannelLine(1, "KQQDPChannel@", static_cast<const void*>(this), ": ", mUnknownFormatLines.Summarised(),
+                              " more datagrams of unknown format received from ", mPeerAddress);
+                break;
+            case KQRepeatLimiter::Write::kNothing: break;
+        }
         return false;
     }
     const auto n = static_cast<long double>(mStatistics.mPacketsReceived);
@@ -682,6 +706,7 @@ std::uint16_t KQQDPChannel::ReceiveDatagram(std::uint8_t localPort, KQAddress* s
 
 void KQQDPChannel::UpdateTimers(std::uint32_t timeInSeconds, std::uint32_t timeMs) {
     KQASSERT(IsInitialized());
+    mClockMs = timeMs;
     mResetSentPorts.Clear();
     // A port that left the connection states some other way (or now serves another peer)
     // is forgotten, so that it cannot keep the channel alive.

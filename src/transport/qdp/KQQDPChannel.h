@@ -6,6 +6,7 @@
 
 #include "core/containers/KQPoolQueue.h"
 #include "core/containers/KQSet.h"
+#include "core/debug/KQRepeatLimiter.h"
 #include "transport/address/KQAddress.h"
 #include "transport/qdp/KQQDPDataRecord.h"
 #include "transport/qdp/KQQDPPortRecord.h"
@@ -165,6 +166,11 @@ private:
     std::uint16_t mProbeTimeStamp = 0;
     // A send was refused for the data pool's reserve since the last one taken.
     bool mSendsRefused = false;
+    // The lines the peer's datagrams can cause, each written once and then summed up once a
+    // second, and the time of the last datagram or timer update they are counted by.
+    KQRepeatLimiter mUnknownFormatLines;
+    KQRepeatLimiter mControlPoolLines;
+    std::uint32_t mClockMs = 0;
     KQSet<std::uint8_t> mConnectedPorts;
     KQSet<std::uint8_t> mResetSentPorts;
     KQQDPDataQueue mPendingUnorderedData{16};

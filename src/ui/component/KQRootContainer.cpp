@@ -11,6 +11,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
 #include "ui/component/KQColorTable.h"
 #include "ui/component/KQUIArrays.h"
 #include "ui/component/KQUITextureTable.h"
@@ -110,8 +111,11 @@ void KQRootContainer::Initialize() {
 
 void KQRootContainer::RegisterHandlers() {
     if (mHandlersRegistered || !IKQGameMessageMgr::Get()) return;
+    // The host closes every console's screens as a game starts; the rest is this console's own.
     for (std::uint16_t id : kRootMessageIDs)
-        KQGameMessageHandler<KQRootContainer>::Register(this, id, &KQRootContainer::OnMessage);
+        KQGameMessageHandler<KQRootContainer>::Register(
+            this, id, &KQRootContainer::OnMessage,
+            id == kMsgID_CloseAllScreens ? KQSenderRights::Host() : KQSenderRights::LocalOnly());
     mHandlersRegistered = true;
 }
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 constexpr std::uint16_t kClass_SimExplosive = 54;
 constexpr std::uint16_t kHandledIDs[] = {kMsgID_DeleteGameObject, kMsgID_GameObjectCreated, kMsgID_AddNewAwarenessNdx,
                                          kMsgID_RespawnHuman, kMsgID_DisableController};
@@ -33,7 +32,7 @@ bool GetInteger(const KQGameMessage* msg, std::int32_t& value) {
 }
 
 bool ReadID(const KQGameMessage* msg, const char* who, std::int32_t& value) {
-    if (!msg || !KQMaySend(msg, kSimMaster, who)) return false;
+    if (!msg) return false;
     if (GetInteger(msg, value)) return true;
     KQHasPayloads(msg, {kClassID_KQUInt}, who);
     return false;
@@ -59,11 +58,15 @@ void AwarenessMgr::SetAllAlertLevels(const char* argument) {
 
 void AwarenessMgr::RegisterMessageHandlers() {
     if (mHandlersRegistered || !IKQGameMessageMgr::Get()) return;
-    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_DeleteGameObject, &AwarenessMgr::HandleDeleteGameObject);
+    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_DeleteGameObject, &AwarenessMgr::HandleDeleteGameObject,
+                                                 KQSenderRights::Host());
     KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_GameObjectCreated, &AwarenessMgr::HandleGameObjectCreated);
-    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_AddNewAwarenessNdx, &AwarenessMgr::HandleAddNewAwarenessNdx);
-    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_RespawnHuman, &AwarenessMgr::HandleForgetController);
-    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_DisableController, &AwarenessMgr::HandleForgetController);
+    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_AddNewAwarenessNdx, &AwarenessMgr::HandleAddNewAwarenessNdx,
+                                                 KQSenderRights::Host());
+    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_RespawnHuman, &AwarenessMgr::HandleForgetController,
+                                                 KQSenderRights::Host());
+    KQGameMessageHandler<AwarenessMgr>::Register(this, kMsgID_DisableController, &AwarenessMgr::HandleForgetController,
+                                                 KQSenderRights::Host());
     mHandlersRegistered = true;
 }
 
@@ -84,8 +87,7 @@ void AwarenessMgr::HandleDeleteGameObject(KQGameMessage* msg) {
 }
 
 void AwarenessMgr::HandleGameObjectCreated(KQGameMessage* msg) {
-    static constexpr const char* kWho = "AwarenessMgr::HandleGameObjectCreated";
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!msg) return;
     KQObject* object = msg->GetPayloadCount() > 0 ? msg->GetPayload(0) : nullptr;
     if (!object || object->GetClassID() != kClass_SimExplosive) return;
     OnSensorCreated(dynamic_cast<IAwarenessUnit*>(object));

@@ -161,7 +161,7 @@ TEST(CommBuffer, AFailedDecodeStaysFailedUntilResetAndWritesNoResult) {
     AssertRecorder asserts;
     std::uint16_t wrong = 0xEEEE;
     EXPECT_FALSE(buffer.Decode(&wrong));
-    EXPECT_TRUE(asserts.Fired("encodedType == type"));
+    EXPECT_TRUE(asserts.None()) << "bytes of a peer are refused with a line, not an assertion";
     EXPECT_EQ(wrong, 0xEEEE);
     EXPECT_EQ(buffer.DecodePosition(), 1u) << "the tag stays consumed";
     EXPECT_TRUE(buffer.DecodeFailed());

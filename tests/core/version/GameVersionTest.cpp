@@ -104,7 +104,7 @@ TEST(GameVersion, ThreeBytesOnTheWire) {
     KQGameVersion kept(9, 9, '\0');
     EXPECT_FALSE(kept.Decode(&buffer));
     EXPECT_EQ(kept, KQGameVersion(9, 9, '\0'));
-    EXPECT_TRUE(asserts.Fired("decodeResult"));
+    EXPECT_FALSE(asserts.Fired("decodeResult")) << "a peer's short version is refused without an assertion";
 }
 
 TEST(GameVersion, PatchByteNoSenderWritesIsRefused) {
@@ -117,7 +117,7 @@ TEST(GameVersion, PatchByteNoSenderWritesIsRefused) {
         EXPECT_FALSE(version.Decode(&buffer));
         EXPECT_EQ(version, KQGameVersion(1, 1, '\0'));
     }
-    EXPECT_TRUE(asserts.Fired("mPatchLevel == '\\0' || ( isalpha( mPatchLevel ) && isupper( mPatchLevel ) )"));
+    EXPECT_TRUE(asserts.None());
     EXPECT_NE(log.Text().find("KQGameVersion: refused a version with patch byte 97\n"), std::string::npos);
 }
 

@@ -31,14 +31,15 @@ public:
     void SendNow(KQGameMessage* msg, bool immediate) override { Note("now", msg, immediate); }
     void PostMessage(KQGameMessage* msg) override { Note("post", msg, false); }
     void HandleNoRef(KQGameMessage* msg) override { Note("noref", msg, false); }
-    void RegisterProcessor(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority,
-                           bool ownsHandler) override {
+    void RegisterProcessor(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority, bool ownsHandler,
+                           KQSenderRights) override {
         mCalls.push_back("register:" + std::to_string(id) + ":" + std::to_string(priority) +
                          (ownsHandler ? ":owned" : ""));
         mHandler = handler;
     }
-    void RegisterProcessorShort(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority) override {
-        RegisterProcessor(id, handler, priority, false);
+    void RegisterProcessorShort(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority,
+                                KQSenderRights rights) override {
+        RegisterProcessor(id, handler, priority, false, rights);
     }
     void UnregisterProcessor(std::uint16_t id, const void*) override {
         mCalls.push_back("unregister:" + std::to_string(id));

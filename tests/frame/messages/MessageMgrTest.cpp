@@ -40,6 +40,9 @@ struct Listener {
     void Register(std::uint16_t id, std::int32_t priority = 0) {
         KQGameMessageHandler<Listener>::Register(this, id, &Listener::Handle, priority);
     }
+    void Register(std::uint16_t id, KQSenderRights rights) {
+        KQGameMessageHandler<Listener>::Register(this, id, &Listener::Handle, rights);
+    }
     void Unregister(std::uint16_t id) { IKQGameMessageMgr::Get()->UnregisterProcessor(id, this); }
 };
 
@@ -121,6 +124,46 @@ TEST_F(MessageMgrTest, AHandlerOfItsOwnMakingIsCalledThroughHandleMessage) {
     mgr_->UnregisterProcessor(kID, &calls);
     before.Unregister(kID);
     after.Unregister(kID);
+}
+
+TEST_F(MessageMgrTest, AnotherConsolesMessageReachesOnlyTheProcessorsWhoseRightsItsSenderHas) {
+    // This console is system 2 of three; system 0 is the host.
+    PlayThreeSystems(2, false);
+    for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) rules_.SetMasterSystemID(c, 0);
+    constexpr std::uint16_t kRighted = 2301;  // an id no other test refuses
+    Listener local("local"), host("host"), owner("owner"), anyone("anyone");
+    local.Register(kRighted);  // no rights: this console only
+    host.Register(kRighted, KQSenderRights::Host());
+    owner.Register(kRighted, KQSenderRights::HostOrOwner());
+    anyone.Register(kRighted, KQSenderRights::Anyone());
+    const auto arrive = [&](KQSystemIDValue from) {
+        MessageRef msg(kRighted);
+        msg->AddPayload(static_cast<int>(from));
+        msg->SetSender(from);
+        msg->SetIncoming();
+        mgr_->SendNow(msg.get(), false);
+    };
+    Send(kRighted, 9);  // made here: every processor
+    EXPECT_EQ(Take(), (Strings{"anyone:9", "owner:9", "host:9", "local:9"}));
+    log_.Clear();
+    arrive(0);
+    EXPECT_EQ(Take(), (Strings{"anyone:0", "owner:0", "host:0"}));
+    EXPECT_NE(log_.Text().find("KQGameMessageMgr - dropped "), std::string::npos) << log_.Text();
+    EXPECT_NE(log_.Text().find(" (2301) from system 0: local only\n"), std::string::npos) << log_.Text();
+    log_.Clear();
+    arrive(1);
+    EXPECT_EQ(Take(), (Strings{"anyone:1", "owner:1"}));
+    EXPECT_NE(log_.Text().find(" (2301) from system 1: master of channel 1\n"), std::string::npos)
+        << log_.Text();
+    // The same refusals again write nothing new.
+    log_.Clear();
+    arrive(1);
+    EXPECT_EQ(Take(), (Strings{"anyone:1", "owner:1"}));
+    EXPECT_EQ(log_.Text(), "");
+    // A message that names this console as its sender passes only anyone.
+    arrive(2);
+    EXPECT_EQ(Take(), (Strings{"anyone:2"}));
+    for (Listener* each : {&local, &host, &owner, &anyone}) each->Unregister(kRighted);
 }
 
 TEST_F(MessageMgrTest, ChangesDuringDispatch) {
@@ -334,7 +377,7 @@ TEST_F(MessageMgrTest, BufferRequests) {
 TEST_F(MessageMgrTest, RemoteDestinationsReachTheNetworkFirst) {
     PlayThreeSystems(0, true);
     Listener l("l");
-    l.Register(kID);
+    l.Register(kID, KQSenderRights::Anyone());  // the routing, whoever sends
 
     MessageRef both(kID);
     both->SetDestinationAll(kSystemChannel_Sim);
@@ -355,6 +398,7 @@ TEST_F(MessageMgrTest, RemoteDestinationsReachTheNetworkFirst) {
     // A message from another console is for this one, whatever its destination.
     MessageRef incoming(kID);
     incoming->SetDestinationSystem(2);
+    incoming->SetSender(1);
     incoming->SetIncoming();
     IKQGameMessageMgr::Send(incoming.get());
     EXPECT_EQ(Take(), (Strings{"l"}));

@@ -219,7 +219,7 @@ TEST_F(BarrageMessages, MessagesFromAnotherConsoleOrMalformedOnesAreDropped) {
     manager->SetMaster(true);
     manager->AddBarrage(new ScriptedBarrage("plain", 7), false);
     Send(kMsgID_ActivateBarrage, 7, 0.0f, 2);
-    EXPECT_NE(log_.Text().find("BarrageManager::OnActivateBarrage - dropped"), std::string::npos) << log_.Text();
+    EXPECT_NE(log_.Text().find("KQGameMessageMgr - dropped kMsgID_ActivateBarrage"), std::string::npos) << log_.Text();
     Send(kMsgID_ActivateBarrage, 7, true);
     EXPECT_NE(log_.Text().find("BarrageManager::OnActivateBarrage - malformed"), std::string::npos) << log_.Text();
     Send(kMsgID_ActivateBarrage, 7, std::numeric_limits<float>::quiet_NaN());

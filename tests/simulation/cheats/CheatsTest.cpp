@@ -99,7 +99,8 @@ TEST_F(CheatsTest, AClientFollowsTheHostAndRefusesAnyoneElse) {
     Request(kMsgID_PaperMode);  // the client's own buttons
     EXPECT_FALSE(sim_->IsChickenMode());
     EXPECT_FALSE(sim_->IsPaperMode());
-    EXPECT_NE(log_.Text().find("VokSimulationMgr::HandleChickenMode - msg from unauthorized source"), std::string::npos);
+    EXPECT_NE(log_.Text().find("KQGameMessageMgr - dropped kMsgID_ChickenMode (1117) from system 2: master of channel 1"),
+              std::string::npos);
     EXPECT_NE(log_.Text().find("VokSimulationMgr::HandlePaperMode - msg from unauthorized source"), std::string::npos);
     Request(kMsgID_ChickenMode, true, 0);
     EXPECT_TRUE(sim_->IsChickenMode());

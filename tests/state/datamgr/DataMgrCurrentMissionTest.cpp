@@ -14,6 +14,7 @@
 #include "data/mission/SetupFileUnitEntries.h"
 #include "data/script/ScriptData.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "state/DataRoot.h"
 #include "state/StateBus.h"
 #include "state/StateFixture.h"
@@ -114,7 +115,9 @@ TEST_F(CurrentMission, OnlyTheHostLocksAKnownMission) {
     state_test::Recorder objectives({kMsgID_InitializeObjectives});
     Lock("plain.mis", 2);
     EXPECT_EQ(data_.GetMission()->GetFileName(), "");
-    EXPECT_NE(log_.Text().find("VokDataMgr::HandleMissionLocked - dropped"), std::string::npos) << log_.Text();
+    EXPECT_NE(log_.Text().find("dropped kMsgID_MissionLocked (635) from system 2: master of channel 1"),
+              std::string::npos)
+        << log_.Text();
 
     // Names with a drive or directory, and names the lobby table does not hold.
     struct Refused {
@@ -213,21 +216,24 @@ TEST_F(CurrentMission, TheFirstCampaignMissionKeepsItsEnemies) {
 TEST_F(CurrentMission, TheHostAnswersSynchDataToThatSystemOnly) {
     CapturingNetwork network;
     IVokNetworkMgr* previous = IVokNetworkMgr::Set(&network);
+    // The network manager asks on this console for each system that joins; another
+    // console's request is refused before the data manager sees it.
     const auto ask = [](std::uint8_t system) {
         MessageRef msg(kMsgID_SynchData);
         msg->AddPayload(static_cast<unsigned char>(system));
-        msg->SetSender(system);
-        msg->SetIncoming();
+        msg->SetDestinationSystem(IKQSystemDirectory::Get()->GetLocalSystemID());
         IKQGameMessageMgr::Send(msg.get());
     };
-
-    // A client does not answer.
-    ask(2);
-    EXPECT_TRUE(Log().empty());
 
     PlayThreeSystems(0, true);
     Lock("plain.mis");
     Log().clear();
+    MessageRef peers(kMsgID_SynchData);
+    peers->AddPayload(static_cast<unsigned char>(3));
+    peers->SetSender(3);
+    peers->SetIncoming();
+    IKQGameMessageMgr::Send(peers.get());
+    EXPECT_TRUE(Log().empty()) << "a peer's request is not answered";
     ask(3);
     EXPECT_EQ(Log(), std::vector<std::string>{"net:635!"});
     EXPECT_EQ(network.mDestination, KQSystemID::GetSetWithID(kSystemIDSet_Empty, 3));

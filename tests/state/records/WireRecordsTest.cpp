@@ -32,11 +32,11 @@ public:
     std::vector<std::string> mPackets;
 };
 
-// What the client's processors of one id received: each message's object payloads.
+// What the processors of one id received, from whichever console: each message's object payloads.
 class Received {
 public:
     explicit Received(std::uint16_t id) : mID(id) {
-        KQGameMessageHandler<Received>::Register(this, id, &Received::Handle, 100);
+        KQGameMessageHandler<Received>::Register(this, id, &Received::Handle, KQSenderRights::Anyone(), 100);
     }
     ~Received() { IKQGameMessageMgr::Get()->UnregisterProcessor(mID, this); }
     void Handle(KQGameMessage* msg) {

@@ -866,7 +866,8 @@ TEST_F(HostTest, TheScoreTableTravelsToClientsFromTheHostAlone) {
 
     // From another client: dropped, the table unchanged.
     ASSERT_TRUE(received(bytes, 2));
-    EXPECT_TRUE(Logged("VokRulesMgr::HandleDownloadScoreBoardStats - dropping message"));
+    EXPECT_TRUE(Logged("KQGameMessageMgr - dropped kMsgID_DownloadScoreBoardStats (550) from system 2: "
+                       "master of channel 1"));
     EXPECT_EQ(rules_->GetShooterRecord(1, 3).GetCounter(2), 0);
     ASSERT_TRUE(received(bytes, 0));
     EXPECT_EQ(rules_->GetShooterRecord(1, 3).GetCounter(2), 1);
@@ -995,7 +996,8 @@ TEST_F(HostTest, LeadersAreAnnouncedOnceAndReplacedWhenTheirConsoleLeaves) {
         forged.Obj(data);
         data->Release();
         Send(forged, 2);
-        EXPECT_TRUE(Logged("VokRulesMgr::HandleUpdatePlatoonLeader - message received from invalid source"));
+        EXPECT_TRUE(Logged("KQGameMessageMgr - dropped kMsgID_UpdatePlatoonLeader (334) from system 2: "
+                           "master of channel 1"));
     }
     Msg empty(kMsgID_UpdatePlatoonLeader);
     Send(empty);

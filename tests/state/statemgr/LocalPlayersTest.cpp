@@ -144,7 +144,7 @@ TEST_F(LocalPlayersTest, RemoteControlComesOnlyFromTheMaster) {
     PlayClient(2);
     SendToControllers(kMsgID_LocalControlAvatar, 700, 0x1, 1);
     EXPECT_EQ(state_->GetAvatarID(0), kInvalidGameObjectID);
-    EXPECT_NE(log_.Text().find("dropped kMsgID_LocalControlAvatar (23) from system 1: local only or master of channel 1"),
+    EXPECT_NE(log_.Text().find("KQGameMessageMgr - dropped kMsgID_LocalControlAvatar (23) from system 1: master of channel 1"),
               std::string::npos)
         << log_.Text();
     SendToControllers(kMsgID_LocalControlAvatar, 700, 0x1, 0);

@@ -95,7 +95,7 @@ TEST_F(StateTest, SyncStateTakesTheMastersFieldsOnAClient) {
     };
     sync(1);
     EXPECT_EQ(state_->GetGameState(), 0x03030500u) << "system 1 is not the master";
-    EXPECT_NE(log_.Text().find("VokStateMgr::HandleSyncState - dropped kMsgID_SyncState (41) from system 1: "
+    EXPECT_NE(log_.Text().find("KQGameMessageMgr - dropped kMsgID_SyncState (41) from system 1: "
                                "master of channel 1"),
               std::string::npos)
         << log_.Text();

@@ -427,4 +427,25 @@ TEST_F(QDPChannel, AHostilePeerIsHeldToItsLimits) {
     EXPECT_EQ(accepting, 8);
 }
 
+TEST_F(QDPChannel, APeerSendingNothingButNoiseWritesOneLineAndASummaryASecond) {
+    ChannelCapture channel1(1);
+    ChannelOfA();  // the peer once looked like a packet: it has its channel
+    // 400 datagrams no reader takes, 10 ms apart: 4 s of them.
+    for (int i = 0; i < 400; ++i) {
+        FromB(Bytes{0xEE, 0xEE, static_cast<std::uint8_t>(i)});
+        QDPTestClock::Advance(10);
+    }
+    const std::string text = channel1.Text();
+    std::size_t lines = 0, summaries = 0;
+    for (std::size_t at = text.find("Unknown data format received from"); at != std::string::npos;
+         at = text.find("Unknown data format received from", at + 1))
+        ++lines;
+    for (std::size_t at = text.find(" more datagrams of unknown format received from"); at != std::string::npos;
+         at = text.find(" more datagrams of unknown format received from", at + 1))
+        ++summaries;
+    EXPECT_EQ(lines, 1u) << text;
+    EXPECT_GE(summaries, 3u) << text;
+    EXPECT_LE(summaries, 4u) << text;
+}
+
 }  // namespace
