@@ -162,6 +162,11 @@ AudioOutput AudioDevice::Open(const AudioDeviceOptions& options) {
         if (mHostDevice != 0) {
             SDL_PauseAudioDevice(mHostDevice, 0);
             hostDevice = true;
+        } else {
+            // No device to play on: the audio drivers SDL tried (and the threads and
+            // libraries they started) go at once rather than at the end of the run.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            mSdlAudio = false;
         }
     }
     mOutput = hostDevice && gCapture ? AudioOutput::DeviceAndCapture
