@@ -273,14 +273,15 @@ bool VokScriptMgr::GetScriptString(std::int32_t stringID, KQString& text) const 
     return true;
 }
 
+bool VokScriptMgr::FindTableStringID(std::uint32_t stringID, std::uint32_t& tableID) const {
+    tableID = stringID;
+    if (stringID == kScriptStringTimerExpired || stringID == kScriptStringAllDead) return true;
+    return FindLocalisedStringID(static_cast<std::int32_t>(stringID), tableID);
+}
+
 bool VokScriptMgr::AddTextPayloads(KQGameMessage* msg, std::uint32_t stringID) const {
-    if (stringID == kScriptStringTimerExpired || stringID == kScriptStringAllDead) {
-        msg->AddPayload(stringID);
-        msg->AddPayload("");
-        return true;
-    }
     std::uint32_t localised = 0;
-    if (!FindLocalisedStringID(static_cast<std::int32_t>(stringID), localised)) {
+    if (!FindTableStringID(stringID, localised)) {
         KQString text;
         GetScriptString(static_cast<std::int32_t>(stringID), text);
         if (text.Length() == 0) return false;
@@ -289,8 +290,10 @@ bool VokScriptMgr::AddTextPayloads(KQGameMessage* msg, std::uint32_t stringID) c
         return true;
     }
     if (localised == kNoStringID) return false;
-    // Without a table service the id goes as it is; the clients' tables resolve it.
-    if (const IKQStringTable* tables = IKQStringTable::Get()) {
+    // The built-in texts go as they are; a localised one only when the tables hold it (without
+    // a table service the id goes as it is: the clients' tables resolve it).
+    const bool builtIn = stringID == kScriptStringTimerExpired || stringID == kScriptStringAllDead;
+    if (const IKQStringTable* tables = IKQStringTable::Get(); tables && !builtIn) {
         KQUnicodeString text;
         if (!tables->GetText(static_cast<std::int32_t>(localised), text) || text.Length() == 0) return false;
     }
@@ -487,10 +490,8 @@ void VokScriptMgr::BeginEndOfGame(bool overlayFlag) {
 
 KQString VokScriptMgr::GetBoxText(std::uint32_t stringID) const {
     KQString text;
-    std::uint32_t localised = stringID;
-    const bool tableText = stringID == kScriptStringTimerExpired || stringID == kScriptStringAllDead ||
-                           FindLocalisedStringID(static_cast<std::int32_t>(stringID), localised);
-    if (!tableText) {
+    std::uint32_t localised = 0;
+    if (!FindTableStringID(stringID, localised)) {
         GetScriptString(static_cast<std::int32_t>(stringID), text);
         return text;
     }

@@ -247,6 +247,9 @@ public:
     // The text a message box of the id shows (the script's own string or the string tables'),
     // empty when neither holds it.
     KQString GetBoxText(std::uint32_t stringID) const;
+    // True when a box's text of the id comes from the string tables (the built-in texts and the
+    // script's localised ids), with the tables' id; false for the script's own strings.
+    bool FindTableStringID(std::uint32_t stringID, std::uint32_t& tableID) const;
     bool AddTextPayloads(KQGameMessage* msg, std::uint32_t stringID) const;
     void SetScriptData(const ScriptData* data) { mScriptData = data; }
     const ScriptData* GetScriptData() const { return mScriptData; }
