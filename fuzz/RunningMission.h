@@ -13,7 +13,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/startup/VokHostOptions.h"
 #include "frame/startup/VokStartup.h"
-#include "hud/VokDisplayMgr.h"
+#include "presentation/display/VokDisplayMgr.h"
 #include "main/GameMain.h"
 #include "main/VokGameMgr.h"
 #include "platform/gfx/GfxDevice.h"

@@ -7,7 +7,6 @@
 
 #include "core/math/KQRandom.h"
 #include "hud/SurfaceImpactClass.h"
-#include "hud/VokDisplayMgr.h"
 
 namespace {
 
@@ -48,8 +47,4 @@ void UpdateMixedRubble() {
     // The pick only changes how a hit looks and sounds: it draws from the effects' generator,
     // never the game's.
     gMixedRubbleClass = TableClass(kRubblePicks[gEffectsRandom.IntRange(0, 12)]);
-}
-
-std::int32_t VokDisplayMgr::GetSurfacePropertyValue(std::uint32_t surfaceID) const {
-    return SurfaceImpactClass(surfaceID);
 }

@@ -20,7 +20,7 @@
 #include "frame/startup/KQFatalErrorScreen.h"
 #include "frame/startup/VokHostOptions.h"
 #include "frame/startup/VokStartup.h"
-#include "hud/VokDisplayMgr.h"
+#include "presentation/display/VokDisplayMgr.h"
 #include "main/VokGameMgr.h"
 #include "main/trace/VokTrace.h"
 #include "platform/gfx/GfxDevice.h"

@@ -14,7 +14,7 @@
 #include "frame/input/KQInputImplx.h"
 #include "frame/startup/VokHostOptions.h"
 #include "frame/startup/VokStartup.h"
-#include "hud/VokDisplayMgr.h"
+#include "presentation/display/VokDisplayMgr.h"
 #include "main/GameMain.h"
 #include "main/trace/VokTrace.h"
 #include "platform/audio/AudioDevice.h"

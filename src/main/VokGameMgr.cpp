@@ -38,7 +38,7 @@
 #include "frame/startup/VokHostOptions.h"
 #include "frame/startup/VokStartup.h"
 #include "frame/system/IKQSystemDirectory.h"
-#include "hud/VokDisplayMgr.h"
+#include "presentation/display/VokDisplayMgr.h"
 #include "human/soldier/HumanClasses.h"
 #include "main/input/VokInputMgr.h"
 #include "main/launch/VokLinkLaunch.h"
@@ -57,7 +57,7 @@
 #include "state/rules/VokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"
 #include "ui/KQStrMgr.h"
-#include "ui/VokUIMgr.h"
+#include "presentation/uimgr/VokUIMgr.h"
 
 bool gUpdatePerfCounters = true;
 

@@ -10,7 +10,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
-#include "hud/VokDisplayMgr.h"
+#include "presentation/display/VokDisplayMgr.h"
 #include "main/VokGameMgr.h"
 #include "platform/kernel/KernelAddressSpace.h"
 #include "platform/kernel/KernelMemory.h"

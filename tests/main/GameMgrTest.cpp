@@ -33,7 +33,7 @@
 #include "state/statemgr/VokStateMgr.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
-#include "ui/VokUIMgr.h"
+#include "presentation/uimgr/VokUIMgr.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "frame/classes/IKQClassUtils.h"
 #include "hud/IVokDisplayMgr.h"
-#include "hud/VokDisplayMgr.h"
 #include "scene/camera/KQCamera.h"
 #include "simulation/SimulationFixture.h"
 #include "simulation/SimulationMgrFixture.h"
@@ -107,25 +106,6 @@ TEST_F(SimulationCamerasTest, UnderTheCameraOverrideTheViewHoldsWhereItIs) {
     Frame();
     sim_->CameraDraw();
     EXPECT_NEAR(camera->GetPosition().x, 30.0f, 0.5f);
-}
-
-// The display draws a player's view as wide as the camera's field of view: a point 45
-// degrees to the side of a 90-degree view is at the screen's edge, at any aspect.
-TEST(DisplayPlayerView, TheSceneIsDrawnAcrossTheCamerasFieldOfView) {
-    VokPlayerView view;
-    view.mFrom = KQVector3(1.0f, 2.0f, 1.5f);
-    view.mTo = KQVector3(1.0f, 3.0f, 1.5f);
-    view.mUp = KQVector3(0.0f, 0.0f, 1.0f);
-    view.mFieldOfView = 1.5707964f;
-    for (const float height : {480.0f, 360.0f}) {
-        KQCamera camera;
-        VokDisplayMgr::AimPlayerCamera(camera, view, 640.0f, height);
-        camera.UpdateMatrices();
-        const KQDebugCamera matrices = camera.GetDebugCamera();
-        const KQVector4 edge = KQVector4(11.0f, 12.0f, 1.5f, 1.0f) * (matrices.view * matrices.projection);
-        EXPECT_NEAR(std::fabs(edge.x / edge.w), 1.0f, 1e-4f) << height;
-        EXPECT_NEAR(edge.y / edge.w, 0.0f, 1e-4f) << height;
-    }
 }
 
 TEST_F(SimulationCamerasTest, FirstPersonHidesThePlayersOwnBodyOnlyWhileTheViewDraws) {

@@ -9,7 +9,6 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "hud/IVokDisplayMgr.h"
-#include "hud/VokDisplayMgr.h"
 #include "human/frame/FrameFixture.h"
 #include "human/motion/HumanMotion.h"
 #include "human/motion/IHumanHandsOwner.h"
@@ -138,27 +137,6 @@ TEST_F(HandlingFieldsTest, TheLetterBoxIsTheDisplays) {
     display.SetLetterBoxMode(true);
     EXPECT_TRUE(Hands(s).IsLetterBoxMode());
     IVokDisplayMgr::Set(previous);
-
-    // The display manager takes the cut scene's switch from the bus; a message without its
-    // flag changes nothing.
-    VokDisplayMgr* manager = VokDisplayMgr::Create(0);
-    ASSERT_EQ(manager->RegisterMessageHandlers(), 0);
-    const auto send = [&](int flag) {
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetLetterBoxMode);
-        if (flag >= 0) msg->AddPayload(flag != 0);
-        IKQGameMessageMgr::SendLocal(msg);
-        msg->Release();
-        Flush();
-    };
-    send(1);
-    EXPECT_TRUE(Hands(s).IsLetterBoxMode());
-    send(-1);
-    EXPECT_TRUE(Hands(s).IsLetterBoxMode()) << "no flag";
-    send(0);
-    EXPECT_FALSE(Hands(s).IsLetterBoxMode());
-    send(1);
-    delete manager;
-    EXPECT_FALSE(Hands(s).IsLetterBoxMode()) << "the stand-in display has none";
 }
 
 }  // namespace

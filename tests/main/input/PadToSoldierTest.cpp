@@ -16,7 +16,7 @@
 #include "sim/IVokSimulationMgr.h"
 #include "ui/IVokAvatarView.h"
 #include "ui/VokAvatarSticks.h"
-#include "ui/VokUIMgr.h"
+#include "presentation/uimgr/VokUIMgr.h"
 
 namespace {
 

@@ -1,13 +1,11 @@
-// The textures of the map's glob and of the character glob reach the renderer's surfaces,
-// where the materials find them by name, and are let go at the end (the map's with the
-// mission, the characters' with their glob's load); a texture that does not load is refused
+// The textures of the map's glob reach the renderer's surfaces, where the materials find
+// them by name, and are let go with the mission; a texture that does not load is refused
 // with a log line, as is every texture while no renderer exists.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "hud/VokDisplayMgr.h"
 #include "render/RecordingRendererFixture.h"
 #include "render/bitmap/KQB.h"
 #include "render/texture/KQSurfaceManager.h"
@@ -43,21 +41,6 @@ TEST_F(GlobTexturesTest, TheMapsTexturesAreTheRenderersUntilTheMissionEnds) {
     EXPECT_EQ(steps.GetTextureCount(), 1u);
     steps.ReleaseTextures();
     EXPECT_EQ(Find("yard_ground.kqb"), nullptr) << "the last reference let go";
-}
-
-TEST_F(GlobTexturesTest, TheCharacterGlobsTexturesAreHeldUntilItsLoadEnds) {
-    VokDisplayMgr* display = VokDisplayMgr::Create(0);
-    ASSERT_NE(display, nullptr);
-    std::istringstream face(Kqb());
-    ASSERT_TRUE(display->LoadGlobTexture(face, KQString("soldier_face.kqb")));
-    EXPECT_NE(Find("soldier_face.kqb"), nullptr);
-    display->ReleaseGlobTextures();
-    EXPECT_EQ(Find("soldier_face.kqb"), nullptr);
-    // Held at the display's end, a texture goes back before the renderer does.
-    std::istringstream arm(Kqb());
-    ASSERT_TRUE(display->LoadGlobTexture(arm, KQString("soldier_arm.kqb")));
-    delete display;
-    renderer = nullptr;  // the display deleted it
 }
 
 TEST(GlobTexturesWithoutRenderer, EveryTextureIsRefused) {

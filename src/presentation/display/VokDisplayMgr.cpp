@@ -1,4 +1,4 @@
-#include "hud/VokDisplayMgr.h"
+#include "presentation/display/VokDisplayMgr.h"
 
 #include <cstring>
 
@@ -220,6 +220,10 @@ void VokDisplayMgr::Shutdown() {
         delete renderer;
     }
     if (!IsShutdown()) KQManager::Shutdown();
+}
+
+std::int32_t VokDisplayMgr::GetSurfacePropertyValue(std::uint32_t surfaceID) const {
+    return SurfaceImpactClass(surfaceID);
 }
 
 void VokDisplayMgr::DumpMemoryStats() {

@@ -1,6 +1,6 @@
 // The textures of a mission's character glob, handed to the renderer's surfaces.
 #include "core/debug/KQDebugger.h"
-#include "hud/VokDisplayMgr.h"
+#include "presentation/display/VokDisplayMgr.h"
 #include "render/KQRenderer.h"
 #include "render/texture/KQSurfaceManager.h"
 

@@ -1,4 +1,4 @@
-#include "ui/VokUIMgr.h"
+#include "presentation/uimgr/VokUIMgr.h"
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"

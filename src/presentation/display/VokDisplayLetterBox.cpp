@@ -8,7 +8,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/system/IKQSystemDirectory.h"
-#include "hud/VokDisplayMgr.h"
+#include "presentation/display/VokDisplayMgr.h"
 
 std::int32_t VokDisplayMgr::RegisterMessageHandlers() {
     KQGameMessageHandler<VokDisplayMgr>::Register(this, kMsgID_SetLetterBoxMode, &VokDisplayMgr::OnSetLetterBoxMode,
