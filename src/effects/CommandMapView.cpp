@@ -50,9 +50,27 @@ const KQColor kRelationColours[CommandMapView::kNumRelations] = {
 const KQColor kDimRelationColours[CommandMapView::kNumRelations] = {
     KQColor(229, 229, 229, 255), KQColor(55, 81, 39, 255), KQColor(55, 81, 39, 255), KQColor(117, 41, 21, 255)};
 const KQColor kHighlightEnemyColour(255, 255, 0, 255);
-// A unit marker is the size of the map's small dot icon, (215, 76)-(221, 82) of the icon
-// bitmap: 5 pixels a side.
-constexpr std::int32_t kMarkerSize = 5;
+// The command map's icons in their bitmap: (left, top, right, bottom) in 1/256 of its side.
+constexpr float kIconUnit = 1.0f / 256.0f;
+KQVector4 Icon(int left, int top, int right, int bottom) {
+    return KQVector4(static_cast<float>(left) * kIconUnit, static_cast<float>(top) * kIconUnit,
+                     static_cast<float>(right) * kIconUnit, static_cast<float>(bottom) * kIconUnit);
+}
+const KQVector4 kIconRects[13] = {
+    Icon(134, 38, 150, 54),   Icon(152, 38, 168, 54),
+    Icon(236, 111, 254, 129), Icon(227, 210, 234, 217),
+    Icon(218, 210, 226, 218), Icon(215, 76, 221, 82),
+    Icon(200, 68, 214, 82),   Icon(198, 238, 213, 253),
+    Icon(214, 238, 229, 253), Icon(230, 238, 244, 252),
+    Icon(26, 184, 52, 210),   Icon(54, 184, 80, 209),
+    Icon(236, 96, 250, 110)};
+// The map's small dot icon, whose size a unit marker takes.
+constexpr std::uint32_t kDotIcon = 5;
+
+// An icon's width in pixels: its width in 1/256 units less one.
+std::int32_t IconWidth(std::uint32_t icon) {
+    return static_cast<std::int32_t>((kIconRects[icon].z - kIconRects[icon].x) / kIconUnit) - 1;
+}
 
 KQUnicodeString Wide(const char* text) {
     KQUnicodeString wide;
@@ -259,13 +277,14 @@ void CommandMapView::PutAllUnits() {
 // The markers as opaque squares centred on their pixels, over the map image.
 void CommandMapView::DrawMarkers() {
     if (mMarkerCount == 0) return;
+    const std::int32_t size = IconWidth(kDotIcon);
     for (std::uint32_t i = 0; i < mMarkerCount; ++i) {
         const Marker& marker = mMarkers[i];
         KQScreenRectF rect;
-        rect.left = (static_cast<float>(marker.x - kMarkerSize / 2) - kHalfPixel) / kScreenWidth;
-        rect.top = (static_cast<float>(marker.y - kMarkerSize / 2) - kHalfPixel) / kScreenHeight;
-        rect.right = rect.left + static_cast<float>(kMarkerSize) / kScreenWidth;
-        rect.bottom = rect.top + static_cast<float>(kMarkerSize) / kScreenHeight;
+        rect.left = (static_cast<float>(marker.x - size / 2) - kHalfPixel) / kScreenWidth;
+        rect.top = (static_cast<float>(marker.y - size / 2) - kHalfPixel) / kScreenHeight;
+        rect.right = rect.left + static_cast<float>(size) / kScreenWidth;
+        rect.bottom = rect.top + static_cast<float>(size) / kScreenHeight;
         mMarkerQuads.SetQuadPositions(4 * i, rect, 0.0005f);
         mMarkerQuads.SetQuadColor(4 * i, GetRelationColour(marker.relation, false, false));
     }
