@@ -38,6 +38,9 @@ KQConsoleVariable gTrackPlayerVariable("gvTrackPlayer", &gGroundVehicle.mTrackPl
 KQConsoleVariable gAccelUpVariable("gvAccelUp", &gGroundVehicle.mAccelUp, "float", 0);
 KQConsoleVariable gAccelDownVariable("gvAccelDown", &gGroundVehicle.mAccelDown, "float", 0);
 KQConsoleVariable gSmartTurnVariable("gvSmartTurn", &gGroundVehicle.mSmartTurn, "float", 0);
+// A stopping distance the console keeps; the driving reads none.
+float gStopDist = 10.0f;
+KQConsoleVariable gStopDistVariable("gvStopDist", &gStopDist, "float", 0);
 
 // "gvHunt [0|1]": the last updated ground vehicle AI hunts (toggled without a number).
 void HuntCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {

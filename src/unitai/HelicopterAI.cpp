@@ -54,6 +54,17 @@ KQConsoleVariable gMaxAccelVariable("heliMaxAccel", &gHelicopter.mMaxAccel, "flo
 KQConsoleVariable gThrustBonusXVariable("heliThrustBonusX", &gHelicopter.mThrustBonusX, "float", 0);
 KQConsoleVariable gStopTimeVariable("heliStopTime", &gHelicopter.mStopTime, "float", 0);
 
+// The gunnery tuning the console keeps for the helicopter's weapons; no flight or chase code
+// reads it.
+bool gFireWeapons = true;
+float gFireConeAngle = 20.0f;
+float gFireRate = 6.0f;
+float gLowStalkDist = 8.0f;
+KQConsoleVariable gFireWeaponsVariable("heliFireWeapons", &gFireWeapons, "bool", 0);
+KQConsoleVariable gFireConeAngleVariable("heliFireConeAngle", &gFireConeAngle, "float", 0);
+KQConsoleVariable gFireRateVariable("heliFireRate", &gFireRate, "float", 0);
+KQConsoleVariable gLowStalkDistVariable("heliLowStalkDist", &gLowStalkDist, "float", 0);
+
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kLinearRange = HelicopterAI::kLift;

@@ -21,7 +21,7 @@
 #include "state/IVokStateMgr.h"
 #include "world/scene/KQSimRoom.h"
 
-bool gUseSunBlock = false;
+bool gUseSunBlock = true;
 
 SimConsoleFlags& SimConsole() {
     static SimConsoleFlags flags;

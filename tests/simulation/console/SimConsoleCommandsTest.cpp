@@ -175,6 +175,7 @@ TEST_F(SimConsoleTest, UseSunBlockIsAConsoleVariable) {
     EXPECT_TRUE(gUseSunBlock);
     Run("useSunBlock 0");
     EXPECT_FALSE(gUseSunBlock);
+    gUseSunBlock = true;
 }
 
 }  // namespace
