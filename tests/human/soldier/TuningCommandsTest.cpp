@@ -54,7 +54,7 @@ TEST_F(TuningCommandsTest, SwitchesToggleAndVariablesTakeTheirValues) {
     EXPECT_EQ(Run("forwardspeedfilter"), "Forward Speed Filter disabled");
     EXPECT_FALSE(gSimHumanTuning.mForwardSpeedFilter);
     EXPECT_EQ(Run("forwardspeedfilter"), "Forward Speed Filter enabled");
-    EXPECT_EQ(Run("turnfilter"), "Turn Filter disabled");
+    EXPECT_EQ(Run("turnfilter"), "Turn Filter enabled") << "off at start";
     EXPECT_EQ(Run("cameracontrols"), "New Control Settings enabled");
     EXPECT_TRUE(gSimHumanTuning.mNewControlSettings);
 
