@@ -69,6 +69,12 @@ TEST_F(SimConsoleTest, CommandsPrintTheirTexts) {
         {"teleport", "Bah!  Observer mode!"},
         {"god", "Bah!  Observer mode!"},
         {"sicem", "Sic'em, boy!Bah!  Observer mode!"},
+        // A controller number outside 0 to 3 names nobody: one line, and nothing done.
+        {"loc 7", "loc: there is no controller 7 (0 to 3)"},
+        {"mark 4", "mark: there is no controller 4 (0 to 3)"},
+        {"dist -1", "dist: there is no controller -1 (0 to 3)"},
+        {"god 99999999999", "god: there is no controller 99999999999 (0 to 3)"},
+        {"sicem 9", "Sic'em, boy!sicem: there is no controller 9 (0 to 3)"},
         {"switchMe 4",
          "switchMe will switch the avatar/observer view to the next available"
          "SimHuman for the player indicated"
