@@ -47,6 +47,9 @@ TEST_F(TuningCommandsTest, SettersSetAndPrintTheirValues) {
         EXPECT_FLOAT_EQ(value, before);
         EXPECT_EQ(Run(std::string(c.command) + " 0.5"), std::string(c.label) + " 0.500000");
         EXPECT_FLOAT_EQ(value, 0.5f);
+        // No value reads as infinite or not a number: the old one stays.
+        for (const char* word : {" nan", " -inf", " 1e39"})
+            EXPECT_EQ(Run(std::string(c.command) + word), std::string(c.label) + " 0.500000") << word;
     }
 }
 

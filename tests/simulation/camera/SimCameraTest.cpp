@@ -244,6 +244,11 @@ TEST(SimCamera, ConsoleCommandsResetTheViewsAndSetTheShoulderDistances) {
     ASSERT_TRUE(console.Execute(false, "%s", "setcameraback 2.5"));
     EXPECT_FLOAT_EQ(gSimCameraTuning.mDistanceBack, 2.5f);
     EXPECT_NE(output.find("OTS Camera Distance Back 2.5"), std::string::npos);
+    // A number that reads as infinite or not a number moves no camera value.
+    ASSERT_TRUE(console.Execute(false, "%s", "setcameraback nan"));
+    ASSERT_TRUE(console.Execute(false, "%s", "SetThirdPersonValues 1 2 inf 4"));
+    EXPECT_FLOAT_EQ(gSimCameraTuning.mDistanceBack, 2.5f);
+    EXPECT_FLOAT_EQ(gSimCameraTuning.mDistanceUp, saved.mDistanceUp);
     gSimCameraTuning = saved;
     console.SetOutputCallback(nullptr);
 }
