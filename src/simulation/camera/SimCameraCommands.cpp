@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/console/KQConsole.h"
+#include "core/debug/KQDebugger.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
@@ -60,7 +61,7 @@ void ResetCameraViewCommand(KQConsoleVariable*, std::int32_t, char**) {
 
 void SetThirdPersonValuesCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     if (argc < 5) {
-        Print("SetThirdPersonValues requires four parameters: [dist back] [dist right] [dist up] [tgt dist]");
+        KQChannelLine(0, "SetThirdPersonValues requires four parameters: [dist back] [dist right] [dist up] [tgt dist]");
         return;
     }
     float back = 0.0f, right = 0.0f, up = 0.0f, target = 0.0f;
