@@ -1,7 +1,6 @@
 // The simulation's console commands: wounds, debug displays, ammunition, kits, where the
 // player's soldier is and moving it, the joke and cheat switches, the destructible objects,
 // the view switch of a controller and the physics step length; and "useSunBlock".
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -323,12 +322,12 @@ void SwitchMeCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
 void HavokTimeStepCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     VokSimulationMgr* sim = Sim();
     if (!sim) return;
+    // No number, or one that reads as 0 (a word that is no number), is the default step; a
+    // step below 0, infinite or not a number would stop the physics and is refused.
     float step = SimPhysicsStepper::kDefaultStep;
     if (argc >= 2) {
-        char* end = nullptr;
-        errno = 0;
-        const float value = std::strtof(argv[1], &end);
-        if (end == argv[1] || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0.0f) {
+        const float value = std::strtof(argv[1], nullptr);
+        if (!std::isfinite(value) || value < 0.0f) {
             Print("HavokTimeStep: the step must be a number of seconds above 0");
             return;
         }

@@ -145,6 +145,7 @@ TEST_F(SimConsoleTest, SicEmKillsTheEnemiesInRoomsAndGodLiftsTheSoldierUnderItsC
     player.SetRoom(nullptr);
 }
 
+// A word that is no number reads as 0, the default step; a step below 0 or not finite is refused.
 TEST_F(SimConsoleTest, HavokTimeStepSetsThePhysicsStepAndRefusesBadValues) {
     SimPhysicsStepper& stepper = sim_->GetPhysicsStepper();
     const struct {
@@ -152,8 +153,9 @@ TEST_F(SimConsoleTest, HavokTimeStepSetsThePhysicsStepAndRefusesBadValues) {
         float step;
     } cases[] = {
         {"HavokTimeStep 0.008", 0.008f}, {"HavokTimeStep 0", 0.016f},     {"HavokTimeStep 0.008", 0.008f},
-        {"HavokTimeStep", 0.016f},       {"HavokTimeStep -1", 0.016f},    {"HavokTimeStep fast", 0.016f},
-        {"HavokTimeStep 0.02x", 0.016f}, {"HavokTimeStep 0.033", 0.033f}, {"HavokTimeStep nan", 0.033f},
+        {"HavokTimeStep", 0.016f},       {"HavokTimeStep 0.008", 0.008f}, {"HavokTimeStep -1", 0.008f},
+        {"HavokTimeStep fast", 0.016f},  {"HavokTimeStep 0.02x", 0.02f},  {"HavokTimeStep 0.033", 0.033f},
+        {"HavokTimeStep nan", 0.033f},   {"HavokTimeStep inf", 0.033f},
     };
     for (const auto& c : cases) {
         Run(c.line);
