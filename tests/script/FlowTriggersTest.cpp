@@ -1,9 +1,13 @@
 // The timer, game-flow, loop and call triggers: script timers by id, the one-shot Startup and
 // PreAction blocks, loop bodies bound to their member values, and called blocks.
 #include <bit>
+#include <new>
 #include <set>
+#include <thread>
 
+#include "frame/startup/VokStartup.h"
 #include "script/ScriptFixture.h"
+#include "support/AssertRecorder.h"
 
 namespace script_test {
 namespace {
@@ -94,6 +98,25 @@ TEST_F(ScriptTest, EachTriggerIsMadeOnceAndTheNextMissionFindsItWithoutTheLastOn
     Arm(timerScript(4));
     for (int i = 0; i < 20; ++i) scripts_->Step(0.1f);
     EXPECT_EQ(Recorded(), std::vector<std::int32_t>{4});
+}
+
+// The main thread alone asks for the trigger objects: from another thread the accessor asserts
+// (and still answers the one object).
+TEST(ScriptTriggers, AnAccessorReachedFromAnotherThreadAsserts) {
+    const KQFatalErrorHandler previousFatal = KQGetFatalErrorHandler();
+    ASSERT_EQ(VokInitialSetup(), 0) << "it records this thread as the main thread";
+    VokFinalCleanup();
+    KQSetFatalErrorHandler(previousFatal);
+    std::set_new_handler(nullptr);
+
+    VokScriptMgr::TrigBlack& made = VokScriptMgr::TrigBlack::Get();
+    tavrin::test::AssertRecorder asserts;
+    EXPECT_EQ(&VokScriptMgr::TrigBlack::Get(), &made);
+    EXPECT_TRUE(asserts.None());
+    VokScriptMgr::TriggerBase* fromOther = nullptr;
+    std::thread([&fromOther] { fromOther = &VokScriptMgr::TrigBlack::Get(); }).join();
+    EXPECT_TRUE(asserts.Fired("VokIsMainThread()"));
+    EXPECT_EQ(fromOther, &made);
 }
 
 TEST_F(ScriptTest, EnablingALoopOrCallIdArmsNothing) {
