@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kAudioRoute_ManualPanning = 0x100;
 
 // The reverb source record of a sound (36 bytes): the one the sound output and propagation
 // share.
-using DSI3DL2BUFFER = SoundI3DL2Source;
+using DSI3DL2BUFFER = KQI3DL2SourceBuffer;
 static_assert(sizeof(DSI3DL2BUFFER) == 36);
 
 struct KQAudioMixBinPair {
