@@ -227,8 +227,11 @@ public:
     ~FakeSoundMgr() override { IVokSoundMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
-    void StopMenuStream() override {}
-    void ResolveWeaponSounds(SelectiveOption& option) override {
+    void Update() override {}
+    void StartMenuStream() override {}
+    void StopStreams() override {}
+    void ApplySoundSettings() override {}
+    void SetupSelectiveSounds(SelectiveOption& option) override {
         ++mResolved;
         if (option.mStartSound.Contains(KQString("BURST"))) option.mSoundID = 40;
     }
