@@ -62,6 +62,7 @@ VokSoundMgr::VokSoundMgr() : mEmitterPool(22, 16, 2, "Emitters") {
     for (std::uint32_t i = 0; i < kMaxListeners; ++i) {
         mListenerPositions[i] = kNoListener;
         mListenerForwards[i] = KQVector3(1.0f, 0.0f, 0.0f);
+        mHeardPositions[i] = kNoListener;
     }
     mRenderer = std::make_unique<XBAudioRenderer>();
     MemoryLine("VokSoundMgr::VokSoundMgr: created XBAudioRenderer");
@@ -203,6 +204,7 @@ void VokSoundMgr::HandleEndGameAll(KQGameMessage*) {
 
 void VokSoundMgr::ResetListeners() {
     for (KQVector3& position : mListenerPositions) position = kNoListener;
+    for (std::uint8_t& heard : mHeard) heard = 0;
     mCurrentListener = 0;
 }
 
@@ -243,6 +245,8 @@ void VokSoundMgr::HandleNewCameraPosition(KQGameMessage* msg) {
     }
     const std::uint32_t current = static_cast<std::uint32_t>(mCurrentListener);
     mListenerForwards[current] = forward;
+    mHeardPositions[current] = position;
+    mHeard[current] = 1;
     if (position.DistanceSquared(mListenerPositions[current]) > kListenerMoveSquared) {
         // The mission's zones and placed sounds (loaded on the first move) are yet to come.
         mListenerPositions[current] = position;
@@ -262,9 +266,11 @@ void VokSoundMgr::UpdateSplitScreenListeners() {
         if (!controller) continue;
         if (static_cast<std::int32_t>(i) < mCurrentListener) mCurrentListener = static_cast<std::int8_t>(i);
         const KQVector3 position = controller->GetViewPosition();
+        mHeardPositions[i] = position;
+        mListenerForwards[i] = controller->GetLookDirection();
+        mHeard[i] = 1;
         if (position.DistanceSquared(mListenerPositions[i]) > kListenerMoveSquared) {
             mListenerPositions[i] = position;
-            mListenerForwards[i] = controller->GetLookDirection();
             if (static_cast<std::int32_t>(i) == mCurrentListener) moved = true;
         }
     }
@@ -318,8 +324,7 @@ void VokSoundMgr::Update() {
 
 void VokSoundMgr::TraceListeners() {
     for (std::uint32_t i = 0; i < kMaxListeners; ++i) {
-        if (mListenerPositions[i].DistanceSquared(kNoListener) == 0.0f) continue;
-        TraceListener(static_cast<std::int32_t>(i), mListenerPositions[i], mListenerForwards[i]);
+        if (mHeard[i]) TraceListener(static_cast<std::int32_t>(i), mHeardPositions[i], mListenerForwards[i]);
     }
 }
 

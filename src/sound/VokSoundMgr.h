@@ -190,6 +190,9 @@ private:
     std::uint8_t mRendererReady = 0;
     KQVector3 mListenerPositions[kMaxListeners];
     KQVector3 mListenerForwards[kMaxListeners];
+    // Where each listener was last placed (the renderer's, every camera message), for the trace.
+    KQVector3 mHeardPositions[kMaxListeners];
+    std::uint8_t mHeard[kMaxListeners] = {};
     std::int8_t mCurrentListener = 0;
     std::uint8_t mSoundActive = 0;
     std::uint8_t mMissionSoundsLoaded = 0;

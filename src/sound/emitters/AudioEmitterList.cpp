@@ -56,6 +56,7 @@ void AudioEmitterList::ReleaseAll() {
 }
 
 void AudioEmitterList::ReleaseFinished() {
+    if (mCount == 0) return;
     for (std::uint32_t i = 0; i < mEntries.Size(); ++i) {
         if (mEntries[i] && mEntries[i]->IsDone()) ReleaseAt(static_cast<std::int32_t>(i));
     }
@@ -69,6 +70,7 @@ void AudioEmitterList::UpdateAll(float dt) {
 }
 
 void AudioEmitterList::RefreshPropagation(bool forced) {
+    if (mCount == 0) return;
     for (Emitter* emitter : mEntries) {
         if (emitter && (forced || emitter->IsPropagated())) emitter->UpdatePropagation();
     }
