@@ -165,6 +165,9 @@ bool Emitter::CheckPendingVoice() {
 }
 
 void Emitter::Update(float dt) {
+    // An idle emitter (no voice had or asked for, nothing counting down) has nothing to do:
+    // most of a list's emitters on most frames.
+    if (!mDelayed && !mVoicePending && !HasVoice() && !mAutoStop && !mFadingIn && !mFadingOut) return;
     if (mDelayed && !mPaused) {
         mDelayTimer -= dt;
         if (mDelayTimer <= 0.0f) {

@@ -137,12 +137,19 @@ protected:
 
     std::uint8_t mInPlay = 0;
     std::uint8_t mDelayed = 0;
+    // What the frame's update looks at first sits beside the voice, so that an idle
+    // emitter's update reads one cache line.
+    std::uint8_t mVoicePending = 0;
+    std::uint8_t mAutoStop = 0;
+    std::uint8_t mFadingIn = 0;
+    std::uint8_t mFadingOut = 0;
+    std::uint8_t mPaused = 0;
+    std::uint8_t mHeld = 0;
     SoundPropagationParms mPropagation;
     KQAudioPlayParams mPlayParams;
     EmitterParams mEmitterParams;
     std::int32_t mSoundID = -1;
     std::int32_t mPreviousSoundID = -1;
-    std::uint8_t mVoicePending = 0;
     Manual3DPanner* mManualPanner = nullptr;
     KQVector3 mPropagationOrigin{-1000.0f, -1000.0f, -1000.0f};
     std::uint8_t mStarted = 0;
@@ -152,14 +159,9 @@ protected:
     std::int16_t mVolume = 0;
     std::int16_t mBaseVolume = 0;
     float mDelayTimer = 0.0f;
-    std::uint8_t mAutoStop = 0;
     float mAutoStopTimer = 0.0f;
-    std::uint8_t mFadingIn = 0;
-    std::uint8_t mFadingOut = 0;
     float mFadeDuration = 0.0f;
     float mFadeRemaining = 0.0f;
     float mEndTime = 0.0f;
-    std::uint8_t mPaused = 0;
-    std::uint8_t mHeld = 0;
     std::int32_t mOwnerObjectID = -1;
 };
