@@ -36,11 +36,6 @@ void Emitter::ReceiveWaveData(const void* samples, float duration, std::uint32_t
     KQASSERT(false);
 }
 
-void Emitter::OnVoiceStarted(std::uint32_t playOffset, float duration, std::uint32_t sampleRate) {
-    (void)sampleRate;
-    ReceiveWaveData(nullptr, duration, playOffset);
-}
-
 void Emitter::Release() {
     StopAndReleaseVoice();
     if (mManualPanner) {

@@ -25,7 +25,6 @@ public:
 
     // The wave data a voice hands over when it starts (only the speech emitter takes it).
     virtual void ReceiveWaveData(const void* samples, float duration, std::uint32_t byteCount);
-    void OnVoiceStarted(std::uint32_t playOffset, float duration, std::uint32_t sampleRate) override;
     virtual bool IsBasicEmitter() const { return true; }
     virtual bool IsSpeechEmitter() const { return false; }
     virtual bool IsMovingEmitter() const { return false; }
