@@ -475,7 +475,8 @@ void VokSoundMgr::ReleaseMixinTarget(XBMixin3DTarget* target) {
 }
 
 void VokSoundMgr::AddManualPanEmitter(Emitter* emitter) {
-    if (emitter) mManualPanEmitters->Add(emitter);
+    // Once: an emitter set up again with the flag is in the list already.
+    if (emitter && !mManualPanEmitters->Contains(emitter)) mManualPanEmitters->Add(emitter);
 }
 
 void VokSoundMgr::RemoveManualPanEmitter(Emitter* emitter) {

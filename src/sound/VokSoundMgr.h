@@ -104,6 +104,7 @@ public:
     void RecycleEmitter(Emitter* emitter);
     XBMixin3DTarget* AcquireMixinTarget();
     void ReleaseMixinTarget(XBMixin3DTarget* target);
+    // Adds the emitter unless it is there already; null ignored.
     void AddManualPanEmitter(Emitter* emitter);
     void RemoveManualPanEmitter(Emitter* emitter);
     Manual3DPanner* GetManual3DPanner() { return &mManual3DPanner; }

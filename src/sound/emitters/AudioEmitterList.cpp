@@ -25,6 +25,13 @@ bool AudioEmitterList::Add(Emitter* emitter) {
     return false;
 }
 
+bool AudioEmitterList::Contains(const Emitter* emitter) const {
+    for (const Emitter* entry : mEntries) {
+        if (entry && entry == emitter) return true;
+    }
+    return false;
+}
+
 void AudioEmitterList::ClearAt(std::uint32_t index) {
     if (!mEntries[index]) return;
     mEntries[index] = nullptr;

@@ -20,6 +20,7 @@ public:
     std::uint32_t GetCapacity() const { return mEntries.Size(); }
     std::uint32_t GetCount() const { return mCount; }
     Emitter* GetAt(std::uint32_t index) const { return index < mEntries.Size() ? mEntries[index] : nullptr; }
+    bool Contains(const Emitter* emitter) const;
     // False (reported) when the list is full or the emitter is null.
     bool Add(Emitter* emitter);
     // The emitter leaves the list and goes to the manager's recycling; false when absent.

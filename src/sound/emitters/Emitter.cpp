@@ -403,7 +403,7 @@ void Emitter::SetPlayFlags(std::uint32_t flags) {
     mPlayParams.mRoutingFlags = flags;
     VokSoundMgr* sound = VokSoundMgr::Get();
     if (flags & kAudioRoute_ManualPanning) {
-        if (!mManualPanner && sound) {
+        if (sound) {
             mManualPanner = sound->GetManual3DPanner();
             sound->AddManualPanEmitter(this);
         }

@@ -254,3 +254,47 @@ TEST_F(Emitters, MixBinsAutoStopAndHold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Emitters, ManualPanningRegistersWithTheManagersListAndPansByBearing) {
+    tavrin::test::AssertRecorder asserts;
+    Manual3DPanEmitterList& panned = mSound->GetManualPanEmitters();
+    Emitter emitter;
+    emitter.Setup(EmitterParams(kTone, 0, kAudioRoute_ManualPanning | kAudioRoute_FourSpeakers, 0, 0, 0));
+    ASSERT_EQ(panned.GetCount(), 1u);
+    EXPECT_EQ(panned.GetAt(0), &emitter);
+    emitter.SetPlayFlags(kAudioRoute_ManualPanning | kAudioRoute_FourSpeakers);
+    EXPECT_EQ(panned.GetCount(), 1u) << "once";
+    // The listener at the origin facing +x; the sound ahead and to the left.
+    Camera(KQVector3(0.0f, 0.0f, 0.0f), KQVector3(1.0f, 0.0f, 0.0f));
+    emitter.PlayAt(KQVector3(5.0f, 5.0f, 0.0f), true, 0.0f);
+    emitter.UpdateManualPan();
+    const KQAudioPlayParams& params = emitter.GetPlayParams();
+    EXPECT_EQ(params.mMixBins[0].mBin, 6u);
+    EXPECT_EQ(params.mMixBins[0].mVolume, 0) << "front left, its bearing";
+    EXPECT_LT(params.mMixBins[3].mVolume, params.mMixBins[1].mVolume) << "back right is the farthest";
+    EXPECT_LT(params.mMixBins[1].mVolume, params.mMixBins[0].mVolume);
+    EXPECT_TRUE(asserts.None());
+
+    // The list owns nothing: its sweeps are refused, ReleaseAll only forgets.
+    panned.UpdateAll(0.1f);
+    panned.ReleaseFinished();
+    EXPECT_EQ(asserts.Count(), 2u);
+    EXPECT_FALSE(panned.ReleaseAt(-1));
+    panned.ReleaseAll();
+    EXPECT_EQ(panned.GetCount(), 0u);
+    EXPECT_TRUE(emitter.HasVoice()) << "the emitter is untouched";
+
+    // The flag again registers it anew; Release takes it off, and a pan without
+    // registration is refused.
+    emitter.SetPlayFlags(kAudioRoute_ManualPanning);
+    EXPECT_EQ(panned.GetCount(), 1u);
+    emitter.Release();
+    EXPECT_EQ(panned.GetCount(), 0u);
+    asserts.Clear();
+    emitter.UpdateManualPan();
+    EXPECT_TRUE(asserts.Fired("false"));
+}
+
+}  // namespace
