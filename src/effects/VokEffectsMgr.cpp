@@ -618,7 +618,7 @@ void VokEffectsMgr::HandleLaunchBarrageShell(KQGameMessage* msg) {
         return;
     }
     const float endTime = msg->GetPayloadChecked(5, kClassID_KQFloat) ? msg->GetPayloadFloat(5) : 0.0f;
-    sound->StartIncomingShellSound(type, msg->GetPayloadFloat3(3), msg->GetPayloadFloat3(4), endTime);
+    sound->PlayBarrageIncomingSound(type, msg->GetPayloadFloat3(3), msg->GetPayloadFloat3(4), endTime);
 }
 
 void VokEffectsMgr::HandleIgnored(KQGameMessage*) {}

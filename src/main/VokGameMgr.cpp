@@ -669,7 +669,7 @@ void VokGameMgr::PostInitialize() {
         return;
     }
     if (state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) {
-        if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StopMenuStream();
+        if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StopStreams();
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
         SetUpHostedGame(true);
         // The status byte of the current word stays.

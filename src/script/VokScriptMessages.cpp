@@ -123,7 +123,7 @@ bool ActorSpeak(VokScriptMgr& s) {
     const KQString speech = PopText(s);
     std::uint32_t object = kNoObject;
     if (!s.LookupObject(s.PopInt(), object)) object = kNoObject;
-    if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->Speak(object, speech.CStr());
+    if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->Speak(static_cast<std::int32_t>(object), speech);
     return true;
 }
 

@@ -5,20 +5,7 @@
 #include <cstdint>
 
 #include "core/math/KQVector.h"
-
-// The positioned-source reverb block as the sound output takes it; propagation writes only
-// its obstruction and occlusion levels (millibels, 0 or below), the sound subsystem the rest.
-struct SoundI3DL2Source {
-    std::int32_t mDirect = 0;
-    std::int32_t mDirectHF = 0;
-    std::int32_t mRoom = 0;
-    std::int32_t mRoomHF = 0;
-    float mRoomRolloffFactor = 0.0f;
-    std::int32_t mObstruction = 0;
-    float mObstructionLFRatio = 0.0f;
-    std::int32_t mOcclusion = 0;
-    float mOcclusionLFRatio = 0.0f;
-};
+#include "sound/KQI3DL2SourceBuffer.h"
 
 struct SoundPropagationRange {
     float mMinimumDistance = 0.75f;  // no roll-off at or below it
@@ -35,7 +22,7 @@ struct SoundPropagationCost {
     float mDistance = 0.0f;
     std::int32_t mObstruction = 0;
     std::int32_t mOcclusion = 0;
-    SoundI3DL2Source mSource;
+    KQI3DL2SourceBuffer mSource;
 
     void SetDistance(float distance, std::int32_t obstruction, std::int32_t occlusion) {
         mDistance = distance;
@@ -61,7 +48,7 @@ struct SoundPropagationParms {
     float mDistance = 0.0f;
     std::uint8_t mCulled = 0;
     SoundPropagationRange mRange;
-    SoundI3DL2Source mSource;
+    KQI3DL2SourceBuffer mSource;
     std::int16_t mAttenuation = 0;  // minus the attenuation in millibels
 
     bool HasFlag(std::uint32_t mask) const { return (mFlags & mask) == mask; }

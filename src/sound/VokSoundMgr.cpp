@@ -1,16 +1,54 @@
 #include "sound/VokSoundMgr.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/memory/KQMemoryLog.h"
+#include "core/memory/KQXMemTracker.h"
 #include "data/equipment/GunFile.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
 #include "frame/startup/VokHostOptions.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/voice/VoiceEngine.h"
+#include "sim/IVokSimulationMgr.h"
+#include "sim/objects/ISimHuman.h"
+#include "sim/objects/IVokSimController.h"
+#include "sound/ISoundPropagation.h"
+#include "sound/SoundTrace.h"
+#include "sound/device/WaveBankEntry.h"
 #include "sound/device/XBAudioRenderer.h"
+#include "sound/device/XBMixin3DTarget.h"
 #include "sound/heap/XBAudioHeapMgr.h"
+#include "state/IVokStateMgr.h"
+#include "state/statemgr/VokStateMgr.h"
+
+namespace {
+
+using Handler = KQGameMessageHandler<VokSoundMgr>;
+
+constexpr std::uint16_t kHandledMessages[] = {
+    kMsgID_NewCameraPosition,      kMsgID_FollowHuman,        kMsgID_GameStateChanged,   kMsgID_PlaySound,
+    kMsgID_EndGameAll,             kMsgID_GunshotHitWorld,    kMsgID_GunshotHitController, kMsgID_GunshotMissed,
+    kMsgID_DisplaySceneExplosionEffect, kMsgID_TriggerScriptEffect, kMsgID_SetWeather,
+};
+
+const KQVector3 kNoListener(-1000.0f, -1000.0f, -1000.0f);
+constexpr float kListenerMoveSquared = 0.0625f;
+constexpr std::uint32_t kFrameCountWrap = 100000;
+constexpr std::uint32_t kFrameCountRestart = 1000;
+
+void MemoryLine(const char* label) {
+    if (KQIsMemoryLogOn()) KQWriteMemoryLogLine(label);
+}
+
+}  // namespace
 
 VokSoundMgr* VokSoundMgr::Create() {
     VokSoundMgr* mgr = IVokSoundMgr::Fill<VokSoundMgr>([] { return new VokSoundMgr(); });
@@ -18,63 +56,549 @@ VokSoundMgr* VokSoundMgr::Create() {
     return mgr;
 }
 
-VokSoundMgr::VokSoundMgr() : mRenderer(std::make_unique<XBAudioRenderer>()) {}
+VokSoundMgr::VokSoundMgr() : mEmitterPool(22, 16, 2, "Emitters") {
+    MemoryTagScope tag(kSoundMemory);
+    MemoryLine("VokSoundMgr::VokSoundMgr: begin");
+    for (std::uint32_t i = 0; i < kMaxListeners; ++i) {
+        mListenerPositions[i] = kNoListener;
+        mListenerForwards[i] = KQVector3(1.0f, 0.0f, 0.0f);
+        mHeardPositions[i] = kNoListener;
+    }
+    mRenderer = std::make_unique<XBAudioRenderer>();
+    MemoryLine("VokSoundMgr::VokSoundMgr: created XBAudioRenderer");
+    mSoundCatalogue = std::make_unique<SoundCatalogue>();
+    mAppAudioEffectsData = std::make_unique<AppAudioEffectsData>();
+    MemoryLine("VokSoundMgr::VokSoundMgr: created AppAudioEffectsData");
+    mMixinTargetPool = std::make_unique<KQMemoryPool<XBMixin3DTarget>>(40, 4, 4, "Mixin_Targets");
+    mOneShotEmitters = std::make_unique<AudioEmitterList>(96);
+    mPersistentEmitters = std::make_unique<AudioEmitterList>(300);
+    mMissionEmitters = std::make_unique<AudioEmitterList>(80);
+    mMovingEmitters = std::make_unique<AudioEmitterList>(60);
+    mManualPanEmitters = std::make_unique<Manual3DPanEmitterList>(40);
+}
 
 VokSoundMgr::~VokSoundMgr() {
+    UnregisterMessageHandlers();
     if (plat::AudioDevice* device = GetDirectSound(); device && device->IsOpen()) {
         const std::uint64_t frames = device->GetRenderedFrames();
         KQChannelLine(0, "sound: ", frames, " sample frames rendered (", frames / 48, " ms)");
     }
+    // The emitters give their voices back while the renderer exists; the lists hand them to
+    // their pools while this manager is still the installed one.
+    mManualPanEmitters->ReleaseAll();
+    mOneShotEmitters->ReleaseAll();
+    mPersistentEmitters->ReleaseAll();
+    mMissionEmitters->ReleaseAll();
+    mMovingEmitters->ReleaseAll();
+    mSettings.reset();
     // The heap first: its loads in flight end while the renderer's load records exist. The
     // voices hold copies of their data; the device finishes the capture file as it closes.
     mHeapManager.reset();
+    mMixinTargetPool.reset();
     mRenderer.reset();
+    mSoundCatalogue.reset();
+    mAppAudioEffectsData.reset();
     if (gVoiceManager == &mVoiceManager) gVoiceManager = nullptr;
     IVokSoundMgr::Vacate(this);
 }
 
 std::int32_t VokSoundMgr::Initialize() {
+    MemoryTagScope tag(kSoundMemory);
+    MemoryLine("VokSoundMgr::Initialize: begin");
+    mMissionSoundsLoaded = 0;
     if (!mHeapManager) {
         mHeapManager = std::make_unique<XBAudioHeapMgr>();
         mHeapManager->Initialize();
     }
-    if (mRenderer && !mRenderer->IsInitialized()) {
-        const VokHostOptions& options = VokGetHostOptions();
-        plat::AudioDeviceOptions device;
-        // The host's audio device serves a window run: a run without a display (headless,
-        // or drawn off screen) is heard by no one.
-        const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-        device.tryHostDevice = !options.headless && !options.nullSound && display;
-        static_cast<XBAudioRenderer*>(mRenderer.get())->SetDeviceOptions(device);
-        mRendererInitialized = mRenderer->Initialize(mHeapManager.get());
-        if (plat::AudioDevice* output = GetDirectSound()) {
-            if (output->GetOutput() == plat::AudioOutput::Null) KQChannelLine(0, "sound: no audio device, null output");
-            if (!output->HasMixer()) KQChannelLine(0, "sound: the mixer could not start; the mix is silence");
+    CreateSettings();
+    InitRenderer();
+    ResetListeners();
+    mEnvironment = 0;
+    mManual3DPanner.Reset();
+    const std::int32_t status = KQManager::Initialize();
+    if (status != 0) return status;
+    MemoryLine("VokSoundMgr::Initialize: end");
+    return 0;
+}
+
+void VokSoundMgr::CreateSettings() {
+    if (mSettings) return;
+    VokStateMgr* state = VokStateMgr::Get();
+    mSettings = std::make_unique<VokSoundSettings>(state ? state->GetPlatformOptions().mUseHeadphones : 1);
+}
+
+void VokSoundMgr::InitRenderer() {
+    if (mRendererReady || !mRenderer) return;
+    if (mRenderer->IsInitialized()) {
+        mRendererReady = 1;
+        return;
+    }
+    const VokHostOptions& options = VokGetHostOptions();
+    plat::AudioDeviceOptions device;
+    // The host's audio device serves a window run: a run without a display (headless, or
+    // drawn off screen) is heard by no one.
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    device.tryHostDevice = !options.headless && !options.nullSound && display;
+    static_cast<XBAudioRenderer*>(mRenderer.get())->SetDeviceOptions(device);
+    mRendererReady = mRenderer->Initialize(mHeapManager.get()) ? 1 : 0;
+    if (plat::AudioDevice* output = GetDirectSound()) {
+        if (output->GetOutput() == plat::AudioOutput::Null) KQChannelLine(0, "sound: no audio device, null output");
+        if (!output->HasMixer()) KQChannelLine(0, "sound: the mixer could not start; the mix is silence");
+    }
+    // The script microphones: a port whose file is refused has no headset; the run goes on.
+    for (std::uint32_t port = 0; port < VokHostOptions::kVoicePorts; ++port) {
+        const char* input = options.voiceInputs[port];
+        if (!input) continue;
+        if (plat::SetVoiceInput(port, input)) {
+            KQChannelLine(0, "sound: port ", port, " hears ", input, " as its headset microphone");
+        } else {
+            KQChannelLine(0, "sound: the voice input of port ", port, " is refused: ", input,
+                          " is no readable 16 kHz mono 16-bit WAV");
         }
-        // The script microphones: a port whose file is refused has no headset; the run goes on.
-        for (std::uint32_t port = 0; port < VokHostOptions::kVoicePorts; ++port) {
-            const char* input = options.voiceInputs[port];
-            if (!input) continue;
-            if (plat::SetVoiceInput(port, input)) {
-                KQChannelLine(0, "sound: port ", port, " hears ", input, " as its headset microphone");
-            } else {
-                KQChannelLine(0, "sound: the voice input of port ", port, " is refused: ", input,
-                              " is no readable 16 kHz mono 16-bit WAV");
+    }
+}
+
+void VokSoundMgr::ReleaseRenderer(bool value) {
+    (void)value;
+    if (!mRendererReady || mGameEnded) return;
+    mRenderer->Shutdown();
+    mRendererReady = 0;
+}
+
+std::int32_t VokSoundMgr::RegisterMessageHandlers() {
+    if (mHandlersRegistered) return 0;
+    mHandlersRegistered = true;
+    // The camera and the local player's view are this console's; the game's events come
+    // from the simulation's master.
+    Handler::Register(this, kMsgID_NewCameraPosition, &VokSoundMgr::HandleNewCameraPosition);
+    Handler::Register(this, kMsgID_FollowHuman, &VokSoundMgr::HandleFollowHuman);
+    Handler::Register(this, kMsgID_GameStateChanged, &VokSoundMgr::HandleIgnored);
+    Handler::Register(this, kMsgID_PlaySound, &VokSoundMgr::HandlePlaySound);
+    Handler::Register(this, kMsgID_EndGameAll, &VokSoundMgr::HandleEndGameAll, KQSenderRights::Host());
+    for (std::uint16_t id : {kMsgID_GunshotHitWorld, kMsgID_GunshotHitController, kMsgID_GunshotMissed,
+                             kMsgID_DisplaySceneExplosionEffect, kMsgID_TriggerScriptEffect, kMsgID_SetWeather}) {
+        Handler::Register(this, id, &VokSoundMgr::HandleIgnored, KQSenderRights::Host());
+    }
+    return 0;
+}
+
+void VokSoundMgr::UnregisterMessageHandlers() {
+    if (!mHandlersRegistered) return;
+    mHandlersRegistered = false;
+    IKQGameMessageMgr* messages = IKQGameMessageMgr::Get();
+    if (!messages) return;
+    for (std::uint16_t id : kHandledMessages) messages->UnregisterProcessor(id, this);
+}
+
+void VokSoundMgr::HandleIgnored(KQGameMessage*) {}
+
+void VokSoundMgr::HandlePlaySound(KQGameMessage*) { KQASSERT(false); }
+
+void VokSoundMgr::HandleFollowHuman(KQGameMessage*) { ResetListeners(); }
+
+void VokSoundMgr::HandleEndGameAll(KQGameMessage*) {
+    if (!mRendererReady) return;
+    mGameEnded = 1;
+    StopAllSounds(false);
+}
+
+void VokSoundMgr::ResetListeners() {
+    for (KQVector3& position : mListenerPositions) position = kNoListener;
+    for (std::uint8_t& heard : mHeard) heard = 0;
+    mCurrentListener = 0;
+}
+
+std::uint32_t VokSoundMgr::CountLocalPlayers() const {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (!state) return 1;
+    std::uint32_t count = 0;
+    for (std::uint32_t i = 0; i < kMaxListeners; ++i) count += state->IsPlayerActive(i) ? 1 : 0;
+    return count;
+}
+
+void VokSoundMgr::HandleNewCameraPosition(KQGameMessage* msg) {
+    if (!mRendererReady || IsSuspended() || !msg) return;
+    if (!KQHasPayloads(msg, {kClassID_KQFloat3, kClassID_KQFloat3}, "VokSoundMgr::HandleNewCameraPosition")) return;
+    const KQVector3 position = msg->GetPayloadFloat3(0);
+    const KQVector3 forward = msg->GetPayloadFloat3(1);
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||
+        !std::isfinite(forward.x) || !std::isfinite(forward.y) || !std::isfinite(forward.z)) {
+        return;
+    }
+    mSoundActive = 1;
+    if (CountLocalPlayers() > 1) {
+        UpdateSplitScreenListeners();
+        return;
+    }
+    KQVector3 up(0.0f, 0.0f, 1.0f);
+    const KQVector3 left = forward.Cross(up);
+    up = left.Cross(forward);
+    mManual3DPanner.SetListener(position, forward);
+    mRenderer->SetListener(position, forward, up);
+    const std::uint8_t primary = IVokStateMgr::Get() ? IVokStateMgr::Get()->GetFirstActivePlayerNdx() : 0;
+    if (const IVokSimulationMgr* sim = IVokSimulationMgr::Get()) {
+        if (IVokSimController* human = sim->GetObservedHuman(primary)) {
+            if (const ISimHuman* body = human->GetSimHumanInterfaceConst()) {
+                mRenderer->SetListenerVelocity(body->GetHumanVelocity());
             }
         }
     }
-    return KQManager::Initialize();
+    const std::uint32_t current = static_cast<std::uint32_t>(mCurrentListener);
+    mListenerForwards[current] = forward;
+    mHeardPositions[current] = position;
+    mHeard[current] = 1;
+    if (position.DistanceSquared(mListenerPositions[current]) > kListenerMoveSquared) {
+        // The mission's zones and placed sounds (loaded on the first move) are yet to come.
+        mListenerPositions[current] = position;
+        RefreshAllPropagation();
+    }
+    mManualPanEmitters->UpdatePans();
+}
+
+void VokSoundMgr::UpdateSplitScreenListeners() {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+    if (!state || !sim) return;
+    bool moved = false;
+    for (std::uint32_t i = 0; i < kMaxListeners; ++i) {
+        if (!state->IsPlayerActive(i)) continue;
+        IVokSimController* controller = sim->GetObservedHuman(i);
+        if (!controller) continue;
+        if (static_cast<std::int32_t>(i) < mCurrentListener) mCurrentListener = static_cast<std::int8_t>(i);
+        const KQVector3 position = controller->GetViewPosition();
+        mHeardPositions[i] = position;
+        mListenerForwards[i] = controller->GetLookDirection();
+        mHeard[i] = 1;
+        if (position.DistanceSquared(mListenerPositions[i]) > kListenerMoveSquared) {
+            mListenerPositions[i] = position;
+            if (static_cast<std::int32_t>(i) == mCurrentListener) moved = true;
+        }
+    }
+    if (moved) RefreshAllPropagation();
+    mManualPanEmitters->UpdatePans();
+}
+
+void VokSoundMgr::RefreshAllPropagation() {
+    mOneShotEmitters->RefreshPropagation(true);
+    mPersistentEmitters->RefreshPropagation(true);
+    mMovingEmitters->RefreshPropagation(true);
+    mMissionEmitters->RefreshPropagation(true);
 }
 
 void VokSoundMgr::Update() {
-    if (mHeapManager) mHeapManager->Update();
-    if (mRenderer) mRenderer->Update();
-    mAudioControllers.Update();
+    const KQClockMgr* clock = KQClockMgr::Get();
+    const IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+    float dt = 0.0f;
+    if (clock) dt = sim && sim->IsSimulationRunning() ? clock->GetFrameTime() : clock->GetRealFrameTime();
+    const bool suspended = IsSuspended();
+    mOneShotEmitters->ReleaseFinished();
+    if (!suspended) mOneShotEmitters->UpdateAll(dt);
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const bool action = state && IVokStateMgr::IsGameStatePhase(state->GetGameState(), kGameStatePhase_Action);
+    if (action && !suspended) {
+        if (++mFrameCount > kFrameCountWrap) mFrameCount = kFrameCountRestart;
+        if (mSoundActive) {
+            // The wind and rain managers of the weather are yet to come: their frames are
+            // counted as they would run.
+            if (mFrameCount > 4) ++mWindUpdates;
+            if (mFrameCount > 2) ++mRainUpdates;
+        }
+    }
+    if (!suspended && mSoundActive) {
+        mPersistentEmitters->UpdateAll(dt);
+        mMovingEmitters->UpdateAll(dt);
+        mMovingEmitters->ReleaseFinished();
+        mMissionEmitters->UpdateAll(dt);
+        mAudioControllers.Update();
+    }
+    UpdateAudioServices();
     KQManager::Update();
+    if (IsSoundTraceOn() && mSoundActive) {
+        mTraceClock += clock ? clock->GetRealFrameTime() : 0.0f;
+        if (mTraceClock >= 1.0f) {
+            mTraceClock -= 1.0f;
+            TraceListeners();
+        }
+    }
+}
+
+void VokSoundMgr::TraceListeners() {
+    for (std::uint32_t i = 0; i < kMaxListeners; ++i) {
+        if (mHeard[i]) TraceListener(static_cast<std::int32_t>(i), mHeardPositions[i], mListenerForwards[i]);
+    }
+}
+
+void VokSoundMgr::UpdateAudioServices() {
+    if (mHeapManager) mHeapManager->Update();
+    if (mRendererReady) mRenderer->Update();
     if (plat::AudioDevice* device = GetDirectSound()) {
         const KQClockMgr* clock = KQClockMgr::Get();
         device->RenderFrame(clock ? clock->GetRealClock().GetFrameTicks() : 0);
     }
+}
+
+void VokSoundMgr::Suspend() {
+    if (mGameEnded || IsSuspended()) return;
+    KQRunnable::Suspend();
+    mOneShotEmitters->SetPaused(true);
+    mPersistentEmitters->SetPaused(true);
+    mMovingEmitters->SetPaused(true);
+    mMissionEmitters->SetPaused(true);
+}
+
+void VokSoundMgr::Unsuspend() {
+    if (!IsSuspended()) return;
+    KQRunnable::Unsuspend();
+    if (mGameEnded) return;
+    mOneShotEmitters->SetPaused(false);
+    mPersistentEmitters->SetPaused(false);
+    mMovingEmitters->SetPaused(false);
+    mMissionEmitters->SetPaused(false);
+}
+
+void VokSoundMgr::Reset() {
+    if (!mHeapManager) return;
+    KQRunnable::Unsuspend();
+    mManual3DPanner.Reset();
+    mFrameCount = 0;
+    ResetListeners();
+    StopAllSounds(true);
+    mSoundActive = mListenerInZone32 = mFootstepAlternate = mGameEnded = 0;
+}
+
+void VokSoundMgr::StopAllSounds(bool atEnd) {
+    mAudioControllers.RemoveAll();
+    mOneShotEmitters->ReleaseAll();
+    mMovingEmitters->ReleaseAll();
+    mManualPanEmitters->ReleaseAll();
+    mMissionEmitters->ReleaseAll();
+    mMissionSoundsLoaded = 0;
+    SetEnvironment(0);
+    mPersistentEmitters->ResetOrRelease(false);
+    if (atEnd && mPersistentEmitters->GetCount() > 0) {
+        mPersistentEmitters->Dump();
+        KQASSERT(false);
+        KQChannelLine(0, "AUDIO: PERSIST EMITTERS REMAIN AT END");
+    }
+    if (mHeapManager && !mHeapManager->CheckHeap()) {
+        KQASSERT(false);
+        KQChannelLine(0, "AUDIO: HEAP WITH EXCESS ENTRIES");
+    }
+}
+
+void VokSoundMgr::SetEnvironment(std::int32_t index) {
+    if (index == mEnvironment) return;
+    mEnvironment = index;
+    if (mRenderer) mRenderer->SetEnvironment(index);
+}
+
+void VokSoundMgr::StartMenuStream() {
+    mMenuStreamPlaying = true;
+    if (!mBanksCaching && mHeapManager) {
+        mBanksCaching = true;
+        mHeapManager->StartBankCaching();
+    }
+}
+
+void VokSoundMgr::ApplySoundSettings() {
+    if (!mSettings) {
+        KQASSERT(false);
+        CreateSettings();
+    }
+    VokStateMgr* state = VokStateMgr::Get();
+    const VokSoundSettings settings(state ? state->GetPlatformOptions().mUseHeadphones : mSettings->GetUseHeadphones());
+    *mSettings = settings;
+    if (mRenderer) mRenderer->SetUseHeadphones(settings.GetUseHeadphones());
+}
+
+void VokSoundMgr::SetupSelectiveSounds(SelectiveOption& option) {
+    if (!mAppAudioEffectsData) {
+        KQASSERT(false);
+        return;
+    }
+    mAppAudioEffectsData->SetupSelectiveSounds(option);
+}
+
+void VokSoundMgr::PlaySound2D(std::int32_t soundID, float volume, float delay) {
+    if (soundID < 0 || soundID >= SoundCatalogue::kSoundCount) return;
+    Emitter* emitter = GetEmitter(soundID);
+    if (!emitter) return;
+    emitter->Setup(EmitterParams(soundID, true));
+    emitter->SetVolume(VolumeToAttenuation(volume), true);
+    emitter->Play(false, delay);
+}
+
+Emitter* VokSoundMgr::TakeEmitter(AudioEmitterList& list, std::int32_t soundID) {
+    (void)soundID;  // the streamed ids take the stream manager's emitters, yet to come
+    Emitter* emitter = mEmitterPool.Allocate();
+    if (!emitter) {
+        KQASSERT(false);
+        return nullptr;
+    }
+    emitter->Reset();
+    if (!list.Add(emitter)) {
+        mEmitterPool.Free(emitter);
+        return nullptr;
+    }
+    return emitter;
+}
+
+Emitter* VokSoundMgr::GetEmitter(std::int32_t soundID) { return TakeEmitter(*mOneShotEmitters, soundID); }
+
+Emitter* VokSoundMgr::GetPersistentEmitter(std::int32_t soundID) { return TakeEmitter(*mPersistentEmitters, soundID); }
+
+void VokSoundMgr::ReleaseEmitter(Emitter* emitter) {
+    if (!emitter) return;
+    if (!mPersistentEmitters->Remove(emitter)) KQASSERT(false);
+}
+
+void VokSoundMgr::RecycleEmitter(Emitter* emitter) {
+    if (!emitter) return;
+    emitter->Release();
+    mEmitterPool.Free(emitter);
+}
+
+XBMixin3DTarget* VokSoundMgr::AcquireMixinTarget() {
+    XBMixin3DTarget* target = mMixinTargetPool ? mMixinTargetPool->Allocate() : nullptr;
+    if (!target) {
+        KQASSERT(false);
+        return nullptr;
+    }
+    target->Init();
+    return target;
+}
+
+void VokSoundMgr::ReleaseMixinTarget(XBMixin3DTarget* target) {
+    if (!target || !mMixinTargetPool) return;
+    target->Reset();
+    mMixinTargetPool->Free(target);
+}
+
+void VokSoundMgr::AddManualPanEmitter(Emitter* emitter) {
+    // Once: an emitter set up again with the flag is in the list already.
+    if (emitter && !mManualPanEmitters->Contains(emitter)) mManualPanEmitters->Add(emitter);
+}
+
+void VokSoundMgr::RemoveManualPanEmitter(Emitter* emitter) {
+    if (emitter) mManualPanEmitters->Remove(emitter);
+}
+
+std::int32_t VokSoundMgr::FindSoundID(const char* name) const {
+    if (!mSoundCatalogue) {
+        KQASSERT(false);
+        return -1;
+    }
+    return mSoundCatalogue->FindSoundID(name);
+}
+
+const SoundDistances* VokSoundMgr::FindSoundDistances(std::int32_t soundID) const {
+    return mSoundCatalogue ? mSoundCatalogue->FindSoundDistances(soundID) : nullptr;
+}
+
+float VokSoundMgr::GetSoundDuration(std::int32_t soundID) const {
+    if (soundID == -1) return 0.0f;
+    WAVEBANKENTRY entry;
+    if (!mHeapManager || !mHeapManager->GetWaveEntry(soundID, entry)) {
+        KQASSERT(false);
+        return 0.0f;
+    }
+    const std::uint32_t perSecond = entry.GetBytesPerSecond();
+    return perSecond ? static_cast<float>(entry.mPlayLength) / static_cast<float>(perSecond) : 0.0f;
+}
+
+std::uint32_t VokSoundMgr::GetSoundSampleRate(std::int32_t soundID) const {
+    if (soundID == -1) return 0;
+    WAVEBANKENTRY entry;
+    if (!mHeapManager || !mHeapManager->GetWaveEntry(soundID, entry)) {
+        KQASSERT(false);
+        return 0;
+    }
+    return entry.GetRate();
+}
+
+std::int16_t VokSoundMgr::VolumeToAttenuation(float volume) {
+    if (!(volume > 0.01f)) return -6400;
+    if (volume >= 1.0f) return 0;
+    return static_cast<std::int16_t>(std::log10(static_cast<double>(volume)) * static_cast<double>(3321.928f));
+}
+
+const KQVector3& VokSoundMgr::GetListenerPosition(std::uint8_t index) const {
+    if (index == kCurrentListener || index >= kMaxListeners) return mListenerPositions[mCurrentListener];
+    return mListenerPositions[index];
+}
+
+const KQVector3& VokSoundMgr::GetListenerForward(std::uint8_t index) const {
+    if (index == kCurrentListener || index >= kMaxListeners) return mListenerForwards[mCurrentListener];
+    return mListenerForwards[index];
+}
+
+IVokSimController* VokSoundMgr::GetNearestListener(const KQVector3& position) const {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+    if (!state || !sim) return nullptr;
+    IVokSimController* nearest = nullptr;
+    float best = 0.0f;
+    std::uint32_t present = 0;
+    for (std::uint32_t i = 0; i < kMaxListeners; ++i) {
+        if (!state->IsPlayerActive(i)) continue;
+        ++present;
+        IVokSimController* controller = sim->GetObservedHuman(i);
+        if (!controller) continue;
+        const float distance = controller->GetViewPosition().DistanceSquared(position);
+        if (!nearest || distance < best) {
+            nearest = controller;
+            best = distance;
+        }
+    }
+    if (present == 1) return sim->GetObservedHuman(state->GetFirstActivePlayerNdx());
+    return nearest;
+}
+
+bool VokSoundMgr::FindNearestListenerPosition(KQVector3 position, KQVector3& out) const {
+    const IVokSimController* listener = GetNearestListener(position);
+    if (!listener) return false;
+    out = listener->GetViewPosition();
+    return true;
+}
+
+bool VokSoundMgr::GetNearestListenerPosition(const KQVector3& position, KQVector3& out) const {
+    if (CountLocalPlayers() <= 1) {
+        const IVokStateMgr* state = IVokStateMgr::Get();
+        const IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+        const IVokSimController* primary = sim ? sim->GetObservedHuman(state ? state->GetFirstActivePlayerNdx() : 0) : nullptr;
+        if (!primary) return false;
+        out = primary->GetViewPosition();
+        return true;
+    }
+    return FindNearestListenerPosition(position, out);
+}
+
+bool VokSoundMgr::GetNearestListenerVelocity(const KQVector3& position, KQVector3& out) const {
+    IVokSimController* listener = GetNearestListener(position);
+    const ISimHuman* human = listener ? listener->GetSimHumanInterfaceConst() : nullptr;
+    if (!human) return false;
+    out = human->GetHumanVelocity();
+    return true;
+}
+
+void VokSoundMgr::ComputePropagation(SoundPropagationParms& record) const {
+    if (const ISoundPropagation* propagation = ISoundPropagation::Get()) propagation->UpdateSoundPropagation(record);
+}
+
+bool VokSoundMgr::RequestVoice(std::int32_t soundID, const KQAudioPlayParams& params, KQAudioEmitter* emitter) {
+    return mRendererReady && mRenderer->PlaySound(soundID, params, emitter);
+}
+
+bool VokSoundMgr::CompletePendingVoice(KQAudioEmitter* emitter) {
+    return !mRendererReady || mRenderer->CollectVoice(emitter);
+}
+
+void VokSoundMgr::CancelPendingVoice(KQAudioEmitter* emitter) {
+    if (mRendererReady) mRenderer->CancelSound(emitter);
+}
+
+void VokSoundMgr::ReleaseVoice(KQAudioEmitter* emitter) {
+    if (mRendererReady) mRenderer->StopSound(emitter);
 }
 
 XB3DMixinVoice* VokSoundMgr::GetMixinVoice() { return mRenderer ? mRenderer->GetMixinVoice() : nullptr; }
@@ -103,13 +627,4 @@ void VokSoundMgr::FreeHeapBlock(std::int32_t handle) {
         return;
     }
     mHeapManager->FreeBlock(handle);
-}
-
-void VokSoundMgr::StopMenuStream() {
-    if (mMenuStreamPlaying && !mMenuStreamHeld) mMenuStreamPlaying = false;
-}
-
-void VokSoundMgr::ResolveWeaponSounds(SelectiveOption& option) {
-    option.mStartSound.ToUpper();
-    option.mEndSound.ToUpper();
 }

@@ -1,17 +1,24 @@
-// VokSoundMgr: the sound manager: positioned and interface sounds, speech, streams and
-// voice chat. It makes the voice manager, the simulated objects' audio controllers and the
-// audio renderer, and at its initialisation the sound heap, then starts the renderer (which
-// owns the sound device) on it; it renders the device's mix each frame by the clock. No
-// emitter plays yet: the menu stream is only a flag and the controllers keep what they are
-// asked.
+// VokSoundMgr: the sound manager: owns the audio renderer (and through it the sound device),
+// the audio heap, the sound catalogue and weapon sound table, the emitter pools and lists,
+// the manual 3D panner, the voice manager and the audio controllers; follows the listeners of
+// up to four local players and runs every sound's frame. Its play operations reach the
+// emitters; the stream, speech, wind and rain managers are yet to come (the menu stream is
+// only a recorded request).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "core/containers/KQMemoryPool.h"
+#include "core/math/KQVector.h"
 #include "frame/input/IVoiceManager.h"
 #include "frame/manager/KQManager.h"
 #include "sound/controllers/KQAudioControllerMgr.h"
+#include "sound/effects/AppAudioEffectsData.h"
+#include "sound/effects/SoundCatalogue.h"
+#include "sound/emitters/AudioEmitterList.h"
+#include "sound/emitters/Emitter.h"
+#include "sound/emitters/Manual3DPanner.h"
 #include "state/IVokSoundMgr.h"
 
 inline constexpr std::uint16_t kClassID_VokSoundMgr = 156;
@@ -21,47 +28,142 @@ class AudioDevice;
 }
 class KQAudioHeapManager;
 class KQAudioRenderer;
+class KQGameMessage;
 class XB3DMixinVoice;
+class XBMixin3DTarget;
+struct SoundPropagationParms;
+
+// The player's sound options as applied: the headphones choice.
+class VokSoundSettings {
+public:
+    VokSoundSettings() = default;
+    explicit VokSoundSettings(std::uint8_t useHeadphones) : mUseHeadphones(useHeadphones) {}
+    virtual ~VokSoundSettings() = default;
+    VokSoundSettings(const VokSoundSettings&) = default;
+    VokSoundSettings& operator=(const VokSoundSettings&) = default;
+    std::uint8_t GetUseHeadphones() const { return mUseHeadphones; }
+
+private:
+    std::uint8_t mUseHeadphones = 1;
+};
 
 class VokSoundMgr : public IVokSoundMgr, public KQManager {
 public:
+    static constexpr std::uint32_t kMaxListeners = 4;
+    static constexpr std::uint8_t kCurrentListener = 255;
+
     // The existing manager, or a new one installed behind IVokSoundMgr::Get; the voice
     // manager is made with it (gVoiceManager).
     static VokSoundMgr* Create();
     static VokSoundMgr* Get() { return IVokSoundMgr::InstalledAs<VokSoundMgr>(); }
     ~VokSoundMgr() override;
 
-    // Creates and initialises the heap manager (its result is not looked at: a heap without
-    // its base bank plays nothing), starts the renderer on it (opening the sound device),
-    // then the manager's own phases.
+    // The heap, the settings, the renderer on the heap (opening the sound device), the
+    // listeners, then the manager's own phases.
     std::int32_t Initialize() override;
     VokSoundMgr* GetManager() override { return this; }
-    std::int32_t RegisterMessageHandlers() override { return 0; }
-    // Once a frame (a child of the interface manager): the heap manager, the renderer, the
-    // audio controllers, the children, then the frame's mix (the real clock's milliseconds
-    // x 48 sample frames).
+    std::int32_t RegisterMessageHandlers() override;
+    // Once a frame (a child of the interface manager): the one-shots, and once the camera
+    // has spoken the world's lists and the controllers, then the heap and the renderer.
     void Update() override;
+    void Suspend() override;
+    void Unsuspend() override;
+    void Reset() override;
+    void Shutdown() override {}
     const char* GetName() const override { return "Sound"; }
     std::uint16_t GetClassID() const override { return kClassID_VokSoundMgr; }
+    std::uint16_t GetTypeID() const { return kClassID_VokSoundMgr; }
 
-    void StopMenuStream() override;
-    // No weapon sounds are loaded yet: the names are upper-cased, the fields stay -1.
-    void ResolveWeaponSounds(SelectiveOption& option) override;
+    void SetupSelectiveSounds(SelectiveOption& option) override;
+    void PlaySound2D(std::int32_t soundID, float volume, float delay) override;
+    // The request is recorded (the stream manager plays it); the heap starts caching its
+    // banks on the first.
+    void StartMenuStream() override;
+    void StopStreams() override { mMenuStreamPlaying = false; }
+    void ApplySoundSettings() override;
     KQAudioController* AttachAudioController(IVokSimController* object) override {
         return mAudioControllers.Attach(object);
     }
     void DetachAudioController(IVokSimController* object) override { mAudioControllers.Detach(object); }
+
+    // The renderer's shutdown at a state change, unless the game has ended.
+    void ReleaseRenderer(bool value);
+    void StopAllSounds(bool atEnd);
+    void SetEnvironment(std::int32_t index);
+    void RefreshAllPropagation();
+    // Voice manager, heap and renderer: the end of the frame (also the movie screen's).
+    void UpdateAudioServices();
+
+    // Emitters: from the pool into the one-shots or the persistent list, reset; null (an
+    // assertion) when the pool is dry.
+    Emitter* GetEmitter(std::int32_t soundID);
+    Emitter* GetPersistentEmitter(std::int32_t soundID);
+    // Off the persistent list, through recycling; null ignored.
+    void ReleaseEmitter(Emitter* emitter);
+    // The lists' hand-back: released, then back to its pool.
+    void RecycleEmitter(Emitter* emitter);
+    XBMixin3DTarget* AcquireMixinTarget();
+    void ReleaseMixinTarget(XBMixin3DTarget* target);
+    // Adds the emitter unless it is there already; null ignored.
+    void AddManualPanEmitter(Emitter* emitter);
+    void RemoveManualPanEmitter(Emitter* emitter);
+    Manual3DPanner* GetManual3DPanner() { return &mManual3DPanner; }
+
+    // The catalogue's: the id of a named sound (-1 and a line when none), its distances.
+    std::int32_t FindSoundID(const char* name) const;
+    const SoundDistances* FindSoundDistances(std::int32_t soundID) const;
+    // Seconds of the sound's play region (0 for -1 or a sound the heap does not know).
+    float GetSoundDuration(std::int32_t soundID) const;
+    std::uint32_t GetSoundSampleRate(std::int32_t soundID) const;
+    // A linear volume as hundredths of a decibel: -6400 at or below 0.01, 0 at or above 1.
+    static std::int16_t VolumeToAttenuation(float volume);
+
+    // Listeners: the stored position of a view (255: the current listener's).
+    const KQVector3& GetListenerPosition(std::uint8_t index) const;
+    const KQVector3& GetListenerForward(std::uint8_t index) const;
+    // The soldier of the local player nearest the position (null when none), his view
+    // position, and his velocity.
+    IVokSimController* GetNearestListener(const KQVector3& position) const;
+    bool FindNearestListenerPosition(KQVector3 position, KQVector3& out) const;
+    bool GetNearestListenerPosition(const KQVector3& position, KQVector3& out) const;
+    bool GetNearestListenerVelocity(const KQVector3& position, KQVector3& out) const;
+    void ComputePropagation(SoundPropagationParms& record) const;
+
+    // The renderer's voices for the emitters (false or nothing without a renderer).
+    bool RequestVoice(std::int32_t soundID, const KQAudioPlayParams& params, KQAudioEmitter* emitter);
+    bool CompletePendingVoice(KQAudioEmitter* emitter);
+    void CancelPendingVoice(KQAudioEmitter* emitter);
+    void ReleaseVoice(KQAudioEmitter* emitter);
+
     KQAudioControllerMgr& GetAudioControllerMgr() { return mAudioControllers; }
-    void StartMenuStream() { mMenuStreamPlaying = true; }
     bool IsMenuStreamPlaying() const { return mMenuStreamPlaying; }
-    void SetMenuStreamHeld(bool held) { mMenuStreamHeld = held; }
     KQAudioHeapManager* GetHeapManager() const { return mHeapManager.get(); }
+    KQAudioHeapManager* GetAudioHeapMgr() const { return mHeapManager.get(); }
     KQAudioRenderer* GetRenderer() const { return mRenderer.get(); }
-    bool IsRendererInitialized() const { return mRendererInitialized; }
+    bool IsRendererInitialized() const { return mRendererReady != 0; }
+    SoundCatalogue* GetSoundCatalogue() const { return mSoundCatalogue.get(); }
+    AppAudioEffectsData* GetAppAudioEffectsData() const { return mAppAudioEffectsData.get(); }
+    AudioEmitterList& GetOneShotEmitters() { return *mOneShotEmitters; }
+    AudioEmitterList& GetPersistentEmitters() { return *mPersistentEmitters; }
+    AudioEmitterList& GetMissionEmitters() { return *mMissionEmitters; }
+    AudioEmitterList& GetMovingEmitters() { return *mMovingEmitters; }
+    Manual3DPanEmitterList& GetManualPanEmitters() { return *mManualPanEmitters; }
+    const VokSoundSettings* GetSettings() const { return mSettings.get(); }
+    bool IsSoundActive() const { return mSoundActive != 0; }
+    bool IsGameEnded() const { return mGameEnded != 0; }
+    bool IsListenerInZone32() const { return mListenerInZone32 != 0; }
+    bool IsFootstepAlternate() const { return mFootstepAlternate != 0; }
+    std::uint32_t GetFrameCount() const { return mFrameCount; }
+    std::int32_t GetEnvironment() const { return mEnvironment; }
+    // Frames in which the wind and the rain were updated (they are from frame 5 and 3).
+    std::uint32_t GetWindUpdates() const { return mWindUpdates; }
+    std::uint32_t GetRainUpdates() const { return mRainUpdates; }
+
     // The renderer's, null-safe: nothing (null, 0) without a renderer.
     XB3DMixinVoice* GetMixinVoice();
     void ReturnMixinVoice(XB3DMixinVoice* mixinVoice);
     std::uint64_t GetTime() const;
+    std::uint64_t GetAudioTime() const { return GetTime(); }
     std::int16_t GetOutputLevel() const;
     plat::AudioDevice* GetDirectSound() const;
     // A heap block for the movie player's audio or a streaming voice: its handle (0: none).
@@ -71,11 +173,54 @@ public:
 private:
     VokSoundMgr();
 
-    std::unique_ptr<KQAudioHeapManager> mHeapManager;
+    void ResetListeners();
+    void CreateSettings();
+    void InitRenderer();
+    void UpdateSplitScreenListeners();
+    void TraceListeners();
+    std::uint32_t CountLocalPlayers() const;
+    Emitter* TakeEmitter(AudioEmitterList& list, std::int32_t soundID);
+    void UnregisterMessageHandlers();
+
+    void HandleNewCameraPosition(KQGameMessage* msg);
+    void HandleFollowHuman(KQGameMessage* msg);
+    void HandleIgnored(KQGameMessage* msg);
+    void HandlePlaySound(KQGameMessage* msg);
+    void HandleEndGameAll(KQGameMessage* msg);
+
+    std::uint8_t mRendererReady = 0;
+    KQVector3 mListenerPositions[kMaxListeners];
+    KQVector3 mListenerForwards[kMaxListeners];
+    // Where each listener was last placed (the renderer's, every camera message), for the trace.
+    KQVector3 mHeardPositions[kMaxListeners];
+    std::uint8_t mHeard[kMaxListeners] = {};
+    std::int8_t mCurrentListener = 0;
+    std::uint8_t mSoundActive = 0;
+    std::uint8_t mMissionSoundsLoaded = 0;
+    std::uint8_t mGameEnded = 0;
+    std::uint8_t mListenerInZone32 = 0;
+    std::uint8_t mFootstepAlternate = 0;
+    std::uint32_t mFrameCount = 0;
+    std::int32_t mEnvironment = 0;
+    std::unique_ptr<VokSoundSettings> mSettings;
     std::unique_ptr<KQAudioRenderer> mRenderer;
-    bool mRendererInitialized = false;
+    std::unique_ptr<SoundCatalogue> mSoundCatalogue;
+    std::unique_ptr<AppAudioEffectsData> mAppAudioEffectsData;
+    KQMemoryPool<Emitter> mEmitterPool;
+    std::unique_ptr<KQMemoryPool<XBMixin3DTarget>> mMixinTargetPool;
+    std::unique_ptr<AudioEmitterList> mOneShotEmitters;
+    std::unique_ptr<AudioEmitterList> mPersistentEmitters;
+    std::unique_ptr<AudioEmitterList> mMissionEmitters;
+    std::unique_ptr<AudioEmitterList> mMovingEmitters;
+    std::unique_ptr<Manual3DPanEmitterList> mManualPanEmitters;
+    Manual3DPanner mManual3DPanner;
+    std::unique_ptr<KQAudioHeapManager> mHeapManager;
     bool mMenuStreamPlaying = false;
-    bool mMenuStreamHeld = false;
+    bool mBanksCaching = false;
+    bool mHandlersRegistered = false;
+    std::uint32_t mWindUpdates = 0;
+    std::uint32_t mRainUpdates = 0;
+    float mTraceClock = 0.0f;
     VoiceManager mVoiceManager;
     KQAudioControllerMgr mAudioControllers;
 };

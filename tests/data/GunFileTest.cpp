@@ -90,7 +90,7 @@ TEST(GunFile, FireModesAndTheirSounds) {
     EXPECT_TRUE(gun.GetSelectiveOption(0).mIsFullAuto);
     EXPECT_EQ(gun.GetSelectiveOption(0).mStartSound, "BURST_LOOP");
     // Reading only names the sounds; the sound manager resolves them afterwards.
-    EXPECT_EQ(gun.GetSelectiveOption(0).mSounds[0], -1);
+    EXPECT_EQ(gun.GetSelectiveOption(0).mSoundID, -1);
     EXPECT_EQ(gun.GetSelectiveOption(1).mRoundsPerPull, 3);
 
     gun.SetIconIndex(5);

@@ -394,10 +394,13 @@ public:
     ~BarrageSounds() override { IVokSoundMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
-    void StopMenuStream() override {}
-    void ResolveWeaponSounds(SelectiveOption&) override {}
+    void Update() override {}
+    void StartMenuStream() override {}
+    void StopStreams() override {}
+    void ApplySoundSettings() override {}
+    void SetupSelectiveSounds(SelectiveOption&) override {}
     void PlayBarrageLaunchSound(std::int32_t type, const KQVector3&) override { mLaunched.push_back(type); }
-    void StartIncomingShellSound(std::int32_t type, const KQVector3&, const KQVector3&, float endTime) override {
+    void PlayBarrageIncomingSound(std::int32_t type, const KQVector3&, const KQVector3&, float endTime) override {
         mIncoming.push_back(type);
         mEndTime = endTime;
     }

@@ -351,7 +351,7 @@ TEST_F(GameManager, AServerKeepsTheMenuMusicAndDescribesAnAttendedGame) {
     ASSERT_NE(info, nullptr);
     EXPECT_FALSE(info->IsFlagSet(kGameInfoFlag_DedicatedServer));
     EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x03021900u);
-    VokSoundMgr::Get()->StopMenuStream();
+    VokSoundMgr::Get()->StopStreams();
 }
 
 // The whole exchange through the real state and rules managers: the semaphore the game

@@ -44,10 +44,13 @@ class Speech : public IVokSoundMgr {
 public:
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
-    void StopMenuStream() override {}
-    void ResolveWeaponSounds(SelectiveOption&) override {}
-    void Speak(std::uint32_t objectID, const char* speechName) override {
-        spoken.push_back(std::to_string(objectID) + " " + speechName);
+    void Update() override {}
+    void StartMenuStream() override {}
+    void StopStreams() override {}
+    void ApplySoundSettings() override {}
+    void SetupSelectiveSounds(SelectiveOption&) override {}
+    void Speak(std::int32_t speakerID, const KQString& cue) override {
+        spoken.push_back(std::to_string(speakerID) + " " + cue.CStr());
     }
     std::vector<std::string> spoken;
 };
@@ -160,7 +163,7 @@ TEST_F(MessagesTest, AssertionDebugAndSpeechLines) {
               log_.Text().rfind("Scripting assertion failed")) << "once: a true condition writes nothing";
     EXPECT_TRUE(Logged("Scripting assertion failed: Hold the ridge"));
     EXPECT_TRUE(Logged("Script Debug Output: Hold the ridge"));
-    EXPECT_EQ(speech.spoken, (std::vector<std::string>{"40 greetings_01", "4294967295 greetings_01"}))
+    EXPECT_EQ(speech.spoken, (std::vector<std::string>{"40 greetings_01", "-1 greetings_01"}))
         << "an unbound actor speaks with no actor";
     EXPECT_TRUE(sent_->lines.empty()) << "speaking sends nothing";
 }

@@ -30,13 +30,20 @@ enum WeaponMotionType : std::int32_t {
 // One fire mode of the selector. The sound fields are filled by the sound manager from
 // the two names and appear in no file form.
 struct SelectiveOption {
-    static constexpr int kSoundFields = 7;
     std::uint16_t mRateOfFire = 0;
     std::uint16_t mRoundsPerPull = 0;
     bool mIsFullAuto = false;
     KQString mStartSound;
     KQString mEndSound;
-    std::int32_t mSounds[kSoundFields] = {-1, -1, -1, -1, -1, -1, -1};
+    // Filled by the sound manager from the names: the fire, companion and tail sounds and
+    // the byte offsets at which the start and the end of a burst play (-1: none).
+    std::int32_t mSoundID = -1;
+    std::int32_t mCompanionSoundID = -1;
+    std::int32_t mTailSoundID = -1;
+    std::uint32_t mStartOffset = 0xFFFFFFFFu;
+    std::uint32_t mCompanionStartOffset = 0xFFFFFFFFu;
+    std::uint32_t mEndOffset = 0xFFFFFFFFu;
+    std::uint32_t mCompanionEndOffset = 0xFFFFFFFFu;
 };
 
 class GunFile : public KQDataFile {

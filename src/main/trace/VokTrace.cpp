@@ -30,6 +30,7 @@
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
+#include "sound/SoundTrace.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/IVokSimController.h"
@@ -60,6 +61,7 @@ public:
         // trace up to the crash.
         std::setvbuf(mFile, nullptr, _IOLBF, 1 << 16);
         mLine.reserve(kMaxLineLength + 256);
+        SetSoundTraceWriter(&WriteSoundFields);
         return true;
     }
     bool IsOpen() const { return mFile != nullptr; }
@@ -157,6 +159,7 @@ public:
 
     void Close() {
         if (!mFile) return;
+        SetSoundTraceWriter(nullptr);
         // The processors stay with the bus (which deletes them) and write nothing more.
         std::fclose(mFile);
         mFile = nullptr;
@@ -210,6 +213,16 @@ private:
         Append(",\"%s\":{\"live\":%d,\"made\":%u}", name, static_cast<int>(Kind::Kind().GetLiveCount()),
                static_cast<unsigned>(Kind::Kind().GetTakenCount()));
     }
+
+    // A line of the sound's (a voice started, a listener): its fields after frame and time.
+    void OnSoundFields(const char* fields) {
+        if (!mFile || !fields) return;
+        StartLine();
+        mLine += ',';
+        mLine += fields;
+        EndLine();
+    }
+    static void WriteSoundFields(const char* fields);
 
     void OnMessage(KQGameMessage* msg) {
         if (!mFile || !msg) return;
@@ -380,6 +393,8 @@ Trace& TheTrace() {
     static Trace trace;
     return trace;
 }
+
+void Trace::WriteSoundFields(const char* fields) { TheTrace().OnSoundFields(fields); }
 
 }  // namespace
 

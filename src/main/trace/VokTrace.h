@@ -23,6 +23,9 @@
 // ...]}, followed by one line for each of its fire teams: {"f","t","obj":"fireteam","company",
 // "platoon","team","label":its name,"leader":the leading soldier's id (-1 none),"alert","formation",
 // "members","spots":[six [x,y,z]],"facing":[x,y,z]}.
+// Sound lines, from the sound manager: each voice started {"f","t","sound":"play","sid","kind",
+// "pos":[x,y,z],"vol","obj":the owner's object id (-1 none)}, and once a second each listener
+// {"f","t","listener":index,"pos":[x,y,z],"fwd":[x,y,z]}.
 // An effects line, once a second after the object lines: {"f","t","obj":"effects", and for
 // "combos", "billboards", "particles", "lights", "tracers" and "triggers" {"live":how many
 // now,"made":how many since the start}}.

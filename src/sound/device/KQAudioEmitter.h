@@ -19,6 +19,8 @@ public:
         (void)duration;
         (void)sampleRate;
     }
+    // The game object whose sound this is (the trace names it); -1 for none.
+    virtual std::int32_t GetOwnerObjectID() const { return -1; }
 
 private:
     KQAudioVoice* mVoice = nullptr;

@@ -56,3 +56,11 @@ bool KQUpdatedMixBins(const KQAudioPlayParams& params, plat::AudioMixBin* list, 
         add(25, params.mMixBins[6].mVolume);
     return true;
 }
+
+void KQAudioPlayParams::SetMixBin(std::uint32_t index, std::uint32_t bin, std::int32_t level) {
+    if (index >= kMixBinPairs) {
+        KQASSERT(false);
+        return;
+    }
+    mMixBins[index] = KQAudioMixBinPair{bin, level};
+}

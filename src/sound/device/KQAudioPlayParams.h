@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kAudioRoute_ManualPanning = 0x100;
 
 // The reverb source record of a sound (36 bytes): the one the sound output and propagation
 // share.
-using DSI3DL2BUFFER = SoundI3DL2Source;
+using DSI3DL2BUFFER = KQI3DL2SourceBuffer;
 static_assert(sizeof(DSI3DL2BUFFER) == 36);
 
 struct KQAudioMixBinPair {
@@ -49,15 +49,28 @@ struct KQAudioPlayParams {
     KQVector3 mPosition{0.0f, 0.0f, 0.0f};
     std::uint32_t mFrequency = 0;
     float mPitchScale = 1.0f;
-    std::int16_t mVolume = 0;
+    std::int16_t mReserved = 0;
+    std::int16_t mVolume = 0;  // the effective volume the emitter last computed
+    std::uint8_t mInaudible = 0;  // propagation found the source out of hearing
     float mMinDistance = 1.0f;
     float mMaxDistance = 5000.0f;
+    float mRange = 0.0f;  // the distance record's audible range and flag, as copied
+    std::uint8_t mDistanceFlag = 0;
     std::uint8_t mI3DL2Set = 0;
     DSI3DL2BUFFER mI3DL2;
     float mPanSpread = 0.2f;
     // Pairs 0 to 3 the manual panner's speakers; 4 (bin 2) the centre, 5 (bin 3) the low
     // frequency, 6 (bin 25) the effect send.
     KQAudioMixBinPair mMixBins[kMixBinPairs];
+
+    bool HasFlags(std::uint32_t mask) const { return (mRoutingFlags & mask) == mask; }
+    bool IsManualPan() const { return HasFlags(kAudioRoute_ManualPanning); }
+    void SetI3DL2Source(const DSI3DL2BUFFER& source) {
+        mI3DL2 = source;
+        mI3DL2Set = 1;
+    }
+    // Indexes 0 to 6; another is reported and changes nothing.
+    void SetMixBin(std::uint32_t index, std::uint32_t bin, std::int32_t level);
 };
 
 // The mix-bin pairs the routing flags give a sound of `channels` channels played in 2D (the

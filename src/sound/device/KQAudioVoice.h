@@ -8,8 +8,8 @@
 #include "core/math/KQVector.h"
 
 class KQAudioEmitter;
-struct SoundI3DL2Source;
-using DSI3DL2BUFFER = SoundI3DL2Source;
+struct KQI3DL2SourceBuffer;
+using DSI3DL2BUFFER = KQI3DL2SourceBuffer;
 struct KQAudioPlayParams;
 
 enum KQAudioVoiceKind : std::int32_t {

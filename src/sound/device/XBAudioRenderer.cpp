@@ -13,6 +13,7 @@
 #include "sound/device/XB3DMixinVoice.h"
 #include "sound/device/XBAudioVoice.h"
 #include "sound/heap/KQAudioHeapManager.h"
+#include "sound/SoundTrace.h"
 
 // Room, room HF, rolloff, decay time, decay HF ratio, reflections, reflections delay,
 // reverb, reverb delay, diffusion, density, HF reference.
@@ -423,6 +424,7 @@ bool XBAudioRenderer::PlaySound(std::int32_t soundId, const KQAudioPlayParams& p
     voice->Play(parameters);
     AddActiveVoices(voice, nullptr);
     owner->SetVoice(voice);
+    TraceSoundPlay(soundId, parameters.mVoiceKind, parameters.mPosition, parameters.mVolume, owner->GetOwnerObjectID());
     return true;
 }
 
@@ -480,6 +482,8 @@ void XBAudioRenderer::ProcessFXRequests() {
                 voice->SetOwner(request->mOwner);
                 voice->Play(*request->mParameters);
                 AddActiveVoices(voice, nullptr);
+                TraceSoundPlay(request->mSoundID, request->mVoiceKind, request->mParameters->mPosition,
+                               request->mParameters->mVolume, request->mOwner->GetOwnerObjectID());
             }
             mLoadRequestPool->Free(request->mLoad);
             request->mLoad = nullptr;

@@ -29,5 +29,7 @@ public:
     virtual void FinishBankCaching() = 0;
     virtual bool UnloadSpeechBanks() = 0;
     virtual void EnableSpeechBank(std::int32_t bank) = 0;
+    // False when the heap holds more entries than it should (checked as all sounds stop).
+    virtual bool CheckHeap() { return true; }
     virtual ~KQAudioHeapManager() = default;
 };

@@ -274,7 +274,7 @@ void VokDataMgr::ReadGun(std::istream& in, const KQString& name) {
     if (!gun || !sounds) return;
     for (std::uint32_t i = 0; i < gun->GetNumSelectiveOptions(); ++i) {
         SelectiveOption option = gun->GetSelectiveOption(i);
-        sounds->ResolveWeaponSounds(option);
+        sounds->SetupSelectiveSounds(option);
         gun->SetSelectiveOption(i, option);
     }
 }

@@ -150,8 +150,11 @@ public:
     ~FiringSounds() override { IVokSoundMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
-    void StopMenuStream() override {}
-    void ResolveWeaponSounds(SelectiveOption&) override {}
+    void Update() override {}
+    void StartMenuStream() override {}
+    void StopStreams() override {}
+    void ApplySoundSettings() override {}
+    void SetupSelectiveSounds(SelectiveOption&) override {}
     KQAudioController* AttachAudioController(IVokSimController*) override { return this; }
     Kind GetKind() const override { return kKind_SimWhVehicle; }
     void StartFiring(const SelectiveOption* option, const KQVector3& point, bool localPlayer, std::uint32_t item) override {

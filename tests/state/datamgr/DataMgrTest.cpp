@@ -227,10 +227,13 @@ public:
     ~FakeSoundMgr() override { IVokSoundMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
-    void StopMenuStream() override {}
-    void ResolveWeaponSounds(SelectiveOption& option) override {
+    void Update() override {}
+    void StartMenuStream() override {}
+    void StopStreams() override {}
+    void ApplySoundSettings() override {}
+    void SetupSelectiveSounds(SelectiveOption& option) override {
         ++mResolved;
-        if (option.mStartSound.Contains(KQString("BURST"))) option.mSounds[0] = 40;
+        if (option.mStartSound.Contains(KQString("BURST"))) option.mSoundID = 40;
     }
     int mResolved = 0;
 
@@ -249,8 +252,8 @@ TEST(DataMgr, GunSoundsAreResolvedAfterTheRead) {
     const GunFile* gun = data.GetGunByName(KQString("a.gun"));
     ASSERT_NE(gun, nullptr);
     EXPECT_EQ(sounds.mResolved, 2);
-    EXPECT_EQ(gun->GetSelectiveOption(0).mSounds[0], 40);
-    EXPECT_EQ(gun->GetSelectiveOption(1).mSounds[0], -1);
+    EXPECT_EQ(gun->GetSelectiveOption(0).mSoundID, 40);
+    EXPECT_EQ(gun->GetSelectiveOption(1).mSoundID, -1);
 }
 
 // A glob cut short (or one whose header claims more than it holds) is no glob: what it
