@@ -168,7 +168,9 @@ public:
     static void AddScreenshot(std::uint32_t frame, std::FILE* file, const char* hostPath);
 
 private:
-    explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {}
+    explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {
+        SetWindow(displayArgument);
+    }
 
     bool CreateRenderer();
     void CreateCameras();

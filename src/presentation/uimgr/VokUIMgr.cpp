@@ -60,12 +60,13 @@ VokUIMgr::~VokUIMgr() {
     KQStrMgr::Destroy();
     delete KQRootContainer::Get();
     KQFrameworkComponentFactory::Uninstall();
-    // The managers it started, in the order they go.
-    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) delete effects;
+    // The managers it started, in the order they go (each while it is still the one
+    // installed).
+    if (mEffects && mEffects == IVokEffectsMgr::Get()) delete mEffects;
     KQFontMgr::Destroy();
-    delete IVokDisplayMgr::Find();
-    if (IVokSoundMgr* sound = IVokSoundMgr::Get()) delete sound;
-    if (IVokUIDataMgr* data = IVokUIDataMgr::Get()) delete data;
+    if (mDisplay && mDisplay == IVokDisplayMgr::Find()) delete mDisplay;
+    if (mSound && mSound == IVokSoundMgr::Get()) delete mSound;
+    if (mUIData && mUIData == IVokUIDataMgr::Get()) delete mUIData;
     ResetChat();
 }
 
@@ -79,9 +80,10 @@ std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool 
 
     KQChannelLine(0, "Initialize() mDisplayMgr");
     // The game manager makes the display with its window; it is this manager's from here on.
-    mDisplayMgr = IVokDisplayMgr::Find();
-    if (!mDisplayMgr || !mDisplayMgr->GetDisplayManager()) return ChildFailed("mDisplayMgr", 1);
-    if ((status = mDisplayMgr->InitializeDisplay(editor)) != 0) return ChildFailed("mDisplayMgr", status);
+    IVokDisplayMgr* display = Display();
+    if (!display || !display->GetDisplayManager()) return ChildFailed("mDisplayMgr", 1);
+    mDisplay = display;
+    if ((status = display->InitializeDisplay(editor)) != 0) return ChildFailed("mDisplayMgr", status);
     Step("VokUIMgr::Initialize: Display manager initialized");
 
     KQChannelLine(0, "Initialize() mFontMgr");
@@ -91,22 +93,25 @@ std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool 
 
     KQChannelLine(0, "Initialize() mSoundMgr");
     IVokSoundMgr* sound = IVokSoundMgr::Get();
+    mSound = sound;
     if (sound && (status = sound->Initialize()) != 0) return ChildFailed("mSoundMgr", status);
     Step("VokUIMgr::Initialize: Sound manager initialized");
 
     KQChannelLine(0, "Initialize() mUIDataMgr");
     IVokUIDataMgr* data = IVokUIDataMgr::Get();
+    mUIData = data;
     if (data && (status = data->Initialize()) != 0) return ChildFailed("mUIDataMgr", status);
     Step("VokUIMgr::Initialize: UI data manager initialized");
 
     // The children in their per-frame order.
-    AddChild(mDisplayMgr->GetDisplayManager());
+    AddChild(display->GetDisplayManager());
     if (sound && sound->GetManager()) AddChild(sound->GetManager());
     if (data && data->GetManager()) AddChild(data->GetManager());
     PostInitialize();
     Step("VokUIMgr::Initialize: VokUIMgr initialized");
 
     IVokEffectsMgr* effects = IVokEffectsMgr::Get();
+    mEffects = effects;
     if (effects && (status = effects->Initialize()) != 0) return ChildFailed("VokEffectsMgr", status);
     if (effects && effects->GetManager()) AddChild(effects->GetManager());
     Step("VokUIMgr::Initialize: Effects manager initialized");
@@ -206,6 +211,8 @@ void VokUIMgr::LoadFonts() {
 
 // --- The frame
 
+IVokDisplayMgr* VokUIMgr::Display() const { return IVokDisplayMgr::Find(); }
+
 bool VokUIMgr::IsIntroMoviePlaying() {
     const KQRootContainer* root = KQRootContainer::Get();
     const KQComponent* intro = root ? root->FindChild("INTRO_MOVIE") : nullptr;
@@ -231,11 +238,12 @@ void VokUIMgr::DoUpdate() {
     KQPixEvent event("VokUIMgr::DoUpdate");
     if (!mDisplayGame) return;
     KQRenderer* renderer = KQRenderer::Get();
-    const bool drawing = renderer && renderer->IsInitialized() && mDisplayMgr;
+    IVokDisplayMgr* display = Display();
+    const bool drawing = renderer && renderer->IsInitialized() && display;
     {
         static KQPerfLabel label("UIMgr_BeginFrame");
         KQPerfScope scope(label);
-        if (drawing) mDisplayMgr->BeginScene();
+        if (drawing) display->BeginScene();
     }
     KQManager::Update();
     if (!drawing) {
@@ -254,13 +262,13 @@ void VokUIMgr::DoUpdate() {
             static KQPerfLabel label("UIMgr_RenderUpdate");
             KQPerfScope scope(label);
             KQPixEvent render("VokSimulationMgr::RenderUpdate");
-            mDisplayMgr->DrawViews();
+            display->DrawViews();
         } else {
             renderer->Clear(false, true, 0xFF000000u);
         }
     } else if (!state || !state->InActionPhase()) {
         // Outside a mission the start map shows behind the screens.
-        mDisplayMgr->DrawStartView();
+        display->DrawStartView();
     }
     {
         static KQPerfLabel label("UIMgr_RootContainer");
@@ -283,7 +291,7 @@ void VokUIMgr::DoUpdate() {
         static KQPerfLabel label("UIMgr_EndFrame");
         KQPerfScope scope(label);
         DrawDebugShapes();
-        mDisplayMgr->EndScene();
+        display->EndScene();
     }
 }
 
@@ -300,7 +308,8 @@ void VokUIMgr::AddDebugCylinder(const KQVector3& base, float radius, float heigh
 }
 
 void VokUIMgr::DrawDebugShapes() {
-    const KQCamera* camera = mDisplayMgr ? mDisplayMgr->GetSceneCamera() : nullptr;
+    const IVokDisplayMgr* display = Display();
+    const KQCamera* camera = display ? display->GetSceneCamera() : nullptr;
     if (camera && GetQueuedDebugShapes() != 0) {
         KQDebugDraw draw(camera->GetDebugCamera());
         const KQTransform identity;

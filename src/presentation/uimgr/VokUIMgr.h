@@ -16,6 +16,9 @@
 #include "ui/IVokUIMgr.h"
 
 class IVokDisplayMgr;
+class IVokEffectsMgr;
+class IVokSoundMgr;
+class IVokUIDataMgr;
 
 class VokUIMgr : public VokUIStandIn, public KQManager {
 public:
@@ -112,6 +115,8 @@ private:
     using KQManager::Initialize;
     void UnregisterMessageHandlers();
     void DrawDebugShapes();
+    // The display manager (the game manager makes it; this manager starts and deletes it).
+    IVokDisplayMgr* Display() const;
 
     struct DebugSphere {
         KQVector3 mCentre;
@@ -129,9 +134,13 @@ private:
     };
 
     bool mHandlersRegistered = false;
+    // The managers its start-up took on, which it deletes.
+    IVokDisplayMgr* mDisplay = nullptr;
+    IVokSoundMgr* mSound = nullptr;
+    IVokUIDataMgr* mUIData = nullptr;
+    IVokEffectsMgr* mEffects = nullptr;
     bool mDisplayGame = true;
     bool mMouseLook = true;  // off: the avatar's stick messages are ignored
-    IVokDisplayMgr* mDisplayMgr = nullptr;
     ChatEntry mTextChatBuffer[kTextChatBufferSize];
     float mLastChatTime = 0.0f;
     KQColor mChatColors[4];

@@ -86,7 +86,7 @@ void VokUIMgr::OnSetDebugData(KQGameMessage* msg) {
     const char* value = msg->GetPayloadString(2);
     char line[kDebugDataSize];
     std::snprintf(line, sizeof line, "%s: %s", name ? name : "", value ? value : "");
-    if (mDisplayMgr) mDisplayMgr->DrawDebugLine(line);
+    if (IVokDisplayMgr* display = Display()) display->DrawDebugLine(line);
 }
 
 void VokUIMgr::OnConsoleCommand(KQGameMessage* msg) {
@@ -137,7 +137,7 @@ void VokUIMgr::HandleTextChat(KQGameMessage* msg) {
         if (kind == 1 && static_cast<KQSystemIDValue>(sender.mSystemID) == systems->GetMasterSystemID(kSystemChannel_Chat)) kind = 3;
     }
     line += entry.mText;
-    if (mDisplayMgr) mDisplayMgr->AddChatMessage(line, mChatColors[kind]);
+    if (IVokDisplayMgr* display = Display()) display->AddChatMessage(line, mChatColors[kind]);
 }
 
 std::uint32_t VokUIMgr::CountChatEntries() const {
