@@ -101,6 +101,8 @@ public:
     virtual void SetGamma(float gamma) { (void)gamma; }
     virtual void SetShowFrameCounter(bool show) { (void)show; }
     virtual void ToggleFrameRateDisplay() {}
+    // The HUD's manipulation icon ("MANIP_ICON"), looked up once the root container is loaded.
+    virtual void FindManipulationIcon() {}
 
     // One loading step: the host tells every console of the game (kMsgID_UpdateProgressSync),
     // each of which counts it (at most 17) and redraws its loading screen; a multiplayer
@@ -145,7 +147,8 @@ public:
     }
     virtual void HideActionPanel(std::uint32_t soldierID) { (void)soldierID; }
     virtual void ShowDebugText(const char* text) { (void)text; }
-    // The local controller whose view is being drawn (the first player's outside a draw).
+    // The local controller whose view is being drawn (the first active player's outside a
+    // draw).
     virtual std::uint32_t GetCurrentPlayerNdx() const { return 0; }
     // The first value of a surface's property record (surface ids 0 to 107); 0 for an
     // invalid id and until the surface property table is loaded.

@@ -29,6 +29,7 @@
 #include "state/IVokSoundMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/statemgr/VokStateMgr.h"
+#include "ui/component/KQRootContainer.h"
 
 bool VokDisplayMgr::sHeadless = false;
 VokDisplayMgr::PendingScreenshot VokDisplayMgr::sScreenshots[kMaxScreenshots];
@@ -296,6 +297,19 @@ std::int32_t VokDisplayMgr::GetSurfacePropertyValue(std::uint32_t surfaceID) con
 
 void VokDisplayMgr::DumpMemoryStats() {
     if (KQRenderer* renderer = KQRenderer::Get()) renderer->DisplayObjectManagerMemoryStats();
+}
+
+std::uint32_t VokDisplayMgr::GetCurrentPlayerNdx() const {
+    // Outside a view's draw: the first active player.
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const std::uint32_t first = state ? state->GetFirstActivePlayerNdx() : 0;
+    return first < kMaxViews ? first : 0;
+}
+
+void VokDisplayMgr::FindManipulationIcon() {
+    KQRootContainer* root = KQRootContainer::Get();
+    mManipIcon = root ? root->FindChild("MANIP_ICON") : nullptr;
+    if (mManipIcon) mManipIcon->CreateRenderNode();
 }
 
 // --- The scene camera

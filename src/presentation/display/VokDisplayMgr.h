@@ -19,6 +19,7 @@
 
 class KQCamera;
 class KQRenderer;
+class KQComponent;
 class SceneCamera;
 
 class KQGameMessage;
@@ -69,6 +70,10 @@ public:
     // The view being drawn: its camera (null between views) and its player (one view: 0).
     KQCamera* GetCurrentCamera() const override { return mCurrentCamera; }
     std::int32_t GetCurrentPlayerIndex() const override { return 0; }
+    std::uint32_t GetCurrentPlayerNdx() const override;
+    void FindManipulationIcon() override;
+    KQComponent* GetManipulationIcon() const { return mManipIcon; }
+
     // The impact class of a surface property id (metal 3, foliage 2, rock 5, wood 4 ...);
     // 0 for an id outside 0 to 107.
     std::int32_t GetSurfacePropertyValue(std::uint32_t surfaceID) const override;
@@ -216,6 +221,7 @@ private:
     SceneCamera* mSceneCamera = nullptr;
     std::uint32_t mDrawnDebugLines = 0;
     LoadCharacterManager mLoadCharacterManager;
+    KQComponent* mManipIcon = nullptr;
     bool mShowFrameCounter = false;
     // This frame's debug text, drawn and cleared by Update.
     static constexpr std::uint32_t kMaxDebugLines = 22;

@@ -121,6 +121,7 @@ std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool 
     LoadRootContainer(editor);
     Step("VokUIMgr::Initialize: Root container loaded");
 
+    display->FindManipulationIcon();
     // The chat's colours from the colour tables, once they are loaded.
     if (const KQColorTableMgr* colors = KQColorTableMgr::Get()) {
         if (colors->HasColor(1)) mChatColors[0] = colors->GetColor(1);
@@ -213,7 +214,8 @@ void VokUIMgr::LoadFonts() {
 
 IVokDisplayMgr* VokUIMgr::Display() const { return IVokDisplayMgr::Find(); }
 
-bool VokUIMgr::IsIntroMoviePlaying() {
+bool VokUIMgr::IsIntroMoviePlaying() const {
+    if (!IsSuspended()) return false;
     const KQRootContainer* root = KQRootContainer::Get();
     const KQComponent* intro = root ? root->FindChild("INTRO_MOVIE") : nullptr;
     return intro && intro->IsVisible();

@@ -71,9 +71,9 @@ public:
 
     bool IsDisplayGameOn() const { return mDisplayGame; }
     bool IsMouseLookOn() const { return mMouseLook; }
-    // The intro movie plays while the game manager is suspended and the root container's
-    // "INTRO_MOVIE" shows.
-    static bool IsIntroMoviePlaying();
+    // The intro movie plays while the game manager is suspended (its children with it, this
+    // manager among them) and the root container's "INTRO_MOVIE" shows.
+    bool IsIntroMoviePlaying() const;
 
     // Debug shapes drawn at the end of the frame with the scene camera.
     void AddDebugSphere(const KQVector3& centre, std::uint32_t color, float radius);

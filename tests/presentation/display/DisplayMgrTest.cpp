@@ -158,6 +158,13 @@ TEST_F(DisplayMgrTest, AClientSendsNoStepsButCountsTheHostsAndNoOtherConsoles) {
     EXPECT_EQ(display_->GetProgress(), 2u) << "only the host's steps count";
 }
 
+TEST_F(DisplayMgrTest, OutsideAViewTheCurrentPlayerIsTheFirstActiveOne) {
+    state_.SetFirstActivePlayerNdx(2);
+    EXPECT_EQ(display_->GetCurrentPlayerNdx(), 2u);
+    state_.SetFirstActivePlayerNdx(kNoLocalPlayer);
+    EXPECT_EQ(display_->GetCurrentPlayerNdx(), 0u);
+}
+
 TEST(DisplayDashboard, TheKindsNameTheirImagesAndAnyOtherTheLogo) {
     EXPECT_STREQ(VokDisplayMgr::DashboardImageName(0), "dash_dossier.kqb");
     EXPECT_STREQ(VokDisplayMgr::DashboardImageName(1), "dash_quick-mission.kqb");
