@@ -11,6 +11,8 @@
 #include "frame/manager/KQServiceSlot.h"
 
 class KQCamera;
+class KQColor;
+class KQManager;
 class IVokSimController;
 class Room;
 
@@ -80,9 +82,62 @@ public:
     virtual std::uint32_t GetWindow() const = 0;
     virtual std::int32_t GetScreenWidth() const = 0;
     virtual std::int32_t GetScreenHeight() const = 0;
-    // The rules of a game in progress have arrived (a console joining late): the loading
-    // display moves on.
+    // The display manager as the UI manager starts and drives it: its manager part (its
+    // initialisation with the editor's flag, which turns the display flag off), the frame's
+    // begin and present, the render update that draws the players' views, the start map's
+    // view outside a mission, the scene camera, and the HUD's debug lines, gamma and frame
+    // counter.
+    virtual KQManager* GetDisplayManager() { return nullptr; }
+    virtual std::int32_t InitializeDisplay(bool forceFlagOff) {
+        (void)forceFlagOff;
+        return 0;
+    }
+    virtual void BeginScene() {}
+    virtual void EndScene() {}
+    virtual void DrawViews() {}
+    virtual void DrawStartView() {}
+    virtual KQCamera* GetSceneCamera() const { return nullptr; }
+    virtual void DrawDebugLine(const char* text) { (void)text; }
+    virtual void SetGamma(float gamma) { (void)gamma; }
+    virtual void SetShowFrameCounter(bool show) { (void)show; }
+    virtual void ToggleFrameRateDisplay() {}
+    // The HUD's manipulation icon ("MANIP_ICON"), looked up once the root container is loaded.
+    virtual void FindManipulationIcon() {}
+
+    // One loading step: the host tells every console of the game (kMsgID_UpdateProgressSync),
+    // each of which counts it (at most 17) and redraws its loading screen; a multiplayer
+    // client sends nothing. ResetProgressSync sets every console's count back to 0.
     virtual void UpdateProgressSync() {}
+    virtual void ResetProgressSync() {}
+    virtual std::uint32_t GetProgress() const { return 0; }
+
+    // The scene camera as the simulation's split-screen cameras drive it each frame: its
+    // aspect, its view (from, looking at, up), its mode word, its scene (the loaded one), its
+    // matrices (and with resetViewport its viewport, the letter box's band while it shows),
+    // its reset to the defaults, the scene's next frame and the camera's room and effects.
+    virtual void SetAspectRatio(float aspect) { (void)aspect; }
+    virtual void SetCameraView(const KQVector3& position, const KQVector3& target, const KQVector3& up) {
+        (void)position, (void)target, (void)up;
+    }
+    virtual void SetCameraMode(std::int32_t mode) { (void)mode; }
+    virtual void AttachCameraToScene() {}
+    virtual void UpdateSceneCamera(bool resetViewport) { (void)resetViewport; }
+    virtual void ResetCamera() {}
+    virtual void AdvanceSceneFrame() {}
+    virtual void PrepareCamera() {}
+    // A player's view drawn with the scene camera as it stands; the debug text lines of the
+    // view start again at the top.
+    virtual void DrawCamera() {}
+    virtual void ResetDebugLines() {}
+
+    // Lines of the chat display: with a colour, with its own colour, and how long they show.
+    virtual void AddChatMessage(const KQUnicodeString& text, const KQColor& color) { (void)text, (void)color; }
+    virtual void AddChatLine(const KQUnicodeString& text) { (void)text; }
+    virtual void SetChatLineDuration(float seconds) { (void)seconds; }
+
+    // The distance to the point under the reticule (-1 when nothing was hit) and that point.
+    virtual float GetTargetRange() const { return -1.0f; }
+    virtual KQVector3 GetTargetHitPoint() const { return KQVector3(0.0f, 0.0f, 0.0f); }
     // A soldier's timed action on the action panel (its kind and progress 0-1) and its
     // hiding; a line of debug text for this frame.
     virtual void UpdateActionPanel(std::uint32_t kind, float progress, std::uint32_t soldierID) {
@@ -92,7 +147,8 @@ public:
     }
     virtual void HideActionPanel(std::uint32_t soldierID) { (void)soldierID; }
     virtual void ShowDebugText(const char* text) { (void)text; }
-    // The local controller whose view is being drawn (the first player's outside a draw).
+    // The local controller whose view is being drawn (the first active player's outside a
+    // draw).
     virtual std::uint32_t GetCurrentPlayerNdx() const { return 0; }
     // The first value of a surface's property record (surface ids 0 to 107); 0 for an
     // invalid id and until the surface property table is loaded.
@@ -162,6 +218,8 @@ public:
     virtual std::int32_t GetCurrentPlayerIndex() const { return 0; }
 
     static IVokDisplayMgr* Get();
+    // The display manager once one is made; null before (no stand-in).
+    static IVokDisplayMgr* Find() { return Installed(); }
 
 private:
     static bool Untaken(std::istream& in, const KQString& name) {

@@ -287,8 +287,8 @@ constexpr ManagerRow kManagers[] = {
      .destroyAt = 3, .destroy = Delete<VokScriptMgr>},
     {.label = "Display manager",
      .create = [](const Args& a) { VokDisplayMgr::Create(a.displayArgument); },
+     // The UI manager initialises it, the first of its children, and deletes it.
      .initAt = 8, .check = "DISPLAY_MGR::Get()", .present = Exists<DISPLAY_MGR>, .name = "DISPLAY_MGR",
-     .initialize = InitializeAlone<DISPLAY_MGR>,
      .destroyAt = 5, .destroy = Delete<VokDisplayMgr>},
     {.label = "Effects manager", .create = [](const Args&) { VokEffectsMgr::Create(); }},
     // The sound manager goes after everything that plays through it: closing its device
@@ -302,17 +302,9 @@ constexpr ManagerRow kManagers[] = {
      .initialize = [](const Args& a) {
          const bool editor = a.title && std::strcmp(a.title, "TavED") == 0;
          if (!UI_MGR::Get()) return kMissing;
-         const std::int32_t status =
-             UI_MGR::Get()->Initialize(a.title, a.instance, a.previousInstance, a.showMode, editor);
-         // The interface manager initialises the sound, the effects and the UI data managers.
-         if (IVokSoundMgr* sound = IVokSoundMgr::Get(); status == 0 && sound) {
-             if (const std::int32_t failed = sound->Initialize(); failed != 0) return failed;
-         }
-         if (IVokEffectsMgr* effects = IVokEffectsMgr::Get(); status == 0 && effects) {
-             if (const std::int32_t failed = effects->Initialize(); failed != 0) return failed;
-         }
-         if (IVokUIDataMgr* data = IVokUIDataMgr::Get(); status == 0 && data) return data->Initialize();
-         return status;
+         // The interface manager initialises the display, the sound, the UI data and the
+         // effects managers as its children, and deletes them.
+         return UI_MGR::Get()->Initialize(a.title, a.instance, a.previousInstance, a.showMode, editor);
      },
      .destroyAt = 4, .destroy = Delete<VokUIMgr>},
     {.label = "Network manager",
@@ -535,21 +527,15 @@ std::int32_t VokGameMgr::AddChildManagers() {
     add(IVokInputMgr::Get() ? IVokInputMgr::Get()->GetManager() : nullptr);
     add(IVokSimulationMgr::Get() ? IVokSimulationMgr::Get()->GetManager() : nullptr);
     add(VokNetworkMgr::Get());  // the network manager runs twice a frame
+    // The interface manager draws the frame and updates the display, the sound, the UI data
+    // and the effects managers as its children.
     add(VokUIMgr::Get());
-    // The interface manager updates the sound, the effects and the UI data managers as its
-    // children.
-    if (VokUIMgr* ui = VokUIMgr::Get()) {
-        if (IVokSoundMgr* sound = IVokSoundMgr::Get()) ui->AddChild(sound->GetManager());
-        if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) ui->AddChild(effects->GetManager());
-        if (IVokUIDataMgr* data = IVokUIDataMgr::Get()) ui->AddChild(data->GetManager());
-    }
     add(IVokDataMgr::Get() ? IVokDataMgr::Get()->GetManager() : nullptr);
     add(VokStateMgr::Get());
     add(IVokAIMgr::Get() ? IVokAIMgr::Get()->GetManager() : nullptr);
     add(IVokScriptMgr::Get() ? IVokScriptMgr::Get()->GetManager() : nullptr);
     add(VokRulesMgr::Get());
     add(IKQXboxOnlineMgr::Get() ? IKQXboxOnlineMgr::Get()->GetManager() : nullptr);
-    add(VokDisplayMgr::Get());  // last: it presents the frame the others drew
     // Saved games hold the managers' state through this manager's stream form.
     if (VokStateMgr* state = VokStateMgr::Get()) state->SetGameManager(this);
     if (FrameStatisticsOn()) mFrameMeter.Init(static_cast<std::uint32_t>(GetChildCount() + 1));

@@ -110,9 +110,13 @@ TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
     EXPECT_EQ(VokGameMgr::Create(), game) << "a second Create answers the first";
     const std::vector<std::string> expected = {"Messaging", "Clock", "Network", game->GetChild(3)->GetName(),
                                                "Simulation", "Network", "UI", "Data", "Game State", "AI", "Scripting",
-                                               "Rules", "XboxOnline", "Display"};
-    ASSERT_EQ(game->GetChildCount(), 14);
-    for (std::int32_t i = 0; i < 14; ++i) EXPECT_EQ(game->GetChild(i)->GetName(), expected[i]) << i;
+                                               "Rules", "XboxOnline"};
+    ASSERT_EQ(game->GetChildCount(), 13);
+    for (std::int32_t i = 0; i < 13; ++i) EXPECT_EQ(game->GetChild(i)->GetName(), expected[i]) << i;
+    // The UI manager draws the frame: the display is the first of its children.
+    const KQManager* ui = static_cast<const KQManager*>(game->GetChild(6));
+    ASSERT_GE(ui->GetChildCount(), 1);
+    EXPECT_STREQ(ui->GetChild(0)->GetName(), "Display");
     EXPECT_EQ(game->GetChild(3), game->GetInputMgr()->GetManager());
 
     const std::uint32_t before = VokNetworkMgr::Get()->GetUpdateCount();

@@ -292,10 +292,10 @@ std::string DemoLaunchData(std::uint32_t timeout, const std::string& launcher, c
 }
 
 // The launched demo's folder (d:\demo) is the game's data from then on: it holds a copy of
-// the game's texts and its UI resource, without which the game does not start.
+// the game's texts, its fonts and its UI resource, without which the game does not start.
 void GiveTheDemoTheGamesTexts(const ProgramRun& run) {
     fs::create_directories(run.Root() / "data" / "demo");
-    for (const char* name : {"strings_x.res", "strings_x.txt", "game_x.res"})
+    for (const char* name : {"strings_x.res", "strings_x.txt", "game_x.res", "font_x.res"})
         if (fs::exists(run.Root() / "data" / name))
             fs::copy_file(run.Root() / "data" / name, run.Root() / "data" / "demo" / name, fs::copy_options::overwrite_existing);
 }

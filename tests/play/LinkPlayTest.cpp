@@ -174,6 +174,15 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     // Both consoles play the mission: the host runs it, the client follows it into the action.
     EXPECT_TRUE(ActionBegan(host.play));
     EXPECT_TRUE(ActionBegan(client.play));
+    // The loading steps are the host's alone (it loads the mission before the client joins):
+    // the client sends none, and any it counts are the host's.
+    std::set<int> hostStepSenders, clientStepSenders;
+    for (const Json& step : host.play.Messages("kMsgID_UpdateProgressSync")) hostStepSenders.insert(step["from"].get<int>());
+    for (const Json& step : client.play.Messages("kMsgID_UpdateProgressSync"))
+        clientStepSenders.insert(step["from"].get<int>());
+    EXPECT_EQ(hostStepSenders.size(), 1u) << "the host's own steps only";
+    for (const int sender : clientStepSenders) EXPECT_TRUE(hostStepSenders.count(sender)) << sender;
+    EXPECT_LE(client.play.Messages("kMsgID_UpdateProgress").size(), 17u);
 
     // The host's objects reach the client: created there, then kept up to date.
     const std::string dump = client.Log("KV2_NETWORK_DEBUG.log");

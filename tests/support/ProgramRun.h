@@ -42,11 +42,13 @@ public:
         std::filesystem::create_directories(mRoot / "data");
         std::filesystem::create_directories(mRoot / "run");
         WriteData("campaign.xml", "<Campaign/>\n");
-        // The interface's texts and its resource, without which the game does not start.
+        // The interface's texts, its fonts and its resource, without which the game does not
+        // start.
         if (const std::string source = tavrin::test::SourceDir(); !source.empty()) {
-            for (const char* name : {"strings_x.res", "strings_x.txt", "game_x.res"}) {
+            for (const char* name : {"ui/strings_x.res", "ui/strings_x.txt", "ui/game_x.res", "fonts/font_x.res"}) {
                 std::error_code error;
-                std::filesystem::copy_file(std::filesystem::path(source) / "data" / "ui" / name, mRoot / "data" / name,
+                const std::filesystem::path from = std::filesystem::path(source) / "data" / name;
+                std::filesystem::copy_file(from, mRoot / "data" / from.filename(),
                                            std::filesystem::copy_options::overwrite_existing, error);
             }
         }

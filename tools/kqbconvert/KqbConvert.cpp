@@ -217,6 +217,39 @@ void DaySkyTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint
     p[3] = 0xFF;
 }
 
+// The shell's pictures: "splash" the start-up picture (a dark field with the game's ring
+// emblem and a bar beneath it), and the dashboard's "dash_dossier" (a folder), "dash_quick-
+// mission" (a chevron), "dash_campaign" (a five-pointed star) and "dash_kv-logo" (the ring),
+// each a light emblem on a dark olive field with a thin frame.
+void ShellTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(side);
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(side);
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    bool emblem = false;
+    if (name == "splash" || name == "dash_kv-logo") {
+        emblem = (r > 0.22f && r < 0.3f) || (std::fabs(dx) < 0.03f && std::fabs(dy) < 0.2f) ||
+                 (name == "splash" && v > 0.82f && v < 0.86f && std::fabs(dx) < 0.3f);
+    } else if (name == "dash_dossier") {
+        const bool body = std::fabs(dx) < 0.3f && dy > -0.18f && dy < 0.22f;
+        const bool tab = dx > -0.3f && dx < -0.05f && dy > -0.25f && dy <= -0.18f;
+        emblem = body || tab;
+    } else if (name == "dash_quick-mission") {
+        const float t = std::fabs(dy);
+        emblem = dx > -0.25f + t && dx < -0.05f + t && t < 0.25f;
+    } else if (name == "dash_campaign") {
+        const float angle = std::atan2(dy, dx);
+        const float spike = std::cos(5.0f * (angle + 1.5707964f));
+        emblem = r < 0.12f + 0.16f * std::max(spike, 0.0f);
+    }
+    const bool frame = u < 0.03f || u > 0.97f || v < 0.03f || v > 0.97f;
+    const float shade = 0.16f + 0.06f * (1.0f - v);
+    p[0] = Byte(emblem || frame ? 0.85f : shade);
+    p[1] = Byte(emblem || frame ? 0.82f : shade + 0.04f);
+    p[2] = Byte(emblem || frame ? 0.62f : shade * 0.6f);
+    p[3] = 0xFF;
+}
+
 // The effects' textures, their shape in alpha: "flash" a hot star of four rays round a bright
 // core (muzzle flashes), "streak" a tracer's glow, bright along the middle row and fading to
 // either side and towards the tail (u = 1), both near white (the effects key the colour by
@@ -368,6 +401,9 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 WeatherTexel(name, x, y, side, p);
             } else if (name == "flash" || name == "puff" || name == "streak") {
                 EffectTexel(name, x, y, side, p);
+            } else if (name == "splash" || name == "dash_dossier" || name == "dash_quick-mission" ||
+                       name == "dash_campaign" || name == "dash_kv-logo") {
+                ShellTexel(name, x, y, side, p);
             } else {
                 return {};
             }

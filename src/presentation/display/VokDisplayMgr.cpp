@@ -1,9 +1,18 @@
 #include "presentation/display/VokDisplayMgr.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
+#include "core/memory/KQMemoryLog.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "assets/anim/BoneList.h"
+#include "core/debug/KQAssertText.h"
+#include "hud/IVokUIDataMgr.h"
 #include "frame/startup/VokHostOptions.h"
 #include "hud/IVokViewEffects.h"
 #include "hud/SurfaceImpactClass.h"
@@ -17,8 +26,10 @@
 #include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Scene.h"
 #include "scene/portal/SceneCamera.h"
+#include "state/IVokSoundMgr.h"
 #include "state/IVokStateMgr.h"
-#include "ui/IVokUIMgr.h"
+#include "state/statemgr/VokStateMgr.h"
+#include "ui/component/KQRootContainer.h"
 
 bool VokDisplayMgr::sHeadless = false;
 VokDisplayMgr::PendingScreenshot VokDisplayMgr::sScreenshots[kMaxScreenshots];
@@ -46,21 +57,14 @@ void AimStartCamera(SceneCamera& camera, float width, float height) {
     camera.LookAt(KQVector3(3.5f, -12.0f, 2.0f), KQVector3(6.0f, 0.0f, 1.2f), KQVector3(0.0f, 0.0f, 1.0f));
 }
 
-// "ShowFrameCounter", "HideFrameCounter" and "ToggleShowFrameRate": the renderer's frame
-// statistics, shown from the next frame.
-void ShowFrameCounterCommand(KQConsoleVariable*, std::int32_t, char**) {
-    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->SetShowFrameCounter(true);
-}
-void HideFrameCounterCommand(KQConsoleVariable*, std::int32_t, char**) {
-    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->SetShowFrameCounter(false);
-}
-void ToggleShowFrameRateCommand(KQConsoleVariable*, std::int32_t, char**) {
-    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->SetShowFrameCounter(!display->GetShowFrameCounter());
+// The labels of the start-up trace of Initialize.
+void InitializeCheckpoint(const char* step) {
+    char label[96];
+    std::snprintf(label, sizeof label, "VokDisplayMgr::Initialize: %s", step);
+    KQWriteMemoryLogLine(label);
 }
 
-KQConsoleFunction gShowFrameCounterFunction("ShowFrameCounter", ShowFrameCounterCommand, 0, false);
-KQConsoleFunction gHideFrameCounterFunction("HideFrameCounter", HideFrameCounterCommand, 0, false);
-KQConsoleFunction gToggleShowFrameRateFunction("ToggleShowFrameRate", ToggleShowFrameRateCommand, 0, false);
+constexpr float kSceneFieldOfView = 0.785398f;
 
 }  // namespace
 
@@ -70,18 +74,64 @@ VokDisplayMgr* VokDisplayMgr::Create(std::uint32_t displayArgument) {
 
 VokDisplayMgr::~VokDisplayMgr() {
     Shutdown();
+    mLoadCharacterManager.Clear();
+    delete mSceneCamera;
+    mSceneCamera = nullptr;
+    delete mScreenCamera;
+    mScreenCamera = nullptr;
+    delete mCommandMapView;
+    mCommandMapView = nullptr;
+    UnloadStartMap();
+    // The surfaces go back before the renderer that keeps them; the renderer goes last, once
+    // the managers that hold its models have let them go.
+    ReleaseGlobTextures();
+    if (KQRenderer* renderer = KQRenderer::Get()) {
+        renderer->Shutdown();
+        delete renderer;
+    }
     IVokDisplayMgr::Vacate(this);
 }
 
-std::int32_t VokDisplayMgr::Initialize() {
+std::int32_t VokDisplayMgr::Initialize(bool forceFlagOff) {
+    InitializeCheckpoint("start");
     const std::int32_t status = KQManager::Initialize();
     if (status != 0) return status;
-    CreateRenderer();
+    // The options: the display flag is on unless the run serves automatically or the caller
+    // (the editor) turns it off.
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    mDisplayFlag = !(state && state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) && !forceFlagOff;
+    SetScreenSize(640, 480);
+    InitializeCheckpoint("InitializeDataFromOptions");
+    // The window is the platform layer's, made with the renderer's device.
+    InitializeCheckpoint("CreateGameWindow");
+    if (!CreateRenderer()) return -1;
+    InitializeCheckpoint("CreateRenderer");
+    CreateCameras();
+    InitializeCheckpoint("CreateSceneCamera");
+    InitializeCheckpoint("CreateScreenCamera");
+    if (VokStateMgr* manager = VokStateMgr::Get()) SetGamma(manager->GetPlatformOptions().GetGammaSetting());
     return 0;
 }
 
-void VokDisplayMgr::CreateRenderer() {
-    if (KQRenderer::Get()) return;
+void VokDisplayMgr::CreateCameras() {
+    const std::int32_t width = GetScreenWidth();
+    const std::int32_t height = GetScreenHeight();
+    const KQViewportRect viewport{0, 0, width, height};
+    if (!mSceneCamera) mSceneCamera = new SceneCamera();
+    mSceneCamera->SetViewport(viewport);
+    mSceneCamera->SetPerspectiveFov(kSceneFieldOfView, static_cast<float>(width) / static_cast<float>(height), 0.1f,
+                                    1000.0f);
+    mSceneCamera->UpdateMatrices();
+    if (!mScreenCamera) mScreenCamera = new KQCamera();
+    mScreenCamera->SetViewport(viewport);
+    mScreenCamera->SetFieldOfView(kSceneFieldOfView);
+    mScreenCamera->SetNearPlane(1.0f);
+    mScreenCamera->SetFarPlane(1000.0f);
+    mScreenCamera->UpdateMatrices();
+}
+
+bool VokDisplayMgr::CreateRenderer() {
+    if (KQRenderer::Get()) return true;
     KQPerfLabelRegistry::Instance();
     const VokHostOptions& options = VokGetHostOptions();
     plat::SetVideoFlags(options.videoFlags);
@@ -91,22 +141,27 @@ void VokDisplayMgr::CreateRenderer() {
     }
 
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
-    if (!renderer) return;
+    if (!renderer) return false;
+    KQChannelLine(0, "VokDisplayMgr::CreateRenderer: created KQDirect3DRenderer");
     // The renderer takes the screenshots' files, and closes any it never writes.
     for (std::uint32_t i = 0; i < sScreenshotCount; ++i)
         renderer->RequestScreenshot(sScreenshots[i].frame, sScreenshots[i].file, sScreenshots[i].path);
     sScreenshotCount = 0;
     IVokStateMgr* state = IVokStateMgr::Get();
     const bool stencil = state && state->IsLaunchFlagSet(kLaunchFlag_Stencil);
-    if (!renderer->Initialize(GetWindow(), RendererFlags(stencil), "white.kqb")) {
+    // No display of this machine presents in fields.
+    const bool interlaced = false;
+    if (!renderer->Initialize(GetWindow(), RendererFlags(stencil, mDisplayFlag, interlaced), "white.kqb")) {
         KQChannelWarning(0, "VokDisplayMgr: the renderer could not start; no pictures are drawn");
         delete renderer;
-        return;
+        return false;
     }
+    KQChannelLine(0, "VokDisplayMgr::CreateRenderer: gRenderer initialized");
     SetScreenSize(static_cast<std::int32_t>(renderer->GetScreenWidth()),
                   static_cast<std::int32_t>(renderer->GetScreenHeight()));
     if (options.showStatistics) mShowFrameCounter = true;
     LoadStartMap();
+    return true;
 }
 
 void VokDisplayMgr::LoadStartMap() {
@@ -142,16 +197,33 @@ void VokDisplayMgr::AimPlayerCamera(KQCamera& camera, const VokPlayerView& view,
 void VokDisplayMgr::Update() {
     KQManager::Update();
     UpdateMixedRubble();
+}
+
+void VokDisplayMgr::BeginScene() {
     KQRenderer* renderer = KQRenderer::Get();
     if (!renderer || !renderer->IsInitialized()) {
         mDebugLineCount = 0;
         return;
     }
+    KQPixEvent event("VokUIMgr::BeginScene");
     renderer->SetShowStatistics(mShowFrameCounter);
-    {
-        KQPixEvent event("VokUIMgr::BeginScene");
-        renderer->BeginFrame(true, true, 0);
-    }
+    // A sky covers the whole picture: the target is cleared only without one.
+    const Scene* scene = Scene::Get();
+    const bool clearTarget = !scene || !scene->GetSky();
+    renderer->BeginFrame(true, clearTarget, 0);
+    mDrawnDebugLines = 0;
+}
+
+void VokDisplayMgr::EndScene() {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!renderer || !renderer->IsInitialized()) return;
+    DrawDebugText(*renderer);
+    renderer->Present();
+}
+
+void VokDisplayMgr::DrawViews() {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!renderer || !renderer->IsInitialized()) return;
     // The simulation's cameras update and hand their views over.
     IVokViewDrawer* views = GetViewDrawer();
     if (views) views->DrawViews();
@@ -159,37 +231,43 @@ void VokDisplayMgr::Update() {
         const IVokStateMgr* state = IVokStateMgr::Get();
         UpdateReticuleTarget(state ? state->GetFirstActivePlayerNdx() : 0);
     }
-    if (Scene* scene = Scene::Get()) {
-        // One player's view of the whole screen: the first player's camera once it has
-        // handed a view over, else the start map's.
-        static SceneCamera camera;
-        const float width = static_cast<float>(renderer->GetScreenWidth());
-        const float height = static_cast<float>(renderer->GetScreenHeight());
-        const VokPlayerView* view = GetPlayerView();
-        if (view) AimPlayerCamera(camera, *view, width, height);
-        else AimStartCamera(camera, width, height);
-        camera.UpdateMatrices();
-        camera.SetScene(scene);
-        mCurrentCamera = &camera;
-        IVokViewEffects* effects = IVokViewEffects::Get();
-        if (effects) effects->UpdateEffects(&camera);
-        camera.DetermineVisibility();
-        if (effects) effects->UpdateNightVisionState();
-        scene->Draw(&camera);
-        if (effects) {
-            effects->DrawEffects(&camera);
-            effects->DrawLastEffects(&camera);
-            effects->DrawViewEnd();
-            effects->DrawColorRemap(&camera);
-            effects->DrawScreenEffects(&camera, nullptr, view && view->mSightView);
-        }
-        mCurrentCamera = nullptr;
-    }
+    DrawScene(*renderer, true);
     if (views) views->AfterViewsDrawn();
-    // The open screens of the interface over the views.
-    IVokUIMgr::Get()->DrawScreens();
-    DrawDebugText(*renderer);
-    renderer->Present();
+}
+
+void VokDisplayMgr::DrawStartView() {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (renderer && renderer->IsInitialized()) DrawScene(*renderer, false);
+}
+
+void VokDisplayMgr::DrawScene(KQRenderer& renderer, bool playerView) {
+    Scene* scene = Scene::Get();
+    if (!scene) return;
+    // One player's view of the whole screen: the first player's camera once it has handed a
+    // view over, else the start map's.
+    if (!mSceneCamera) mSceneCamera = new SceneCamera();
+    SceneCamera& camera = *mSceneCamera;
+    const float width = static_cast<float>(renderer.GetScreenWidth());
+    const float height = static_cast<float>(renderer.GetScreenHeight());
+    const VokPlayerView* view = playerView ? GetPlayerView() : nullptr;
+    if (view) AimPlayerCamera(camera, *view, width, height);
+    else AimStartCamera(camera, width, height);
+    camera.UpdateMatrices();
+    camera.SetScene(scene);
+    mCurrentCamera = &camera;
+    IVokViewEffects* effects = IVokViewEffects::Get();
+    if (effects) effects->UpdateEffects(&camera);
+    camera.DetermineVisibility();
+    if (effects) effects->UpdateNightVisionState();
+    scene->Draw(&camera);
+    if (effects) {
+        effects->DrawEffects(&camera);
+        effects->DrawLastEffects(&camera);
+        effects->DrawViewEnd();
+        effects->DrawColorRemap(&camera);
+        effects->DrawScreenEffects(&camera, nullptr, view && view->mSightView);
+    }
+    mCurrentCamera = nullptr;
 }
 
 void VokDisplayMgr::ShowDebugText(const char* text) {
@@ -210,15 +288,6 @@ void VokDisplayMgr::DrawDebugText(KQRenderer& renderer) {
 
 void VokDisplayMgr::Shutdown() {
     UnregisterMessageHandlers();
-    delete mCommandMapView;
-    mCommandMapView = nullptr;
-    UnloadStartMap();
-    // The surfaces go back before the renderer that keeps them.
-    ReleaseGlobTextures();
-    if (KQRenderer* renderer = KQRenderer::Get()) {
-        renderer->Shutdown();
-        delete renderer;
-    }
     if (!IsShutdown()) KQManager::Shutdown();
 }
 
@@ -228,6 +297,164 @@ std::int32_t VokDisplayMgr::GetSurfacePropertyValue(std::uint32_t surfaceID) con
 
 void VokDisplayMgr::DumpMemoryStats() {
     if (KQRenderer* renderer = KQRenderer::Get()) renderer->DisplayObjectManagerMemoryStats();
+}
+
+std::uint32_t VokDisplayMgr::GetCurrentPlayerNdx() const {
+    // Outside a view's draw: the first active player.
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const std::uint32_t first = state ? state->GetFirstActivePlayerNdx() : 0;
+    return first < kMaxViews ? first : 0;
+}
+
+void VokDisplayMgr::FindManipulationIcon() {
+    KQRootContainer* root = KQRootContainer::Get();
+    mManipIcon = root ? root->FindChild("MANIP_ICON") : nullptr;
+    if (mManipIcon) mManipIcon->CreateRenderNode();
+}
+
+// --- The scene camera
+
+KQCamera* VokDisplayMgr::GetSceneCamera() const { return mSceneCamera; }
+
+void VokDisplayMgr::SetAspectRatio(float aspect) {
+    if (mSceneCamera) mSceneCamera->SetAspect(aspect);
+}
+
+void VokDisplayMgr::SetCameraView(const KQVector3& position, const KQVector3& target, const KQVector3& up) {
+    if (mSceneCamera) mSceneCamera->LookAt(position, target, up);
+}
+
+void VokDisplayMgr::SetCameraMode(std::int32_t mode) {
+    if (mSceneCamera) mSceneCamera->SetViewValue(mode);
+}
+
+void VokDisplayMgr::AttachCameraToScene() {
+    if (mSceneCamera) mSceneCamera->SetScene(Scene::Get());
+}
+
+void VokDisplayMgr::UpdateSceneCamera(bool resetViewport) {
+    if (!mSceneCamera) return;
+    if (resetViewport) {
+        const std::int32_t width = GetScreenWidth();
+        const std::int32_t height = GetScreenHeight();
+        KQViewportRect viewport{0, 0, width, height};
+        if (IsLetterBoxMode() && mLetterBoxAspectWidth > 0) {
+            const std::int32_t band = static_cast<std::int32_t>(static_cast<float>(width) /
+                                                                static_cast<float>(mLetterBoxAspectWidth) *
+                                                                static_cast<float>(mLetterBoxAspectHeight));
+            viewport = KQViewportRect{0, (height - band) / 2, width, band};
+        }
+        mSceneCamera->SetViewport(viewport);
+        if (viewport.height > 0)
+            mSceneCamera->SetAspect(static_cast<float>(viewport.width) / static_cast<float>(viewport.height));
+    }
+    mSceneCamera->UpdateMatrices();
+}
+
+void VokDisplayMgr::ResetCamera() {
+    if (!mSceneCamera) return;
+    mSceneCamera->SetFarPlane(1000.0f);
+    mSceneCamera->SetScene(nullptr);
+    mSceneCamera->SetViewValue(0);
+    mSceneCamera->LookAt(KQVector3(0.0f, 0.0f, 0.0f), KQVector3(1.0f, 0.0f, 0.0f), KQVector3(0.0f, 0.0f, 1.0f));
+    mSceneCamera->UpdateMatrices();
+}
+
+void VokDisplayMgr::AdvanceSceneFrame() { KQASSERT_TEXT(mSceneCamera != nullptr, "sceneCamera"); }
+
+void VokDisplayMgr::PrepareCamera() {
+    if (!mSceneCamera) return;
+    KQASSERT_TEXT(mSceneCamera->GetScene() != nullptr, "mScene");
+    if (!mSceneCamera->GetScene()) return;
+    if (IVokViewEffects* effects = IVokViewEffects::Get()) effects->UpdateEffects(mSceneCamera);
+}
+
+void VokDisplayMgr::SetLetterBox(bool on, std::int32_t aspectWidth, std::int32_t aspectHeight) {
+    SetLetterBoxMode(on);
+    mLetterBoxAspectWidth = aspectWidth;
+    mLetterBoxAspectHeight = aspectHeight;
+    UpdateSceneCamera(true);
+}
+
+void VokDisplayMgr::DrawDebugLine(const char* text) {
+    ++mDrawnDebugLines;
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!text || !renderer || !renderer->IsInitialized()) return;
+    // (0.8, 0.3, 0.8) opaque.
+    renderer->DrawText(370, 70 + 15 * static_cast<std::int32_t>(mDrawnDebugLines), 0xFFCC4DCCu, text, 1.0f);
+}
+
+void VokDisplayMgr::SetGamma(float gamma) {
+    if (KQRenderer* renderer = KQRenderer::Get(); renderer && renderer->IsInitialized()) renderer->SetGamma(gamma);
+}
+
+// --- Loading progress
+
+namespace {
+
+bool InMultiplayerClientMode() {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    return state && state->InMultiplayerClientMode();
+}
+
+}  // namespace
+
+void VokDisplayMgr::UpdateProgressSync() {
+    if (InMultiplayerClientMode()) return;
+    KQSendMessage(kMsgID_UpdateProgressSync, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim));
+}
+
+void VokDisplayMgr::ResetProgressSync() {
+    if (InMultiplayerClientMode()) return;
+    KQSendMessage(kMsgID_ResetProgressSync, KQMessageRoute::MasterSendAll(kSystemChannel_Sim));
+}
+
+void VokDisplayMgr::UpdateProgress(std::uint32_t step) {
+    (void)step;  // the loading screen reads the count
+    KQSendMessage(kMsgID_UpdateProgress, KQMessageRoute::SendScope0(kSystemChannel_Sim));
+    KQSendMessage(kMsgID_UpdateRenderer, KQMessageRoute::SendScope0(kSystemChannel_Sim));
+    KQChannelLine(0, "[ progress ] ");
+}
+
+void VokDisplayMgr::OnUpdateProgressSync(KQGameMessage*) {
+    if (mProgress <= kMaxProgress - 1) ++mProgress;
+    else return;
+    if (mProgress > kMaxProgress - 1) return;
+    if (IVokSoundMgr* sound = IVokSoundMgr::Get()) {
+        if (KQManager* manager = sound->GetManager()) manager->Update();
+    }
+    UpdateProgress(mProgress);
+}
+
+void VokDisplayMgr::OnResetProgressSync(KQGameMessage*) {
+    mProgress = 0;
+    if (IVokSoundMgr* sound = IVokSoundMgr::Get()) {
+        if (KQManager* manager = sound->GetManager()) manager->Update();
+    }
+    UpdateProgress(0);
+}
+
+// --- Dashboard images and characters
+
+const char* VokDisplayMgr::DashboardImageName(std::int32_t kind) {
+    switch (kind) {
+        case 0: return "dash_dossier.kqb";
+        case 1: return "dash_quick-mission.kqb";
+        case 2: return "dash_campaign.kqb";
+        default: return "dash_kv-logo.kqb";
+    }
+}
+
+KQComPtr<IKQSurface> VokDisplayMgr::GetDashboardImage(std::int32_t kind) {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!renderer || !renderer->IsInitialized()) return nullptr;
+    return renderer->GetSurface(DashboardImageName(kind), 7);
+}
+
+bool VokDisplayMgr::LoadCharacter(std::istream& in, const KQString& name) {
+    IVokUIDataMgr* data = IVokUIDataMgr::Get();
+    const IBoneList* bones = data ? data->GetBoneList() : nullptr;
+    return mLoadCharacterManager.LoadCharacter(in, name, bones);
 }
 
 void VokDisplayMgr::ShowSplash() {}

@@ -1,6 +1,8 @@
 // VokDisplayMgr: the display manager: creates the renderer and the cameras and draws each
 // player's view with its HUD. It makes the one renderer when it is initialised (in a window
-// when a display exists and the run is not headless) and begins and presents every frame.
+// when a display exists and the run is not headless); the UI manager's frame begins and
+// presents every frame through it. It also keeps the loading progress of every console of
+// a game in step and the characters loaded for the mission.
 #pragma once
 
 #include "hud/ICommandMapView.h"
@@ -11,11 +13,14 @@
 
 #include "frame/manager/KQManager.h"
 #include "hud/IVokDisplayMgr.h"
+#include "presentation/display/LoadCharacterManager.h"
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
 
 class KQCamera;
 class KQRenderer;
+class KQComponent;
+class SceneCamera;
 
 class KQGameMessage;
 
@@ -27,15 +32,27 @@ public:
     static VokDisplayMgr* Get() { return IVokDisplayMgr::InstalledAs<VokDisplayMgr>(); }
     ~VokDisplayMgr() override;
 
-    // Runs the manager phases, then makes and starts the renderer and, while no map loader
-    // exists, the sample scene. A renderer that cannot start is deleted and the game goes
-    // on without pictures.
-    std::int32_t Initialize() override;
-    // Begins the frame, draws the scene (when one is loaded) for the player's camera with
-    // the view's effects in their order, and presents it.
+    // Runs the manager phases, reads the options, makes and starts the renderer, both
+    // cameras and, while no map loader exists, the sample scene. forceFlagOff (the editor)
+    // clears the display flag. -1 when the renderer cannot start.
+    std::int32_t Initialize(bool forceFlagOff);
+    std::int32_t Initialize() override { return Initialize(false); }
+    std::int32_t InitializeDisplay(bool forceFlagOff) override { return Initialize(forceFlagOff); }
+    KQManager* GetDisplayManager() override { return this; }
+    // No work: the UI manager's frame draws through BeginScene, the views and EndScene.
     void Update() override;
-    // Shuts the renderer down and deletes it.
+    // Lets its handlers go; the renderer goes with the manager, after the managers that hold
+    // its models.
     void Shutdown() override;
+    // Begins the renderer's frame (the target cleared only without a sky scene) and presents
+    // it with the screen camera.
+    void BeginScene() override;
+    void EndScene() override;
+    // The render update's drawing of the players' views (the simulation's cameras hand them
+    // over first): the scene for the first player's camera with the view's effects in their
+    // order; and, outside a mission, the start map's view.
+    void DrawViews() override;
+    void DrawStartView() override;
     VokDisplayMgr* GetManager() override { return this; }
     // The letter box's switch (VokDisplayLetterBox.cpp); Shutdown lets it go.
     std::int32_t RegisterMessageHandlers() override;
@@ -53,6 +70,10 @@ public:
     // The view being drawn: its camera (null between views) and its player (one view: 0).
     KQCamera* GetCurrentCamera() const override { return mCurrentCamera; }
     std::int32_t GetCurrentPlayerIndex() const override { return 0; }
+    std::uint32_t GetCurrentPlayerNdx() const override;
+    void FindManipulationIcon() override;
+    KQComponent* GetManipulationIcon() const { return mManipIcon; }
+
     // The impact class of a surface property id (metal 3, foliage 2, rock 5, wood 4 ...);
     // 0 for an id outside 0 to 107.
     std::int32_t GetSurfacePropertyValue(std::uint32_t surfaceID) const override;
@@ -60,8 +81,72 @@ public:
     // The display argument the game manager was started with.
     std::uint32_t GetDisplayArgument() const { return mDisplayArgument; }
 
-    // The renderer's flags: always 8, 0x10 with the "+stencil" launch option.
-    static std::uint32_t RendererFlags(bool stencil) { return 8u | (stencil ? 0x10u : 0u); }
+    // The renderer's creation flags: always 8, 0x10 with the "+stencil" launch option, 0x01
+    // with the display flag, then 0x20 for an interlaced display and 0x40 for any other.
+    static std::uint32_t RendererFlags(bool stencil, bool displayFlag, bool interlaced) {
+        return 8u | (stencil ? 0x10u : 0u) | (displayFlag ? 0x01u : 0u) | (interlaced ? 0x20u : 0x40u);
+    }
+    bool GetDisplayFlag() const { return mDisplayFlag; }
+
+    // The cameras: the scene's (null before Initialize) and the screen's.
+    SceneCamera* GetCamera() const { return mSceneCamera; }
+    KQCamera* GetSceneCamera() const override;
+    KQCamera* GetScreenCamera() const { return mScreenCamera; }
+    void SetAspectRatio(float aspect) override;
+    void SetCameraView(const KQVector3& position, const KQVector3& target, const KQVector3& up) override;
+    void SetCameraMode(std::int32_t mode) override;
+    void AttachCameraToScene() override;
+    void UpdateSceneCamera(bool resetViewport) override;
+    void ResetCamera() override;
+    void AdvanceSceneFrame() override;
+    void PrepareCamera() override;
+    void ResetDebugLines() override { mDrawnDebugLines = 0; }
+    // A line of the HUD's debug text at (370, 70 + 15 x the lines drawn since the reset).
+    void DrawDebugLine(const char* text) override;
+    std::uint32_t GetDrawnDebugLines() const { return mDrawnDebugLines; }
+    // The letter box of a cut scene with the proportion of its band.
+    void SetLetterBox(bool on, std::int32_t aspectWidth, std::int32_t aspectHeight);
+
+    // Loading progress (kMsgID_UpdateProgressSync, kMsgID_ResetProgressSync).
+    static constexpr std::uint32_t kMaxProgress = 17;
+    void UpdateProgressSync() override;
+    void ResetProgressSync() override;
+    std::uint32_t GetProgress() const override { return mProgress; }
+    void SetProgress(std::uint32_t progress) { mProgress = progress; }
+    // Tells the loading screen to redraw (kMsgID_UpdateProgress, kMsgID_UpdateRenderer).
+    void UpdateProgress(std::uint32_t step);
+
+    // The surface of a dashboard image: 0 the dossier, 1 quick mission, 2 campaign, any other
+    // the logo; null without a renderer or for a missing image.
+    static const char* DashboardImageName(std::int32_t kind);
+    KQComPtr<IKQSurface> GetDashboardImage(std::int32_t kind);
+
+    // The fill mode (2 solid, 1 wireframe, 0 points), the action interface, the gamma.
+    std::int32_t GetFillMode() const { return mFillMode; }
+    bool IsActionInterfaceOn() const { return mActionInterfaceOn; }
+    std::int32_t GetHUDWidth() const { return mHUDWidth; }
+    std::int32_t GetHUDHeight() const { return mHUDHeight; }
+    void SetGamma(float gamma) override;
+    void ToggleFrameRateDisplay() override { mShowFrameCounter = !mShowFrameCounter; }
+
+    // The characters of the mission's character glob (read against the UI data manager's
+    // bone list) and their end with the mission.
+    bool LoadCharacter(std::istream& in, const KQString& name) override;
+    void ClearLoadedCharacters() override { mLoadCharacterManager.Clear(); }
+    const LoadCharacterManager& GetLoadedCharacters() const { return mLoadCharacterManager; }
+
+    // The names overlay and its range (stored squared), the corpses it lists, the range display.
+    void SetNamesOverlay(bool on) { mShowNames = on; }
+    bool IsNamesOverlayOn() const { return mShowNames; }
+    void SetNamesRange(float metres) { mNamesRangeSquared = metres * metres; }
+    float GetNamesRangeSquared() const { return mNamesRangeSquared; }
+    // The console's switches of the debug overlays.
+    bool mShowNames = false;
+    bool mHideCorpses = false;
+    bool mShowRange = false;
+    bool mShowVisibility = false;
+    bool mShowCameraDebugModel = false;
+    bool mShowCollisionData = false;
 
     // A line of debug text (the soldiers' and vehicles' debug displays): kept for the frame
     // being made and drawn at its end, each line below the frame's earlier ones; lines past
@@ -70,7 +155,7 @@ public:
     std::uint32_t GetDebugLineCount() const { return mDebugLineCount; }
 
     // The frame counter and statistics ("ShowFrameCounter", "HideFrameCounter").
-    void SetShowFrameCounter(bool show) { mShowFrameCounter = show; }
+    void SetShowFrameCounter(bool show) override { mShowFrameCounter = show; }
     bool GetShowFrameCounter() const { return mShowFrameCounter; }
 
     // The character glob's textures (VokDisplayGlobTextures.cpp): read into the renderer's
@@ -88,9 +173,23 @@ public:
     static void AddScreenshot(std::uint32_t frame, std::FILE* file, const char* hostPath);
 
 private:
-    explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {}
+    explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {
+        SetWindow(displayArgument);
+    }
 
-    void CreateRenderer();
+    bool CreateRenderer();
+    void CreateCameras();
+    void DrawScene(KQRenderer& renderer, bool playerView);
+    // The handlers (VokDisplayLetterBox.cpp).
+    void OnGameStateRequest(KQGameMessage* msg) override;
+    void OnReset(KQGameMessage* msg) override;
+    void OnToggleFillMode(KQGameMessage* msg);
+    void OnToggleActionInterface(KQGameMessage* msg);
+    void OnFocus(KQGameMessage* msg);
+    void OnSetFog(KQGameMessage* msg);
+    void OnUpdateProgressSync(KQGameMessage* msg);
+    void OnResetProgressSync(KQGameMessage* msg);
+    void OnDisplayMessage(KQGameMessage* msg);
     // kMsgID_SetLetterBoxMode: its bool payload shows or hides the letter box; a message
     // without one changes nothing.
     void OnSetLetterBoxMode(KQGameMessage* msg);
@@ -105,6 +204,24 @@ private:
 
     std::uint32_t mDisplayArgument;
     KQCamera* mCurrentCamera = nullptr;
+    bool mDisplayFlag = false;
+    std::int32_t mLetterBoxAspectWidth = 16;
+    std::int32_t mLetterBoxAspectHeight = 9;
+    std::int32_t mFillMode = 2;
+    std::uint32_t mProgress = 0;
+    bool mActionInterfaceOn = true;
+    bool mFogEnabled = false;
+    std::int32_t mFogRed = 255, mFogGreen = 255, mFogBlue = 255;
+    float mFogStart = 0.0f, mFogEnd = 100.0f;
+    float mNamesRangeSquared = 250000.0f;
+    // The HUD's screen: halved across by more than two local players, down by more than one.
+    std::int32_t mHUDWidth = 640;
+    std::int32_t mHUDHeight = 480;
+    KQCamera* mScreenCamera = nullptr;
+    SceneCamera* mSceneCamera = nullptr;
+    std::uint32_t mDrawnDebugLines = 0;
+    LoadCharacterManager mLoadCharacterManager;
+    KQComponent* mManipIcon = nullptr;
     bool mShowFrameCounter = false;
     // This frame's debug text, drawn and cleared by Update.
     static constexpr std::uint32_t kMaxDebugLines = 22;

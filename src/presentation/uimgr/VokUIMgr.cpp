@@ -1,27 +1,56 @@
 #include "presentation/uimgr/VokUIMgr.h"
 
+#include <cstdio>
+
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/debug/KQFatalError.h"
 #include "core/files/KQModSystem.h"
-#include "render/font/KQFontMgr.h"
+#include "core/memory/KQMemoryLog.h"
 #include "core/object/KQPrimitives.h"
+#include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
-#include "ui/KQStrMgr.h"
+#include "frame/perf/IKQPerfLabels.h"
+#include "hud/IVokUIDataMgr.h"
+#include "hud/IVokDisplayMgr.h"
 #include "render/KQRenderer.h"
+#include "render/debug/KQDebugDraw.h"
+#include "render/font/KQFontMgr.h"
 #include "render/shader/KQShaderDevice.h"
-#include "ui/VokAvatarSticks.h"
+#include "scene/camera/KQCamera.h"
+#include "sim/IVokSimulationMgr.h"
+#include "sim/effects/IVokEffectsMgr.h"
+#include "state/IVokSoundMgr.h"
+#include "state/IVokStateMgr.h"
+#include "ui/KQStrMgr.h"
+#include "ui/component/KQColorTable.h"
 #include "ui/component/KQRootContainer.h"
 #include "ui/widgets/KQUIClassFactory.h"
 
 namespace {
+
 void WriteLine(const char* prefix, const char* text) { KQChannelLine(0, prefix, text); }
 
-constexpr std::uint16_t kStickIDs[] = {kMsgID_AvatarTurn, kMsgID_AvatarLook, kMsgID_AvatarMove, kMsgID_AvatarStep};
+// A step of the start-up in the memory log.
+void Step(const char* label) { KQWriteMemoryLogLine(label); }
+
+// The child managers' failures end the start-up with their code.
+std::int32_t ChildFailed(const char* name, std::int32_t status) {
+    KQChannelLine(0, "VokUIMgr::Initialize() : Could not initialize ", name);
+    return status;
+}
+
 }  // namespace
 
 VokUIMgr* VokUIMgr::Create() {
     return IVokUIMgr::Fill<VokUIMgr>([] { return new VokUIMgr(); });
+}
+
+VokUIMgr::VokUIMgr() {
+    mChatColors[0] = KQColor(1.0f, 0.0f, 0.0f, 1.0f);
+    mChatColors[1] = KQColor(1.0f, 1.0f, 0.0f, 1.0f);
+    mChatColors[2] = KQColor(0.0f, 1.0f, 0.0f, 1.0f);
+    mChatColors[3] = KQColor(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
 VokUIMgr::~VokUIMgr() {
@@ -31,14 +60,74 @@ VokUIMgr::~VokUIMgr() {
     KQStrMgr::Destroy();
     delete KQRootContainer::Get();
     KQFrameworkComponentFactory::Uninstall();
+    // The managers it started, in the order they go (each while it is still the one
+    // installed).
+    if (mEffects && mEffects == IVokEffectsMgr::Get()) delete mEffects;
+    KQFontMgr::Destroy();
+    if (mDisplay && mDisplay == IVokDisplayMgr::Find()) delete mDisplay;
+    if (mSound && mSound == IVokSoundMgr::Get()) delete mSound;
+    if (mUIData && mUIData == IVokUIDataMgr::Get()) delete mUIData;
+    ResetChat();
 }
 
 std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool editor) {
+    Step("VokUIMgr::Initialize: Starting");
     LoadStrings();
-    LoadFonts();
-    const std::int32_t status = KQManager::Initialize();
+    Step("VokUIMgr::Initialize: StrMgr loaded");
+    std::int32_t status = KQManager::Initialize();
     if (status != 0) return status;
+    Step("VokUIMgr::Initialize: Start");
+
+    KQChannelLine(0, "Initialize() mDisplayMgr");
+    // The game manager makes the display with its window; it is this manager's from here on.
+    IVokDisplayMgr* display = Display();
+    if (!display || !display->GetDisplayManager()) return ChildFailed("mDisplayMgr", 1);
+    mDisplay = display;
+    if ((status = display->InitializeDisplay(editor)) != 0) return ChildFailed("mDisplayMgr", status);
+    Step("VokUIMgr::Initialize: Display manager initialized");
+
+    KQChannelLine(0, "Initialize() mFontMgr");
+    KQFontMgr* fonts = KQFontMgr::Create();
+    fonts->SetMaxCharacters(512);
+    Step("VokUIMgr::Initialize: Font manager initialized");
+
+    KQChannelLine(0, "Initialize() mSoundMgr");
+    IVokSoundMgr* sound = IVokSoundMgr::Get();
+    mSound = sound;
+    if (sound && (status = sound->Initialize()) != 0) return ChildFailed("mSoundMgr", status);
+    Step("VokUIMgr::Initialize: Sound manager initialized");
+
+    KQChannelLine(0, "Initialize() mUIDataMgr");
+    IVokUIDataMgr* data = IVokUIDataMgr::Get();
+    mUIData = data;
+    if (data && (status = data->Initialize()) != 0) return ChildFailed("mUIDataMgr", status);
+    Step("VokUIMgr::Initialize: UI data manager initialized");
+
+    // The children in their per-frame order.
+    AddChild(display->GetDisplayManager());
+    if (sound && sound->GetManager()) AddChild(sound->GetManager());
+    if (data && data->GetManager()) AddChild(data->GetManager());
+    PostInitialize();
+    Step("VokUIMgr::Initialize: VokUIMgr initialized");
+
+    IVokEffectsMgr* effects = IVokEffectsMgr::Get();
+    mEffects = effects;
+    if (effects && (status = effects->Initialize()) != 0) return ChildFailed("VokEffectsMgr", status);
+    if (effects && effects->GetManager()) AddChild(effects->GetManager());
+    Step("VokUIMgr::Initialize: Effects manager initialized");
+
+    LoadFonts();
+    Step("VokUIMgr::Initialize: FontMgr initialized and loaded");
     LoadRootContainer(editor);
+    Step("VokUIMgr::Initialize: Root container loaded");
+
+    display->FindManipulationIcon();
+    // The chat's colours from the colour tables, once they are loaded.
+    if (const KQColorTableMgr* colors = KQColorTableMgr::Get()) {
+        if (colors->HasColor(1)) mChatColors[0] = colors->GetColor(1);
+        if (colors->HasColor(2)) mChatColors[2] = colors->GetColor(2);
+        if (colors->HasColor(6)) mChatColors[1] = colors->GetColor(6);
+    }
     return 0;
 }
 
@@ -47,7 +136,9 @@ void VokUIMgr::LoadRootContainer(bool editor) {
     // The front end fills the factory slot with every class; until then the framework's.
     KQFrameworkComponentFactory::Install();
     KQRootContainer* root = KQRootContainer::GetOrCreate();
+    Step("VokUIMgr::Initialize: Root container created");
     if (!root->IsStarted()) root->Initialize();
+    Step("VokUIMgr::Initialize: Root container initialized");
     KQModSystem* mods = KQModSystem::Get();
     KQString path;
     if (mods && mods->FindFile(KQString(kUIResource), &path)) {
@@ -56,29 +147,6 @@ void VokUIMgr::LoadRootContainer(bool editor) {
     } else {
         KQError(kFatalError_File, "VokRootContainer: Could not find resource file %s", kUIResource);
     }
-}
-
-void VokUIMgr::Update() {
-    KQManager::Update();
-    const KQRenderer* renderer = KQRenderer::Get();
-    if (renderer && renderer->IsInitialized()) return;  // the display draws the screens
-    if (KQRootContainer* root = KQRootContainer::Get()) root->Update();
-    if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Reset();
-}
-
-void VokUIMgr::DrawScreens() {
-    KQRootContainer* root = KQRootContainer::Get();
-    if (!root) return;
-    // The screen camera's viewport: the whole screen.
-    if (const KQRenderer* renderer = KQRenderer::Get())
-        KQComponent::SetUIViewport(static_cast<std::int32_t>(renderer->GetScreenWidth()),
-                                   static_cast<std::int32_t>(renderer->GetScreenHeight()));
-    // The quads are for the fixed path: a vertex or pixel program the scene left set would
-    // take them for its own vertices.
-    KQSetVertexShaderProgram(nullptr, nullptr, 0);
-    KQSetPixelShaderDefinition(nullptr);
-    root->Update();
-    if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Flush();
 }
 
 void VokUIMgr::LoadStrings() {
@@ -105,9 +173,30 @@ void VokUIMgr::LoadStrings() {
     }
 }
 
+void VokUIMgr::LoadPackageStrings() {
+    KQStrMgr* strings = KQStrMgr::Instance();
+    KQModSystem* mods = KQModSystem::Get();
+    if (!strings || !mods) return;
+    for (int n = 0; n < 64; ++n) {
+        char name[40];
+        KQString path;
+        std::snprintf(name, sizeof name, "strings_%d_%s", n, "en.res");
+        if (mods->FindFile(KQString(name), &path)) {
+            WriteLine("KQStrMgr::loading ", path.CStr());
+            strings->ReadBinary(path.CStr());
+        }
+        std::snprintf(name, sizeof name, "strings_%d_%s", n, "en.txt");
+        path = "";
+        if (mods->FindFile(KQString(name), &path)) {
+            WriteLine("KQStrMgr::loading ", path.CStr());
+            strings->ReadText(path.CStr());
+        }
+    }
+}
+
 void VokUIMgr::LoadFonts() {
     static const char kFontResource[] = "font_x.res";
-    KQFontMgr* fonts = KQFontMgr::Create();
+    KQFontMgr* fonts = KQFontMgr::Get() ? KQFontMgr::Get() : KQFontMgr::Create();
     fonts->SetMaxCharacters(512);
     KQModSystem* mods = KQModSystem::Get();
     KQString path;
@@ -116,28 +205,129 @@ void VokUIMgr::LoadFonts() {
         fonts->Load(path.CStr());
         fonts->LoadFontOverrides();
     } else {
-        KQChannelLine(0, "Could not load font resource ", kFontResource);
+        // Every text of the game is drawn in these fonts.
+        KQError(kFatalError_File, "Could not load font resource %s", kFontResource);
     }
 }
 
-std::int32_t VokUIMgr::RegisterMessageHandlers() {
-    KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_MouseLook, &VokUIMgr::OnMouseLook);
-    for (std::uint16_t id : kStickIDs) KQGameMessageHandler<VokUIMgr>::Register(this, id, &VokUIMgr::OnAvatarStick);
-    mHandlersRegistered = true;
-    return 0;
+// --- The frame
+
+IVokDisplayMgr* VokUIMgr::Display() const { return IVokDisplayMgr::Find(); }
+
+bool VokUIMgr::IsIntroMoviePlaying() const {
+    if (!IsSuspended()) return false;
+    const KQRootContainer* root = KQRootContainer::Get();
+    const KQComponent* intro = root ? root->FindChild("INTRO_MOVIE") : nullptr;
+    return intro && intro->IsVisible();
 }
 
-void VokUIMgr::UnregisterMessageHandlers() {
-    if (!mHandlersRegistered) return;
-    mHandlersRegistered = false;
-    if (IKQGameMessageMgr* messages = IKQGameMessageMgr::Get()) {
-        messages->UnregisterProcessor(kMsgID_MouseLook, this);
-        for (std::uint16_t id : kStickIDs) messages->UnregisterProcessor(id, this);
+void VokUIMgr::Update() {
+    static KQPerfLabel label("GameMgr_UIMgr");
+    KQPerfScope scope(label);
+    DoUpdate();
+    // No display of this machine presents in fields: the second pass never runs here.
+}
+
+void VokUIMgr::DoFieldPass(KQRunnable* gameManager, KQRunnable* clock) {
+    if (gameManager) gameManager->Suspend();
+    if (clock) clock->Suspend();
+    DoUpdate();
+    if (clock) clock->Unsuspend();
+    if (gameManager) gameManager->Unsuspend();
+}
+
+void VokUIMgr::DoUpdate() {
+    KQPixEvent event("VokUIMgr::DoUpdate");
+    if (!mDisplayGame) return;
+    KQRenderer* renderer = KQRenderer::Get();
+    IVokDisplayMgr* display = Display();
+    const bool drawing = renderer && renderer->IsInitialized() && display;
+    {
+        static KQPerfLabel label("UIMgr_BeginFrame");
+        KQPerfScope scope(label);
+        if (drawing) display->BeginScene();
     }
+    KQManager::Update();
+    if (!drawing) {
+        // Without pictures the root still runs its presses and slides.
+        if (KQRootContainer* root = KQRootContainer::Get()) root->Update();
+        if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Reset();
+        mDebugSpheres.RemoveAll();
+        mDebugLines.RemoveAll();
+        mDebugCylinders.RemoveAll();
+        return;
+    }
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (state && state->InActionPhase() && !IsIntroMoviePlaying()) {
+        const IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+        if (sim && sim->IsSimulationRunning()) {
+            static KQPerfLabel label("UIMgr_RenderUpdate");
+            KQPerfScope scope(label);
+            KQPixEvent render("VokSimulationMgr::RenderUpdate");
+            display->DrawViews();
+        } else {
+            renderer->Clear(false, true, 0xFF000000u);
+        }
+    } else if (!state || !state->InActionPhase()) {
+        // Outside a mission the start map shows behind the screens.
+        display->DrawStartView();
+    }
+    {
+        static KQPerfLabel label("UIMgr_RootContainer");
+        KQPerfScope scope(label);
+        if (KQRootContainer* root = KQRootContainer::Get()) {
+            // The screen camera's viewport: the whole screen.
+            KQComponent::SetUIViewport(static_cast<std::int32_t>(renderer->GetScreenWidth()),
+                                       static_cast<std::int32_t>(renderer->GetScreenHeight()));
+            // The quads are for the fixed path: a vertex or pixel program the scene left set
+            // would take them for its own vertices.
+            KQSetVertexShaderProgram(nullptr, nullptr, 0);
+            KQSetPixelShaderDefinition(nullptr);
+            KQPixEvent rootEvent("VokRootContainer::Update");
+            root->Update();
+        }
+        KQPixEvent fontEvent("KQFontMgr::Draw");
+        if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Flush();
+    }
+    {
+        static KQPerfLabel label("UIMgr_EndFrame");
+        KQPerfScope scope(label);
+        DrawDebugShapes();
+        display->EndScene();
+    }
+}
+
+void VokUIMgr::AddDebugSphere(const KQVector3& centre, std::uint32_t color, float radius) {
+    mDebugSpheres.Add(DebugSphere{centre, color, radius});
+}
+
+void VokUIMgr::AddDebugLine(const KQVector3& from, const KQVector3& to, std::uint32_t color) {
+    mDebugLines.Add(DebugLine{from, to, color});
+}
+
+void VokUIMgr::AddDebugCylinder(const KQVector3& base, float radius, float height, std::uint32_t color) {
+    mDebugCylinders.Add(DebugCylinder{base, radius, height, color});
+}
+
+void VokUIMgr::DrawDebugShapes() {
+    const IVokDisplayMgr* display = Display();
+    const KQCamera* camera = display ? display->GetSceneCamera() : nullptr;
+    if (camera && GetQueuedDebugShapes() != 0) {
+        KQDebugDraw draw(camera->GetDebugCamera());
+        const KQTransform identity;
+        for (const DebugSphere& s : mDebugSpheres) draw.DrawSphere(s.mCentre, s.mRadius, s.mColor, identity);
+        for (const DebugLine& l : mDebugLines) draw.DrawLine(l.mFrom, l.mTo, l.mColor, identity);
+        for (const DebugCylinder& c : mDebugCylinders)
+            draw.DrawCylinder(c.mBase, c.mRadius, c.mHeight, c.mColor, identity);
+    }
+    mDebugSpheres.RemoveAll();
+    mDebugLines.RemoveAll();
+    mDebugCylinders.RemoveAll();
 }
 
 void VokUIMgr::Shutdown() {
     if (IsShutdown()) return;
+    KQChannelLine(0, "VokUIMgr::Shutdown() IN");
     UnregisterMessageHandlers();
     // The quad models hold their textures: they go while the renderer still exists.
     if (KQRootContainer* root = KQRootContainer::Get()) {
@@ -147,12 +337,5 @@ void VokUIMgr::Shutdown() {
     // The font pages hold their textures: they go while the renderer still exists.
     KQFontMgr::Destroy();
     KQManager::Shutdown();
-}
-
-void VokUIMgr::OnMouseLook(KQGameMessage* msg) {
-    if (msg && msg->GetPayloadChecked(0, kClassID_KQBool)) mMouseLook = msg->GetPayloadBool(0);
-}
-
-void VokUIMgr::OnAvatarStick(KQGameMessage* msg) {
-    if (mMouseLook) VokSendAvatarStick(msg);
+    KQChannelLine(0, "VokUIMgr::Shutdown() OUT");
 }

@@ -64,4 +64,35 @@ TEST(KqbConvertTest, TheDataTexturesRead) {
     }
 }
 
+// The shell's pictures are opaque, each its own, and the data holds what the patterns write.
+TEST(KqbConvertTest, TheShellsPicturesAreOpaqueAndEachItsOwn) {
+    const char* const names[] = {"splash", "dash_dossier", "dash_quick-mission", "dash_campaign", "dash_kv-logo"};
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (const char* name : names) {
+        std::vector<std::uint8_t> rgba = kqbconvert::Pattern(name, 64);
+        ASSERT_EQ(rgba.size(), 64u * 64u * 4u) << name;
+        bool opaque = true;
+        for (std::size_t i = 3; i < rgba.size(); i += 4) opaque = opaque && rgba[i] == 0xFF;
+        EXPECT_TRUE(opaque) << name;
+        for (const std::vector<std::uint8_t>& other : pictures) EXPECT_NE(rgba, other) << name;
+        pictures.push_back(std::move(rgba));
+    }
+    EXPECT_TRUE(kqbconvert::Pattern("dash_unknown", 64).empty());
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    struct Case {
+        const char* name;
+        std::uint32_t side;
+    };
+    for (const Case c : {Case{"splash", 256}, Case{"dash_dossier", 128}, Case{"dash_quick-mission", 128},
+                         Case{"dash_campaign", 128}, Case{"dash_kv-logo", 128}}) {
+        KQB stored, written;
+        ASSERT_TRUE(stored.Load(source + "/data/shell/art/" + c.name + ".kqb")) << c.name;
+        ASSERT_TRUE(kqbconvert::Convert(kqbconvert::Pattern(c.name, c.side), c.side, c.side, kqbconvert::Format::R5G6B5,
+                                        false, written));
+        EXPECT_EQ(stored.GetWidth(), c.side) << c.name;
+        EXPECT_EQ(stored.GetPixelFormat(), written.GetPixelFormat()) << c.name;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,103 @@
+// The display manager's console commands and variables: the names overlay and its range, the
+// corpses it lists, the target's range, the visibility overlay, the action interface, the
+// camera's debug model, the collision text and the scene camera's clip planes.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/console/KQConsole.h"
+#include "core/debug/KQDebugger.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
+#include "presentation/display/VokDisplayMgr.h"
+#include "scene/portal/SceneCamera.h"
+
+namespace {
+
+// A word that is wholly a finite number, into value.
+bool ParseFloat(const char* word, float& value) {
+    if (!word) return false;
+    char* end = nullptr;
+    errno = 0;
+    const float parsed = std::strtof(word, &end);
+    if (end == word || *end != '\0' || errno != 0 || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+void Print(const char* format, double value) {
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print(format, value);
+}
+void Print(const char* text) {
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s", text);
+}
+
+void NamesCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    VokDisplayMgr* display = VokDisplayMgr::Get();
+    if (!display) return;
+    float range = 0.0f;
+    if (argc < 2 || !ParseFloat(argv[1], range) || range < 0.0f) {
+        display->SetNamesOverlay(!display->IsNamesOverlayOn());
+        return;
+    }
+    display->SetNamesOverlay(true);
+    KQChannelLine(0, "showing names out to ", range);
+    display->SetNamesRange(range);
+}
+
+template <bool VokDisplayMgr::*kSwitch>
+void FlipCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->*kSwitch = !(display->*kSwitch);
+}
+
+void VisibilityCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (VokDisplayMgr* display = VokDisplayMgr::Get()) {
+        display->mShowVisibility = !display->mShowVisibility;
+        display->SetNamesOverlay(display->mShowVisibility);
+    }
+}
+
+void ToggleActionUICommand(KQConsoleVariable*, std::int32_t, char**) {
+    KQSendMessage(kMsgID_ToggleActionInterface, KQMessageRoute::SendLocal(),
+                  [](KQGameMessage* msg) { msg->AddPayload(true); });
+}
+
+template <bool kNear>
+void ClipCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    VokDisplayMgr* display = VokDisplayMgr::Get();
+    SceneCamera* camera = display ? display->GetCamera() : nullptr;
+    if (!camera) {
+        Print("No scene camera. cannot set.\n");
+        return;
+    }
+    float value = 0.0f;
+    if (argc > 1 && ParseFloat(argv[1], value) && value > 0.0f) {
+        if (kNear) camera->SetNearPlane(value);
+        else camera->SetFarPlane(value);
+        camera->UpdateMatrices();
+    }
+    if (kNear) Print("Near Plane: %.3f\n", static_cast<double>(camera->GetNearPlane()));
+    else Print("Far Plane: %.3f\n", static_cast<double>(camera->GetFarPlane()));
+}
+
+KQConsoleFunction gNamesFunction("names", NamesCommand, 0, false);
+KQConsoleFunction gHideCorpseFunction("hidecorpse", FlipCommand<&VokDisplayMgr::mHideCorpses>, 0, false);
+KQConsoleFunction gRangeFunction("range", FlipCommand<&VokDisplayMgr::mShowRange>, 0, false);
+KQConsoleFunction gVisibilityFunction("icu", VisibilityCommand, 0, false);
+KQConsoleFunction gToggleActionUIFunction("toggleactionui", ToggleActionUICommand, 0, false);
+KQConsoleFunction gCameraModelFunction("ShowCameraDebugModel", FlipCommand<&VokDisplayMgr::mShowCameraDebugModel>, 0,
+                                       false);
+KQConsoleFunction gCollisionFunction("ShowCollisionData", FlipCommand<&VokDisplayMgr::mShowCollisionData>, 0, false);
+KQConsoleFunction gNearClipFunction("nearClip", ClipCommand<true>, 0, false);
+KQConsoleFunction gFarClipFunction("farClip", ClipCommand<false>, 0, false);
+
+}  // namespace
+
+// The manipulation hint text and the objective markers of the HUD.
+bool gShowManipText = false;
+bool gShowObjectiveIndicators = true;
+
+namespace {
+KQConsoleVariable gShowManipTextVariable("showManipText", &gShowManipText, "bool", 0);
+KQConsoleVariable gShowObjectiveIndicatorsVariable("showObjectiveIndicators", &gShowObjectiveIndicators, "bool", 0);
+}  // namespace

@@ -1,0 +1,62 @@
+// The UI manager's start-up and the display's loading protocol in the running program: m01
+// headless writes the start-up lines in their order, and the host's loading steps each make
+// a redraw of the loading screen, never more than seventeen; the remote console reaches the
+// display's and the sticks' commands.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "play/ConsolePlayRun.h"
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+
+namespace {
+
+using tavrin::test::Json;
+using tavrin::test::PlayRun;
+
+TEST(PlayPresentation, M01StartsTheInterfaceInOrderAndCountsItsLoadingSteps) {
+    PlayRun run("presentation-start");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 240), 0) << run.Program().StandardError();
+    const std::string log = run.Program().Log();
+    const std::vector<std::string> order = {
+        "KQStrMgr::loading ", "Initialize() mDisplayMgr", "VokDisplayMgr::CreateRenderer: created KQDirect3DRenderer",
+        "Initialize() mFontMgr", "Initialize() mSoundMgr", "Initialize() mUIDataMgr", "KQFontMgr::loading ",
+        "VokRootContainer::loading "};
+    std::size_t at = 0;
+    for (const std::string& line : order) {
+        const std::size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "after " << at << ": " << line << "\n" << log.substr(0, 4000);
+        at = found + line.size();
+    }
+    EXPECT_EQ(log.find("Could not initialize"), std::string::npos) << log.substr(0, 4000);
+
+    // Each step the host counts (at most 17) redraws the loading screen once, in its frame.
+    std::map<int, int> steps, progress, redraws;
+    for (const Json& line : run.Messages("kMsgID_UpdateProgressSync")) ++steps[line["f"].get<int>()];
+    for (const Json& line : run.Messages("kMsgID_UpdateProgress")) ++progress[line["f"].get<int>()];
+    for (const Json& line : run.Messages("kMsgID_UpdateRenderer")) ++redraws[line["f"].get<int>()];
+    int total = 0;
+    for (const auto& [frame, count] : steps) total += count;
+    EXPECT_GE(total, 5) << "the mission, its environment, its equipment and its map";
+    EXPECT_LE(total, 17);
+    EXPECT_EQ(progress, steps);
+    EXPECT_EQ(redraws, steps);
+    EXPECT_EQ(tavrin::test::CountOf(log, "[ progress ] "), static_cast<std::size_t>(total));
+    EXPECT_TRUE(run.ReachedRunningAction());
+}
+
+TEST(PlayPresentation, TheRemoteConsoleSetsTheNearPlaneAndTheTurnSpeed) {
+    tavrin::test::ConsolePlayRun run("presentation-console");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(run.Start({"--frames", "100000", "-mission", tavrin::test::m01::kMission}));
+    EXPECT_EQ(run.Send("nearClip 0.25").rfind("Near Plane: 0.250", 0), 0u);
+    EXPECT_EQ(run.Send("farClip").rfind("Far Plane: 1000.000", 0), 0u);
+    EXPECT_EQ(run.Send("maxturnspeedhorizontal 5"), "Max Turn Speed Horizontal 5.000000");
+    EXPECT_EQ(run.Send("timeFactor"), "timeFactor 1.000000");
+}
+
+}  // namespace

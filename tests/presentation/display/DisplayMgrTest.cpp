@@ -1,0 +1,192 @@
+// The display manager: its start-up with the renderer and both cameras, the renderer's flags,
+// the fill mode, the action interface through the phases, the loading protocol between host
+// and clients, the dashboard images and the letter box's band.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/object/KQPrimitives.h"
+#include "presentation/PresentationFixture.h"
+#include "presentation/display/VokDisplayMgr.h"
+#include "render/KQRenderer.h"
+#include "scene/portal/SceneCamera.h"
+
+namespace presentation_test {
+namespace {
+
+class DisplayMgrTest : public PresentationTest {
+protected:
+    void SetUp() override {
+        PresentationTest::SetUp();
+        display_ = VokDisplayMgr::Create(7);
+        ASSERT_EQ(display_->Initialize(false), 0);
+    }
+    void TearDown() override {
+        delete display_;
+        PresentationTest::TearDown();
+    }
+    void RequestState(std::uint8_t next, std::uint8_t previous) {
+        Deliver(kMsgID_GameStateRequest, kLocal, [&](KQGameMessage& msg) {
+            msg.AddPayloadULong(IVokStateMgr::MakeGameState(next, kGameStateMode_SinglePlayer, 0, 0));
+            msg.AddPayloadULong(IVokStateMgr::MakeGameState(previous, kGameStateMode_SinglePlayer, 0, 0));
+        });
+    }
+
+    VokDisplayMgr* display_ = nullptr;
+};
+
+TEST(DisplayRendererFlags, ComeFromTheStencilOptionTheDisplayFlagAndTheInterlace) {
+    struct Case {
+        bool stencil, display, interlaced;
+        std::uint32_t flags;
+    };
+    const Case cases[] = {
+        {false, false, false, 0x48}, {true, false, false, 0x58}, {false, true, false, 0x49},
+        {false, false, true, 0x28},  {true, true, true, 0x39},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VokDisplayMgr::RendererFlags(c.stencil, c.display, c.interlaced), c.flags)
+            << c.stencil << c.display << c.interlaced;
+}
+
+TEST_F(DisplayMgrTest, MakesTheRendererAndBothCamerasOnceAndIsMadeOnce) {
+    EXPECT_EQ(VokDisplayMgr::Create(9), display_) << "a second Create answers the first";
+    EXPECT_EQ(display_->GetWindow(), 7u) << "the second window value is ignored";
+    ASSERT_NE(KQRenderer::Get(), nullptr);
+    EXPECT_TRUE(display_->GetDisplayFlag());
+    const SceneCamera* scene = display_->GetCamera();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NEAR(scene->GetFieldOfView(), 0.785398f, 1e-5f);
+    EXPECT_FLOAT_EQ(scene->GetNearPlane(), 0.1f);
+    EXPECT_FLOAT_EQ(scene->GetFarPlane(), 1000.0f);
+    EXPECT_EQ(scene->GetViewport().width, display_->GetScreenWidth());
+    ASSERT_NE(display_->GetScreenCamera(), nullptr);
+    EXPECT_FLOAT_EQ(display_->GetScreenCamera()->GetNearPlane(), 1.0f);
+    // A renderer already there is kept: no second device.
+    const plat::RecordingGfxDevice* device = gfx_.GetLastDevice();
+    const KQRenderer* renderer = KQRenderer::Get();
+    EXPECT_EQ(display_->Initialize(false), 0);
+    EXPECT_EQ(gfx_.GetLastDevice(), device);
+    EXPECT_EQ(KQRenderer::Get(), renderer);
+}
+
+TEST_F(DisplayMgrTest, TheEditorAndAutomaticServingTurnTheDisplayFlagOff) {
+    EXPECT_EQ(display_->Initialize(true), 0);
+    EXPECT_FALSE(display_->GetDisplayFlag());
+    state_.SetLaunchFlags(kLaunchFlag_AutoServe);
+    EXPECT_EQ(display_->Initialize(false), 0);
+    EXPECT_FALSE(display_->GetDisplayFlag());
+}
+
+TEST_F(DisplayMgrTest, TheFillModeCyclesSolidWireframePointsAndBackOnTrueOnly) {
+    ASSERT_EQ(display_->RegisterMessageHandlers(), 0);
+    EXPECT_EQ(display_->GetFillMode(), 2);
+    for (const std::int32_t expected : {1, 0, 2}) {
+        DeliverBool(kMsgID_ToggleRendererFillMode, true);
+        EXPECT_EQ(display_->GetFillMode(), expected);
+    }
+    DeliverBool(kMsgID_ToggleRendererFillMode, false);
+    EXPECT_EQ(display_->GetFillMode(), 2);
+    // Only the host or this console changes it.
+    PlayThreeSystems(kLocal, false);
+    rules_.SetMasterSystemID(kSystemChannel_Sim, 1);
+    DeliverBool(kMsgID_ToggleRendererFillMode, true, 2);
+    EXPECT_EQ(display_->GetFillMode(), 2);
+    EXPECT_NE(log_.Text().find("dropped kMsgID_ToggleRendererFillMode"), std::string::npos) << log_.Text();
+    DeliverBool(kMsgID_ToggleRendererFillMode, true, 1);
+    EXPECT_EQ(display_->GetFillMode(), 1);
+}
+
+TEST_F(DisplayMgrTest, TheActionInterfaceTogglesInSinglePlayerAndGoesOffAfterTheAction) {
+    ASSERT_EQ(display_->RegisterMessageHandlers(), 0);
+    DeliverBool(kMsgID_ToggleActionInterface, true);
+    EXPECT_FALSE(display_->IsActionInterfaceOn());
+    DeliverBool(kMsgID_ToggleActionInterface, true);
+    EXPECT_TRUE(display_->IsActionInterfaceOn());
+    state_.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer);
+    DeliverBool(kMsgID_ToggleActionInterface, true);
+    EXPECT_TRUE(display_->IsActionInterfaceOn()) << "a multiplayer game keeps it";
+
+    // Entering the action with three local players: the HUD's screen is a quarter.
+    for (std::uint32_t c = 0; c < 3; ++c) state_.PlayerAt(c).mActive = true;
+    RequestState(kGameStatePhase_Action, kGameStatePhase_PreAction);
+    EXPECT_EQ(display_->GetHUDWidth(), display_->GetScreenWidth() / 2);
+    EXPECT_EQ(display_->GetHUDHeight(), display_->GetScreenHeight() / 2);
+    log_.Clear();
+    RequestState(kGameStatePhase_PostAction, kGameStatePhase_Action);
+    EXPECT_FALSE(display_->IsActionInterfaceOn());
+    EXPECT_NE(log_.Text().find("::: turning off action interface"), std::string::npos);
+    RequestState(kGameStatePhase_Shell, kGameStatePhase_PostAction);
+    EXPECT_TRUE(display_->IsActionInterfaceOn());
+}
+
+// Eighteen steps count to 17 with sixteen redraws; a reset counts back with one.
+TEST_F(DisplayMgrTest, TheHostsLoadingStepsCountToSeventeenAndRedrawTheLoadingScreen) {
+    ASSERT_EQ(display_->RegisterMessageHandlers(), 0);
+    MessageCounter progress(kMsgID_UpdateProgress), redraws(kMsgID_UpdateRenderer);
+    for (int i = 0; i < 18; ++i) {
+        display_->UpdateProgressSync();
+        mgr_->Update();
+    }
+    EXPECT_EQ(display_->GetProgress(), 17u);
+    EXPECT_EQ(progress.Count(), 16);
+    EXPECT_EQ(redraws.Count(), 16);
+    display_->ResetProgressSync();
+    mgr_->Update();
+    EXPECT_EQ(display_->GetProgress(), 0u);
+    EXPECT_EQ(progress.Count(), 17);
+    EXPECT_EQ(redraws.Count(), 17);
+}
+
+TEST_F(DisplayMgrTest, AClientSendsNoStepsButCountsTheHostsAndNoOtherConsoles) {
+    ASSERT_EQ(display_->RegisterMessageHandlers(), 0);
+    PlayThreeSystems(kLocal, false);
+    rules_.SetMasterSystemID(kSystemChannel_Sim, 1);
+    state_.SetGameState(kGameStatePhase_PreAction, kGameStateMode_MultiplayerClient);
+    MessageCounter steps(kMsgID_UpdateProgressSync);
+    bus_test::Log().clear();
+    display_->UpdateProgressSync();
+    display_->ResetProgressSync();
+    mgr_->Update();
+    EXPECT_EQ(steps.Count(), 0);
+    EXPECT_TRUE(bus_test::Log().empty()) << bus_test::Log().front();
+    Deliver(kMsgID_UpdateProgressSync, 1);
+    Deliver(kMsgID_UpdateProgressSync, 1);
+    EXPECT_EQ(display_->GetProgress(), 2u);
+    Deliver(kMsgID_UpdateProgressSync, 2);
+    Deliver(kMsgID_ResetProgressSync, 2);
+    EXPECT_EQ(display_->GetProgress(), 2u) << "only the host's steps count";
+}
+
+TEST_F(DisplayMgrTest, OutsideAViewTheCurrentPlayerIsTheFirstActiveOne) {
+    state_.SetFirstActivePlayerNdx(2);
+    EXPECT_EQ(display_->GetCurrentPlayerNdx(), 2u);
+    state_.SetFirstActivePlayerNdx(kNoLocalPlayer);
+    EXPECT_EQ(display_->GetCurrentPlayerNdx(), 0u);
+}
+
+TEST(DisplayDashboard, TheKindsNameTheirImagesAndAnyOtherTheLogo) {
+    EXPECT_STREQ(VokDisplayMgr::DashboardImageName(0), "dash_dossier.kqb");
+    EXPECT_STREQ(VokDisplayMgr::DashboardImageName(1), "dash_quick-mission.kqb");
+    EXPECT_STREQ(VokDisplayMgr::DashboardImageName(2), "dash_campaign.kqb");
+    EXPECT_STREQ(VokDisplayMgr::DashboardImageName(3), "dash_kv-logo.kqb");
+    EXPECT_STREQ(VokDisplayMgr::DashboardImageName(99), "dash_kv-logo.kqb");
+}
+
+TEST_F(DisplayMgrTest, TheLetterBoxsBandIsThe3DViewport) {
+    ASSERT_EQ(display_->RegisterMessageHandlers(), 0);
+    display_->SetScreenSize(640, 480);
+    DeliverBool(kMsgID_SetLetterBoxMode, true);
+    EXPECT_TRUE(display_->IsLetterBoxMode());
+    const KQViewportRect band = display_->GetCamera()->GetViewport();
+    EXPECT_EQ(band.x, 0);
+    EXPECT_EQ(band.y, 60);
+    EXPECT_EQ(band.width, 640);
+    EXPECT_EQ(band.height, 360);
+    EXPECT_NEAR(display_->GetCamera()->GetAspect(), 640.0f / 360.0f, 1e-5f);
+    DeliverBool(kMsgID_SetLetterBoxMode, false);
+    EXPECT_EQ(display_->GetCamera()->GetViewport().height, 480);
+}
+
+}  // namespace
+}  // namespace presentation_test
