@@ -76,4 +76,16 @@ TEST_P(PlayMissionPicture, IsAPictureOfTheWorld) {
 INSTANTIATE_TEST_SUITE_P(Missions, PlayMissionPicture, testing::ValuesIn(SampleMissions()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// Mill Crossing's mortar rounds are drawn where they fall: mill_crossing_mortar_look.txt
+// walks the player east clear of the hut and turns him to the pit, where the third round
+// (a 60 mm mortar's) falls at frame 359; seven frames on its fireball glows there.
+TEST(PlayExplosionPicture, TheMortarRoundShowsWhereItFalls) {
+    ShotRun run("mortar");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const int status = run.PlayLaunch("mill_crossing_mortar_look.txt", 370, 366, {"-mission", "sp_mission_mill_crossing"});
+    SHOT_OR_SKIP(run, status);
+    EXPECT_GE(run.FrameOf("kMsgID_DisplaySceneExplosionEffect"), 0) << "the mortars fire";
+    EXPECT_GT(run.Shot().CountWarm(tavrin::test::Rect{190, 180, 330, 280}, 100, 30), 300u) << "the fireball at the pit";
+}
+
 }  // namespace
