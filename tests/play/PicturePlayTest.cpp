@@ -76,6 +76,23 @@ TEST_P(PlayMissionPicture, IsAPictureOfTheWorld) {
 INSTANTIATE_TEST_SUITE_P(Missions, PlayMissionPicture, testing::ValuesIn(SampleMissions()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// The test copies that insert the squad in the hut, on m01's rainy night: under its roof no
+// rain falls, neither the streaks round the camera nor the splashes on the soldiers, which
+// would stand out bright against its dark planks.
+class PlayUnderTheRoof : public testing::TestWithParam<const char*> {};
+
+TEST_P(PlayUnderTheRoof, NoRainFallsInTheHut) {
+    ShotRun run(std::string("roof-") + GetParam());
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const int status = run.PlayLaunch("", 200, 190, {"-mission", GetParam()});
+    SHOT_OR_SKIP(run, status);
+    EXPECT_GT(run.Shot().CountDark(80), kPixels / 2) << "the view inside the hut";
+    EXPECT_LT(run.Shot().CountBright(140), 100u) << "rain in the hut";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hut, PlayUnderTheRoof, testing::Values("sp_test_gate_walk", "sp_test_demo_charge"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // Mill Crossing's mortar rounds are drawn where they fall: mill_crossing_mortar_look.txt
 // walks the player east clear of the hut and turns him to the pit, where the third round
 // (a 60 mm mortar's) falls at frame 359; seven frames on its fireball glows there.

@@ -90,6 +90,14 @@ struct Picture {
         }
         return count;
     }
+    // Pixels with every channel above `level`: light against the dark.
+    std::uint32_t CountBright(int level) const {
+        std::uint32_t count = 0;
+        for (std::uint32_t i = 0; i + 3 < rgba.size(); i += 4) {
+            if (rgba[i] > level && rgba[i + 1] > level && rgba[i + 2] > level) ++count;
+        }
+        return count;
+    }
     // Pixels of pure white.
     std::uint32_t CountWhite() const {
         std::uint32_t count = 0;
