@@ -64,13 +64,16 @@ std::vector<std::string> SampleMissions() {
 
 class PlayMissionPicture : public testing::TestWithParam<std::string> {};
 
-// A second and a half in, the player's view of each mission.
+// A second and a half in, the player's view of each mission, with no texture missing.
 TEST_P(PlayMissionPicture, IsAPictureOfTheWorld) {
     ShotRun run("picture-" + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const int status = run.PlayLaunch("", 100, 90, {"-mission", GetParam()});
     SHOT_OR_SKIP(run, status);
     ExpectAPicture(run.Shot());
+    // Every texture its map and models name is in the data.
+    EXPECT_EQ(run.Program().StandardError().find("Could not find texture"), std::string::npos)
+        << run.Program().StandardError();
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, PlayMissionPicture, testing::ValuesIn(SampleMissions()),
