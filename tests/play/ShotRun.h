@@ -90,11 +90,15 @@ struct Picture {
         }
         return count;
     }
-    // Pixels with every channel above `level`: light against the dark.
-    std::uint32_t CountBright(int level) const {
+    // Pixels of the rectangle (the whole picture without one) with every channel above
+    // `level`: light against the dark.
+    std::uint32_t CountBright(int level, const Rect& r = Rect{0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu}) const {
         std::uint32_t count = 0;
-        for (std::uint32_t i = 0; i + 3 < rgba.size(); i += 4) {
-            if (rgba[i] > level && rgba[i + 1] > level && rgba[i + 2] > level) ++count;
+        for (std::uint32_t y = r.top; y < r.bottom && y < height; ++y) {
+            for (std::uint32_t x = r.left; x < r.right && x < width; ++x) {
+                const std::uint8_t* a = At(x, y);
+                if (a[0] > level && a[1] > level && a[2] > level) ++count;
+            }
         }
         return count;
     }
