@@ -44,6 +44,15 @@ TEST(PlayScreenEffects, TheMuzzleFlashGlowsAtTheMuzzleAtItsOwnSize) {
     EXPECT_LT(overHead, 400u) << "nothing of the flash over the soldier's head";
 }
 
+// The burst's trigger goes at frame 170: twelve frames on, past the last shot's 60 ms, no
+// glow is left at the muzzle.
+TEST(PlayScreenEffects, TheMuzzleFlashIsGoneWithinItsLife) {
+    Pair runs{ShotRun("glow-after"), ShotRun("glow-after-none")};
+    PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 190, 182);
+    EXPECT_LT(runs.with.Shot().CountWarm(Rect{220, 400, 360, 480}, 100, 30),
+              runs.without.Shot().CountWarm(Rect{220, 400, 360, 480}, 100, 30) + 50u);
+}
+
 // m01_wall_shots.txt's three rounds hit the low wall's face at about (10.35, 4.97, 0.77); once
 // their dust has settled the holes show there as a dark spot on the bricks.
 TEST(PlayScreenEffects, TheShotsLeaveHolesInTheWall) {
