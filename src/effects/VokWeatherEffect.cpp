@@ -151,6 +151,11 @@ void VokWeatherEffect::SetUpDraw(KQCamera& camera) {
     if (renderer) mBuffer = renderer->GetDynamicVertexBuffer();
 }
 
+bool VokWeatherEffect::IsUnderRoof(const KQVector3& point) {
+    const SimScene* scene = SimScene::Get();
+    return scene && scene->IsUnderRoof(point, kFallTop);
+}
+
 void VokWeatherEffect::DrawParticles(KQCamera& camera, const Tuning& tuning, float now) {
     mRandom.Seed(0);
     const float a = now * tuning.speed;
@@ -222,7 +227,7 @@ void VokSnowEffect::SetIntensity(std::int32_t level) {
 }
 
 void VokSnowEffect::Draw(const KQVector3&, KQCamera* camera, std::int32_t) {
-    if (camera) DrawParticles(*camera, CurrentTuning(), KQClockMgr::GameTime());
+    if (camera && !IsUnderRoof(camera->GetPosition())) DrawParticles(*camera, CurrentTuning(), KQClockMgr::GameTime());
 }
 
 // ---- rain
@@ -248,7 +253,7 @@ void VokRainEffect::SetIntensity(std::int32_t level) {
 }
 
 void VokRainEffect::Draw(const KQVector3&, KQCamera* camera, std::int32_t) {
-    if (!camera) return;
+    if (!camera || IsUnderRoof(camera->GetPosition())) return;
     DrawParticles(*camera, CurrentTuning(), KQClockMgr::GameTime());
     AddSplashes(*camera);
 }

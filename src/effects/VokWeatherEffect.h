@@ -54,6 +54,10 @@ public:
         bool rain;
     };
 
+    // Whether the collision scene has static ground straight above the point within the
+    // weather's reach (a roof): weather falls only where the sky is seen.
+    static bool IsUnderRoof(const KQVector3& point);
+
 protected:
     explicit VokWeatherEffect(const char* textureFile);
     // Steps 1 to 9 of either kind's draw, at the game clock's time.

@@ -26,7 +26,31 @@ TEST(PlayScreenEffects, TheBurstShowsItsMuzzleFlashes) {
     Pair runs{ShotRun("flash"), ShotRun("flash-none")};
     PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 190, 142);
     EXPECT_GT(runs.with.LastEffects("flashes")["made"].get<int>(), 0);
-    EXPECT_GT(runs.with.Shot().CountDiffering(runs.without.Shot(), Rect{120, 240, 520, 480}), 2000u);
+    EXPECT_GT(runs.with.Shot().CountDiffering(runs.without.Shot(), Rect{120, 240, 520, 480}), 1000u);
+}
+
+// The same burst, as muzzle_flash_small.eft draws each shot's glow: soft, about the muzzle
+// (grown from 0.25 to 0.5 m across over its 60 ms), never the 2 m disc that once stood over
+// the soldier when its size ran past its last key.
+TEST(PlayScreenEffects, TheMuzzleFlashGlowsAtTheMuzzleAtItsOwnSize) {
+    Pair runs{ShotRun("glow"), ShotRun("glow-none")};
+    PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 190, 142);
+    const Rect muzzle{220, 400, 360, 480}, above{200, 150, 380, 400};
+    const std::uint32_t atMuzzle = runs.with.Shot().CountDiffering(runs.without.Shot(), muzzle);
+    const std::uint32_t bright = runs.with.Shot().CountDiffering(runs.without.Shot(), muzzle, 96);
+    const std::uint32_t overHead = runs.with.Shot().CountDiffering(runs.without.Shot(), above);
+    EXPECT_GT(atMuzzle, 800u) << "the glow at the muzzle";
+    EXPECT_LT(bright * 3, atMuzzle) << "bright only at its heart: a texture fading out, not a flat disc";
+    EXPECT_LT(overHead, 400u) << "nothing of the flash over the soldier's head";
+}
+
+// The burst's trigger goes at frame 170: twelve frames on, past the last shot's 60 ms, no
+// glow is left at the muzzle.
+TEST(PlayScreenEffects, TheMuzzleFlashIsGoneWithinItsLife) {
+    Pair runs{ShotRun("glow-after"), ShotRun("glow-after-none")};
+    PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 190, 182);
+    EXPECT_LT(runs.with.Shot().CountWarm(Rect{220, 400, 360, 480}, 100, 30),
+              runs.without.Shot().CountWarm(Rect{220, 400, 360, 480}, 100, 30) + 50u);
 }
 
 // m01_wall_shots.txt's three rounds hit the low wall's face at about (10.35, 4.97, 0.77); once

@@ -82,6 +82,34 @@ struct Picture {
         }
         return count;
     }
+    // Pixels of another colour than the top left one's: none in a picture of one colour.
+    std::uint32_t CountUnlikeTheCorner() const {
+        std::uint32_t count = 0;
+        for (std::uint32_t i = 0; i + 3 < rgba.size(); i += 4) {
+            if (rgba[i] != rgba[0] || rgba[i + 1] != rgba[1] || rgba[i + 2] != rgba[2]) ++count;
+        }
+        return count;
+    }
+    // Pixels of the rectangle (the whole picture without one) with every channel above
+    // `level`: light against the dark.
+    std::uint32_t CountBright(int level, const Rect& r = Rect{0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu}) const {
+        std::uint32_t count = 0;
+        for (std::uint32_t y = r.top; y < r.bottom && y < height; ++y) {
+            for (std::uint32_t x = r.left; x < r.right && x < width; ++x) {
+                const std::uint8_t* a = At(x, y);
+                if (a[0] > level && a[1] > level && a[2] > level) ++count;
+            }
+        }
+        return count;
+    }
+    // Pixels of pure white.
+    std::uint32_t CountWhite() const {
+        std::uint32_t count = 0;
+        for (std::uint32_t i = 0; i + 3 < rgba.size(); i += 4) {
+            if (rgba[i] == 255 && rgba[i + 1] == 255 && rgba[i + 2] == 255) ++count;
+        }
+        return count;
+    }
     // Pixels with every channel at most `level`.
     std::uint32_t CountDark(int level) const {
         std::uint32_t count = 0;
@@ -119,10 +147,17 @@ public:
     // and a picture of the frame; once the mission runs the console lines go in through the
     // remote console. The exit status.
     int Play(const std::string& script, int frames, int frame, const std::vector<std::string>& lines = {}) {
+        return PlayLaunch(script, frames, frame, {"-mission", "m01_kessa_pumphouse"}, lines);
+    }
+    // The same with the launch options given (another mission, none, "-server", ...); the host
+    // options `host` go before them.
+    int PlayLaunch(const std::string& script, int frames, int frame, const std::vector<std::string>& launch,
+                   const std::vector<std::string>& lines = {}, const std::vector<std::string>& host = {}) {
         const std::filesystem::path shot = mRun.Root() / "shot.png";
         std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "gl", "--frames", std::to_string(frames),
                                          "--trace", (mRun.Root() / "trace.jsonl").string(), "--screenshot",
                                          std::to_string(frame) + ":" + shot.string()};
+        args.insert(args.end(), host.begin(), host.end());
         if (!script.empty()) {
             args.push_back("--input-script");
             args.push_back(script.find('/') == std::string::npos ? tavrin::test::SourceDir() + "/data/input/" + script
@@ -132,8 +167,7 @@ public:
             args.push_back("--remote-console");
             args.push_back("0");
         }
-        args.push_back("-mission");
-        args.push_back("m01_kessa_pumphouse");
+        args.insert(args.end(), launch.begin(), launch.end());
         const pid_t pid = mRun.Start(args);
         if (!lines.empty()) {
             const int port = tavrin::test::RemoteConsolePort(mRun);

@@ -3,8 +3,9 @@
 //   model <file.qob> [version <v>]     a model until "end"
 //     texture <file.kqb>               the model's textures, index 0 up
 //     material <texture> [blend] [test <ref>]   a material with that base texture (-1 none)
-//     box <cx cy cz> <hx hy hz> [inward] [tile <m>]   a box mesh of the last material (tile:
-//                                      the texture repeats every m metres instead of once a face)
+//     box <cx cy cz> <hx hy hz> [inward] [tile <m>] [upright]   a box mesh of the last material
+//                                      (tile: the texture repeats every m metres instead of once a
+//                                      face; upright: the texture stands up on every side face, a sky box)
 //     cylinder <cx cy cz> <radius> <half height> <segments>
 //     cone <cx cy cz> <radius> <height> <segments>
 //     unlit                            the model's meshes carry no lighting (positions, colour, texture)
@@ -171,14 +172,15 @@ int main(int argc, char** argv) {
             } else if (word == "box") {
                 float h[3];
                 line >> c[0] >> c[1] >> c[2] >> h[0] >> h[1] >> h[2];
-                bool inward = false;
+                bool inward = false, upright = false;
                 float tile = 0.0f;
                 std::string option;
                 while (line >> option) {
                     if (option == "inward") inward = true;
+                    else if (option == "upright") upright = true;
                     else if (option == "tile" && !(line >> tile && tile > 0.0f)) return Fail(lineNumber, "tile wants metres"), 1;
                 }
-                qob::AddBox(*model, c[0], c[1], c[2], h[0], h[1], h[2], material, inward, tile);
+                qob::AddBox(*model, c[0], c[1], c[2], h[0], h[1], h[2], material, inward, tile, upright);
                 if (skinBone >= 0) Skin(model->meshes.back(), skinBone, skinFormat);
             } else if (word == "cylinder" || word == "cone") {
                 float radius = 0, length = 0;

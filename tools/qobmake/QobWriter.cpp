@@ -410,7 +410,7 @@ std::uint16_t NextMeshId(const Model& model) { return static_cast<std::uint16_t>
 }  // namespace
 
 void AddBox(Model& model, float cx, float cy, float cz, float hx, float hy, float hz, std::uint32_t material, bool inward,
-            float tile) {
+            float tile, bool upright) {
     Mesh mesh;
     mesh.meshId = NextMeshId(model);
     mesh.material = material;
@@ -434,6 +434,17 @@ void AddBox(Model& model, float cx, float cy, float cz, float hx, float hy, floa
                 const float repeatsV = tile > 0.0f ? 2.0f * half[w] / tile : 1.0f;
                 v.u = c[0] > 0 ? repeatsU : 0.0f;
                 v.v = c[1] > 0 ? repeatsV : 0.0f;
+                if (upright) {
+                    // Which corner coordinate runs along z (side faces) and which along the
+                    // horizontal edge.
+                    const float up = axis == 0 ? c[1] : c[0];
+                    const float across = axis == 0 ? c[0] : (axis == 1 ? c[1] : c[0]);
+                    // Its rows a hair inside the edges, which a wrapping sampler would blend
+                    // with the opposite edge.
+                    constexpr float kTop = 0.01f, kBottom = 0.99f;
+                    v.u = across > 0 ? 1.0f : 0.0f;
+                    v.v = axis == 2 ? (sign > 0 ? kTop : kBottom) : (up > 0 ? kTop : kBottom);
+                }
                 mesh.vertices.push_back(v);
             }
             const bool front = (sign > 0) != inward;

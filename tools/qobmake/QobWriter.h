@@ -154,9 +154,12 @@ std::string WriteNodeChunk(const Node& node);
 std::string WriteOBJ(const Model& model);
 
 // Shapes, in model space (z up). Each appends one mesh to the model using material. A box's
-// faces take the texture once each, or with tile (metres) once every tile metres.
+// faces take the texture once each, or with tile (metres) once every tile metres. An upright
+// box (a sky box) has the texture's top edge along the top of each side face and its bottom
+// edge along the bottom, so that side faces meet without a seam; its top face takes the
+// texture's top row, its bottom face its bottom row.
 void AddBox(Model& model, float cx, float cy, float cz, float hx, float hy, float hz, std::uint32_t material,
-            bool inward = false, float tile = 0.0f);
+            bool inward = false, float tile = 0.0f, bool upright = false);
 void AddCylinder(Model& model, float cx, float cy, float cz, float radius, float halfHeight, std::uint32_t segments,
                  std::uint32_t material);
 void AddCone(Model& model, float cx, float cy, float cz, float radius, float height, std::uint32_t segments,

@@ -11,11 +11,14 @@
 #include "scene/portal/IActor.h"
 #include "sim/effects/IVokEffectsMgr.h"
 #include "state/IVokDataMgr.h"
+#include "world/scene/SimScene.h"
 
 namespace {
 
 constexpr float kSplashInterval = 1.0f;
 constexpr int kSplashTries = 10;
+// How high above a splash a roof keeps the rain off.
+constexpr float kRoofReach = 10.0f;
 
 bool IsRaining() {
     IVokDataMgr* data = IVokDataMgr::Get();
@@ -54,6 +57,9 @@ void SimHuman::UpdateRainSplash() {
     const SimPose& pose = GetWorldPose();
     RainSplashPoint splash;
     if (!motion || !ChooseRainSplashPoint(*motion, pose.mRotation, pose.mPosition, splash)) return;
+    // No rain reaches a soldier under a roof.
+    const SimScene* scene = SimScene::Get();
+    if (scene && scene->IsUnderRoof(splash.position, kRoofReach)) return;
     mNextSplashTime = now + kSplashInterval;
     if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) {
         effects->CreateComboEffect(IVokEffectsMgr::kPreset_RainSplash, splash.position, splash.direction, nullptr,

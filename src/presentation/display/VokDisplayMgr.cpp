@@ -23,6 +23,9 @@
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 #include "render/font/KQFontMgr.h"
+#include "render/post/KQPostProcessingManager.h"
+#include "scene/env/SceneEnvFile.h"
+#include "scene/objects/KQBaseObject.h"
 #include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Scene.h"
 #include "scene/portal/SceneCamera.h"
@@ -171,7 +174,15 @@ void VokDisplayMgr::LoadStartMap() {
         portal = PortalRenderer::Create();
         mOwnsPortalRenderer = true;
     }
-    portal->LoadEnvironment(KQString(kStartSceneEnvironment));
+    const SceneEnvFile& environment = portal->LoadEnvironment(KQString(kStartSceneEnvironment));
+    // The colour grades the remap pass looks its rows up in, as a mission's environment
+    // hands them over: without them it would look every pixel up in the blank default surface.
+    KQRenderer* renderer = KQRenderer::Get();
+    KQPostProcessingManager* post = renderer ? renderer->GetPostProcessingManager() : nullptr;
+    if (post && environment.GetRemapBitmap().LengthGreaterThanZero()) {
+        KQComPtr<IKQSurface> surface = renderer->GetSurface(environment.GetRemapBitmap().CStr(), kMemoryBlock_Effects);
+        if (surface.Get()) post->SetRemapTexture(surface);
+    }
     if (!portal->LoadMap(KQString(kStartMap), 0)) {
         KQChannelWarning(0, "VokDisplayMgr: the start map ", kStartMap, " did not load; the view stays empty");
         return;

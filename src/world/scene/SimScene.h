@@ -161,6 +161,9 @@ public:
     plat::phys::World* GetHavokWorld() const { return mPhysics->GetHavokWorld(); }
     NavigationMesh* GetNavigationMesh() const { return mNavigationMesh; }
     bool IsOutdoors(const KQVector3&) const { return true; }
+    // Whether static ground stands straight above the point within reach (a roof): rain and
+    // snow fall only where the sky is seen.
+    bool IsUnderRoof(const KQVector3& point, float reach) const;
 
     // The nearest hit along line (unit direction) within length, leaving out bodies whose
     // filter word shares a bit with excludeMask (and bit 16 always) and those of ignore.

@@ -154,6 +154,11 @@ KQSimRoom* SimScene::FindRoomAt(const KQVector3& point) const {
     return mRooms.Size() > 0 ? mRooms[0] : nullptr;
 }
 
+bool SimScene::IsUnderRoof(const KQVector3& point, float reach) const {
+    SimCastRayResult result;
+    return reach > 0.0f && CastRay(KQLine3(point, KQVector3(0.0f, 0.0f, 1.0f)), result, reach, nullptr, kGroundMask, false);
+}
+
 bool SimScene::FindHeight(const KQVector3& point, float* height, bool includeExtraGround) const {
     return FindRoomAt(point, nullptr, height, nullptr, nullptr, includeExtraGround);
 }
