@@ -13,11 +13,28 @@
 #include "ui/VokAvatarSticks.h"
 #include "ui/component/KQRootContainer.h"
 #include "ui/widgets/KQUIClassFactory.h"
+#include "frame/input/IVokInputMgr.h"
+#include "netgame/IKQXboxOnlineMgr.h"
+#include "platform/kernel/KernelDrives.h"
+#include "platform/online/LiveEngine.h"
 
 namespace {
 void WriteLine(const char* prefix, const char* text) { KQChannelLine(0, prefix, text); }
 
 constexpr std::uint16_t kStickIDs[] = {kMsgID_AvatarTurn, kMsgID_AvatarLook, kMsgID_AvatarMove, kMsgID_AvatarStep};
+// The Live pages over the game, made once for the process (the input and Live managers hold
+// it), the console's accounts read from u:\liveaccounts.txt.
+void StartLiveUI() {
+    static plat::LiveEngine* engine = nullptr;
+    if (!engine) {
+        char store[512] = {};
+        plat::MapPath("u:\\liveaccounts.txt", plat::PathUse::Read, store, sizeof store);
+        engine = new plat::LiveEngine(store, [](const char* line) { KQChannelLine(0, line); });
+    }
+    if (IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get()) online->SetUIX(engine);
+    if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetUIXEngine(engine);
+}
+
 }  // namespace
 
 VokUIMgr* VokUIMgr::Create() {
@@ -39,6 +56,7 @@ std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool 
     const std::int32_t status = KQManager::Initialize();
     if (status != 0) return status;
     LoadRootContainer(editor);
+    StartLiveUI();
     return 0;
 }
 
