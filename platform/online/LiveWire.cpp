@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/kernel/KernelHmac.h"
+
 namespace plat {
 
 namespace {
@@ -21,10 +23,38 @@ const LiveField kFindFromID[] = {{T::kU64, 0, 0}};
 const LiveField kKeepAlive[] = {{T::kU32, 0, 0}};
 const LiveField kQosLookup[] = {{T::kList, 64, 1}, {T::kBytes, 36, 0}, {T::kU32, 16, 0}, {T::kU32, 64, 0},
                                 {T::kU32, 0, 0}};
-const LiveField kQosResults[] = {{T::kList, 80, 5}, {T::kU8, 1, 0},  {T::kU8, 0, 0},
-                                 {T::kU16, 0, 0},   {T::kU32, 0, 0}, {T::kU32, 0, 0}};
+const LiveField kQosResults[] = {{T::kList, 80, 6}, {T::kU8, 1, 0},  {T::kU8, 0, 0},
+                                 {T::kU16, 0, 0},   {T::kU32, 0, 0}, {T::kU32, 0, 0},
+                                 {T::kBytes, kLiveQosDataSize, 0}};
+
+// A session's slot counts and attributes (id, type, integer, text), as a create and an update
+// send them.
+#define KQ_LIVE_SESSION_CONTENT                                                                         \
+    {T::kU32, kLiveMaxSlots, 0}, {T::kU32, kLiveMaxSlots, 0}, {T::kU32, kLiveMaxSlots, 0},              \
+        {T::kU32, kLiveMaxSlots, 0}, {T::kList, kLiveMaxAttributes, 4}, {T::kU32, 0, 0}, {T::kU8, 1, 0}, \
+        {T::kU64, 0, 0}, {T::kText, kLiveMaxAttributeText, 0}
+
+const LiveField kLogon[] = {{T::kList, 4, 3}, {T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kBytes, kLiveProofSize, 0}};
+const LiveField kLogonReply[] = {{T::kList, 4, 5}, {T::kU8, 3, 0},  {T::kI32, 0, 0},
+                                 {T::kU64, 0, 0},  {T::kU32, 0, 0}, {T::kText, kLiveMaxGamertagText, 0}};
+const LiveField kLogoff[] = {{T::kU32, 15, 0}};
+const LiveField kPresence[] = {{T::kU8, 3, 0}, {T::kU32, 0, 0}, {T::kU64, 0, 0}};
+const LiveField kSessionCreate[] = {{T::kU8, 3, 0}, KQ_LIVE_SESSION_CONTENT, {T::kBytes, kLiveAddressSize, 0}};
+const LiveField kSessionCreateReply[] = {{T::kBytes, kLiveKeyIDSize, 0}, {T::kBytes, kLiveKeySize, 0}};
+const LiveField kSessionUpdate[] = {{T::kU8, 3, 0}, {T::kBytes, kLiveKeyIDSize, 0}, KQ_LIVE_SESSION_CONTENT};
+const LiveField kSessionDelete[] = {{T::kU8, 3, 0}, {T::kBytes, kLiveKeyIDSize, 0}};
+const LiveField kQosListen[] = {{T::kU8, 3, 0},
+                                {T::kBytes, kLiveKeyIDSize, 0},
+                                {T::kBytes, kLiveQosDataSize, 0},
+                                {T::kU32, 0, 0}};
+// A u32 port: a frame is at least 12 bytes long.
+const LiveField kPortOnly[] = {{T::kU32, 3, 0}};
+const LiveField kOfferingsReply[] = {{T::kList, 32, 2}, {T::kU32, 0, 0}, {T::kText, 64, 0}};
+const LiveField kLogonTokenReply[] = {{T::kBytes, kLiveLogonTokenSize, 0}};
+const LiveField kSignedOut[] = {{T::kU8, 3, 0}, {T::kI32, 0, 0}};
 
 #undef KQ_LIVE_SESSION_RESULTS
+#undef KQ_LIVE_SESSION_CONTENT
 
 template <std::size_t N>
 constexpr std::uint8_t Count(const LiveField (&)[N]) {
@@ -37,7 +67,19 @@ const LiveKindInfo kKinds[] = {
      Count(kSessionResults)},
     {kLiveKind_QosLookup, "QosLookup", kQosLookup, Count(kQosLookup), kQosResults, Count(kQosResults)},
     {kLiveKind_KeepAlive, "KeepAlive", kKeepAlive, Count(kKeepAlive), nullptr, 0},
+    {kLiveKind_Logon, "Logon", kLogon, Count(kLogon), kLogonReply, Count(kLogonReply)},
+    {kLiveKind_Logoff, "Logoff", kLogoff, Count(kLogoff), nullptr, 0},
+    {kLiveKind_Presence, "Presence", kPresence, Count(kPresence), nullptr, 0},
+    {kLiveKind_SessionCreate, "SessionCreate", kSessionCreate, Count(kSessionCreate), kSessionCreateReply,
+     Count(kSessionCreateReply)},
+    {kLiveKind_SessionUpdate, "SessionUpdate", kSessionUpdate, Count(kSessionUpdate), nullptr, 0},
+    {kLiveKind_SessionDelete, "SessionDelete", kSessionDelete, Count(kSessionDelete), nullptr, 0},
+    {kLiveKind_QosListen, "QosListen", kQosListen, Count(kQosListen), nullptr, 0},
+    {kLiveKind_Offerings, "Offerings", kPortOnly, Count(kPortOnly), kOfferingsReply, Count(kOfferingsReply)},
+    {kLiveKind_SaveLogonState, "SaveLogonState", kPortOnly, Count(kPortOnly), kLogonTokenReply,
+     Count(kLogonTokenReply)},
     {kLiveNotice_Hello, "Hello", kHello, Count(kHello), nullptr, 0},
+    {kLiveNotice_SignedOut, "SignedOut", kSignedOut, Count(kSignedOut), nullptr, 0},
 };
 
 // Reads little-endian fields from a body, never past its end.
@@ -162,6 +204,15 @@ bool WriteFields(const LiveField* fields, std::size_t count, const std::vector<L
 void LiveFrame::AddBytes(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     Add().bytes.assign(bytes, bytes + size);
+}
+
+bool MakeLiveLogonProof(const std::uint8_t* key, std::size_t keySize, const std::uint8_t* challenge,
+                        std::uint64_t userID, std::uint8_t port, std::uint8_t proof[kLiveProofSize]) {
+    std::uint8_t message[kLiveChallengeSize + 9];
+    std::memcpy(message, challenge, kLiveChallengeSize);
+    for (int i = 0; i < 8; ++i) message[kLiveChallengeSize + i] = static_cast<std::uint8_t>(userID >> (8 * i));
+    message[kLiveChallengeSize + 8] = port;
+    return HmacSha256(key, keySize, message, sizeof message, proof);
 }
 
 const LiveKindInfo* FindLiveKind(std::uint16_t kind) {

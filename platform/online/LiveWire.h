@@ -17,6 +17,12 @@ inline constexpr std::int32_t XONLINETASK_S_RUNNING_IDLE = 0x001500F2;
 inline constexpr std::int32_t XONLINE_E_SERVER_ERROR = static_cast<std::int32_t>(0x8015000Au);
 inline constexpr std::int32_t XONLINE_E_LOGON_CONNECTION_LOST = static_cast<std::int32_t>(0x80151004u);
 inline constexpr std::int32_t XONLINE_E_QUERY_PROCEDURE_NOT_FOUND = static_cast<std::int32_t>(0x8015610Au);
+inline constexpr std::int32_t XONLINE_E_LOGON_CANNOT_ACCESS_SERVICE = static_cast<std::int32_t>(0x80151001u);
+inline constexpr std::int32_t XONLINE_E_LOGON_KICKED_BY_DUPLICATE_LOGON = static_cast<std::int32_t>(0x80151005u);
+inline constexpr std::int32_t XONLINE_E_LOGON_INVALID_USER = static_cast<std::int32_t>(0x80151006u);
+inline constexpr std::int32_t XONLINE_E_SILENT_LOGON_NO_ACCOUNTS = static_cast<std::int32_t>(0x80151081u);
+// New content can be downloaded (an offering check's success).
+inline constexpr std::int32_t XONLINE_S_OFFERING_NEW_CONTENT = 0x00153101;
 
 namespace plat {
 
@@ -37,8 +43,39 @@ enum LiveKind : std::uint16_t {
     kLiveKind_MatchSessionFindFromID = 0x0002, // u64 session id
     kLiveKind_QosLookup = 0x0003,             // host addresses, u32 services, u32 probes, u32 bit rate
     kLiveKind_KeepAlive = 0x0004,             // u32 sequence; keeps a quiet console's connection
+    kLiveKind_Logon = 0x0005,                 // per port: u8 port, u64 user id, 32-byte proof
+    kLiveKind_Logoff = 0x0006,                // u32 ports (bit per port)
+    kLiveKind_Presence = 0x0007,              // u8 port, u32 state, u64 session id
+    kLiveKind_SessionCreate = 0x0008,         // u8 port, 4 slot counts, attributes, host address
+    kLiveKind_SessionUpdate = 0x0009,         // u8 port, key id, 4 slot counts, attributes
+    kLiveKind_SessionDelete = 0x000A,         // u8 port, key id
+    kLiveKind_QosListen = 0x000B,             // u8 port, key id, 20 data bytes, u32 flags
+    kLiveKind_Offerings = 0x000C,             // u32 port; answers the title's offerings
+    kLiveKind_SaveLogonState = 0x000D,        // u32 port; answers a one-use token of the user
     kLiveNotice_Hello = 0x4000,               // u32 protocol version, 16 challenge bytes
+    kLiveNotice_SignedOut = 0x4001,           // u8 port, i32 reason: the port's user was signed out
 };
+
+// Sizes the requests carry.
+inline constexpr std::size_t kLiveProofSize = 32;
+inline constexpr std::size_t kLiveAddressSize = 36;
+inline constexpr std::size_t kLiveKeyIDSize = 8;
+inline constexpr std::size_t kLiveKeySize = 16;
+inline constexpr std::size_t kLiveQosDataSize = 20;
+inline constexpr std::size_t kLiveLogonTokenSize = 516;
+inline constexpr std::uint16_t kLiveMaxSlots = 64;
+inline constexpr std::uint16_t kLiveMaxAttributes = 64;
+inline constexpr std::uint16_t kLiveMaxAttributeText = 64;
+inline constexpr std::uint16_t kLiveMaxGamertagText = 15;
+// A session attribute's type on the wire.
+inline constexpr std::uint8_t kLiveAttribute_Integer = 0;
+inline constexpr std::uint8_t kLiveAttribute_Text = 1;
+
+// The logon proof of a port's user: HMAC-SHA-256 under the account's key of the hello's
+// challenge, the user id (8 bytes, little-endian) and the port (1 byte). False when the hash
+// cannot be made.
+bool MakeLiveLogonProof(const std::uint8_t* key, std::size_t keySize, const std::uint8_t* challenge,
+                        std::uint64_t userID, std::uint8_t port, std::uint8_t proof[kLiveProofSize]);
 
 enum class LiveFieldType : std::uint8_t { kU8, kU16, kU32, kU64, kI32, kText, kBytes, kList };
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/kernel/KernelTime.h"
+#include "platform/online/OnlineLogon.h"
 #include "platform/online/OnlineTask.h"
 
 namespace plat {
@@ -45,13 +46,16 @@ struct ProbeState final : QosResults, online_detail::ReplyTarget {
         const std::uint16_t rtt = static_cast<std::uint16_t>(TickCountMs() - sentMs);
         const std::size_t count = reply.values[0].integer;
         for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
-            const LiveValue* entry = &reply.values[1 + 5 * i];
+            const LiveValue* entry = &reply.values[1 + 6 * i];
             QosEntry& out = entries[i];
             out.completed = static_cast<std::uint8_t>(entry[0].integer);
             out.probesSent = static_cast<std::uint8_t>(entry[1].integer);
-            out.medianRttMs = out.completed && i >= numHosts ? rtt : static_cast<std::uint16_t>(entry[2].integer);
+            // The service answers for the hosts too: the round trip is the one to it.
+            out.medianRttMs = out.completed ? rtt : static_cast<std::uint16_t>(entry[2].integer);
             out.upBitsPerSecond = static_cast<std::uint32_t>(entry[3].integer);
             out.downBitsPerSecond = static_cast<std::uint32_t>(entry[4].integer);
+            out.dataSize = static_cast<std::uint8_t>(entry[5].bytes.size());
+            if (out.dataSize > 0) std::memcpy(out.data, entry[5].bytes.data(), out.dataSize);
         }
     }
 };
@@ -76,6 +80,7 @@ std::int32_t StartRequest(LiveFrame& request, std::uint32_t maxResults, OnlineTa
     auto* made = new (std::nothrow) OnlineTask;
     if (!made) return kOnline_Error;
     made->maxResults = maxResults;
+    made->kind = request.kind;
     const std::int32_t rc = online_detail::SendRequest(request, made);
     if (rc < 0) {
         delete made;
@@ -95,7 +100,16 @@ OnlineTask::~OnlineTask() {
 void OnlineTask::Deliver(const LiveFrame& reply) {
     replied = true;
     status = reply.status;
+    if (detached) {
+        delete this;
+        return;
+    }
     if (status < 0 || reply.values.empty()) return;
+    if (kind != kLiveKind_MatchSearch && kind != kLiveKind_MatchSessionFindFromID) {
+        values = reply.values;
+        online_detail::Delivered(*this);
+        return;
+    }
     // The table's order: count, then per session the host address, its id, its key and its
     // attributes (count, then type, integer and text each).
     std::size_t at = 0;
@@ -241,12 +255,31 @@ std::int32_t NetQosLookup(std::uint32_t numHosts, const ConsoleAddress* const* a
     return kOnline_Ok;
 }
 
-std::int32_t NetQosListen(const KeyId&, const void* data, std::uint32_t size, std::uint32_t,
+std::int32_t NetQosListen(const KeyId& sessionID, const void* data, std::uint32_t size, std::uint32_t,
                           std::uint32_t flags) {
-    // The probes of hosts travel between consoles, not through the service: this host only
-    // records whether it answers.
-    if ((size > 0 && !data) || (flags != kQosListen_Enable && flags != kQosListen_Disable)) return kOnline_Error;
+    if ((size > 0 && !data) || size > kLiveQosDataSize || flags == 0 || (flags & ~std::uint32_t{15}) != 0)
+        return kOnline_Error;
     if (gBackend) return gBackend->Listen(flags);
+    // The service answers the probes of searching consoles for this host, as it is told here.
+    const int port = OnlineFirstSignedInPort();
+    if (port < 0) return kOnline_Error;
+    LiveFrame request;
+    request.kind = kLiveKind_QosListen;
+    request.AddInteger(static_cast<std::uint64_t>(port));
+    request.AddBytes(sessionID.bytes, sizeof sessionID.bytes);
+    request.AddBytes(data, (flags & kQosListen_SetData) ? size : 0);
+    request.AddInteger(flags);
+    auto* task = new (std::nothrow) OnlineTask;
+    if (!task) return kOnline_Error;
+    task->kind = request.kind;
+    const std::int32_t rc = online_detail::SendRequest(request, task, port);
+    if (rc < 0) {
+        delete task;
+        return rc;
+    }
+    task->callID = request.callID;
+    // Nothing waits for the answer: the task is dropped once it has come.
+    task->detached = true;
     return kOnline_Ok;
 }
 

@@ -68,6 +68,9 @@ struct QosEntry {
     std::uint16_t medianRttMs = 0;
     std::uint32_t upBitsPerSecond = 0;
     std::uint32_t downBitsPerSecond = 0;
+    // What the host gave to answer probes with.
+    std::uint8_t dataSize = 0;
+    std::uint8_t data[20] = {};
 };
 struct QosResults {
     std::uint32_t pending = 0;  // entries not completed yet
@@ -79,12 +82,15 @@ std::int32_t NetQosLookup(std::uint32_t numHosts, const ConsoleAddress* const* a
                           const Key* const* keys, std::uint32_t numServices, const Ipv4Address* serviceAddresses,
                           const std::uint32_t* serviceIDs, std::uint32_t probes, std::uint32_t bitsPerSecond,
                           QosResults** results);
-// How this host answers the probes of other consoles for its session: flags 1 answer with the
-// data, 2 stop answering. 0, or a failure.
+// How this host answers the probes of other consoles for its session: flags 1 answer, 2 stop
+// answering, 4 set the data (at most 20 bytes), 8 set the bit rate. The Live service answers
+// them for this host (the consoles do not probe each other). 0, or a failure (none signed in).
 std::int32_t NetQosListen(const KeyId& sessionID, const void* data, std::uint32_t size, std::uint32_t bitsPerSecond,
                           std::uint32_t flags);
 inline constexpr std::uint32_t kQosListen_Enable = 1;
 inline constexpr std::uint32_t kQosListen_Disable = 2;
+inline constexpr std::uint32_t kQosListen_SetData = 4;
+inline constexpr std::uint32_t kQosListen_SetBitRate = 8;
 // Each poll moves the probes on.
 void NetQosPoll(QosResults* results);
 void NetQosRelease(QosResults* results);

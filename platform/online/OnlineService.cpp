@@ -23,6 +23,7 @@ void LogToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); 
 struct Pending {
     std::uint32_t callID;
     online_detail::ReplyTarget* target;
+    int port;
 };
 
 // The one connection of this console.
@@ -59,6 +60,7 @@ void Lose(const char* why) {
     gClient.socket = kInvalidSocket;
     gClient.in = LiveFrameBuffer();
     if (why) online_detail::Log("Live service connection lost: %s", why);
+    for (int port = 0; port < 4; ++port) online_detail::ForgetLogonUser(port);
     std::vector<Pending> waiting;
     waiting.swap(gClient.pending);
     LiveFrame lost;
@@ -70,7 +72,14 @@ void Lose(const char* why) {
 }
 
 void Dispatch(const LiveFrame& frame) {
-    if (frame.IsNotice()) return;  // the notices' readers come with their requests
+    if (frame.kind == kLiveNotice_SignedOut) {
+        const int port = static_cast<int>(frame.values[0].integer);
+        online_detail::Log("the Live service signed out the user of port %d: signed in on another console", port);
+        online_detail::ForgetLogonUser(port);
+        online_detail::EndTargetsOfPort(port, static_cast<std::int32_t>(static_cast<std::uint32_t>(frame.values[1].integer)));
+        return;
+    }
+    if (frame.IsNotice()) return;
     for (std::size_t i = 0; i < gClient.pending.size(); ++i) {
         if (gClient.pending[i].callID != frame.callID) continue;
         online_detail::ReplyTarget* target = gClient.pending[i].target;
@@ -194,7 +203,7 @@ void Log(const char* format, ...) {
     gClient.log(line);
 }
 
-std::int32_t SendRequest(LiveFrame& request, ReplyTarget* target) {
+std::int32_t SendRequest(LiveFrame& request, ReplyTarget* target, int port) {
     if (gClient.socket == kInvalidSocket) return XONLINE_E_LOGON_CONNECTION_LOST;
     request.callID = gClient.nextCallID++;
     if (gClient.nextCallID == 0) gClient.nextCallID = 1;
@@ -204,9 +213,27 @@ std::int32_t SendRequest(LiveFrame& request, ReplyTarget* target) {
         Lose("the request could not be sent");
         return XONLINE_E_LOGON_CONNECTION_LOST;
     }
-    gClient.pending.push_back(Pending{request.callID, target});
+    gClient.pending.push_back(Pending{request.callID, target, port});
     gClient.lastSentMs = TickCountMs();
     return 0;
+}
+
+void EndTargetsOfPort(int port, std::int32_t reason) {
+    std::vector<Pending> ended;
+    for (std::size_t i = 0; i < gClient.pending.size();) {
+        if (gClient.pending[i].port == port) {
+            ended.push_back(gClient.pending[i]);
+            gClient.pending.erase(gClient.pending.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    LiveFrame end;
+    end.status = reason < 0 ? reason : XONLINE_E_LOGON_KICKED_BY_DUPLICATE_LOGON;
+    for (const Pending& entry : ended) {
+        end.callID = entry.callID;
+        entry.target->Deliver(end);
+    }
 }
 
 void Forget(ReplyTarget* target) {

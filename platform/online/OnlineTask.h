@@ -21,9 +21,16 @@ public:
     virtual void Deliver(const LiveFrame& reply) = 0;
 };
 
-// Sends the request (its call id is chosen here) and files the target under it: 0, or a
-// failure when there is no connection or the send fails (which loses it).
-std::int32_t SendRequest(LiveFrame& request, ReplyTarget* target);
+// Sends the request (its call id is chosen here) and files the target under it, for the user
+// of a port (0-3) or for the console (-1): 0, or a failure when there is no connection or the
+// send fails (which loses it).
+std::int32_t SendRequest(LiveFrame& request, ReplyTarget* target, int port = -1);
+// The port's user was signed out by the service: its waiting targets end with the reason.
+void EndTargetsOfPort(int port, std::int32_t reason);
+// The logon module's part of a signed-out notice: the port's record is cleared.
+void ForgetLogonUser(int port);
+// A reply of a kind other than a search has been read into the task's values.
+void Delivered(OnlineTask& task);
 // Forgets a target whose reply has not come; that reply will be discarded.
 void Forget(ReplyTarget* target);
 // Reads what has arrived, without waiting, and delivers it.
@@ -37,13 +44,18 @@ struct OnlineTask final : online_detail::ReplyTarget {
     // A request to the service waits for its reply by call id; a scripted one (call id 0) ends
     // after its polls.
     std::uint32_t callID = 0;
+    std::uint16_t kind = 0;
     bool replied = false;
+    // Nobody holds the handle: it goes when its reply (or the connection's loss) comes.
+    bool detached = false;
     std::int32_t status = XONLINETASK_S_RUNNING;
     std::uint32_t pollsLeft = 0;
     // What the reply is read into.
     std::uint32_t maxResults = 0;
     std::vector<OnlineSearchResult> results;
     std::vector<const OnlineSearchResult*> pointers;
+    // The fields of another kind's reply.
+    std::vector<LiveValue> values;
 
     ~OnlineTask() override;
     // The status and the sessions of a search's reply.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <deque>
 
 #include "platform/kernel/KernelHmac.h"
@@ -24,8 +25,17 @@ std::uint64_t MonotonicMs() { return plat::PerformanceCounter() * 1000 / plat::P
 
 }  // namespace
 
+struct LiveService::User {
+    bool signedIn = false;
+    std::uint64_t userID = 0;
+};
+
 struct LiveService::Connection {
     plat::SocketHandle socket = plat::kInvalidSocket;
+    std::uint8_t challenge[plat::kLiveChallengeSize] = {};
+    // The users of the last logon, by port, and the sessions this console made.
+    User users[4];
+    std::vector<std::uint64_t> sessions;
     char peer[32] = {};
     plat::LiveFrameBuffer in;
     std::vector<std::uint8_t> out;
@@ -37,6 +47,8 @@ struct LiveService::Connection {
 
 LiveService::LiveService(LiveStore& store, std::FILE* log) : mStore(store), mLog(log), mNowMs(MonotonicMs) {
     mReceive.resize(16384);
+    // No console of an earlier run is connected to answer for its sessions.
+    mStore.DeleteHostedSessions();
 }
 
 LiveService::~LiveService() { Close(); }
@@ -73,6 +85,7 @@ void LiveService::Close() {
 
 void LiveService::Drop(std::size_t index, const char* why) {
     Connection& connection = *mConnections[index];
+    DeleteSessionsOf(connection);
     plat::CloseSocket(connection.socket);
     Log("connection from %s closed: %s", connection.peer, why);
     mConnections.erase(mConnections.begin() + static_cast<std::ptrdiff_t>(index));
@@ -104,6 +117,7 @@ void LiveService::Accept() {
             continue;
         }
         hello.AddBytes(challenge, sizeof challenge);
+        std::memcpy(connection->challenge, challenge, sizeof challenge);
         plat::WriteLiveFrame(hello, connection->out);
         mConnections.push_back(std::move(connection));
         mOpen = mConnections.size();
@@ -189,67 +203,372 @@ bool LiveService::Answer(Connection& connection, const plat::LiveFrame& request)
         case plat::kLiveKind_MatchSessionFindFromID: AnswerSessions(request, reply); break;
         case plat::kLiveKind_QosLookup: AnswerQos(request, reply); break;
         case plat::kLiveKind_KeepAlive: reply.status = XONLINETASK_S_SUCCESS; break;
+        case plat::kLiveKind_Logon: AnswerLogon(connection, request, reply); break;
+        case plat::kLiveKind_Logoff: AnswerLogoff(connection, request, reply); break;
+        case plat::kLiveKind_Presence: AnswerPresence(connection, request, reply); break;
+        case plat::kLiveKind_SessionCreate: AnswerSessionCreate(connection, request, reply); break;
+        case plat::kLiveKind_SessionUpdate:
+        case plat::kLiveKind_SessionDelete:
+        case plat::kLiveKind_QosListen: AnswerSessionChange(connection, request, reply); break;
+        case plat::kLiveKind_Offerings: AnswerOfferings(connection, request, reply); break;
+        case plat::kLiveKind_SaveLogonState: AnswerLogonState(connection, request, reply); break;
         default: reply.status = XONLINE_E_SERVER_ERROR; break;
     }
     Queue(connection, reply);
     return true;
 }
 
+namespace {
+
+// What a stored procedure matches and answers: the attribute position each parameter is
+// compared with (-1: not compared), and the positions of the attributes it answers, in the
+// order of VokGameInfo's session attributes (0 lobby, 1 status, 2 version, 3 locked, 4 most
+// players, 5 players, 6 elapsed, 7 game type, 8 name, 9 rank, 10 scores, 11 packages, 12 team).
+struct Procedure {
+    std::uint32_t id;
+    std::vector<int> matched;
+    std::vector<int> answered;
+};
+
+const Procedure kProcedures[] = {
+    {kProcedure_QuickMatch, {0, 2}, {8, 11}},
+    {kProcedure_OptiMatch, {-1, -1, 9, -1, 0, 2, 12}, {8, 6, 5, 4, 9, 7, 11, 12}},
+    {kProcedure_SessionByID, {}, {4, 5, 3, 11}},
+};
+
+const Procedure* FindProcedure(std::uint64_t id) {
+    for (const Procedure& procedure : kProcedures)
+        if (procedure.id == id) return &procedure;
+    return nullptr;
+}
+
+bool HasOpenSlots(const LiveSessionRow& row) { return row.slots[1] + row.slots[3] > 0; }
+
+void AddKeyID(plat::LiveFrame& frame, std::uint64_t id) {
+    std::uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(id >> (8 * i));
+    frame.AddBytes(bytes, sizeof bytes);
+}
+
+std::uint64_t KeyIDOf(const plat::LiveValue& value) {
+    std::uint64_t id = 0;
+    for (std::size_t i = 0; i < value.bytes.size() && i < 8; ++i) id |= std::uint64_t{value.bytes[i]} << (8 * i);
+    return id;
+}
+
+// Reads the slot counts and attributes a create or an update carries from values[at].
+void ReadSessionContent(const std::vector<plat::LiveValue>& values, std::size_t at, LiveSessionRow& row) {
+    for (int i = 0; i < 4; ++i) row.slots[i] = static_cast<std::uint32_t>(values[at + i].integer);
+    const std::size_t count = values[at + 4].integer;
+    row.attributes.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const plat::LiveValue* entry = &values[at + 5 + 4 * i];
+        LiveAttribute& attribute = row.attributes.emplace_back();
+        attribute.id = static_cast<std::uint32_t>(entry[0].integer);
+        attribute.isText = entry[1].integer == plat::kLiveAttribute_Text;
+        attribute.integer = attribute.isText ? 0 : entry[2].integer;
+        if (attribute.isText) attribute.text = entry[3].text;
+    }
+}
+
+}  // namespace
+
+const LiveService::User* LiveService::Sender(const Connection& connection, const plat::LiveFrame& request) const {
+    const std::uint64_t port = request.values.empty() ? 4 : request.values[0].integer;
+    if (port > 3 || !connection.users[port].signedIn) return nullptr;
+    return &connection.users[port];
+}
+
+bool LiveService::IsUserSignedIn(std::uint64_t userID) const {
+    for (const auto& connection : mConnections)
+        for (const User& user : connection->users)
+            if (user.signedIn && user.userID == userID) return true;
+    return false;
+}
+
+void LiveService::SignOutElsewhere(const Connection& keep, std::uint8_t keepPort, std::uint64_t userID) {
+    for (const auto& connection : mConnections) {
+        for (std::uint8_t port = 0; port < 4; ++port) {
+            User& user = connection->users[port];
+            if (!user.signedIn || user.userID != userID) continue;
+            if (connection.get() == &keep && port == keepPort) continue;
+            user = User();
+            if (connection.get() == &keep) continue;
+            plat::LiveFrame notice;
+            notice.kind = plat::kLiveNotice_SignedOut;
+            notice.AddInteger(port);
+            notice.AddInteger(static_cast<std::uint32_t>(XONLINE_E_LOGON_KICKED_BY_DUPLICATE_LOGON));
+            Queue(*connection, notice);
+            Log("user %016llx signed in elsewhere: signed out of port %u of %s",
+                static_cast<unsigned long long>(userID), port, connection->peer);
+        }
+    }
+}
+
+void LiveService::DeleteSessionsOf(Connection& connection) {
+    for (std::uint64_t id : connection.sessions) {
+        mStore.DeleteSession(id);
+        Log("session %016llx of %s deleted: its console left", static_cast<unsigned long long>(id), connection.peer);
+    }
+    connection.sessions.clear();
+}
+
+void LiveService::AnswerLogon(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    // A logon replaces the connection's users.
+    for (User& user : connection.users) user = User();
+    const std::size_t count = request.values[0].integer;
+    reply.status = XONLINETASK_S_SUCCESS;
+    reply.AddInteger(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const plat::LiveValue* entry = &request.values[1 + 3 * i];
+        const auto port = static_cast<std::uint8_t>(entry[0].integer);
+        const std::uint64_t userID = entry[1].integer;
+        LiveAccount account;
+        std::int32_t status = 0;  // this port signed in
+        std::uint8_t expected[plat::kLiveProofSize];
+        if (!mStore.FindAccount(userID, account) || entry[2].bytes.size() != plat::kLiveProofSize ||
+            !plat::MakeLiveLogonProof(account.key, sizeof account.key, connection.challenge, userID, port, expected) ||
+            !plat::ConstantTimeEqual(expected, entry[2].bytes.data(), sizeof expected)) {
+            status = XONLINE_E_LOGON_INVALID_USER;
+        } else if (connection.users[port].signedIn) {
+            status = XONLINE_E_LOGON_INVALID_USER;  // the port was named twice
+        } else {
+            for (const User& user : connection.users)
+                if (user.signedIn && user.userID == userID) status = XONLINE_E_LOGON_INVALID_USER;
+        }
+        std::memset(account.key, 0, sizeof account.key);
+        reply.AddInteger(port);
+        reply.AddInteger(static_cast<std::uint32_t>(status));
+        if (status < 0) {
+            Log("logon of port %u from %s refused: unknown user or bad proof", port, connection.peer);
+            reply.AddInteger(0);
+            reply.AddInteger(0);
+            reply.AddText(u"");
+            continue;
+        }
+        SignOutElsewhere(connection, port, userID);
+        connection.users[port].signedIn = true;
+        connection.users[port].userID = userID;
+        reply.AddInteger(userID);
+        reply.AddInteger(account.userFlags);
+        reply.AddText(std::u16string(account.gamertag.begin(), account.gamertag.end()));
+        Log("%s signed in on port %u from %s", account.gamertag.c_str(), port, connection.peer);
+    }
+}
+
+void LiveService::AnswerLogoff(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const std::uint64_t ports = request.values[0].integer;
+    for (int port = 0; port < 4; ++port)
+        if (ports & (1u << port)) connection.users[port] = User();
+    // Sessions whose host left Live are not found any more; the console deletes them.
+    reply.status = XONLINETASK_S_SUCCESS;
+}
+
+void LiveService::AnswerPresence(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    if (!user) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    LivePresenceRow row;
+    row.userID = user->userID;
+    row.state = static_cast<std::uint32_t>(request.values[1].integer);
+    row.sessionID = request.values[2].integer;
+    reply.status = mStore.SetPresence(row) ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
+}
+
+void LiveService::AnswerSessionCreate(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    if (!user) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    LiveSessionRow row;
+    ReadSessionContent(request.values, 1, row);
+    row.hostAddress = request.values.back().bytes;
+    row.hostUserID = user->userID;
+    if (connection.sessions.size() >= 4 || !mStore.AddSession(row)) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    connection.sessions.push_back(row.sessionID);
+    Log("session %016llx created by %s", static_cast<unsigned long long>(row.sessionID), connection.peer);
+    reply.status = XONLINETASK_S_SUCCESS;
+    AddKeyID(reply, row.sessionID);
+    reply.AddBytes(row.keyExchangeKey.data(), row.keyExchangeKey.size());
+}
+
+void LiveService::AnswerSessionChange(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    const std::uint64_t id = KeyIDOf(request.values[1]);
+    bool owned = false;
+    for (std::uint64_t mine : connection.sessions) owned = owned || mine == id;
+    if (!user || !owned) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        Log("%s of session %016llx from %s refused: not its host", request.kind == plat::kLiveKind_SessionDelete
+                                                                         ? "delete"
+                                                                         : "change",
+            static_cast<unsigned long long>(id), connection.peer);
+        return;
+    }
+    bool ok = false;
+    if (request.kind == plat::kLiveKind_SessionUpdate) {
+        LiveSessionRow row;
+        row.sessionID = id;
+        ReadSessionContent(request.values, 2, row);
+        ok = mStore.UpdateSession(row);
+    } else if (request.kind == plat::kLiveKind_SessionDelete) {
+        ok = mStore.DeleteSession(id);
+        for (std::size_t i = 0; i < connection.sessions.size(); ++i)
+            if (connection.sessions[i] == id) connection.sessions.erase(connection.sessions.begin() + static_cast<std::ptrdiff_t>(i));
+        if (ok) Log("session %016llx deleted by %s", static_cast<unsigned long long>(id), connection.peer);
+    } else {
+        std::vector<LiveSessionRow> rows;
+        const auto flags = static_cast<std::uint32_t>(request.values[3].integer);
+        ok = mStore.FindSession(id, rows) && !rows.empty();
+        if (ok) {
+            // Flag 4 sets the data; without it the data kept stays.
+            const std::vector<std::uint8_t>& data = (flags & 4) ? request.values[2].bytes : rows[0].qosData;
+            ok = mStore.SetSessionQos(id, data, flags);
+        }
+    }
+    reply.status = ok ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
+}
+
+void LiveService::AnswerOfferings(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    std::vector<std::pair<std::uint32_t, std::string>> offerings;
+    if (!Sender(connection, request)) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    if (!mStore.ListOfferings(offerings)) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    if (offerings.size() > 32) offerings.resize(32);
+    reply.status = offerings.empty() ? XONLINETASK_S_SUCCESS : XONLINE_S_OFFERING_NEW_CONTENT;
+    reply.AddInteger(offerings.size());
+    for (const auto& [id, name] : offerings) {
+        reply.AddInteger(id);
+        reply.AddText(std::u16string(name.begin(), name.end()));
+    }
+}
+
+void LiveService::AnswerLogonState(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    if (!Sender(connection, request)) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    // A one-use token the downloader would present in place of the user's key; this service
+    // has no downloader, so it is not kept.
+    std::uint8_t token[plat::kLiveLogonTokenSize];
+    if (!plat::CryptoRandomBytes(token, sizeof token)) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    reply.status = XONLINETASK_S_SUCCESS;
+    reply.AddBytes(token, sizeof token);
+}
+
 void LiveService::AnswerSessions(const plat::LiveFrame& request, plat::LiveFrame& reply) {
     std::vector<LiveSessionRow> rows;
+    const Procedure* procedure = nullptr;
+    std::uint64_t maxResults = 50;
     bool ok = false;
     if (request.kind == plat::kLiveKind_MatchSessionFindFromID) {
         ok = mStore.FindSession(request.values[0].integer, rows);
     } else {
-        const std::uint64_t procedure = request.values[0].integer;
-        const auto maxResults = static_cast<std::uint32_t>(request.values[1].integer);
-        const std::uint64_t parameters = request.values[2].integer;
-        if (procedure == kProcedure_SessionByID) {
-            ok = parameters >= 1 && request.values[3].integer == 0 && mStore.FindSession(request.values[4].integer, rows);
-            if (parameters < 1) {
-                reply.status = XONLINE_E_SERVER_ERROR;
-                return;
-            }
-        } else if (procedure == kProcedure_QuickMatch || procedure == kProcedure_OptiMatch) {
-            ok = mStore.FindSessions(maxResults, rows);
-        } else {
+        procedure = FindProcedure(request.values[0].integer);
+        maxResults = request.values[1].integer;
+        if (!procedure) {
             reply.status = XONLINE_E_QUERY_PROCEDURE_NOT_FOUND;
             return;
         }
-        if (rows.size() > maxResults) rows.resize(maxResults);
+        const std::uint64_t parameters = request.values[2].integer;
+        if (procedure->id == kProcedure_SessionByID) {
+            if (parameters < 1 || request.values[3].integer != 0) {
+                reply.status = XONLINE_E_SERVER_ERROR;
+                return;
+            }
+            ok = mStore.FindSession(request.values[4].integer, rows);
+        } else {
+            ok = mStore.FindSessions(rows);
+            // Each non-null parameter against the attribute its procedure compares it with.
+            std::vector<LiveSessionRow> matched;
+            for (LiveSessionRow& row : rows) {
+                bool match = true;
+                for (std::uint64_t p = 0; p < parameters && match; ++p) {
+                    const bool isNull = request.values[3 + 2 * p].integer != 0;
+                    const std::uint64_t value = request.values[4 + 2 * p].integer;
+                    const int position = p < procedure->matched.size() ? procedure->matched[p] : -1;
+                    if (isNull || position < 0) continue;
+                    match = static_cast<std::size_t>(position) < row.attributes.size() &&
+                            !row.attributes[position].isText && row.attributes[position].integer == value;
+                }
+                if (match) matched.push_back(std::move(row));
+            }
+            rows.swap(matched);
+        }
     }
     if (!ok) {
         reply.status = XONLINE_E_SERVER_ERROR;
         return;
     }
-    if (rows.size() > 50) rows.resize(50);
+    // Only sessions with room whose host is on Live now (or the fixture's) are answered.
+    std::vector<LiveSessionRow> answered;
+    for (LiveSessionRow& row : rows)
+        if (HasOpenSlots(row) && (row.seeded || IsUserSignedIn(row.hostUserID))) answered.push_back(std::move(row));
+    if (answered.size() > maxResults) answered.resize(maxResults);
+    if (answered.size() > 50) answered.resize(50);
     reply.status = XONLINETASK_S_SUCCESS;
-    reply.AddInteger(rows.size());
-    for (const LiveSessionRow& row : rows) {
+    reply.AddInteger(answered.size());
+    for (const LiveSessionRow& row : answered) {
         reply.AddBytes(row.hostAddress.data(), row.hostAddress.size());
-        std::uint8_t id[8];
-        for (int i = 0; i < 8; ++i) id[i] = static_cast<std::uint8_t>(row.sessionID >> (8 * i));
-        reply.AddBytes(id, sizeof id);
+        AddKeyID(reply, row.sessionID);
         reply.AddBytes(row.keyExchangeKey.data(), row.keyExchangeKey.size());
-        reply.AddInteger(0);  // attributes
+        const std::vector<int> none;
+        const std::vector<int>& positions = procedure ? procedure->answered : none;
+        reply.AddInteger(positions.size());
+        for (int position : positions) {
+            const LiveAttribute attribute =
+                static_cast<std::size_t>(position) < row.attributes.size() ? row.attributes[position] : LiveAttribute();
+            reply.AddInteger(attribute.isText ? 1 : 0);
+            reply.AddInteger(attribute.integer);
+            reply.AddText(attribute.text);
+        }
     }
 }
 
 void LiveService::AnswerQos(const plat::LiveFrame& request, plat::LiveFrame& reply) {
-    // Hosts are other consoles, which only they can answer; the service answers for itself.
+    // A host's probe is answered here on the host's behalf while its session answers probes
+    // (the consoles share one machine and this service); the service answers for itself.
     const std::uint64_t hosts = request.values[0].integer;
     const std::uint64_t services = request.values[1 + hosts].integer;
     const std::uint64_t probes = request.values[2 + hosts].integer;
     const std::uint64_t bitsPerSecond = request.values[3 + hosts].integer;
+    std::vector<LiveSessionRow> sessions;
+    if (hosts > 0) mStore.FindSessions(sessions);
     reply.status = XONLINETASK_S_SUCCESS;
     reply.AddInteger(hosts + services);
     for (std::uint64_t i = 0; i < hosts + services; ++i) {
-        const bool service = i >= hosts;
-        reply.AddInteger(service ? 1 : 0);
-        reply.AddInteger(service ? (probes > 255 ? 255 : probes) : 0);
+        bool answers = i >= hosts;
+        std::vector<std::uint8_t> data;
+        if (!answers) {
+            const std::vector<std::uint8_t>& address = request.values[1 + i].bytes;
+            for (const LiveSessionRow& row : sessions) {
+                if (row.hostAddress != address) continue;
+                // Flag 1 answers, flag 2 stops answering.
+                answers = (row.qosFlags & 1) && !(row.qosFlags & 2) && (row.seeded || IsUserSignedIn(row.hostUserID));
+                if (answers) data = row.qosData;
+                break;
+            }
+        }
+        reply.AddInteger(answers ? 1 : 0);
+        reply.AddInteger(answers ? (probes > 255 ? 255 : probes) : 0);
         reply.AddInteger(0);
-        reply.AddInteger(service ? bitsPerSecond : 0);
-        reply.AddInteger(service ? bitsPerSecond : 0);
+        reply.AddInteger(answers ? bitsPerSecond : 0);
+        reply.AddInteger(answers ? bitsPerSecond : 0);
+        reply.Add().bytes = data;
     }
 }
 
@@ -299,6 +618,7 @@ void LiveService::Poll(std::uint32_t timeoutMs) {
             Drop(i, why[i]);
         } else {
             // Receive has said why.
+            DeleteSessionsOf(*mConnections[i]);
             plat::CloseSocket(mConnections[i]->socket);
             mConnections.erase(mConnections.begin() + static_cast<std::ptrdiff_t>(i));
             mOpen = mConnections.size();

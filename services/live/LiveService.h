@@ -55,6 +55,21 @@ private:
 
     void AnswerSessions(const plat::LiveFrame& request, plat::LiveFrame& reply);
     void AnswerQos(const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerLogon(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerLogoff(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerPresence(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerSessionCreate(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerSessionChange(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerOfferings(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerLogonState(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    // The user signed in on the request's port of this connection (its first field), or null.
+    struct User;
+    const User* Sender(const Connection& connection, const plat::LiveFrame& request) const;
+    // Signs the user out of every other connection (or other port) that has it, with a notice.
+    void SignOutElsewhere(const Connection& keep, std::uint8_t keepPort, std::uint64_t userID);
+    bool IsUserSignedIn(std::uint64_t userID) const;
+    // A connection's sessions go with it.
+    void DeleteSessionsOf(Connection& connection);
 
     LiveStore& mStore;
     std::FILE* mLog;

@@ -16,9 +16,26 @@ namespace {
 const char* const kSchema =
     "CREATE TABLE schema (version INTEGER NOT NULL);"
     "CREATE TABLE accounts (user_id INTEGER PRIMARY KEY, gamertag TEXT NOT NULL UNIQUE COLLATE NOCASE,"
-    " key BLOB NOT NULL);"
+    " key BLOB NOT NULL, user_flags INTEGER NOT NULL DEFAULT 0);";
+
+// What version 2 added; a version-1 file had no session a host could have made (it only
+// answered searches), so its sessions table is made anew.
+const char* const kSchema2 =
+    "DROP TABLE IF EXISTS sessions;"
     "CREATE TABLE sessions (session_id INTEGER PRIMARY KEY, host_address BLOB NOT NULL,"
-    " key_exchange_key BLOB NOT NULL);";
+    " key_exchange_key BLOB NOT NULL, host_user_id INTEGER NOT NULL DEFAULT 0, seeded INTEGER NOT NULL DEFAULT 0,"
+    " public_filled INTEGER NOT NULL DEFAULT 0, public_open INTEGER NOT NULL DEFAULT 0,"
+    " private_filled INTEGER NOT NULL DEFAULT 0, private_open INTEGER NOT NULL DEFAULT 0,"
+    " qos_data BLOB, qos_flags INTEGER NOT NULL DEFAULT 0, made INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE session_attributes (session_id INTEGER NOT NULL, position INTEGER NOT NULL,"
+    " attribute_id INTEGER NOT NULL, is_text INTEGER NOT NULL, integer_value INTEGER NOT NULL,"
+    " text_value BLOB, PRIMARY KEY (session_id, position));"
+    "CREATE TABLE presence (user_id INTEGER PRIMARY KEY, state INTEGER NOT NULL, session_id INTEGER NOT NULL);"
+    "CREATE TABLE offerings (offering_id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL);";
+
+const char* const kSessionColumns =
+    "SELECT session_id, host_address, key_exchange_key, host_user_id, seeded, public_filled, public_open,"
+    " private_filled, private_open, qos_data, qos_flags FROM sessions ";
 
 // A prepared statement, finalised when it goes.
 class Statement {
@@ -86,7 +103,7 @@ bool LiveStore::Open(const std::string& path, std::string& error) {
     }
     sqlite3_busy_timeout(mDb, 2000);
     if (created) {
-        std::string sql = std::string("BEGIN;") + kSchema + "INSERT INTO schema (version) VALUES (" +
+        std::string sql = std::string("BEGIN;") + kSchema + kSchema2 + "INSERT INTO schema (version) VALUES (" +
                           std::to_string(kLiveSchemaVersion) + ");COMMIT;";
         if (!Exec(sql.c_str(), error)) {
             error = path + ": cannot write the schema: " + error;
@@ -95,7 +112,18 @@ bool LiveStore::Open(const std::string& path, std::string& error) {
         }
         return true;
     }
-    const std::int32_t version = SchemaVersion();
+    std::int32_t version = SchemaVersion();
+    if (version == 1) {
+        const std::string sql = std::string("BEGIN;ALTER TABLE accounts ADD COLUMN user_flags INTEGER NOT NULL DEFAULT 0;") +
+                                kSchema2 + "UPDATE schema SET version = 2;COMMIT;";
+        if (!Exec(sql.c_str(), error)) {
+            Exec("ROLLBACK;", error);
+            error = path + ": cannot bring the schema to version 2: " + error;
+            Close();
+            return false;
+        }
+        version = SchemaVersion();
+    }
     if (version != kLiveSchemaVersion) {
         error = path + ": schema version " + (version < 0 ? std::string("unknown") : std::to_string(version)) +
                 ", this service keeps version " + std::to_string(kLiveSchemaVersion);
@@ -170,6 +198,62 @@ std::size_t LiveStore::CountAccounts() {
     return static_cast<std::size_t>(sqlite3_column_int64(statement.get(), 0));
 }
 
+bool LiveStore::FindAccount(std::uint64_t userID, LiveAccount& account) {
+    if (!mDb) return false;
+    Statement statement(mDb, "SELECT gamertag, key, user_flags FROM accounts WHERE user_id = ?1");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(userID));
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) return false;
+    const std::vector<std::uint8_t> key = Blob(statement.get(), 1);
+    if (key.size() != kLiveAccountKeySize) return false;
+    const auto* gamertag = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+    account.gamertag = gamertag ? gamertag : "";
+    account.userID = userID;
+    std::memcpy(account.key, key.data(), kLiveAccountKeySize);
+    account.userFlags = static_cast<std::uint32_t>(sqlite3_column_int64(statement.get(), 2));
+    return true;
+}
+
+bool LiveStore::FindAccountByGamertag(const std::string& gamertag, LiveAccount& account) {
+    if (!mDb) return false;
+    Statement statement(mDb, "SELECT user_id FROM accounts WHERE gamertag = ?1");
+    if (!statement) return false;
+    sqlite3_bind_text(statement.get(), 1, gamertag.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) return false;
+    return FindAccount(static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 0)), account);
+}
+
+bool LiveStore::SetUserFlags(std::uint64_t userID, std::uint32_t flags) {
+    if (!mDb) return false;
+    Statement statement(mDb, "UPDATE accounts SET user_flags = ?2 WHERE user_id = ?1");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(userID));
+    sqlite3_bind_int64(statement.get(), 2, flags);
+    return sqlite3_step(statement.get()) == SQLITE_DONE && sqlite3_changes(mDb) == 1;
+}
+
+bool LiveStore::SetPresence(const LivePresenceRow& row) {
+    if (!mDb) return false;
+    Statement statement(mDb, "INSERT OR REPLACE INTO presence (user_id, state, session_id) VALUES (?1, ?2, ?3)");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(row.userID));
+    sqlite3_bind_int64(statement.get(), 2, row.state);
+    sqlite3_bind_int64(statement.get(), 3, static_cast<sqlite3_int64>(row.sessionID));
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+bool LiveStore::FindPresence(std::uint64_t userID, LivePresenceRow& row) {
+    if (!mDb) return false;
+    Statement statement(mDb, "SELECT state, session_id FROM presence WHERE user_id = ?1");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(userID));
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) return false;
+    row.userID = userID;
+    row.state = static_cast<std::uint32_t>(sqlite3_column_int64(statement.get(), 0));
+    row.sessionID = static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 1));
+    return true;
+}
+
 bool LiveStore::ReadSessions(const char* sql, std::uint64_t bound, std::vector<LiveSessionRow>& rows) {
     rows.clear();
     if (!mDb) return false;
@@ -179,19 +263,190 @@ bool LiveStore::ReadSessions(const char* sql, std::uint64_t bound, std::vector<L
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         LiveSessionRow& row = rows.emplace_back();
-        row.sessionID = static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 0));
-        row.hostAddress = Blob(statement.get(), 1);
-        row.keyExchangeKey = Blob(statement.get(), 2);
+        sqlite3_stmt* s = statement.get();
+        row.sessionID = static_cast<std::uint64_t>(sqlite3_column_int64(s, 0));
+        row.hostAddress = Blob(s, 1);
+        row.keyExchangeKey = Blob(s, 2);
+        row.hostUserID = static_cast<std::uint64_t>(sqlite3_column_int64(s, 3));
+        row.seeded = sqlite3_column_int(s, 4) != 0;
+        for (int i = 0; i < 4; ++i) row.slots[i] = static_cast<std::uint32_t>(sqlite3_column_int64(s, 5 + i));
+        row.qosData = Blob(s, 9);
+        row.qosFlags = static_cast<std::uint32_t>(sqlite3_column_int64(s, 10));
     }
-    return rc == SQLITE_DONE;
+    if (rc != SQLITE_DONE) return false;
+    Statement attributes(mDb,
+                         "SELECT attribute_id, is_text, integer_value, text_value FROM session_attributes"
+                         " WHERE session_id = ?1 ORDER BY position");
+    if (!attributes) return false;
+    for (LiveSessionRow& row : rows) {
+        sqlite3_reset(attributes.get());
+        sqlite3_bind_int64(attributes.get(), 1, static_cast<sqlite3_int64>(row.sessionID));
+        while ((rc = sqlite3_step(attributes.get())) == SQLITE_ROW) {
+            LiveAttribute& attribute = row.attributes.emplace_back();
+            attribute.id = static_cast<std::uint32_t>(sqlite3_column_int64(attributes.get(), 0));
+            attribute.isText = sqlite3_column_int(attributes.get(), 1) != 0;
+            attribute.integer = static_cast<std::uint64_t>(sqlite3_column_int64(attributes.get(), 2));
+            const std::vector<std::uint8_t> text = Blob(attributes.get(), 3);
+            for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+                attribute.text.push_back(static_cast<char16_t>(text[i] | (text[i + 1] << 8)));
+        }
+        if (rc != SQLITE_DONE) return false;
+    }
+    return true;
 }
 
-bool LiveStore::FindSessions(std::uint32_t limit, std::vector<LiveSessionRow>& rows) {
-    return ReadSessions("SELECT session_id, host_address, key_exchange_key FROM sessions ORDER BY session_id LIMIT ?1",
-                        limit, rows);
+bool LiveStore::FindSessions(std::vector<LiveSessionRow>& rows) {
+    return ReadSessions((std::string(kSessionColumns) + "WHERE ?1 = ?1 ORDER BY made, session_id").c_str(), 0, rows);
 }
 
 bool LiveStore::FindSession(std::uint64_t sessionID, std::vector<LiveSessionRow>& rows) {
-    return ReadSessions("SELECT session_id, host_address, key_exchange_key FROM sessions WHERE session_id = ?1",
-                        sessionID, rows);
+    return ReadSessions((std::string(kSessionColumns) + "WHERE session_id = ?1").c_str(), sessionID, rows);
+}
+
+bool LiveStore::WriteAttributes(const LiveSessionRow& row) {
+    Statement clear(mDb, "DELETE FROM session_attributes WHERE session_id = ?1");
+    if (!clear) return false;
+    sqlite3_bind_int64(clear.get(), 1, static_cast<sqlite3_int64>(row.sessionID));
+    if (sqlite3_step(clear.get()) != SQLITE_DONE) return false;
+    Statement insert(mDb,
+                     "INSERT INTO session_attributes (session_id, position, attribute_id, is_text, integer_value,"
+                     " text_value) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    if (!insert) return false;
+    for (std::size_t i = 0; i < row.attributes.size(); ++i) {
+        const LiveAttribute& attribute = row.attributes[i];
+        std::vector<std::uint8_t> text;
+        for (char16_t c : attribute.text) {
+            text.push_back(static_cast<std::uint8_t>(c));
+            text.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        sqlite3_reset(insert.get());
+        sqlite3_bind_int64(insert.get(), 1, static_cast<sqlite3_int64>(row.sessionID));
+        sqlite3_bind_int64(insert.get(), 2, static_cast<sqlite3_int64>(i));
+        sqlite3_bind_int64(insert.get(), 3, attribute.id);
+        sqlite3_bind_int(insert.get(), 4, attribute.isText ? 1 : 0);
+        sqlite3_bind_int64(insert.get(), 5, static_cast<sqlite3_int64>(attribute.integer));
+        sqlite3_bind_blob(insert.get(), 6, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
+bool LiveStore::AddSession(LiveSessionRow& row) {
+    if (!mDb) return false;
+    std::string error;
+    row.keyExchangeKey.resize(16);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        if (!plat::CryptoRandomBytes(&row.sessionID, sizeof row.sessionID) ||
+            !plat::CryptoRandomBytes(row.keyExchangeKey.data(), row.keyExchangeKey.size()))
+            return false;
+        if (row.sessionID == 0) continue;
+        if (!Exec("BEGIN;", error)) return false;
+        Statement insert(mDb,
+                         "INSERT INTO sessions (session_id, host_address, key_exchange_key, host_user_id, seeded,"
+                         " public_filled, public_open, private_filled, private_open, made)"
+                         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, (SELECT COALESCE(MAX(made), 0) + 1 FROM sessions))");
+        if (!insert) {
+            Exec("ROLLBACK;", error);
+            return false;
+        }
+        sqlite3_bind_int64(insert.get(), 1, static_cast<sqlite3_int64>(row.sessionID));
+        sqlite3_bind_blob(insert.get(), 2, row.hostAddress.data(), static_cast<int>(row.hostAddress.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert.get(), 3, row.keyExchangeKey.data(), static_cast<int>(row.keyExchangeKey.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert.get(), 4, static_cast<sqlite3_int64>(row.hostUserID));
+        sqlite3_bind_int(insert.get(), 5, row.seeded ? 1 : 0);
+        for (int i = 0; i < 4; ++i) sqlite3_bind_int64(insert.get(), 6 + i, row.slots[i]);
+        const int rc = sqlite3_step(insert.get());
+        if (rc == SQLITE_DONE && WriteAttributes(row) && Exec("COMMIT;", error)) return true;
+        Exec("ROLLBACK;", error);
+        // Another session drew the same id: draw again.
+        if (rc != SQLITE_CONSTRAINT) return false;
+    }
+    return false;
+}
+
+bool LiveStore::UpdateSession(const LiveSessionRow& row) {
+    if (!mDb) return false;
+    std::string error;
+    if (!Exec("BEGIN;", error)) return false;
+    Statement update(mDb,
+                     "UPDATE sessions SET public_filled = ?2, public_open = ?3, private_filled = ?4,"
+                     " private_open = ?5 WHERE session_id = ?1");
+    bool ok = static_cast<bool>(update);
+    if (ok) {
+        sqlite3_bind_int64(update.get(), 1, static_cast<sqlite3_int64>(row.sessionID));
+        for (int i = 0; i < 4; ++i) sqlite3_bind_int64(update.get(), 2 + i, row.slots[i]);
+        ok = sqlite3_step(update.get()) == SQLITE_DONE && sqlite3_changes(mDb) == 1 && WriteAttributes(row);
+    }
+    if (ok && Exec("COMMIT;", error)) return true;
+    Exec("ROLLBACK;", error);
+    return false;
+}
+
+bool LiveStore::SetSessionQos(std::uint64_t sessionID, const std::vector<std::uint8_t>& data, std::uint32_t flags) {
+    if (!mDb) return false;
+    Statement update(mDb, "UPDATE sessions SET qos_data = ?2, qos_flags = ?3 WHERE session_id = ?1");
+    if (!update) return false;
+    sqlite3_bind_int64(update.get(), 1, static_cast<sqlite3_int64>(sessionID));
+    sqlite3_bind_blob(update.get(), 2, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(update.get(), 3, flags);
+    return sqlite3_step(update.get()) == SQLITE_DONE && sqlite3_changes(mDb) == 1;
+}
+
+bool LiveStore::DeleteSession(std::uint64_t sessionID) {
+    if (!mDb) return false;
+    Statement attributes(mDb, "DELETE FROM session_attributes WHERE session_id = ?1");
+    Statement session(mDb, "DELETE FROM sessions WHERE session_id = ?1");
+    if (!attributes || !session) return false;
+    sqlite3_bind_int64(attributes.get(), 1, static_cast<sqlite3_int64>(sessionID));
+    sqlite3_bind_int64(session.get(), 1, static_cast<sqlite3_int64>(sessionID));
+    return sqlite3_step(attributes.get()) == SQLITE_DONE && sqlite3_step(session.get()) == SQLITE_DONE;
+}
+
+bool LiveStore::DeleteHostedSessions() {
+    std::string error;
+    return mDb && Exec("DELETE FROM session_attributes WHERE session_id IN (SELECT session_id FROM sessions WHERE"
+                       " seeded = 0);DELETE FROM sessions WHERE seeded = 0;",
+                       error);
+}
+
+std::size_t LiveStore::CountSessions() {
+    if (!mDb) return 0;
+    Statement statement(mDb, "SELECT COUNT(*) FROM sessions");
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return 0;
+    return static_cast<std::size_t>(sqlite3_column_int64(statement.get(), 0));
+}
+
+bool LiveStore::AddOffering(const std::string& name, std::string& error) {
+    if (!mDb) {
+        error = "no database";
+        return false;
+    }
+    if (name.empty() || name.size() > 64) {
+        error = "an offering's name is 1 to 64 characters";
+        return false;
+    }
+    Statement insert(mDb, "INSERT INTO offerings (name) VALUES (?1)");
+    if (!insert) {
+        error = sqlite3_errmsg(mDb);
+        return false;
+    }
+    sqlite3_bind_text(insert.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(insert.get()) == SQLITE_DONE) return true;
+    error = std::string("cannot store the offering: ") + sqlite3_errmsg(mDb);
+    return false;
+}
+
+bool LiveStore::ListOfferings(std::vector<std::pair<std::uint32_t, std::string>>& offerings) {
+    offerings.clear();
+    if (!mDb) return false;
+    Statement statement(mDb, "SELECT offering_id, name FROM offerings ORDER BY offering_id");
+    if (!statement) return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
+        offerings.emplace_back(static_cast<std::uint32_t>(sqlite3_column_int64(statement.get(), 0)), name ? name : "");
+    }
+    return rc == SQLITE_DONE;
 }

@@ -1,5 +1,6 @@
 // LiveStore: the Live service's database over SQLite: its schema and version, the accounts
-// (gamertag, user id, key) and the match sessions; the one file of the service that speaks SQL.
+// (gamertag, user id, key), presence, the match sessions with their attributes and the offerings;
+// the one file of the service that speaks SQL.
 #pragma once
 
 #include <cstdint>
@@ -8,23 +9,48 @@
 
 struct sqlite3;
 
-inline constexpr std::int32_t kLiveSchemaVersion = 1;
+inline constexpr std::int32_t kLiveSchemaVersion = 2;
 inline constexpr std::size_t kLiveAccountKeySize = 32;
 inline constexpr std::size_t kLiveMaxGamertag = 15;
 // The top byte of a team's id; no user id has it.
 inline constexpr std::uint8_t kLiveTeamIDTopByte = 0xFE;
 
+// The account's user flags: bit 16, the user may not use voice.
+inline constexpr std::uint32_t kLiveUserFlag_VoiceBarred = 0x10000;
+
 struct LiveAccount {
     std::string gamertag;
     std::uint64_t userID = 0;
     std::uint8_t key[kLiveAccountKeySize] = {};
+    std::uint32_t userFlags = 0;
 };
 
-// One session a search finds.
+// A session attribute: its id and an integer or a text.
+struct LiveAttribute {
+    std::uint32_t id = 0;
+    bool isText = false;
+    std::uint64_t integer = 0;
+    std::u16string text;
+};
+
+// One session: its key id and key-exchange key, the host's address and account (0 for a
+// fixture's session), its slots, attributes in their order and how it answers probes.
 struct LiveSessionRow {
     std::uint64_t sessionID = 0;
     std::vector<std::uint8_t> hostAddress;
     std::vector<std::uint8_t> keyExchangeKey;
+    std::uint64_t hostUserID = 0;
+    bool seeded = false;
+    std::uint32_t slots[4] = {};  // public filled, public open, private filled, private open
+    std::vector<LiveAttribute> attributes;
+    std::vector<std::uint8_t> qosData;
+    std::uint32_t qosFlags = 0;
+};
+
+struct LivePresenceRow {
+    std::uint64_t userID = 0;
+    std::uint32_t state = 0;
+    std::uint64_t sessionID = 0;
 };
 
 // 1-15 letters, digits and blanks.
@@ -48,13 +74,35 @@ public:
     bool AddAccount(const std::string& gamertag, LiveAccount& made, std::string& error);
     std::size_t CountAccounts();
 
-    // The sessions, at most limit of them, or the one of an id.
-    bool FindSessions(std::uint32_t limit, std::vector<LiveSessionRow>& rows);
+    // The account of a user id; false when there is none.
+    bool FindAccount(std::uint64_t userID, LiveAccount& account);
+    bool FindAccountByGamertag(const std::string& gamertag, LiveAccount& account);
+    bool SetUserFlags(std::uint64_t userID, std::uint32_t flags);
+
+    // The user's presence, replaced whole.
+    bool SetPresence(const LivePresenceRow& row);
+    bool FindPresence(std::uint64_t userID, LivePresenceRow& row);
+
+    // The sessions in the order they were made (attributes included), or the one of an id.
+    bool FindSessions(std::vector<LiveSessionRow>& rows);
     bool FindSession(std::uint64_t sessionID, std::vector<LiveSessionRow>& rows);
+    // A new session: its id and key are drawn here (row.sessionID, row.keyExchangeKey).
+    bool AddSession(LiveSessionRow& row);
+    // The slots and attributes of a session.
+    bool UpdateSession(const LiveSessionRow& row);
+    bool SetSessionQos(std::uint64_t sessionID, const std::vector<std::uint8_t>& data, std::uint32_t flags);
+    bool DeleteSession(std::uint64_t sessionID);
+    // Drops the sessions hosts made (a service that stopped leaves no host to answer for them).
+    bool DeleteHostedSessions();
+    std::size_t CountSessions();
+
+    bool AddOffering(const std::string& name, std::string& error);
+    bool ListOfferings(std::vector<std::pair<std::uint32_t, std::string>>& offerings);
 
 private:
     bool Exec(const char* sql, std::string& error);
     bool ReadSessions(const char* sql, std::uint64_t bound, std::vector<LiveSessionRow>& rows);
+    bool WriteAttributes(const LiveSessionRow& row);
 
     sqlite3* mDb = nullptr;
 };

@@ -78,7 +78,8 @@ public:
         (void)feature, (void)controller, (void)param;
     }
     virtual void ClearUIXFeatureToStart() {}
-    virtual void StartUIXFeature() {}
+    // True when the requested feature started.
+    virtual bool StartUIXFeature() { return false; }
     virtual std::uint32_t GetUIXFeatureToStart() const { return 4; }
     virtual std::uint32_t GetLogonFeatureParam() const { return 0; }
     virtual bool IsLogonInProgress() const { return false; }

@@ -15,6 +15,8 @@
 #include "online/tasks/KQXboxOnlineTaskMgr.h"
 
 class KQGameMessage;
+class ILiveEngine;
+struct UIXExitInfo;
 
 inline constexpr std::uint16_t kClassID_KQXboxOnlineMgr = 149;
 
@@ -61,7 +63,16 @@ public:
     void RemoveTask(plat::OnlineTaskHandle task) override { mTaskMgr.RemoveTask(task); }
     void DeactivateTask(plat::OnlineTaskHandle task) override { mTaskMgr.DeactivateTask(task); }
     bool GetServiceAddress(plat::Ipv4Address& address, std::uint32_t& serviceID) const override;
-    void SetUIX(void* engine) override { mUIXEngine = engine; }
+    // The Live pages' engine, its features enabled (once, by the UI manager that makes it).
+    void SetUIX(void* engine) override;
+    void SetUIXFeatureToStart(std::uint32_t feature, std::uint8_t controller, std::uint32_t param) override;
+    void ClearUIXFeatureToStart() override;
+    bool StartUIXFeature() override;
+    std::uint8_t GetUIXController() const;
+    void LogOff() override;
+    void SetFriendToJoin(const std::uint8_t* record) override;
+    void SetGameInviteToJoin(const std::uint8_t* record) override;
+    void ClearJoinTarget() override;
     // No recent-players list is kept yet.
     void MoveUserToDepartedOnUIXPlayerList(KQPlayersListItem*) override {}
     std::uint32_t GetUIXFeatureToStart() const override { return mUIXFeatureToStart; }
@@ -106,6 +117,9 @@ private:
     void HandlePlayersListUpdated(KQGameMessage* msg);
     void HandleUIXInput(KQGameMessage* msg);
     void HandleTeamMembershipComplete(KQGameMessage* msg);
+    bool StartLogonFeature(std::uint32_t param);
+    void HandleLogonExit(const UIXExitInfo& exitInfo);
+    ILiveEngine* Engine() const { return static_cast<ILiveEngine*>(mUIXEngine); }
     // The steps of Update that later requests fill.
     void UpdateUserStateWithService();
     void StartGameSessionOnService() { mStartSessionPending = false; }

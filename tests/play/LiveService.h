@@ -43,6 +43,30 @@ public:
                      "--log", (mDir / "service.log").string()}) == 0;
     }
 
+    // Names a port on the account's line of the console's store (a silent logon signs in only
+    // accounts with one); false when the store has no line of that gamertag.
+    bool SetAccountPort(const std::string& gamertag, int port) {
+        static const char kDigits[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char c : gamertag) {
+            hex += kDigits[c >> 4];
+            hex += kDigits[c & 15];
+        }
+        std::ifstream in(mAccounts);
+        std::string text, line;
+        bool found = false;
+        while (std::getline(in, line)) {
+            if (line.rfind(hex + " ", 0) == 0) {
+                line += " " + std::to_string(port);
+                found = true;
+            }
+            text += line + "\n";
+        }
+        in.close();
+        std::ofstream(mAccounts, std::ios::trunc) << text;
+        return found;
+    }
+
     // Starts the service with these accounts (Kessa1 when none) and waits for its port.
     bool Start(const std::vector<std::string>& accounts = {"Kessa1"}) {
         for (const std::string& account : accounts)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/online/LiveEngine.h"
+
 namespace plat {
 struct PadState;
 }
@@ -78,16 +80,6 @@ struct KQInputEvent {
     std::uint8_t mController = 0;
 };
 
-// The Live user-interface engine that sees every pad state before the game does.
-class ILiveEngine {
-public:
-    virtual ~ILiveEngine() = default;
-    // Negative on failure.
-    virtual std::int32_t SetInput(std::uint32_t port, const plat::PadState& state) = 0;
-    // workFlags: bit 0x10 set when the engine consumed this frame's input.
-    virtual std::int32_t DoWork(std::uint32_t& workFlags) = 0;
-};
-inline constexpr std::uint32_t kLiveWorkFlag_InputConsumed = 0x10;
 
 class KQInput {
 public:

@@ -198,6 +198,17 @@ bool ReadSound(VokHostOptions& options, const char* text, char* error, std::size
     return true;
 }
 
+bool ReadLiveLogon(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    if (std::strcmp(text, "silent") == 0) {
+        options.liveLogon = VokHostOptions::LiveLogon::kSilent;
+    } else if (std::strcmp(text, "page") == 0) {
+        options.liveLogon = VokHostOptions::LiveLogon::kPage;
+    } else {
+        return Fail(error, errorSize, "--live-logon takes silent or page, not '%s'", text);
+    }
+    return true;
+}
+
 bool ReadTvMode(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
     static constexpr KQNamed<std::uint32_t> kModes[] = {{"720p", 2u}, {"1080i", 4u}, {"480p", 8u}};
     const KQNamed<std::uint32_t>* mode = KQFindNamed(kModes, std::string(text));
@@ -243,6 +254,7 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"net-bind", {Takes::Value, SetText<&O::netBindHost>}},
     {"net-port", {Takes::Value, ReadNetPort}},
     {"live-service", {Takes::Value, SetText<&O::liveService>}},
+    {"live-logon", {kDebugValue, ReadLiveLogon}},
     {"player-name", {Takes::Value, ReadPlayerName}},
 };
 
@@ -453,6 +465,9 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --live-service ADDRESS:PORT\n"
                  "                        the Live service (services/live, tavrin-live) to sign in to;\n"
                  "                        without it the game runs without Live\n"
+                 "  --live-logon silent|page\n"
+                 "                        once Live has started, sign the stored accounts that name a\n"
+                 "                        port in (silent) or open the sign-in page for pad 0 (page)\n"
                  "  --player-name NAME    the name this console's players go by where no profile gives\n"
                  "                        one (1 to 15 visible characters; default defPlaya)\n"
                  "  --launch-data FILE    launch data handed over by a demo launcher\n"

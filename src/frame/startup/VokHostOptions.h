@@ -51,6 +51,10 @@ struct VokHostOptions {
     const char* netBindHost = nullptr;        // --net-bind: the IPv4 address this console calls its own
     std::int32_t netPort = 1000;              // --net-port: the game's UDP port (1 to 65535)
     const char* liveService = nullptr;        // --live-service: ADDRESS:PORT of the Live service
+    // --live-logon: what the start screen (silent) or the main menu's sign-in (page) does, once
+    // the Live manager has started.
+    enum class LiveLogon : std::uint8_t { kNone, kSilent, kPage };
+    LiveLogon liveLogon = LiveLogon::kNone;
     // --player-name: the name this console's players take where no profile gives one (1 to 15
     // visible characters, no spaces, as the "playerName" command takes it).
     static constexpr std::size_t kMaxPlayerNameLength = 15;

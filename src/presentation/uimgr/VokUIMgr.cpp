@@ -9,10 +9,14 @@
 #include "core/memory/KQMemoryLog.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/input/IVokInputMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/perf/IKQPerfLabels.h"
-#include "hud/IVokUIDataMgr.h"
 #include "hud/IVokDisplayMgr.h"
+#include "hud/IVokUIDataMgr.h"
+#include "netgame/IKQXboxOnlineMgr.h"
+#include "platform/kernel/KernelDrives.h"
+#include "platform/online/LiveEngine.h"
 #include "render/KQRenderer.h"
 #include "render/debug/KQDebugDraw.h"
 #include "render/font/KQFontMgr.h"
@@ -38,6 +42,19 @@ void Step(const char* label) { KQWriteMemoryLogLine(label); }
 std::int32_t ChildFailed(const char* name, std::int32_t status) {
     KQChannelLine(0, "VokUIMgr::Initialize() : Could not initialize ", name);
     return status;
+}
+
+// The Live pages over the game, made once for the process (the input and Live managers hold
+// it), the console's accounts read from u:\liveaccounts.txt.
+void StartLiveUI() {
+    static plat::LiveEngine* engine = nullptr;
+    if (!engine) {
+        char store[512] = {};
+        plat::MapPath("u:\\liveaccounts.txt", plat::PathUse::Read, store, sizeof store);
+        engine = new plat::LiveEngine(store, [](const char* line) { KQChannelLine(0, line); });
+    }
+    if (IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get()) online->SetUIX(engine);
+    if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetUIXEngine(engine);
 }
 
 }  // namespace
@@ -128,6 +145,7 @@ std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool 
         if (colors->HasColor(2)) mChatColors[2] = colors->GetColor(2);
         if (colors->HasColor(6)) mChatColors[1] = colors->GetColor(6);
     }
+    StartLiveUI();
     return 0;
 }
 

@@ -1,0 +1,297 @@
+#include "platform/online/LiveEngine.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/online/LiveWire.h"
+#include "platform/online/OnlineMatch.h"
+
+namespace plat {
+
+namespace {
+
+constexpr std::size_t kMaxStoredAccounts = 16;
+constexpr std::uint8_t kAnalogPressed = 30;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool FromHex(const std::string& text, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (text.size() % 2 != 0) return false;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0) return false;
+        out.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return true;
+}
+
+void LogToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
+
+}  // namespace
+
+std::vector<LiveStoredAccount> ParseLiveAccountStore(const char* text, std::size_t size, void (*log)(const char*)) {
+    if (!log) log = LogToStandardError;
+    std::vector<LiveStoredAccount> accounts;
+    std::istringstream in(std::string(text ? text : "", text ? size : 0));
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::vector<std::string> word;
+        for (std::string w; words >> w && word.size() < 5;) word.push_back(w);
+        if (word.empty() || word[0][0] == '#') continue;
+        char why[160];
+        why[0] = 0;
+        std::vector<std::uint8_t> gamertag, id, key;
+        LiveStoredAccount account;
+        if (word.size() < 3 || word.size() > 4) {
+            std::snprintf(why, sizeof why, "it is not gamertag, user id and key");
+        } else if (!FromHex(word[0], gamertag) || gamertag.empty() || gamertag.size() > kLiveMaxGamertagText) {
+            std::snprintf(why, sizeof why, "the gamertag is not 1 to 15 characters in hex");
+        } else if (word[1].size() != 16 || !FromHex(word[1], id)) {
+            std::snprintf(why, sizeof why, "the user id is not 16 hex digits");
+        } else if (word[2].size() != 64 || !FromHex(word[2], key)) {
+            std::snprintf(why, sizeof why, "the key is not 64 hex digits");
+        } else if (word.size() == 4 && (word[3].size() != 1 || word[3][0] < '0' || word[3][0] > '3')) {
+            std::snprintf(why, sizeof why, "the port is not 0 to 3");
+        } else {
+            for (std::uint8_t c : gamertag)
+                if (!std::isalnum(c) && c != ' ') std::snprintf(why, sizeof why, "the gamertag has a character not allowed");
+        }
+        if (why[0]) {
+            char out[256];
+            std::snprintf(out, sizeof out, "Live account store: line %d skipped: %s", number, why);
+            log(out);
+            continue;
+        }
+        if (accounts.size() >= kMaxStoredAccounts) {
+            char out[128];
+            std::snprintf(out, sizeof out, "Live account store: line %d skipped: more than %zu accounts", number,
+                          kMaxStoredAccounts);
+            log(out);
+            continue;
+        }
+        account.gamertag.assign(gamertag.begin(), gamertag.end());
+        for (std::uint8_t byte : id) account.account.userID = (account.account.userID << 8) | byte;
+        std::memcpy(account.account.key, key.data(), sizeof account.account.key);
+        account.port = word.size() == 4 ? word[3][0] - '0' : -1;
+        accounts.push_back(account);
+    }
+    return accounts;
+}
+
+LiveEngine::LiveEngine(std::string accountStorePath, void (*log)(const char* line))
+    : mStorePath(std::move(accountStorePath)), mLog(log ? log : LogToStandardError) {}
+
+LiveEngine::~LiveEngine() {
+    OnlineTaskClose(mLogonTask);
+    for (OnlineTaskHandle task : mPresenceTasks) OnlineTaskClose(task);
+    for (LiveStoredAccount& account : mAccounts) std::memset(account.account.key, 0, sizeof account.account.key);
+}
+
+void LiveEngine::Log(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    mLog(line);
+}
+
+bool LiveEngine::LoadAccounts() {
+    for (LiveStoredAccount& account : mAccounts) std::memset(account.account.key, 0, sizeof account.account.key);
+    mAccounts.clear();
+    std::ifstream in(mStorePath, std::ios::binary);
+    if (!in) return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    mAccounts = ParseLiveAccountStore(text.data(), text.size(), mLog);
+    std::memset(text.data(), 0, text.size());
+    return true;
+}
+
+std::int32_t LiveEngine::EnableFeature(std::uint32_t feature) {
+    if (feature < UIX_LOGON_FEATURE || feature > UIX_PLAYERS_FEATURE) return -1;
+    mEnabled |= 1u << feature;
+    return 0;
+}
+
+std::int32_t LiveEngine::SetProperty(std::uint32_t property, std::uintptr_t value) {
+    if (property >= 8) return -1;
+    mProperties[property] = value;
+    return 0;
+}
+
+std::int32_t LiveEngine::GetProperty(std::uint32_t property, std::uintptr_t& value) {
+    if (property >= 8) return -1;
+    value = mProperties[property];
+    return 0;
+}
+
+std::int32_t LiveEngine::UseVoiceMail(bool) { return 0; }
+
+std::int32_t LiveEngine::StartFeature(std::uint32_t feature, std::uint32_t port, const std::uint32_t* params,
+                                      std::uint32_t count) {
+    if (mFeature != 0 || port > 3 || !(mEnabled & (1u << feature))) return -1;
+    if (feature != UIX_LOGON_FEATURE) {
+        // The friends and players pages come with their lists.
+        return -1;
+    }
+    if (!params || count < 3 || params[0] != kLiveLogonParamWords * 4) return -1;
+    LoadAccounts();
+    for (int& chosen : mChosen) chosen = -1;
+    mSignedInSome = false;
+    mExited = false;
+    mFeaturePort = port;
+    const std::uint32_t mode = params[1];
+    if (mode == kLiveLogonMode_Silent || mode == kLiveLogonMode_Invitation) {
+        for (std::size_t i = 0; i < mAccounts.size(); ++i) {
+            const int p = mAccounts[i].port;
+            if (p < 0 || mChosen[p] >= 0) continue;
+            bool taken = false;
+            for (int c : mChosen) taken = taken || (c >= 0 && mAccounts[c].account.userID == mAccounts[i].account.userID);
+            if (!taken) mChosen[p] = static_cast<int>(i);
+        }
+        bool any = false;
+        for (int c : mChosen) any = any || c >= 0;
+        if (!any) return XONLINE_E_SILENT_LOGON_NO_ACCOUNTS;
+        mFeature = feature;
+        mLines.clear();
+        mEndAfterLogon = true;
+        StartLogon();
+        return 0;
+    }
+    mFeature = feature;
+    mEndAfterLogon = false;
+    mHighlight = 0;
+    mLines.clear();
+    for (const LiveStoredAccount& account : mAccounts) mLines.push_back(account.gamertag);
+    return 0;
+}
+
+void LiveEngine::StartLogon() {
+    const OnlineLogonAccount* ports[4] = {};
+    for (int p = 0; p < 4; ++p)
+        if (mChosen[p] >= 0) ports[p] = &mAccounts[mChosen[p]].account;
+    OnlineTaskClose(mLogonTask);
+    mLogonTask = nullptr;
+    const std::int32_t rc = OnlineLogon(ports, &mLogonTask);
+    if (rc < 0) Exit(UIX_EXIT_LOGON_FAILED, rc == kOnline_Error ? XONLINE_E_LOGON_CANNOT_ACCESS_SERVICE : rc);
+}
+
+void LiveEngine::PumpLogon() {
+    if (!mLogonTask) return;
+    const std::int32_t status = OnlineTaskContinue(mLogonTask);
+    if (status == XONLINETASK_S_RUNNING) return;
+    OnlineTaskClose(mLogonTask);
+    mLogonTask = nullptr;
+    if (status < 0) {
+        Exit(UIX_EXIT_LOGON_FAILED, status);
+        return;
+    }
+    // The first refusal of a port asked for is the feature's result when nobody signed in.
+    std::int32_t refused = 0;
+    for (std::uint32_t p = 0; p < 4; ++p) {
+        if (mChosen[p] < 0) continue;
+        if (OnlineIsSignedIn(p)) {
+            mSignedInSome = true;
+        } else if (refused == 0) {
+            refused = OnlineGetLogonStatus(p);
+            Log("Live sign-in of %s on port %u refused", mAccounts[mChosen[p]].gamertag.c_str(), p);
+        }
+    }
+    if (mEndAfterLogon) {
+        // A silent logon that signed someone in succeeded; the refusals were logged.
+        if (mSignedInSome)
+            Exit(UIX_EXIT_LOGON_SUCCEEDED, 0);
+        else
+            Exit(UIX_EXIT_LOGON_FAILED, refused < 0 ? refused : XONLINE_E_LOGON_INVALID_USER);
+        return;
+    }
+    if (refused < 0) Exit(UIX_EXIT_LOGON_FAILED, refused);
+}
+
+void LiveEngine::Exit(std::uint32_t reason, std::int32_t result) {
+    mExitInfo = UIXExitInfo{mFeature, reason, result, nullptr};
+    mFeature = 0;
+    mLines.clear();
+    mExited = true;
+    mExitPort = mFeaturePort;
+}
+
+std::int32_t LiveEngine::GetExitInfo(UIXExitInfo& info) {
+    if (mExitInfo.FeatureID == 0) return -1;
+    info = mExitInfo;
+    return 0;
+}
+
+void LiveEngine::Pump() {
+    OnlineServiceUpdate();
+    PumpLogon();
+    for (OnlineTaskHandle& task : mPresenceTasks) {
+        if (!task || OnlineTaskContinue(task) == XONLINETASK_S_RUNNING) continue;
+        OnlineTaskClose(task);
+        task = nullptr;
+    }
+}
+
+std::int32_t LiveEngine::SetInput(std::uint32_t port, const PadState& state) {
+    if (port > 3) return -1;
+    const std::uint16_t pressed = static_cast<std::uint16_t>(state.buttons & ~mLastButtons[port]);
+    const bool a = state.analogButtons[kPadA] >= kAnalogPressed && mLastAnalog[port][kPadA] < kAnalogPressed;
+    const bool b = state.analogButtons[kPadB] >= kAnalogPressed && mLastAnalog[port][kPadB] < kAnalogPressed;
+    mLastButtons[port] = state.buttons;
+    std::memcpy(mLastAnalog[port], state.analogButtons, sizeof mLastAnalog[port]);
+    mInputPort = port;
+    // Only the sign-in page takes input; a silent logon shows none.
+    if (mFeature != UIX_LOGON_FEATURE || mEndAfterLogon || mLogonTask) return 0;
+    if ((pressed & kPadDPadDown) && mHighlight + 1 < mAccounts.size()) ++mHighlight;
+    if ((pressed & kPadDPadUp) && mHighlight > 0) --mHighlight;
+    if (a && mHighlight < mAccounts.size()) {
+        bool taken = false;
+        for (int c : mChosen)
+            taken = taken || (c >= 0 && mAccounts[c].account.userID == mAccounts[mHighlight].account.userID);
+        if (!taken && mChosen[port] < 0) {
+            mChosen[port] = static_cast<int>(mHighlight);
+            mFeaturePort = port;
+            StartLogon();
+        }
+    } else if (pressed & kPadStart) {
+        Exit(mSignedInSome ? UIX_EXIT_LOGON_SUCCEEDED : UIX_EXIT_LOGON_CANCELLED, 0);
+    } else if (b) {
+        Exit(UIX_EXIT_LOGON_CANCELLED, 0);
+    }
+    return 0;
+}
+
+std::int32_t LiveEngine::DoWork(std::uint32_t& workFlags) {
+    Pump();
+    workFlags = 0;
+    if (mFeature != 0 && !mEndAfterLogon) workFlags |= kLiveWorkFlag_InputConsumed;
+    if (mExited && mInputPort == mExitPort) {
+        workFlags |= kLiveWorkFlag_FeatureExited;
+        mExited = false;
+    }
+    return 0;
+}
+
+std::int32_t LiveEngine::NotificationSetState(std::uint32_t port, std::uint32_t state, std::uint64_t sessionID) {
+    if (port > 3 || !OnlineIsSignedIn(port)) return -1;
+    OnlineTaskClose(mPresenceTasks[port]);
+    mPresenceTasks[port] = nullptr;
+    return OnlineNotificationSetState(port, state, sessionID, &mPresenceTasks[port]) < 0 ? -1 : 0;
+}
+
+std::int32_t LiveEngine::LogOff() { return OnlineLogoff() < 0 ? -1 : 0; }
+
+}  // namespace plat

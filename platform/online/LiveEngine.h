@@ -1,0 +1,157 @@
+// LiveEngine: the Live pages that run over the game (sign-in, friends, players) and take the
+// pads while they run: the engine interface the input and Live managers call, and our engine,
+// whose sign-in page signs the console's stored accounts in on the Live service.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/input/InputDevices.h"
+#include "platform/online/OnlineLogon.h"
+
+// The engine's features, exit reasons and properties.
+inline constexpr std::uint32_t UIX_LOGON_FEATURE = 1;
+inline constexpr std::uint32_t UIX_FRIENDS_FEATURE = 2;
+inline constexpr std::uint32_t UIX_PLAYERS_FEATURE = 3;
+inline constexpr std::uint32_t UIX_EXIT_LOGON_SUCCEEDED = 1;
+inline constexpr std::uint32_t UIX_EXIT_LOGON_FAILED = 2;
+inline constexpr std::uint32_t UIX_EXIT_LOGON_CANCELLED = 3;
+inline constexpr std::uint32_t UIX_EXIT_BACK = 4;
+inline constexpr std::uint32_t UIX_EXIT_JOIN_FRIEND = 5;
+inline constexpr std::uint32_t UIX_PROPERTY_HOST_NO_MIGRATION = 1;
+inline constexpr std::uint32_t UIX_PROPERTY_VOICE_MAIL_ENGINE = 4;
+inline constexpr std::int32_t XONLINE_E_SILENT_LOGON_DISABLED = static_cast<std::int32_t>(0x80151080u);
+inline constexpr std::int32_t XONLINE_E_SILENT_LOGON_PASSCODE_REQUIRED = static_cast<std::int32_t>(0x80151082u);
+
+// DoWork's flags: 4 the engine asks for a reboot (ours never does), 8 the port's feature
+// exited this frame, 0x10 a page took this frame's input.
+inline constexpr std::uint32_t kLiveWorkFlag_Reboot = 0x04;
+inline constexpr std::uint32_t kLiveWorkFlag_FeatureExited = 0x08;
+inline constexpr std::uint32_t kLiveWorkFlag_InputConsumed = 0x10;
+
+// The logon feature's parameters: 21 words, word 0 the size in bytes (84).
+inline constexpr std::uint32_t kLiveLogonParamWords = 21;
+inline constexpr std::uint32_t kLiveLogonMode_Page = 0;
+inline constexpr std::uint32_t kLiveLogonMode_Silent = 1;
+inline constexpr std::uint32_t kLiveLogonMode_Invitation = 3;
+
+// How a feature ended: its id, the reason, the result code and a friend record to join.
+struct UIXExitInfo {
+    std::uint32_t FeatureID = 0;
+    std::uint32_t ExitReason = 0;
+    std::int32_t Result = 0;
+    const std::uint8_t* FriendData = nullptr;
+};
+
+class ILiveEngine {
+public:
+    virtual ~ILiveEngine() = default;
+    // Negative on failure.
+    virtual std::int32_t SetInput(std::uint32_t port, const plat::PadState& state) = 0;
+    // The port's flags for this frame (kLiveWorkFlag_*).
+    virtual std::int32_t DoWork(std::uint32_t& workFlags) = 0;
+    virtual std::int32_t EnableFeature(std::uint32_t feature) { (void)feature; return 0; }
+    // Starts a feature for a port with its parameter words; negative when it cannot start.
+    virtual std::int32_t StartFeature(std::uint32_t feature, std::uint32_t port, const std::uint32_t* params,
+                                      std::uint32_t count) {
+        (void)feature, (void)port, (void)params, (void)count;
+        return -1;
+    }
+    // The last exit; negative when no feature has exited.
+    virtual std::int32_t GetExitInfo(UIXExitInfo& info) { (void)info; return -1; }
+    virtual std::int32_t SetProperty(std::uint32_t property, std::uintptr_t value) {
+        (void)property, (void)value;
+        return 0;
+    }
+    virtual std::int32_t GetProperty(std::uint32_t property, std::uintptr_t& value) {
+        (void)property;
+        value = 0;
+        return 0;
+    }
+    // The presence of a port's user.
+    virtual std::int32_t NotificationSetState(std::uint32_t port, std::uint32_t state, std::uint64_t sessionID) {
+        (void)port, (void)state, (void)sessionID;
+        return 0;
+    }
+    virtual std::int32_t LogOff() { return 0; }
+    virtual std::int32_t UseVoiceMail(bool use) { (void)use; return 0; }
+};
+
+namespace plat {
+
+// One line of the console's account store: the gamertag, the user id and the key, each in
+// hex, and an optional port (0-3) that a silent logon signs the account in on.
+struct LiveStoredAccount {
+    std::string gamertag;
+    OnlineLogonAccount account;
+    int port = -1;
+};
+
+// Reads the store's text; a broken line is skipped with a line naming its number (never
+// its key). At most 16 accounts are kept.
+std::vector<LiveStoredAccount> ParseLiveAccountStore(const char* text, std::size_t size,
+                                                     void (*log)(const char* line));
+
+// Our engine. The sign-in page lists the stored accounts: up and down move the highlight, A
+// signs the highlighted account in on the port whose pad pressed it, START ends the feature
+// (reason 1 once an account was signed in, else 3), B ends it with reason 3. A silent logon
+// (or an invitation's) signs in every account whose line names a port, without a page.
+class LiveEngine final : public ILiveEngine {
+public:
+    // The accounts are read from the store's host path when the logon starts.
+    explicit LiveEngine(std::string accountStorePath, void (*log)(const char* line) = nullptr);
+    ~LiveEngine() override;
+
+    std::int32_t SetInput(std::uint32_t port, const PadState& state) override;
+    std::int32_t DoWork(std::uint32_t& workFlags) override;
+    std::int32_t EnableFeature(std::uint32_t feature) override;
+    std::int32_t StartFeature(std::uint32_t feature, std::uint32_t port, const std::uint32_t* params,
+                              std::uint32_t count) override;
+    std::int32_t GetExitInfo(UIXExitInfo& info) override;
+    std::int32_t SetProperty(std::uint32_t property, std::uintptr_t value) override;
+    std::int32_t GetProperty(std::uint32_t property, std::uintptr_t& value) override;
+    std::int32_t NotificationSetState(std::uint32_t port, std::uint32_t state, std::uint64_t sessionID) override;
+    std::int32_t LogOff() override;
+    std::int32_t UseVoiceMail(bool use) override;
+
+    // The running page: its feature (0 none), title, lines and highlighted line.
+    std::uint32_t RunningFeature() const { return mFeature; }
+    const std::vector<std::string>& PageLines() const { return mLines; }
+    std::size_t Highlight() const { return mHighlight; }
+    // Each frame: moves the logon on (the input manager calls DoWork per open pad; this is for
+    // a console with none).
+    void Pump();
+
+private:
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Exit(std::uint32_t reason, std::int32_t result);
+    bool LoadAccounts();
+    void StartLogon();
+    void PumpLogon();
+
+    std::string mStorePath;
+    void (*mLog)(const char*);
+    std::uint32_t mEnabled = 0;
+    std::uintptr_t mProperties[8] = {};
+    std::uint32_t mFeature = 0;
+    std::uint32_t mFeaturePort = 0;
+    std::vector<LiveStoredAccount> mAccounts;
+    std::vector<std::string> mLines;
+    std::size_t mHighlight = 0;
+    std::uint32_t mInputPort = 0;
+    std::uint16_t mLastButtons[4] = {};
+    std::uint8_t mLastAnalog[4][kPadAnalogButtonCount] = {};
+    // The accounts the page or the silent logon signs in, by port (index into mAccounts).
+    int mChosen[4] = {-1, -1, -1, -1};
+    bool mEndAfterLogon = false;
+    OnlineTaskHandle mLogonTask = nullptr;
+    bool mSignedInSome = false;
+    // The exit of this frame, reported once per port through DoWork.
+    bool mExited = false;
+    std::uint32_t mExitPort = 0;
+    UIXExitInfo mExitInfo;
+    OnlineTaskHandle mPresenceTasks[4] = {};
+};
+
+}  // namespace plat

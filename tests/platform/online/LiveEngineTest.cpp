@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/online/LiveEngine.h"
+
+namespace {
+
+std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void Keep(const char* line) { Lines().push_back(line); }
+
+const std::string kKey = std::string(62, 'a') + "0f";
+// "Kessa1" and "Kessa2" in hex.
+const std::string kKessa1 = "4b6573736131";
+const std::string kKessa2 = "4b6573736132";
+
+std::string Line(const std::string& gamertag, const std::string& id, const std::string& key, const std::string& port = "") {
+    return gamertag + " " + id + " " + key + (port.empty() ? "" : " " + port) + "\n";
+}
+
+}  // namespace
+
+TEST(LiveAccountStore, BrokenLinesAreSkippedWithTheirNumberAndNeverTheKey) {
+    struct Case {
+        const char* what;
+        std::string line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"too few words", kKessa1 + " 0123456789abcdef\n", "not gamertag, user id and key"},
+        {"gamertag over 15", Line(std::string(32, '4') + "41", "0123456789abcdef", kKey), "1 to 15"},
+        {"gamertag not hex", Line("Kessa1", "0123456789abcdef", kKey), "1 to 15"},
+        {"gamertag with a bad character", Line("4b21", "0123456789abcdef", kKey), "not allowed"},
+        {"short user id", Line(kKessa1, "0123456789abcde", kKey), "16 hex digits"},
+        {"user id not hex", Line(kKessa1, "0123456789abcdeg", kKey), "16 hex digits"},
+        {"short key", Line(kKessa1, "0123456789abcdef", kKey.substr(2)), "64 hex digits"},
+        {"port out of range", Line(kKessa1, "0123456789abcdef", kKey, "4"), "port"},
+    };
+    for (const Case& c : cases) {
+        Lines().clear();
+        const std::string text = "# accounts\n" + c.line + Line(kKessa2, "00000000000000ff", kKey, "1");
+        const auto accounts = plat::ParseLiveAccountStore(text.data(), text.size(), Keep);
+        ASSERT_EQ(accounts.size(), 1u) << c.what;
+        EXPECT_EQ(accounts[0].gamertag, "Kessa2");
+        EXPECT_EQ(accounts[0].account.userID, 0xFFu);
+        EXPECT_EQ(accounts[0].account.key[31], 0x0F);
+        EXPECT_EQ(accounts[0].port, 1);
+        ASSERT_EQ(Lines().size(), 1u) << c.what;
+        EXPECT_NE(Lines()[0].find("line 2 skipped"), std::string::npos) << Lines()[0];
+        EXPECT_NE(Lines()[0].find(c.why), std::string::npos) << c.what << ": " << Lines()[0];
+        EXPECT_EQ(Lines()[0].find("aaaa"), std::string::npos);
+    }
+}
+
+TEST(LiveEngineTest, TheLogonPageMovesWithThePadAndEndsOnItsPort) {
+    char path[] = "/tmp/tavrin-live-store-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string text = Line(kKessa1, "0000000000000001", kKey) + Line(kKessa2, "0000000000000002", kKey);
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    plat::LiveEngine engine(path, Keep);
+    std::uint32_t params[kLiveLogonParamWords] = {kLiveLogonParamWords * 4, kLiveLogonMode_Silent, 1};
+    // Not enabled yet; then a silent logon without an account that names a port.
+    EXPECT_LT(engine.StartFeature(UIX_LOGON_FEATURE, 0, params, kLiveLogonParamWords), 0);
+    ASSERT_EQ(engine.EnableFeature(UIX_LOGON_FEATURE), 0);
+    EXPECT_EQ(engine.StartFeature(UIX_LOGON_FEATURE, 0, params, kLiveLogonParamWords),
+              XONLINE_E_SILENT_LOGON_NO_ACCOUNTS);
+    UIXExitInfo exit;
+    EXPECT_LT(engine.GetExitInfo(exit), 0);
+
+    params[1] = kLiveLogonMode_Page;
+    ASSERT_EQ(engine.StartFeature(UIX_LOGON_FEATURE, 1, params, kLiveLogonParamWords), 0);
+    EXPECT_EQ(engine.PageLines(), (std::vector<std::string>{"Kessa1", "Kessa2"}));
+    plat::PadState pad;
+    std::uint32_t flags = 0;
+    const auto frame = [&](std::uint32_t port, std::uint16_t buttons, std::uint8_t b) {
+        pad.buttons = buttons;
+        pad.analogButtons[plat::kPadB] = b;
+        engine.SetInput(port, pad);
+        engine.DoWork(flags);
+        return flags;
+    };
+    EXPECT_EQ(frame(1, 0, 0), kLiveWorkFlag_InputConsumed);
+    frame(1, plat::kPadDPadDown, 0);
+    frame(1, 0, 0);
+    frame(1, plat::kPadDPadDown, 0);  // no third line
+    EXPECT_EQ(engine.Highlight(), 1u);
+    frame(1, plat::kPadDPadUp, 0);
+    EXPECT_EQ(engine.Highlight(), 0u);
+    // Every pad works the page: B on pad 0 ends it, and the exit is reported once, for the
+    // port the page was started for.
+    EXPECT_EQ(frame(0, 0, 200), 0u);
+    EXPECT_EQ(engine.RunningFeature(), 0u);
+    EXPECT_EQ(frame(1, 0, 0), kLiveWorkFlag_FeatureExited);
+    EXPECT_EQ(frame(1, 0, 0), 0u);
+    ASSERT_EQ(engine.GetExitInfo(exit), 0);
+    EXPECT_EQ(exit.FeatureID, UIX_LOGON_FEATURE);
+    EXPECT_EQ(exit.ExitReason, UIX_EXIT_LOGON_CANCELLED);
+    std::remove(path);
+}
