@@ -27,6 +27,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/messages/VokStreamReader.h"
 #include "state/rules/VokRulesMgr.h"
+#include "state/statemgr/VokSavedStreams.h"
 #include "state/statemgr/VokStateMgr.h"
 
 namespace {
@@ -344,6 +345,7 @@ bool VokStateMgr::WriteBody(std::ostream& out) {
         VokPut<std::uint32_t>(out, active ? GetFollowedHumanID(first) : 0u);
         VokPut<std::uint8_t>(out, mSavedByte);
         if (mGameManager) mGameManager->Write(out);
+        VokSavedStreams::Write(out);
     }
     if (!out) return false;
     mLocalGameInfo->Write(out);
@@ -410,11 +412,18 @@ bool VokStateMgr::ReadBody(std::istream& in) {
     const bool inMission = body.header.mSavedInMission != 0;
     float version = 0.0f;
     MissionBlock block;
+    VokSavedStreams streams;
     if (inMission) {
         if (!ReadVersion(in, version)) return false;
         if (!ReadMissionBlock(in, block)) return false;
         if (mGameManager && !mGameManager->ReadSaved(in)) {
             KQChannelLine(0, kReader, " - the managers' part of the saved game could not be read");
+            return false;
+        }
+        VokStreamReader reader(in, kReader);
+        if (!streams.Read(reader)) {
+            KQChannelLine(0, kReader, " - the random streams of the saved game could not be read");
+            if (mGameManager) mGameManager->DropSaved();
             return false;
         }
     }
@@ -458,6 +467,7 @@ bool VokStateMgr::ReadBody(std::istream& in) {
             msg->AddPayload(block.files[1]);
         });
         if (mGameManager) mGameManager->ApplySaved();
+        streams.Apply();
         const std::uint8_t controller = GetFirstActivePlayerNdx();
         KQASSERT(controller < kMaxSplitScreenViews && "controllerNdx < kMaxSplitScreenViews");
         if (controller < kMaxSplitScreenViews) {

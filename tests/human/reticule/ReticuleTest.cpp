@@ -139,7 +139,7 @@ TEST_F(ReticuleTest, AddInaccuracyAndStabilisationLimits) {
 
 TEST_F(ReticuleTest, ShotDirectionWalksFromTheLastShot) {
     KQVector3 out;
-    reticule_.GetShotDirection(out);
+    reticule_.GetShotDirection(out, gRandom);
     EXPECT_EQ(out.x, 1.0f);  // no inaccuracy: exactly straight ahead
     EXPECT_EQ(out.y, 0.0f);
     EXPECT_EQ(out.z, 0.0f);

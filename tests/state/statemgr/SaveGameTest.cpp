@@ -259,8 +259,8 @@ TEST_F(SaveTest, AMissionSaveRestoresTheManagersAndThePlayersAvatar) {
     Deliver(load.get());
     EXPECT_EQ(game_.mWord, 0xC0FFEEu);
     EXPECT_EQ(state_->GetAvatarID(0), 77u);
-    EXPECT_FLOAT_EQ(state_->GetLoadedSaveGameVersion(), 0.1f);
-    EXPECT_NE(log_.Text().find("VokStateMgr: Loading save game version # 0.1\n"), std::string::npos);
+    EXPECT_FLOAT_EQ(state_->GetLoadedSaveGameVersion(), 0.2f);
+    EXPECT_NE(log_.Text().find("VokStateMgr: Loading save game version # 0.2\n"), std::string::npos);
     EXPECT_EQ(Take(), (Strings{"game:reset", "game:apply", "game:start", "game:unsuspend"}));
     EXPECT_EQ(codes.lines, (Strings{"882 'm01_kessa_pumphouse.mis' true 'quick.gtf'",
                                     "635 'm01_kessa_pumphouse.mis' true 'quick.gtf'", "121 ''", "23 77", "24 4294967295",
@@ -505,7 +505,7 @@ TEST_F(SaveTest, AJournalRecordedOnTheHostPlaysBack) {
     state_->SetLaunchFlag(kLaunchFlag_PlayJournal, true);
     state_->Update();
     EXPECT_FALSE(state_->IsLaunchFlagSet(kLaunchFlag_PlayJournal));
-    EXPECT_EQ(log_.Text(), "VokStateMgr: Loading save game version # 0.1\n");
+    EXPECT_EQ(log_.Text(), "VokStateMgr: Loading save game version # 0.2\n");
     EXPECT_EQ(game_.mWord, 0xABu);
     EXPECT_TRUE(state_->IsLoadingFromJournal());
     ASSERT_FALSE(codes.lines.empty());
