@@ -148,7 +148,7 @@ TEST_F(ReticuleTest, ShotDirectionWalksFromTheLastShot) {
     gRandom.Seed(7);
     reticule_.AddInaccuracy(1000.0f);
     for (int i = 0; i < 50; ++i) {
-        reticule_.GetShotDirection(out);
+        reticule_.GetShotDirection(out, gRandom);
         EXPECT_TRUE(out.IsUnit());
         EXPECT_LE(reticule_.GetData().mPipOffset, Current() + 1e-3f);
     }

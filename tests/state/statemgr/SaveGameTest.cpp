@@ -360,7 +360,7 @@ TEST_F(SaveTest, DamagedBodiesAreRefusedBeforeAnythingChanges) {
         {"inside the names", body.substr(0, 180), true},
         {"inside the mission block", body.substr(0, versionAt + 6), true},
         {"inside the game description", body.substr(0, body.size() - 3), true},
-        {"too new a version", withVersion(0.2f), true},
+        {"too new a version", withVersion(0.3f), true},
         {"too old a version", withVersion(0.05f), true},
         {"a version that is no number", withVersion(std::numeric_limits<float>::quiet_NaN()), true},
         {"a campaign flag of 7", withByte(versionAt - 1, 7), true},
