@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/console/KQConsole.h"
+#include "core/debug/KQDebugger.h"
 #include "core/savegame/KQXSavedGame.h"
 #include "frame/clock/KQClockMgr.h"
 #include "sim/VokObjectMgr.h"
@@ -31,8 +32,11 @@ KeptSave& Kept() {
 
 VokObjectMgr* Objects() { return dynamic_cast<VokObjectMgr*>(IVokObjectMgr::Get()); }
 
+// The answer goes to the console and to the log (a line run from the start-up file or at a
+// game time has no console to read it).
 void Print(const std::string& text) {
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s", text.c_str());
+    KQChannelLine(0, text.c_str());
 }
 
 void SaveMissionCommand(KQConsoleVariable*, std::int32_t, char**) {
