@@ -347,8 +347,10 @@ TEST_F(Barrages, WriteReadRoundTripInMidBarrage) {
     for (BarrageManager* m : {manager.get(), &restored}) {
         world.mNow = now;
         world.mBlasts.clear();
-        // The barrage's own stream (a saved game keeps it in its streams' part), and the shared one.
+        // Each barrage's own stream (a saved game keeps them in its streams' part; the two
+        // managers' barrages of one name draw the same one), and the shared one.
         m->GetBarrage(0)->Random().Seed(99);
+        m->GetProximityBarrage(0)->Random().Seed(98);
         gRandom.Seed(99);
         for (int i = 0; i < 1200; ++i) {
             world.mNow += kStep;
