@@ -1,7 +1,7 @@
 // Console lines run at a moment of the game: "attime SECONDS LINE" keeps the line until the game
 // clock reaches SECONDS, and the game manager runs it in that update, where it runs the remote
 // console's lines (a development command: tests that act at one moment of a mission, as a
-// save and its load).
+// save and its load). A line runs once a run: given again, it is not kept.
 #pragma once
 
 #include <cstddef>
