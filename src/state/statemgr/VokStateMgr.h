@@ -398,7 +398,8 @@ private:
 
     // The saved-game body in its two halves and the check made before a restore.
     bool WriteBody(std::ostream& out);
-    bool ReadBody(std::istream& in);
+    // inMission: the body was saved in a mission, which the load starts again.
+    bool ReadBody(std::istream& in, bool& inMission);
     bool CheckBody(std::istream& in);
     void SendSaveError(std::int32_t code) const;
     void SendLoadError(std::int32_t code) const;

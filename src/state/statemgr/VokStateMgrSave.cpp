@@ -358,8 +358,9 @@ bool VokStateMgr::LoadGameFromStream(std::istream& in, bool fromJournal) {
     mLoadingSavedGame = true;
     mLoadingFromJournal = fromJournal;
     bool ok = false;
+    bool inMission = false;
     try {
-        ok = CheckBody(in) && ReadBody(in);
+        ok = CheckBody(in) && ReadBody(in, inMission);
     } catch (const KQFileException&) {
         ok = false;
     } catch (const std::bad_alloc&) {
@@ -368,6 +369,12 @@ bool VokStateMgr::LoadGameFromStream(std::istream& in, bool fromJournal) {
     if (ok && mGameManager) mGameManager->Start();
     mLoadingSavedGame = false;
     if (mGameManager) mGameManager->Unsuspend();
+    // The game clock stands at the saved moment while the loaded mission synchronises, and
+    // runs again as it starts (kMsgID_GameStarting), so that its first frame is the one that
+    // followed the save: a clock running meanwhile would put every later event frames late.
+    if (ok && inMission) {
+        if (KQClockMgr* clock = KQClockMgr::Get()) clock->Suspend();
+    }
     return ok;
 }
 
@@ -391,7 +398,7 @@ bool VokStateMgr::CheckBody(std::istream& in) {
     return ok && static_cast<bool>(in);
 }
 
-bool VokStateMgr::ReadBody(std::istream& in) {
+bool VokStateMgr::ReadBody(std::istream& in, bool& inMission) {
     // Every part of the body is read into scratch first (the campaign, the in-mission block,
     // the managers' part, the game description), and only a body that was read whole to its
     // end changes anything: a body cut short or damaged leaves every manager as it was.
@@ -409,7 +416,7 @@ bool VokStateMgr::ReadBody(std::istream& in) {
         scratch->Read(in);
         if (!in) return false;
     }
-    const bool inMission = body.header.mSavedInMission != 0;
+    inMission = body.header.mSavedInMission != 0;
     float version = 0.0f;
     MissionBlock block;
     VokSavedStreams streams;
