@@ -258,14 +258,13 @@ void VokRainEffect::AddSplashes(KQCamera& camera) {
     const std::int32_t per100 = gRainSplashes > 0 ? gRainSplashes : 0;
     const std::int64_t n = static_cast<std::int64_t>(drops) * per100 / 100;
     if (n <= 0) return;
-    mSplashRandom.Seed(KQClockMgr::ReadTicks());
     const SimScene* scene = SimScene::Get();
     IVokEffectsMgr* effects = IVokEffectsMgr::Get();
     const float range = gRainRange;
     const KQVector3 ahead = camera.GetPosition() + camera.GetForward() * range;
     for (std::int64_t i = 0; i < n; ++i) {
-        const float y = mSplashRandom.FloatRange(-range, range);
-        const float x = mSplashRandom.FloatRange(-range, range);
+        const float y = gEffectsRandom.FloatRange(-range, range);
+        const float x = gEffectsRandom.FloatRange(-range, range);
         const KQVector3 point = KQVector3(x, y, 10.0f) + ahead;
         float ground = 0.0f;
         if (!scene || !effects || !scene->FindHeight(point, &ground, true)) continue;

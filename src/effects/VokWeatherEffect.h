@@ -100,6 +100,5 @@ public:
 private:
     void AddSplashes(KQCamera& camera);
 
-    KQRandom mSplashRandom;
     std::uint32_t mSplashes = 0;
 };
