@@ -54,7 +54,9 @@ TEST(PlaySupplyPoints, HoldingTheActionAtTheCrateRefillsAndEmptiesIt) {
 TEST(PlaySupplyPoints, MillCrossingsPlayerRefillsAtTheFordCache) {
     PlayRun run("supply-mill");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play("sp_mission_mill_crossing", 1000, "mill_crossing_supply.txt"), 0)
+    // Put, at load, where the pad script was written from (the insertion zone's draw starts
+    // him elsewhere in it).
+    ASSERT_EQ(run.PlayWithLoadLines("sp_mission_mill_crossing", 1000, "mill_crossing_supply.txt", {"teleport -6.7 -11.4"}), 0)
         << run.Program().StandardError();
     ExpectTheOneRefillTaken(run, "Ford Cache");
     // The player is the one who fired and took it.
