@@ -51,7 +51,12 @@ std::map<std::pair<std::string, int>, Json> PlacesByName(const PlayRun& run) {
     return places;
 }
 
-// The copy comes from the mission tool (tools/missionmake): enabled where its data is built.
+// Disabled: on seed 1 every stream of m01's owners is made alike in both runs (the copy only
+// adds the lookout's), and no soldier draws the shared generator during play, yet the squad's
+// Bram Holt takes another step at frame 124 wherever the lookout stands, 26 m or 70 m from the
+// sentries (at 26 m the sentry's look changes at frame 67: he notices his new comrade). What
+// the copy changes besides are the later soldiers' object ids and awareness indices (one up):
+// enable once no decision depends on them.
 TEST(PlayGrowth, DISABLED_AUnitAddedFarFromTheFightMovesNoOtherSoldiersDecisions) {
     PlayRun original("growth-m01");
     PlayRun grown("growth-plus-one");

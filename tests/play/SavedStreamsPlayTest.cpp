@@ -79,9 +79,11 @@ std::vector<std::string> MessagesAfter(const PlayRun& run, double saved) {
     return found;
 }
 
-// Disabled: the load's synchronisation lets the game clock run one frame (10.017 s to 10.033 s)
-// before the simulation takes its input again, so every message of the loaded run comes a frame
-// after the unbroken run's. Enable once a load resumes on the frame it was saved at.
+// Disabled: the loaded run now resumes on the frame after the save, at the same game times, but
+// not every soldier's AI state comes back whole: a squad mate's first turn after the load
+// differs (0.0014 rad against 0.0012), and ten seconds on the gate team's sentry stands 24 cm
+// and its radio operator 2 cm from where the unbroken run has them. Enable once the soldier
+// AI's saved part holds what its next look and step are drawn from.
 TEST(PlaySavedGame, DISABLED_ALoadedMissionGoesOnAsTheUnbrokenRunWould) {
     PlayRun unbroken("saved-streams-unbroken");
     PlayRun loaded("saved-streams-loaded");
