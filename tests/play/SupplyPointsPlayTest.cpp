@@ -46,7 +46,8 @@ void ExpectTheOneRefillTaken(PlayRun& run, const char* crate) {
 TEST(PlaySupplyPoints, HoldingTheActionAtTheCrateRefillsAndEmptiesIt) {
     PlayRun run("supply");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kMission, 1200, "m01_supply.txt",
+    // The sample mission's copy whose squad starts clear of the player's walk to the crate.
+    ASSERT_EQ(run.PlayWithLoadLines("sp_test_yard_supply", 1200, "m01_supply.txt",
                                     {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart}), 0) << run.Program().StandardError();
     ExpectTheOneRefillTaken(run, "Yard Cache");
 }
