@@ -5,6 +5,7 @@
 
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssertText.h"
+#include "core/math/KQRandomStreams.h"
 #include "effects/registry/EffectManager.h"
 #include "frame/clock/KQClockMgr.h"
 #include "render/KQColor.h"
@@ -227,7 +228,9 @@ void VokSnowEffect::Draw(const KQVector3&, KQCamera* camera, std::int32_t) {
 
 // ---- rain
 
-VokRainEffect::VokRainEffect() : VokWeatherEffect("rain.dds") {}
+VokRainEffect::VokRainEffect() : VokWeatherEffect("rain.dds") {
+    mSplashRandom.Seed(KQRandomStreams::OwnerSeed(KQRandomStreams::GetRunSeed(), "effects", "rain splashes"));
+}
 
 VokWeatherEffect::Tuning VokRainEffect::CurrentTuning() {
     return Tuning{gRainWidth, gRainLength, gRainRange, gRainSpeed, gRainDrops, true};
@@ -263,8 +266,8 @@ void VokRainEffect::AddSplashes(KQCamera& camera) {
     const float range = gRainRange;
     const KQVector3 ahead = camera.GetPosition() + camera.GetForward() * range;
     for (std::int64_t i = 0; i < n; ++i) {
-        const float y = gEffectsRandom.FloatRange(-range, range);
-        const float x = gEffectsRandom.FloatRange(-range, range);
+        const float y = mSplashRandom.FloatRange(-range, range);
+        const float x = mSplashRandom.FloatRange(-range, range);
         const KQVector3 point = KQVector3(x, y, 10.0f) + ahead;
         float ground = 0.0f;
         if (!scene || !effects || !scene->FindHeight(point, &ground, true)) continue;
