@@ -113,8 +113,9 @@ TEST(PlayDestructibles, ABigShotBreaksTheWaterTank) {
         const std::filesystem::path trace = run.Program().Root() / "trace.jsonl";
         const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "m01_water_tank.txt").string();
         run.Program().UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
+        // The sample mission's copy whose squad starts clear of the script's start.
         ASSERT_TRUE(run.Start({"--trace", trace.string(), "--frames", "600", "--input-script", script, "-mission",
-                               tavrin::test::m01::kMission}))
+                               "sp_test_clear_start"}))
             << run.Program().StandardError();
         // The player's round alone: the sides' fighting would put more into the tank.
         run.SendAfterLoad("toggleAI");

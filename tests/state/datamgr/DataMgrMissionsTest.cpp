@@ -70,7 +70,7 @@ TEST(DataMgrMissions, SampleDataLists) {
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_demo_charge.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_wingmen.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_m01_plus_one.mis"), std::string::npos) << text;
-    EXPECT_NE(text.find("Could not categorize mission file - sp_test_yard_supply.mis"), std::string::npos) << text;
+    EXPECT_NE(text.find("Could not categorize mission file - sp_test_clear_start.mis"), std::string::npos) << text;
     std::size_t reported = 0;
     for (std::size_t at = text.find("Could not categorize"); at != std::string::npos;
          at = text.find("Could not categorize", at + 1))
