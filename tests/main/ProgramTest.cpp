@@ -867,7 +867,8 @@ TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
                     Has(line, "- sp_test_quiet_road.mis") || Has(line, "- sp_test_ridge_cleared.mis") ||
                     Has(line, "- sp_test_gate_destroy.mis") || Has(line, "- sp_test_demo_charge.mis") ||
                     Has(line, "- sp_test_wingmen.mis") || Has(line, "- sp_test_m01_plus_one.mis") ||
-                    Has(line, "- sp_test_clear_start.mis"))
+                    Has(line, "- sp_test_clear_start.mis") ||
+                    Has(line, "- sp_test_motor_pool.mis"))
             << line;
     }
 
