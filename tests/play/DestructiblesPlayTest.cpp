@@ -115,7 +115,7 @@ TEST(PlayDestructibles, ABigShotBreaksTheWaterTank) {
         run.Program().UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
         // The sample mission's copy whose squad starts clear of the script's start.
         ASSERT_TRUE(run.Start({"--trace", trace.string(), "--frames", "600", "--input-script", script, "-mission",
-                               "sp_test_clear_start"}))
+                               tavrin::test::m01::kClearStartMission}))
             << run.Program().StandardError();
         // The player's round alone: the sides' fighting would put more into the tank.
         run.SendAfterLoad("toggleAI");

@@ -11,6 +11,9 @@ inline constexpr const char* kSentry = "Sentry";
 // The player's two squad mates, his wingmen.
 inline constexpr const char* kSquadMates[] = {"_Bram Holt", "_Tova Irre"};
 inline constexpr const char* kGateWalkMission = "sp_test_gate_walk";
+// The copy whose squad is inserted south-east of the pad scripts' start, clear of the player
+// put there.
+inline constexpr const char* kClearStartMission = "sp_test_clear_start";
 // The squad starts at random points of the insertion zone, which move with every unit the
 // mission gains: the pad scripts that aim or walk from the player's start put him, at load,
 // where they were written from (a console line of the load, PlayRun::PlayWithLoadLines).

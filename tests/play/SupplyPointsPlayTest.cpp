@@ -47,7 +47,7 @@ TEST(PlaySupplyPoints, HoldingTheActionAtTheCrateRefillsAndEmptiesIt) {
     PlayRun run("supply");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     // The sample mission's copy whose squad starts clear of the player's walk to the crate.
-    ASSERT_EQ(run.PlayWithLoadLines("sp_test_clear_start", 1200, "m01_supply.txt",
+    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kClearStartMission, 1200, "m01_supply.txt",
                                     {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart}), 0) << run.Program().StandardError();
     ExpectTheOneRefillTaken(run, "Yard Cache");
 }
