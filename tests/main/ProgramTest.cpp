@@ -868,7 +868,8 @@ TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
                     Has(line, "- sp_test_gate_destroy.mis") || Has(line, "- sp_test_demo_charge.mis") ||
                     Has(line, "- sp_test_wingmen.mis") || Has(line, "- sp_test_m01_plus_one.mis") ||
                     Has(line, "- sp_test_clear_start.mis") ||
-                    Has(line, "- sp_test_motor_pool.mis"))
+                    Has(line, "- sp_test_motor_pool.mis") || Has(line, "- sp_test_no_pump_guard.mis") ||
+                    Has(line, "- sp_test_empty_yard.mis"))
             << line;
     }
 
