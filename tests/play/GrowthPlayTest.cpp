@@ -51,12 +51,15 @@ std::map<std::pair<std::string, int>, Json> PlacesByName(const PlayRun& run) {
     return places;
 }
 
-// Disabled: on seed 1 every stream of m01's owners is made alike in both runs (the copy only
-// adds the lookout's), and no soldier draws the shared generator during play, yet the squad's
-// Bram Holt takes another step at frame 124 wherever the lookout stands, 26 m or 70 m from the
-// sentries (at 26 m the sentry's look changes at frame 67: he notices his new comrade). What
-// the copy changes besides are the later soldiers' object ids and awareness indices (one up):
-// enable once no decision depends on them.
+// Disabled: no owner's stream moves (each is keyed by its owner's name, and the copy only adds
+// the lookout's), but the copy's lookout at (-14, 14) stands 26 m from the sentries, within the
+// 40 m they notice soldiers in: the sentry's look changes at frame 67, when he notices the
+// lookout, and the runs part from there (which the growth rule allows: only until the new
+// soldier is seen or heard). Placed 70 m off, the squad's Bram Holt still takes another step
+// at frame 124. What the copy changes besides is every later soldier's object id (one up), and
+// a soldier's spread work runs on the frames whose number his id matches modulo 4: the
+// schedule of the soldiers' updates, not a random draw, and the likely cause at 70 m. Enable
+// once the lookout stands out of notice and no update is scheduled by object id.
 TEST(PlayGrowth, DISABLED_AUnitAddedFarFromTheFightMovesNoOtherSoldiersDecisions) {
     PlayRun original("growth-m01");
     PlayRun grown("growth-plus-one");
