@@ -173,16 +173,17 @@ TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayersSideIsDown) {
 
 // Seed 1: the player, moved north of the pumphouse (12, 25) as the mission loads, fires the
 // pad script's ten rounds east; the gate team hears them, fights and sees him, never the mates
-// in the hut; at 7 s the console moves him 400 m off, where nobody sees him again.
+// in the hut, and opens fire about 3 s in; at 4 s, before its rounds find him, the console
+// moves him 400 m off, where nobody sees him again.
 TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayerIsOutOfSight) {
     tavrin::test::PlayRun run("engagement-unseen");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     float movedAt = -1.0f;
     const Heard heard = PlayListening(run,
-                                      {kGateWalkMission, "gate_walk_shots.txt", "1", "4500", {"teleport 12 25 0"}, 7.0f,
+                                      {kGateWalkMission, "gate_walk_shots.txt", "1", "4500", {"teleport 12 25 0"}, 4.0f,
                                        "teleport -300 -300 0"},
                                       movedAt);
-    ASSERT_GE(movedAt, 7.0f) << heard.All();
+    ASSERT_GE(movedAt, 4.0f) << heard.All();
     const long begun = heard.Find("Gate beginning engagement");
     ASSERT_GE(begun, 0) << heard.All();
     ASSERT_GE(heard.Find("Gate beginning open fight", static_cast<std::size_t>(begun)), 0) << heard.All();
