@@ -2,6 +2,7 @@
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "core/math/KQRandomStreams.h"
 #include "frame/messages/VokStreamReader.h"
 #include "platform/kernel/KernelDebug.h"
 
@@ -10,8 +11,20 @@ AI::~AI() { Clear(); }
 bool AI::Read(VokStreamReader& in) {
     const KQString name = in.Text();
     if (!in.Ok()) return false;
-    mName = name;
+    SetName(name);
     return ReadScript(in);
+}
+
+KQRandom& AI::Random() const {
+    if (!mRandom) {
+        const char* kind = IsHumanAI()     ? "soldierai"
+                           : IsVehicleAI() ? "vehicleai"
+                           : IsFireTeamAI() ? "team"
+                           : IsPlatoonAI()  ? "platoon"
+                                            : "company";
+        mRandom = &KQRandomStreams::ForOwner(kind, mName.CStr());
+    }
+    return *mRandom;
 }
 
 void AI::Write(std::ostream& out) const {

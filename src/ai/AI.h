@@ -11,6 +11,7 @@
 #include "core/text/KQString.h"
 
 class FireTeamAI;
+class KQRandom;
 class VokStreamReader;
 
 // What an owner id names: a platoon, a fire team, or the soldier or vehicle of a game-object id.
@@ -39,8 +40,17 @@ public:
     // The game-object id of what the AI drives.
     virtual std::uint32_t GetControllerID() const { return kNoController; }
     const KQString& GetName() const { return mName; }
-    void SetName(const char* name) { mName = KQString(name ? name : ""); }
-    void SetName(const KQString& name) { mName = name; }
+    void SetName(const char* name) {
+        mName = KQString(name ? name : "");
+        mRandom = nullptr;
+    }
+    void SetName(const KQString& name) {
+        mName = name;
+        mRandom = nullptr;
+    }
+    // The level's own random stream, of its kind and its name (KQRandomStreams): what it and
+    // the behaviours it runs draw.
+    KQRandom& Random() const;
     bool IsAIOff() const { return mAIOff; }
     void SetAIOff(bool off) { mAIOff = off; }
 
@@ -91,6 +101,7 @@ public:
 
 private:
     KQString mName;
+    mutable KQRandom* mRandom = nullptr;  // bound on the first draw
     bool mAIOff = false;
     mutable ExecuteKind mExecuteKind = ExecuteKind::kUnknown;
 };

@@ -426,7 +426,7 @@ void FireTeamAI::UpdateFormation() {
         const std::uint32_t k = SpotIndex(mHumanAIs[i]->GetFormationSlot());
         if (k == 0 || DistanceSquared(mFormationSpots[k], mFormationSpots[0]) <= maxRange * maxRange) continue;
         KQChannelLine(0, mHumanAIs[i]->GetAI().GetName().CStr(), ": i'm too far from the leader");
-        const float angle = gRandom.FloatRange(0.0f, 6.2831853f);
+        const float angle = Random().FloatRange(0.0f, 6.2831853f);
         mFormationSpots[k] = mFormationSpots[0] + KQVector3(std::cos(angle), std::sin(angle), 0.0f) * desired;
     }
     bool crowded = false;
@@ -516,7 +516,7 @@ void FireTeamAI::UpdateOrderedMovementROE(IHumanAI* player, float frameTime) {
     const Behavior* head = TopBehavior();
     Behavior* behind = head ? head->GetNext() : nullptr;
     if (mMovementROE == kMovementROEHold && behind && behind->Type() == kTeamLocationBehaviorType) {
-        PlayVoiceClip(11, AI::kNoController, gRandom.FloatRange(0.75f, 1.25f));
+        PlayVoiceClip(11, AI::kNoController, Random().FloatRange(0.75f, 1.25f));
         quiet = true;
         if (auto* move = dynamic_cast<ITeamLocation*>(behind)) move->ReissueOrders();
     }
@@ -533,7 +533,7 @@ void FireTeamAI::UpdateOrderedMovementROE(IHumanAI* player, float frameTime) {
     // The acknowledgement: the hand signal and radio call when others see and hear it, the
     // annunciation of the rule.
     const bool others = GetNumActiveMembers() > 1;
-    const float delay = gRandom.FloatRange(0.4f, 1.0f);
+    const float delay = Random().FloatRange(0.4f, 1.0f);
     switch (mMovementROE) {
         case kMovementROEHold:
             if (others) {
@@ -662,7 +662,7 @@ void FireTeamAI::CoverAroundLeader() {
         IHumanAI* member = mHumanAIs[i];
         if (!IsAvailable(member)) continue;
         const std::uint32_t index = member->GetFormationSlot();
-        const float r = gRandom.FloatRange(0.0f, half);
+        const float r = Random().FloatRange(0.0f, half);
         const KQVector3 direction = index == 0 ? base : TurnedAboutZ(base, index % 2 ? r : -r);
         CoverSector(member, direction, half, true);
     }
@@ -684,7 +684,7 @@ void FireTeamAI::SetAlertState(std::int32_t state, bool immediate) {
     } else if (!immediate) {
         const float t = Now();
         if (mAllClearTime < 0.0f) {
-            mAllClearTime = t + gRandom.FloatRange(AIParam(AIParams::aipAllClearDelayMin), AIParam(AIParams::aipAllClearDelayMax));
+            mAllClearTime = t + Random().FloatRange(AIParam(AIParams::aipAllClearDelayMin), AIParam(AIParams::aipAllClearDelayMax));
             WriteText(": starting all clear timer");
             return;
         }
@@ -722,12 +722,12 @@ void FireTeamAI::CountMembers(std::int32_t& numDead, std::int32_t& numLiving, st
         if (IsWounded(member)) ++numWounded;
     }
     if (numWounded > mNumWounded) {
-        if (mScriptControlled) SayClip(13, AI::kNoController, gRandom.FloatRange(0.75f, 1.25f));
+        if (mScriptControlled) SayClip(13, AI::kNoController, Random().FloatRange(0.75f, 1.25f));
         else Annunciate(13);
         mNumWounded = numWounded;
     }
     if (mScriptControlled && numLiving != 0 && numLiving < mNumLiving)
-        SayClip(22, AI::kNoController, gRandom.FloatRange(0.75f, 1.25f));
+        SayClip(22, AI::kNoController, Random().FloatRange(0.75f, 1.25f));
     for (std::int32_t lost = numLiving; lost < mNumLiving; ++lost) OnMemberLost();
     mNumLiving = numLiving;
 }

@@ -300,7 +300,7 @@ void FireTeamAI::DecideInvestigation() {
         } else {
             link.GetTextStream() << GetName().CStr() << " leader says 've must inwestigate zis disturbance.'";
             link.FlushText(GetOwnerID());
-            SayClip(3, mFormationLeader->GetControllerID(), gRandom.FloatRange(0.75f, 1.0f));
+            SayClip(3, mFormationLeader->GetControllerID(), Random().FloatRange(0.75f, 1.0f));
             Behavior* investigation = NewBehavior(kTeamInvestigationBehaviorType);
             if (auto* setup = dynamic_cast<ITeamInvestigation*>(investigation)) setup->SetLocation(mInvestigationSpot);
             PushFront(investigation);
@@ -362,11 +362,11 @@ void FireTeamAI::OnShotAt(IHumanAI* member, std::int32_t shooterID, bool release
 void FireTeamAI::OnMemberDown(IHumanAI* member, bool incapacitated, bool downed) {
     if (mThreatReactionsLocked || !member) return;
     if (mScriptControlled) {
-        if (downed) SayClip(22, member->GetControllerID(), gRandom.FloatRange(1.0f, 2.0f));
+        if (downed) SayClip(22, member->GetControllerID(), Random().FloatRange(1.0f, 2.0f));
         return;
     }
     if (downed && incapacitated) {
-        PlayVoiceClip(34, AI::kNoController, gRandom.FloatRange(1.5f, 2.0f));
+        PlayVoiceClip(34, AI::kNoController, Random().FloatRange(1.5f, 2.0f));
         Annunciate(15);
     } else if (downed) {
         Annunciate(14);
@@ -381,7 +381,7 @@ void FireTeamAI::OnNearMiss(IHumanAI* member, const KQVector3& location) {
     const VokSimController* body = Body(member);
     const bool combat = body && body->GetAlertLevel() == 3;
     member->GlanceAt(location, combat, false);
-    if (!combat) SayClip(21, member->GetControllerID(), gRandom.FloatRange(0.5f, 1.25f));
+    if (!combat) SayClip(21, member->GetControllerID(), Random().FloatRange(0.5f, 1.25f));
     if (!mScriptControlled && mAlertState == 0 && Now() - mLastUnderFireReportTime > 15.0f) Annunciate(6);
 }
 
@@ -399,7 +399,7 @@ void FireTeamAI::OnThreatSeen(IHumanAI* member, const AwarenessEntry& entry) {
         const float t = Now();
         if (t - mLastContactSpeechTime > 15.0f) {
             mLastContactSpeechTime = t;
-            SayClip(21, member->GetControllerID(), gRandom.FloatRange(0.5f, 1.25f));
+            SayClip(21, member->GetControllerID(), Random().FloatRange(0.5f, 1.25f));
             DruvoAccess& link = DruvoAccess::Get();
             link.GetTextStream() << member->GetAI().GetName().CStr() << ": who goes there, comrade?";
             link.FlushText(GetOwnerID());
@@ -426,7 +426,7 @@ void FireTeamAI::OnProjectileLanded(IHumanAI* member, std::int32_t throwerID, co
     const float t = Now();
     if (t - mLastContactSpeechTime > 15.0f) {
         mLastContactSpeechTime = t;
-        const float delay = gRandom.FloatRange(0.75f, 1.0f);
+        const float delay = Random().FloatRange(0.75f, 1.0f);
         if (mScriptControlled) SayClip(15, member->GetControllerID(), delay);
         else PlayVoiceClip(2, member->GetControllerID(), delay);
     }
@@ -440,7 +440,7 @@ void FireTeamAI::OnProjectileLanded(IHumanAI* member, std::int32_t throwerID, co
         const KQVector3 cover = thrower ? thrower->GetPosition() : location;
         const float lo = AIParam(AIParams::aipFragScatterTimeMin);
         const float hi = AIParam(AIParams::aipFragScatterTimeMax);
-        setup->SetScatter(location, cover, t + gRandom.FloatRange(lo, hi));
+        setup->SetScatter(location, cover, t + Random().FloatRange(lo, hi));
         // The soldier's control flag is not kept by the bodies yet: they run for cover.
         setup->SetRunFromExplosion(false);
     }
@@ -450,7 +450,7 @@ void FireTeamAI::OnProjectileLanded(IHumanAI* member, std::int32_t throwerID, co
 void FireTeamAI::OnEnemyVehicleSeen(IHumanAI* member, const VokSimController* vehicle) {
     const VokSimController* body = Body(member);
     if (!vehicle || !body || vehicle->GetTeam() == body->GetTeam()) return;
-    if (!mScriptControlled) SayClip(20, member->GetControllerID(), gRandom.FloatRange(2.0f, 2.5f));
+    if (!mScriptControlled) SayClip(20, member->GetControllerID(), Random().FloatRange(2.0f, 2.5f));
     Annunciate(17);
 }
 

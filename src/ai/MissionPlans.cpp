@@ -265,7 +265,7 @@ void TeamPlanBuilder::AddCover(const Plan::CoverStep& step) {
     const float halfAngle = 0.5f * CoverArcAngle(direction);
     if (direction.x * direction.x + direction.y * direction.y < 0.0001f) {
         // Two points on top of one another name no direction: any horizontal one will do.
-        const float angle = gRandom.FloatRange(0.0f, 6.2831855f, __FILE__, __LINE__);
+        const float angle = mTeam.Random().FloatRange(0.0f, 6.2831855f, __FILE__, __LINE__);
         direction = KQVector3(std::cos(angle), std::sin(angle), 0.0f);
     }
     Append(mMaker.MakeTeamCover(step.mPos0, direction, halfAngle, step.mTime));

@@ -166,7 +166,7 @@ VokSimController* VokAIMgr::FindGunForTarget(const IHumanAI* seekerAI, const KQV
         }
     }
     if (mountedOnly) return mounted;
-    if (mounted && free) return gRandom.FloatRange(0.0f, 2.0f, __FILE__, __LINE__) > 1.0f ? mounted : free;
+    if (mounted && free) return const_cast<IHumanAI*>(seekerAI)->GetAI().Random().FloatRange(0.0f, 2.0f, __FILE__, __LINE__) > 1.0f ? mounted : free;
     return mounted ? mounted : free;
 }
 

@@ -112,7 +112,7 @@ void PlaceDemoChargeBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& a
                 const FireTeamAI* team = human->GetFireTeamAI();
                 KQASSERT_TEXT(team, "fireteamAI");
                 if (team) {
-                    team->PlayVoiceClip(kVoiceClip, human->GetControllerID(), gRandom.FloatRange(0.4f, 0.6f));
+                    team->PlayVoiceClip(kVoiceClip, human->GetControllerID(), human->Random().FloatRange(0.4f, 0.6f));
                     team->Annunciate(kAnnouncement);
                 }
             }

@@ -94,7 +94,7 @@ void FollowStep(Behavior& held, HumanAI& prisoner, std::int32_t& touchID, std::i
         leader = HumanByID(follow->GetLeaderID());
     }
     touchID = -1;
-    if (leader) prisoner.SetDesiredStance(StanceOf(*leader), gRandom.FloatRange(0.25f, 0.75f));
+    if (leader) prisoner.SetDesiredStance(StanceOf(*leader), prisoner.Random().FloatRange(0.25f, 0.75f));
 }
 
 bool IsAIControlled(const HumanAI& human) {

@@ -90,8 +90,8 @@ void DefendVehicleBehavior::DeployAroundVehicle(FireTeamAI& team) {
         if (const FireTeamEnemy* nearest = NearestContact(team, LocationOf(member), false)) point = nearest->mLocation;
         PushCoverArea(member, point);
         PushRunForCover(member, point, AIParam(AIParams::aipLongCoverSearch));
-        if (gRandom.FloatRange(0.0f, 1.0f) < chance && member->IsLineOfFireClear(point)) {
-            PushSuppress(member, point, now + gRandom.FloatRange(3.0f, 7.0f));
+        if (team.Random().FloatRange(0.0f, 1.0f) < chance && member->IsLineOfFireClear(point)) {
+            PushSuppress(member, point, now + team.Random().FloatRange(3.0f, 7.0f));
             chance *= 0.5f;
         }
     }

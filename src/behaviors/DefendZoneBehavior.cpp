@@ -111,8 +111,8 @@ void DefendZoneBehavior::DeployToStations(FireTeamAI& team, KQArray<BattleStatio
         }
         PushCoverArea(member, point);
         PushRunForCover(member, point, AIParam(AIParams::aipLongCoverSearch));
-        if (gRandom.FloatRange(0.0f, 1.0f) < chance && member->IsLineOfFireClear(point)) {
-            PushSuppress(member, point, now + gRandom.FloatRange(3.0f, 7.0f));
+        if (team.Random().FloatRange(0.0f, 1.0f) < chance && member->IsLineOfFireClear(point)) {
+            PushSuppress(member, point, now + team.Random().FloatRange(3.0f, 7.0f));
             chance *= 0.5f;
         }
     }
@@ -149,7 +149,7 @@ void DefendZoneBehavior::Reposition(FireTeamAI& team, KQArray<BattleStation>& st
         if (!member || member == mover || !IsAvailable(member) || !IsIdleOrCovering(member)) continue;
         const BattleStation* held = StationHeldBy(stations, member->GetControllerID());
         if (!held || !InArc(*held, threat) || !member->IsLineOfFireClear(threat)) continue;
-        PushSuppress(member, threat, now + gRandom.FloatRange(3.0f, 7.0f));
+        PushSuppress(member, threat, now + team.Random().FloatRange(3.0f, 7.0f));
         Line(GetOwnerID(), "telling ", NameOf(member), " to suppress");
         ++told;
     }
@@ -177,10 +177,10 @@ void DefendZoneBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& add
     if (!mStarted) {
         DeployToStations(*team, *stations);
         mStarted = true;
-        mNextRepositionTime = now + gRandom.FloatRange(6.0f, 12.0f);
+        mNextRepositionTime = now + ai->Random().FloatRange(6.0f, 12.0f);
     }
     if (now < mNextRepositionTime) return;
-    mNextRepositionTime = now + gRandom.FloatRange(3.0f, 6.0f);
+    mNextRepositionTime = now + ai->Random().FloatRange(3.0f, 6.0f);
     Reposition(*team, *stations);
 }
 

@@ -127,7 +127,7 @@ void HumanFiringSoldier::ShowDebugText(const char* text) {
     if (mgr && mgr->IsAIInfoDisplayed()) mHuman.Say(text);
 }
 
-float HumanFiringSoldier::Random(float low, float high) { return gRandom.FloatRange(low, high); }
+float HumanFiringSoldier::Random(float low, float high) { return mHuman.Random().FloatRange(low, high); }
 
 // Stand-ins until cover use comes: cover hides nothing, a peek is always ready, and a soldier
 // in cover fires once he stands out of it.

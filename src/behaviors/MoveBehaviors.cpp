@@ -931,7 +931,7 @@ void CoverAreaBehavior::HandleGun(HumanAI& human, float now) {
             return;
         }
     }
-    mNextGunCheck = now + gRandom.FloatRange(10.0f, 20.0f);
+    mNextGunCheck = now + human.Random().FloatRange(10.0f, 20.0f);
 }
 
 void CoverAreaBehavior::LookForCover(HumanAI& human) {
@@ -989,7 +989,7 @@ void CoverAreaBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElem
         mDirection = d;
         Say(*human, ": covering location ", mCoverLocation.x, " ", mCoverLocation.y, " ", mCoverLocation.z);
         Behavior::SetLocation(mCoverLocation);
-        if (mEndTime < 0.0f || mEndTime - now > kShortCover) mNextCoverToggle = now + gRandom.FloatRange(3.0f, 5.0f);
+        if (mEndTime < 0.0f || mEndTime - now > kShortCover) mNextCoverToggle = now + ai->Random().FloatRange(3.0f, 5.0f);
         Guard(*human, mDirection);
         return;
     }
@@ -1037,7 +1037,7 @@ void CoverAreaBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElem
                 }
             }
             if (human->IsScriptControlled() || !human->IsUsingCover()) human->LookAtPoint(sensed, false);
-            mNextGunCheck = now + gRandom.FloatRange(10.0f, 20.0f);
+            mNextGunCheck = now + ai->Random().FloatRange(10.0f, 20.0f);
         }
     }
     if (mAdjustStance && !human->HasCoverPoint()) {
@@ -1050,10 +1050,10 @@ void CoverAreaBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElem
     if (now > mNextCoverToggle) {
         if (human->IsCoveringArea()) {
             human->ClearCoveringArea();
-            mNextCoverToggle = now + gRandom.FloatRange(5.0f, 7.0f);
+            mNextCoverToggle = now + ai->Random().FloatRange(5.0f, 7.0f);
         } else {
             human->SetCoveringArea();
-            mNextCoverToggle = now + gRandom.FloatRange(3.0f, 5.0f);
+            mNextCoverToggle = now + ai->Random().FloatRange(3.0f, 5.0f);
         }
     }
 }

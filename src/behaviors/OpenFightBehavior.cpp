@@ -67,11 +67,11 @@ void OpenFightBehavior::StartFight(FireTeamAI& team) {
     });
     if (!spotted) return;
     if (!team.IsSuppressionLockedOut()) {
-        if (gRandom.FloatRange(0.0f, 1.0f) < 0.8f) {
+        if (team.Random().FloatRange(0.0f, 1.0f) < 0.8f) {
             if (const FireTeamEnemy* biggest = BiggestContact(team)) {
                 IHumanAI* nearest = team.GetClosestMember(biggest->mLocation);
                 if (nearest && nearest->IsLineOfFireClear(biggest->mLocation)) {
-                    PushSuppress(nearest, biggest->mLocation, Now() + gRandom.FloatRange(3.0f, 7.0f));
+                    PushSuppress(nearest, biggest->mLocation, Now() + team.Random().FloatRange(3.0f, 7.0f));
                     Tell(nearest, " to suppress");
                 }
             }
@@ -105,7 +105,7 @@ void OpenFightBehavior::TakeCover(FireTeamAI& team) {
     });
     if (AreMembersInCover(team)) {
         mFightState = kBounding;
-        mNextBoundTime = Now() + gRandom.FloatRange(2.0f, 5.0f);
+        mNextBoundTime = Now() + team.Random().FloatRange(2.0f, 5.0f);
         return;
     }
     if (mFightState == kTakeCoverUnseen && ContactStatus(team) > 1) mFightState = kTakeCoverSpotted;
@@ -114,7 +114,7 @@ void OpenFightBehavior::TakeCover(FireTeamAI& team) {
 void OpenFightBehavior::Bound(FireTeamAI& team) {
     const float now = Now();
     if (now < mNextBoundTime) return;
-    mNextBoundTime = now + gRandom.FloatRange(1.0f, 2.0f);
+    mNextBoundTime = now + team.Random().FloatRange(1.0f, 2.0f);
     const bool allOut = team.GetMovementROE() == kMovementROEAdvanceAtAllCosts;
     bool coverNext = false;
     KQVector3 covered;
@@ -126,7 +126,7 @@ void OpenFightBehavior::Bound(FireTeamAI& team) {
             Line(GetOwnerID(), "having ", NameOf(member), " cover for him with suppression fire");
             script.Clear();
             PushCoverArea(member, covered);
-            if (member->IsLineOfFireClear(covered)) PushSuppress(member, covered, now + gRandom.FloatRange(2.0f, 4.0f));
+            if (member->IsLineOfFireClear(covered)) PushSuppress(member, covered, now + team.Random().FloatRange(2.0f, 4.0f));
             return;
         }
         KQVector3 enemy;

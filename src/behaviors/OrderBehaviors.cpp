@@ -302,7 +302,7 @@ void TeamSuppressBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& a
     switch (mSuppressState) {
     case kUnInitialized: {
         const float now = Now();
-        const float duration = gRandom.FloatRange(AIParam(AIParams::aipTeamSuppressTimeMin),
+        const float duration = team->Random().FloatRange(AIParam(AIParams::aipTeamSuppressTimeMin),
                                                   AIParam(AIParams::aipTeamSuppressTimeMax));
         mEndTime = now + duration;
         for (std::uint32_t i = 0; i < team->GetNumMembers(); ++i) {

@@ -47,7 +47,7 @@ bool PlatoonAssaultBehavior::EvaluateApproaches() {
                                              mApproachUses, 2);
 }
 
-std::int32_t PlatoonAssaultBehavior::ChooseApproach(const KQVector3& teamLocation) {
+std::int32_t PlatoonAssaultBehavior::ChooseApproach(KQRandom& random, const KQVector3& teamLocation) {
     if (!mApproachesValid) return -1;
     const KQVector3 away = teamLocation - mTargetLocation;
     const std::int32_t side = DirectionOf(away.x, away.y);
@@ -57,7 +57,7 @@ std::int32_t PlatoonAssaultBehavior::ChooseApproach(const KQVector3& teamLocatio
         float score = mApproachUses[i];
         if (side == (i + 3) % 8 || side == (i + 4) % 8 || side == (i + 5) % 8) score += 3.0f;
         else if (i != side) score += 1.0f;
-        score += gRandom.FloatRange(0.0f, 1.0f);
+        score += random.FloatRange(0.0f, 1.0f);
         if (score < bestScore) {
             best = i;
             bestScore = score;
@@ -90,7 +90,7 @@ void PlatoonAssaultBehavior::SendFireTeamToApproach(FireTeamAI& team) {
     team.ClearOrders();
     AppendChange(team, TeamStateChange::kKind_Alertness, 3, true);
     AppendChange(team, TeamStateChange::kKind_CombatROE, kCombatROEVale, false);
-    const std::int32_t d = ChooseApproach(team.GetLocation());
+    const std::int32_t d = ChooseApproach(team.Random(), team.GetLocation());
     if (d < 0) {
         AppendLocation(team, mTargetLocation);
         return;

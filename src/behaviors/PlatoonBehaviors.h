@@ -12,6 +12,7 @@
 
 class FireTeamAI;
 class IVokSimController;
+class KQRandom;
 class PlatoonAI;
 
 // The setters' common check: a behaviour is set up before it first runs.
@@ -57,7 +58,7 @@ public:
 
     // The direction (0 north, +y, clockwise to 7) whose side of the target the team stands on,
     // with its use count and the penalties for the far side; -1 without approaches.
-    std::int32_t ChooseApproach(const KQVector3& teamLocation);
+    std::int32_t ChooseApproach(KQRandom& random, const KQVector3& teamLocation);
 
 protected:
     // The target (three floats), target cell (u16), retreat (byte), scale (float), state
@@ -127,7 +128,7 @@ protected:
 private:
     void SetState(std::int32_t state);
     bool EvaluateApproaches();
-    std::int32_t ChooseApproach();
+    std::int32_t ChooseApproach(KQRandom& random);
     void PositionFireTeam(FireTeamAI& team);
     void SendFireTeamToVacantTarget(PlatoonAI& platoon);
     void StartPositioning(PlatoonAI& platoon);

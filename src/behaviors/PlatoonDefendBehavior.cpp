@@ -38,12 +38,12 @@ bool PlatoonDefendBehavior::EvaluateApproaches() {
                                              mApproachUses, 1);
 }
 
-std::int32_t PlatoonDefendBehavior::ChooseApproach() {
+std::int32_t PlatoonDefendBehavior::ChooseApproach(KQRandom& random) {
     if (!mApproachesValid) return -1;
     std::int32_t best = -1;
     float bestScore = 255.0f;
     for (std::int32_t i = 0; i < 8; ++i) {
-        const float score = mApproachUses[i] + gRandom.FloatRange(0.0f, 1.0f);
+        const float score = mApproachUses[i] + random.FloatRange(0.0f, 1.0f);
         if (score < bestScore) {
             best = i;
             bestScore = score;
@@ -63,7 +63,7 @@ void PlatoonDefendBehavior::PositionFireTeam(FireTeamAI& team) {
         mFirstTeamSent = true;
         return;
     }
-    const std::int32_t d = ChooseApproach();
+    const std::int32_t d = ChooseApproach(team.Random());
     if (d < 0) {
         AppendLocation(team, mTargetLocation);
         if (TeamTakeCoverBehavior* cover = TeamTakeCoverBehavior::Allocate()) team.PushBack(cover);

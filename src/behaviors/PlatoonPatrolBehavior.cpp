@@ -52,8 +52,8 @@ void PlatoonPatrolBehavior::BeginPatrollingPaths(PlatoonAI& platoon) {
             const auto key = static_cast<std::uint16_t>(k);
             if (!grid.GetStagingArea(key, area) || !zone->Contains(area.mPoint)) continue;
             if (cellsFound < kMaxPatrolCells) work[cellsFound] = key;
-            else if (gRandom.FloatRange(0.0f, 1.0f) < static_cast<float>(kMaxPatrolCells) / static_cast<float>(cellsFound + 1))
-                work[gRandom.IntRange(0, kMaxPatrolCells - 1)] = key;
+            else if (platoon.Random().FloatRange(0.0f, 1.0f) < static_cast<float>(kMaxPatrolCells) / static_cast<float>(cellsFound + 1))
+                work[platoon.Random().IntRange(0, kMaxPatrolCells - 1)] = key;
             ++cellsFound;
         }
     }
@@ -62,7 +62,7 @@ void PlatoonPatrolBehavior::BeginPatrollingPaths(PlatoonAI& platoon) {
     const std::uint32_t n = cellsFound < kMaxPatrolCells ? cellsFound : kMaxPatrolCells;
     bool taken[kMaxPatrolCells] = {};
     for (std::uint32_t l = 0; l < n; ++l) {
-        std::int32_t r = gRandom.IntRange(0, static_cast<std::int32_t>(n - l - 1));
+        std::int32_t r = platoon.Random().IntRange(0, static_cast<std::int32_t>(n - l - 1));
         for (std::uint32_t i = 0; i < n; ++i) {
             if (taken[i]) continue;
             if (r-- == 0) {

@@ -156,7 +156,7 @@ void TeamDoActionBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& a
         KQASSERT_TEXT(member, "humanAI");
         if (!human || human->GetControllerID() == static_cast<std::uint32_t>(mDudeID)) continue;
         if (!fireteam::IsAvailable(member) || !fireteam::IsAIDriven(member)) continue;
-        const float angle = gRandom.FloatRange(0.0f, kPi);
+        const float angle = human->Random().FloatRange(0.0f, kPi);
         const KQVector3 d(std::cos(angle), std::sin(angle), 0.0f);
         human->Clear();
         if (CoverAreaBehavior* cover = CoverAreaBehavior::Allocate()) {

@@ -75,13 +75,13 @@ void TeamHoldBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addEl
             if (cover_behaviors::DistanceSquaredXY(here, point) > 1.0f)
                 if (HumanAI* human = HumanAI::Of(member)) human->LookAtPoint(point, true);
             if (probe) {
-                if (gRandom.FloatRange(0.0f, 1.0f) > 0.5f) PushProbe(member, point, kProbeDistance);
+                if (team->Random().FloatRange(0.0f, 1.0f) > 0.5f) PushProbe(member, point, kProbeDistance);
                 PushCoverArea(member, point, AIParam(AIParams::aipStandardCoverHalfAngle),
-                              now + gRandom.FloatRange(1.0f, 3.0f));
+                              now + team->Random().FloatRange(1.0f, 3.0f));
             }
             PushRunForCover(member, point, AIParam(AIParams::aipShortCoverSearch));
             if (suppressing && member->IsLineOfFireClear(contact)) {
-                PushSuppress(member, point, now + gRandom.FloatRange(3.0f, 7.0f));
+                PushSuppress(member, point, now + team->Random().FloatRange(3.0f, 7.0f));
                 Line(GetOwnerID(), "telling ", NameOf(member), " to suppress");
             }
         }

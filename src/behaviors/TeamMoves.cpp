@@ -324,7 +324,7 @@ void TeamLocationBehavior::UpdateStances(FireTeamAI& team, IHumanAI* player) {
             HumanAI* human = HumanAI::Of(member);
             if (member == player || !IsAvailable(member) || !human) continue;
             human->SetMoveMode(2);
-            human->SetDesiredStance(stance, gRandom.FloatRange(0.25f, 0.75f, __FILE__, __LINE__));
+            human->SetDesiredStance(stance, human->Random().FloatRange(0.25f, 0.75f, __FILE__, __LINE__));
         }
         return;
     }

@@ -242,7 +242,7 @@ void TeamWingmanBehavior::MatchPlayerStance(IHumanAI* player, FireTeamAI& team) 
         // The delay is drawn only where it can change something: a stance to take, or one
         // still pending (the shared generator is not spent on every member every frame).
         if (human->GetDesiredStance() == wanted && !(human->GetStanceTime() > Now())) continue;
-        human->SetDesiredStance(wanted, gRandom.FloatRange(0.25f, 0.75f));
+        human->SetDesiredStance(wanted, human->Random().FloatRange(0.25f, 0.75f));
     }
 }
 

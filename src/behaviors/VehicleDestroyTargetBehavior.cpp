@@ -67,7 +67,7 @@ void VehicleDestroyTargetBehavior::ExecuteVehicle(AI* ai, bool& completed, Behav
         case kAim:
             vehicle->SetTurretTarget(mAimPoint, 0);
             vehicleAI->SetTurretAimTarget(mAimPoint, 0);
-            if (mFireDelay < 0.0f) mFireDelay = gRandom.FloatRange(0.0f, 2.0f);
+            if (mFireDelay < 0.0f) mFireDelay = vehicleAI->Random().FloatRange(0.0f, 2.0f);
             if (!vehicle->IsTurretTargetInLimits(0)) {
                 mState = kAcquire;
             } else if (vehicle->IsTurretOnTarget(0) && now - mTimer >= kAimTime + mFireDelay) {
@@ -82,7 +82,7 @@ void VehicleDestroyTargetBehavior::ExecuteVehicle(AI* ai, bool& completed, Behav
             if (vehicle->IsTurretWithinTolerance(0)) {
                 vehicleAI->SetTurretFiring(0, true);
                 mState = kAcquire;
-                mFireDelay = gRandom.FloatRange(2.0f, 5.0f);
+                mFireDelay = vehicleAI->Random().FloatRange(2.0f, 5.0f);
             } else {
                 vehicleAI->SetTurretFiring(0, false);
             }

@@ -72,8 +72,8 @@ const IInventoryItem* ItemAt(const SimVehicle& vehicle, std::uint32_t slot) {
 }
 
 // A horizontal unit vector at a random angle in [0, pi] from the x axis.
-KQVector3 Jitter() {
-    const float angle = gRandom.FloatRange(0.0f, 3.14159265f);
+KQVector3 Jitter(KQRandom& random) {
+    const float angle = random.FloatRange(0.0f, 3.14159265f);
     return KQVector3(std::cos(angle), std::sin(angle), 0.0f);
 }
 
@@ -128,7 +128,7 @@ void VehicleEngageThreatBehavior::Engage(VehicleAI* vehicleAI) {
         // and fall short.
         const IInventoryItem* item = ItemAt(*vehicle, i);
         const bool laid = item && item->IsThrownItem() && (mWeaponState[i] == kAim || mWeaponState[i] == kAimedShot);
-        if (!laid) mAimPoint[i] = mTargetPoint[i] + Jitter() * mScatterRadius[i];
+        if (!laid) mAimPoint[i] = mTargetPoint[i] + Jitter(vehicleAI->Random()) * mScatterRadius[i];
         const KQVector3 line = mAimPoint[i] - vehicle->GetViewPosition();
         const float length = std::sqrt(line.LengthSquared());
         const KQVector3 spot = length > 1e-6f ? mAimPoint[i] + line * (kFriendlyCheckAhead / length) : mAimPoint[i];
@@ -163,7 +163,7 @@ void VehicleEngageThreatBehavior::GunSolution(VehicleAI& ai, SimVehicle& vehicle
     const KQVector3 current = vehicle.GetFireDirection(i);
     mScatterRadius[i] = 2.0f * kGunScatter;
     if (current.x * to.y - current.y * to.x < 0.0f) mScatterRadius[i] = -mScatterRadius[i];
-    const float rise = gRandom.FloatRange(0.1f, 0.3f);
+    const float rise = ai.Random().FloatRange(0.1f, 0.3f);
     const KQVector3 side = KQVector3(0.0f, 0.0f, 1.0f).Cross(to);
     mAimPoint[i] = mTargetPoint[i] + side * mScatterRadius[i];
     mTargetPoint[i].z += rise;
@@ -175,22 +175,22 @@ void VehicleEngageThreatBehavior::GunSolution(VehicleAI& ai, SimVehicle& vehicle
 
 void VehicleEngageThreatBehavior::ShellSolution(VehicleAI& ai, SimVehicle& vehicle, std::uint32_t i) {
     mScatterRadius[i] = 0.0f;
-    ReAim(vehicle, i);
+    ReAim(ai.Random(), vehicle, i);
     vehicle.SetTurretTolerance(kShellTolerance, i);
     ai.SetTurretAimTarget(mAimPoint[i], i);
     vehicle.SetTurretTarget(mAimPoint[i], i);
     mWeaponState[i] = kAim;
 }
 
-void VehicleEngageThreatBehavior::ReAim(SimVehicle& vehicle, std::uint32_t i) {
-    mScatterRadius[i] *= gRandom.FloatRange(0.2f, 0.9f);
+void VehicleEngageThreatBehavior::ReAim(KQRandom& random, SimVehicle& vehicle, std::uint32_t i) {
+    mScatterRadius[i] *= random.FloatRange(0.2f, 0.9f);
     const IInventoryItem* item = ItemAt(vehicle, i);
     // A shell falls: it is laid by the ballistic aim; a gun's rounds fly straight at the
     // scattered point.
     if (item && item->IsThrownItem())
         mAimPoint[i] = vehicle_aim::BallisticAim(vehicle.GetMuzzlePosition(static_cast<std::int32_t>(i)), mTargetPoint[i]);
     else if (item && item->IsFirearm())
-        mAimPoint[i] = mTargetPoint[i] + Jitter() * mScatterRadius[i];
+        mAimPoint[i] = mTargetPoint[i] + Jitter(random) * mScatterRadius[i];
     mWeaponState[i] = kAim;
 }
 
@@ -205,7 +205,7 @@ void VehicleEngageThreatBehavior::Aim(VehicleAI& ai, SimVehicle& vehicle, std::u
         mWeaponTimer[i] = now;
         Line(static_cast<std::int32_t>(ai.GetControllerID()), "vehicleAI taking aimed shot at time ", mWeaponTimer[i]);
     } else {
-        ReAim(vehicle, i);
+        ReAim(ai.Random(), vehicle, i);
     }
 }
 
@@ -214,13 +214,13 @@ void VehicleEngageThreatBehavior::FireAimedShot(VehicleAI& ai, SimVehicle& vehic
     ai.SetTurretAimTarget(mAimPoint[i], i);
     ai.SetTurretFiring(i, vehicle.IsTurretWithinTolerance(i));
     if (Now() - mWeaponTimer[i] < kAimedShotTime) return;
-    ReAim(vehicle, i);
+    ReAim(ai.Random(), vehicle, i);
     mWeaponState[i] = kAcquire;
 }
 
 void VehicleEngageThreatBehavior::GunBurst(VehicleAI& ai, SimVehicle& vehicle, std::uint32_t i) {
-    const float pause = gRandom.FloatRange(kGunPause, kGunPause + 0.5f);
-    const float burst = gRandom.FloatRange(0.5f, 2.0f);
+    const float pause = ai.Random().FloatRange(kGunPause, kGunPause + 0.5f);
+    const float burst = ai.Random().FloatRange(0.5f, 2.0f);
     vehicle.SetTurretTarget(mAimPoint[i], i);
     ai.SetTurretAimTarget(mAimPoint[i], i);
     ai.SetTurretFiring(i, false);

@@ -11,6 +11,7 @@
 #include "core/math/KQVector.h"
 #include "unitai/IVehicleEngageThreat.h"
 
+class KQRandom;
 class SimVehicle;
 class VehicleAI;
 
@@ -72,7 +73,7 @@ private:
     void Acquire(VehicleAI& ai, SimVehicle& vehicle, std::uint32_t i);
     void GunSolution(VehicleAI& ai, SimVehicle& vehicle, std::uint32_t i);
     void ShellSolution(VehicleAI& ai, SimVehicle& vehicle, std::uint32_t i);
-    void ReAim(SimVehicle& vehicle, std::uint32_t i);
+    void ReAim(KQRandom& random, SimVehicle& vehicle, std::uint32_t i);
     void Aim(VehicleAI& ai, SimVehicle& vehicle, std::uint32_t i);
     void FireAimedShot(VehicleAI& ai, SimVehicle& vehicle, std::uint32_t i);
     void GunBurst(VehicleAI& ai, SimVehicle& vehicle, std::uint32_t i);

@@ -29,8 +29,8 @@ constexpr std::uint32_t kRectBytes = 24;
 constexpr std::uint32_t kCornerBytes = 12;
 
 // The unit x vector turned about the vertical by a random angle in [0, 2 pi).
-KQVector3 RandomHorizontalDirection() {
-    const float angle = gRandom.FloatRange(0.0f, kTwoPi);
+KQVector3 RandomHorizontalDirection(KQRandom& random) {
+    const float angle = random.FloatRange(0.0f, kTwoPi);
     return KQVector3(std::cos(angle), std::sin(angle), 0.0f);
 }
 
@@ -84,7 +84,7 @@ bool Zone::IsInZone(const KQVector3& p, float margin) const {
     return false;
 }
 
-std::uint32_t Zone::BuildStations(KQArray<BattleStation>& stations) const {
+std::uint32_t Zone::BuildStations(KQArray<BattleStation>& stations, KQRandom& random) const {
     const SetupFileData* setup = MissionSetup();
     if (!setup) return 0;
     std::uint32_t built = 0;
@@ -95,7 +95,7 @@ std::uint32_t Zone::BuildStations(KQArray<BattleStation>& stations) const {
         station.mPosition = entry.mCorner0;
         station.mFacing = entry.mCorner1 - entry.mCorner0;
         station.mFacing.z = 0.0f;
-        if (station.mFacing.LengthSquared() < 0.0001f) station.mFacing = RandomHorizontalDirection();
+        if (station.mFacing.LengthSquared() < 0.0001f) station.mFacing = RandomHorizontalDirection(random);
         station.mFacing.Normalize();
         station.mHalfAngle = AIParam(AIParams::aipStandardCoverHalfAngle);
         station.mFlag = entry.mInterior ? 1 : 0;
@@ -166,10 +166,10 @@ bool Zone::Read(VokStreamReader& in) {
 
 // Stations
 
-BattleStation* PickFreeStation(KQArray<BattleStation>& stations) {
+BattleStation* PickFreeStation(KQArray<BattleStation>& stations, KQRandom& random) {
     const std::uint32_t count = stations.Size();
     if (count == 0) return nullptr;
-    std::uint32_t index = static_cast<std::uint32_t>(gRandom.IntRange(0, static_cast<std::int32_t>(count) - 1)) % count;
+    std::uint32_t index = static_cast<std::uint32_t>(random.IntRange(0, static_cast<std::int32_t>(count) - 1)) % count;
     for (std::uint32_t visited = 0; visited < count; ++visited, index = (index + 1) % count)
         if (stations[index].mAssignedID == -1) return &stations[index];
     return nullptr;
@@ -211,7 +211,7 @@ void TeamDefendZoneBehavior::AssignStation(FireTeamAI& team, IHumanAI* member) {
     if (BattleStation* held = StationHeldBy(mStations, member->GetControllerID())) held->mAssignedID = -1;
     if (human) human->SetDefendPosition(nullptr);
     if (!IsAvailable(member)) return;
-    BattleStation* station = PickFreeStation(mStations);
+    BattleStation* station = PickFreeStation(mStations, team.Random());
     if (!station) return;
     member->GetAI().Clear();
     PushCoverArea(member, station->mPosition + station->mFacing * kStationCoverDistance, station->mHalfAngle);
@@ -232,7 +232,7 @@ void TeamDefendZoneBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*&
     const float now = Now();
     KQASSERT_TEXT(mZone.GetNumParts() > 0, "numCircles + numRects + numPolys > 0");
     if (mStations.Size() == 0) {
-        if (mZone.BuildStations(mStations) == 0) {
+        if (mZone.BuildStations(mStations, ai->Random()) == 0) {
             KQChannelLine(0, "this defend zone has no stations...ending");
             completed = true;
             return;
@@ -242,19 +242,19 @@ void TeamDefendZoneBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*&
     team->SetMayAdvance(false);
     const std::uint32_t members = team->GetNumMembers();
     if (mNextReassignmentTime < 0.0f) {
-        mNextReassignmentTime = now + gRandom.FloatRange(5.0f, 15.0f);
+        mNextReassignmentTime = now + ai->Random().FloatRange(5.0f, 15.0f);
         for (std::uint32_t i = 0; i < members; ++i) AssignStation(*team, team->GetHumanAI(i));
         return;
     }
     if (now <= mNextReassignmentTime) return;
-    mNextReassignmentTime = now + gRandom.FloatRange(5.0f, 10.0f);
+    mNextReassignmentTime = now + ai->Random().FloatRange(5.0f, 10.0f);
     const float chance = members ? 0.5f / static_cast<float>(members) : 0.0f;
     for (std::uint32_t i = 0; i < members; ++i) {
         IHumanAI* member = team->GetHumanAI(i);
         if (!member) continue;
         const AI& script = member->GetAI();
         if (script.IsScriptEmpty() ||
-            (script.IsTopBehavior(kCoverAreaBehaviorType) && chance > gRandom.FloatRange(0.0f, 1.0f)))
+            (script.IsTopBehavior(kCoverAreaBehaviorType) && chance > ai->Random().FloatRange(0.0f, 1.0f)))
             AssignStation(*team, member);
     }
 }
@@ -287,24 +287,24 @@ bool TeamPatrolZoneBehavior::IsInResponseRange(const KQVector3& point) const {
     return mZone.IsInZone(point, mOffScene ? 0.0f : AIParam(AIParams::aipPatrolZoneResponseDistance));
 }
 
-bool TeamPatrolZoneBehavior::FindDestination(const KQVector3& leader, KQVector3& spot) const {
+bool TeamPatrolZoneBehavior::FindDestination(KQRandom& random, const KQVector3& leader, KQVector3& spot) const {
     const std::uint32_t circles = mZone.GetNumCircles();
     const std::uint32_t parts = circles + mZone.GetNumRects();
     if (parts == 0) return false;
     SimScene* scene = SimScene::Get();
     for (std::uint32_t attempt = 0; attempt < kMoveTries; ++attempt) {
         const std::uint32_t which =
-            parts <= 1 ? 0 : static_cast<std::uint32_t>(gRandom.IntRange(0, static_cast<std::int32_t>(parts) - 1));
+            parts <= 1 ? 0 : static_cast<std::uint32_t>(random.IntRange(0, static_cast<std::int32_t>(parts) - 1));
         if (which < circles) {
             const ZoneCircle& circle = mZone.GetCircle(which);
-            spot = circle.mCenter + RandomHorizontalDirection() * gRandom.FloatRange(0.0f, circle.mRadius);
+            spot = circle.mCenter + RandomHorizontalDirection(random) * random.FloatRange(0.0f, circle.mRadius);
         } else {
             KQASSERT_TEXT(which - circles < mZone.GetNumRects(), "which < numRects");
             const ZoneRect& rect = mZone.GetRect(which - circles);
             // Halfway up between the corners (not above raised ground, where a fix-up could
             // find another floor).
-            spot = KQVector3(gRandom.FloatRange(rect.mFirst.x, rect.mSecond.x),
-                             gRandom.FloatRange(rect.mFirst.y, rect.mSecond.y), (rect.mFirst.z + rect.mSecond.z) * 0.5f);
+            spot = KQVector3(random.FloatRange(rect.mFirst.x, rect.mSecond.x),
+                             random.FloatRange(rect.mFirst.y, rect.mSecond.y), (rect.mFirst.z + rect.mSecond.z) * 0.5f);
         }
         if (!scene || !scene->FixupLocation(spot, false)) continue;
         if (fireteam::DistanceSquared(spot, leader) > kLeastMoveSquared &&
@@ -323,7 +323,7 @@ void TeamPatrolZoneBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*&
     const float now = Now();
     if (mNextMoveTime < 0.0f) {
         mStations.RemoveAll();
-        mZone.BuildStations(mStations);
+        mZone.BuildStations(mStations, ai->Random());
         mOffScene = mZone.IsOffScene();
     }
     team->SetMayAdvance(true);
@@ -333,14 +333,14 @@ void TeamPatrolZoneBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*&
     if (!IsScriptEmpty()) {
         KQScript::Execute(ai);
         if (!IsScriptEmpty()) return;
-        mNextMoveTime = now + gRandom.FloatRange(2.0f, 10.0f);
+        mNextMoveTime = now + ai->Random().FloatRange(2.0f, 10.0f);
     }
     if (now <= mNextMoveTime) return;
-    mNextMoveTime = now + gRandom.FloatRange(20.0f, 30.0f);
+    mNextMoveTime = now + ai->Random().FloatRange(20.0f, 30.0f);
     Line(GetOwnerID(), "TeamPatrolZoneBehavior: time to move");
     const KQVector3 from = LocationOf(leader);
     KQVector3 spot;
-    if (!FindDestination(from, spot)) return;
+    if (!FindDestination(ai->Random(), from, spot)) return;
     Clear();
     team->ClearMemberScripts();
     if (TeamLocationBehavior* move = TeamLocationBehavior::Allocate()) {
@@ -365,6 +365,6 @@ bool TeamPatrolZoneBehavior::ReadFields(VokStreamReader& in) {
     mNextMoveTime = next;
     mOffScene = offScene;
     mStations.RemoveAll();
-    mZone.BuildStations(mStations);
+    mZone.BuildStations(mStations, gRandom);
     return true;
 }

@@ -16,6 +16,7 @@
 
 class FireTeamAI;
 class IHumanAI;
+class KQRandom;
 class VokStreamReader;
 
 // 16 bytes in the stream: centre, radius.
@@ -57,7 +58,7 @@ public:
     // The stations of the mission setup whose first point the zone holds, appended: the
     // facing toward the second point (a random horizontal one when they meet), the standard
     // half angle, the interior flag, free. Answers how many were appended.
-    std::uint32_t BuildStations(KQArray<BattleStation>& stations) const;
+    std::uint32_t BuildStations(KQArray<BattleStation>& stations, KQRandom& random) const;
     // The collision scene takes every point as inside: no zone is off the scene.
     bool IsOffScene() const { return false; }
 
@@ -74,7 +75,7 @@ private:
 };
 
 // A station at random among the free ones (from a random start, wrapping); null when none.
-BattleStation* PickFreeStation(KQArray<BattleStation>& stations);
+BattleStation* PickFreeStation(KQArray<BattleStation>& stations, KQRandom& random);
 // Every member whose defend position is one of the stations lets it go (found by the
 // stations' occupants), and the stations are freed.
 void ReleaseStations(KQArray<BattleStation>& stations);
@@ -155,7 +156,7 @@ protected:
 private:
     // A random spot of a circle or a rectangle, onto the mesh, more than 3 m from the leader
     // and reachable straight; false when five draws found none.
-    bool FindDestination(const KQVector3& leader, KQVector3& spot) const;
+    bool FindDestination(KQRandom& random, const KQVector3& leader, KQVector3& spot) const;
 
     float mNextMoveTime = -1.0f;
 };

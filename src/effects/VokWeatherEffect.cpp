@@ -5,6 +5,7 @@
 
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssertText.h"
+#include "core/math/KQRandomStreams.h"
 #include "effects/registry/EffectManager.h"
 #include "frame/clock/KQClockMgr.h"
 #include "render/KQColor.h"
@@ -232,7 +233,9 @@ void VokSnowEffect::Draw(const KQVector3&, KQCamera* camera, std::int32_t) {
 
 // ---- rain
 
-VokRainEffect::VokRainEffect() : VokWeatherEffect("rain.dds") {}
+VokRainEffect::VokRainEffect() : VokWeatherEffect("rain.dds") {
+    mSplashRandom.Seed(KQRandomStreams::OwnerSeed(KQRandomStreams::GetRunSeed(), "effects", "rain splashes"));
+}
 
 VokWeatherEffect::Tuning VokRainEffect::CurrentTuning() {
     return Tuning{gRainWidth, gRainLength, gRainRange, gRainSpeed, gRainDrops, true};
@@ -263,7 +266,6 @@ void VokRainEffect::AddSplashes(KQCamera& camera) {
     const std::int32_t per100 = gRainSplashes > 0 ? gRainSplashes : 0;
     const std::int64_t n = static_cast<std::int64_t>(drops) * per100 / 100;
     if (n <= 0) return;
-    mSplashRandom.Seed(KQClockMgr::ReadTicks());
     const SimScene* scene = SimScene::Get();
     IVokEffectsMgr* effects = IVokEffectsMgr::Get();
     const float range = gRainRange;

@@ -104,6 +104,8 @@ public:
 private:
     void AddSplashes(KQCamera& camera);
 
+    // The splash points' own stream, seeded once from the run's seed: drawing them changes
+    // neither the game's generator nor the effects'.
     KQRandom mSplashRandom;
     std::uint32_t mSplashes = 0;
 };

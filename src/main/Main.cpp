@@ -9,6 +9,7 @@
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQDataServer.h"
 #include "core/math/KQRandom.h"
+#include "core/math/KQRandomStreams.h"
 #include "core/memory/KQMemoryLog.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/input/KQInputImplx.h"
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
         gRandom.Seed(options.seed);
         gEffectsRandom.Seed(options.seed);
     }
+    // Each owner's stream (a soldier's, a team's, the script's) is seeded from the run's seed
+    // and the owner's name.
+    KQRandomStreams::SetRunSeed(gRandom.GetSeed());
     if (options.nullGraphics) plat::SetGfxBackend(plat::GfxBackend::Null);
 
     // The files the run writes to are opened now: one that cannot be written ends the run

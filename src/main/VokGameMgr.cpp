@@ -1,4 +1,5 @@
 #include "main/VokGameMgr.h"
+#include "main/VokTimedConsoleLines.h"
 
 #include <array>
 #include <atomic>
@@ -777,6 +778,7 @@ void VokGameMgr::Update() {
     }
 
     KQRemoteConsole::Poll();
+    VokTimedConsoleLines::RunDue();
     if (mLinkLaunch) mLinkLaunch->Update();
 
     const bool timing = statistics && mFrameMeter.IsInitialized();

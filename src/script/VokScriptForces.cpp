@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/debug/KQDebugger.h"
-#include "core/math/KQRandom.h"
+#include "core/math/KQRandomStreams.h"
 #include "data/mission/SetupFileData.h"
 #include "data/mission/SetupFileUnitEntries.h"
 #include "script/VokScriptMembers.h"
@@ -25,25 +25,6 @@ constexpr std::uint32_t kGameObjectID_Invalid = 0xFFFFFFFFu;
 
 // Where generated soldiers wait, out of play, until a respawn brings them in.
 const KQVector3 kGeneratedStart(500.0f, 500.0f, 0.0f);
-constexpr std::uint32_t kGeneratedSeedSalt = 0x9E3779B9u;
-
-// While it lives, the game's generator draws from one of the generated platoon's own, seeded
-// from the game's seed and the platoon's place: the soldiers' kits and looks are the same in
-// every run of a seed, and what a script generates before the action moves nothing else the
-// game draws (the players' insertion points come after it).
-class GeneratedDraws {
-public:
-    GeneratedDraws(std::uint32_t company, std::uint32_t platoon) : mGame(gRandom) {
-        gRandom.Seed((mGame.GetSeed() ^ kGeneratedSeedSalt) + (company << 8 | platoon));
-    }
-    ~GeneratedDraws() { gRandom = mGame; }
-    GeneratedDraws(const GeneratedDraws&) = delete;
-    GeneratedDraws& operator=(const GeneratedDraws&) = delete;
-
-private:
-    KQRandom mGame;
-};
-
 template <typename... Args>
 KQString Formatted(const char* format, Args... args) {
     char text[128];
@@ -105,9 +86,11 @@ bool VokScriptMgr::GeneratePlatoon(std::int32_t platoonVariable, std::int32_t co
     const std::int32_t allegiance = company->GetAllegiance();
     const int ci = static_cast<int>(c);
     const int pi = static_cast<int>(p);
-    const GeneratedDraws draws(c, p);
     SetupFilePlatoonEntry platoon;
     platoon.mName = Formatted("%s %i-%i", "_Generated Platoon", ci, pi);
+    // The platoon's soldiers' kits and looks come from the generated platoon's own stream:
+    // what a script generates moves nothing else the game draws.
+    const KQOwnedDraws draws("generated", platoon.mName.CStr());
     sim->CreatePlatoon(platoon, nullptr, c, allegiance);
     const SetupFileData empty;
     for (std::int32_t i = 0; i < teamCount; ++i) {

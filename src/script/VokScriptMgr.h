@@ -17,6 +17,8 @@
 #include "frame/manager/KQManager.h"
 #include "sim/IVokScriptMgr.h"
 
+class KQRandom;
+class MissionFile;
 class Company;
 class FireTeam;
 class KQGameMessage;
@@ -390,6 +392,9 @@ public:
     // A live soldier of the force closer than the distance (squared) to the point, over x and y or,
     // with vertical, in 3-D.
     static bool IsLiveSoldierNear(const KQVector3& point, float distanceSquared, bool vertical);
+    // The mission script's own random stream, of the mission's file name: what its queries,
+    // spawns and zone choices draw.
+    KQRandom& Random() const;
 
     // ---- generated platoons and member walks (VokScriptForces.cpp)
     // Before the pre-action step only: a platoon of the company (script id) of humans split over
@@ -431,6 +436,8 @@ protected:
     void ResetScript() override;
 
 private:
+    mutable KQRandom* mRandom = nullptr;
+    mutable const MissionFile* mRandomMission = nullptr;  // the mission mRandom is of
     struct SavedState;
     // The response table and the responses of the families built (VokScriptResponses.cpp).
     struct Responses;

@@ -319,8 +319,8 @@ Query ValueQuery(std::int32_t id) {
     case 22: return [](VokScriptMgr&) { return Word(0); };
     case 24: return [](VokScriptMgr&) { return Word(Difficulty() == 0); };
     case 25: return [](VokScriptMgr&) { return Word(Difficulty() == 1); };
-    case 27: return [](VokScriptMgr& s) { const Ints v = PopInts(s); return Word(gRandom.IntRange(v.a, v.b)); };
-    case 28: return [](VokScriptMgr& s) { const Floats v = PopFloats(s); return Word(gRandom.FloatRange(v.a, v.b)); };
+    case 27: return [](VokScriptMgr& s) { const Ints v = PopInts(s); return Word(s.Random().IntRange(v.a, v.b)); };
+    case 28: return [](VokScriptMgr& s) { const Floats v = PopFloats(s); return Word(s.Random().FloatRange(v.a, v.b)); };
     case 47:
     case 72: return [](VokScriptMgr& s) {
         std::uint32_t object = 0;

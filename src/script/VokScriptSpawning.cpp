@@ -52,10 +52,10 @@ KQVector3 TopCorner(const KQBoundbox& box, std::int32_t corner) {
 
 // The first of the box's top corners, from a random one on, that lies on the ground away from
 // every live soldier; a point of a sphere that lies on the ground. False when none does.
-bool FindSpawnPoint(const ScriptLocation& location, ISimPlacementWorld& world, KQVector3& point) {
+bool FindSpawnPoint(KQRandom& random, const ScriptLocation& location, ISimPlacementWorld& world, KQVector3& point) {
     switch (location.GetKind()) {
     case ScriptLocation::kBox: {
-        const std::int32_t start = gRandom.IntRange(0, 3);
+        const std::int32_t start = random.IntRange(0, 3);
         for (std::int32_t k = 0; k < 4; ++k) {
             point = TopCorner(location.GetBox(), (start + k) % 4);
             if (!world.FixupLocation(point, true)) continue;
@@ -66,8 +66,8 @@ bool FindSpawnPoint(const ScriptLocation& location, ISimPlacementWorld& world, K
     case ScriptLocation::kSphere: {
         const KQVector3 centre = location.GetCenter();
         for (int i = 0; i < kSphereTries; ++i) {
-            const float angle = gRandom.FloatRange(0.0f, kTwoPi);
-            const float distance = gRandom.FloatRange(0.0f, location.GetRadius());
+            const float angle = random.FloatRange(0.0f, kTwoPi);
+            const float distance = random.FloatRange(0.0f, location.GetRadius());
             point = KQVector3(centre.x + std::cos(angle) * distance, centre.y + std::sin(angle) * distance, centre.z);
             if (world.FixupLocation(point, true)) return true;
         }
@@ -112,7 +112,7 @@ bool SpawnActor(VokScriptMgr& s) {
         return true;
     }
     KQVector3 point;
-    if (!FindSpawnPoint(location, sim->GetPlacementWorld(), point)) {
+    if (!FindSpawnPoint(s.Random(), location, sim->GetPlacementWorld(), point)) {
         KQChannelLine(0, "Scripting Error: Location ", locationID,
                       " does not have a safe spawn point for response SpawnActor.");
         return true;
@@ -124,7 +124,7 @@ bool SpawnActor(VokScriptMgr& s) {
     actor.mName = KQString("_Spawned Actor");
     actor.mPositionValid = true;
     actor.mPosition = point;
-    actor.mFacing = gRandom.FloatRange(0.0f, kTwoPi);
+    actor.mFacing = s.Random().FloatRange(0.0f, kTwoPi);
     const std::int32_t allegiance = AllegianceOf(c);
     actor.mAllegiance = allegiance;
     sim->CreateHuman(actor, c, p, t, count, allegiance, nullptr, -1);

@@ -5,6 +5,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/math/KQRandomStreams.h"
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
 #include "data/script/ScriptData.h"
@@ -47,6 +48,19 @@ MissionFile* CurrentMission() {
     IVokDataMgr* data = IVokDataMgr::Get();
     return data ? data->GetMission() : nullptr;
 }
+
+}  // namespace
+
+KQRandom& VokScriptMgr::Random() const {
+    const MissionFile* mission = CurrentMission();
+    if (!mRandom || mission != mRandomMission) {
+        mRandom = &KQRandomStreams::ForOwner("script", mission ? mission->GetFileName().CStr() : "");
+        mRandomMission = mission;
+    }
+    return *mRandom;
+}
+
+namespace {
 
 template <typename T>
 void Put(std::ostream& out, T value) {

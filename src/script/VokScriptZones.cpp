@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/debug/KQAssert.h"
-#include "core/math/KQRandom.h"
+#include "core/math/KQRandomStreams.h"
 #include "data/mission/SetupFileData.h"
 #include "data/mission/SetupFileZoneEntry.h"
 #include "script/VokScriptMgr.h"
@@ -85,12 +85,13 @@ void VokScriptMgr::ChooseInsertionZones(bool random) {
     // Zones of a set past the slot table are not placed.
     const std::uint32_t n = std::min(SetSize(setA), kInsertionSlotsA);
     for (std::int32_t& slot : mInsertionSlots) slot = kInvalidScriptID;
-    mSidesSwapped = random && gRandom.Bool();
+    KQRandom& draws = KQRandomStreams::ForOwner("placement", "insertion");
+    mSidesSwapped = random && draws.Bool();
     bool taken[kInsertionSlotsA] = {};
     for (std::uint32_t i = 0; i < n; ++i) {
         std::uint32_t pick = i;
         if (random) {
-            std::int32_t r = gRandom.IntRange(0, static_cast<std::int32_t>(n - 1 - i));
+            std::int32_t r = draws.IntRange(0, static_cast<std::int32_t>(n - 1 - i));
             for (pick = 0; pick < n; ++pick) {
                 if (taken[pick]) continue;
                 if (r-- == 0) break;
@@ -104,7 +105,7 @@ void VokScriptMgr::ChooseInsertionZones(bool random) {
     const std::uint32_t available = SetSize(setB);
     KQASSERT(available > 0);
     if (available == 0) return;
-    const std::int32_t index = random ? gRandom.IntRange(0, static_cast<std::int32_t>(available) - 1) : 0;
+    const std::int32_t index = random ? draws.IntRange(0, static_cast<std::int32_t>(available) - 1) : 0;
     mInsertionSlots[kInsertionSlotsA] = sets.GetZone(setB, static_cast<std::uint32_t>(index));
 }
 
@@ -142,8 +143,9 @@ const SetupFileZoneEntry* VokScriptMgr::GetRespawnZone(std::uint32_t company) co
         const std::uint32_t available = SetSize(set);
         KQASSERT(available > 0);
         if (available == 0) return nullptr;
+        KQRandom& draws = KQRandomStreams::ForOwner("placement", "respawn");
         if (safe) {
-            const std::uint32_t start = static_cast<std::uint32_t>(gRandom.IntRange(0, static_cast<std::int32_t>(available) - 1));
+            const std::uint32_t start = static_cast<std::uint32_t>(draws.IntRange(0, static_cast<std::int32_t>(available) - 1));
             for (std::uint32_t i = 0; i < available && id == kInvalidScriptID; ++i) {
                 const std::int32_t candidate = sets.GetZone(set, (start + i) % available);
                 const SetupFileZoneEntry* zone = FindZone(candidate);
@@ -152,7 +154,7 @@ const SetupFileZoneEntry* VokScriptMgr::GetRespawnZone(std::uint32_t company) co
             }
         }
         if (id == kInvalidScriptID) {
-            id = sets.GetZone(set, static_cast<std::uint32_t>(gRandom.IntRange(0, static_cast<std::int32_t>(available) - 1)));
+            id = sets.GetZone(set, static_cast<std::uint32_t>(draws.IntRange(0, static_cast<std::int32_t>(available) - 1)));
         }
     }
     if (id == kInvalidScriptID) return nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/math/KQRandom.h"
+#include "core/math/KQRandomStreams.h"
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileZoneEntry.h"
 #include "frame/clock/KQClockMgr.h"
@@ -161,8 +161,11 @@ bool SimEnemyRespawnHost::FindPointInZone(const SetupFileZoneEntry& zone, KQVect
         low = KQVector3(std::min(zone.mCorner0.x, zone.mCorner1.x), std::min(zone.mCorner0.y, zone.mCorner1.y), 0.0f);
         high = KQVector3(std::max(zone.mCorner0.x, zone.mCorner1.x), std::max(zone.mCorner0.y, zone.mCorner1.y), 0.0f);
     }
+    // Each zone's respawn points come from its own stream, of its name in the mission.
+    KQRandom& random = KQRandomStreams::ForOwner("respawn", zone.mName.CStr());
     for (int i = 0; i < kZoneTries; ++i) {
-        const KQVector3 tried(gRandom.FloatRange(low.x, high.x), gRandom.FloatRange(low.y, high.y), zone.mCorner0.z);
+        const float x = random.FloatRange(low.x, high.x);
+        const KQVector3 tried(x, random.FloatRange(low.y, high.y), zone.mCorner0.z);
         if (zone.Contains(tried)) {
             point = tried;
             return true;
@@ -185,4 +188,6 @@ bool SimEnemyRespawnHost::AreObjectUpdatesActive() {
     return sim && sim->AreObjectUpdatesActive();
 }
 
-std::int32_t SimEnemyRespawnHost::RandomIntRange(std::int32_t a, std::int32_t b) { return gRandom.IntRange(a, b); }
+std::int32_t SimEnemyRespawnHost::RandomIntRange(std::int32_t a, std::int32_t b) {
+    return KQRandomStreams::ForOwner("respawn", "zones").IntRange(a, b);
+}

@@ -43,6 +43,7 @@ class IInventoryItem;
 class ISimObjectCreation;
 class SimForceCreation;
 class KQGameMessage;
+class KQRandom;
 class KQSimRoom;
 class MissionFile;
 class VehiclePathList;
@@ -238,7 +239,8 @@ public:
     // The soldiers of other teams near the shot's path hear a near miss.
     void AlertHumansNearShot(VokSimController* shooter, const KQVector3& source, const KQVector3& direction,
                              float length);
-    static KQVector3 DeflectPenetratingShot(const KQVector3& direction, float energyBefore, float energyAfter);
+    static KQVector3 DeflectPenetratingShot(KQRandom& random, const KQVector3& direction, float energyBefore,
+                                            float energyAfter);
     void ContinuePenetratingShot(VokSimController* shooter, std::int32_t item, const KQVector3& start,
                                  const KQVector3& direction, float lengthSoFar, VokSimController* lastTarget,
                                  float energy);

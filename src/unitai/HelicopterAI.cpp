@@ -464,7 +464,7 @@ void HelicopterAI::FollowTarget() {
             if (flatToTarget < kRunPassed || (mAttackTimer > kRunMinTime && d.Dot(mVelocity) < 0.0f)) {
                 mAttackState = 1;
                 mAttackTimer = 0.0f;
-                mCircleSide = gRandom.Bool() ? 1.0f : -1.0f;
+                mCircleSide = Random().Bool() ? 1.0f : -1.0f;
             } else if (flatToTarget > gHelicopter.mAttackRange) {
                 const float grown = mMoveSpeed + gHelicopter.mAttackAccel * dt;
                 mMoveSpeed = mDesiredSpeed = grown < gHelicopter.mCircleSpeed ? grown : gHelicopter.mCircleSpeed;

@@ -70,18 +70,6 @@ const char* MovementROEName(std::int32_t roe) {
     }
 }
 
-// The soldiers' phases come from a sequence of their own: a draw from the shared one at
-// each bind would move every chance the game rolls after the forces are made, and recorded
-// pad scripts would play otherwise.
-KQRandom& PhaseRandom() {
-    static KQRandom random = [] {
-        KQRandom made;
-        made.Seed(24301);
-        return made;
-    }();
-    return random;
-}
-
 bool IsMasterSim() {
     const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
     return !rules || rules->IsMaster(kSystemChannel_Sim);
@@ -194,7 +182,7 @@ void HumanAI::BindSimHuman() {
     mHeading = length > 1e-6f ? KQVector3(flat.x / length, flat.y / length, 0.0f) : KQVector3(1.0f, 0.0f, 0.0f);
     SendStatus(3);
     SetDesiredStance(mSimHuman->GetStance(), -0.01f);
-    mRandomPhase = PhaseRandom().FloatRange(0.0f, 1.0f);
+    mRandomPhase = Random().FloatRange(0.0f, 1.0f);
 }
 
 void HumanAI::ResetLifeMembers() {

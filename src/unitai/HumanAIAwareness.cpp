@@ -96,7 +96,7 @@ void HumanAIAwareness::UpdateReactionDelay(std::int32_t alert) {
     if (alert == mAlertUsed && mReactionDelay >= 0.0f) return;
     if (!mOwner.IsScriptControlled()) mReactionDelay = AIParam(AIParams::aipFriendlyReactionTime);
     else if (IsLevel(alert))
-        mReactionDelay = gRandom.FloatRange(AIParam(AIParams::aipAsleepReactionMin + 2 * static_cast<std::uint32_t>(alert)),
+        mReactionDelay = mOwner.Random().FloatRange(AIParam(AIParams::aipAsleepReactionMin + 2 * static_cast<std::uint32_t>(alert)),
                                            AIParam(AIParams::aipAsleepReactionMax + 2 * static_cast<std::uint32_t>(alert)));
     else
         KQASSERT_TEXT(false, "false");

@@ -106,6 +106,8 @@ void HumanAICombat::Reset() {
     mLinkPending = false;
 }
 
+KQRandom& HumanAICombat::Random() const { return mHumanAI ? mHumanAI->Random() : gRandom; }
+
 float HumanAICombat::Now() const { return KQClockMgr::Get() ? KQClockMgr::GameTime() : 0.0f; }
 
 void HumanAICombat::StartHoldFire() { mHoldFireEndTime = Now() + kHoldFireWindow; }
@@ -135,7 +137,7 @@ bool HumanAICombat::PreferSuppression() {
         const float lo = AIParam(AIParams::aipPreferSuppressionMin), hi = AIParam(AIParams::aipPreferSuppressionMax);
         chance = chance < lo ? lo : (chance > hi ? hi : chance);
     }
-    return gRandom.UnitFloat() < chance;
+    return Random().UnitFloat() < chance;
 }
 
 void HumanAICombat::Update(VokSimController* nextThreat) {
@@ -184,7 +186,7 @@ void HumanAICombat::Update(VokSimController* nextThreat) {
         return;
     }
     if (mHumanAI->IsLineOfFireClear(mNextThreat->GetWorldPosition())) {
-        if (Behavior* suppress = makers->MakeSuppress(mNextThreat, Now() + gRandom.FloatRange(2.0f, 4.0f)))
+        if (Behavior* suppress = makers->MakeSuppress(mNextThreat, Now() + Random().FloatRange(2.0f, 4.0f)))
             mHumanAI->PushFront(suppress);
     }
 }
@@ -340,7 +342,7 @@ bool HumanAICombat::RollHit(const GunFile* gun) {
     }
     const float p = HitChance(f);
     gLastShot.mHitChance = p;
-    return gRandom.UnitFloat() < p;
+    return Random().UnitFloat() < p;
 }
 
 std::int32_t HumanAICombat::ChooseHitPart(bool scriptControlled, float r) {
@@ -361,7 +363,7 @@ std::int32_t HumanAICombat::ChooseHitPart(bool scriptControlled, float r) {
 }
 
 KQVector3 HumanAICombat::ChooseHitPoint() {
-    const std::int32_t part = ChooseHitPart(mHumanAI && mHumanAI->IsScriptControlled(), gRandom.UnitFloat());
+    const std::int32_t part = ChooseHitPart(mHumanAI && mHumanAI->IsScriptControlled(), Random().UnitFloat());
     gLastShot.mBodyPart = part;
     if (!mThreat->IsSimHuman()) return mThreat->GetWorldPosition();
     switch (part) {
@@ -378,25 +380,25 @@ KQVector3 HumanAICombat::ChooseHitPoint() {
 KQVector3 HumanAICombat::ChooseMissPoint() const {
     const bool human = mThreat->IsSimHuman();
     KQVector3 point;
-    if (gRandom.UnitFloat() < AIParam(AIParams::aipMissHighChance)) {
+    if (Random().UnitFloat() < AIParam(AIParams::aipMissHighChance)) {
         point = human ? BonePoint(*mThreat, kHeadBone) : mThreat->GetWorldPosition();
-        point.z += gRandom.FloatRange(0.3f, 0.5f);
+        point.z += Random().FloatRange(0.3f, 0.5f);
     } else {
         point = human ? BonePoint(*mThreat, kFootBone) : mThreat->GetWorldPosition();
-        point.z -= gRandom.FloatRange(0.3f, 0.5f);
+        point.z -= Random().FloatRange(0.3f, 0.5f);
     }
     const KQVector3 from = mHumanAI ? mHumanAI->GetLocation() : KQVector3(0.0f, 0.0f, 0.0f);
     KQVector3 toThreat = mThreat->GetWorldPosition() - from;
     if (toThreat.LengthSquared() > 1e-8f) toThreat.Normalize();
-    return point + kUp.Cross(toThreat) * gRandom.FloatRange(-0.7f, 0.7f);
+    return point + kUp.Cross(toThreat) * Random().FloatRange(-0.7f, 0.7f);
 }
 
 KQVector3 HumanAICombat::WildShot(const KQVector3& muzzle, const KQVector3& facing) const {
     gLastShot.mHitChance = 0.0f;
     gLastShot.mHit = false;
     KQVector3 point = muzzle + facing * 50.0f;
-    point.z += gRandom.FloatRange(-2.0f, 2.0f);
-    point = point + kUp.Cross(facing) * gRandom.FloatRange(-3.0f, 3.0f);
+    point.z += Random().FloatRange(-2.0f, 2.0f);
+    point = point + kUp.Cross(facing) * Random().FloatRange(-3.0f, 3.0f);
     KQVector3 out = point - muzzle;
     if (out.LengthSquared() < 1e-8f) return facing;
     return out.Normalized();

@@ -11,6 +11,7 @@
 
 class GunFile;
 class HumanAI;
+class KQRandom;
 class VokSimController;
 class VokStreamReader;
 
@@ -121,6 +122,8 @@ private:
     KQVector3 ChooseMissPoint() const;
     KQVector3 WildShot(const KQVector3& muzzle, const KQVector3& facing) const;
     float Now() const;
+    // The soldier's own stream (the shared one without a soldier).
+    KQRandom& Random() const;
 
     HumanAI* mHumanAI;
     float mAccuracyScale;

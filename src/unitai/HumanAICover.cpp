@@ -52,8 +52,6 @@ float DistanceSquaredXY(const KQVector3& a, const KQVector3& b) {
     return dx * dx + dy * dy;
 }
 
-float Uniform() { return gRandom.FloatRange(0.0f, 1.0f); }
-
 float Between(float lo, float hi, float r) { return lo + (hi - lo) * r; }
 
 }  // namespace
@@ -506,7 +504,7 @@ void HumanAI::UpdatePeeking(const KQVector3& threat) {
             else PeekRight();
         } else {
             mHideStartTime = now;
-            mHideUntil = now + HideTimeFor(mSuppressionLevel, Uniform());
+            mHideUntil = now + HideTimeFor(mSuppressionLevel, Random().FloatRange(0.0f, 1.0f));
         }
         return;
     }
@@ -524,6 +522,6 @@ void HumanAI::UpdatePeeking(const KQVector3& threat) {
         if (stance >= 0) SetDesiredStance(stance, -0.01f);
         return;
     }
-    mPeekUntil = now + PeekTimeFor(mSuppressionLevel, Uniform());
+    mPeekUntil = now + PeekTimeFor(mSuppressionLevel, Random().FloatRange(0.0f, 1.0f));
     if (!mSimHuman->IsPlayingRequestedMotion()) Peek(threat);
 }

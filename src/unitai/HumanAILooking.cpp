@@ -49,7 +49,7 @@ void HumanAI::LookAround(const KQVector3& direction, float maxAngle, float perio
     KQASSERT_TEXT(period > 0.0f, "period > 0");
     mLookActive = true;
     mLookPeriod = period;
-    mNextLookTime = Now() + gRandom.FloatRange(0.9f * period, 1.1f * period);
+    mNextLookTime = Now() + Random().FloatRange(0.9f * period, 1.1f * period);
     mLookMaxAngle = maxAngle;
     mLookDirection = direction;
     mDesiredLook = direction;
@@ -68,7 +68,7 @@ void HumanAI::UpdateFocus() {
     const float now = Now();
     if (mLookPeriod > 0.0f && now >= mNextLookTime) {
         ChooseNextLook(now);
-        mNextLookTime = now + gRandom.FloatRange(0.9f, 1.1f) * mLookPeriod;
+        mNextLookTime = now + Random().FloatRange(0.9f, 1.1f) * mLookPeriod;
         if (mFocusPaused) {
             Say(":done pausing focus");
             mFocusPaused = false;
@@ -89,22 +89,22 @@ void HumanAI::ChooseNextLook(float now) {
         const KQVector3 toGlance = mGlanceTarget - eye;
         const KQVector3 fromHere = mGlanceTarget - mLocation;
         if (mGlanceKind != 0 && fromHere.LengthSquared() > 1.0f) {
-            if (gRandom.FloatRange(0.0f, 1.0f) < ReglanceChance(now - mLastGlanceTime, mGlanceKind == 2) &&
+            if (Random().FloatRange(0.0f, 1.0f) < ReglanceChance(now - mLastGlanceTime, mGlanceKind == 2) &&
                 toGlance.LengthSquared() > 1e-8f) {
                 mDesiredLook = toGlance * (1.0f / toGlance.Length());
                 return;
             }
         }
-        if (mSimHuman->GetStance() != 2 && gRandom.FloatRange(0.0f, 1.0f) < AIParam(AIParams::aipCheckSixChance)) {
+        if (mSimHuman->GetStance() != 2 && Random().FloatRange(0.0f, 1.0f) < AIParam(AIParams::aipCheckSixChance)) {
             CheckSix();
             return;
         }
     }
     const KQVector3& d = mLookDirection;
     const float flat = std::sqrt(d.x * d.x + d.y * d.y);
-    const float horizontal = std::atan2(d.y, d.x) + gRandom.FloatRange(-mLookMaxAngle, mLookMaxAngle);
+    const float horizontal = std::atan2(d.y, d.x) + Random().FloatRange(-mLookMaxAngle, mLookMaxAngle);
     const float variance = AIParam(AIParams::aipVerticalLookVariance);
-    const float vertical = std::atan2(d.z, flat) + gRandom.FloatRange(-variance, variance);
+    const float vertical = std::atan2(d.z, flat) + Random().FloatRange(-variance, variance);
     mDesiredLook = DirectionOf(horizontal, vertical);
 }
 
@@ -150,13 +150,13 @@ void HumanAI::UpdateSafeWeapon() {
                 mWeaponLowered = true;
         }
     }
-    mNextSafeWeaponCheck = now + gRandom.FloatRange(0.5f, 1.25f);
+    mNextSafeWeaponCheck = now + Random().FloatRange(0.5f, 1.25f);
 }
 
 void HumanAI::UpdateThreatIndicator() {
     const float now = Now();
     if (now <= mNextThreatIndicatorTime || !mBody) return;
-    mNextThreatIndicatorTime = now + gRandom.FloatRange(1.0f, 3.0f);
+    mNextThreatIndicatorTime = now + Random().FloatRange(1.0f, 3.0f);
     const VokSimulationMgr* sim = VokSimulationMgr::Get();
     const VokAIMgr* ai = VokAIMgr::Get();
     const VokSimController* seeing = nullptr;
@@ -193,7 +193,7 @@ void HumanAI::UpdateThreatIndicator() {
     }
     mThreatIndicatorTarget = chosen->GetWorldPosition();
     const float error = AIParam(AIParams::aipFauxThreatIndicatorError);
-    const float a = gRandom.FloatRange(-error, error);
+    const float a = Random().FloatRange(-error, error);
     const float dx = mThreatIndicatorTarget.x - mLocation.x, dy = mThreatIndicatorTarget.y - mLocation.y;
     const float c = std::cos(a), s = std::sin(a);
     mThreatIndicatorPoint = KQVector3(mLocation.x + dx * c - dy * s, mLocation.y + dx * s + dy * c, mLocation.z);
@@ -218,7 +218,7 @@ bool HumanAI::GlanceToward(const KQVector3& direction, bool hold, bool respectLo
     mDesiredLook = direction;
     mLookHeld = timed ? false : hold;
     mLookActive = true;
-    mNextLookTime = Now() + gRandom.FloatRange(0.9f, 1.1f) * mLookPeriod;
+    mNextLookTime = Now() + Random().FloatRange(0.9f, 1.1f) * mLookPeriod;
     return true;
 }
 
@@ -261,7 +261,7 @@ bool HumanAI::GlanceAtPoint(const KQVector3& point, bool quick, bool mayTurn) {
     if (mLookActive && mLookPeriod > 0.0f) {
         Say(":pausing focus");
         mFocusPaused = true;
-        mNextLookTime = now + gRandom.FloatRange(5.0f, 10.0f);
+        mNextLookTime = now + Random().FloatRange(5.0f, 10.0f);
     }
     return true;
 }

@@ -122,7 +122,7 @@ void HumanAI::OnArmorNoRockets() {
 
 void HumanAI::UpdateSuppression() {
     const float bleed = AIParam(AIParams::aipSuppressionBleedOffTime);
-    if (bleed > 0.0f) mSuppression -= FrameTime() * gRandom.FloatRange(0.75f, 1.25f) / bleed;
+    if (bleed > 0.0f) mSuppression -= FrameTime() * Random().FloatRange(0.75f, 1.25f) / bleed;
     mSuppression = mSuppression < 0.0f ? 0.0f : (mSuppression > 1.0f ? 1.0f : mSuppression);
     std::int32_t level = 3;
     if (mSuppression < AIParam(AIParams::aipSuppressedSomewhat)) level = 0;

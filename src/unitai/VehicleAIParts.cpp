@@ -119,7 +119,7 @@ void VehicleAIAwareness::ForEachEnemy(float leastDelay, float mostDelay, Visit v
     // Drawn only when there is something to weigh it against: the shared generator's other
     // draws stay as they were for vehicles that see nothing.
     if (!first) return;
-    const float reactionDelay = gRandom.FloatRange(leastDelay, mostDelay);
+    const float reactionDelay = mOwner.Random().FloatRange(leastDelay, mostDelay);
     const float now = Now();
     for (AwarenessEntry* e = first; e; e = e->GetNext(kALTSeen)) {
         if (e->GetTargetID() == -1) continue;
@@ -173,7 +173,7 @@ void VehicleAIAwareness::Update() {
     // The heard-sound delay is drawn only when something was heard.
     const AwarenessMgr* awareness = AwarenessMgr::GetActive();
     if (!awareness || !awareness->GetFirstHeard(vehicle)) return;
-    const float delay = alert ? gRandom.FloatRange(0.1f, 0.25f) : gRandom.FloatRange(0.25f, 0.75f);
+    const float delay = alert ? mOwner.Random().FloatRange(0.1f, 0.25f) : mOwner.Random().FloatRange(0.25f, 0.75f);
     if (AwarenessEntry* heard = FindHeardSound(delay)) heard->SetAcknowledged(true);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/FireTeamAI.h"
+#include "core/math/KQRandom.h"
 #include "ai/TeamFixture.h"
 #include "ai/VokAIMgr.h"
 #include "behaviors/BehaviorTable.h"
@@ -448,12 +449,12 @@ TEST_F(TeamFightTest, StationsAreFreeOrHeldAndChosenByArcAndDistance) {
 
     // A free station at random: never a held one; none when all are held.
     for (int i = 0; i < 20; ++i) {
-        const BattleStation* picked = PickFreeStation(stations);
+        const BattleStation* picked = PickFreeStation(stations, gRandom);
         ASSERT_NE(picked, nullptr);
         EXPECT_EQ(picked->mAssignedID, -1);
     }
     for (BattleStation& s : stations) s.mAssignedID = 11;
-    EXPECT_EQ(PickFreeStation(stations), nullptr);
+    EXPECT_EQ(PickFreeStation(stations, gRandom), nullptr);
     EXPECT_EQ(StationHeldBy(stations, 11), &stations[0]);
     ReleaseStations(stations);
     EXPECT_EQ(StationHeldBy(stations, 11), nullptr) << "released, every station is free";

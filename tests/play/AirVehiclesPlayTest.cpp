@@ -1,12 +1,13 @@
 // The gunship of the ford mission: it stands landed on the bank where the mission puts it,
 // and the yard's mounted gun, manned and fired at it (m01_gunner.txt: the player of this
-// mission starts where m01's does, and the gun stands where m01's does), sets it burning
+// mission is put where m01's pad scripts start, and the gun stands where m01's does), sets it burning
 // until it explodes four seconds after the last fatal hit.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "play/M01Names.h"
 #include "play/PlayRun.h"
 
 namespace {
@@ -49,7 +50,10 @@ TEST(PlayAirVehicles, TheGunshipStandsLandedOnTheBank) {
 TEST(PlayAirVehicles, TheYardGunSetsTheGunshipBurningUntilItExplodes) {
     PlayRun run("gunship-down");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.Play(kMission, 1500, "m01_gunner.txt"), 0) << run.Program().StandardError();
+    // The player is put where the pad script was written from (his start in the insertion zone
+    // is drawn).
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 1500, "m01_gunner.txt", {tavrin::test::m01::kPlaceAtScriptStart}), 0)
+        << run.Program().StandardError();
     // The rounds that hit the gunship are reported as hits on an object that is not a soldier.
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
     const std::uint32_t gunship = run.ObjectID(kGunship);

@@ -27,8 +27,11 @@ constexpr const char* kDrillMission = "sp_test_demo_charge";
 constexpr const char* kSapper = "_Bram Holt";
 constexpr float kPointX = 4.5f;
 constexpr float kPointY = -6.5f;
-// Where the pad script was written from: in the hut, on the doorway's line.
+// Where the pad script was written from: in the hut, on the doorway's line. The squad mates
+// going out through the doorway may jostle him off it, so the laze run puts him back there
+// just before the second tap (frame 900, 15 s).
 constexpr const char* kPlaceInDoorwayLine = "teleport 6.3 0.5 0";
+constexpr const char* kBackInDoorwayLine = "attime 14.5 teleport 6.3 0.5 0";
 constexpr int kClassExplosive = 54;
 // The timed charge's hand-held item in the data tables (the item files by name: shard grenade,
 // smoke canister, target designator, timed charge), and its slot in the sapper's kit.
@@ -59,8 +62,8 @@ struct Heard {
 };
 
 // Plays the drill's frames with its pad script and the tool listening to the end.
-Heard PlayListening(tavrin::test::PlayRun& run, const char* frames) {
-    run.Program().UseSourceDataWithLoadLines({kPlaceInDoorwayLine});
+Heard PlayListening(tavrin::test::PlayRun& run, const char* frames, const std::vector<std::string>& loadLines) {
+    run.Program().UseSourceDataWithLoadLines(loadLines);
     const std::string pad =
         (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "demo_charge_order.txt").string();
     tavrin::test::DebugLinkReader reader;
@@ -85,7 +88,7 @@ double FromPoint(const Json& pos) {
 TEST(PlayDemoCharge, TheSapperSetsAChargeDownOnTheDemolitionPointHeIsOrderedTo) {
     tavrin::test::PlayRun run("demo-charge");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Heard heard = PlayListening(run, "900");
+    const Heard heard = PlayListening(run, "900", {kPlaceInDoorwayLine});
     const std::string all = heard.All();
     const std::uint32_t player = run.ObjectID(tavrin::test::m01::kPlayer);
     const std::uint32_t sapper = run.ObjectID(kSapper);
@@ -136,7 +139,7 @@ TEST(PlayDemoCharge, TheSapperSetsAChargeDownOnTheDemolitionPointHeIsOrderedTo) 
 TEST(PlayDemoCharge, TheSapperHoldsHisDesignatorOnTheLazePointOnceTheChargeIsDown) {
     tavrin::test::PlayRun run("demo-charge-laze");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Heard heard = PlayListening(run, "1200");
+    const Heard heard = PlayListening(run, "1200", {kPlaceInDoorwayLine, kBackInDoorwayLine});
     const std::string all = heard.All();
     const std::uint32_t player = run.ObjectID(tavrin::test::m01::kPlayer);
     const std::uint32_t sapper = run.ObjectID(kSapper);

@@ -29,11 +29,11 @@ TEST(PlayDestructibles, TheGrenadeBreaksTheShed) {
     PlayRun run("destructibles-grenade");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     // The player's grenade alone: the sides' fighting would move the squad into its way. He
-    // throws from where the script was written; seed 8 starts his mates clear of that place
-    // (a mate at the squad's random start beside it pushes him off his aim; 4 did before the
-    // pump guard joined the mission).
+    // throws from where the script was written; seed 3 starts his mates clear of that place
+    // (a mate at the squad's random start beside it pushes him off his aim). The squad's
+    // starts come from the insertion zone's own stream: no unit the mission gains moves them.
     ASSERT_EQ(run.PlayWithLoadLines(kMission, 560, "m01_grenade.txt", {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart},
-                                    {"--seed", "8"}),
+                                    {"--seed", "3"}),
               0)
         << run.Program().StandardError();
     const std::vector<Json> player = run.Object(tavrin::test::m01::kPlayer);
@@ -113,8 +113,9 @@ TEST(PlayDestructibles, ABigShotBreaksTheWaterTank) {
         const std::filesystem::path trace = run.Program().Root() / "trace.jsonl";
         const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "m01_water_tank.txt").string();
         run.Program().UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
+        // The sample mission's copy whose squad starts clear of the script's start.
         ASSERT_TRUE(run.Start({"--trace", trace.string(), "--frames", "600", "--input-script", script, "-mission",
-                               tavrin::test::m01::kMission}))
+                               tavrin::test::m01::kClearStartMission}))
             << run.Program().StandardError();
         // The player's round alone: the sides' fighting would put more into the tank.
         run.SendAfterLoad("toggleAI");

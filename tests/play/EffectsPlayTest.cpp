@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "play/ConsolePlayRun.h"
+#include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "play/ShotRun.h"
 
@@ -115,12 +116,16 @@ TEST(PlayEffects, TheGrenadeGoesOffAsTheGroundBlast) {
 // the first frame so that nothing else fires or draws from the random sequence: the effects
 // count its one tracer, and a frame later the streak's far end shows warm above the low wall
 // (its near part lies behind the white smoke the muzzle puffs in front of the camera), where
-// the night without the shot has no warm pixel.
+// the night without the shot has no warm pixel. It plays m01's copy whose squad starts clear
+// of the script's start, where the player is put at load: no squad mate's face stands in
+// the picture above the wall.
 TEST(PlayEffects, TheTracerShowsAboveTheWallAFrameAfterTheShot) {
     Pair runs{ShotRun("tracer"), ShotRun("tracer-none")};
     if (!runs.with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    runs.with.TurnAIOffAtLoad();
-    runs.without.TurnAIOffAtLoad();
+    for (ShotRun* run : {&runs.with, &runs.without}) {
+        run->UseMission(tavrin::test::m01::kClearStartMission);
+        run->TurnAIOffAtLoad({tavrin::test::m01::kPlaceAtScriptStart});
+    }
     int status = runs.with.Play("m01_walk_fire.txt", 190, 141);
     SHOT_OR_SKIP(runs.with, status);
     status = runs.without.Play(runs.without.WithoutButton("m01_walk_fire.txt", "rt"), 190, 141);

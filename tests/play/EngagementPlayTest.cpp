@@ -123,22 +123,22 @@ Heard PlayListening(tavrin::test::PlayRun& run, const Plan& plan, float& lineRan
     return heard;
 }
 
-// Seed 3: the gate team, walking its plan with the sentry leading, sees the mates and, with the
-// pump guard beside it, shoots them down within the frames played (seed 1 did before the pump
-// guard joined m01; under other seeds the fight may run past the frames, or another leads).
+// Seed 3, on m01's copy without the pump guard (which otherwise shoots the mates down before
+// the gate team sees them): the gate team, walking its plan with the sentry leading, sees the
+// mates and shoots them down within the frames played.
 TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayersSideIsDown) {
     tavrin::test::PlayRun run("engagement");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     float unused = 0.0f;
-    const Heard heard = PlayListening(run, {kMission, "", "3", "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
+    const Heard heard = PlayListening(run, {kNoPumpGuardMission, "", "3", "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
     const long begun = heard.Find("Sentry says, Gate beginning engagement");
     ASSERT_GE(begun, 0) << heard.All();
     const long fight = heard.Find("Gate beginning open fight", static_cast<std::size_t>(begun));
     ASSERT_GE(fight, 0) << heard.All();
     const std::int32_t gate = heard.owners[static_cast<std::size_t>(fight)];
 
-    // Premise: both mates fell (to the gate team or the pump guard beside it) and left the gate
-    // team's records (it may have seen only one of them).
+    // Premise: both mates fell and left the gate team's records (it may have seen only one of
+    // them).
     ASSERT_GE(heard.Count("Gate:  is no longer a threat"), 1u) << heard.All();
     float lastFell = -1.0f;
     for (std::size_t i = 0; i < heard.texts.size(); ++i)
@@ -173,16 +173,17 @@ TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayersSideIsDown) {
 
 // Seed 1: the player, moved north of the pumphouse (12, 25) as the mission loads, fires the
 // pad script's ten rounds east; the gate team hears them, fights and sees him, never the mates
-// in the hut; at 7 s the console moves him 400 m off, where nobody sees him again.
+// in the hut, and opens fire about 3 s in; at 4 s, before its rounds find him, the console
+// moves him 400 m off, where nobody sees him again.
 TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayerIsOutOfSight) {
     tavrin::test::PlayRun run("engagement-unseen");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     float movedAt = -1.0f;
     const Heard heard = PlayListening(run,
-                                      {kGateWalkMission, "gate_walk_shots.txt", "1", "4500", {"teleport 12 25 0"}, 7.0f,
+                                      {kGateWalkMission, "gate_walk_shots.txt", "1", "4500", {"teleport 12 25 0"}, 4.0f,
                                        "teleport -300 -300 0"},
                                       movedAt);
-    ASSERT_GE(movedAt, 7.0f) << heard.All();
+    ASSERT_GE(movedAt, 4.0f) << heard.All();
     const long begun = heard.Find("Gate beginning engagement");
     ASSERT_GE(begun, 0) << heard.All();
     ASSERT_GE(heard.Find("Gate beginning open fight", static_cast<std::size_t>(begun)), 0) << heard.All();

@@ -18,12 +18,12 @@ using namespace tavrin::test::m01;
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 
-// The frame of the player's hit on the sentry (after the mission's set-up); -1 none.
+// The frame of the player's first hit on the sentry (after the mission's set-up), the one
+// that drops him (the rounds of the burst after it may hit his body as it falls); -1 none.
 int SentryHitFrame(const PlayRun& run, std::uint32_t sentry) {
-    int hitAt = -1;
     for (const Json& line : run.Messages("kMsgID_HumanDamaged"))
-        if (line["p"][0] == sentry && line["f"].get<int>() > 10) hitAt = line["f"].get<int>();
-    return hitAt;
+        if (line["p"][0] == sentry && line["f"].get<int>() > 10) return line["f"].get<int>();
+    return -1;
 }
 
 TEST(PlayFireTeam, TheKillingShotPutsTheGateTeamInCombatAtOnce) {

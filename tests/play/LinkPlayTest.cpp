@@ -23,6 +23,7 @@
 #include "platform/kernel/KernelDatagrams.h"
 #include "platform/kernel/KernelNetStack.h"
 #include "platform/kernel/KernelTime.h"
+#include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/RemoteConsoleLink.h"
 #include "transport/endpoints/KQClient.h"
@@ -154,7 +155,8 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     // The AI off: with m01's militia fighting, the host's player is shot dead on his walk in
     // about one run in three, and the client's copy then lies where the last update before his
     // death put him, 2-5 cm short of where he fell on the host.
-    host.play.Program().UseSourceDataWithLoadLines({"toggleAI"});
+    // The pad's walk is written from the player's scripted start: he is put there at load.
+    host.play.Program().UseSourceDataWithLoadLines({"toggleAI", tavrin::test::m01::kPlaceAtScriptStart});
     int hostStatus = -1;
     const int clientStatus = PlayPair(host, client, FreeGamePort(), {"--player-name", kHostPlayer}, {}, 600, hostStatus,
                                       tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt",

@@ -34,7 +34,9 @@ std::vector<Json> MessagesAbout(const PlayRun& run, const std::string& name, std
 TEST(PlayM01, ThePlayerClambersOverTheLowWallAndEndsEastOfIt) {
     PlayRun run("clamber");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.PlayWithLoadLines(kMission, 800, "m01_clamber.txt", {"toggleAI"}), 0) << run.Program().StandardError();
+    // He is put where the pad script was written from: his start in the insertion zone is drawn.
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 800, "m01_clamber.txt", {"toggleAI", kPlaceAtScriptStart}), 0)
+        << run.Program().StandardError();
     const std::vector<Json> player = run.Object(kPlayer);
     ASSERT_GE(player.size(), 10u) << run.TraceText().substr(0, 2000);
     EXPECT_LT(player.front()["pos"][0].get<float>(), 6.0f) << "he starts in the insertion zone";
@@ -147,12 +149,12 @@ TEST(PlayM01, AShotSentryDiesAndFallsAsARagdoll) {
 // A soldier hit and still fighting has his whole doll driven for a while (a pelvis hit leaves
 // it lying where he was hit); when he dies later, the drive to his pose starts from that pose,
 // and his body falls where he stands. (From where the doll lay, a metre off, it threw him
-// tens of metres up, his gun's grip points with him.) Seed 1: with the AI on, a soldier
-// is hit at about 6.5 s and killed some 3 s later.
+// tens of metres up, his gun's grip points with him.) Seed 5: with the AI on, a soldier is
+// hit and lives on for a second or more before he is killed (the test checks it first).
 TEST(PlayM01, ASoldierWoundedAndKilledLaterFallsWhereHeStands) {
     PlayRun run("wounded-dies");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.Play(kMission, 600, "", {"--seed", "1"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.Play(kMission, 600, "", {"--seed", "5"}), 0) << run.Program().StandardError();
     ASSERT_TRUE(run.TraceIsValid());
     // The premise: someone was hit and lived on for a second or more before he was killed.
     bool woundedFirst = false;

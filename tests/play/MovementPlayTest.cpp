@@ -119,14 +119,14 @@ TEST(PlayMovement, TheGateTeamWalksItsLegsAndItsOtherMemberFollowsInFormation) {
 // driver's flag, and he sits in the seat for the rest of the run: at the truck's seat_driver
 // point (1.4 m ahead of its middle, 0.45 m to its left; the truck stands facing east), never
 // asked out.
-// Seed 9: the gate team sets out on its walk before any fight (in most seeds m01's reserve
-// meets the squad first and the team is fighting from its first second; 16 did before the
-// pump guard joined the mission).
+// On the motor pool's copy of m01 the squad starts in the hut, out of the sentries' sight, so
+// the gate team sets out on its walk before any fight (in m01 itself the reserve meets the
+// squad first in most runs, and the team fights from its first second).
 TEST(PlayMovement, TheMotorPoolsDriverBoardsThePumpTruckAndKeepsItsDriversSeat) {
     tavrin::test::PlayRun run("motor-pool");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     Heard heard;
-    EXPECT_EQ(tavrin::test::PlayListening(run, {"--frames", "720", "--seed", "9", "-mission", tavrin::test::m01::kMission},
+    EXPECT_EQ(tavrin::test::PlayListening(run, {"--frames", "720", "-mission", "sp_test_motor_pool"},
                                           [&](const std::string& line) {
                                               Take(line, heard);
                                               return false;
@@ -160,8 +160,8 @@ TEST(PlayMovement, TheMotorPoolsDriverBoardsThePumpTruckAndKeepsItsDriversSeat) 
         EXPECT_FALSE(seated[i]["dead"].get<bool>());
     }
 
-    // In the mission itself the gate team sets out on its plan's first leg the same way (the
-    // squad's fire soon stops the walk: the copy above holds the whole of it): the leader's
+    // The gate team sets out on its plan's first leg the same way as on the gate walk's copy
+    // (which holds the whole of the walk): the leader's
     // location behaviour and the other member's formation, with where each goes.
     const std::uint32_t sentry = run.ObjectID(tavrin::test::m01::kSentry);
     const std::uint32_t radio = run.ObjectID("Radio");

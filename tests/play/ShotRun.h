@@ -125,8 +125,15 @@ public:
     explicit ShotRun(const std::string& name) : mRun("screenfx-" + name) { mRun.UseSourceData(); }
     bool HasSourceData() const { return mRun.HasSourceData(); }
     const ProgramRun& Program() const { return mRun; }
-    // The AI off from the mission's first frame: "toggleAI" run as its load completes.
-    void TurnAIOffAtLoad() { mRun.UseSourceDataWithLoadLines({"toggleAI"}); }
+    // The AI off from the mission's first frame: "toggleAI" run as its load completes, and
+    // the further lines given after it.
+    void TurnAIOffAtLoad(const std::vector<std::string>& more = {}) {
+        std::vector<std::string> lines = {"toggleAI"};
+        lines.insert(lines.end(), more.begin(), more.end());
+        mRun.UseSourceDataWithLoadLines(lines);
+    }
+    // The mission played in place of m01 (one of its test copies).
+    void UseMission(const std::string& mission) { mMission = mission; }
 
     // The pad script of data/input/ without the lines that press or release `button`, as a
     // file of this run.
@@ -143,11 +150,11 @@ public:
         return out.string();
     }
 
-    // Plays m01 for the frames with the pad script (a name in data/input/, a path, or none)
+    // Plays m01 (or the mission given to UseMission) for the frames with the pad script (a name in data/input/, a path, or none)
     // and a picture of the frame; once the mission runs the console lines go in through the
     // remote console. The exit status.
     int Play(const std::string& script, int frames, int frame, const std::vector<std::string>& lines = {}) {
-        return PlayLaunch(script, frames, frame, {"-mission", "m01_kessa_pumphouse"}, lines);
+        return PlayLaunch(script, frames, frame, {"-mission", mMission}, lines);
     }
     // The same with the launch options given (another mission, none, "-server", ...); the host
     // options `host` go before them.
@@ -201,6 +208,7 @@ public:
 
 private:
     ProgramRun mRun;
+    std::string mMission = "m01_kessa_pumphouse";
     Picture mShot;
     std::vector<std::string> mReplies;
 };

@@ -29,6 +29,9 @@ struct Joined {
 // Plays the copy with the walk and the tool listening: the status records of state 12.
 std::vector<Joined> PlayListening(tavrin::test::PlayRun& run) {
     std::vector<Joined> joined;
+    // The squad starts at random points of the insertion zone: the player is put, at load,
+    // where the walk was written from.
+    run.Program().UseSourceDataWithLoadLines({"teleport 2.6 5.6"});
     const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "hostage_walk.txt").string();
     const int status = tavrin::test::PlayListening(
         run, {"--frames", "840", "--input-script", script, "-mission", "sp_test_squad_join"}, [&](const std::string& line) {

@@ -46,7 +46,8 @@ void ExpectTheOneRefillTaken(PlayRun& run, const char* crate) {
 TEST(PlaySupplyPoints, HoldingTheActionAtTheCrateRefillsAndEmptiesIt) {
     PlayRun run("supply");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kMission, 1200, "m01_supply.txt",
+    // The sample mission's copy whose squad starts clear of the player's walk to the crate.
+    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kClearStartMission, 1200, "m01_supply.txt",
                                     {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart}), 0) << run.Program().StandardError();
     ExpectTheOneRefillTaken(run, "Yard Cache");
 }
@@ -54,7 +55,9 @@ TEST(PlaySupplyPoints, HoldingTheActionAtTheCrateRefillsAndEmptiesIt) {
 TEST(PlaySupplyPoints, MillCrossingsPlayerRefillsAtTheFordCache) {
     PlayRun run("supply-mill");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play("sp_mission_mill_crossing", 1000, "mill_crossing_supply.txt"), 0)
+    // Put, at load, where the pad script was written from (the insertion zone's draw starts
+    // him elsewhere in it).
+    ASSERT_EQ(run.PlayWithLoadLines("sp_mission_mill_crossing", 1000, "mill_crossing_supply.txt", {"teleport -6.7 -11.4"}), 0)
         << run.Program().StandardError();
     ExpectTheOneRefillTaken(run, "Ford Cache");
     // The player is the one who fired and took it.

@@ -4,9 +4,10 @@
 // stood still for 5 s and answers his burst (": supporting player", one reply from each mate);
 // his team-button tap sends one of them off as Bravo with the advance's take-cover step; the
 // console's "mergeteam" then regroups Bravo into Alpha. On the quiet copy without the militia
-// the player walks, stands, fires and gives the pad's orders. On the sample mission itself the
-// player gives his orders by the pad: the tap's Advance, the team menu's Suppress and the
-// tap at his own feet, a Regroup; the Black button holds and frees his squad's fire.
+// the player walks, stands, fires and gives the pad's orders. On m01's yard without the
+// militia the player gives his orders by the pad: the tap's Advance, the team menu's Suppress
+// and the tap at his own feet, a Regroup; on m01 without its pump guard the Black button holds
+// and frees his squad's fire; on the yard without the militia a tap on its gun has a mate man it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +52,8 @@ struct Ground {
 
 const char* const kSquad[] = {"_Bram Holt", "_Tova Irre"};
 constexpr const char* kWingmenMission = "sp_test_wingmen";
+// Where gate_walk_wingmen.txt was written from: in the hut, facing east.
+constexpr const char* kPlaceAtGateWalkScriptStart = "teleport 6.6 -0.8 0";
 
 struct Heard {
     std::vector<std::string> texts;
@@ -110,6 +113,8 @@ TEST(PlayWingmen, TheSquadFollowsCoversAndSupportsItsPlayerAndTakesHisOrders) {
     tavrin::test::PlayRun run("wingmen");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = tavrin::test::SourceDir() + "/data/input/gate_walk_wingmen.txt";
+    // The burst and the tap aim from where the pad script was written: he is put there at load.
+    run.Program().UseSourceDataWithLoadLines({kPlaceAtGateWalkScriptStart});
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--trace", run.TracePath().string(), "--input-script", script, "-mission",
                                            tavrin::test::m01::kGateWalkMission});
@@ -155,21 +160,20 @@ TEST(PlayWingmen, TheSquadFollowsCoversAndSupportsItsPlayerAndTakesHisOrders) {
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
-// The pad's squad orders on m01 (data/input/m01_squad_orders.txt): each order's message goes
-// out from the player's soldier, the Advance splits a mate off into Bravo, the team menu's
+// The pad's squad orders on m01's yard (data/input/m01_squad_orders.txt): each order's message
+// goes out from the player's soldier, the Advance splits a mate off into Bravo, the team menu's
 // Suppress has every fire team's members suppress, and the tap at his feet regroups Bravo
-// into Alpha, whose merge brings the mate back.
+// into Alpha, whose merge brings the mate back. The copy without the militia keeps every mate
+// free to take the orders (a fight holds a fire team off the menu's Suppress).
 TEST(PlayWingmen, ThePadsTeamButtonAndMenuGiveTheSquadItsOrders) {
     tavrin::test::PlayRun run("squad-orders");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = tavrin::test::SourceDir() + "/data/input/m01_squad_orders.txt";
-    // The taps aim from the player's scripted start, so he is put there at load; seed 7 leaves
-    // every squad mate free to take the menu's Suppress (the pump guard's fight holds one off
-    // it under most seeds).
+    // The taps aim from the player's scripted start, so he is put there at load.
     run.Program().UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--frames", "1200", "--trace", run.TracePath().string(), "--input-script",
-                                           script, "--seed", "7", "-mission", tavrin::test::m01::kMission});
+                                           script, "--seed", "1", "-mission", tavrin::test::m01::kEmptyYardMission});
     const int port = tavrin::test::RemoteConsolePort(run.Program());
     ASSERT_GT(port, 0) << run.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
@@ -243,14 +247,12 @@ TEST(PlayWingmen, TheGunUnderThePlayersReticuleIsOrderedManned) {
     tavrin::test::PlayRun run("gun-order");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = tavrin::test::SourceDir() + "/data/input/m01_gun_order.txt";
-    // The script aims from the player's scripted start; the squad's random places move with
-    // every soldier the mission makes, so he is put there at load. Seed 5: the fight leaves the
-    // squad mate free to take the gun order (in others it holds him pinned first; 3 did before
-    // the pump guard joined m01).
+    // The script aims from the player's scripted start, so he is put there at load; on m01's
+    // yard without the militia no fight holds the squad mate pinned before the gun order.
     run.Program().UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--frames", "1500", "--trace", run.TracePath().string(), "--input-script",
-                                           script, "--seed", "5", "-mission", tavrin::test::m01::kMission});
+                                           script, "--seed", "1", "-mission", tavrin::test::m01::kEmptyYardMission});
     const int port = tavrin::test::RemoteConsolePort(run.Program());
     ASSERT_GT(port, 0) << run.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
@@ -384,57 +386,80 @@ TEST(PlayWingmen, OnAQuietYardTheMatesWalkStandAnswerTheBurstAndTakeTheOrders) {
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
-// The Black button's hold fire on m01 (data/input/m01_hold_fire.txt): the toggle goes out from
-// the player's soldier as the hold-fire order, with its feedback line and hand signal, and
-// reaches his squad: no mate fires while it holds, though without it one opens fire on the
-// gate team within the first seconds; the second press finds the squad holding and gives
-// weapons free, and the mates open fire.
-TEST(PlayWingmen, TheBlackButtonHoldsTheSquadsFireAndFreesIt) {
-    const auto mateShots = [](const tavrin::test::PlayRun& run) {
-        std::vector<int> frames;
-        for (const char* name : kSquad) {
-            const std::uint32_t id = run.ObjectID(name);
-            for (const auto& shot : run.Messages("kMsgID_ControllerFiredWeapon"))
-                if (shot["p"][0].get<std::uint32_t>() == id) frames.push_back(shot["f"].get<int>());
+// The frames a run's soldiers fired at: the player's squad mates', and the gate team's.
+struct HoldFireShots {
+    std::vector<int> mates;
+    std::vector<int> gate;
+    explicit HoldFireShots(const tavrin::test::PlayRun& run) {
+        std::vector<std::uint32_t> squad, gateTeam = {run.ObjectID(tavrin::test::m01::kSentry), run.ObjectID("Radio")};
+        for (const char* name : kSquad) squad.push_back(run.ObjectID(name));
+        for (const auto& shot : run.Messages("kMsgID_ControllerFiredWeapon")) {
+            const std::uint32_t id = shot["p"][0].get<std::uint32_t>();
+            if (std::find(squad.begin(), squad.end(), id) != squad.end()) mates.push_back(shot["f"].get<int>());
+            if (std::find(gateTeam.begin(), gateTeam.end(), id) != gateTeam.end()) gate.push_back(shot["f"].get<int>());
         }
-        std::sort(frames.begin(), frames.end());
-        return frames;
-    };
-    tavrin::test::PlayRun free("hold-fire-none");
-    if (!free.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // Seed 7: nobody fires on the squad before the second press (a round at a squad soldier
-    // lifts the hold, and since the pump guard joined m01 it opens fire within 1.5 s in most
-    // seeds), and a mate opens fire 0.5 s after weapons free.
-    const std::string seed = "7";
-    ASSERT_EQ(free.Play(tavrin::test::m01::kMission, 150, "", {"--seed", seed}), 0) << free.Program().StandardError();
-    const std::vector<int> unheld = mateShots(free);
-    ASSERT_FALSE(unheld.empty()) << "without the hold a mate opens fire in the first 2.5 s";
+        std::sort(mates.begin(), mates.end());
+        std::sort(gate.begin(), gate.end());
+    }
+};
 
-    tavrin::test::PlayRun run("hold-fire");
-    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 400, "m01_hold_fire.txt", {"--seed", seed}), 0) << run.Program().StandardError();
-    const std::uint32_t player = run.ObjectID(tavrin::test::m01::kPlayer);
-    const auto orders = run.Messages("kMsgID_SetHoldFireOrder");
-    ASSERT_EQ(orders.size(), 2u);
-    for (const auto& order : orders) EXPECT_EQ(order["p"][0].get<std::uint32_t>(), player);
-    EXPECT_EQ(orders[0]["p"][1], true);
-    EXPECT_EQ(orders[1]["p"][1], false) << "the second press found the squad holding its fire";
-    const auto lines = run.Messages("kMsgID_LocalTextChat");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0]["p"][2], "All Teams: Holding Fire");
-    EXPECT_EQ(lines[1]["p"][2], "All Teams: Weapons Free");
-    // The player's hand signals (the militia's teams signal their own moves meanwhile).
-    std::vector<tavrin::test::Json> signals;
-    for (const auto& signal : run.Messages("kMsgID_RequestHandSignal"))
-        if (signal["p"][0].get<std::uint32_t>() == player) signals.push_back(signal);
-    EXPECT_EQ(signals.size(), 2u);
+// The Black button's hold fire on m01 (data/input/m01_hold_fire.txt), on the copy without the
+// pump guard (which opens fire on the squad within 1.5 s): the toggle goes out from the
+// player's soldier as the hold-fire order, with its feedback line and hand signal, and reaches
+// his squad: no mate fires while it holds, though without it one opens fire on the gate team
+// within the first seconds. Whether the gate team fires on the squad before the second press
+// is the seed's: a round at a squad soldier lifts the hold, and the second press then holds
+// again; otherwise it finds the squad holding and gives weapons free, and the mates open fire.
+// Seeds 1 to 5, each of which must hold; at least one reaches weapons free.
+TEST(PlayWingmen, TheBlackButtonHoldsTheSquadsFireAndFreesIt) {
+    std::uint32_t freedRuns = 0;
+    for (const std::string seed : {"1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE("seed " + seed);
+        tavrin::test::PlayRun free("hold-fire-none-" + seed);
+        if (!free.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        ASSERT_EQ(free.Play(tavrin::test::m01::kNoPumpGuardMission, 150, "", {"--seed", seed}), 0)
+            << free.Program().StandardError();
+        ASSERT_FALSE(HoldFireShots(free).mates.empty()) << "without the hold a mate opens fire in the first 2.5 s";
 
-    const int held = orders[0]["f"].get<int>();
-    const int freed = orders[1]["f"].get<int>();
-    const std::vector<int> shots = mateShots(run);
-    for (const int f : shots) EXPECT_FALSE(f >= held && f < freed) << "a mate fired at frame " << f << " while holding";
-    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [&](int f) { return f >= freed && f < freed + 180; }))
-        << "the mates open fire within 3 s of weapons free";
-    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+        tavrin::test::PlayRun run("hold-fire-" + seed);
+        ASSERT_EQ(run.Play(tavrin::test::m01::kNoPumpGuardMission, 400, "m01_hold_fire.txt", {"--seed", seed}), 0)
+            << run.Program().StandardError();
+        const std::uint32_t player = run.ObjectID(tavrin::test::m01::kPlayer);
+        const auto orders = run.Messages("kMsgID_SetHoldFireOrder");
+        ASSERT_EQ(orders.size(), 2u);
+        for (const auto& order : orders) EXPECT_EQ(order["p"][0].get<std::uint32_t>(), player);
+        EXPECT_EQ(orders[0]["p"][1], true);
+        const auto lines = run.Messages("kMsgID_LocalTextChat");
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0]["p"][2], "All Teams: Holding Fire");
+        // The player's hand signals (the militia's teams signal their own moves meanwhile).
+        std::vector<tavrin::test::Json> signals;
+        for (const auto& signal : run.Messages("kMsgID_RequestHandSignal"))
+            if (signal["p"][0].get<std::uint32_t>() == player) signals.push_back(signal);
+        EXPECT_EQ(signals.size(), 2u);
+
+        const int held = orders[0]["f"].get<int>();
+        const int freed = orders[1]["f"].get<int>();
+        const HoldFireShots shots(run);
+        int lifted = freed;
+        for (const int f : shots.gate)
+            if (f >= held && f < lifted) lifted = f;
+        for (const int f : shots.mates)
+            EXPECT_FALSE(f >= held && f < lifted) << "a mate fired at frame " << f << " while holding";
+        if (lifted < freed) {
+            EXPECT_EQ(orders[1]["p"][1], true) << "the gate team's round lifted the hold; the second press holds again";
+            EXPECT_EQ(lines[1]["p"][2], "All Teams: Holding Fire");
+        } else {
+            ++freedRuns;
+            EXPECT_EQ(orders[1]["p"][1], false) << "the second press found the squad holding its fire";
+            EXPECT_EQ(lines[1]["p"][2], "All Teams: Weapons Free");
+            EXPECT_TRUE(std::any_of(shots.mates.begin(), shots.mates.end(),
+                                    [&](int f) { return f >= freed && f < freed + 180; }))
+                << "the mates open fire within 3 s of weapons free";
+        }
+        EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+    }
+    EXPECT_GE(freedRuns, 1u) << "no seed kept the gate team's fire off the squad until weapons free";
 }
 
 }  // namespace

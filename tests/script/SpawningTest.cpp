@@ -129,9 +129,9 @@ TEST_F(SpawningTest, ASoldierJoinsATeamOfFiveAsItsSixthAndAFullTeamIsRefused) {
 // The top corners in the order the box tries them: 0 (min x, min y), 1 (max x, min y), 2, 3.
 const KQVector3 kCorners[4] = {{0, 0, 3}, {10, 0, 3}, {0, 20, 3}, {10, 20, 3}};
 
-std::int32_t FirstCorner(std::uint32_t seed) {
-    KQRandom probe;
-    probe.Seed(seed);
+// The corner the script's next spawn starts from: the first draw of a copy of its own stream.
+std::int32_t FirstCorner(const VokScriptMgr& scripts) {
+    KQRandom probe = scripts.Random();
     return probe.IntRange(0, 3);
 }
 
@@ -145,8 +145,7 @@ TEST_F(SpawningTest, ABoxOffTheMeshHasNoSafePoint) {
 }
 
 TEST_F(SpawningTest, ABoxStartsAtARandomTopCorner) {
-    const std::int32_t first = FirstCorner(11);
-    gRandom.Seed(11);
+    const std::int32_t first = FirstCorner(*scripts_);
     Spawn(kBoxZone);
     ASSERT_EQ(Humans().size(), 1u) << log_.Text();
     EXPECT_FLOAT_EQ(LastStart().x, kCorners[first].x);
@@ -154,11 +153,10 @@ TEST_F(SpawningTest, ABoxStartsAtARandomTopCorner) {
 }
 
 TEST_F(SpawningTest, ALiveSoldierOnTheCornerMovesTheSpawnToTheNextInTheCycle) {
-    const std::int32_t first = FirstCorner(11);
+    const std::int32_t first = FirstCorner(*scripts_);
     RespawnSoldier* standing = Soldier(600);
     standing->SetPosition(KQVector3(kCorners[first].x + 0.5f, kCorners[first].y, world_.mFloor + 0.05f));
     rules_->GetFireTeam(1, 0, 0)->AddMember(0, 600);
-    gRandom.Seed(11);
     Spawn(kBoxZone);
     ASSERT_EQ(Humans().size(), 1u) << log_.Text();
     EXPECT_FLOAT_EQ(LastStart().x, kCorners[(first + 1) % 4].x);

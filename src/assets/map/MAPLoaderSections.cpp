@@ -437,7 +437,7 @@ bool MAPLoader::PlaceFoliage(KQNode* root, Scene& scene, bool collisionOverride)
     foliage->SetCollisionOverride(collisionOverride ? 1 : 0);
     if (!collisionOverride) AddModelCollision(*model, foliage->GetTransform(), scene);
     foliage->SetBranchFactor(1.0f);
-    foliage->SetWindIndex(gRandom.IntRange(0, 99));
+    foliage->SetWindIndex(gEffectsRandom.IntRange(0, 99));
     if (any) {
         foliage->SetBaseHeight(lowest);
         foliage->SetTopHeight(highest);

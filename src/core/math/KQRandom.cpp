@@ -19,6 +19,14 @@ void KQRandom::Seed(std::uint32_t seed, const char* file, int line) {
     mSeed = seed;
 }
 
+bool KQRandom::SetState(std::uint32_t seed, const std::uint32_t (&state)[kStateSize], std::uint32_t index) {
+    if (index >= static_cast<std::uint32_t>(kStateSize)) return false;
+    for (int i = 0; i < kStateSize; ++i) mState[i] = state[i];
+    mIndex = index;
+    mSeed = seed;
+    return true;
+}
+
 std::uint32_t KQRandom::Next() {
     mIndex = (mIndex + 1) % kStateSize;
     // Unsigned wrap-around keeps the sum right modulo 2^30.

@@ -41,6 +41,11 @@ public:
 
     // Ring word i (0-54), for inspection.
     std::uint32_t GetState(int i) const { return mState[i]; }
+    // The ring position of the last value produced (0-54).
+    std::uint32_t GetIndex() const { return mIndex; }
+    // Puts back a state read from GetState and GetIndex, so the sequence goes on from there;
+    // false, with nothing changed, for an index past the ring.
+    bool SetState(std::uint32_t seed, const std::uint32_t (&state)[kStateSize], std::uint32_t index);
 
 private:
     std::uint32_t mSeed;

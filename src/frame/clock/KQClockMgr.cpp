@@ -9,11 +9,15 @@ namespace {
 KQTickSource gTickSource = nullptr;
 
 // The fixed step: the frames the clock manager has stepped since it was turned on, and
-// the tick they make.
+// the tick they make; the game clock's own count of the frames it ran, so that a pause of
+// any length leaves the same 16 and 17 ms steps to follow it.
 constexpr std::uint64_t kFixedStepsPerSecond = 60;
 std::uint64_t gFixedSteps = 0;
-std::uint32_t FixedStepTicks() { return static_cast<std::uint32_t>(gFixedSteps * 1000u / kFixedStepsPerSecond); }
+std::uint64_t gGameFixedSteps = 0;
+std::uint32_t StepTicks(std::uint64_t steps) { return static_cast<std::uint32_t>(steps * 1000u / kFixedStepsPerSecond); }
+std::uint32_t FixedStepTicks() { return StepTicks(gFixedSteps); }
 bool IsFixedStep() { return gTickSource == &FixedStepTicks; }
+std::uint32_t GameTicks() { return IsFixedStep() ? StepTicks(gGameFixedSteps) : KQClockMgr::ReadTicks(); }
 }  // namespace
 
 KQClockMgr* KQClockMgr::Create() {
@@ -36,6 +40,7 @@ KQTickSource KQClockMgr::SetTickSource(KQTickSource source) {
 
 void KQClockMgr::UseFixedStep(bool on) {
     gFixedSteps = 0;
+    gGameFixedSteps = 0;
     gTickSource = on ? &FixedStepTicks : nullptr;
 }
 
@@ -51,7 +56,7 @@ KQClockMgr::~KQClockMgr() {
 }
 
 std::int32_t KQClockMgr::Initialize() {
-    mGameClock.Reset(ReadTicks());
+    mGameClock.Reset(GameTicks());
     mGameClock.SetClamped(true);
     mGameClock.Pause();
     mRealClock.Reset(ReadTicks());
@@ -59,8 +64,11 @@ std::int32_t KQClockMgr::Initialize() {
 }
 
 void KQClockMgr::Update() {
-    if (::IsFixedStep()) ++gFixedSteps;
-    mGameClock.Update(ReadTicks());
+    if (::IsFixedStep()) {
+        ++gFixedSteps;
+        if (!mGameClock.IsPaused()) ++gGameFixedSteps;
+    }
+    mGameClock.Update(GameTicks());
     mRealClock.Update(ReadTicks());
 }
 
@@ -71,7 +79,7 @@ void KQClockMgr::Unsuspend() { mGameClock.Resume(); }
 void KQClockMgr::Reset() { Initialize(); }
 
 void KQClockMgr::Read(std::istream& in) {
-    if (!mGameClock.Read(in, ReadTicks())) return;  // the real clock stays with the game clock
+    if (!mGameClock.Read(in, GameTicks())) return;  // the real clock stays with the game clock
     mRealClock.Read(in, ReadTicks());
 }
 

@@ -25,8 +25,9 @@ public:
     static std::uint32_t ReadTicks();
     // The fixed step of a repeatable run: the ticks no longer follow the wall clock but
     // the clock manager's own updates, 1000/60 ms each (whole ticks, so 16 or 17 a frame,
-    // 1000 every 60 frames, without drift), counted from 0 when it is turned on. Off puts
-    // KQGetTimeMs back. A tick source set afterwards replaces it.
+    // 1000 every 60 frames, without drift), counted from 0 when it is turned on; the game
+    // clock counts the frames it runs, so that after a pause its steps go on as if there had
+    // been none. Off puts KQGetTimeMs back. A tick source set afterwards replaces it.
     static void UseFixedStep(bool on);
     static bool IsFixedStep();
 

@@ -62,7 +62,7 @@ KQVector3 SimHuman::GetExplosionDamageLocation(std::uint32_t index) const {
         mLastExplosionBone = kHeadBoneType;
         return mHeadLocation;
     }
-    const std::uint32_t r = gRandom.Next();
+    const std::uint32_t r = Random().Next();
     mLastExplosionBone = index == 1 ? kUpperBodyBones[r % std::size(kUpperBodyBones)] : kLegBones[r % std::size(kLegBones)];
     KQVector3 point;
     GetBoneWorldPosition(point, static_cast<std::int32_t>(mLastExplosionBone));

@@ -71,15 +71,15 @@ std::int32_t IDOf(const VokSimController* object) {
 }
 
 // The kill roll: the combat model's chance for the bone, halved by the game option, against
-// a uniform draw from the shared generator. chance is -1 without energy.
-bool RollKill(std::uint32_t bone, float killEnergy, std::uint32_t wounds, float& chance, float& roll) {
+// a uniform draw from the hit soldier's own stream. chance is -1 without energy.
+bool RollKill(KQRandom& random, std::uint32_t bone, float killEnergy, std::uint32_t wounds, float& chance, float& roll) {
     chance = -1.0f;
     if (killEnergy > 0.0f) {
         const CombatModelFile* combat = CombatModel();
         chance = combat ? combat->GetKillChance(bone, killEnergy, static_cast<std::int32_t>(wounds)) : 0.0f;
         if (HalvesKillChance()) chance *= 0.5f;
     }
-    roll = gRandom.UnitFloat(__FILE__, __LINE__);
+    roll = random.UnitFloat(__FILE__, __LINE__);
     return chance > roll;
 }
 
@@ -201,7 +201,7 @@ void SimHuman::ApplyGunshot(const GunshotHit& hit, float& energy) {
     const float killEnergy = gun ? gun->ComputeKillCoefficient(hit.mRange) : 0.0f;
     float killChance = -1.0f;
     float roll = 0.0f;
-    const bool kill = RollKill(bone, killEnergy, mWoundCount, killChance, roll);
+    const bool kill = RollKill(Random(), bone, killEnergy, mWoundCount, killChance, roll);
 
     const std::int32_t attackerID = responsible ? IDOf(responsible) : IDOf(shooter);
     if (attackerID != -1) SetLastAttackerID(attackerID);
@@ -275,7 +275,7 @@ void SimHuman::ApplyExplosion(VokSimController* source, const ExplosionData* exp
     if (!(killEnergy > 0.0f)) return;
     float killChance = -1.0f;
     float roll = 0.0f;
-    const bool kill = RollKill(bone, killEnergy, mWoundCount, killChance, roll);
+    const bool kill = RollKill(Random(), bone, killEnergy, mWoundCount, killChance, roll);
     KQASSERT_TEXT(bone > 0, "boneIndex > 0 && boneIndex <= 255");
 
     if (kill) TryIncapacitate(source, byTeammate);

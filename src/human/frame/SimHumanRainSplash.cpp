@@ -33,7 +33,7 @@ bool ChooseRainSplashPoint(const IMotionManager& motion, const KQQuat& rotation,
     const std::uint16_t count = motion.GetNumRainPoints();
     if (count == 0) return false;
     for (int i = 0; i < kSplashTries; ++i) {
-        const auto index = static_cast<std::uint16_t>(gRandom.Next() % count);
+        const auto index = static_cast<std::uint16_t>(gEffectsRandom.Next() % count);
         KQQuat pointRotation;
         KQVector3 point;
         if (!motion.GetRainPoint(index, &pointRotation, &point)) continue;

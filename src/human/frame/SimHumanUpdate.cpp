@@ -116,8 +116,8 @@ void SimHuman::Update() {
     if (IsLocalOwner()) {
         KQPerfScope turn(gTurnAndLookLabel);
         if (now > mFrame.variationTime) {
-            mFrame.variationTime = now + 5.0f + 5.0f * gRandom.UnitFloat(__FILE__, __LINE__);
-            mCurrentState.PickFidgetVariant();
+            mFrame.variationTime = now + 5.0f + 5.0f * Random().UnitFloat(__FILE__, __LINE__);
+            mCurrentState.PickFidgetVariant(Random());
         }
         if (!IsDead()) {
             Turn(mAnalogTurn[0], mAnalogTurn[1]);
@@ -452,7 +452,7 @@ bool SimHuman::DropWeaponCache(bool full, const KQVector3& where) {
     // The cache's item of a slot: its class and data, and a share of its magazines (at least one).
     const auto addToCache = [&](const IInventoryItem& cached, char slot) {
         const IFirearm* firearm = cached.GetFirearmConst();
-        const float share = gRandom.FloatRange(low, high, __FILE__, __LINE__);
+        const float share = Random().FloatRange(low, high, __FILE__, __LINE__);
         const std::uint32_t magazines =
             firearm ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(firearm->GetMagazineCount() * share)) : 1;
         const std::uint16_t classID = cached.GetTypeID() != 0 ? cached.GetTypeID() : kClassID_Firearm;

@@ -96,7 +96,7 @@ void SimHuman::FireRoundsOfFrame() {
         bool meantToHit = true;
         if (player) {
             KQVector3 spread(1.0f, 0.0f, 0.0f);
-            mReticule.GetShotDirection(spread);
+            mReticule.GetShotDirection(spread, Random());
             direction = orientation.Rotate(spread);
         } else if (aimer) {
             KQVector3 aimed = direction;
@@ -181,8 +181,8 @@ bool SimHuman::EjectBrass() {
     rotation.FromMatrix(mWeaponNode->GetWorldTransform().GetRotation());
 
     KQVector3 velocity = rotation.Rotate(KQVector3(-1.0f, 0.0f, 0.0f)) * kBrassSpeed + mLastState.GetVelocity();
-    float r = gRandom.FloatRange(kBrassSpinLow, kBrassSpinHigh, __FILE__, __LINE__);
-    if (gRandom.Bool(__FILE__, __LINE__)) r = -r;
+    float r = CasingsRandom().FloatRange(kBrassSpinLow, kBrassSpinHigh, __FILE__, __LINE__);
+    if (CasingsRandom().Bool(__FILE__, __LINE__)) r = -r;
     velocity += mCurrentState.GetFacing() * r;
     velocity.z += r;
     const KQVector3 spin(0.0f, 0.0f, 2.0f * r);

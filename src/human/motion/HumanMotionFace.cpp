@@ -109,7 +109,7 @@ void TakeFaceRest(IMotionManager& motion, bool& taken, KQQuat& eyes, KQQuat& mou
 void HumanMotion::UpdateBlink() {
     const float now = mOwner->GetMotionTime();
     if (now > mNextBlinkTime) {
-        const float r = gRandom.UnitFloat(__FILE__, __LINE__);
+        const float r = mOwner->GetMotionRandom().UnitFloat(__FILE__, __LINE__);
         mNextBlinkTime = mEyesOpen ? now + 0.1f + r * 0.3f : now + 0.3f + r * 3.0f;
         mEyesOpen = !mEyesOpen;
     }
@@ -137,10 +137,10 @@ void HumanMotion::UpdateHeadTurn() {
         mHeadTurnStart = now;
         mHeadPrevious = mHeadTarget;
         if (mOwner->IsMotionTalking()) {
-            const float k = gRandom.Bool(__FILE__, __LINE__) ? -0.693768f : 0.575959f;
-            const float r1 = gRandom.UnitFloat(__FILE__, __LINE__);
-            const float r2 = gRandom.UnitFloat(__FILE__, __LINE__);
-            const float r3 = gRandom.UnitFloat(__FILE__, __LINE__);
+            const float k = mOwner->GetMotionRandom().Bool(__FILE__, __LINE__) ? -0.693768f : 0.575959f;
+            const float r1 = mOwner->GetMotionRandom().UnitFloat(__FILE__, __LINE__);
+            const float r2 = mOwner->GetMotionRandom().UnitFloat(__FILE__, __LINE__);
+            const float r3 = mOwner->GetMotionRandom().UnitFloat(__FILE__, __LINE__);
             mHeadTarget = KQQuat(KQVector3(0.0f, 1.0f, 0.0f), r2 * k) *
                           KQQuat(KQVector3(1.0f, 0.0f, 0.0f), (r1 - 0.5f) * kPi / 8.0f);
             mHeadTurnEnd = now + 0.1f + r3 * 0.3f;
@@ -150,7 +150,7 @@ void HumanMotion::UpdateHeadTurn() {
             mHeadTarget = identity;
             mHeadTurnEnd = now + 0.3f;
         }
-        mNextHeadTurn = mHeadTurnEnd + gRandom.UnitFloat(__FILE__, __LINE__);
+        mNextHeadTurn = mHeadTurnEnd + mOwner->GetMotionRandom().UnitFloat(__FILE__, __LINE__);
     }
     const float duration = mHeadTurnEnd - mHeadTurnStart;
     if (!(duration > 0.0f)) return;

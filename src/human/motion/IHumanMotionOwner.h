@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/math/KQQuat.h"
+#include "core/math/KQRandom.h"
 #include "core/math/KQVector.h"
 
 class IHumanClamberOwner;
@@ -106,4 +107,7 @@ public:
     // What the riding and dismount states read and ask of the vehicle he rides; null where
     // the soldier rides nothing.
     virtual IHumanRidingOwner* GetRidingOwner() { return nullptr; }
+    // The soldier's own random stream, which his face's blinks and head turns draw; the
+    // shared one where the owner has none.
+    virtual KQRandom& GetMotionRandom() { return gRandom; }
 };

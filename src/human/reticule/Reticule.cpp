@@ -151,10 +151,10 @@ void Reticule::AddInaccuracy(float value) {
     mData->mCurAccuracy = std::min(mData->mCurAccuracy + value, MaxInaccuracy());
 }
 
-void Reticule::GetShotDirection(KQVector3& out) {
+void Reticule::GetShotDirection(KQVector3& out, KQRandom& random) {
     Data& d = *mData;
-    const float angle = gRandom.UnitFloat(__FILE__, __LINE__) * kTwoPi;
-    const float reach = gRandom.UnitFloat(__FILE__, __LINE__) * (d.mCurAccuracy - d.mPipOffset);
+    const float angle = random.UnitFloat(__FILE__, __LINE__) * kTwoPi;
+    const float reach = random.UnitFloat(__FILE__, __LINE__) * (d.mCurAccuracy - d.mPipOffset);
     const float radius = reach * kSpreadFactor;
     out.x = 1.0f;
     out.z = std::sin(d.mPipAngle) * d.mPipOffset + std::sin(angle) * radius;

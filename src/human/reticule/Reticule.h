@@ -10,6 +10,7 @@
 #include "core/math/KQVector.h"
 
 class IReticuleOwner;
+class KQRandom;
 
 class Reticule {
 public:
@@ -53,7 +54,7 @@ public:
     // Negative values change nothing; the result stops at the maximum.
     void AddInaccuracy(float value);
     // A unit direction in the reticule's frame (x forward) near the last shot's.
-    void GetShotDirection(KQVector3& out);
+    void GetShotDirection(KQVector3& out, KQRandom& random);
     float GetAccuracyFraction() const;
     bool IsSteady() const { return mData->mIsSteady != 0; }
 

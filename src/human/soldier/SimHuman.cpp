@@ -526,7 +526,7 @@ void SimHuman::CreateAttachmentNodes() {
 
 void SimHuman::ScheduleNextBroadcast() {
     VokSimController::ScheduleNextBroadcast();
-    const float share = gRandom.FloatRange(kJitterLow, kJitterHigh, __FILE__, __LINE__);
+    const float share = Random().FloatRange(kJitterLow, kJitterHigh, __FILE__, __LINE__);
     SetNextBroadcastTime(GetNextBroadcastTime() + share * GetBroadcastInterval());
 }
 

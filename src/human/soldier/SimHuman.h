@@ -142,6 +142,7 @@ public:
     KQVector3 GetFacingDirection() const override { return mCurrentState.GetFacing(); }
     KQVector3 GetLookDirection() const override;
     const KQString& GetActorName() const override { return VokSimController::GetActorName(); }
+    const char* RandomKind() const override { return "soldier"; }
     KQVector3 GetWorldPosition() const override { return VokSimController::GetWorldPosition(); }
     IActor* GetActor() const override { return VokSimController::GetActor(); }
     KQNode* GetNode() const override { return VokSimController::GetNode(); }

@@ -78,6 +78,8 @@ KQQuat SimHumanMotionOwner::GetMotionWorldRotation() const { return mSoldier.Get
 KQVector3 SimHumanMotionOwner::GetMotionViewPosition() const { return mSoldier.GetViewPosition(); }
 KQVector3 SimHumanMotionOwner::GetMotionLookDirection() const { return mSoldier.GetLookDirection(); }
 
+KQRandom& SimHumanMotionOwner::GetMotionRandom() { return mSoldier.Random(); }
+
 float SimHumanMotionOwner::GetMotionTime() const {
     const KQClockMgr* clock = KQClockMgr::Get();
     return clock ? clock->GetCurrentTime() : 0.0f;

@@ -51,6 +51,7 @@ public:
     KQVector3 GetMotionViewPosition() const override;
     KQVector3 GetMotionLookDirection() const override;
     float GetMotionTime() const override;
+    KQRandom& GetMotionRandom() override;
     float GetMotionFrameTime() const override;
     std::uint32_t GetMotionPlayerSoldierID() const override { return kNoObject; }
     bool GetMotionLookTarget(std::uint32_t, KQVector3&) const override { return false; }

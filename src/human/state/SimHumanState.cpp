@@ -152,8 +152,8 @@ void SimHumanState::StopMotion() {
     mLookVertRate = 0.0f;
 }
 
-void SimHumanState::PickFidgetVariant() {
-    const auto variant = static_cast<std::uint16_t>(gRandom.Next() & 7u);
+void SimHumanState::PickFidgetVariant(KQRandom& random) {
+    const auto variant = static_cast<std::uint16_t>(random.Next() & 7u);
     mActionFlags = static_cast<std::uint16_t>((mActionFlags & 0x1FFFu) | (variant << kFidgetShift));
 }
 

@@ -13,6 +13,7 @@
 #include "sim/objects/KQGameObjectState.h"
 
 class KQGameMessage;
+class KQRandom;
 
 inline constexpr std::uint16_t kClassID_SimHumanState = 27;
 
@@ -110,7 +111,7 @@ public:
     // Advances position and look to the main-clock time given.
     void Extrapolate(float time);
     void StopMotion();
-    void PickFidgetVariant();
+    void PickFidgetVariant(KQRandom& random);
     std::uint8_t PackPosture() const;
     void UnpackPosture(std::uint8_t byte);
 

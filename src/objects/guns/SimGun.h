@@ -63,6 +63,7 @@ public:
 
     // --- KQGameObject and VokSimController
     std::uint16_t GetClassID() const override { return kClassID_SimGun; }
+    const char* RandomKind() const override { return "gun"; }
     // After the base's form: the current and last-frame states, operating state, heat,
     // overheat time, the gun file's name, the firearm, the base direction, the actor's
     // position and rotation and the floor record. A malformed form fails the stream and

@@ -119,8 +119,8 @@ void SimGun::FireDueRounds() {
         KQVector3 dir = mMuzzleDirection;
         bool hit = true;
         if (!aimer || !aimer->GetShotDirection(*mGunner, mMuzzlePosition, mMuzzleDirection, dir, hit)) {
-            const float t = kTwoPi * gRandom.UnitFloat(__FILE__, __LINE__);
-            const float r = spread * gRandom.UnitFloat(__FILE__, __LINE__);
+            const float t = kTwoPi * Random().UnitFloat(__FILE__, __LINE__);
+            const float r = spread * Random().UnitFloat(__FILE__, __LINE__);
             dir = rot.Rotate(KQVector3(1.0f, std::cos(t) * r, std::sin(t) * r));
             dir.Normalize();
             hit = true;

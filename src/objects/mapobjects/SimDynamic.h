@@ -47,7 +47,6 @@ public:
     static constexpr std::uint32_t kDebrisCount = 5;
     static constexpr float kGunshotDebrisSpeed = 4.0f;
     static constexpr float kOtherDebrisSpeed = 12.0f;
-    static constexpr std::uint32_t kDebrisSeedFactor = 123456;
     // Stream reads: the longest animation file and room names taken.
     static constexpr std::uint32_t kMaxStreamName = 1024;
 

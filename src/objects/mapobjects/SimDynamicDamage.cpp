@@ -178,18 +178,16 @@ void SimDynamic::SpawnDebris(std::uint8_t flags, const KQVector3& origin) {
     if (names == 0) return;
     const KQBoundbox& box = GetBoundingBox();
     const float speed = (flags & kApplyDynamicGunshotDamageFlag) ? kGunshotDebrisSpeed : kOtherDebrisSpeed;
-    // The whole generator is kept, so its own sequence goes on as if nothing had been drawn.
-    const KQRandom saved = gRandom;
-    const float now = KQClockMgr::Get() ? KQClockMgr::Get()->GetCurrentTime() : 0.0f;
-    gRandom.Seed(static_cast<std::uint32_t>(static_cast<std::int64_t>(now)) * kDebrisSeedFactor);
+    // The pieces come from the object's own stream: no other draw moves them, and they move none.
+    KQRandom& random = Random();
     const KQNode* node = GetNode();
     const SimScene* scene = SimScene::Get();
     for (std::uint32_t i = 0; i < kDebrisCount; ++i) {
         const KQString& name = mDebrisNames[i % names];
         KQVector3 local;
-        local.z = gRandom.FloatRange(box.GetMin().z, box.GetMax().z);
-        local.y = gRandom.FloatRange(box.GetMin().y, box.GetMax().y);
-        local.x = gRandom.FloatRange(box.GetMin().x, box.GetMax().x);
+        local.z = random.FloatRange(box.GetMin().z, box.GetMax().z);
+        local.y = random.FloatRange(box.GetMin().y, box.GetMax().y);
+        local.x = random.FloatRange(box.GetMin().x, box.GetMax().x);
         const KQVector3 position = node ? node->GetWorldTransform().TransformPoint(local) : local;
         KQVector3 away = position - origin;
         const float length = away.Length();
@@ -203,5 +201,4 @@ void SimDynamic::SpawnDebris(std::uint8_t flags, const KQVector3& origin) {
             msg->AddPayload(static_cast<void*>(room));
         });
     }
-    gRandom = saved;
 }

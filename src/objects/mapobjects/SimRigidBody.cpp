@@ -162,7 +162,7 @@ void SimRigidBody::SendDamaged(std::uint8_t kind, const KQVector3& point, const 
 
 void SimRigidBody::ApplyGunshot(const GunshotHit& hit, float& energy) {
     (void)energy;  // the shot goes on
-    const float magnitude = kGunshotMagnitude * gRandom.FloatRange(0.5f, 1.0f);
+    const float magnitude = kGunshotMagnitude * Random().FloatRange(0.5f, 1.0f);
     SendDamaged(static_cast<std::uint8_t>(hit.mLocation & 127u), hit.mPoint, hit.mNormal, magnitude);
 }
 

@@ -211,7 +211,7 @@ void SimGroundVehicle::ApplyExplosion(VokSimController* source, const ExplosionD
         }
         if (KQAudioController* audio = GetAudioController()) audio->PlayExplosionSound();
         KillRiders(source, explosion, centre);
-    } else if (gRandom.UnitFloat() <= CombatModelFile::GetDamageChance(GetArmorLevel(), energy)) {
+    } else if (Random().UnitFloat() <= CombatModelFile::GetDamageChance(GetArmorLevel(), energy)) {
         SetDamageEnergy(GetDamageEnergy() - kBlastDamage);
     }
     if (GetDamageEnergy() <= 0.0f) flags |= kDamage_Destroyed;

@@ -59,6 +59,7 @@ public:
 
     // --- KQGameObject
     std::uint16_t GetClassID() const override { return kClassID_SimVehicle; }
+    const char* RandomKind() const override { return "vehicle"; }
     // From kMsgID_InitSimVehicle: 0 name, 1 the vehicle file, 2 start position, 4 side
     // (u32), 5 vehicle number (u32), 6 facing (radians).
     void Initialize(KQObject* initData) override;

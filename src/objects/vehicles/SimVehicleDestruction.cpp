@@ -1,6 +1,7 @@
 // The vehicle base's part of damage and destruction: the breakable parts' bodies made when
 // the vehicle is placed, the destruction update that breaks the model and throws the pieces,
 // and the intact look a vehicle initialised again gets back.
+#include "core/math/KQRandomStreams.h"
 #include "frame/clock/KQClockMgr.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "objects/vehicles/VehicleDoor.h"
@@ -65,6 +66,7 @@ void SimVehicle::UpdateDestruction() {
             launch.mAttackerPosition = attacker->GetWorldPosition();
             launch.mAttackerFacing = attacker->GetFacingDirection();
         }
+        launch.mRandom = &KQRandomStreams::ForOwner("debris", GetActorName().CStr());
         mDestructionPieces.LaunchPieces(launch, physics);
         return;
     }

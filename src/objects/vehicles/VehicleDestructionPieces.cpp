@@ -159,6 +159,7 @@ void VehicleDestructionPieces::BreakModel(IKQNode& root) {
 
 void VehicleDestructionPieces::LaunchPieces(const Launch& launch, SimScenePhysics* physics) {
     const float push = launch.mHelicopter ? kHelicopterPush : kVehiclePush;
+    KQRandom& random = launch.mRandom ? *launch.mRandom : gRandom;
     for (Piece& piece : mPieces) {
         if (!piece.mBody) continue;
         const KQVector3 position = piece.mPart->GetWorldTransform().GetPosition();
@@ -166,7 +167,7 @@ void VehicleDestructionPieces::LaunchPieces(const Launch& launch, SimScenePhysic
         const float xExtent = piece.mBox.GetMax().x - piece.mBox.GetMin().x;
         const bool small = xExtent < kSmallExtent;
         const bool large = xExtent > kLargeExtent;
-        if (launch.mHasAttacker && small && gRandom.IntRange(1, 6) == kThrowAtAttackerDraw) {
+        if (launch.mHasAttacker && small && random.IntRange(1, 6) == kThrowAtAttackerDraw) {
             // The attacker's facing turned so that x goes to -y: a little to his right.
             const KQVector3& f = launch.mAttackerFacing;
             const KQVector3 turned(f.y, -f.x, f.z);
@@ -184,7 +185,7 @@ void VehicleDestructionPieces::LaunchPieces(const Launch& launch, SimScenePhysic
         piece.mBody->ApplyLinearImpulse(impulse);
         if (large) {
             KQVector3 sideways = launch.mFacing.Cross(KQVector3(0.0f, 0.0f, 1.0f)) * kSidewaysSpeed;
-            if (gRandom.Bool()) sideways = sideways * -1.0f;
+            if (random.Bool()) sideways = sideways * -1.0f;
             ToFloats(launch.mVelocity + sideways + KQVector3(0.0f, 0.0f, kUpSpeed), v);
             piece.mBody->SetLinearVelocity(v);
         }

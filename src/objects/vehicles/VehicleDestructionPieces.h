@@ -14,6 +14,7 @@
 class DestructionPieceSanityAction;
 class IKQDestructNode;
 class IKQNode;
+class KQRandom;
 class ISimBodyOwner;
 class ProjectileCollisionListener;
 class SimScenePhysics;
@@ -76,6 +77,8 @@ public:
         bool mHasAttacker = false;
         KQVector3 mAttackerPosition{0.0f, 0.0f, 0.0f};
         KQVector3 mAttackerFacing{1.0f, 0.0f, 0.0f};
+        // The vehicle's debris stream; the shared one when none is given.
+        KQRandom* mRandom = nullptr;
     };
 
     // The local player's soldier, who looks at the pieces.

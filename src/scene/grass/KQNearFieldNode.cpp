@@ -764,9 +764,9 @@ void KQNearFieldNode::SetWashPosition(const KQVector3& position, std::uint32_t) 
 
 void KQNearFieldNode::UpdateWindPhases(float seconds) {
     const float k = gGrassWindVelocity < 0.0f ? 0.0f : (gGrassWindVelocity > 1.0f ? 1.0f : gGrassWindVelocity);
-    sWindPhase1 += gRandom.FloatRange(3.0f, 16.0f) * 4.0f * seconds * k * k;
+    sWindPhase1 += gEffectsRandom.FloatRange(3.0f, 16.0f) * 4.0f * seconds * k * k;
     sWindPhase1 = std::fmod(sWindPhase1, kTwoPi);
-    sWindPhase2 += gRandom.FloatRange(3.0f, 16.0f) * 4.0f * seconds * 0.7f * 0.7f;
+    sWindPhase2 += gEffectsRandom.FloatRange(3.0f, 16.0f) * 4.0f * seconds * 0.7f * 0.7f;
     sWindPhase2 = std::fmod(sWindPhase2, kTwoPi);
 }
 

@@ -138,7 +138,7 @@ KQMatrix33 KQSky::FacingRotation(const KQVector3& direction, bool randomTwist) {
     KQQuat q2;
     q2.FromTwoVectors(horizontal, -direction);
     KQQuat twist;
-    if (randomTwist && gRandom.Bool(__FILE__, __LINE__)) twist = KQQuat(KQVector3(1.0f, 0.0f, 0.0f), 3.14159265f);
+    if (randomTwist && gEffectsRandom.Bool(__FILE__, __LINE__)) twist = KQQuat(KQVector3(1.0f, 0.0f, 0.0f), 3.14159265f);
     return KQMatrix33(q2 * q1 * twist);
 }
 

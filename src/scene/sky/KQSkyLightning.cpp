@@ -29,7 +29,7 @@ KQColor Scaled(const KQColor& color, float k) { return KQColor(color.r * k, colo
 // The gap between the flashes of one strike: half to all of a short flash.
 float NextFlashDelay() {
     const float total = kLightningFlashProfiles[0].Total();
-    return gRandom.FloatRange(0.5f * total, total, __FILE__, __LINE__);
+    return gEffectsRandom.FloatRange(0.5f * total, total, __FILE__, __LINE__);
 }
 
 // The shortest-arc turn from one unit vector to another (half a turn about x for
@@ -149,8 +149,8 @@ bool KQSky::StartFlash(const KQLightningSource& source, const KQVector3& strike,
 
         // Somewhere within the source's spread around the strike, as far out as it.
         const float length = std::sqrt(strike.LengthSquared());
-        const float a = gRandom.UnitFloat(__FILE__, __LINE__) * kTwoPi;
-        const float rho = gRandom.UnitFloat(__FILE__, __LINE__) * source.spread;
+        const float a = gEffectsRandom.UnitFloat(__FILE__, __LINE__) * kTwoPi;
+        const float rho = gEffectsRandom.UnitFloat(__FILE__, __LINE__) * source.spread;
         KQVector3 v(rho * std::cos(a), rho * std::sin(a), 1.0f);
         v.Normalize();
         const KQVector3 offset = Arc(KQVector3(0.0f, 0.0f, 1.0f), strike * (1.0f / length)).Rotate(v) * length;

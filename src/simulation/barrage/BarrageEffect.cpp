@@ -4,7 +4,7 @@
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
-#include "core/math/KQRandom.h"
+#include "core/math/KQRandomStreams.h"
 #include "data/mission/SetupFilePointEntries.h"
 #include "frame/messages/VokStreamReader.h"
 #include "simulation/barrage/BarrageKinds.h"
@@ -38,6 +38,7 @@ bool BarrageEffect::Initialize(const BarrageEntry* entry, const BarrageKindInfo*
                                const KQArray<std::int32_t>& allies, bool setUp) {
     if (!KQVERIFY_TEXT(entry != nullptr, "false")) return false;
     mEntry = entry;
+    mRandom = &KQRandomStreams::ForOwner("barrage", entry->mName.CStr());
     mOrdnance = ordnance;
     mPlayerAllies = allies;
     if (!KQVERIFY_TEXT(entry->mTubeCount >= 1 && entry->mTubeCount <= static_cast<std::int32_t>(kMaxTubes), "false"))
@@ -83,7 +84,7 @@ bool BarrageEffect::ComputeBattery() {
     if (!KQVERIFY_TEXT(location >= 0 && location < 8, "false")) return false;
     KQVector3 direction(kBatteryDirections[location][0], kBatteryDirections[location][1], 0.0f);
     direction /= std::sqrt(direction.LengthSquared());
-    const float distance = mOrdnance->mBatteryDistances[gRandom.IntRange(0, 2)];
+    const float distance = mOrdnance->mBatteryDistances[Random().IntRange(0, 2)];
     mBattery = mCentre + direction * distance;
     return true;
 }
@@ -111,7 +112,7 @@ void BarrageEffect::StartTubesStaggered() {
     const std::uint32_t tubes = GetNumTubes();
     for (std::uint32_t i = 0; i < tubes; ++i) {
         mTubes[i].Start(delay);
-        if (i + 1 < tubes) delay += gRandom.FloatRange(0.9f * spacing, 1.1f * spacing);
+        if (i + 1 < tubes) delay += Random().FloatRange(0.9f * spacing, 1.1f * spacing);
     }
 }
 
@@ -222,19 +223,19 @@ void BarrageEffect::ChooseAimPoint(BarrageRound& round) const {
     KQVector3 aim = mCentre;
     if (mZone.mPolygon && mZone.mPolygonPoints.Size() > 0) {
         const std::uint32_t n = mZone.mPolygonPoints.Size();
-        const std::uint32_t edge = static_cast<std::uint32_t>(gRandom.IntRange(0, static_cast<std::int32_t>(n) - 1));
+        const std::uint32_t edge = static_cast<std::uint32_t>(Random().IntRange(0, static_cast<std::int32_t>(n) - 1));
         const KQVector3& from = mZone.mPolygonPoints[edge];
         const KQVector3& to = mZone.mPolygonPoints[(edge + 1) % n];
         const float length = Distance(from, to);
-        const float along = gRandom.FloatRange(0.0f, length);
+        const float along = Random().FloatRange(0.0f, length);
         aim = length > 0.0f ? from + (to - from) * (along / length) : from;
         const float toCentre = Distance(aim, mCentre);
-        if (toCentre > kPolygonPullDistance) aim += (mCentre - aim) * (gRandom.FloatRange(0.0f, toCentre) / toCentre);
+        if (toCentre > kPolygonPullDistance) aim += (mCentre - aim) * (Random().FloatRange(0.0f, toCentre) / toCentre);
     } else if (mZone.mType == ztRadius) {
         const KQVector3 rim = mZone.mCorner1 - mZone.mCorner0;
         const float r = std::sqrt(rim.x * rim.x + rim.y * rim.y);
-        aim.x = mCentre.x + gRandom.FloatRange(-r, r);
-        aim.y = mCentre.y + gRandom.FloatRange(-r, r);
+        aim.x = mCentre.x + Random().FloatRange(-r, r);
+        aim.y = mCentre.y + Random().FloatRange(-r, r);
         const float dx = aim.x - mCentre.x;
         const float dy = aim.y - mCentre.y;
         const float d = std::sqrt(dx * dx + dy * dy);
@@ -245,8 +246,8 @@ void BarrageEffect::ChooseAimPoint(BarrageRound& round) const {
     } else {
         const KQVector3& a = mZone.mCorner0;
         const KQVector3& b = mZone.mCorner1;
-        aim.x = std::min(a.x, b.x) + gRandom.FloatRange(0.0f, std::fabs(a.x - b.x));
-        aim.y = std::min(a.y, b.y) + gRandom.FloatRange(0.0f, std::fabs(a.y - b.y));
+        aim.x = std::min(a.x, b.x) + Random().FloatRange(0.0f, std::fabs(a.x - b.x));
+        aim.y = std::min(a.y, b.y) + Random().FloatRange(0.0f, std::fabs(a.y - b.y));
     }
     round.mTargetPoint = aim;
     FindGround(round);
@@ -266,7 +267,7 @@ void BarrageEffect::FindGround(BarrageRound& round) const {
     if (ForcesAirburst()) round.mAirburst = true;
     if (round.mAirburst) {
         aim.z += ForcesAirburst() ? mExplosion.GetBackBlastRadius() + kForcedAirburstRaise
-                                  : gRandom.FloatRange(mOrdnance->mAirburstHeights[0], mOrdnance->mAirburstHeights[1]);
+                                  : Random().FloatRange(mOrdnance->mAirburstHeights[0], mOrdnance->mAirburstHeights[1]);
         round.mWater = false;
     }
     round.mRange = Distance(aim, mBattery);

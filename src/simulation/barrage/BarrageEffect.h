@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "core/containers/KQArray.h"
+#include "core/math/KQRandom.h"
 #include "core/math/KQVector.h"
 #include "data/equipment/ExplosionData.h"
 #include "data/mission/SetupFileZoneEntry.h"
@@ -82,6 +83,9 @@ public:
     const KQVector3& GetBattery() const { return mBattery; }
     const KQVector3& GetWalkVelocity() const { return mWalkVelocity; }
     const SetupFileZoneEntry& GetZone() const { return mZone; }
+    // The barrage's own random stream, of its name in the mission (the shared one before it
+    // is initialised): its tubes' and rounds' draws.
+    KQRandom& Random() const { return mRandom ? *mRandom : gRandom; }
     const KQArray<std::int32_t>& GetPlayerAllies() const { return mPlayerAllies; }
     std::uint32_t GetNumTubes() const;
     const BarrageTube& GetTube(std::uint32_t i) const { return mTubes[i % kMaxTubes]; }
@@ -117,6 +121,7 @@ protected:
     bool mActive = false;
     bool mStopping = false;
     const BarrageEntry* mEntry = nullptr;
+    KQRandom* mRandom = nullptr;
     const BarrageKindInfo* mOrdnance = nullptr;
     SetupFileZoneEntry mZone;
     ExplosionData mExplosion;

@@ -98,15 +98,15 @@ void BarrageTube::Fire() {
     BarrageRound* round = TakeFreeRound();
     if (!round) return;
     const BarrageKindInfo& ordnance = *mOwner->GetOrdnance();
-    round->mAirburst = mOwner->GetAirburstChance() > gRandom.UnitFloat();
+    round->mAirburst = mOwner->GetAirburstChance() > mOwner->Random().UnitFloat();
     mOwner->ChooseAimPoint(*round);
     mOwner->ProtectSoldiers(*round);
     const float interval = ordnance.mShotIntervals[mOwner->GetIntensity()];
-    mNextShot = gRandom.FloatRange(0.9f * interval, 1.1f * interval);
+    mNextShot = mOwner->Random().FloatRange(0.9f * interval, 1.1f * interval);
     const bool noLaunch = mOwner->HasNoLaunchEffects();
     round->mTimeToImpact = noLaunch ? kNoLaunchFlightTime : round->mRange / ordnance.mShellSpeed;
     // The flight, when the launch is shown.
-    round->mLaunchShown = gRandom.UnitFloat() < ordnance.mLaunchShownChance;
+    round->mLaunchShown = mOwner->Random().UnitFloat() < ordnance.mLaunchShownChance;
     if (round->mLaunchShown) {
         round->mFlightStart =
             ordnance.mDropsFromAbove ? round->mTargetPoint + KQVector3(0.0f, 0.0f, kDropHeight) : mOwner->GetBattery();
@@ -131,7 +131,7 @@ void BarrageTube::FireAt(const KQVector3& point) {
     if (!mOwner) return;
     BarrageRound* round = TakeFreeRound();
     if (!KQVERIFY_TEXT(round != nullptr, "false")) return;
-    round->mAirburst = mOwner->GetAirburstChance() > gRandom.UnitFloat();
+    round->mAirburst = mOwner->GetAirburstChance() > mOwner->Random().UnitFloat();
     round->mTargetPoint = point;
     mOwner->FindGround(*round);
     mOwner->ProtectSoldiers(*round);

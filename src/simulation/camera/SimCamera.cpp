@@ -37,7 +37,7 @@ constexpr float kRidePeriod = 0.01f;
 const KQVector3 kChaseRiding(-8.0f, 2.5f, 3.0f);
 const KQVector3 kChaseOnFoot(-3.0f, 0.0f, 1.8f);
 
-float RandomMean() { return (gRandom.UnitFloat() + gRandom.UnitFloat()) / 2.0f; }
+float RandomMean() { return (gEffectsRandom.UnitFloat() + gEffectsRandom.UnitFloat()) / 2.0f; }
 
 KQVector3 Unit(const KQVector3& v) {
     const float length = std::sqrt(v.LengthSquared());

@@ -1,14 +1,17 @@
 // Development commands over a saved game of the running mission, kept in memory: "savemission"
-// saves it, "loadmission" loads it back (with "loadmission flip N", byte N of its object part
-// inverted first), and "objects" lists every game object's id, class, place and state (team,
-// alert level, disabled) on one line.
+// saves it (and says the game time it was saved at), "loadmission" loads it back (with
+// "loadmission flip N", byte N of its object part inverted first), and "objects" lists every
+// game object's id, class, place (to a tenth of a millimetre) and state (team, alert level,
+// disabled) on one line.
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "core/console/KQConsole.h"
+#include "core/debug/KQDebugger.h"
 #include "core/savegame/KQXSavedGame.h"
+#include "frame/clock/KQClockMgr.h"
 #include "sim/VokObjectMgr.h"
 #include "sim/objects/KQGameObject.h"
 #include "simulation/controller/VokSimController.h"
@@ -29,8 +32,11 @@ KeptSave& Kept() {
 
 VokObjectMgr* Objects() { return dynamic_cast<VokObjectMgr*>(IVokObjectMgr::Get()); }
 
+// The answer goes to the console and to the log (a line run from the start-up file or at a
+// game time has no console to read it).
 void Print(const std::string& text) {
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s", text.c_str());
+    KQChannelLine(0, text.c_str());
 }
 
 void SaveMissionCommand(KQConsoleVariable*, std::int32_t, char**) {
@@ -47,9 +53,9 @@ void SaveMissionCommand(KQConsoleVariable*, std::int32_t, char**) {
     kept.body = body.str();
     kept.objectsSize = part.str().size();
     kept.objectsAt = kept.body.find(part.str());
-    char line[128];
-    std::snprintf(line, sizeof line, "savemission: %zu bytes, object part of %zu bytes", kept.body.size(),
-                  kept.objectsSize);
+    char line[160];
+    std::snprintf(line, sizeof line, "savemission: %zu bytes, object part of %zu bytes, game time %.3f",
+                  kept.body.size(), kept.objectsSize, static_cast<double>(KQClockMgr::GameTime()));
     Print(line);
 }
 
@@ -88,7 +94,7 @@ void ObjectsCommand(KQConsoleVariable*, std::int32_t, char**) {
         char entry[128];
         const auto* controller = dynamic_cast<const VokSimController*>(object);
         const KQVector3 at = controller ? controller->GetWorldPosition() : KQVector3(0.0f, 0.0f, 0.0f);
-        std::snprintf(entry, sizeof entry, " %u:%u@%.2f,%.2f,%.2f/%d,%d,%d", id,
+        std::snprintf(entry, sizeof entry, " %u:%u@%.4f,%.4f,%.4f/%d,%d,%d", id,
                       static_cast<unsigned>(object->GetClassID()), static_cast<double>(at.x), static_cast<double>(at.y),
                       static_cast<double>(at.z), controller ? controller->GetTeam() : -1,
                       controller ? controller->GetAlertLevel() : -1, controller && controller->IsDisabled() ? 1 : 0);

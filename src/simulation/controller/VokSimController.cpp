@@ -8,6 +8,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/math/KQBoundingSphere.h"
+#include "core/math/KQRandomStreams.h"
 #include "data/equipment/ExplosionData.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
@@ -786,4 +787,14 @@ CollisionType VokSimController::ParseCollisionType(const KQString& word) {
 std::ostream& operator<<(std::ostream& out, const VokSimController& controller) {
     return out << controller.mActorName.CStr() << "[ " << controller.KQGameObject::GetName() << " ("
                << controller.GetGameObjectID() << ") ]";
+}
+
+KQRandom& VokSimController::Random() const {
+    if (!mRandom) mRandom = &KQRandomStreams::ForOwner(RandomKind(), mActorName.CStr());
+    return *mRandom;
+}
+
+KQRandom& VokSimController::CasingsRandom() const {
+    if (!mCasingsRandom) mCasingsRandom = &KQRandomStreams::ForOwner("casings", mActorName.CStr());
+    return *mCasingsRandom;
 }

@@ -28,6 +28,7 @@ class IFirearm;
 class ISimGun;
 class KQGameMessage;
 class KQNode;
+class KQRandom;
 class KQSimRoom;
 class Room;
 
@@ -291,7 +292,17 @@ public:
     virtual void Disable();
 
     // --- Non-virtual operations
-    void SetActorName(const KQString& name) { mActorName = name; }
+    void SetActorName(const KQString& name) {
+        mActorName = name;
+        mRandom = nullptr;
+        mCasingsRandom = nullptr;
+    }
+    // The object's own random stream, of its kind (RandomKind) and its actor name, and the
+    // stream of the shell casings it throws (KQRandomStreams): what it draws in play.
+    KQRandom& Random() const;
+    KQRandom& CasingsRandom() const;
+    // The kind of owner the object's stream is of: a map object's pieces are debris.
+    virtual const char* RandomKind() const { return "debris"; }
     // Binds the actor and its node (the node of the actor when node is null).
     void SetActor(IActor* actor, KQNode* node);
     const SimPose& GetWorldPose() const;
@@ -472,6 +483,8 @@ private:
                                      float radius, float height, bool resolve);
 
     KQString mActorName;
+    mutable KQRandom* mRandom = nullptr;  // bound on the first draw
+    mutable KQRandom* mCasingsRandom = nullptr;
     IActor* mActor = nullptr;
     KQNode* mNode = nullptr;
     KQSimRoom* mRoom = nullptr;

@@ -7,7 +7,7 @@
 
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQPath.h"
-#include "core/math/KQRandom.h"
+#include "core/math/KQRandomStreams.h"
 #include "data/character/ActorData.h"
 #include "data/equipment/VehicleFile.h"
 #include "data/equipment/WeaponSetFile.h"
@@ -202,7 +202,7 @@ bool VokSimulationMgr::CreatePlatoon(const SetupFilePlatoonEntry& platoon, const
         direction.z = 0.0f;
         const float length2 = direction.LengthSquared();
         if (length2 < 0.0001f) {
-            const float angle = gRandom.FloatRange(0.0f, kTwoPi);
+            const float angle = KQRandomStreams::ForOwner("placement", platoon.mName.CStr()).FloatRange(0.0f, kTwoPi);
             direction = FacingVector(angle);
         }
         const float d = std::min(std::max(std::sqrt(length2), 0.1f), 9.0f);
@@ -269,12 +269,15 @@ bool VokSimulationMgr::CreateHuman(const SetupFileActorEntry& actor, std::uint32
         FindInsertionPoint(company, position, facing);
     } else if (start) {
         position = *start;
-        facing = gRandom.FloatRange(0.0f, kTwoPi);
+        facing = KQRandomStreams::ForOwner("placement", actor.mName.CStr()).FloatRange(0.0f, kTwoPi);
     } else {
         KQChannelLine(2, "ARTIST_OUT: ", "This enemy has no start location");
     }
     position.z += 0.1f;
 
+    // The soldier's kit and looks come from a stream of his own: another soldier's make no
+    // difference to them.
+    const KQOwnedDraws kit("kit", actor.mName.CStr());
     IVokDataMgr* data = IVokDataMgr::Get();
     ActorData* actorData = nullptr;
     // An entry that carries its own character record gives it unchanged.

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/debug/KQDebugger.h"
-#include "core/math/KQRandom.h"
+#include "core/math/KQRandomStreams.h"
 #include "data/map/SoundFileReader.h"
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
@@ -26,7 +26,10 @@ constexpr int kExtractionTries = 20;
 constexpr std::int32_t kWaypoint_Demolition = 2;
 constexpr std::int32_t kWaypoint_Laze = 4;
 
-float RandomFacing() { return gRandom.FloatRange(0.0f, kTwoPi); }
+float RandomFacing(KQRandom& random) { return random.FloatRange(0.0f, kTwoPi); }
+
+// A zone's placement draws come from its own stream, of its name in the mission.
+KQRandom& ZoneRandom(const SetupFileZoneEntry& zone) { return KQRandomStreams::ForOwner("placement", zone.mName.CStr()); }
 
 // The mission's setup data, or null when no mission is loaded.
 SetupFileData* MissionSetup() {
@@ -37,15 +40,17 @@ SetupFileData* MissionSetup() {
 
 // A point of a circle zone: a random direction and distance within the radius of the centre.
 KQVector3 PointInCircle(const SetupFileZoneEntry& zone) {
-    const float angle = RandomFacing();
-    const float distance = gRandom.FloatRange(0.0f, std::sqrt(zone.GetRadiusSquared()));
+    KQRandom& random = ZoneRandom(zone);
+    const float angle = RandomFacing(random);
+    const float distance = random.FloatRange(0.0f, std::sqrt(zone.GetRadiusSquared()));
     return KQVector3(zone.mCorner0.x + std::cos(angle) * distance, zone.mCorner0.y + std::sin(angle) * distance,
                      zone.mCorner0.z);
 }
 
 KQVector3 PointInBox(const SetupFileZoneEntry& zone, float height) {
-    return KQVector3(gRandom.FloatRange(zone.mCorner0.x, zone.mCorner1.x),
-                     gRandom.FloatRange(zone.mCorner0.y, zone.mCorner1.y), height);
+    KQRandom& random = ZoneRandom(zone);
+    const float x = random.FloatRange(zone.mCorner0.x, zone.mCorner1.x);
+    return KQVector3(x, random.FloatRange(zone.mCorner0.y, zone.mCorner1.y), height);
 }
 
 bool IsCircle(const SetupFileZoneEntry& zone) { return !zone.mPolygon && zone.mType == ztRadius; }
@@ -271,13 +276,13 @@ void VokSimulationMgr::FindPlayerPointRespawn(KQVector3& position, float& facing
     KQChannelLine(0, "VokSimulationMgr::FindPlayerPointRespawn - the mission file must not have either insertion or "
                      "respawn zones");
     position = FindRandomNavMeshPoint();
-    facing = RandomFacing();
+    facing = RandomFacing(KQRandomStreams::ForOwner("placement", "navmesh"));
 }
 
 KQVector3 VokSimulationMgr::FindRandomNavMeshPoint() {
     const std::uint32_t count = mPlacementWorld->GetNumNavPolygons();
     if (count == 0) return KQVector3(0.0f, 0.0f, 0.0f);
-    const std::uint32_t start = static_cast<std::uint32_t>(gRandom.IntRange(0, static_cast<std::int32_t>(count) - 1));
+    const std::uint32_t start = static_cast<std::uint32_t>(KQRandomStreams::ForOwner("placement", "navmesh").IntRange(0, static_cast<std::int32_t>(count) - 1));
     KQVector3 point(0.0f, 0.0f, 0.0f);
     std::uint32_t polygon = start;
     do {

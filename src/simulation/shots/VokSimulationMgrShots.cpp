@@ -163,9 +163,9 @@ void VokSimulationMgr::HandleGunshot(KQGameMessage* msg) {
     cone.FromTwoVectors(SimConstants::Get() ? SimConstants::Get()->GetXAxis() : KQVector3(1.0f, 0.0f, 0.0f), direction);
     const std::uint32_t mask = liveFire ? kLiveFireMask : kShotMask;
     for (std::uint32_t pellet = 0; pellet < pellets; ++pellet) {
-        const float u1 = gRandom.UnitFloat();
-        const float u2 = gRandom.UnitFloat();
-        const float u3 = gRandom.UnitFloat();
+        const float u1 = shooter->Random().UnitFloat();
+        const float u2 = shooter->Random().UnitFloat();
+        const float u3 = shooter->Random().UnitFloat();
         const float radius = spread * (1.0f - u2 * u1);
         const float angle = u3 * kTwoPi;
         const KQVector3 local = KQVector3(1.0f, std::cos(angle) * radius, std::sin(angle) * radius).Normalized();
@@ -326,19 +326,20 @@ void VokSimulationMgr::HandleGunshotHitController(KQGameMessage* msg) {
         float energy = 1.0f;
         target->ApplyGunshot(hit, energy);
         if (energy > 0.0f) {
-            const KQVector3 onward = DeflectPenetratingShot(line, 1.0f, energy);
+            const KQVector3 onward = DeflectPenetratingShot(shooter ? shooter->Random() : gRandom, line, 1.0f, energy);
             ContinuePenetratingShot(shooter, slot, aimed, onward, range, target, energy);
         }
     }
     if (range > kMinAlertLength) AlertHumansNearShot(shooter, muzzle, line, range);
 }
 
-KQVector3 VokSimulationMgr::DeflectPenetratingShot(const KQVector3& direction, float energyBefore, float energyAfter) {
+KQVector3 VokSimulationMgr::DeflectPenetratingShot(KQRandom& random, const KQVector3& direction, float energyBefore,
+                                                  float energyAfter) {
     KQASSERT_TEXT(energyBefore != 0.0f, "energyBefore != 0.0f");
     if (energyBefore == 0.0f) return direction;
     const float b = 1.0f - energyAfter / energyBefore;
-    const float y = gRandom.FloatRange(-b, b);
-    const float z = gRandom.FloatRange(-b, b);
+    const float y = random.FloatRange(-b, b);
+    const float z = random.FloatRange(-b, b);
     KQQuat turn;
     turn.FromTwoVectors(KQVector3(1.0f, 0.0f, 0.0f), direction);
     return turn.Rotate(KQVector3(1.0f, y, z)).Normalized();
@@ -372,7 +373,7 @@ void VokSimulationMgr::ContinuePenetratingShot(VokSimController* shooter, std::i
             const float before = energy;
             target->ApplyGunshot(struck, energy);
             if (energy <= 0.0f) return;
-            along = DeflectPenetratingShot(along, before, energy);
+            along = DeflectPenetratingShot(shooter ? shooter->Random() : gRandom, along, before, energy);
             from = hit.mPoint;
             ignore = target;
             continue;

@@ -233,7 +233,7 @@ public:
     static constexpr std::int32_t kSaveError_NameTooLong = 7;
     static constexpr std::int32_t kSaveError_OutOfMemory = 9;
     static constexpr std::int32_t kSaveError_Body = 10;
-    static constexpr float GetSaveGameVersion() { return 0.1f; }
+    static constexpr float GetSaveGameVersion() { return 0.2f; }
     static constexpr float GetZeroVersion(float) { return 0.0f; }
     float GetLoadedSaveGameVersion() const { return mLoadedSaveGameVersion; }
     // The root of the managers' group (the game manager): its stream form is the
@@ -398,7 +398,8 @@ private:
 
     // The saved-game body in its two halves and the check made before a restore.
     bool WriteBody(std::ostream& out);
-    bool ReadBody(std::istream& in);
+    // inMission: the body was saved in a mission, which the load starts again.
+    bool ReadBody(std::istream& in, bool& inMission);
     bool CheckBody(std::istream& in);
     void SendSaveError(std::int32_t code) const;
     void SendLoadError(std::int32_t code) const;

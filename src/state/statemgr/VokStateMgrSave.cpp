@@ -27,6 +27,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/messages/VokStreamReader.h"
 #include "state/rules/VokRulesMgr.h"
+#include "state/statemgr/VokSavedStreams.h"
 #include "state/statemgr/VokStateMgr.h"
 
 namespace {
@@ -344,6 +345,7 @@ bool VokStateMgr::WriteBody(std::ostream& out) {
         VokPut<std::uint32_t>(out, active ? GetFollowedHumanID(first) : 0u);
         VokPut<std::uint8_t>(out, mSavedByte);
         if (mGameManager) mGameManager->Write(out);
+        VokSavedStreams::Write(out);
     }
     if (!out) return false;
     mLocalGameInfo->Write(out);
@@ -356,8 +358,9 @@ bool VokStateMgr::LoadGameFromStream(std::istream& in, bool fromJournal) {
     mLoadingSavedGame = true;
     mLoadingFromJournal = fromJournal;
     bool ok = false;
+    bool inMission = false;
     try {
-        ok = CheckBody(in) && ReadBody(in);
+        ok = CheckBody(in) && ReadBody(in, inMission);
     } catch (const KQFileException&) {
         ok = false;
     } catch (const std::bad_alloc&) {
@@ -366,6 +369,12 @@ bool VokStateMgr::LoadGameFromStream(std::istream& in, bool fromJournal) {
     if (ok && mGameManager) mGameManager->Start();
     mLoadingSavedGame = false;
     if (mGameManager) mGameManager->Unsuspend();
+    // The game clock stands at the saved moment while the loaded mission synchronises, and
+    // runs again as it starts (kMsgID_GameStarting), so that its first frame is the one that
+    // followed the save: a clock running meanwhile would put every later event frames late.
+    if (ok && inMission) {
+        if (KQClockMgr* clock = KQClockMgr::Get()) clock->Suspend();
+    }
     return ok;
 }
 
@@ -389,7 +398,7 @@ bool VokStateMgr::CheckBody(std::istream& in) {
     return ok && static_cast<bool>(in);
 }
 
-bool VokStateMgr::ReadBody(std::istream& in) {
+bool VokStateMgr::ReadBody(std::istream& in, bool& inMission) {
     // Every part of the body is read into scratch first (the campaign, the in-mission block,
     // the managers' part, the game description), and only a body that was read whole to its
     // end changes anything: a body cut short or damaged leaves every manager as it was.
@@ -407,14 +416,21 @@ bool VokStateMgr::ReadBody(std::istream& in) {
         scratch->Read(in);
         if (!in) return false;
     }
-    const bool inMission = body.header.mSavedInMission != 0;
+    inMission = body.header.mSavedInMission != 0;
     float version = 0.0f;
     MissionBlock block;
+    VokSavedStreams streams;
     if (inMission) {
         if (!ReadVersion(in, version)) return false;
         if (!ReadMissionBlock(in, block)) return false;
         if (mGameManager && !mGameManager->ReadSaved(in)) {
             KQChannelLine(0, kReader, " - the managers' part of the saved game could not be read");
+            return false;
+        }
+        VokStreamReader reader(in, kReader);
+        if (!streams.Read(reader)) {
+            KQChannelLine(0, kReader, " - the random streams of the saved game could not be read");
+            if (mGameManager) mGameManager->DropSaved();
             return false;
         }
     }
@@ -458,6 +474,7 @@ bool VokStateMgr::ReadBody(std::istream& in) {
             msg->AddPayload(block.files[1]);
         });
         if (mGameManager) mGameManager->ApplySaved();
+        streams.Apply();
         const std::uint8_t controller = GetFirstActivePlayerNdx();
         KQASSERT(controller < kMaxSplitScreenViews && "controllerNdx < kMaxSplitScreenViews");
         if (controller < kMaxSplitScreenViews) {

@@ -291,3 +291,34 @@ TEST_F(ClockTest, TheFixedStepAdvancesASixtiethOfASecondAFrame) {
     EXPECT_FALSE(KQClockMgr::IsFixedStep());
     KQClockMgr::SetTickSource(&FakeTicks);
 }
+
+// A loaded game's clock stands while the mission synchronises: under the fixed step the game
+// clock's steps after the pause are the ones an unpaused run takes at that game time (a pause
+// of two frames must not shift the 16 and 17 ms pattern by one), and the real clock runs on.
+TEST_F(ClockTest, UnderTheFixedStepAPauseLeavesTheGameClocksStepsAsTheyWere) {
+    const auto steps = [this](int pausedAfter, int pausedFor) {
+        KQClockMgr::UseFixedStep(true);
+        clock_->Initialize();
+        clock_->Unsuspend();
+        std::string taken;
+        for (int frame = 0; frame < 12; ++frame) {
+            if (frame == pausedAfter) {
+                clock_->Suspend();
+                const float at = clock_->GetCurrentTime();
+                const float real = clock_->GetRealTime();
+                for (int i = 0; i < pausedFor; ++i) clock_->Update();
+                EXPECT_EQ(clock_->GetCurrentTime(), at) << "paused";
+                EXPECT_GT(clock_->GetRealTime(), real) << "the real clock runs on";
+                clock_->Unsuspend();
+            }
+            const std::uint32_t before = clock_->GetGameClock().GetTotalTicks();
+            clock_->Update();
+            taken += std::to_string(clock_->GetGameClock().GetTotalTicks() - before) + " ";
+        }
+        return taken;
+    };
+    const std::string unbroken = steps(-1, 0);
+    for (int pausedFor : {1, 2, 3, 5}) EXPECT_EQ(steps(4, pausedFor), unbroken) << "paused for " << pausedFor;
+    KQClockMgr::UseFixedStep(false);
+    KQClockMgr::SetTickSource(&FakeTicks);
+}

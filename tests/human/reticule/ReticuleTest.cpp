@@ -139,7 +139,7 @@ TEST_F(ReticuleTest, AddInaccuracyAndStabilisationLimits) {
 
 TEST_F(ReticuleTest, ShotDirectionWalksFromTheLastShot) {
     KQVector3 out;
-    reticule_.GetShotDirection(out);
+    reticule_.GetShotDirection(out, gRandom);
     EXPECT_EQ(out.x, 1.0f);  // no inaccuracy: exactly straight ahead
     EXPECT_EQ(out.y, 0.0f);
     EXPECT_EQ(out.z, 0.0f);
@@ -148,7 +148,7 @@ TEST_F(ReticuleTest, ShotDirectionWalksFromTheLastShot) {
     gRandom.Seed(7);
     reticule_.AddInaccuracy(1000.0f);
     for (int i = 0; i < 50; ++i) {
-        reticule_.GetShotDirection(out);
+        reticule_.GetShotDirection(out, gRandom);
         EXPECT_TRUE(out.IsUnit());
         EXPECT_LE(reticule_.GetData().mPipOffset, Current() + 1e-3f);
     }

@@ -253,7 +253,7 @@ TEST_F(MapObjectTest, ImpactsPenetrateOnlyWithEnergy) {
     EXPECT_NEAR(local.x, 0.0f, 1e-5f) << "the point in the object's frame";
 }
 
-TEST_F(MapObjectTest, DebrisComesFromTheWholeSecondAndLeavesTheGeneratorAlone) {
+TEST_F(MapObjectTest, DebrisComesFromTheObjectsOwnStreamAndLeavesTheGeneratorAlone) {
     const auto debrisOf = [&](std::uint32_t id) {
         SimDynamic& object = Make("debris=splinter.prj\ndebris=board.prj\n", KQVector3(2.0f, 0.0f, 0.0f), true, id);
         sent_.Clear();
@@ -286,7 +286,10 @@ TEST_F(MapObjectTest, DebrisComesFromTheWholeSecondAndLeavesTheGeneratorAlone) {
     ASSERT_EQ(static_cast<int>(Now()), static_cast<int>(start)) << "the same whole second";
     const auto again = debrisOf(101);
     ASSERT_EQ(again.second.size(), positions.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) EXPECT_FLOAT_EQ(again.second[i].y, positions[i].y);
+    // The clock no longer seeds the pieces: within the same second the stream goes on.
+    bool moved = false;
+    for (std::size_t i = 0; i < positions.size(); ++i) moved = moved || again.second[i].y != positions[i].y;
+    EXPECT_TRUE(moved) << "the pieces come from the object's own stream, not from the second";
     Run(1000);
     const auto later = debrisOf(102);
     EXPECT_NE(later.second[0].y, positions[0].y) << "another second, other places";

@@ -340,12 +340,17 @@ TEST_F(Barrages, WriteReadRoundTripInMidBarrage) {
     EXPECT_EQ(Saved(restored), saved);
     ASSERT_EQ(restored.GetNumBarrages(), 1u);
     EXPECT_TRUE(restored.GetBarrage(0)->IsActive());
-    // From the same draws both go on alike.
+    // From the same draws both go on alike: the restored barrage draws the same stream.
+    EXPECT_EQ(&restored.GetBarrage(0)->Random(), &manager->GetBarrage(0)->Random());
     const float now = world.mNow;
     std::vector<std::string> after;
     for (BarrageManager* m : {manager.get(), &restored}) {
         world.mNow = now;
         world.mBlasts.clear();
+        // Each barrage's own stream (a saved game keeps them in its streams' part; the two
+        // managers' barrages of one name draw the same one), and the shared one.
+        m->GetBarrage(0)->Random().Seed(99);
+        m->GetProximityBarrage(0)->Random().Seed(98);
         gRandom.Seed(99);
         for (int i = 0; i < 1200; ++i) {
             world.mNow += kStep;
