@@ -109,12 +109,8 @@ void VokAIMgr::ScatterHumansFrom(const KQVector3& point, float radius, float min
     for (VokSimController* c = FirstController(); c; c = c->GetNext()) {
         if (!c->IsSimHuman() || !IsLive(*c)) continue;
         if (!(DistanceSquared(Flat(c->GetWorldPosition()), danger) < limit)) continue;
-        // A seated rider goes with his vehicle; a soldier already running from a blast is
-        // given no second run (one per hit would pile up in his script).
-        const ISimHuman* human = c->GetSimHumanInterfaceConst();
-        if (human && human->IsAttachedToVehicle()) continue;
         IHumanAI* ai = GetHumanAI(c);
-        if (!ai || !maker || ai->GetAI().IsTopBehavior(kRunFromExplosionBehaviorType)) continue;
+        if (!ai || !maker) continue;
         if (Behavior* run = maker->MakeRunFromExplosion(point, radius, minRunDistance)) ai->GetAI().PushFront(run);
     }
 }

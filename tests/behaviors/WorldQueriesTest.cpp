@@ -140,26 +140,8 @@ TEST_F(WorldQueriesTest, SoldiersInsideTheRadiusAndItsMarginRunInFrontOfWhatThey
     EXPECT_TRUE(Script(4).IsScriptEmpty()) << "the dead stay";
     EXPECT_EQ(Behavior::mInUse, inUse_ + 2) << "nothing made for the soldier without an AI";
 
-    // One run at a time: a soldier already running from a blast is given no second one.
     ai_->ScatterHumansFrom(danger, 3.0f, 2.5f);
-    EXPECT_EQ(Script(1).GetNumBehaviors(), 2u) << "already running";
-    EXPECT_EQ(Behavior::mInUse, inUse_ + 2);
-}
-
-TEST_F(WorldQueriesTest, ASeatedRiderIsNotScatteredAndARunnerOnlyOnceAHit) {
-    TestController* rider = Soldier(1, KQVector3(1.0f, 0.0f, 2.0f));
-    ASSERT_NE(rider, nullptr);
-    rider->mRiding = true;
-    ASSERT_NE(Soldier(2, KQVector3(2.0f, 0.0f, 0.0f)), nullptr);
-    const KQVector3 danger(0.0f, 0.0f, 2.0f);
-    for (int hit = 0; hit < 30; ++hit) ai_->ScatterHumansFrom(danger, 5.0f, 3.0f);
-    EXPECT_TRUE(Script(1).IsScriptEmpty()) << "he goes with his vehicle";
-    EXPECT_EQ(Script(2).GetNumBehaviors(), 1u) << "thirty hits, one run";
-    Script(2).Clear();
-    rider->mRiding = false;
-    ai_->ScatterHumansFrom(danger, 5.0f, 3.0f);
-    EXPECT_TRUE(Script(1).IsTopBehavior(kRunFromExplosionBehaviorType)) << "off the vehicle he runs";
-    EXPECT_TRUE(Script(2).IsTopBehavior(kRunFromExplosionBehaviorType)) << "and a new hit after the run";
+    EXPECT_EQ(Script(1).GetNumBehaviors(), 3u) << "each call a fresh one";
 }
 
 TEST_F(WorldQueriesTest, ALineOfFireIsClearPastTheRangeOrOnItsTarget) {

@@ -128,7 +128,6 @@ public:
         void AddReticuleInaccuracy(float amount) override { mController.mReticuleKick += amount; }
         bool IsFirstPersonView() const override { return mController.mFirstPerson; }
         ISimGun* GetMannedGun() const override { return mController.mMannedGun; }
-        bool IsAttachedToVehicle() const override { return mController.mRiding; }
 
     private:
         TestController& mController;
@@ -159,7 +158,6 @@ public:
     float mReticuleKick = 0.0f;
     // The soldier looks out of his own eyes.
     bool mFirstPerson = false;
-    bool mRiding = false;  // seated on a vehicle
     HumanPart mHumanPart;
     int mUpdates = 0;
     int mDamageResets = 0;
