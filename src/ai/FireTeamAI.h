@@ -206,6 +206,9 @@ public:
     // When an enemy was last reported (0 before any).
     float GetLastEnemyReportTime() const { return mLastEnemyReportTime; }
     void ClearEnemies() { mEnemies.RemoveAll(); }
+    // A destroyed vehicle is no threat from now on: its record goes at once (the next
+    // UpdateEnemies would drop it too). True when the team knew it.
+    bool ForgetDestroyedVehicle(std::int32_t vehicleID);
     // Drops the enemies that are dead, gone or no target; an empty list runs the all-clear,
     // else a script team under Advance may start an engagement or look into the latest.
     void UpdateEnemies();
@@ -230,6 +233,11 @@ public:
     void OnThreatReported(IHumanAI* member, std::int32_t id);
     void OnProjectileLanded(IHumanAI* member, std::int32_t throwerID, const KQVector3& location);
     void OnEnemyVehicleSeen(IHumanAI* member, const VokSimController* vehicle);
+    // A member destroyed the vehicle: a vehicle of another team is a kill the team hears of;
+    // one of its own is not.
+    void OnMemberDestroyedVehicle(IHumanAI* member, const VokSimController* vehicle);
+    // The vehicle a member rides was destroyed under him: the team may fight on foot again.
+    void OnMembersVehicleDestroyed(IHumanAI* member, const VokSimController* vehicle);
     void OnHumanEncountered(IHumanAI* member, const VokSimController* other);
     void AnnounceCaptive() const { Annunciate(18); }
     void AnnounceHostage() const { Annunciate(19); }

@@ -454,6 +454,32 @@ void FireTeamAI::OnEnemyVehicleSeen(IHumanAI* member, const VokSimController* ve
     Annunciate(17);
 }
 
+void FireTeamAI::OnMemberDestroyedVehicle(IHumanAI* member, const VokSimController* vehicle) {
+    const VokSimController* body = Body(member);
+    if (!vehicle || !body || vehicle->GetTeam() == body->GetTeam()) return;
+    DruvoAccess& link = DruvoAccess::Get();
+    link.GetTextStream() << member->GetAI().GetName().CStr() << ": destroyed " << TypeNameOf(*vehicle).CStr();
+    link.FlushText(GetOwnerID());
+    ForgetDestroyedVehicle(static_cast<std::int32_t>(vehicle->GetGameObjectID()));
+}
+
+void FireTeamAI::OnMembersVehicleDestroyed(IHumanAI* member, const VokSimController* vehicle) {
+    if (!member || !vehicle) return;
+    WriteText(": our vehicle ", TypeNameOf(*vehicle).CStr(), " is destroyed");
+    SetEngagementAllowed(true);
+}
+
+bool FireTeamAI::ForgetDestroyedVehicle(std::int32_t vehicleID) {
+    for (std::uint32_t i = 0; i < mEnemies.Size(); ++i) {
+        if (mEnemies[i].mID != vehicleID) continue;
+        if (const VokSimController* enemy = ControllerOf(vehicleID))
+            WriteText(": ", TypeNameOf(*enemy).CStr(), " is no longer a threat");
+        mEnemies.RemoveAt(i);
+        return true;
+    }
+    return false;
+}
+
 void FireTeamAI::OnHumanEncountered(IHumanAI* member, const VokSimController* other) {
     const VokSimController* body = Body(member);
     if (mScriptControlled || !body || !other) return;

@@ -404,6 +404,19 @@ IHumanAI* VokAIMgr::GetHumanAIByID(std::uint32_t gameObjectID) const {
     return at < mHumanAIs.Size() && mHumanAIs[at]->GetControllerID() == gameObjectID ? mHumanAIs[at] : nullptr;
 }
 
+std::uint32_t VokAIMgr::ForgetDestroyedVehicle(std::uint32_t vehicleID) const {
+    std::uint32_t knew = 0;
+    for (const CompanyAI* company : mCompanies) {
+        for (std::uint32_t p = 0; company && p < company->GetNumPlatoonAIs(); ++p) {
+            const PlatoonAI* platoon = company->GetPlatoonAI(p);
+            for (std::uint32_t t = 0; platoon && t < platoon->GetNumberOfFireTeams(); ++t)
+                if (FireTeamAI* team = platoon->GetFireTeamAI(t))
+                    knew += team->ForgetDestroyedVehicle(static_cast<std::int32_t>(vehicleID)) ? 1u : 0u;
+        }
+    }
+    return knew;
+}
+
 IHumanAI* VokAIMgr::GetHumanAI(const IVokSimController* soldier) const {
     if (!soldier || !soldier->IsSimHuman()) return nullptr;
     const ISimHuman* human = soldier->GetSimHumanInterfaceConst();

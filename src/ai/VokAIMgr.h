@@ -149,6 +149,8 @@ public:
     // A member index at or past the fire team's count answers null (asserted).
     IHumanAI* GetHumanAIAt(std::int32_t company, std::int32_t platoon, std::int32_t team, std::int32_t member) const;
     IHumanAI* GetHumanAIByID(std::uint32_t gameObjectID) const;
+    // Every fire team that knew the vehicle as an enemy forgets it; answers how many knew it.
+    std::uint32_t ForgetDestroyedVehicle(std::uint32_t vehicleID) const;
     // The soldier's AI at his company, platoon, fire-team and member indices.
     IHumanAI* GetHumanAI(const IVokSimController* soldier) const;
     VehicleAIBase* GetVehicleAIByID(std::uint32_t gameObjectID) const;

@@ -27,7 +27,7 @@ void VehicleDestroyTargetBehavior::Reset() {
 void VehicleDestroyTargetBehavior::ReAim(VehicleAI& ai, const SimVehicle& vehicle) {
     const std::uint8_t mode = ai.GetCommandMode();
     const std::int32_t weapon = mode < SimVehicleState::kNumItems ? mode : 0;
-    mAimPoint = vehicle_aim::BallisticAim(vehicle.GetMuzzlePosition(weapon), mTargetLocation);
+    mAimPoint = vehicle_aim::ShellAim(vehicle, weapon, mTargetLocation);
 }
 
 void VehicleDestroyTargetBehavior::ExecuteVehicle(AI* ai, bool& completed, Behavior*& addElement) {

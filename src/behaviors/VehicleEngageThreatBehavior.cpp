@@ -5,6 +5,9 @@
 #include "behaviors/CoverStandIns.h"
 #include "core/debug/KQAssertText.h"
 #include "core/math/KQRandom.h"
+#include "data/equipment/ProjectileFile.h"
+#include "objects/items/ThrownItem.h"
+#include "objects/projectile/SimProjectile.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "sim/objects/IInventoryItem.h"
 #include "simulation/VokSimulationMgr.h"
@@ -31,8 +34,9 @@ struct Elevation {
 // The shell's height at the range, h = v t sin a - g t^2 / 2 with t = d / (v cos a), is
 // d tan a - g d^2 (1 + tan^2 a) / (2 v^2): the search walks the elevations by turning the
 // barrel's direction a step at a time, one division a step.
-Elevation Search(float range, float rise) {
-    const float drop = kGravity * range * range / (2.0f * kMuzzleSpeed * kMuzzleSpeed);
+Elevation Search(float range, float rise, float speed) {
+    if (!(speed > 0.0f) || !std::isfinite(speed)) speed = kMuzzleSpeed;
+    const float drop = kGravity * range * range / (2.0f * speed * speed);
     float c = kLowestCos;
     float s = kLowestSin;
     // Whole steps from the lowest, so that the last one lands on 45 degrees however the
@@ -51,16 +55,26 @@ Elevation Search(float range, float rise) {
 
 }  // namespace
 
-float SearchElevation(float range, float rise) { return Search(range, rise).angle; }
+float SearchElevation(float range, float rise, float speed) { return Search(range, rise, speed).angle; }
 
-KQVector3 BallisticAim(const KQVector3& muzzle, const KQVector3& target) {
+KQVector3 ShellAim(const SimVehicle& vehicle, std::int32_t slot, const KQVector3& target) {
+    const auto* thrown = dynamic_cast<const ThrownItem*>(vehicle.GetItem(slot));
+    const ProjectileFile* file = thrown ? thrown->GetProjectile() : nullptr;
+    const KQVector3 muzzle = vehicle.GetMuzzlePosition(slot);
+    if (file && file->GetType() != kProjectileType_Ballistic) return target;
+    float speed = file ? file->GetInitialVelocity() : 0.0f;
+    if (!(speed > 0.0f) || !std::isfinite(speed)) speed = kMuzzleSpeed;
+    return BallisticAim(muzzle, target, std::fmin(speed, SimProjectile::kMaxLaunchSpeed));
+}
+
+KQVector3 BallisticAim(const KQVector3& muzzle, const KQVector3& target, float speed) {
     const float dx = target.x - muzzle.x;
     const float dy = target.y - muzzle.y;
     const float range = std::sqrt(dx * dx + dy * dy);
     // Straight above or below: the barrel and the target's vertical line are parallel.
     if (!(range > 1e-3f)) return target;
     // The barrel's line meets the target's vertical line: the nearest points are one.
-    return KQVector3(target.x, target.y, muzzle.z + range * Search(range, target.z - muzzle.z).tangent);
+    return KQVector3(target.x, target.y, muzzle.z + range * Search(range, target.z - muzzle.z, speed).tangent);
 }
 
 }  // namespace vehicle_aim
@@ -188,7 +202,7 @@ void VehicleEngageThreatBehavior::ReAim(KQRandom& random, SimVehicle& vehicle, s
     // A shell falls: it is laid by the ballistic aim; a gun's rounds fly straight at the
     // scattered point.
     if (item && item->IsThrownItem())
-        mAimPoint[i] = vehicle_aim::BallisticAim(vehicle.GetMuzzlePosition(static_cast<std::int32_t>(i)), mTargetPoint[i]);
+        mAimPoint[i] = vehicle_aim::ShellAim(vehicle, static_cast<std::int32_t>(i), mTargetPoint[i]);
     else if (item && item->IsFirearm())
         mAimPoint[i] = mTargetPoint[i] + Jitter(random) * mScatterRadius[i];
     mWeaponState[i] = kAim;

@@ -24,12 +24,18 @@ inline constexpr float kHighestElevation = 0.7854f;
 inline constexpr float kElevationStep = 0.0087266f;
 
 // The point on the vertical line through the target a straight barrel at the muzzle must
-// point at for a shell of muzzle speed 100 under gravity 9.8 to come down at the target's
-// height: the first elevation from -15 degrees up in half-degree steps that reaches it, else
-// 45 degrees. A target straight above or below the muzzle is aimed at itself.
-KQVector3 BallisticAim(const KQVector3& muzzle, const KQVector3& target);
+// point at for a shell of that muzzle speed (100 unless given) under gravity 9.8 to come
+// down at the target's height: the first elevation from -15 degrees up in half-degree steps
+// that reaches it, else 45 degrees. A target straight above or below the muzzle is aimed at
+// itself.
+KQVector3 BallisticAim(const KQVector3& muzzle, const KQVector3& target, float speed = kMuzzleSpeed);
 // The elevation the search takes for that horizontal range and rise.
-float SearchElevation(float range, float rise);
+float SearchElevation(float range, float rise, float speed = kMuzzleSpeed);
+// Where the turret of the vehicle's item lays its shell for the target: a missile flies
+// straight and is aimed at the target itself; a ballistic shell by the ballistic aim at the
+// speed it leaves the muzzle with (its projectile file's initial velocity, at most the
+// projectiles' launch limit; 100 when the file gives none).
+KQVector3 ShellAim(const SimVehicle& vehicle, std::int32_t slot, const KQVector3& target);
 
 }  // namespace vehicle_aim
 

@@ -272,6 +272,9 @@ public:
     void SetExplosionDamageAllowed(std::uint32_t objectID, float value);
     void SetGunshotDamageAllowed(std::uint32_t objectID, float value);
     VokSimController* FindManipulationTarget(VokSimController* soldier, float reach) const;
+    // The live vehicle nearest the soldier whose body (its collision box, turned with its
+    // facing) lies within reach of him, for a player's action button; null when none.
+    VokSimController* FindVehicleToEnter(const VokSimController* soldier, float reach) const;
     // The first active demolition point within the distance of the soldier; 255 when none.
     std::uint8_t FindNearbyDemoPoint(const VokSimController* soldier, float distance) const;
     // Replaces the mission's demolition points (placement fills them as a mission loads).

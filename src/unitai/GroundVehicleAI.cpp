@@ -121,7 +121,9 @@ bool GroundVehicleAI::CanEngageTargetAt(const VokSimController* target, float di
 void GroundVehicleAI::Update() {
     // The vehicle of this frame (the base looks it up again).
     mSimVehicle = dynamic_cast<SimVehicle*>(sim_lookup::GetSimVehicle(GetControllerID()));
-    if (SimGroundVehicle* vehicle = Vehicle()) {
+    // A vehicle a local player drives keeps his inputs: the AI's reset and drive are for the
+    // vehicles it drives.
+    if (SimGroundVehicle* vehicle = Vehicle(); vehicle && !vehicle->IsDrivenByLocalPlayer()) {
         vehicle->SetBrake(0.0f);
         vehicle->SetGas(0.0f);
         vehicle->SetSteering(0.0f);

@@ -1,6 +1,9 @@
 #include "unitai/HumanAIServices.h"
 
+#include "ai/FireTeamAI.h"
 #include "ai/VokAIMgr.h"
+#include "objects/vehicles/SimVehicle.h"
+#include "simulation/SimObjectLookups.h"
 #include "sim/objects/IVokSimController.h"
 #include "unitai/HumanAI.h"
 
@@ -16,6 +19,7 @@ std::uint32_t SoldierIDOf(const IVokSimController& soldier) { return soldier.Get
 void HumanAIServices::Install() {
     IHumanAIShots::Set(&gServices);
     ISoldierAIEvents::Set(&gServices);
+    IVehicleDamageEvents::Set(&gServices);
 }
 
 HumanAI* HumanAIServices::Find(std::uint32_t soldierID) {
@@ -53,6 +57,30 @@ void HumanAIServices::NotifyKilledEnemy(std::uint32_t killerID, std::uint32_t vi
 
 void HumanAIServices::NotifyDied(std::uint32_t soldierID, bool byTeammate, std::int32_t attackerID) {
     if (HumanAI* ai = Find(soldierID)) ai->OnKilled(byTeammate, attackerID);
+}
+
+void HumanAIServices::NotifyVehicleDestroyed(std::uint32_t soldierID, std::uint32_t vehicleID) {
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    if (!mgr) return;
+    mgr->ForgetDestroyedVehicle(vehicleID);
+    const auto* vehicle = dynamic_cast<const SimVehicle*>(sim_lookup::GetVokSimController(vehicleID));
+    if (!vehicle) return;
+    if (HumanAI* ai = Find(soldierID); ai && ai->GetFireTeam()) ai->GetFireTeam()->OnMemberDestroyedVehicle(ai, vehicle);
+    // Each fire team with a rider aboard hears of it once.
+    constexpr std::uint32_t kMaxTeamsTold = 8;
+    const FireTeamAI* told[kMaxTeamsTold] = {};
+    std::uint32_t count = 0;
+    for (std::uint32_t i = 0; i < vehicle->GetNumSeats(); ++i) {
+        const SimVehicleSeat& seat = vehicle->GetSeat(i);
+        if (!seat.mOccupied) continue;
+        HumanAI* rider = Find(seat.mRiderID);
+        FireTeamAI* team = rider ? rider->GetFireTeam() : nullptr;
+        bool already = false;
+        for (std::uint32_t k = 0; k < count && !already; ++k) already = told[k] == team;
+        if (!team || already || count == kMaxTeamsTold) continue;
+        told[count++] = team;
+        team->OnMembersVehicleDestroyed(rider, vehicle);
+    }
 }
 
 void HumanAIServices::SetRiding(std::uint32_t soldierID, bool riding) { (void)soldierID, (void)riding; }

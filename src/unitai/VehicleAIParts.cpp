@@ -226,7 +226,9 @@ void VehicleAICombat::EngageThreats() {
     if (threat) {
         KQASSERT_TEXT(threat->mVokSimController, "threat->mVokSimController != NULL");
         if (!threat->mVokSimController) return;
-        const KQVector3 eye = threat->mVokSimController->GetAimEyePosition();
+        // A vehicle is aimed at by its body: its eye point is the top of its hull.
+        const VokSimController* target = threat->mVokSimController;
+        const KQVector3 eye = target->IsSimVehicle() ? target->GetTorsoPosition() : target->GetAimEyePosition();
         for (std::uint32_t i = 0; i < n; ++i) {
             mTargetPoint[i] = eye;
             mEngage->SetTargetPoint(i, eye);

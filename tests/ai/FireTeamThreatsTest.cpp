@@ -538,3 +538,33 @@ TEST_F(FireTeamThreatsTest, AnEscortRequestIsAnnouncedAndItsEndWritten) {
     EXPECT_TRUE(Annunciations().empty());
     EXPECT_TRUE(Wrote("Gate: Sentry is released by his escort nobody")) << Texts();
 }
+
+namespace {
+
+// A vehicle destroyed: a member's kill of the other side is written and its record goes at
+// once (not at the next update); a kill of the team's own side is nothing; and a team whose
+// member rode it may fight again.
+TEST_F(FireTeamThreatsTest, ADestroyedVehicleLeavesTheEnemiesAtOnceAndItsRidersTeamMayFight) {
+    CountingAI* leader = Leader();
+    CombatController* tank = Soldier(100, KQVector3(30, 0, 0), 2);
+    CombatController* truck = Soldier(101, KQVector3(5, 0, 0), 1);
+    team_->AddEnemy(100, true);
+    ASSERT_EQ(team_->GetNumEnemies(), 1u);
+    Texts().clear();
+    team_->OnMemberDestroyedVehicle(leader, truck);
+    EXPECT_EQ(Texts(), "") << "a vehicle of its own side";
+    EXPECT_EQ(team_->GetNumEnemies(), 1u);
+    team_->OnMemberDestroyedVehicle(leader, tank);
+    EXPECT_TRUE(Wrote(": destroyed ")) << Texts();
+    EXPECT_TRUE(Wrote(" is no longer a threat")) << Texts();
+    EXPECT_EQ(team_->GetNumEnemies(), 0u) << "gone before the next update";
+    EXPECT_FALSE(team_->ForgetDestroyedVehicle(100)) << "it knows it no more";
+    team_->OnMemberDestroyedVehicle(leader, nullptr);
+
+    team_->SetEngagementAllowed(false);
+    team_->OnMembersVehicleDestroyed(leader, truck);
+    EXPECT_TRUE(team_->IsEngagementAllowed());
+    EXPECT_TRUE(Wrote(": our vehicle ")) << Texts();
+}
+
+}  // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "play/PlayRun.h"
@@ -70,6 +73,17 @@ TEST(PlayHelicopterAI, TheGunshipFliesItsRouteLandsAndUnloadsItsRiders) {
         EXPECT_LT(std::hypot(X(off) + 20.0f, Y(off) - 6.0f), 5.0f) << off.dump();
         EXPECT_LT(Z(off), 1.5f) << off.dump();
     }
+
+    // Nothing asserted, and no log line repeated more than once a second of the run (the
+    // riders' hands and their getting off write nothing frame after frame).
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+    const std::string log = run.Program().Log();
+    EXPECT_EQ(log.find("vehicle is null"), std::string::npos);
+    std::map<std::string, int> counts;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find_first_not_of(" \t\r") != std::string::npos) ++counts[line];
+    for (const auto& [line, count] : counts) EXPECT_LE(count, 30) << line;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // truck's route, heard through the debugging tool: as the truck and its escort come within
 // 75 m its AI raises the alert, its turret turns on them and its coaxial gun bursts and its
 // main gun shells them (each shell after an aim of 7.5 s); the escort team's engagement
-// chooses to defend the truck and halts it, and the truck stands while the fight lasts. On
+// chooses to defend the truck and halts it, and the truck stands until the first shell
+// destroys it, after which no team counts it a threat. On
 // the copy whose script clears the ridge, the fight ends and the truck drives on.
 #include <gtest/gtest.h>
 
@@ -149,7 +150,21 @@ TEST(PlayVehicleFight, TheRidgeGunBurstsAndShellsTheTruckAndTheEscortHoldsItWhil
     EXPECT_LT(Wandered(truck, halted + 2.0f, 1000.0f), 0.5f) << "the truck stands: " << truck.back().dump();
     EXPECT_LT(heard.FirstTime("i declare this engagement over", heard.owners[stop]), 0.0f) << heard.All();
     EXPECT_GT(truck.back()["t"].get<float>(), 28.0f);
-    EXPECT_FALSE(truck.back()["dead"].get<bool>());
+
+    // The shell is laid for its own flight (it flies straight) at the truck's body: it bursts
+    // at the truck, and the truck is destroyed.
+    const std::uint32_t truckID = run.ObjectID("Supply Truck");
+    const std::vector<Json> damaged = run.Messages("kMsgID_VehicleDamaged");
+    const Json* burst = nullptr;
+    for (const Json& line : damaged)
+        if (line["p"][0].get<std::uint32_t>() == truckID && !burst) burst = &line;
+    ASSERT_NE(burst, nullptr) << "the shell reaches the truck";
+    const Json& centre = (*burst)["p"][3];
+    const Json& at = truckAt((*burst)["t"].get<float>());
+    EXPECT_LT(std::hypot(centre[0].get<float>() - at[0].get<float>(), centre[1].get<float>() - at[1].get<float>()), 3.0f)
+        << burst->dump();
+    EXPECT_TRUE(truck.back()["dead"].get<bool>());
+    EXPECT_GE(heard.FirstTime("is no longer a threat"), (*burst)["t"].get<float>()) << heard.All();
 }
 
 // The copy of m02 whose script kills the spotter on the ridge at 12 s (no tank): the escort's

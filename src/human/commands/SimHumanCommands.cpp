@@ -231,7 +231,17 @@ bool SimHuman::HandleCommand(KQGameMessage* msg) {
         case kMsgID_AnalogStep: {
             std::int32_t direction = 0;
             float amount = 0.0f;
-            if (mIsAttachedToVehicle || !DirectionAndAmount(msg, direction, amount)) return true;
+            if (!DirectionAndAmount(msg, direction, amount)) return true;
+            if (mIsAttachedToVehicle) {
+                // A rider's stick drives the vehicle when he is its driver (the vehicle reads it).
+                const float held = std::fmin(std::fmax(amount, 0.0f), 1.0f);
+                if (id == kMsgID_AnalogMove) {
+                    mDriveForward = direction == 1 ? -held : held;
+                } else {
+                    mDriveSide = direction == 2 ? -held : held;
+                }
+                return true;
+            }
             if (id == kMsgID_AnalogMove) {
                 AnalogMove(direction, amount);
             } else {

@@ -51,6 +51,8 @@ constexpr std::int32_t kManipulate_StationaryGun = 4;
 constexpr std::int32_t kManipulate_Medic = 5;
 
 constexpr float kManipulationRange = 2.0f;
+// A player's action button takes him into a vehicle whose body is this near (metres).
+constexpr float kVehicleReach = 2.0f;
 constexpr float kProbeMargin = 0.1f;
 constexpr float kClamberReachHigh = 0.98f;
 constexpr float kClamberReachMedium = 0.76f;
@@ -114,6 +116,11 @@ void HidePanel(std::uint32_t id) {
 
 void SimHuman::UpdateActions() {
     LogClamberEdges();
+    // A rider is off the ground: his action button gets him off.
+    if (mIsAttachedToVehicle) {
+        UpdateVehicleAction(mCurrentState.IsActionButton(SimHumanState::kButton_PerformAction) &&
+                            !mLastState.IsActionButton(SimHumanState::kButton_PerformAction));
+    }
     if (mCurrentState.IsFalling()) {
         mManipulationType = kManipulate_None;
         return;
@@ -137,6 +144,7 @@ void SimHuman::UpdateActions() {
         mCurrentState.SetActionButton(SimHumanState::kButton_Selector, false);
         mCurrentState.SetRequestedSelectorPosition(kNextSelector);
     }
+    if (!mIsAttachedToVehicle) UpdateVehicleAction(pressed(SimHumanState::kButton_PerformAction));
     const bool action = mCurrentState.IsActionButton(SimHumanState::kButton_PerformAction);
     if (action) {
         KQPerfScope scope(gPerformLabel);
@@ -325,6 +333,36 @@ void SimHuman::PerformAction() {
                           msg->AddPayload(static_cast<unsigned char>(index));
                       });
     }
+}
+
+void SimHuman::UpdateVehicleAction(bool pressed) {
+    if (!pressed || !IsPlayerControlled() || !IsLocalOwner() || IsDead()) return;
+    const auto soldier = static_cast<unsigned int>(GetGameObjectID());
+    if (mIsAttachedToVehicle) {
+        if (mIsDismounting || mVehicleID < 0) return;
+        const auto vehicle = static_cast<unsigned int>(mVehicleID);
+        KQSendMessage(kMsgID_ExitVehicle, KQMessageRoute::SendAll(kSystemChannel_Sim), [=](KQGameMessage* msg) {
+            msg->AddPayload(vehicle);
+            msg->AddPayload(soldier);
+        });
+        return;
+    }
+    // A gun, a patient, a cache, a supply point or a wall to climb comes first.
+    const bool footing = mStance == kUprightStanceType || mStance == kCrouchStanceType;
+    if (!footing || mManipulationTarget || mManipulationType != kManipulate_None || IsBusy() || IsClambering() ||
+        IsUsingSupplyPoint())
+        return;
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    const VokSimController* target = sim ? sim->FindVehicleToEnter(this, kVehicleReach) : nullptr;
+    if (!target) return;
+    const auto vehicle = static_cast<unsigned int>(target->GetGameObjectID());
+    KQChannelLine(0, "SimHuman: ", GetName(), " gets into ", target->GetName());
+    // He asks for no seat: the vehicle gives a local player its driver's seat when it is free.
+    KQSendMessage(kMsgID_EnterVehicle, KQMessageRoute::SendAll(kSystemChannel_Sim), [=](KQGameMessage* msg) {
+        msg->AddPayload(vehicle);
+        msg->AddPayload(soldier);
+        msg->AddPayload(false);
+    });
 }
 
 void SimHuman::StopSupplyPointUsage() {

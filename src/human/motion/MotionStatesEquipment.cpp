@@ -281,8 +281,9 @@ bool MotionStateDismountVehicle::ChooseDismountMotion(MotionSet& set) const {
     KQASSERT_TEXT(seatType >= 0, "simVehicle");
     KQASSERT_TEXT(seatType < 12, "slot.mSeatType >= 0 && slot.mSeatType < kNumSeatMotionTypes");
     if (seatType < 0 || seatType >= 12) return false;
+    // Only the truck's and the carrier's seats have a getting-off motion; a rider of any
+    // other seat (a gun seat, the gunship's) is taken off at once by Update.
     const std::uint32_t motion = DismountMotionOf(seatType);
-    KQASSERT_TEXT(motion != kNoMotion, "motion != (MotionNameType)-1");
     if (motion == kNoMotion) return false;
     set.SetInterruptMotion(motion);
     set.SetLooping(false);

@@ -73,6 +73,10 @@ void SimHuman::AttachToVehicle(const KQVector3& position, const KQQuat& rotation
                                std::int32_t vehicleID, std::int32_t seatType) {
     mIsAttachedToVehicle = true;
     mVehicleID = vehicleID;
+    // The stick he holds as he gets in goes on to the vehicle he drives.
+    const SimHumanState& held = mCurrentState;
+    mDriveForward = held.IsMovingForward() ? mForwardAmount : (held.IsMovingBackward() ? -mForwardAmount : 0.0f);
+    mDriveSide = held.IsMovingRight() ? mSideAmount : (held.IsMovingLeft() ? -mSideAmount : 0.0f);
     // From this frame on he runs the rider's update: the seat, not his own movement, places him.
     mFrame.riding = true;
     SetRoom(room);
@@ -106,6 +110,7 @@ void SimHuman::DetachFromVehicle() {
     if (vehicle) vehicle->RemovePassenger(GetGameObjectID());
     mIsAttachedToVehicle = false;
     mVehicleID = -1;
+    mDriveForward = mDriveSide = 0.0f;
     mIsPlaced = true;
 }
 

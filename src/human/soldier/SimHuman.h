@@ -1001,6 +1001,13 @@ public:
     std::int32_t GetRiderMotionState() const override;
     void RequestRiderMotionState(std::int32_t state) override;
     void SetRiderRoom(KQSimRoom* room) override { SetRoom(room); }
+    void GetDriveInput(float& forward, float& side) const override {
+        forward = mDriveForward;
+        side = mDriveSide;
+    }
+    // The action button of a player's soldier: off the vehicle he rides, or into the one
+    // within reach when nothing else is there to operate (movement/SimHumanRiding.cpp).
+    void UpdateVehicleAction(bool pressed);
     // Out of the vehicle he rides (nothing when he rides none): the hand-empty, driver and
     // dismount flags cleared, then detached and put on his feet.
     void ExitVehicle();
@@ -1156,6 +1163,9 @@ private:
     bool mIsDriver = false;
     bool mDismountFlag = false;
     bool mIsDismounting = false;
+    // The movement stick while he rides: forward (back negative) and side (right positive).
+    float mDriveForward = 0.0f;
+    float mDriveSide = 0.0f;
     std::uint32_t mStance = kUprightStanceType;
     Bone* mHeadBone = nullptr;
     Bone* mRootBone = nullptr;

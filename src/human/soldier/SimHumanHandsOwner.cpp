@@ -8,6 +8,8 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "hud/IVokDisplayMgr.h"
+#include "sim/IVokObjectMgr.h"
+#include "sim/objects/ISimRiddenVehicle.h"
 #include "human/soldier/SimHuman.h"
 #include "state/IVokRulesMgr.h"
 #include "core/math/KQMatrix33.h"
@@ -164,7 +166,15 @@ bool SimHumanHandsOwner::IsLetterBoxMode() const { return IVokDisplayMgr::Get()-
 
 bool SimHumanHandsOwner::GetWeaponHandles(bool vehicle, KQVector3& leftPosition, KQQuat& leftRotation,
                                           KQVector3& rightPosition, KQQuat& rightRotation) const {
-    if (vehicle) return false;
+    if (vehicle) {
+        // The weapon of the gun seat he rides in, by its turret's hand points.
+        const std::int32_t ridden = mSoldier.GetRiddenVehicleID();
+        IVokObjectMgr* objects = IVokObjectMgr::Get();
+        const auto* carrier = dynamic_cast<const ISimRiddenVehicle*>(
+            objects && ridden >= 0 ? objects->GetGameObject(static_cast<std::uint32_t>(ridden)) : nullptr);
+        return carrier && carrier->GetMannedWeaponAttachPoints(mSoldier.GetGameObjectID(), leftPosition, leftRotation,
+                                                               rightPosition, rightRotation);
+    }
     const VokSimController* gun = mSoldier.GetStationaryGun();
     KQNode* node = gun ? gun->GetNode() : nullptr;
     if (!node) return false;

@@ -25,6 +25,7 @@
 #include "scene/portal/Actor.h"
 #include "scene/portal/Scene.h"
 #include "sim/IVokObjectMgr.h"
+#include "sim/IVokSimulationMgr.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "simulation/SimDebugShapes.h"
@@ -363,7 +364,31 @@ void SimProjectile::Update() {
         hitID = mHitController->GetGameObjectID();
         collided = true;
     }
+    if (LeftTheWorld()) return;
     CheckDetonation(collided, hitID);
+}
+
+bool SimProjectile::LeftTheWorld() {
+    if (!IsSimMaster()) return false;
+    const IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+    const KQBoundbox bounds = sim ? sim->GetWorldBounds() : KQBoundbox();
+    if (!IsOutsideWorld(bounds, mState.mPosition)) return false;
+    const KQVector3& at = mState.mPosition;
+    KQChannelLine(0, "SimProjectile: ", GetName(), " left the world at (", at.x, ", ", at.y, ", ", at.z, "), removed");
+    DestroyRigidBody();
+    const auto id = static_cast<unsigned int>(GetGameObjectID());
+    KQSendMessage(kMsgID_DeleteGameObject, KQMessageRoute::MasterSendAll(kSystemChannel_Sim, true),
+                  [id](KQGameMessage* out) { out->AddPayload(id); });
+    return true;
+}
+
+bool SimProjectile::IsOutsideWorld(const KQBoundbox& bounds, const KQVector3& point) {
+    const KQVector3& lo = bounds.GetMin();
+    const KQVector3& hi = bounds.GetMax();
+    // No world, no limits.
+    if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) return false;
+    return point.x < lo.x - kWorldMargin || point.x > hi.x + kWorldMargin || point.y < lo.y - kWorldMargin ||
+           point.y > hi.y + kWorldMargin || point.z < lo.z - kWorldMargin;
 }
 
 void SimProjectile::CheckDetonation(bool collided, std::uint32_t hitID) {

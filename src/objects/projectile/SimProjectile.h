@@ -89,6 +89,17 @@ private:
     // The velocity capped at 150 m/s, or 0.25 m/s for a missile while "slowRockets" is on.
     KQVector3 LaunchSpeed(const KQVector3& velocity) const;
     void CheckDetonation(bool collided, std::uint32_t hitID);
+    // On the master, a projectile past the world's limits (its bounds widened by
+    // kWorldMargin, nothing above) is removed with a log line; true when it was.
+    bool LeftTheWorld();
+
+public:
+    static constexpr float kWorldMargin = 50.0f;
+    // Past the bounds by more than the margin in x or y, or below them; never for bounds
+    // that hold nothing.
+    static bool IsOutsideWorld(const KQBoundbox& bounds, const KQVector3& point);
+
+private:
     std::uint32_t ShooterSubGroup() const;
 
     SimProjectileState mState;

@@ -24,6 +24,7 @@
 #include "scene/node/KQNode.h"
 #include "sim/effects/IVokEffectsMgr.h"
 #include "sim/objects/IInventoryItem.h"
+#include "sim/objects/ISimVehicleRider.h"
 #include "sound/controllers/KQAudioController.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
@@ -330,6 +331,24 @@ void SimGroundVehicle::SetSteering(float value) {
     if (value >= -1.0f && value <= 1.0f) mSteering = value;
 }
 
+bool SimGroundVehicle::IsDrivenByLocalPlayer() const {
+    const VokSimController* driver = GetDriver();
+    return driver && driver->IsLocalPlayerControlled() && !driver->IsDead();
+}
+
+void SimGroundVehicle::TakeDriverStick(float forward, float side) {
+    forward = std::fmin(std::fmax(forward, -1.0f), 1.0f);
+    side = std::fmin(std::fmax(side, -1.0f), 1.0f);
+    const bool pedal = std::fabs(forward) > kStickDeadZone;
+    // Forward is gas; back brakes, and reverses once the vehicle stands (the physics'
+    // automatic reverse).
+    SetGas(pedal && forward > 0.0f ? forward : 0.0f);
+    SetBrake(pedal && forward < 0.0f ? -forward : 0.0f);
+    SetSteering(std::fabs(side) > kStickDeadZone ? side : 0.0f);
+    // Let go at a standstill, it stays where it stopped.
+    SetHandBrake(!pedal && std::fabs(GetSignedSpeed()) < kHandBrakeSpeed);
+}
+
 float SimGroundVehicle::GetSignedSpeed() const {
     const float speed = mState.mSpeed;
     return mState.mVelocity.Dot(mState.mFacingDirection) < 0.0f ? -speed : speed;
@@ -361,6 +380,14 @@ void SimGroundVehicle::Update() {
         } else {
             SetDying(true, timer);
         }
+    }
+    // A local player at the wheel drives with his movement stick; the vehicle AI drives
+    // every other.
+    if (IsDrivenByLocalPlayer() && !IsDead()) {
+        float forward = 0.0f;
+        float side = 0.0f;
+        if (const auto* rider = dynamic_cast<const ISimVehicleRider*>(GetDriver())) rider->GetDriveInput(forward, side);
+        TakeDriverStick(forward, side);
     }
     SimVehicle::Update();
     if (KQAudioController* audio = GetAudioController()) {

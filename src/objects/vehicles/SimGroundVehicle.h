@@ -137,6 +137,14 @@ public:
     bool GetHandBrake() const { return mHandBrake; }
     // The vehicle's speed, negative while it moves against its facing.
     float GetSignedSpeed() const;
+    // A live local player sits in the driver's seat: his stick drives, not the vehicle AI.
+    bool IsDrivenByLocalPlayer() const;
+    // A driver's movement stick as driving inputs: forward (back negative) is gas or brake
+    // and reverse, side (right positive) steers; inside the dead zone neither acts, and a
+    // vehicle left standing without a pedal gets the hand brake.
+    void TakeDriverStick(float forward, float side);
+    static constexpr float kStickDeadZone = 0.05f;
+    static constexpr float kHandBrakeSpeed = 0.5f;
     // The engine block's centre in the world, by the body node.
     void GetEngineBlockWorldPosition(KQVector3& out) const;
 

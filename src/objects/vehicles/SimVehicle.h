@@ -418,7 +418,7 @@ public:
     // "RightHandPoint" of the turret's base node, placed by its gun node; false (nothing
     // written) for a rider of no gun seat.
     bool GetMannedWeaponAttachPoints(std::uint32_t riderID, KQVector3& leftPosition, KQQuat& leftRotation,
-                                     KQVector3& rightPosition, KQQuat& rightRotation) const;
+                                     KQVector3& rightPosition, KQQuat& rightRotation) const override;
 
     // --- Sound (SimVehicleAudio.cpp): the vehicle's audio controller, attached by the sound
     // manager when the vehicle is set up from its file and detached with its shadowing; null

@@ -160,6 +160,11 @@ void SimVehicle::HandleEnterVehicle(VokSimController& soldier, bool drive) {
         SeatRider(i, soldier, false);
         placed = true;
     }
+    // A player who finds no free seat stays where he is.
+    if (!placed && soldier.IsPlayerControlled()) {
+        KQChannelLine(0, "SimVehicle::HandleEnterVehicle - no free seat in ", GetActorName().CStr(), " for soldier ", id);
+        return;
+    }
     KQASSERT_TEXT(placed, "placed");
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 
 class ISimRiddenVehicle {
@@ -21,4 +22,11 @@ public:
     // vehicle gives a rider's camera.
     virtual void FollowRiderView(const KQVector3& point) = 0;
     virtual KQVector3 GetRiderViewPoint() const = 0;
+    // The hand points (world positions) of the weapon the rider mans from his gun seat;
+    // false for a rider of no gun seat, or a vehicle without them.
+    virtual bool GetMannedWeaponAttachPoints(std::uint32_t riderID, KQVector3& leftPosition, KQQuat& leftRotation,
+                                             KQVector3& rightPosition, KQQuat& rightRotation) const {
+        (void)riderID, (void)leftPosition, (void)leftRotation, (void)rightPosition, (void)rightRotation;
+        return false;
+    }
 };

@@ -1,5 +1,6 @@
 // ISimVehicleRider: a soldier as the vehicle he rides reaches him: seating him, his driver and
-// dismount flags, the motion state that gets him off, and placing him on his seat each frame.
+// dismount flags, the motion state that gets him off, placing him on his seat each frame, and
+// what his stick asks of a vehicle he drives.
 // The soldier class implements it beside ISimHuman.
 #pragma once
 
@@ -28,6 +29,9 @@ public:
     // Puts him on his seat's point and turn; resetLook turns his look to the seat's forward.
     virtual void UpdateStateFromVehicle(const KQVector3& seatPoint, const KQQuat& seatRotation, bool resetLook) = 0;
     virtual void SetRiderRoom(KQSimRoom* room) = 0;
+    // What his movement stick asks of the vehicle he drives: forward in -1..1 (back is
+    // negative), side in -1..1 (right is positive); both 0 when he holds the stick still.
+    virtual void GetDriveInput(float& forward, float& side) const = 0;
 
 protected:
     ~ISimVehicleRider() = default;

@@ -719,6 +719,34 @@ VokSimController* VokSimulationMgr::FindManipulationTarget(VokSimController* sol
     return best;
 }
 
+VokSimController* VokSimulationMgr::FindVehicleToEnter(const VokSimController* soldier, float reach) const {
+    if (!soldier) return nullptr;
+    VokSimController* best = nullptr;
+    float bestGap = reach;
+    const KQVector3 from = soldier->GetWorldPosition();
+    for (VokSimController* c = GetFirstController(); c && c != GetTail(); c = c->GetNext()) {
+        if (c->IsDisabled() || !c->IsSimVehicle() || c->IsDead()) continue;
+        // The soldier in the vehicle's own frame (x along its facing, z up), and his gap to
+        // the box in x and y.
+        const KQVector3 offset = c->GetWorldPosition() - from;
+        KQVector3 ahead = c->GetFacingDirection();
+        ahead.z = 0.0f;
+        const float length = ahead.Length();
+        if (length < 1e-4f) continue;
+        ahead = ahead * (1.0f / length);
+        const float x = -(offset.x * ahead.x + offset.y * ahead.y);
+        const float y = -(-offset.x * ahead.y + offset.y * ahead.x);
+        const KQBoundbox& box = c->GetBoundingBox();
+        const float gx = std::fmax(std::fmax(box.GetMin().x - x, x - box.GetMax().x), 0.0f);
+        const float gy = std::fmax(std::fmax(box.GetMin().y - y, y - box.GetMax().y), 0.0f);
+        const float gap = std::sqrt(gx * gx + gy * gy);
+        if (gap > bestGap || std::fabs(offset.z) > reach + box.GetMax().z) continue;
+        best = c;
+        bestGap = gap;
+    }
+    return best;
+}
+
 void VokSimulationMgr::SetDemoPoints(const KQVector3* points, std::uint32_t count) {
     mDemoPoints.RemoveAll();
     for (std::uint32_t i = 0; points && i < count; ++i) mDemoPoints.Add(points[i]);

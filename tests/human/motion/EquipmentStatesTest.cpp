@@ -279,12 +279,13 @@ TEST_F(EquipmentStatesTest, GettingOffPlaysTheSeatsMotionAndEndsTheRideWhenItEnd
         EXPECT_TRUE(Frame(HumanMotion::kState_DismountVehicle));
         EXPECT_EQ(riding.exits, 1);
     }
-    // A seat without a getting-off motion: nothing of the last dismount plays; he is off at once.
+    // A seat without a getting-off motion (a gun seat): nothing of the last dismount plays; he
+    // is off at once, and nothing is asserted.
     riding = FakeRiding{};
     riding.seatType = 7;
     manager.plays.clear();
     off.Enter(HumanMotion::kState_RidingVehicle);
-    EXPECT_TRUE(asserts.Fired("motion != (MotionNameType)-1"));
+    EXPECT_FALSE(asserts.Fired("motion != (MotionNameType)-1"));
     EXPECT_EQ(off.GetDismountMotion().GetMotion1(), 0u);
     EXPECT_TRUE(Frame(HumanMotion::kState_DismountVehicle));
     EXPECT_TRUE(manager.plays.empty());

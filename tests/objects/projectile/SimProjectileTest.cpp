@@ -407,4 +407,27 @@ TEST_F(ProjectileModelTest, APlacedObjectModelHangsUnderTheProjectilesNode) {
 }
 
 }  // namespace
+// The world's limits: the map's bounds widened by the margin in x and y and below; the sky
+// has none; a world without bounds keeps every projectile.
+TEST(SimProjectileWorldLimits, PastTheMarginOrBelowTheGroundIsOutsideAndTheSkyIsNot) {
+    const KQBoundbox map(KQVector3(-96.0f, -96.0f, -5.0f), KQVector3(96.0f, 96.0f, 30.0f));
+    constexpr float m = SimProjectile::kWorldMargin;
+    const struct {
+        KQVector3 at;
+        bool outside;
+    } cases[] = {
+        {KQVector3(0.0f, 0.0f, 1.0f), false},
+        {KQVector3(96.0f + m - 1.0f, 0.0f, 1.0f), false},
+        {KQVector3(96.0f + m + 1.0f, 0.0f, 1.0f), true},
+        {KQVector3(0.0f, -96.0f - m - 1.0f, 1.0f), true},
+        {KQVector3(-738.0f, -1247.0f, 66.0f), true},
+        {KQVector3(0.0f, 0.0f, 900.0f), false},
+        {KQVector3(0.0f, 0.0f, -5.0f - m - 1.0f), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SimProjectile::IsOutsideWorld(map, c.at), c.outside) << c.at.x << ", " << c.at.y << ", " << c.at.z;
+        EXPECT_FALSE(SimProjectile::IsOutsideWorld(KQBoundbox(), c.at)) << "no world";
+    }
+}
+
 }  // namespace objects_test

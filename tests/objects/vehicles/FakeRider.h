@@ -39,6 +39,10 @@ public:
         ++mPlaced;
     }
     void SetRiderRoom(KQSimRoom* room) override { mRoomGiven = room; }
+    void GetDriveInput(float& forward, float& side) const override {
+        forward = mDriveForward;
+        side = mDriveSide;
+    }
 
     struct RidingPart : sim_test::SimHumanPart {
         using SimHumanPart::SimHumanPart;
@@ -58,6 +62,8 @@ public:
     bool mLookReset = false;
     std::int32_t mMotionState = 0;
     std::vector<std::int32_t> mRequests;
+    float mDriveForward = 0.0f;
+    float mDriveSide = 0.0f;
 };
 
 }  // namespace objects_test

@@ -314,6 +314,40 @@ TEST_F(GroundVehicleTest, SavedFormKeepsTheBodyRotationTheDamageEnergyAndTheExtr
     EXPECT_FALSE(tooLarge);
 }
 
+// A player's stick: ahead is gas, back the brake (reverse), sideways steers; the dead zone
+// gives nothing, and a vehicle standing without a pedal gets the hand brake.
+TEST_F(GroundVehicleTest, ADriversStickIsGasBrakeSteeringAndTheHandBrakeAtAStandstill) {
+    TestGroundVehicle truck;
+    truck.FourWheels();
+    Place(truck, 1);
+    EXPECT_FALSE(truck.IsDrivenByLocalPlayer()) << "nobody at the wheel";
+    const struct {
+        float forward, side, speed;
+        float gas, brake, steering;
+        bool handBrake;
+    } cases[] = {
+        {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, false},     // gas from a standstill
+        {0.6f, 0.5f, 5.0f, 0.6f, 0.0f, 0.5f, false},     // part gas, steering right
+        {-0.8f, -1.0f, 5.0f, 0.0f, 0.8f, -1.0f, false},  // braking, steering left
+        {-1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, false},    // held back at a standstill: reverse
+        {0.0f, 0.0f, 4.0f, 0.0f, 0.0f, 0.0f, false},     // let go while rolling: it coasts
+        {0.03f, 0.04f, 0.2f, 0.0f, 0.0f, 0.0f, true},    // inside the dead zone, standing
+        {2.0f, -3.0f, 0.0f, 1.0f, 0.0f, -1.0f, false},   // out of range: clamped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.forward << " ahead, " << c.side << " side at " << c.speed);
+        SimVehicleState& state = truck.GetCurrentState();
+        state.mFacingDirection = KQVector3(1.0f, 0.0f, 0.0f);
+        state.mVelocity = KQVector3(c.speed, 0.0f, 0.0f);
+        state.mSpeed = c.speed;
+        truck.TakeDriverStick(c.forward, c.side);
+        EXPECT_FLOAT_EQ(truck.GetGas(), c.gas);
+        EXPECT_FLOAT_EQ(truck.GetBrake(), c.brake);
+        EXPECT_FLOAT_EQ(truck.GetSteering(), c.steering);
+        EXPECT_EQ(truck.GetHandBrake(), c.handBrake);
+    }
+}
+
 // --- Physics
 
 TEST_F(GroundVehicleTest, PedalIsMinusGasOrBrakeAndADeadVehicleGetsNoneWithTheHandBrake) {
