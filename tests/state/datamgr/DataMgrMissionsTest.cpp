@@ -97,7 +97,7 @@ TEST(DataMgrMissions, SampleDataLists) {
         {team, {"tm_mill_yard.mis"}},
         {n + 0u, {"sp_mission_mill_crossing.mis"}},
         {n + 1u, {}},
-        {n + 2u, {"sp_vehicle_ford_run.mis", "sp_vehicle_heli_landing.mis"}},
+        {n + 2u, {"sp_vehicle_drive.mis", "sp_vehicle_ford_run.mis", "sp_vehicle_heli_landing.mis"}},
         {n + 3u, {"coop_mission_signal_hill.mis"}},
     };
     for (const Row& row : rows) EXPECT_EQ(ListNames(data, row.list), row.names) << "list " << row.list;
@@ -107,13 +107,13 @@ TEST(DataMgrMissions, SampleDataLists) {
     KQArray<std::uint16_t> indices;
     EXPECT_EQ(data.GetSinglePlayerMissionNames(names), 1u);
     EXPECT_EQ(names[0], "sp_mission_mill_crossing.mis");
-    EXPECT_EQ(data.GetSinglePlayerVehicleMissionNames(names), 2u);
-    EXPECT_EQ(names[0], "sp_vehicle_ford_run.mis");
+    EXPECT_EQ(data.GetSinglePlayerVehicleMissionNames(names), 3u);
+    EXPECT_EQ(names[0], "sp_vehicle_drive.mis");
     EXPECT_EQ(data.GetCoopMissionIndices(indices), 1u);
     EXPECT_EQ(data.GetMissionLobbyFileName(indices[0]), "coop_mission_signal_hill.mis");
     EXPECT_TRUE(data.IsCoopMission(indices[0]));
     EXPECT_FALSE(data.IsSinglePlayerMission(indices[0]));
-    EXPECT_EQ(data.GetSinglePlayerVehicleMissionIndices(indices), 2u);
+    EXPECT_EQ(data.GetSinglePlayerVehicleMissionIndices(indices), 3u);
     EXPECT_TRUE(data.IsSinglePlayerVehicleMission(indices[0]));
     EXPECT_EQ(data.GetSinglePlayerMissionIndices(indices), 1u);
     EXPECT_TRUE(data.IsSinglePlayerMission(indices[0]));
