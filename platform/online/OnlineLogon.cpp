@@ -21,17 +21,7 @@ struct LogonState {
 LogonState gLogon;
 
 std::int32_t Start(LiveFrame& request, int port, OnlineTaskHandle* task) {
-    auto* made = new (std::nothrow) OnlineTask;
-    if (!made) return kOnline_Error;
-    made->kind = request.kind;
-    const std::int32_t rc = online_detail::SendRequest(request, made, port);
-    if (rc < 0) {
-        delete made;
-        return rc;
-    }
-    made->callID = request.callID;
-    *task = made;
-    return kOnline_Ok;
+    return online_detail::StartTask(request, port, 0, task);
 }
 
 bool PortRequest(std::uint32_t port, OnlineTaskHandle* task) {
@@ -144,17 +134,7 @@ std::int32_t OnlineLogoff() {
     LiveFrame request;
     request.kind = kLiveKind_Logoff;
     request.AddInteger(15);
-    auto* task = new (std::nothrow) OnlineTask;
-    if (!task) return kOnline_Error;
-    task->kind = request.kind;
-    const std::int32_t rc = online_detail::SendRequest(request, task);
-    if (rc < 0) {
-        delete task;
-        return rc;
-    }
-    task->callID = request.callID;
-    task->detached = true;
-    return kOnline_Ok;
+    return online_detail::StartTask(request, -1, 0, nullptr);
 }
 
 std::int32_t OnlineNotificationSetState(std::uint32_t port, std::uint32_t state, std::uint64_t sessionID,

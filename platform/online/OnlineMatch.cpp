@@ -77,21 +77,29 @@ std::int32_t StartScripted(std::uint32_t procedure, std::uint32_t maxResults,
 }
 
 std::int32_t StartRequest(LiveFrame& request, std::uint32_t maxResults, OnlineTaskHandle* task) {
+    return online_detail::StartTask(request, -1, maxResults, task);
+}
+
+}  // namespace
+
+std::int32_t online_detail::StartTask(LiveFrame& request, int port, std::uint32_t maxResults, OnlineTaskHandle* task) {
     auto* made = new (std::nothrow) OnlineTask;
     if (!made) return kOnline_Error;
     made->maxResults = maxResults;
     made->kind = request.kind;
-    const std::int32_t rc = online_detail::SendRequest(request, made);
+    const std::int32_t rc = online_detail::SendRequest(request, made, port);
     if (rc < 0) {
         delete made;
         return rc;
     }
     made->callID = request.callID;
-    *task = made;
+    if (task) {
+        *task = made;
+    } else {
+        made->detached = true;
+    }
     return kOnline_Ok;
 }
-
-}  // namespace
 
 OnlineTask::~OnlineTask() {
     if (callID != 0 && !replied) online_detail::Forget(this);
@@ -269,18 +277,8 @@ std::int32_t NetQosListen(const KeyId& sessionID, const void* data, std::uint32_
     request.AddBytes(sessionID.bytes, sizeof sessionID.bytes);
     request.AddBytes(data, (flags & kQosListen_SetData) ? size : 0);
     request.AddInteger(flags);
-    auto* task = new (std::nothrow) OnlineTask;
-    if (!task) return kOnline_Error;
-    task->kind = request.kind;
-    const std::int32_t rc = online_detail::SendRequest(request, task, port);
-    if (rc < 0) {
-        delete task;
-        return rc;
-    }
-    task->callID = request.callID;
     // Nothing waits for the answer: the task is dropped once it has come.
-    task->detached = true;
-    return kOnline_Ok;
+    return online_detail::StartTask(request, port, 0, nullptr);
 }
 
 void NetQosPoll(QosResults* results) {

@@ -25,6 +25,10 @@ public:
 // of a port (0-3) or for the console (-1): 0, or a failure when there is no connection or the
 // send fails (which loses it).
 std::int32_t SendRequest(LiveFrame& request, ReplyTarget* target, int port = -1);
+// Makes a task for the request and sends it (SendRequest's port): the handle in `task`, or,
+// with no handle asked for, a detached task that goes once its reply comes. 0, or the
+// failure (no task is left behind).
+std::int32_t StartTask(LiveFrame& request, int port, std::uint32_t maxResults, OnlineTaskHandle* task);
 // The port's user was signed out by the service: its waiting targets end with the reason.
 void EndTargetsOfPort(int port, std::int32_t reason);
 // The logon module's part of a signed-out notice: the port's record is cleared.
