@@ -155,7 +155,9 @@ TEST_F(SimulationAwarenessTest, TheSoundManagersFrameRatesAFiringSoldiersShotsTh
     KQAudioController* audio = mgr->AttachAudioController(a);
     ASSERT_NE(audio, nullptr);
     audio->StartFiring(nullptr, a->GetViewPosition() + KQVector3(0.0f, 6.0f, 0.0f), false, 0);
-    mgr->Update();
+    // The frame's controller step (the manager runs it once a camera has placed the listener
+    // on a started renderer, which this test has none of).
+    sound.Controllers().Update();
     const SoundPropagationParms& heard = static_cast<SimHumanAudioController*>(audio)->GetWeapon().GetPropagation();
     EXPECT_EQ(heard.mCulled, 0);
     EXPECT_NEAR(heard.mDistance, 6.0f, 1e-4f);
