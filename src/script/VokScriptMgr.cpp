@@ -96,7 +96,10 @@ VokScriptMgr::VokScriptMgr() {
 VokScriptMgr::~VokScriptMgr() {
     Reset();
     RegisterEventHandlers(false);
-    if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get()) bus->UnregisterProcessor(kMsgID_GameStateChanged, this);
+    if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get()) {
+        bus->UnregisterProcessor(kMsgID_GameStateChanged, this);
+        bus->UnregisterProcessor(kMsgID_EndGameAll, this);
+    }
     IVokScriptMgr::Vacate(this);
 }
 
@@ -306,7 +309,20 @@ bool VokScriptMgr::AddTextPayloads(KQGameMessage* msg, std::uint32_t stringID) c
 
 std::int32_t VokScriptMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_GameStateChanged, &VokScriptMgr::OnGameStateChanged, 0);
+    Handler::Register(this, kMsgID_EndGameAll, &VokScriptMgr::OnEndGameAll, KQSenderRights::Host(), 0);
     return 0;
+}
+
+void VokScriptMgr::OnEndGameAll(KQGameMessage* msg) {
+    static constexpr const char* kWho = "VokScriptMgr::OnEndGameAll";
+    // The host said it when it decided the end; its script's reasons are not a client's to know.
+    if (!msg || !IsClient()) return;
+    const KQObject* result = msg->GetPayloadChecked(0, kClassID_KQInt);
+    if (!result) {
+        KQHasPayloads(msg, {kClassID_KQInt}, kWho);
+        return;
+    }
+    SayHowItEnded(result->GetInt(), kNoStringID, "the host's mission ended it");
 }
 
 void VokScriptMgr::OnGameStateChanged(KQGameMessage* msg) {

@@ -215,6 +215,9 @@ public:
     const char* GetName() const override { return "Scripting"; }
     std::int32_t RegisterMessageHandlers() override;
     void OnGameStateChanged(KQGameMessage* msg) override;
+    // A client hears from the host that the game ended (the host decided it): it says how, as
+    // the host did.
+    void OnEndGameAll(KQGameMessage* msg);
     std::uint16_t GetClassID() const override { return kClassID_VokScriptMgr; }
     // The update's ten steps with this frame time.
     void Step(float frameTime);

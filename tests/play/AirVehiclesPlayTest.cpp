@@ -50,6 +50,8 @@ TEST(PlayAirVehicles, TheYardGunSetsTheGunshipBurningUntilItExplodes) {
     PlayRun run("gunship-down");
     PLAY_OR_SKIP(run);
     ASSERT_EQ(run.Play(kMission, 1500, "m01_gunner.txt"), 0) << run.Program().StandardError();
+    // The rounds that hit the gunship are reported as hits on an object that is not a soldier.
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
     const std::uint32_t gunship = run.ObjectID(kGunship);
     ASSERT_NE(gunship, 0xFFFFFFFFu);
     const std::vector<Json> bursts = run.Messages("kMsgID_ControllerStoppedShooting");

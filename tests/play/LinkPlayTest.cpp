@@ -84,8 +84,8 @@ int PlayPair(Console& host, Console& client, int port, const std::vector<std::st
              const std::vector<std::string>& clientLaunch, int clientFrames, int& hostStatus,
              const std::string& hostScript = tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt",
              const std::vector<std::string>& clientHostOptions = {},
-             const std::function<void()>& beforeClient = {}) {
-    std::vector<std::string> hosting = {"-server", "-mission", kMission, "-nwmsgdump"};
+             const std::function<void()>& beforeClient = {}, const char* mission = kMission) {
+    std::vector<std::string> hosting = {"-server", "-mission", mission, "-nwmsgdump"};
     hosting.insert(hosting.begin(), hostLaunch.begin(), hostLaunch.end());
     // The host's pad script keeps it on the fixed step; its frame bound only keeps a broken
     // run from going on for ever.
@@ -237,6 +237,40 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     // When the client left, the host forgot its console without a malformed message.
     EXPECT_NE(hostLog.find("[KQGEServer] client 1 disconnected"), std::string::npos) << hostLog;
     EXPECT_EQ(hostLog.find("malformed"), std::string::npos) << hostLog;
+}
+
+// The host's script completes the mission five seconds into the action (sp_test_link_end: no
+// militia, nobody plays): the host says how it ended when its script decides, the client when
+// the host's end reaches it, each once.
+TEST(LinkPlay, BothConsolesSayHowTheHostsMissionEnded) {
+    Console host("link-end-host"), client("link-end-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    int hostStatus = -1;
+    const int clientStatus =
+        PlayPair(host, client, FreeGamePort(), {"--player-name", kHostPlayer}, {}, 900, hostStatus,
+                 tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt", {"--player-name", kJoiningPlayer}, {},
+                 "sp_test_link_end");
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    EXPECT_EQ(clientStatus, 0) << clientLog;
+    ASSERT_TRUE(ActionBegan(client.play)) << clientLog;
+    // The line is the log's own line, once; the script's trace line ("Script Trace: Mission
+    // complete!") is the host's alone.
+    const auto endLines = [](const std::string& log) {
+        std::vector<std::string> said;
+        std::size_t start = 0;
+        for (std::size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = log.substr(start, end - start);
+            if (line.find("Mission complete") != std::string::npos || line.find("Mission failed") != std::string::npos)
+                said.push_back(line);
+        }
+        return said;
+    };
+    for (const std::string* log : {&hostLog, &clientLog}) {
+        const std::vector<std::string> said = endLines(*log);
+        EXPECT_EQ(std::count(said.begin(), said.end(), "Mission complete"), 1) << testing::PrintToString(said);
+    }
+    EXPECT_EQ(endLines(clientLog).size(), 1u) << testing::PrintToString(endLines(clientLog));
+    EXPECT_FALSE(client.play.Messages("kMsgID_EndGameAll").empty());
 }
 
 // The host flooded from one address (127.0.0.4, loopback) while a client joins from another:

@@ -430,7 +430,7 @@ void VokSimulationMgr::SendGunshotDebugEvent(const VokSimController& shooter, co
     KQUnicodeString name;
     if (hitKind == kDruvoHit_Object && target) {
         targetID = static_cast<std::int32_t>(target->GetGameObjectID());
-        if (const ISimHuman* soldier = target->GetSimHumanInterfaceConst()) {
+        if (const ISimHuman* soldier = target->IsSimHuman() ? target->GetSimHumanInterfaceConst() : nullptr) {
             name = soldier->GetUnicodeDisplayName();
         } else {
             for (const char* c = target->GetActorName().CStr(); *c; ++c) name += static_cast<char16_t>(*c);
