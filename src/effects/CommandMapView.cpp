@@ -28,6 +28,15 @@ void BehaviourLabelsCommand(KQConsoleVariable*, std::int32_t, char**) {
 }
 KQConsoleFunction gBehaviourLabelsFunction("cmbehavior", BehaviourLabelsCommand, 0, false);
 
+// "magic8ball": the all-seeing map, every unit drawn whether the player's side knows of it.
+bool gAllSeeing = false;
+
+void AllSeeingCommand(KQConsoleVariable*, std::int32_t, char**) {
+    gAllSeeing = !gAllSeeing;
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%d", gAllSeeing ? 1 : 0);
+}
+KQConsoleFunction gAllSeeingFunction("magic8ball", AllSeeingCommand, 0, false);
+
 // The pixel edges less the half-pixel offset, over the 640 x 480 screen.
 constexpr float kHalfPixel = 0.53125f;
 constexpr float kScreenWidth = 640.0f, kScreenHeight = 480.0f;
@@ -36,6 +45,32 @@ constexpr std::int32_t kInsertionString = static_cast<std::int32_t>(0xE000A8);
 constexpr std::int32_t kExtractionString = static_cast<std::int32_t>(0xE000A9);
 constexpr std::int32_t kLabelledWaypointAction = 5;
 const KQColor kLabelColour(229, 229, 229, 255);
+const KQColor kRelationColours[CommandMapView::kNumRelations] = {
+    KQColor(229, 229, 229, 255), KQColor(57, 151, 61, 255), KQColor(57, 151, 61, 255), KQColor(204, 79, 54, 255)};
+const KQColor kDimRelationColours[CommandMapView::kNumRelations] = {
+    KQColor(229, 229, 229, 255), KQColor(55, 81, 39, 255), KQColor(55, 81, 39, 255), KQColor(117, 41, 21, 255)};
+const KQColor kHighlightEnemyColour(255, 255, 0, 255);
+// The command map's icons in their bitmap: (left, top, right, bottom) in 1/256 of its side.
+constexpr float kIconUnit = 1.0f / 256.0f;
+KQVector4 Icon(int left, int top, int right, int bottom) {
+    return KQVector4(static_cast<float>(left) * kIconUnit, static_cast<float>(top) * kIconUnit,
+                     static_cast<float>(right) * kIconUnit, static_cast<float>(bottom) * kIconUnit);
+}
+const KQVector4 kIconRects[13] = {
+    Icon(134, 38, 150, 54),   Icon(152, 38, 168, 54),
+    Icon(236, 111, 254, 129), Icon(227, 210, 234, 217),
+    Icon(218, 210, 226, 218), Icon(215, 76, 221, 82),
+    Icon(200, 68, 214, 82),   Icon(198, 238, 213, 253),
+    Icon(214, 238, 229, 253), Icon(230, 238, 244, 252),
+    Icon(26, 184, 52, 210),   Icon(54, 184, 80, 209),
+    Icon(236, 96, 250, 110)};
+// The map's small dot icon, whose size a unit marker takes.
+constexpr std::uint32_t kDotIcon = 5;
+
+// An icon's width in pixels: its width in 1/256 units less one.
+std::int32_t IconWidth(std::uint32_t icon) {
+    return static_cast<std::int32_t>((kIconRects[icon].z - kIconRects[icon].x) / kIconUnit) - 1;
+}
 
 KQUnicodeString Wide(const char* text) {
     KQUnicodeString wide;
@@ -53,11 +88,25 @@ KQUnicodeString UIString(std::int32_t id) {
 
 bool CommandMapView::AreBehaviourLabelsOn() { return gBehaviourLabels; }
 
+bool CommandMapView::IsAllSeeingOn() { return gAllSeeing; }
+
+KQColor CommandMapView::GetRelationColour(std::int32_t relation, bool dim, bool highlight) {
+    KQASSERT_TEXT(relation >= 0 && relation < kNumRelations, "relation >= 0 && relation < kNumRelations");
+    if (relation < 0 || relation >= kNumRelations) relation = kRelationNeutral;
+    if (highlight && relation == kRelationEnemy) return kHighlightEnemyColour;
+    return dim ? kDimRelationColours[relation] : kRelationColours[relation];
+}
+
 CommandMapView::CommandMapView() {
     mNormalizedScreenRect.left = (static_cast<float>(kPaneLeft) - kHalfPixel) / kScreenWidth;
     mNormalizedScreenRect.top = (static_cast<float>(kPaneTop) - kHalfPixel) / kScreenHeight;
     mNormalizedScreenRect.right = (static_cast<float>(kPaneLeft + kPaneWidth) - kHalfPixel) / kScreenWidth;
     mNormalizedScreenRect.bottom = (static_cast<float>(kPaneTop + kPaneHeight) - kHalfPixel) / kScreenHeight;
+    mMarkerQuads.SetVertexCount(4 * kMaxMarkers);
+    mMarkerQuads.SetFaceCount(2 * kMaxMarkers);
+    mMarkerQuads.BuildQuadFaces();
+    mMarkerQuads.SetActiveVertexCount(0);
+    mMarkerQuads.SetActiveFaceCount(0);
 }
 
 void CommandMapView::SetMap(const char* image, float left, float top, float right, float bottom) {
@@ -192,13 +241,68 @@ void CommandMapView::PutWorldLabels() {
     }
 }
 
+// Every living soldier and vehicle at its true position, known to the player's side or not:
+// the local player's team are friends (the player himself his own colour), the rest enemies.
+void CommandMapView::PutAllUnits() {
+    IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+    if (!sim) return;
+    IVokSimController* end = sim->GetControllerListEnd();
+    IVokSimController* head = sim->GetControllerListHead();
+    IVokSimController* first = head ? head->GetNextController() : nullptr;
+    bool haveSide = false;
+    std::int32_t side = 0;
+    for (IVokSimController* c = first; c && c != end; c = c->GetNextController()) {
+        if (c->IsLocalPlayerControlled()) {
+            side = c->GetTeam();
+            haveSide = true;
+            break;
+        }
+    }
+    for (IVokSimController* c = first; c && c != end && mMarkerCount < kMaxMarkers; c = c->GetNextController()) {
+        if (!(c->IsSimHuman() || c->IsSimVehicle()) || c->IsDead()) continue;
+        const KQVector3 at = c->GetWorldPosition();
+        std::int32_t x = 0, y = 0;
+        WorldToScreen(at.x, at.y, x, y);
+        if (x < kPaneLeft || x >= kPaneLeft + kPaneWidth || y < kPaneTop || y >= kPaneTop + kPaneHeight) continue;
+        Marker& marker = mMarkers[mMarkerCount++];
+        marker.objectId = c->GetGameObjectID();
+        marker.x = x;
+        marker.y = y;
+        marker.relation = c->IsLocalPlayerControlled()                 ? kRelationSelf
+                          : haveSide && c->GetTeam() == side ? kRelationFriend
+                                                             : kRelationEnemy;
+    }
+}
+
+// The markers as opaque squares centred on their pixels, over the map image.
+void CommandMapView::DrawMarkers() {
+    if (mMarkerCount == 0) return;
+    const std::int32_t size = IconWidth(kDotIcon);
+    for (std::uint32_t i = 0; i < mMarkerCount; ++i) {
+        const Marker& marker = mMarkers[i];
+        KQScreenRectF rect;
+        rect.left = (static_cast<float>(marker.x - size / 2) - kHalfPixel) / kScreenWidth;
+        rect.top = (static_cast<float>(marker.y - size / 2) - kHalfPixel) / kScreenHeight;
+        rect.right = rect.left + static_cast<float>(size) / kScreenWidth;
+        rect.bottom = rect.top + static_cast<float>(size) / kScreenHeight;
+        mMarkerQuads.SetQuadPositions(4 * i, rect, 0.0005f);
+        mMarkerQuads.SetQuadColor(4 * i, GetRelationColour(marker.relation, false, false));
+    }
+    mMarkerQuads.SetActiveVertexCount(4 * mMarkerCount);
+    mMarkerQuads.SetActiveFaceCount(2 * mMarkerCount);
+    mMarkerQuads.Draw();
+}
+
 void CommandMapView::Draw() {
     KQFontMgr* fonts = KQFontMgr::Get();
     if (fonts) fonts->Flush();
     mLabelCount = 0;
+    mMarkerCount = 0;
     if (!mMapSet) return;
     PutWorldLabels();
+    if (gAllSeeing) PutAllUnits();
     mBackground.Draw();
+    DrawMarkers();
     if (mZoomLevel == 1) {
         IVokDataMgr* data = IVokDataMgr::Get();
         const MissionFile* mission = data ? data->GetMission() : nullptr;

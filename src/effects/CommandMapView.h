@@ -3,7 +3,8 @@
 // 548 x 413 pane at (46, 38) of the 640 x 480 screen, clamped to the map and scrolled by the
 // stick; it converts world positions to the pane for the markers drawn over it and draws the
 // image 70 percent opaque with its labels (the soldiers' AI behaviours on request, the
-// single-player insertion and extraction zones and the marked waypoints at zoom 1).
+// single-player insertion and extraction zones and the marked waypoints at zoom 1) and, while
+// "magic8ball" is on, a marker for every living soldier and vehicle at its true position.
 // Main thread only.
 #pragma once
 
@@ -22,8 +23,16 @@ public:
     static constexpr std::int32_t kPaneLeft = 46, kPaneTop = 38, kPaneWidth = 548, kPaneHeight = 413;
     static constexpr std::uint32_t kMaxLabels = 64;
     static constexpr std::uint32_t kLabelLength = 48;
+    static constexpr std::uint32_t kMaxMarkers = 128;
+    // The relations a marker's colour is chosen by.
+    enum Relation : std::int32_t { kRelationNeutral = 0, kRelationSelf = 1, kRelationFriend = 2, kRelationEnemy = 3, kNumRelations = 4 };
     // Whether "cmbehavior" has switched the behaviour labels on.
     static bool AreBehaviourLabelsOn();
+    // Whether "magic8ball" has switched the all-seeing map on.
+    static bool IsAllSeeingOn();
+    // The colour of a relation, dimmed or highlighted (an enemy highlighted is yellow); the
+    // neutral colour for a relation out of range.
+    static KQColor GetRelationColour(std::int32_t relation, bool dim, bool highlight);
 
     CommandMapView();
 
@@ -62,8 +71,19 @@ public:
     // the default font's (none without fonts).
     void PutLabel(const KQUnicodeString& text, float x, float y);
 
+    // The unit markers of the last draw that fell inside the pane.
+    struct Marker {
+        std::uint32_t objectId;
+        std::int32_t x, y;
+        std::int32_t relation;
+    };
+    std::uint32_t GetMarkerCount() const { return mMarkerCount; }
+    const Marker& GetMarker(std::uint32_t i) const { return mMarkers[i < kMaxMarkers ? i : 0]; }
+
 private:
     void PutWorldLabels();
+    void PutAllUnits();
+    void DrawMarkers();
 
     KQVector2 mMapSize{0.0f, 0.0f};
     std::int32_t mZoomLevel = 0;
@@ -80,4 +100,8 @@ private:
     std::int32_t mScrollY = 0;
     Label mLabels[kMaxLabels];
     std::uint32_t mLabelCount = 0;
+    Marker mMarkers[kMaxMarkers];
+    std::uint32_t mMarkerCount = 0;
+    // One opaque quad per marker, sized once for all of them.
+    KQScreenSpaceModel mMarkerQuads;
 };

@@ -22,6 +22,11 @@
 
 namespace {
 
+// The pixel-centre offset, x and y, the full-screen overlays shift their quads by (each as a
+// share of the screen's width or height).
+constexpr float kPixelCentreX = 0.53125f;
+constexpr float kPixelCentreY = 0.53125f;
+
 float gNightVisionUpdateTime = 0.025f;
 float gNightVisionFadeOutTime = 0.35f;
 float gNightVisionFadeInTime = 0.35f;
@@ -167,8 +172,8 @@ void VokEffectsMgr::DrawNoise() {
     const KQRenderer* renderer = KQRenderer::Get();
     const float width = renderer ? static_cast<float>(renderer->GetScreenWidth()) : 640.0f;
     const float height = renderer ? static_cast<float>(renderer->GetScreenHeight()) : 480.0f;
-    const float du = width > 0.0f ? 0.53125f / width : 0.0f;
-    const float dv = height > 0.0f ? 0.53125f / height : 0.0f;
+    const float du = width > 0.0f ? kPixelCentreX / width : 0.0f;
+    const float dv = height > 0.0f ? kPixelCentreY / height : 0.0f;
     for (std::uint32_t v = 0; v < 9; ++v) {
         const float x = static_cast<float>(v % 3) * 0.5f;
         const float y = static_cast<float>(v / 3) * 0.5f;

@@ -17,6 +17,7 @@
 #include "platform/gfx/PngFile.h"
 #include "platform/kernel/KernelMemory.h"
 #include "platform/kernel/KernelTime.h"
+#include "render/KQColor.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQSavedRenderState.h"
 #include "render/font/KQFontMgr.h"
@@ -348,10 +349,13 @@ void KQDirect3DRenderer::Present() {
     mAccumulatedDrawTime += NowSeconds() - mFrameStart;
 }
 
+// The frame-rate text's colours: red below 30 frames a second, green from 60, yellow between.
+const KQColor kFrameRateColours[3] = {KQColor(255, 0, 0, 255), KQColor(0, 255, 0, 255), KQColor(255, 255, 0, 255)};
+
 std::uint32_t KQDirect3DRenderer::StatisticsColor(float framesPerSecond) {
-    if (framesPerSecond < 30.0f) return 0xFFFF0000u;
-    if (framesPerSecond < 60.0f) return 0xFFFFFF00u;
-    return 0xFF00FF00u;
+    if (framesPerSecond < 30.0f) return kFrameRateColours[0].ToARGB();
+    if (framesPerSecond < 60.0f) return kFrameRateColours[2].ToARGB();
+    return kFrameRateColours[1].ToARGB();
 }
 
 std::int32_t KQDirect3DRenderer::BackBufferBits() const {

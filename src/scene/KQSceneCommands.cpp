@@ -20,10 +20,13 @@ KQConsoleVariable gSpecOverrideVariable("specOverride", &gSpecOverride, "bool", 
 KQConsoleVariable gEmissiveOverrideVariable("emissiveOverride", &gEmissiveOverride, "bool", 0);
 KQConsoleVariable gLightingBugVariable("lightingBug", &gLightingBug, "bool", 0);
 KQConsoleVariable gTangentReshareVariable("tangentReshare", &gTangentReshare, "bool", 0);
+KQConsoleVariable gMeshPrecompileMinSizeVariable("meshPrecompileMinSize", &gMeshPrecompileMinSize, "int", 0);
+KQConsoleVariable gStripEnableVariable("stripEnable", &gStripEnable, "bool", 0);
 KQConsoleVariable gGrassWindVelVariable("grasswindvel", &gGrassWindVelocity, "float", 0);
 KQConsoleVariable gGrassAlpha2Variable("grassalpha2", &gGrassAlpha2, "int", 0);
 KQConsoleVariable gGrassDistAlphaVariable("grassdistalpha", &gGrassDistAlpha, "float", 0);
 KQConsoleVariable gGrassDrawBoxVariable("grassdrawbox", &gGrassDrawBox, "bool", 0);
+KQConsoleVariable gGrassWashRadiusVariable("grasswashradius", &gGrassWashRadius, "float", 0);
 KQConsoleFunction gSpecColorFunction("specColor", SpecColorCommand, 0, false);
 KQConsoleFunction gEmissiveColorFunction("emissiveColor", EmissiveColorCommand, 0, false);
 

@@ -1,12 +1,15 @@
 // The command map's pane: a 1000 x 500 map at both zoom levels, the clamp and the texture
 // rectangle, scrolling to the edge at each level's speed, zooming back towards the centre
 // asked for, the world-to-screen conversion, labels outside the pane dropped, and the maps
-// and positions that have no scale.
+// and positions that have no scale, and the all-seeing map's markers.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "core/console/ConsoleTestSupport.h"
 #include "effects/CommandMapView.h"
+#include "sim/IVokSimulationMgr.h"
+#include "sim/objects/IVokSimController.h"
 #include "support/AssertRecorder.h"
 
 namespace {
@@ -112,6 +115,130 @@ TEST(CommandMapViewTest, NoMapOrAMapOfNoAreaHasNoScale) {
     Wide(view);
     view.ClearMap();
     EXPECT_FALSE(view.IsMapSet());
+}
+
+// A simulated object with only what the map asks of it: kind, place, team, life.
+class MapUnit final : public IVokSimController {
+public:
+    MapUnit(std::uint32_t id, bool human, KQVector3 at, std::int32_t team, bool player = false)
+        : mId(id), mHuman(human), mAt(at), mTeam(team), mPlayer(player) {}
+    void Link(IVokSimController* next) { mNext = next; }
+    bool mDead = false;
+
+    std::uint32_t GetGameObjectID() const override { return mId; }
+    std::uint8_t GetOwner() const override { return 255; }
+    bool IsAIControlled() const override { return !mPlayer; }
+    bool IsLocalPlayerControlled() const override { return mPlayer; }
+    ISimHuman* GetSimHumanInterface() override { return nullptr; }
+    const ISimHuman* GetSimHumanInterfaceConst() const override { return nullptr; }
+    ISimVehicle* GetSimVehicleInterface() override { return nullptr; }
+    const ISimVehicle* GetSimVehicleInterfaceConst() const override { return nullptr; }
+    VokSimController* GetVokSimController() override { return nullptr; }
+    const VokSimController* GetVokSimControllerConst() const override { return nullptr; }
+    KQVector3 GetFacingDirection() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
+    KQVector3 GetLookDirection() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
+    const KQString& GetActorName() const override { return mName; }
+    KQVector3 GetWorldPosition() const override { return mAt; }
+    IActor* GetActor() const override { return nullptr; }
+    KQNode* GetNode() const override { return nullptr; }
+    bool IsDead() const override { return mDead; }
+    bool IsStatusSet() const override { return false; }
+    bool IsSimGun() const override { return false; }
+    bool IsSimHuman() const override { return mHuman; }
+    bool IsSimVehicle() const override { return !mHuman && mId != 0; }
+    bool IsFlagSet() const override { return false; }
+    bool HasTurrets() const override { return false; }
+    bool IsStateFlagSet() const override { return false; }
+    bool IsPersistent() const override { return false; }
+    bool IsAware() const override { return false; }
+    KQVector3 GetViewPosition() const override { return mAt; }
+    KQVector3 GetMuzzlePoint(std::uint32_t) const override { return mAt; }
+    KQVector3 GetTargetPoint() const override { return mAt; }
+    KQVector3 GetBonePosition(std::uint32_t) const override { return mAt; }
+    std::uint16_t GetRoomID() const override { return 0xFFFF; }
+    std::int32_t GetRoomNumber() const override { return 0; }
+    std::int32_t GetTeam() const override { return mTeam; }
+    IVokSimController* GetNextController() override { return mNext; }
+    const IVokSimController* GetNextControllerConst() const override { return mNext; }
+    IVokSimController* GetPreviousController() override { return nullptr; }
+    const IVokSimController* GetPreviousControllerConst() const override { return nullptr; }
+    bool TestOption(std::uint32_t) const override { return false; }
+    const KQString& GetModelNameString() const override { return mName; }
+    float GetPerception() const override { return 0.0f; }
+    float GetVisibility() const override { return 0.0f; }
+    KQString GetHitLocationName(std::uint32_t) const override { return KQString(); }
+
+private:
+    std::uint32_t mId;
+    bool mHuman;
+    KQVector3 mAt;
+    std::int32_t mTeam;
+    bool mPlayer;
+    KQString mName;
+    IVokSimController* mNext = nullptr;
+};
+
+// The simulation's object list between its two sentinels.
+class MapSimulation final : public IVokSimulationMgr {
+public:
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    void DumpMemoryStats() override {}
+    void SetPlayerRunSpeed(float) override {}
+    IVokSimController* GetControllerListHead() override { return &head; }
+    IVokSimController* GetControllerListEnd() override { return &end; }
+    MapUnit head{0, false, KQVector3(), 0};
+    MapUnit end{0, false, KQVector3(), 0};
+};
+
+// "magic8ball" by its console handler, as a command line runs it.
+void ToggleAllSeeing() { tavrin::test::ReadyConsole().Execute(false, "%s", "magic8ball"); }
+
+// One unknown enemy soldier and an enemy vehicle in view, the player and a dead enemy: the
+// map shows no unit until "magic8ball" is on, then every living one opaque in its
+// relation's colour wherever it is, and after a second "magic8ball" none again.
+TEST(CommandMapViewTest, TheAllSeeingMapShowsEveryLivingUnitOnlyWhileItIsOn) {
+    MapSimulation sim;
+    IVokSimulationMgr* previous = IVokSimulationMgr::Set(&sim);
+    MapUnit player(1, true, KQVector3(500.0f, 250.0f, 0.0f), 1, true);
+    MapUnit enemy(2, true, KQVector3(550.0f, 300.0f, 0.0f), 2);
+    MapUnit truck(3, false, KQVector3(450.0f, 200.0f, 0.0f), 2);
+    MapUnit dead(4, true, KQVector3(520.0f, 260.0f, 0.0f), 2);
+    dead.mDead = true;
+    sim.head.Link(&player);
+    player.Link(&enemy);
+    enemy.Link(&truck);
+    truck.Link(&dead);
+    dead.Link(&sim.end);
+
+    CommandMapView view;
+    Wide(view);
+    ASSERT_FALSE(CommandMapView::IsAllSeeingOn());
+    view.Draw();
+    EXPECT_EQ(view.GetMarkerCount(), 0u) << "the unknown enemy is not drawn";
+
+    ToggleAllSeeing();
+    ASSERT_TRUE(CommandMapView::IsAllSeeingOn());
+    view.Draw();
+    ASSERT_EQ(view.GetMarkerCount(), 3u) << "the dead are no units";
+    std::int32_t x = 0, y = 0;
+    view.WorldToScreen(550.0f, 300.0f, x, y);
+    const CommandMapView::Marker& marker = view.GetMarker(1);
+    EXPECT_EQ(marker.objectId, 2u);
+    EXPECT_EQ(marker.x, x);
+    EXPECT_EQ(marker.y, y);
+    EXPECT_EQ(marker.relation, CommandMapView::kRelationEnemy);
+    EXPECT_EQ(view.GetMarker(0).relation, CommandMapView::kRelationSelf);
+    EXPECT_EQ(view.GetMarker(2).relation, CommandMapView::kRelationEnemy) << "vehicles are units";
+    const KQColor red = CommandMapView::GetRelationColour(marker.relation, false, false);
+    EXPECT_FLOAT_EQ(red.a, 1.0f) << "fully opaque";
+    EXPECT_GT(red.r, red.g);
+
+    ToggleAllSeeing();
+    EXPECT_FALSE(CommandMapView::IsAllSeeingOn());
+    view.Draw();
+    EXPECT_EQ(view.GetMarkerCount(), 0u) << "toggled twice: the normal map";
+    IVokSimulationMgr::Set(previous);
 }
 
 }  // namespace

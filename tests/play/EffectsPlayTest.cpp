@@ -5,9 +5,12 @@
 // the GL device), against the same frames of the pad script without its trigger.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "play/ConsolePlayRun.h"
 #include "play/PlayRun.h"
 #include "play/ShotRun.h"
 
@@ -60,6 +63,29 @@ TEST(PlayEffects, ThePlacedEffectsRunAndTheBurstDrawsTracers) {
     EXPECT_GT(effects.back().at("flashes")["made"].get<int>(), 0) << effects.back().dump();
     EXPECT_GT(effects.back().at("flashes")["drawn"].get<int>(), 0) << effects.back().dump();
     EXPECT_EQ(effects.back().at("flashes")["live"].get<int>(), 0) << effects.back().dump();
+}
+
+// With "memdump" the memory log names each effect pool as its blocks are made: the six
+// effect kinds' fixed pools (items per block times blocks: their capacities), the scene's
+// animated-texture and decal pools and the motion code's two, each made once.
+TEST(PlayEffects, TheEffectPoolsAreNamedInTheMemoryLogWhenTheyAreMade) {
+    PlayRun run("effects-pools");
+    PLAY_OR_SKIP(run);
+    ASSERT_EQ(run.Play(kMission, 300, "m01_walk_fire.txt", {"memdump"}), 0) << run.Program().StandardError();
+    std::ifstream in(run.Program().RunDir() / "memory.log", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string memory = text.str();
+    std::string pools;
+    for (std::size_t at = memory.find("KQMemoryPool::ExtendPool"); at != std::string::npos;
+         at = memory.find("KQMemoryPool::ExtendPool", at + 1))
+        pools += memory.substr(at, memory.find('\n', at) - at) + "\n";
+    for (const char* line : {"ProjectileEffect to 2 at ", "ParticleEffect to 20 at ", "LightEffect to 5 at ",
+                             "BillboardEffect to 2 at ", "ComboEffect to 2 at ", "ColorRemapEffect to 2 at ",
+                             "AnimatedTextureEffect to 8 at ", "DecalEffect to 5 at ", "Motion Play Info Data to 4 at ",
+                             "Limb Anchor Data to 8 at "}) {
+        EXPECT_EQ(tavrin::test::CountOf(pools, std::string("KQMemoryPool::ExtendPool ") + line), 1u) << line << "\n" << pools;
+    }
 }
 
 TEST(PlayEffects, TheGrenadeGoesOffAsTheGroundBlast) {

@@ -104,4 +104,13 @@ TEST(PlayScreenEffects, TheCommandMapsBehaviourSwitchAnswersItsValue) {
     EXPECT_EQ(run.Replies(), (std::vector<std::string>{"1", "0"}));
 }
 
+// "magic8ball" switches the all-seeing command map and answers the new value the same way.
+TEST(PlayScreenEffects, TheAllSeeingMapSwitchAnswersItsValue) {
+    ShotRun run("magic8ball");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const int status = run.Play("", 120, 100, {"magic8ball", "magic8ball"});
+    SHOT_OR_SKIP(run, status);
+    EXPECT_EQ(run.Replies(), (std::vector<std::string>{"1", "0"}));
+}
+
 }  // namespace

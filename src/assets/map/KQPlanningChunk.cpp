@@ -1,9 +1,17 @@
 #include "assets/map/KQPlanningChunk.h"
 
+#include "core/console/KQConsole.h"
 #include "render/debug/KQDebugDraw.h"
 #include "scene/camera/KQCamera.h"
 
 namespace {
+
+// "planningColorActive" and "planningSolidActive": kept for the console; the planning
+// chunk draws the same whatever their values.
+bool gPlanningColorActive = false;
+bool gPlanningSolidActive = false;
+KQConsoleVariable gPlanningColorActiveVariable("planningColorActive", &gPlanningColorActive, "bool", 0);
+KQConsoleVariable gPlanningSolidActiveVariable("planningSolidActive", &gPlanningSolidActive, "bool", 0);
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kCylinderColours[KQPlanningChunk::kCylinderLists] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};

@@ -164,17 +164,24 @@ public:
     }
 
     // A pool item appended to the live list and counted; when the kind is full its oldest
-    // unprotected effect is released first. Null when every live effect is protected.
+    // unprotected effect is released first. Null, with a line on channel 0, when every live
+    // effect is protected or the pool has no item (its blocks could not be had).
     T* Take() {
         if (mLiveCount >= mMaxLive) {
             T* oldest = mFirst;
             while (oldest && oldest->IsProtected()) oldest = oldest->mNextActive;
-            if (!oldest) return nullptr;
+            if (!oldest) {
+                KQChannelLine(0, T::kClassName, ": all ", mMaxLive, " effects are kept, another one is refused");
+                return nullptr;
+            }
             T::Release(oldest);
             if (mLiveCount >= mMaxLive) return nullptr;
         }
-        T* effect = mPool.Allocate();
-        if (!effect) return nullptr;
+        T* effect = mPool.TakeFree();
+        if (!effect) {
+            KQChannelLine(0, T::kClassName, ": the pool has no effect left (no memory), another one is refused");
+            return nullptr;
+        }
         effect->mPreviousActive = mLast;
         effect->mNextActive = nullptr;
         effect->mLive = true;

@@ -25,6 +25,8 @@ namespace {
 constexpr std::uint32_t kEffectsBlock = 6;
 constexpr std::uint32_t kBytesPerPixel = 4;
 constexpr std::size_t kNameSize = 260;
+// The screen "remapViewport" is a rectangle of.
+constexpr std::uint32_t kScreenWidth = 640, kScreenHeight = 480;
 
 char gRemapTextureName[kNameSize] = "colorremap.bmp";
 
@@ -56,11 +58,20 @@ bool PassViewport(const KQPostViewport& camera, PassTarget& target) {
     const std::uint32_t height = target.texture ? target.texture->GetHeight() : renderer->GetScreenHeight();
     KQPostViewport rect = camera;
     if (gPostProcessSettings.remapOverride) {
+        // A rectangle of the 640 x 480 screen, each value a whole pixel held to it, then
+        // carried to the target's size.
         const KQVector4& v = gPostProcessSettings.remapViewport;
-        const auto whole = [](float f) {
-            return f > 0.0f ? (f < 65535.0f ? static_cast<std::uint32_t>(f) : 65535u) : 0u;
+        const auto whole = [](float f, std::uint32_t limit) {
+            return f > 0.0f ? (f < static_cast<float>(limit) ? static_cast<std::uint32_t>(f) : limit) : 0u;
         };
-        rect = KQPostViewport{whole(v.x), whole(v.y), whole(v.z), whole(v.w)};
+        const std::uint32_t x = whole(v.x, kScreenWidth), y = whole(v.y, kScreenHeight);
+        const std::uint32_t w = std::min(whole(v.z, kScreenWidth), kScreenWidth - x);
+        const std::uint32_t h = std::min(whole(v.w, kScreenHeight), kScreenHeight - y);
+        const auto scale = [](std::uint32_t n, std::uint32_t size, std::uint32_t screen) {
+            return static_cast<std::uint32_t>(static_cast<std::uint64_t>(n) * size / screen);
+        };
+        rect = KQPostViewport{scale(x, width, kScreenWidth), scale(y, height, kScreenHeight), scale(w, width, kScreenWidth),
+                              scale(h, height, kScreenHeight)};
     }
     rect.x = std::min(rect.x, width);
     rect.y = std::min(rect.y, height);

@@ -2,9 +2,17 @@
 
 #include <utility>
 
+#include "core/console/KQConsole.h"
 #include "render/KQRenderer.h"
 
 namespace {
+
+// "collisionColorActive" and "collisionSolidActive": kept for the console; the collision
+// chunks draw the same whatever their values.
+bool gCollisionColorActive = true;
+bool gCollisionSolidActive = false;
+KQConsoleVariable gCollisionColorActiveVariable("collisionColorActive", &gCollisionColorActive, "bool", 0);
+KQConsoleVariable gCollisionSolidActiveVariable("collisionSolidActive", &gCollisionSolidActive, "bool", 0);
 
 constexpr std::uint32_t kColorCycle[] = {0xFFFFFFFFu, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
                                          0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};

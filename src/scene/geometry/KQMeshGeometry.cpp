@@ -9,6 +9,8 @@
 #include "scene/geometry/KQUtilTangent.h"
 
 bool gTangentReshare = false;
+std::int32_t gMeshPrecompileMinSize = 2540;
+bool gStripEnable = false;
 
 namespace {
 

@@ -32,6 +32,10 @@
 // The console setting "tangentReshare": vertices with one position and normal share one
 // tangent frame.
 extern bool gTangentReshare;
+// The console settings "meshPrecompileMinSize" and "stripEnable": kept for the console, the
+// geometry builds its meshes the same whatever their values.
+extern std::int32_t gMeshPrecompileMinSize;
+extern bool gStripEnable;
 
 std::uint32_t KQPackNormal(const KQVector3& normal);
 KQVector3 KQUnpackNormal(std::uint32_t packed);

@@ -30,6 +30,7 @@ float gGrassWindVelocity = 0.3f;
 std::int32_t gGrassAlpha2 = 32;
 float gGrassDistAlpha = 10.0f;
 bool gGrassDrawBox = false;
+float gGrassWashRadius = 10.0f;
 
 namespace {
 

@@ -24,6 +24,8 @@ extern float gGrassWindVelocity;
 extern std::int32_t gGrassAlpha2;
 extern float gGrassDistAlpha;
 extern bool gGrassDrawBox;
+// "grasswashradius": kept for the console; the grass does not read it.
+extern float gGrassWashRadius;
 
 // One of a node's three kinds of grass quad.
 struct KQNearFieldPlane {

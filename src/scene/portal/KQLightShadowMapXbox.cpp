@@ -75,7 +75,32 @@ KQConsoleVariable gZSlopeScaleVariable("shadowMapZSlopeScale", &gShadowMapSettin
 KQConsoleVariable gFadeStartVariable("shadowMapFadeStart", &gCoreShaderSettings.shadowMapFadeStart, "float", 0);
 KQConsoleVariable gFadeEndVariable("shadowMapFadeEnd", &gCoreShaderSettings.shadowMapFadeEnd, "float", 0);
 
+// The last usable "shadowMapSize" and the last refused one, so it is reported once.
+std::int32_t gGoodShadowMapSize = -1;
+std::int32_t gRefusedShadowMapSize = 0;
+
 }  // namespace
+
+std::int32_t KQGetShadowMapSizeOverride() {
+    const std::int32_t size = gShadowMapSettings.shadowMapSize;
+    if (size < 1) {
+        gGoodShadowMapSize = -1;
+        gRefusedShadowMapSize = 0;
+    } else if (size >= kShadowMapMinSize && size <= kShadowMapMaxSize && (size & (size - 1)) == 0) {
+        gGoodShadowMapSize = size;
+        gRefusedShadowMapSize = 0;
+    } else if (size != gRefusedShadowMapSize) {
+        gRefusedShadowMapSize = size;
+        if (gGoodShadowMapSize > 0) {
+            KQChannelLine(0, "shadowMapSize ", size, " is no power of two from ", kShadowMapMinSize, " to ",
+                          kShadowMapMaxSize, ": the shadow maps keep size ", gGoodShadowMapSize);
+        } else {
+            KQChannelLine(0, "shadowMapSize ", size, " is no power of two from ", kShadowMapMinSize, " to ",
+                          kShadowMapMaxSize, ": the shadow maps keep their own sizes");
+        }
+    }
+    return gGoodShadowMapSize;
+}
 
 KQLightShadowMapXbox::KQLightShadowMapXbox(const KQLight& light, float nearDistance, std::int32_t width,
                                            std::int32_t height, const KQComPtr<IKQSurface>& spotTexture)
@@ -155,14 +180,15 @@ std::size_t KQLightShadowMapXbox::RenderShadowMap(KQCamera* sceneCamera, Room* r
     if (IsRenderedThisFrame()) return offset;
 
     const KQShadowMapSettings& s = gShadowMapSettings;
-    const bool sizeOverride = s.shadowMapSize >= 1;
+    const std::int32_t overrideSize = KQGetShadowMapSizeOverride();
+    const bool sizeOverride = overrideSize >= 1;
     const bool nearOverride = s.shadowMapNear > 0.0f;
-    if (sizeOverride) mWidth = mHeight = s.shadowMapSize;
+    if (sizeOverride) mWidth = mHeight = overrideSize;
     if (nearOverride) mNearDistance = s.shadowMapNear;
     if (sizeOverride || nearOverride) UpdateCamera();
 
     // A map the device cannot hold (no size, or larger than any texture) is never drawn.
-    if (mWidth <= 0 || mHeight <= 0 || mWidth > 4096 || mHeight > 4096) return offset;
+    if (mWidth <= 0 || mHeight <= 0 || mWidth > kShadowMapMaxSize || mHeight > kShadowMapMaxSize) return offset;
     const std::size_t bytes =
         static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight) * kBytesPerTexel;
     const std::size_t left = offset < lock.GetSize() ? lock.GetSize() - offset : 0;

@@ -33,6 +33,13 @@ struct KQShadowMapSettings {
     float shadowMapZSlopeScale = 2.5f;
 };
 extern KQShadowMapSettings gShadowMapSettings;
+// The smallest and largest shadow map the renderer draws.
+constexpr std::int32_t kShadowMapMinSize = 16;
+constexpr std::int32_t kShadowMapMaxSize = 4096;
+// The size "shadowMapSize" gives every shadow-mapped light, -1 for none (the variable not
+// above 0). A value that is no power of two from kShadowMapMinSize to kShadowMapMaxSize
+// keeps the last good one (none at first), with a line on channel 0 when it is first seen.
+std::int32_t KQGetShadowMapSizeOverride();
 // The distance at which shadow-mapped lights fade out ("shadowMapFadeEnd").
 float KQGetShadowMapFadeEnd();
 

@@ -20,6 +20,10 @@ struct KQSceneDrawSettings {
     bool drawStaticFoliageNodeSpheres = false;
     std::int32_t drawStaticNodeNdx = -1;
     std::int32_t drawStaticFoliageNodeNdx = -1;
+    // Kept for the console; the rooms draw the same whatever their values.
+    bool drawShadowGeometry = true;
+    std::int32_t drawStaticNodeMeshNdx = -1;
+    std::int32_t drawStaticFoliageNodeMeshNdx = -1;
     std::int32_t drawActorNodeNdx = -1;
     std::int32_t drawActorNodeLevel = -1;
     bool drawOccluders = false;

@@ -245,6 +245,33 @@ TEST_F(ProjectileEffectTest, RecyclesTheOldestUnprotectedTracerAndRefusesWhenAll
     EXPECT_EQ(ProjectileEffect::Kind().GetNumTemplates(), 0u);
 }
 
+// A small kind of its own: full of kept effects it refuses another with a line and its pool
+// does not grow; a kind of no items refuses with a line too.
+TEST(ProjectileEffectPoolTest, AFullOrEmptyPoolRefusesTheEffectWithALine) {
+    EffectKind<ProjectileEffect> small(2, 1);
+    ProjectileEffect* a = small.Take();
+    ProjectileEffect* b = small.Take();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->SetProtected(true);
+    b->SetProtected(true);
+    {
+        tavrin::test::ChannelCapture capture(0);
+        EXPECT_EQ(small.Take(), nullptr);
+        EXPECT_NE(capture.Text().find("ProjectileEffect: all 2 effects are kept, another one is refused"), std::string::npos)
+            << capture.Text();
+    }
+    EXPECT_EQ(small.GetLiveCount(), 2);
+    EXPECT_EQ(small.GetTakenCount(), 2u);
+    EXPECT_TRUE(small.Return(a));
+    EXPECT_TRUE(small.Return(b));
+
+    EffectKind<ProjectileEffect> none(2, 0);
+    tavrin::test::ChannelCapture capture(0);
+    EXPECT_EQ(none.Take(), nullptr);
+    EXPECT_FALSE(capture.Text().empty());
+}
+
 TEST_F(ProjectileEffectTest, AGoneCarrierFreezesItsEndAndBothGoneEndTheTracer5000MsLater) {
     ASSERT_NE(Define("carried", "<Speed>100</Speed>"), nullptr);
     auto* source = new KQNode();

@@ -214,6 +214,22 @@ TEST_F(PostProcessingTest, TheOverrideTakesEveryValueAndItsViewportIsCutToTheTar
     gPostProcessSettings.zoomPercent = 1.0f;
     manager->ZoomBlur(full, 0.0f);
     EXPECT_TRUE(device->GetCalls().empty());
+
+    // On a target twice the screen's size the rectangle, held to the 640 x 480 screen, is
+    // carried to the target.
+    plat::GfxTexture* large = device->CreateRenderTarget(1280, 960);
+    device->SetRenderTarget(large);
+    device->Forget();
+    gPostProcessSettings.remapViewport = KQVector4(600.5f, 400.0f, 100.0f, 100.0f);
+    manager->ColorRemap(full, Remap(false, true));
+    const auto scaled = Calls(GfxOp::CopyRenderTargetRect);
+    ASSERT_EQ(scaled.size(), 1u);
+    EXPECT_EQ(scaled[0].a, 1200u);
+    EXPECT_EQ(scaled[0].b, 800u);
+    EXPECT_EQ(scaled[0].c, 80u) << "640 - 600, doubled";
+    EXPECT_EQ(scaled[0].d, 160u) << "480 - 400, doubled";
+    device->SetRenderTarget(nullptr);
+    device->DestroyTexture(large);
 }
 
 TEST_F(PostProcessingTest, ATakenScratchBlockSkipsThePassWithALine) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "core/console/ConsoleTestSupport.h"
@@ -124,6 +125,38 @@ TEST_F(ShadowMapLight, TheConsoleOverridesSizeNearAndCulling) {
     ASSERT_FALSE(viewports.empty());
     EXPECT_EQ(viewports.back().c, 639u);
     EXPECT_EQ(viewports.back().d, 479u);
+}
+
+// A size that is no power of two the renderer draws keeps the last good one, with one line
+// while it stays; the variable keeps what was typed.
+TEST_F(ShadowMapLight, ASizeThatIsNoPowerOfTwoKeepsTheLastGoodOne) {
+    KQConsole& console = tavrin::test::ReadyConsole();
+    auto light = MakeShadowMapLight(KQVector3(0.0f, 0.0f, 5.0f), KQVector3(0.0f, 0.0f, -1.0f), 64, 32);
+    KQCamera sceneCamera;
+    KQLightShadowMapXbox* lights[] = {light.get()};
+    console.Execute(false, "shadowMapSize = 128");
+    KQLightShadowMapXbox::RenderShadowMaps(lights, 1, &sceneCamera, &room);
+    EXPECT_EQ(light->GetMapWidth(), 128);
+    for (const char* size : {"300", "8", "8192", "2147483647"}) {
+        SCOPED_TRACE(size);
+        NextFrame();
+        tavrin::test::ChannelCapture capture(0);
+        console.Execute(false, "shadowMapSize = %s", size);
+        KQLightShadowMapXbox::RenderShadowMaps(lights, 1, &sceneCamera, &room);
+        KQLightShadowMapXbox::RenderShadowMaps(lights, 1, &sceneCamera, &room);
+        EXPECT_EQ(light->GetMapWidth(), 128);
+        EXPECT_EQ(light->GetMapHeight(), 128);
+        EXPECT_EQ(gShadowMapSettings.shadowMapSize, std::atoi(size)) << "the variable keeps the value typed";
+        const std::string line = "shadowMapSize " + std::string(size) + " is no power of two";
+        const std::string& text = capture.Text();
+        const std::size_t first = text.find(line);
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "one line while it stays: " << text;
+    }
+    NextFrame();
+    console.Execute(false, "shadowMapSize = 512");
+    KQLightShadowMapXbox::RenderShadowMaps(lights, 1, &sceneCamera, &room);
+    EXPECT_EQ(light->GetMapWidth(), 512);
 }
 
 TEST_F(ShadowMapLight, MapsBeyondTheBudgetAreSkippedWithALine) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -215,6 +216,13 @@ TEST_F(SceneTest, TwoRoomsDrawInOrderEachWithItsOwnLights) {
     gSceneDrawSettings.drawRoomGeometry = true;
     scene->Draw(&camera);
     EXPECT_EQ(SceneDrawNames(), (Names{"tree", "yardWall"}));
+    // An index no static node has, past the end or below -1, draws none of them.
+    for (const std::int32_t index : {3, 1000, -2, INT32_MIN}) {
+        SceneDraws().clear();
+        gSceneDrawSettings.drawStaticNodeNdx = index;
+        scene->Draw(&camera);
+        EXPECT_EQ(SceneDrawNames(), (Names{"tree"})) << index;
+    }
 
     delete shadow;
     delete dynamic;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
@@ -33,6 +34,11 @@ const KQVertexProgram* MixPrograms(const KQShaderMesh& mesh) {
 }  // namespace
 
 KQShaderProjection* gProjectionShader = new KQShaderProjection();
+
+bool gMixOpt = true;
+namespace {
+KQConsoleVariable gMixOptVariable("mixOpt", &gMixOpt, "bool", 0);
+}  // namespace
 
 // ---- XYZCT
 

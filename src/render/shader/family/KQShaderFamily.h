@@ -73,3 +73,6 @@ public:
 
 // The one projection shader, made at static initialisation and never destroyed.
 extern KQShaderProjection* gProjectionShader;
+
+// The console setting "mixOpt"; the mix shader draws the same whatever its value.
+extern bool gMixOpt;
