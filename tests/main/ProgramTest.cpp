@@ -858,15 +858,9 @@ TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
     std::istringstream log(run.Log());
     while (std::getline(log, line)) {
         if (!Has(line, "Could not categorize mission file")) continue;
+        // The test missions are the sample data's "sp_test_" ones.
         EXPECT_TRUE(Has(line, "- m01_kessa_pumphouse.mis") || Has(line, "- m02_quarry_road.mis") ||
-                    Has(line, "- sp_test_platoon_down.mis") || Has(line, "- sp_test_gate_walk.mis") ||
-                    Has(line, "- sp_test_pump_guard.mis") || Has(line, "- sp_test_team_steps.mis") ||
-                    Has(line, "- sp_test_platoon_assault.mis") || Has(line, "- sp_test_platoon_orders.mis") ||
-                    Has(line, "- sp_test_gate_overwatch.mis") || Has(line, "- sp_test_hostage.mis") ||
-                    Has(line, "- sp_test_squad_join.mis") ||
-                    Has(line, "- sp_test_quiet_road.mis") || Has(line, "- sp_test_ridge_cleared.mis") ||
-                    Has(line, "- sp_test_gate_destroy.mis") || Has(line, "- sp_test_demo_charge.mis") ||
-                    Has(line, "- sp_test_wingmen.mis") || Has(line, "- sp_test_m01_plus_one.mis"))
+                    Has(line, "- sp_test_"))
             << line;
     }
 
