@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel/KernelFileSystem.h"
@@ -35,8 +37,14 @@ struct Packet {
     }
 };
 
+// The read runs on the kernel's file worker: on a loaded machine it may take a while, so
+// the wait is bounded by time (10 s), not by a count of polls.
 void WaitFor(XBAsyncFileMediaObject& media, const Packet& packet) {
-    for (int i = 0; i < 100000 && packet.status == std::uint32_t(kE_PENDING); ++i) media.DoWork();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (packet.status == std::uint32_t(kE_PENDING) && std::chrono::steady_clock::now() < until) {
+        media.DoWork();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
 }
 
 class AsyncFiles : public ::testing::Test {
