@@ -5,9 +5,11 @@
 #include <bit>
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
 #include "data/mission/SetupFileData.h"
+#include "frame/startup/VokStartup.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/IVokSimController.h"
 #include "state/rules/VokRulesMgr.h"
@@ -139,10 +141,12 @@ void VokScriptTriggerQueue::Read(std::istream& in) { ReadBinary(in, mValues); }
 
 // ---- the instances
 
-#define VOK_TRIGGER_INSTANCE(type, name)       \
-    VokScriptMgr::name& VokScriptMgr::name::Get() { \
-        static name sInstance;                 \
-        return sInstance;                      \
+// Made by the main thread alone, which runs every script: no other thread may ask for one.
+#define VOK_TRIGGER_INSTANCE(type, name)                      \
+    VokScriptMgr::name& VokScriptMgr::name::Get() {           \
+        KQASSERT_TEXT(VokIsMainThread(), "VokIsMainThread()"); \
+        static name sInstance;                                \
+        return sInstance;                                     \
     }
 VOK_SCRIPT_TRIGGERS(VOK_TRIGGER_INSTANCE)
 #undef VOK_TRIGGER_INSTANCE

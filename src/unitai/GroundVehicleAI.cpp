@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "ai/AIParams.h"
 #include "ai/KQScript.h"
@@ -38,6 +39,9 @@ KQConsoleVariable gTrackPlayerVariable("gvTrackPlayer", &gGroundVehicle.mTrackPl
 KQConsoleVariable gAccelUpVariable("gvAccelUp", &gGroundVehicle.mAccelUp, "float", 0);
 KQConsoleVariable gAccelDownVariable("gvAccelDown", &gGroundVehicle.mAccelDown, "float", 0);
 KQConsoleVariable gSmartTurnVariable("gvSmartTurn", &gGroundVehicle.mSmartTurn, "float", 0);
+// A stopping distance the console keeps; the driving reads none.
+float gStopDist = 10.0f;
+KQConsoleVariable gStopDistVariable("gvStopDist", &gStopDist, "float", 0);
 
 // "gvHunt [0|1]": the last updated ground vehicle AI hunts (toggled without a number).
 void HuntCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
@@ -70,6 +74,13 @@ float FrameTime() {
 }
 // A setting that divides: at or below 0 its default.
 float Divisor(float value, float fallback) { return value > 0.0f ? value : fallback; }
+// "gvStopTime": at or below 0 (or no number) the smallest positive time, so that the slow-down
+// starts as late as it can.
+float StopTime() {
+    return gGroundVehicle.mStopTime > 0.0f ? gGroundVehicle.mStopTime : std::numeric_limits<float>::min();
+}
+// A rate or a distance of the console: below 0 (or no number) it is 0.
+float NotBelowZero(float value) { return value > 0.0f ? value : 0.0f; }
 
 }  // namespace
 
@@ -210,7 +221,7 @@ void GroundVehicleAI::Drive() {
     } else if (mMoveSpeed > mDesiredSpeed) {
         mDesiredSpeed = mMoveSpeed;
     } else {
-        const float stopTime = Divisor(gGroundVehicle.mStopTime, 1.5f);
+        const float stopTime = StopTime();
         const float t = speed != 0.0f ? mFlatDistanceToTarget / speed : 100.0f;
         if (t < stopTime) mDesiredSpeed += (mMoveSpeed - mDesiredSpeed) * Clamp(1.0f - t / stopTime, 0.0f, 1.0f);
     }
@@ -235,7 +246,7 @@ void GroundVehicleAI::Drive() {
 void GroundVehicleAI::SetSteering(float degrees) { mWantedSteering = Clamp(degrees, -kMaxSteering, kMaxSteering); }
 
 void GroundVehicleAI::UpdateSteeringInput() {
-    const float step = gGroundVehicle.mSteerRate * FrameTime();
+    const float step = NotBelowZero(gGroundVehicle.mSteerRate) * FrameTime();
     const float gap = mWantedSteering - mAppliedSteering;
     mAppliedSteering += std::fabs(gap) <= step ? gap : (gap > 0.0f ? step : -step);
     const float value = std::sin(mAppliedSteering / kMaxSteering * (kPi / 2.0f));
@@ -249,10 +260,10 @@ void GroundVehicleAI::UpdateSpeedControl() {
     const float dt = FrameTime();
     if (diff <= 0.0f) {
         if (k > mThrottle) mThrottle += (k - mThrottle) * k;
-        mThrottle += gGroundVehicle.mAccelUp * dt * k;
+        mThrottle += NotBelowZero(gGroundVehicle.mAccelUp) * dt * k;
     } else {
         if (mThrottle > -k) mThrottle += (-k - mThrottle) * k;
-        mThrottle -= gGroundVehicle.mAccelDown * dt * k;
+        mThrottle -= NotBelowZero(gGroundVehicle.mAccelDown) * dt * k;
     }
     if (mAdjustedSpeed >= 0.0f && mThrottle < 0.0f && speed < 0.0f) mThrottle = 0.0f;
     mThrottle = Clamp(mThrottle, -1.0f, 1.0f);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "ai/VokAIMgr.h"
 #include "core/console/KQConsole.h"
@@ -54,6 +55,17 @@ KQConsoleVariable gMaxAccelVariable("heliMaxAccel", &gHelicopter.mMaxAccel, "flo
 KQConsoleVariable gThrustBonusXVariable("heliThrustBonusX", &gHelicopter.mThrustBonusX, "float", 0);
 KQConsoleVariable gStopTimeVariable("heliStopTime", &gHelicopter.mStopTime, "float", 0);
 
+// The gunnery tuning the console keeps for the helicopter's weapons; no flight or chase code
+// reads it.
+bool gFireWeapons = true;
+float gFireConeAngle = 20.0f;
+float gFireRate = 6.0f;
+float gLowStalkDist = 8.0f;
+KQConsoleVariable gFireWeaponsVariable("heliFireWeapons", &gFireWeapons, "bool", 0);
+KQConsoleVariable gFireConeAngleVariable("heliFireConeAngle", &gFireConeAngle, "float", 0);
+KQConsoleVariable gFireRateVariable("heliFireRate", &gFireRate, "float", 0);
+KQConsoleVariable gLowStalkDistVariable("heliLowStalkDist", &gLowStalkDist, "float", 0);
+
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kLinearRange = HelicopterAI::kLift;
@@ -78,6 +90,13 @@ constexpr float kArriveWithPositionDistance = 5.0f;
 
 // A setting the flight divides by: at or below 0 its default.
 float Divisor(float value, float fallback) { return value > 0.0f ? value : fallback; }
+// "heliStopTime": at or below 0 (or no number) the smallest positive time, so that the braking
+// starts as late as it can.
+float StopTime() {
+    return gHelicopter.mStopTime > 0.0f ? gHelicopter.mStopTime : std::numeric_limits<float>::min();
+}
+// part as a share of span, at most 1 (and 1 when the span is nothing).
+float ShareUpToOne(float part, float span) { return part < span ? part / span : 1.0f; }
 
 float AsinDegrees(float ratio) { return std::asin(Clamp(ratio, -1.0f, 1.0f)) / kDegToRad; }
 
@@ -366,11 +385,8 @@ void HelicopterAI::PlanHorizontal() {
     const KQVector3 forwardAxis = Unit(Flat(mDir));
     const KQVector3 sideAxis = Unit(Flat(mLeft));
     KQVector3 wanted = to * mDesiredSpeed;
-    const float stopTime = Divisor(gHelicopter.mStopTime, 3.0f);
-    if (mDesiredSpeed > 0.0f && ((gHelicopter.mPuppy && !(mNextTarget != mMoveTarget)) || mMoveSpeed == 0.0f)) {
-        const float blend = mPlanDistance / (mDesiredSpeed * stopTime);
-        wanted = wanted * (blend < 1.0f ? blend : 1.0f);
-    }
+    if (mDesiredSpeed > 0.0f && ((gHelicopter.mPuppy && !(mNextTarget != mMoveTarget)) || mMoveSpeed == 0.0f))
+        wanted = wanted * ShareUpToOne(mPlanDistance, mDesiredSpeed * StopTime());
     const KQVector3 need = wanted - Flat(mVelocity);
     const float maxAccel = Divisor(gHelicopter.mMaxAccel, 20.0f);
     const float forward = Clamp(need.Dot(forwardAxis), -maxAccel, maxAccel);
@@ -394,8 +410,7 @@ void HelicopterAI::PlanVertical() {
     if (!mFollowTerrain && mHorizontalSpeed > 0.0f && mPlanDistance > kArriveWithPositionDistance)
         v = dz / (mPlanDistance / mHorizontalSpeed);
     if (mVelocity.z != 0.0f) {
-        const float k = std::fabs(dz) / (3.0f * Divisor(gHelicopter.mStopTime, 3.0f));
-        v *= k < 1.0f ? k : 1.0f;
+        v *= ShareUpToOne(std::fabs(dz), 3.0f * StopTime());
     }
     v = Clamp(v, -gHelicopter.mMaxVertSpeed, gHelicopter.mMaxVertSpeed);
     const float need = v - (mVelocity.z - gHelicopter.mGravity);

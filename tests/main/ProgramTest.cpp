@@ -650,7 +650,7 @@ int StartSampleMissionWithConsole(ProgramRun& run, pid_t& pid) {
 
 // In the running sample mission the simulation's console commands reach the player's
 // soldier: "loc" answers its place, "mark" and "teleport" move it back to the mark, and
-// "HavokTimeStep" takes a step length and refuses one that is not a number.
+// "HavokTimeStep" takes a step length and refuses one below 0.
 TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     ProgramRun run("missionconsole");
     run.UseSourceData();
@@ -675,7 +675,7 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     EXPECT_NE(command("mark", "", "marking avatar's location: "), "");
     EXPECT_EQ(command("teleport 1 2 3", "Teleported", ""), "Teleported avatar to: 1.0 2.0 3.0");
     EXPECT_NE(command("teleport", "Teleported avatar to: ", ""), "") << "back to the mark";
-    EXPECT_EQ(command("HavokTimeStep fast", "HavokTimeStep", ""),
+    EXPECT_EQ(command("HavokTimeStep -0.5", "HavokTimeStep", ""),
               "HavokTimeStep: the step must be a number of seconds above 0");
     EXPECT_TRUE(tool.SendRaw("KQCMD!HavokTimeStep 0.008\n"));
     EXPECT_NE(command("loc", "location is ", ""), "") << "the game runs on with the shorter step";

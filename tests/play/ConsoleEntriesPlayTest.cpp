@@ -119,54 +119,18 @@ std::string PrintedType(const std::string& value) {
     return value.find('.') != std::string::npos ? "float" : "int";
 }
 
-// Every line the command prints: the command is sent, and once its first line has come an
-// echo, whose answer comes after the command's last line.
-std::vector<std::string> Listing(tavrin::test::ConsolePlayRun& run, const std::string& command) {
-    const std::string end = "-- end of " + command + " --";
-    std::vector<std::string> lines;
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        run.SendOnly(command);
-        const std::string reply = run.ReadLine(2000);
-        if (reply == "400- Cannot execute - previous command still pending") continue;
-        if (reply.rfind("KQCMD!", 0) == 0 && !tavrin::test::IsStatisticsReply(reply)) lines.push_back(reply.substr(6));
-        break;
-    }
-    bool endSent = false;
-    for (int quiet = 0; quiet < 600;) {
-        if (!endSent) {
-            run.SendOnly("Echo " + end);
-            endSent = true;
-        }
-        const std::string line = run.ReadLine(100);
-        if (line.empty()) {
-            ++quiet;
-            continue;
-        }
-        if (line == "400- Cannot execute - previous command still pending") {
-            endSent = false;
-            continue;
-        }
-        if (line.rfind("KQCMD!", 0) != 0 || tavrin::test::IsStatisticsReply(line)) continue;
-        const std::string text = line.substr(6);
-        if (text == end) return lines;
-        lines.push_back(text);
-    }
-    ADD_FAILURE() << "no end of \"" << command << "\"";
-    return lines;
-}
-
 // The registered entries from the three listings.
 Registered ReadRegistered(tavrin::test::ConsolePlayRun& run) {
     Registered registered;
-    for (const std::string& line : Listing(run, "Listtypes")) {
+    for (const std::string& line : run.Lines("Listtypes")) {
         const std::string name = Trim(line);
         registered.types[Lower(name)] = name;
     }
-    for (const std::string& line : Listing(run, "Listcmds")) {
+    for (const std::string& line : run.Lines("Listcmds")) {
         const std::string name = Trim(line);
         registered.commands[Lower(name)] = name;
     }
-    for (const std::string& line : Listing(run, "Listvars")) {
+    for (const std::string& line : run.Lines("Listvars")) {
         // " name = value"
         const std::size_t equals = line.find(" = ");
         if (line.empty() || line[0] != ' ' || equals == std::string::npos) {

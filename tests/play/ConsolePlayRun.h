@@ -3,6 +3,8 @@
 // stopped (by the interrupt signal) when the test ends if the test has not stopped it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdint>
 #include <memory>
@@ -64,6 +66,43 @@ public:
     void SendOnly(const std::string& line) { mTool->SendRaw("KQCMD!" + line + "\n"); }
     // The console's next line (empty after the time-out), for answers of more than one line.
     std::string ReadLine(int timeoutMs) { return mTool->ReadLine(timeoutMs); }
+    // Every line the console line prints, none for one that prints nothing, without waiting
+    // for a time-out: once its first line has come (or the line went), an echo follows, whose
+    // answer comes after the line's last one. Empty, with a failure, when the echo never comes.
+    std::vector<std::string> Lines(const std::string& line) {
+        static constexpr const char* kPending = "400- Cannot execute - previous command still pending";
+        const std::string end = "-- end of " + line + " --";
+        std::vector<std::string> lines;
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            SendOnly(line);
+            const std::string reply = ReadLine(2000);
+            if (reply == kPending) continue;
+            if (reply.rfind("KQCMD!", 0) == 0 && !IsStatisticsReply(reply)) lines.push_back(reply.substr(6));
+            break;
+        }
+        bool endSent = false;
+        for (int quiet = 0; quiet < 600;) {
+            if (!endSent) {
+                SendOnly("Echo " + end);
+                endSent = true;
+            }
+            const std::string reply = ReadLine(100);
+            if (reply.empty()) {
+                ++quiet;
+                continue;
+            }
+            if (reply == kPending) {
+                endSent = false;
+                continue;
+            }
+            if (reply.rfind("KQCMD!", 0) != 0 || IsStatisticsReply(reply)) continue;
+            const std::string text = reply.substr(6);
+            if (text == end) return lines;
+            lines.push_back(text);
+        }
+        ADD_FAILURE() << "no end of \"" << line << "\"";
+        return lines;
+    }
 
     // What "report" writes to the log: its lines (a unit's name and ": ", or an AI's name and
     // ": dumping behaviors...", and with behaviours each behaviour's tab and name), between the

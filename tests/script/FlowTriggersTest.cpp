@@ -1,8 +1,13 @@
 // The timer, game-flow, loop and call triggers: script timers by id, the one-shot Startup and
 // PreAction blocks, loop bodies bound to their member values, and called blocks.
 #include <bit>
+#include <new>
+#include <set>
+#include <thread>
 
+#include "frame/startup/VokStartup.h"
 #include "script/ScriptFixture.h"
+#include "support/AssertRecorder.h"
 
 namespace script_test {
 namespace {
@@ -63,6 +68,55 @@ TEST_F(ScriptTest, StartupIgnoresADisarmAndPreActionRunsAreDoneBeforeItReturns) 
     EXPECT_EQ(Recorded(), (std::vector<std::int32_t>{1, 5})) << "the called block ran inside FirePreAction";
     scripts_->Step(0.1f);
     EXPECT_EQ(Recorded(), (std::vector<std::int32_t>{1, 5, 9}));
+}
+
+// The trigger table holds one object per trigger class, made on first use: a second mission's
+// script manager finds the same 73, holding none of the first mission's blocks.
+TEST_F(ScriptTest, EachTriggerIsMadeOnceAndTheNextMissionFindsItWithoutTheLastOnesBlocks) {
+    const auto timerScript = [](std::int32_t id) {
+        return ScriptBytes()
+            .Block(-1, kStartup, {}, {Push(id), PushFloat(1.5f), Respond(kTimerStart)})
+            .Block(-1, kTimerExpired, {id}, Records(id));
+    };
+    Arm(timerScript(3));
+    EXPECT_EQ(scripts_->GetTrigger(kTimerExpired)->GetArmedCount(), 1);
+    VokScriptMgr::TriggerBase* first[kScriptTriggerTypeCount] = {};
+    std::set<const VokScriptMgr::TriggerBase*> distinct;
+    for (std::uint32_t type = 0; type < kScriptTriggerTypeCount; ++type) {
+        first[type] = scripts_->GetTrigger(type);
+        if (first[type]) distinct.insert(first[type]);
+    }
+    EXPECT_EQ(distinct.size(), 73u);
+
+    delete scripts_;
+    scripts_ = VokScriptMgr::Create();
+    ASSERT_EQ(scripts_->Initialize(), 0);
+    for (std::uint32_t type = 0; type < kScriptTriggerTypeCount; ++type)
+        EXPECT_EQ(scripts_->GetTrigger(type), first[type]) << "trigger type " << type;
+    EXPECT_EQ(scripts_->GetTrigger(kTimerExpired)->GetArmedCount(), 0) << "the last mission's block went with it";
+    EXPECT_EQ(&VokScriptMgr::TrigTimerExpired::Get(), first[kTimerExpired]);
+    Arm(timerScript(4));
+    for (int i = 0; i < 20; ++i) scripts_->Step(0.1f);
+    EXPECT_EQ(Recorded(), std::vector<std::int32_t>{4});
+}
+
+// The main thread alone asks for the trigger objects: from another thread the accessor asserts
+// (and still answers the one object).
+TEST(ScriptTriggers, AnAccessorReachedFromAnotherThreadAsserts) {
+    const KQFatalErrorHandler previousFatal = KQGetFatalErrorHandler();
+    ASSERT_EQ(VokInitialSetup(), 0) << "it records this thread as the main thread";
+    VokFinalCleanup();
+    KQSetFatalErrorHandler(previousFatal);
+    std::set_new_handler(nullptr);
+
+    VokScriptMgr::TrigBlack& made = VokScriptMgr::TrigBlack::Get();
+    tavrin::test::AssertRecorder asserts;
+    EXPECT_EQ(&VokScriptMgr::TrigBlack::Get(), &made);
+    EXPECT_TRUE(asserts.None());
+    VokScriptMgr::TriggerBase* fromOther = nullptr;
+    std::thread([&fromOther] { fromOther = &VokScriptMgr::TrigBlack::Get(); }).join();
+    EXPECT_TRUE(asserts.Fired("VokIsMainThread()"));
+    EXPECT_EQ(fromOther, &made);
 }
 
 TEST_F(ScriptTest, EnablingALoopOrCallIdArmsNothing) {

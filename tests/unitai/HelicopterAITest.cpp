@@ -3,6 +3,9 @@
 // vertical speed, yaw left alone near the face position, and the attitude rule per axis.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "objects/vehicles/SimHelicopter.h"
 #include "unitai/HelicopterAI.h"
 
@@ -75,6 +78,27 @@ TEST_F(HelicopterAITest, YawIsLeftAloneWithinThreeMetresOfTheFacePosition) {
         EXPECT_NEAR(ai.GetFaceYaw(), 90.0f, 1e-3f);
         EXPECT_EQ(ai.GetAngularVelocity().x > 0.0f, turns) << side << " m to the side";
     }
+}
+
+// Five metres short of its target at 10 m/s, it brakes over the stop time: 3 s asks a sixth of
+// the speed; a stop time at or below 0, or no number, brakes as the smallest positive one,
+// that is not before the target, with nothing divided by 0.
+TEST_F(HelicopterAITest, AStopTimeAtOrBelowZeroBrakesAsTheSmallestPositiveOne) {
+    const auto pitchWith = [](float stopTime) {
+        gHelicopter.mStopTime = stopTime;
+        SimHelicopter heli;
+        FlightAI ai(heli);
+        ai.SetMoveTarget(KQVector3(5, 0, 0));
+        ai.UpdateFlight();
+        EXPECT_TRUE(std::isfinite(ai.GetThrottle())) << stopTime;
+        return ai.GetDesiredPitch();
+    };
+    const float braking = pitchWith(3.0f);
+    const float late = pitchWith(1e-6f);
+    EXPECT_NEAR(braking, 7.5f, 1e-3f) << "a sixth of 10 m/s, a twentieth of the pitch range a m/s";
+    EXPECT_GT(late, braking);
+    for (const float stopTime : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_FLOAT_EQ(pitchWith(stopTime), late) << stopTime;
 }
 
 TEST(HelicopterAttitude, TheRuleBrakesNearTheTargetAndCutsOffFarFromIt) {

@@ -25,7 +25,7 @@ struct SimHumanTuning {
     bool mDrawPronePoints = false;
     // Values the console keeps that nothing reads: a turn filter switch, the model-update
     // triple and the character filter speed.
-    bool mTurnFilter = true;
+    bool mTurnFilter = false;
     float mModelUpdate[3] = {-100.0f, 0.1f, 0.2f};
     float mCharacterFilterSpeed = 0.0f;
 };

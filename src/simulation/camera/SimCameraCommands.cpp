@@ -1,9 +1,11 @@
 // The camera's console commands and variables: the extra views, the view toggle and reset,
 // the over-the-shoulder distances, speeds, filters and field of view, the debug draws and the
 // hand-over of the inputs between soldier and camera.
+#include <cmath>
 #include <cstdlib>
 
 #include "core/console/KQConsole.h"
+#include "core/debug/KQDebugger.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
@@ -12,6 +14,15 @@
 #include "state/VokConstants.h"
 
 namespace {
+
+// The number a word reads as (0 for a word that is no number); false for one that reads as
+// infinite or not a number, which no camera value takes.
+bool ReadFinite(const char* word, float& value) {
+    const float typed = std::strtof(word, nullptr);
+    if (!std::isfinite(typed)) return false;
+    value = typed;
+    return true;
+}
 
 void Print(const char* text) {
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s", text);
@@ -50,18 +61,22 @@ void ResetCameraViewCommand(KQConsoleVariable*, std::int32_t, char**) {
 
 void SetThirdPersonValuesCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     if (argc < 5) {
-        Print("SetThirdPersonValues requires four parameters: [dist back] [dist right] [dist up] [tgt dist]");
+        KQChannelLine(0, "SetThirdPersonValues requires four parameters: [dist back] [dist right] [dist up] [tgt dist]");
         return;
     }
-    gSimCameraTuning.mDistanceBack = std::strtof(argv[1], nullptr);
-    gSimCameraTuning.mDistanceRight = std::strtof(argv[2], nullptr);
-    gSimCameraTuning.mDistanceUp = std::strtof(argv[3], nullptr);
-    gSimCameraTuning.mTargetDistance = std::strtof(argv[4], nullptr);
+    float back = 0.0f, right = 0.0f, up = 0.0f, target = 0.0f;
+    if (!ReadFinite(argv[1], back) || !ReadFinite(argv[2], right) || !ReadFinite(argv[3], up) ||
+        !ReadFinite(argv[4], target))
+        return;
+    gSimCameraTuning.mDistanceBack = back;
+    gSimCameraTuning.mDistanceRight = right;
+    gSimCameraTuning.mDistanceUp = up;
+    gSimCameraTuning.mTargetDistance = target;
 }
 
 // One of the distances: set when given, then printed.
 void SetDistance(std::int32_t argc, char** argv, float& value, const char* label) {
-    if (argc >= 2) value = std::strtof(argv[1], nullptr);
+    if (argc >= 2) ReadFinite(argv[1], value);
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s %f", label, static_cast<double>(value));
 }
 
@@ -103,20 +118,20 @@ void CameraFilterCommand(KQConsoleVariable*, std::int32_t, char**) {
 }
 
 void CameraSpeedCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    if (argc < 2) return;
-    gSimCameraSettings.mCameraSpeed = std::strtof(argv[1], nullptr);
+    if (argc < 2 || !ReadFinite(argv[1], gSimCameraSettings.mCameraSpeed)) return;
     if (KQConsole* console = KQConsole::GetInstancePointer())
         console->Print("%s %f", "Camera Speed", static_cast<double>(gSimCameraSettings.mCameraSpeed));
 }
 
 void CameraTurnSpeedCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    if (argc < 2) return;
-    gSimCameraSettings.mTurnSpeed = std::strtof(argv[1], nullptr) * 0.017453292f;
+    float degrees = 0.0f;
+    if (argc < 2 || !ReadFinite(argv[1], degrees)) return;
+    gSimCameraSettings.mTurnSpeed = degrees * 0.017453292f;
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s %s", "Camera Turn Speed", argv[1]);
 }
 
 void SetCameraFilterCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    if (argc >= 2) gSimCameraSettings.mFilterTime = std::strtof(argv[1], nullptr);
+    if (argc >= 2) ReadFinite(argv[1], gSimCameraSettings.mFilterTime);
     if (KQConsole* console = KQConsole::GetInstancePointer())
         console->Print("%s %f", "Camera Filter Time", static_cast<double>(gSimCameraSettings.mFilterTime));
 }

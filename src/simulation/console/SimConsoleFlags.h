@@ -18,5 +18,5 @@ struct SimConsoleFlags {
 
 SimConsoleFlags& SimConsole();
 
-// "useSunBlock" (false at start).
+// "useSunBlock" (true at start).
 extern bool gUseSunBlock;

@@ -1,7 +1,6 @@
 // The simulation's console commands: wounds, debug displays, ammunition, kits, where the
 // player's soldier is and moving it, the joke and cheat switches, the destructible objects,
 // the view switch of a controller and the physics step length; and "useSunBlock".
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -21,7 +20,7 @@
 #include "state/IVokStateMgr.h"
 #include "world/scene/KQSimRoom.h"
 
-bool gUseSunBlock = false;
+bool gUseSunBlock = true;
 
 SimConsoleFlags& SimConsole() {
     static SimConsoleFlags flags;
@@ -53,9 +52,21 @@ bool IsMaster() {
 
 std::uint32_t PrimaryPlayer() { return IVokStateMgr::Get()->GetFirstActivePlayerNdx(); }
 
-// The controller named by argument 1, else the primary local player.
-std::uint32_t ControllerArgument(std::int32_t argc, char** argv) {
-    return argc >= 2 ? static_cast<std::uint32_t>(std::atoi(argv[1])) : PrimaryPlayer();
+// The controller named by argument 1 (a word that is no number names 0), else the primary
+// local player. A number outside 0 to 3 names no controller: one line says so, and false.
+bool TakeController(std::int32_t argc, char** argv, std::uint32_t& controller) {
+    if (argc < 2) {
+        controller = PrimaryPlayer();
+        return true;
+    }
+    const long typed = std::strtol(argv[1], nullptr, 10);
+    if (typed < 0 || typed >= static_cast<long>(kMaxSplitScreenViews)) {
+        if (KQConsole* console = KQConsole::GetInstancePointer())
+            console->Print("%s: there is no controller %ld (0 to 3)", argv[0], typed);
+        return false;
+    }
+    controller = static_cast<std::uint32_t>(typed);
+    return true;
 }
 
 // The soldier the local player of that controller controls; null for an observer.
@@ -131,7 +142,9 @@ void KitCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
 }
 
 void LocCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    const VokSimController* soldier = PlayerSoldier(ControllerArgument(argc, argv));
+    std::uint32_t controller = 0;
+    if (!TakeController(argc, argv, controller)) return;
+    const VokSimController* soldier = PlayerSoldier(controller);
     if (!soldier) {
         Print(kNotObserver);
         return;
@@ -144,7 +157,9 @@ void LocCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
 }
 
 void MarkCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    const VokSimController* soldier = PlayerSoldier(ControllerArgument(argc, argv));
+    std::uint32_t controller = 0;
+    if (!TakeController(argc, argv, controller)) return;
+    const VokSimController* soldier = PlayerSoldier(controller);
     if (!soldier) {
         Print(kNotObserver);
         return;
@@ -156,7 +171,9 @@ void MarkCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
 }
 
 void DistCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    const VokSimController* soldier = PlayerSoldier(ControllerArgument(argc, argv));
+    std::uint32_t controller = 0;
+    if (!TakeController(argc, argv, controller)) return;
+    const VokSimController* soldier = PlayerSoldier(controller);
     if (!soldier) {
         Print(kNotObserver);
         return;
@@ -223,7 +240,9 @@ void Kill(VokSimController* soldier) {
 
 void SicEmCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     Print("Sic'em, boy!");
-    const VokSimController* player = PlayerSoldier(ControllerArgument(argc, argv));
+    std::uint32_t controller = 0;
+    if (!TakeController(argc, argv, controller)) return;
+    const VokSimController* player = PlayerSoldier(controller);
     VokSimulationMgr* sim = Sim();
     if (!player || !sim) {
         Print(kObserver);
@@ -237,7 +256,9 @@ void SicEmCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
 }
 
 void GodCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    VokSimController* soldier = PlayerSoldier(ControllerArgument(argc, argv));
+    std::uint32_t controller = 0;
+    if (!TakeController(argc, argv, controller)) return;
+    VokSimController* soldier = PlayerSoldier(controller);
     auto* control = dynamic_cast<ISimHumanControl*>(soldier);
     if (!soldier || !control) {
         Print(kObserver);
@@ -301,12 +322,12 @@ void SwitchMeCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
 void HavokTimeStepCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     VokSimulationMgr* sim = Sim();
     if (!sim) return;
+    // No number, or one that reads as 0 (a word that is no number), is the default step; a
+    // step below 0, infinite or not a number would stop the physics and is refused.
     float step = SimPhysicsStepper::kDefaultStep;
     if (argc >= 2) {
-        char* end = nullptr;
-        errno = 0;
-        const float value = std::strtof(argv[1], &end);
-        if (end == argv[1] || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0.0f) {
+        const float value = std::strtof(argv[1], nullptr);
+        if (!std::isfinite(value) || value < 0.0f) {
             Print("HavokTimeStep: the step must be a number of seconds above 0");
             return;
         }

@@ -41,7 +41,7 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr std::uint32_t kMaxRoomNameLength = 255;
 
 const KQColor kTracerColour(1.0f, 1.0f, 1.0f, 1.0f);
-const KQColor kSoldierTracerColour(0.882f, 0.898f, 0.529f, 1.0f);
+const KQColor kSoldierTracerColour(225.0f / 255.0f, 229.0f / 255.0f, 135.0f / 255.0f, 1.0f);
 constexpr float kTracerWidth = 1.0f;
 constexpr float kSoldierTracerWidth = 0.5f;
 

@@ -47,6 +47,9 @@ TEST_F(TuningCommandsTest, SettersSetAndPrintTheirValues) {
         EXPECT_FLOAT_EQ(value, before);
         EXPECT_EQ(Run(std::string(c.command) + " 0.5"), std::string(c.label) + " 0.500000");
         EXPECT_FLOAT_EQ(value, 0.5f);
+        // No value reads as infinite or not a number: the old one stays.
+        for (const char* word : {" nan", " -inf", " 1e39"})
+            EXPECT_EQ(Run(std::string(c.command) + word), std::string(c.label) + " 0.500000") << word;
     }
 }
 
@@ -54,7 +57,7 @@ TEST_F(TuningCommandsTest, SwitchesToggleAndVariablesTakeTheirValues) {
     EXPECT_EQ(Run("forwardspeedfilter"), "Forward Speed Filter disabled");
     EXPECT_FALSE(gSimHumanTuning.mForwardSpeedFilter);
     EXPECT_EQ(Run("forwardspeedfilter"), "Forward Speed Filter enabled");
-    EXPECT_EQ(Run("turnfilter"), "Turn Filter disabled");
+    EXPECT_EQ(Run("turnfilter"), "Turn Filter enabled") << "off at start";
     EXPECT_EQ(Run("cameracontrols"), "New Control Settings enabled");
     EXPECT_TRUE(gSimHumanTuning.mNewControlSettings);
 

@@ -12,6 +12,7 @@
 
 #include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
+#include "support/TestDrives.h"
 
 namespace {
 
@@ -238,12 +239,19 @@ TEST(SimCamera, ConsoleCommandsResetTheViewsAndSetTheShoulderDistances) {
     EXPECT_NE(output.find("Extra views are enabled"), std::string::npos);
 
     const SimCameraTuning saved = gSimCameraTuning;
+    tavrin::test::ChannelCapture log(0);
     ASSERT_TRUE(console.Execute(false, "%s", "SetThirdPersonValues 1 2"));
-    EXPECT_NE(output.find("SetThirdPersonValues requires four parameters"), std::string::npos);
+    EXPECT_NE(log.Text().find("SetThirdPersonValues requires four parameters"), std::string::npos);
+    EXPECT_EQ(output.find("SetThirdPersonValues requires four parameters"), std::string::npos) << "it goes to the log";
     EXPECT_FLOAT_EQ(gSimCameraTuning.mDistanceBack, 1.25f);
     ASSERT_TRUE(console.Execute(false, "%s", "setcameraback 2.5"));
     EXPECT_FLOAT_EQ(gSimCameraTuning.mDistanceBack, 2.5f);
     EXPECT_NE(output.find("OTS Camera Distance Back 2.5"), std::string::npos);
+    // A number that reads as infinite or not a number moves no camera value.
+    ASSERT_TRUE(console.Execute(false, "%s", "setcameraback nan"));
+    ASSERT_TRUE(console.Execute(false, "%s", "SetThirdPersonValues 1 2 inf 4"));
+    EXPECT_FLOAT_EQ(gSimCameraTuning.mDistanceBack, 2.5f);
+    EXPECT_FLOAT_EQ(gSimCameraTuning.mDistanceUp, saved.mDistanceUp);
     gSimCameraTuning = saved;
     console.SetOutputCallback(nullptr);
 }

@@ -69,6 +69,12 @@ TEST_F(SimConsoleTest, CommandsPrintTheirTexts) {
         {"teleport", "Bah!  Observer mode!"},
         {"god", "Bah!  Observer mode!"},
         {"sicem", "Sic'em, boy!Bah!  Observer mode!"},
+        // A controller number outside 0 to 3 names nobody: one line, and nothing done.
+        {"loc 7", "loc: there is no controller 7 (0 to 3)"},
+        {"mark 4", "mark: there is no controller 4 (0 to 3)"},
+        {"dist -1", "dist: there is no controller -1 (0 to 3)"},
+        {"god 99999999999", "god: there is no controller 99999999999 (0 to 3)"},
+        {"sicem 9", "Sic'em, boy!sicem: there is no controller 9 (0 to 3)"},
         {"switchMe 4",
          "switchMe will switch the avatar/observer view to the next available"
          "SimHuman for the player indicated"
@@ -139,6 +145,7 @@ TEST_F(SimConsoleTest, SicEmKillsTheEnemiesInRoomsAndGodLiftsTheSoldierUnderItsC
     player.SetRoom(nullptr);
 }
 
+// A word that is no number reads as 0, the default step; a step below 0 or not finite is refused.
 TEST_F(SimConsoleTest, HavokTimeStepSetsThePhysicsStepAndRefusesBadValues) {
     SimPhysicsStepper& stepper = sim_->GetPhysicsStepper();
     const struct {
@@ -146,8 +153,9 @@ TEST_F(SimConsoleTest, HavokTimeStepSetsThePhysicsStepAndRefusesBadValues) {
         float step;
     } cases[] = {
         {"HavokTimeStep 0.008", 0.008f}, {"HavokTimeStep 0", 0.016f},     {"HavokTimeStep 0.008", 0.008f},
-        {"HavokTimeStep", 0.016f},       {"HavokTimeStep -1", 0.016f},    {"HavokTimeStep fast", 0.016f},
-        {"HavokTimeStep 0.02x", 0.016f}, {"HavokTimeStep 0.033", 0.033f}, {"HavokTimeStep nan", 0.033f},
+        {"HavokTimeStep", 0.016f},       {"HavokTimeStep 0.008", 0.008f}, {"HavokTimeStep -1", 0.008f},
+        {"HavokTimeStep fast", 0.016f},  {"HavokTimeStep 0.02x", 0.02f},  {"HavokTimeStep 0.033", 0.033f},
+        {"HavokTimeStep nan", 0.033f},   {"HavokTimeStep inf", 0.033f},
     };
     for (const auto& c : cases) {
         Run(c.line);
@@ -175,6 +183,7 @@ TEST_F(SimConsoleTest, UseSunBlockIsAConsoleVariable) {
     EXPECT_TRUE(gUseSunBlock);
     Run("useSunBlock 0");
     EXPECT_FALSE(gUseSunBlock);
+    gUseSunBlock = true;
 }
 
 }  // namespace

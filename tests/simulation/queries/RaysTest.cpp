@@ -78,7 +78,6 @@ TEST_F(RaysTest, TheSunBlockIsOffUnlessTheVariableIsOn) {
     EXPECT_EQ(scene_->mRays[0].mMask, 0x25F80u);
     scene_->mAnswer = nullptr;
     EXPECT_FLOAT_EQ(sim_->GetSunBlockage(KQVector3(0.0f, 0.0f, 0.0f), KQVector3(0.0f, 0.0f, 1.0f)), 0.0f);
-    gUseSunBlock = false;
 }
 
 TEST_F(RaysTest, TheLineOfFireAndOfSight) {
