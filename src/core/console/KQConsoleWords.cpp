@@ -1,5 +1,6 @@
 #include "core/console/KQConsoleWords.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,4 +88,11 @@ std::int32_t KQConsoleReadInt(const char* word) {
 float KQConsoleReadFloat(const char* word) {
     if (word == nullptr) return 0.0f;
     return std::strtof(word, nullptr);
+}
+
+bool KQConsoleReadFiniteFloat(const char* word, float& value) {
+    const float typed = KQConsoleReadFloat(word);
+    if (!std::isfinite(typed)) return false;
+    value = typed;
+    return true;
 }

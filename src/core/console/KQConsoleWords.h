@@ -22,3 +22,6 @@ bool KQConsoleJoinWords(char* out, std::size_t outSize, char** words, std::int32
 std::int32_t KQConsoleReadInt(const char* word);
 // A word as a floating-point number (the C library's reading); 0 when it is no number.
 float KQConsoleReadFloat(const char* word);
+// The same into value, unless the word reads as infinite or not a number, which no setting
+// takes: then value is left as it was and the answer is false.
+bool KQConsoleReadFiniteFloat(const char* word, float& value);

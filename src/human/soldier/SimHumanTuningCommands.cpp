@@ -1,10 +1,10 @@
 // The soldiers' tuning values and the console commands and variables that set them: each
 // setter takes one number and prints the value (with no number it only prints); the switches
 // toggle and print their state.
-#include <cmath>
 #include <cstdlib>
 
 #include "core/console/KQConsole.h"
+#include "core/console/KQConsoleWords.h"
 #include "human/soldier/SimHumanTuning.h"
 
 SimHumanTuning gSimHumanTuning;
@@ -13,10 +13,7 @@ namespace {
 
 // A word that is no number sets 0; one that reads as infinite or not a number sets nothing.
 void SetValue(std::int32_t argc, char** argv, float& value, const char* label) {
-    if (argc >= 2) {
-        const float typed = std::strtof(argv[1], nullptr);
-        if (std::isfinite(typed)) value = typed;
-    }
+    if (argc >= 2) KQConsoleReadFiniteFloat(argv[1], value);
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s %f", label, static_cast<double>(value));
 }
 
@@ -54,8 +51,7 @@ void ModelUpdateCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     if (argc < 3) return;
     long index = std::strtol(argv[1], nullptr, 10);
     index = index < 0 ? 0 : (index > 2 ? 2 : index);
-    const float value = std::strtof(argv[2], nullptr);
-    if (std::isfinite(value)) gSimHumanTuning.mModelUpdate[index] = value;
+    KQConsoleReadFiniteFloat(argv[2], gSimHumanTuning.mModelUpdate[index]);
 }
 void CameraControlsCommand(KQConsoleVariable*, std::int32_t, char**) {
     Toggle(gSimHumanTuning.mNewControlSettings, "New Control Settings enabled", "New Control Settings disabled");

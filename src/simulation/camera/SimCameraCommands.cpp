@@ -1,10 +1,10 @@
 // The camera's console commands and variables: the extra views, the view toggle and reset,
 // the over-the-shoulder distances, speeds, filters and field of view, the debug draws and the
 // hand-over of the inputs between soldier and camera.
-#include <cmath>
 #include <cstdlib>
 
 #include "core/console/KQConsole.h"
+#include "core/console/KQConsoleWords.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -14,15 +14,6 @@
 #include "state/VokConstants.h"
 
 namespace {
-
-// The number a word reads as (0 for a word that is no number); false for one that reads as
-// infinite or not a number, which no camera value takes.
-bool ReadFinite(const char* word, float& value) {
-    const float typed = std::strtof(word, nullptr);
-    if (!std::isfinite(typed)) return false;
-    value = typed;
-    return true;
-}
 
 void Print(const char* text) {
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s", text);
@@ -65,8 +56,8 @@ void SetThirdPersonValuesCommand(KQConsoleVariable*, std::int32_t argc, char** a
         return;
     }
     float back = 0.0f, right = 0.0f, up = 0.0f, target = 0.0f;
-    if (!ReadFinite(argv[1], back) || !ReadFinite(argv[2], right) || !ReadFinite(argv[3], up) ||
-        !ReadFinite(argv[4], target))
+    if (!KQConsoleReadFiniteFloat(argv[1], back) || !KQConsoleReadFiniteFloat(argv[2], right) || !KQConsoleReadFiniteFloat(argv[3], up) ||
+        !KQConsoleReadFiniteFloat(argv[4], target))
         return;
     gSimCameraTuning.mDistanceBack = back;
     gSimCameraTuning.mDistanceRight = right;
@@ -76,7 +67,7 @@ void SetThirdPersonValuesCommand(KQConsoleVariable*, std::int32_t argc, char** a
 
 // One of the distances: set when given, then printed.
 void SetDistance(std::int32_t argc, char** argv, float& value, const char* label) {
-    if (argc >= 2) ReadFinite(argv[1], value);
+    if (argc >= 2) KQConsoleReadFiniteFloat(argv[1], value);
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s %f", label, static_cast<double>(value));
 }
 
@@ -118,20 +109,20 @@ void CameraFilterCommand(KQConsoleVariable*, std::int32_t, char**) {
 }
 
 void CameraSpeedCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    if (argc < 2 || !ReadFinite(argv[1], gSimCameraSettings.mCameraSpeed)) return;
+    if (argc < 2 || !KQConsoleReadFiniteFloat(argv[1], gSimCameraSettings.mCameraSpeed)) return;
     if (KQConsole* console = KQConsole::GetInstancePointer())
         console->Print("%s %f", "Camera Speed", static_cast<double>(gSimCameraSettings.mCameraSpeed));
 }
 
 void CameraTurnSpeedCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     float degrees = 0.0f;
-    if (argc < 2 || !ReadFinite(argv[1], degrees)) return;
+    if (argc < 2 || !KQConsoleReadFiniteFloat(argv[1], degrees)) return;
     gSimCameraSettings.mTurnSpeed = degrees * 0.017453292f;
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s %s", "Camera Turn Speed", argv[1]);
 }
 
 void SetCameraFilterCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    if (argc >= 2) ReadFinite(argv[1], gSimCameraSettings.mFilterTime);
+    if (argc >= 2) KQConsoleReadFiniteFloat(argv[1], gSimCameraSettings.mFilterTime);
     if (KQConsole* console = KQConsole::GetInstancePointer())
         console->Print("%s %f", "Camera Filter Time", static_cast<double>(gSimCameraSettings.mFilterTime));
 }
