@@ -172,6 +172,7 @@ int GameMain(void* instance, void* previousInstance, const char* commandLine, st
     std::uint64_t nextFrame = 0;
     while (game->IsRunning()) {
         VokTraceBeginFrame(frame + 1);
+        VokDisplayMgr::BeginGameFrame(frame + 1);
         game->Update();
         VokTraceEndFrame(++frame);
         EndFrame(frame, nextFrame, game->PlaysSystemLink());

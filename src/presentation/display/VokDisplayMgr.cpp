@@ -37,6 +37,7 @@
 bool VokDisplayMgr::sHeadless = false;
 VokDisplayMgr::PendingScreenshot VokDisplayMgr::sScreenshots[kMaxScreenshots];
 std::uint32_t VokDisplayMgr::sScreenshotCount = 0;
+std::uint32_t VokDisplayMgr::sGameFrame = 0;
 
 void VokDisplayMgr::AddScreenshot(std::uint32_t frame, std::FILE* file, const char* hostPath) {
     if (!file) return;
@@ -45,6 +46,24 @@ void VokDisplayMgr::AddScreenshot(std::uint32_t frame, std::FILE* file, const ch
         return;
     }
     sScreenshots[sScreenshotCount++] = {frame, file, hostPath};
+}
+
+void VokDisplayMgr::RequestDueScreenshots(KQRenderer& renderer) {
+    KQDirect3DRenderer* device = dynamic_cast<KQDirect3DRenderer*>(&renderer);
+    for (std::uint32_t i = 0; i < sScreenshotCount;) {
+        if (!device || sScreenshots[i].frame != sGameFrame) {
+            ++i;
+            continue;
+        }
+        device->RequestScreenshot(renderer.GetFrameCount(), sScreenshots[i].file, sScreenshots[i].path);
+        sScreenshots[i] = sScreenshots[--sScreenshotCount];
+    }
+}
+
+void VokDisplayMgr::CloseScreenshotsNeverTaken() {
+    for (std::uint32_t i = 0; i < sScreenshotCount; ++i)
+        plat::WritePng(sScreenshots[i].file, sScreenshots[i].path, 0, 0, nullptr);
+    sScreenshotCount = 0;
 }
 
 namespace {
@@ -88,6 +107,7 @@ VokDisplayMgr::~VokDisplayMgr() {
     // The surfaces go back before the renderer that keeps them; the renderer goes last, once
     // the managers that hold its models have let them go.
     ReleaseGlobTextures();
+    CloseScreenshotsNeverTaken();
     if (KQRenderer* renderer = KQRenderer::Get()) {
         renderer->Shutdown();
         delete renderer;
@@ -146,10 +166,6 @@ bool VokDisplayMgr::CreateRenderer() {
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     if (!renderer) return false;
     KQChannelLine(0, "VokDisplayMgr::CreateRenderer: created KQDirect3DRenderer");
-    // The renderer takes the screenshots' files, and closes any it never writes.
-    for (std::uint32_t i = 0; i < sScreenshotCount; ++i)
-        renderer->RequestScreenshot(sScreenshots[i].frame, sScreenshots[i].file, sScreenshots[i].path);
-    sScreenshotCount = 0;
     IVokStateMgr* state = IVokStateMgr::Get();
     const bool stencil = state && state->IsLaunchFlagSet(kLaunchFlag_Stencil);
     // No display of this machine presents in fields.
@@ -222,6 +238,7 @@ void VokDisplayMgr::BeginScene() {
     const Scene* scene = Scene::Get();
     const bool clearTarget = !scene || !scene->GetSky();
     renderer->BeginFrame(true, clearTarget, 0);
+    if (sScreenshotCount != 0) RequestDueScreenshots(*renderer);
     mDrawnDebugLines = 0;
 }
 

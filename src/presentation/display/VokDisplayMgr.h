@@ -169,8 +169,13 @@ public:
     static void SetHeadless(bool headless) { sHeadless = headless; }
     static bool IsHeadless() { return sHeadless; }
     // A screenshot the run was asked for: the file plat::OpenPngFile opened at hostPath at
-    // the start, handed to the renderer when it starts (which writes and closes it).
+    // the start. It is of the game's frame of that number: the renderer is handed it as that
+    // frame's picture begins (it writes and closes it), and a request never reached closes
+    // and removes its file.
     static void AddScreenshot(std::uint32_t frame, std::FILE* file, const char* hostPath);
+    // The game's frame that runs now (1 the first): the loading screen also draws pictures
+    // within one frame, so the renderer's own count of pictures runs ahead of it.
+    static void BeginGameFrame(std::uint32_t frame) { sGameFrame = frame; }
 
 private:
     explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {
@@ -242,4 +247,8 @@ private:
     static constexpr std::uint32_t kMaxScreenshots = 16;
     static PendingScreenshot sScreenshots[kMaxScreenshots];
     static std::uint32_t sScreenshotCount;
+    static std::uint32_t sGameFrame;
+    // Hands the renderer the screenshots of the game's frame now, as the picture it begins.
+    static void RequestDueScreenshots(KQRenderer& renderer);
+    static void CloseScreenshotsNeverTaken();
 };
