@@ -128,16 +128,27 @@ TEST(PlayVehicleFight, TheRidgeGunBurstsAndShellsTheTruckAndTheEscortHoldsItWhil
     const float aimed = heard.FirstTime("vehicleAI taking aimed shot at time ");
     ASSERT_GE(aimed, 0.0f) << heard.All();
     EXPECT_GE(aimed, alert + 7.5f);
-    std::size_t shells = 0;
+    // Once the truck is destroyed the gun lays its shells on what else it sees: only those
+    // thrown while the truck stands are laid on it.
+    float truckDestroyed = 1.0e9f;
+    for (std::size_t i = 1; i < truck.size(); ++i)
+        if (truck[i]["dead"].get<bool>() && !truck[i - 1]["dead"].get<bool>()) {
+            truckDestroyed = truck[i]["t"].get<float>();  // the lines come once a second
+            break;
+        }
+    std::size_t shells = 0, atTheTruck = 0;
     for (const Json& shell : run.Messages("kMsgID_ControllerThrewItem")) {
         if (shell["p"][0].get<std::uint32_t>() != gun) continue;
         ++shells;
         EXPECT_EQ(shell["p"][1].get<int>(), 0) << shell.dump();
         EXPECT_GE(shell["t"].get<float>(), aimed - 0.05f) << shell.dump();
+        if (shell["t"].get<float>() > truckDestroyed) continue;
+        ++atTheTruck;
         EXPECT_LT(Off(Bearing(shell["p"][3]), Bearing(shell["p"][2], truckAt(shell["t"].get<float>()))), 5.0f)
             << shell.dump();
     }
     EXPECT_GE(shells, 1u);
+    EXPECT_GE(atTheTruck, 1u);
     EXPECT_FALSE(tank.back()["dead"].get<bool>()) << "its own shell passes its hull";
 
     // The escort's engagement chooses the vehicle defence and halts the truck. It stands from
