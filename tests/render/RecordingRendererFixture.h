@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
+#include <string>
 
 #include "platform/gfx/RecordingGfx.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQRenderer.h"
+#include "render/bitmap/KQB.h"
+#include "render/texture/KQSurfaceManager.h"
 
 namespace tavrin::test {
 
@@ -32,6 +36,18 @@ protected:
         if (device) device->Forget();
         return ok;
     }
+
+    // The bytes of a 4 x 4 texture file without mipmaps, as a glob holds one.
+    static std::string TinyKqb() {
+        KQB image;
+        image.Create(4, 4, 8, 8, 8, 8);
+        image.GetAttributes().SetMipMapsEnabled(false);
+        std::ostringstream out;
+        image.Write(out);
+        return out.str();
+    }
+    // The renderer's surface of that name; null when it holds none.
+    KQTextureSurface* FindSurface(const char* name) { return renderer->GetSurfaceManager().Find(name); }
 
     plat::RecordingGfxSystem system;
     KQDirect3DRenderer* renderer = nullptr;

@@ -45,29 +45,18 @@ TEST_F(DisplayLetterBox, TheCutScenesSwitchComesFromTheBus) {
     EXPECT_FALSE(IVokDisplayMgr::Get()->IsLetterBoxMode()) << "the stand-in display has none";
 }
 
-class DisplayGlobTexturesTest : public tavrin::test::RecordingRendererTest {
-protected:
-    static std::string Kqb() {
-        KQB image;
-        image.Create(4, 4, 8, 8, 8, 8);
-        image.GetAttributes().SetMipMapsEnabled(false);
-        std::ostringstream out;
-        image.Write(out);
-        return out.str();
-    }
-    KQTextureSurface* Find(const char* name) { return renderer->GetSurfaceManager().Find(name); }
-};
+using DisplayGlobTexturesTest = tavrin::test::RecordingRendererTest;
 
 TEST_F(DisplayGlobTexturesTest, TheCharacterGlobsTexturesAreHeldUntilItsLoadEnds) {
     VokDisplayMgr* display = VokDisplayMgr::Create(0);
     ASSERT_NE(display, nullptr);
-    std::istringstream face(Kqb());
+    std::istringstream face(TinyKqb());
     ASSERT_TRUE(display->LoadGlobTexture(face, KQString("soldier_face.kqb")));
-    EXPECT_NE(Find("soldier_face.kqb"), nullptr);
+    EXPECT_NE(FindSurface("soldier_face.kqb"), nullptr);
     display->ReleaseGlobTextures();
-    EXPECT_EQ(Find("soldier_face.kqb"), nullptr);
+    EXPECT_EQ(FindSurface("soldier_face.kqb"), nullptr);
     // Held at the display's end, a texture goes back before the renderer does.
-    std::istringstream arm(Kqb());
+    std::istringstream arm(TinyKqb());
     ASSERT_TRUE(display->LoadGlobTexture(arm, KQString("soldier_arm.kqb")));
     delete display;
     renderer = nullptr;  // the display deleted it

@@ -16,31 +16,20 @@ namespace {
 
 using tavrin::test::ChannelCapture;
 
-class GlobTexturesTest : public tavrin::test::RecordingRendererTest {
-protected:
-    static std::string Kqb() {
-        KQB image;
-        image.Create(4, 4, 8, 8, 8, 8);
-        image.GetAttributes().SetMipMapsEnabled(false);
-        std::ostringstream out;
-        image.Write(out);
-        return out.str();
-    }
-    KQTextureSurface* Find(const char* name) { return renderer->GetSurfaceManager().Find(name); }
-};
+using GlobTexturesTest = tavrin::test::RecordingRendererTest;
 
 TEST_F(GlobTexturesTest, TheMapsTexturesAreTheRenderersUntilTheMissionEnds) {
     ChannelCapture log(0);
     SimMapLoadSteps steps;
-    std::istringstream texture(Kqb());
+    std::istringstream texture(TinyKqb());
     ASSERT_TRUE(steps.LoadTexture(KQString("yard_ground.kqb"), texture));
-    ASSERT_NE(Find("yard_ground.kqb"), nullptr);
+    ASSERT_NE(FindSurface("yard_ground.kqb"), nullptr);
     std::istringstream broken("not a texture");
     EXPECT_FALSE(steps.LoadTexture(KQString("broken.kqb"), broken));
     EXPECT_NE(log.Text().find("texture broken.kqb of the map glob did not load"), std::string::npos);
     EXPECT_EQ(steps.GetTextureCount(), 1u);
     steps.ReleaseTextures();
-    EXPECT_EQ(Find("yard_ground.kqb"), nullptr) << "the last reference let go";
+    EXPECT_EQ(FindSurface("yard_ground.kqb"), nullptr) << "the last reference let go";
 }
 
 TEST(GlobTexturesWithoutRenderer, EveryTextureIsRefused) {
