@@ -44,6 +44,26 @@ TEST(PlayScreenEffects, TheMuzzleFlashGlowsAtTheMuzzleAtItsOwnSize) {
     EXPECT_LT(overHead, 400u) << "nothing of the flash over the soldier's head";
 }
 
+// The same glow drawn in a window of a display (a virtual one in CI): the window's device
+// draws the flash's texture at the muzzle as the off-screen one does.
+TEST(PlayScreenEffects, TheMuzzleFlashGlowsAtTheMuzzleInAWindow) {
+    const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+    if (std::getenv("TAVRIN_REQUIRE_DISPLAY")) {
+        ASSERT_TRUE(display) << "this run was to have a display";
+    }
+    if (!display) GTEST_SKIP() << "no display for a window";
+    Pair runs{ShotRun("window-glow"), ShotRun("window-glow-none")};
+    runs.with.DrawInAWindow();
+    runs.without.DrawInAWindow();
+    PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 190, 142);
+    const Rect muzzle{220, 400, 360, 480}, above{200, 150, 380, 400};
+    const std::uint32_t atMuzzle = runs.with.Shot().CountDiffering(runs.without.Shot(), muzzle);
+    const std::uint32_t bright = runs.with.Shot().CountDiffering(runs.without.Shot(), muzzle, 96);
+    EXPECT_GT(atMuzzle, 800u) << "the glow at the muzzle";
+    EXPECT_LT(bright * 3, atMuzzle) << "bright only at its heart: a texture fading out, not a flat disc";
+    EXPECT_LT(runs.with.Shot().CountDiffering(runs.without.Shot(), above), 400u);
+}
+
 // The burst's trigger goes at frame 170: twelve frames on, past the last shot's 60 ms, no
 // glow is left at the muzzle.
 TEST(PlayScreenEffects, TheMuzzleFlashIsGoneWithinItsLife) {

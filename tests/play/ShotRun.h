@@ -132,6 +132,8 @@ public:
         lines.insert(lines.end(), more.begin(), more.end());
         mRun.UseSourceDataWithLoadLines(lines);
     }
+    // The run draws in a window of the display (DISPLAY) instead of off screen.
+    void DrawInAWindow() { mInAWindow = true; }
     // The mission played in place of m01 (one of its test copies).
     void UseMission(const std::string& mission) { mMission = mission; }
 
@@ -161,9 +163,10 @@ public:
     int PlayLaunch(const std::string& script, int frames, int frame, const std::vector<std::string>& launch,
                    const std::vector<std::string>& lines = {}, const std::vector<std::string>& host = {}) {
         const std::filesystem::path shot = mRun.Root() / "shot.png";
-        std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "gl", "--frames", std::to_string(frames),
+        std::vector<std::string> args = {"--fixed-step", "--gfx", "gl", "--frames", std::to_string(frames),
                                          "--trace", (mRun.Root() / "trace.jsonl").string(), "--screenshot",
                                          std::to_string(frame) + ":" + shot.string()};
+        if (!mInAWindow) args.insert(args.begin(), "--headless");
         args.insert(args.end(), host.begin(), host.end());
         if (!script.empty()) {
             args.push_back("--input-script");
@@ -209,6 +212,7 @@ public:
 private:
     ProgramRun mRun;
     std::string mMission = "m01_kessa_pumphouse";
+    bool mInAWindow = false;
     Picture mShot;
     std::vector<std::string> mReplies;
 };
