@@ -117,6 +117,7 @@ public:
     void SetOnline(bool online) { mIsOnline = online; }
     void SetUpdateSessionPending(bool pending) { mUpdateSessionPending = pending; }
     bool IsSessionRegistered() const { return mSessionRegistered; }
+    void SetSessionRegistered(bool registered) { mSessionRegistered = registered; }
     std::uint32_t GetQosListenFlags() const { return mQosListenFlags; }
     const std::uint8_t* GetQosData() const { return mQosData; }
     // The probe data of a hosted game's name: "A" to "S" and a zero, the name's first 19
