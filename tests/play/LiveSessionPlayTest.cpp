@@ -38,6 +38,8 @@ TEST(LiveSessionPlay, ASilentLogonSignsTheStoredAccountInOnce) {
     LiveService service(run.Program().RunDir());
     ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
     ASSERT_TRUE(service.SetAccountPort("Kessa1", 0));
+    // New content is offered: the sign-in's check finds it.
+    ASSERT_EQ(LiveService::Exec({"--db", service.Database().string(), "--add-offering", "Ridge Maps"}), 0);
     // A pad script keeps pad 0 plugged in, as a console's first pad is.
     ASSERT_EQ(run.Play(tavrin::test::m01::kMission, kFrames, "m01_paces.txt",
                        {"--live-service", service.Address(), "--live-logon", "silent"}),
@@ -59,6 +61,8 @@ TEST(LiveSessionPlay, ASilentLogonSignsTheStoredAccountInOnce) {
     const std::string log = run.Program().Log();
     EXPECT_EQ(log.find("Live Logon failed"), std::string::npos) << log;
     EXPECT_NE(service.Log().find("Kessa1 signed in on port 0"), std::string::npos) << service.Log();
+    EXPECT_NE(log.find("New content available for download"), std::string::npos) << log;
+    EXPECT_NE(log.find("Offering enumeration buffer size = "), std::string::npos) << log;
 }
 
 TEST(LiveSessionPlay, ASilentLogonWithoutAnAccountOnAPortSaysWhyAndPlaysOn) {
@@ -240,6 +244,8 @@ TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGam
     }
     EXPECT_EQ(hostLog.find("XOnlineMatchSessionCreate failed"), std::string::npos) << hostLog;
     EXPECT_EQ(hostLog.find("Server not listening for probes"), std::string::npos) << hostLog;
+    // Nothing is offered on this service.
+    EXPECT_NE(hostLog.find("No new content available for download"), std::string::npos);
 
     // The client's quick match: after its sign-in, for the mission's game type, and its results.
     const auto searches = client.play.Messages("kMsgID_StartOnlineSearch");
