@@ -265,6 +265,15 @@ TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGam
     EXPECT_EQ(seen.fewestOpen + 1, seen.openAtCreate) << serviceLog;
     EXPECT_TRUE(seen.clientPresence) << serviceLog;
     EXPECT_NE(serviceLog.find("updated by"), std::string::npos) << serviceLog;
+    // The game's own requests are not urgent: the update they ask for waits until a minute of
+    // game time has passed since the last one (the create, with the clock still in the lobby).
+    bool notUrgent = false, lateUpdate = false;
+    for (const auto& line : host.play.Messages("kMsgID_UpdateOnlineSessionStatus"))
+        notUrgent = notUrgent || line["p"][0] == false;
+    for (const auto& line : host.play.Messages("kMsgID_XboxClearAttributeFlags"))
+        lateUpdate = lateUpdate || line["t"].get<double>() >= 60.0;
+    EXPECT_TRUE(notUrgent);
+    EXPECT_TRUE(lateUpdate) << serviceLog;
 }
 
 TEST(LiveSessionPlay, ASilentLogonWithAnEmptyAccountStorePlaysTheMissionToItsEnd) {
