@@ -66,21 +66,26 @@ TEST(LiveSessionPlay, ASilentLogonSignsTheStoredAccountInOnce) {
 }
 
 TEST(LiveSessionPlay, ASilentLogonWithoutAnAccountOnAPortSaysWhyAndPlaysOn) {
-    PlayRun run("live-logon-none");
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    LiveService service(run.Program().RunDir());
-    // The account is stored without a port: a silent logon has nobody to sign in.
-    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
-    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, kFrames, "",
-                       {"--live-service", service.Address(), "--live-logon", "silent"}),
-              0)
-        << run.Program().StandardError();
-    EXPECT_EQ(service.Stop(), 0);
-    EXPECT_TRUE(run.ReachedRunningAction());
-    EXPECT_TRUE(run.Messages("kMsgID_LogonComplete").empty());
-    const std::string log = run.Program().Log();
-    EXPECT_NE(log.find("UIX Logon feature failed to start: XONLINE_E_SILENT_LOGON_NO_ACCOUNTS"), std::string::npos)
-        << log;
+    // The account stored without a port, or no account stored at all: a silent logon has
+    // nobody to sign in.
+    for (const bool empty : {false, true}) {
+        PlayRun run(empty ? "live-logon-empty" : "live-logon-none");
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        LiveService service(run.Program().RunDir());
+        ASSERT_TRUE(service.Start(empty ? std::vector<std::string>{} : std::vector<std::string>{"Kessa1"}))
+            << service.Log();
+        if (empty) std::ofstream(service.ConsoleAccounts(), std::ios::trunc);
+        ASSERT_EQ(run.Play(tavrin::test::m01::kMission, kFrames, "",
+                           {"--live-service", service.Address(), "--live-logon", "silent"}),
+                  0)
+            << run.Program().StandardError();
+        EXPECT_EQ(service.Stop(), 0);
+        EXPECT_TRUE(run.ReachedRunningAction()) << empty;
+        EXPECT_TRUE(run.Messages("kMsgID_LogonComplete").empty()) << empty;
+        const std::string log = run.Program().Log();
+        EXPECT_NE(log.find("UIX Logon feature failed to start: XONLINE_E_SILENT_LOGON_NO_ACCOUNTS"), std::string::npos)
+            << log;
+    }
 }
 
 TEST(LiveSessionPlay, TheSignInPageSignsInTheAccountPickedWithThePad) {
@@ -274,22 +279,4 @@ TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGam
         lateUpdate = lateUpdate || line["t"].get<double>() >= 60.0;
     EXPECT_TRUE(notUrgent);
     EXPECT_TRUE(lateUpdate) << serviceLog;
-}
-
-TEST(LiveSessionPlay, ASilentLogonWithAnEmptyAccountStorePlaysTheMissionToItsEnd) {
-    PlayRun run("live-logon-empty");
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    LiveService service(run.Program().RunDir());
-    ASSERT_TRUE(service.Start({})) << service.Log();
-    std::ofstream(service.ConsoleAccounts(), std::ios::trunc);
-    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, kFrames, "",
-                       {"--live-service", service.Address(), "--live-logon", "silent"}),
-              0)
-        << run.Program().StandardError();
-    EXPECT_EQ(service.Stop(), 0);
-    EXPECT_TRUE(run.ReachedRunningAction());
-    EXPECT_TRUE(run.Messages("kMsgID_LogonComplete").empty());
-    const std::string log = run.Program().Log();
-    EXPECT_NE(log.find("UIX Logon feature failed to start: XONLINE_E_SILENT_LOGON_NO_ACCOUNTS"), std::string::npos)
-        << log;
 }
