@@ -86,6 +86,8 @@ std::uint32_t LaunchProgram(const char* hostPath, const void* data, std::size_t 
     return kLaunchErrorFileNotFound;
 }
 
+std::uint32_t LaunchNewImage(const char*, const void*, std::size_t) { return kLaunchErrorFileNotFound; }
+
 void QuitToLauncher(const void* data, std::size_t size) {
     std::memset(gLauncherData, 0, sizeof gLauncherData);
     if (data) std::memcpy(gLauncherData, data, size < sizeof gLauncherData ? size : sizeof gLauncherData);

@@ -37,6 +37,11 @@ std::uint32_t GetLaunchInfo(std::uint32_t* type, std::uint8_t* data);
 // data (type title). Returns only on failure, with an error code.
 std::uint32_t LaunchProgram(const char* hostPath, const void* data, std::size_t size);
 
+// Hands the console to another program of the game's disc ("d:\NAME.xbe") with its launch
+// data. The disc holds no other program on this host: it fails with
+// kLaunchErrorFileNotFound and returns.
+std::uint32_t LaunchNewImage(const char* discPath, const void* data, std::size_t size);
+
 // Leaving for the launcher this program was started from (the console's dashboard):
 // keeps the block of launch data (at most kLaunchDataSize bytes, the rest zero) for
 // whoever starts the launcher. There is no launcher on this host: the caller then ends

@@ -39,6 +39,23 @@ void LogToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); 
 
 }  // namespace
 
+std::string FormatLiveAccountLine(const std::string& gamertag, std::uint64_t userID,
+                                  const std::uint8_t key[kOnlineAccountKeySize]) {
+    static const char kDigits[] = "0123456789abcdef";
+    const auto hex = [](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) {
+            text += kDigits[bytes[i] >> 4];
+            text += kDigits[bytes[i] & 15];
+        }
+        return text;
+    };
+    char id[17];
+    std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(userID));
+    return hex(gamertag.data(), gamertag.size()) + " " + id + " " + hex(key, kOnlineAccountKeySize) + "\n";
+}
+
 std::vector<LiveStoredAccount> ParseLiveAccountStore(const char* text, std::size_t size, void (*log)(const char*)) {
     if (!log) log = LogToStandardError;
     std::vector<LiveStoredAccount> accounts;

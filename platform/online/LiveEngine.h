@@ -92,6 +92,10 @@ struct LiveStoredAccount {
 // its key). At most 16 accounts are kept.
 std::vector<LiveStoredAccount> ParseLiveAccountStore(const char* text, std::size_t size,
                                                      void (*log)(const char* line));
+// The store's line of an account, without a port, as the reader above takes it (the
+// service's tool form writes it): "GAMERTAG-HEX USER-ID KEY-HEX" and a newline.
+std::string FormatLiveAccountLine(const std::string& gamertag, std::uint64_t userID,
+                                  const std::uint8_t key[kOnlineAccountKeySize]);
 
 // Our engine. The sign-in page lists the stored accounts: up and down move the highlight, A
 // signs the highlighted account in on the port whose pad pressed it, START ends the feature

@@ -24,6 +24,7 @@ struct Pending {
     std::uint32_t callID;
     online_detail::ReplyTarget* target;
     int port;
+    std::uint16_t kind;  // the request's: its reply must be of the same kind
 };
 
 // The one connection of this console.
@@ -83,7 +84,19 @@ void Dispatch(const LiveFrame& frame) {
     for (std::size_t i = 0; i < gClient.pending.size(); ++i) {
         if (gClient.pending[i].callID != frame.callID) continue;
         online_detail::ReplyTarget* target = gClient.pending[i].target;
+        const std::uint16_t kind = gClient.pending[i].kind;
         gClient.pending.erase(gClient.pending.begin() + static_cast<std::ptrdiff_t>(i));
+        if (frame.kind != static_cast<std::uint16_t>(kind | kLiveReplyBit)) {
+            // Its fields are another kind's: the request ends failed, nothing of it is read.
+            online_detail::Log("Live service reply to call %u of kind 0x%04x discarded: it answers kind 0x%04x",
+                               frame.callID, frame.kind, kind);
+            LiveFrame failed;
+            failed.kind = static_cast<std::uint16_t>(kind | kLiveReplyBit);
+            failed.callID = frame.callID;
+            failed.status = XONLINE_E_SERVER_ERROR;
+            target->Deliver(failed);
+            return;
+        }
         target->Deliver(frame);
         return;
     }
@@ -213,7 +226,7 @@ std::int32_t SendRequest(LiveFrame& request, ReplyTarget* target, int port) {
         Lose("the request could not be sent");
         return XONLINE_E_LOGON_CONNECTION_LOST;
     }
-    gClient.pending.push_back(Pending{request.callID, target, port});
+    gClient.pending.push_back(Pending{request.callID, target, port, request.kind});
     gClient.lastSentMs = TickCountMs();
     return 0;
 }

@@ -242,6 +242,9 @@ const Procedure* FindProcedure(std::uint64_t id) {
     return nullptr;
 }
 
+// The bandwidth a host answered for reports: a local network's 10 Mbit/s.
+constexpr std::uint64_t kHostBitsPerSecond = 10000000;
+
 bool HasOpenSlots(const LiveSessionRow& row) { return row.slots[1] + row.slots[3] > 0; }
 
 void AddKeyID(plat::LiveFrame& frame, std::uint64_t id) {
@@ -417,6 +420,9 @@ void LiveService::AnswerSessionChange(Connection& connection, const plat::LiveFr
         row.sessionID = id;
         ReadSessionContent(request.values, 2, row);
         ok = mStore.UpdateSession(row);
+        if (ok)
+            Log("session %016llx updated by %s: %u of %u public places open", static_cast<unsigned long long>(id),
+                connection.peer, row.slots[1], row.slots[0] + row.slots[1]);
     } else if (request.kind == plat::kLiveKind_SessionDelete) {
         ok = mStore.DeleteSession(id);
         for (std::size_t i = 0; i < connection.sessions.size(); ++i)
@@ -566,8 +572,12 @@ void LiveService::AnswerQos(const plat::LiveFrame& request, plat::LiveFrame& rep
         reply.AddInteger(answers ? 1 : 0);
         reply.AddInteger(answers ? (probes > 255 ? 255 : probes) : 0);
         reply.AddInteger(0);
-        reply.AddInteger(answers ? bitsPerSecond : 0);
-        reply.AddInteger(answers ? bitsPerSecond : 0);
+        // No bandwidth can be measured to a host that is answered for: a host is as near as
+        // the one machine's network, whose rate is given; the service's own entries answer
+        // at the probes' rate.
+        const std::uint64_t bandwidth = i < hosts ? kHostBitsPerSecond : bitsPerSecond;
+        reply.AddInteger(answers ? bandwidth : 0);
+        reply.AddInteger(answers ? bandwidth : 0);
         reply.Add().bytes = data;
     }
 }

@@ -14,6 +14,7 @@
 
 #include "platform/kernel/KernelSignals.h"
 #include "platform/kernel/KernelSockets.h"
+#include "platform/online/LiveEngine.h"
 #include "services/live/LiveService.h"
 #include "services/live/LiveStore.h"
 
@@ -29,17 +30,6 @@ const char* const kUsage =
     "form adds an account and appends its line to the console's account store, or adds an\n"
     "offering of new content for the title.\n";
 
-std::string Hex(const void* data, std::size_t size) {
-    static const char kDigits[] = "0123456789abcdef";
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 15];
-    }
-    return text;
-}
-
 // Appends "gamertag user-id key", each in hex (the id as 16 digits, most significant first),
 // to the console's store, which only its owner may read.
 bool AppendConsoleAccount(const std::string& path, const LiveAccount& account, std::string& error) {
@@ -49,10 +39,8 @@ bool AppendConsoleAccount(const std::string& path, const LiveAccount& account, s
         return false;
     }
     ::fchmod(fd, 0600);
-    char id[17];
-    std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(account.userID));
-    const std::string line = Hex(account.gamertag.data(), account.gamertag.size()) + " " + id + " " +
-                             Hex(account.key, sizeof account.key) + "\n";
+    static_assert(sizeof account.key == plat::kOnlineAccountKeySize);
+    const std::string line = plat::FormatLiveAccountLine(account.gamertag, account.userID, account.key);
     const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     ::close(fd);
     if (!ok) error = "cannot write " + path;

@@ -586,6 +586,14 @@ bool VokNetworkMgr::IsHostSessionRegistered() const {
     return mLocalNetworkInfo && mLocalNetworkInfo->IsXboxHostSessionRegistered();
 }
 
+void VokNetworkMgr::RegisterSessionKey(const XNKID& keyId, const XNKEY& key) {
+    if (!mLocalNetworkInfo && !ActivateNetworkInfo()) return;
+    if (mLocalNetworkInfo->RegisterHostSession(key, keyId) != 0) return;
+    if (VokStateMgr* state = VokStateMgr::Get())
+        for (std::uint32_t port = 0; port < 4; ++port)
+            if (state->IsPlayerActive(port)) state->GetLocalPlayerInfo(port).GetOnlineUserInfo().SetSessionID(keyId);
+}
+
 void VokNetworkMgr::SetSelectedHost(const KQString& name, const XNKEY& key, const KQAddress& address) {
     mSelectedHostName = name;
     mSelectedHostKey = key;

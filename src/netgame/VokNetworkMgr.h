@@ -87,6 +87,7 @@ public:
     void CreateHostSession(XNKEY* key, XNKID* keyId) override;
     void ReleaseHostSession() override;
     bool IsHostSessionRegistered() const override;
+    void RegisterSessionKey(const XNKID& keyId, const XNKEY& key) override;
     bool IsGameLocal() const override { return mNetworkType == kNetworkType_Local; }
     bool IsSystemLinkGame() const override { return mNetworkType == kNetworkType_SystemLink; }
     bool IsOnlineGame() const override { return mNetworkType == kNetworkType_Online; }

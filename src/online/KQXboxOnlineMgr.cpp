@@ -16,7 +16,9 @@
 #include "online/tasks/KQXbOnlineTaskIDs.h"
 #include "platform/online/LiveEngine.h"
 #include "platform/online/OnlineLogon.h"
+#include "platform/kernel/KernelLaunch.h"
 #include "platform/kernel/KernelSockets.h"
+#include "platform/kernel/KernelTime.h"
 #include "state/IVokNetworkMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -47,7 +49,8 @@ KQXboxOnlineMgr::~KQXboxOnlineMgr() {
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (std::uint16_t id : {kMsgID_XboxOnlineStatusUpdate, kMsgID_GameStateChanged, kMsgID_XboxOnlineTaskShutdown,
                                  kMsgID_UpdateOnlineSessionStatus, kMsgID_SendPlayerFeedback,
-                                 kMsgID_PlayersListUpdated, kMsgID_UIXInput, kMsgID_QueryTeamMembershipStatusComplete})
+                                 kMsgID_PlayersListUpdated, kMsgID_UIXInput, kMsgID_QueryTeamMembershipStatusComplete,
+                                 kMsgID_LogonComplete})
             bus->UnregisterProcessor(id, this);
     plat::SetOnlineLog(nullptr);
     IKQXboxOnlineMgr::Vacate(this);
@@ -91,6 +94,7 @@ std::int32_t KQXboxOnlineMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_PlayersListUpdated, &KQXboxOnlineMgr::HandlePlayersListUpdated);
     Handler::Register(this, kMsgID_UIXInput, &KQXboxOnlineMgr::HandleUIXInput);
     Handler::Register(this, kMsgID_QueryTeamMembershipStatusComplete, &KQXboxOnlineMgr::HandleTeamMembershipComplete);
+    Handler::Register(this, kMsgID_LogonComplete, &KQXboxOnlineMgr::HandleLogonComplete);
     mStats.RegisterMessageHandlers();
     mTeams.RegisterMessageHandlers();
     mMessageMgr.RegisterMessageHandlers();
@@ -133,6 +137,10 @@ void KQXboxOnlineMgr::UpdateUserStateWithService() {
         if (online && mode == kGameStateMode_MultiplayerServer && network->IsHostSessionRegistered()) {
             const XNKID id = network->GetHostSessionKeyID();
             std::memcpy(&session, &id, sizeof session);
+        } else if (online && mode == kGameStateMode_MultiplayerClient) {
+            // The session this client joined.
+            const XNKID id = network->GetSelectedHostKeyID();
+            std::memcpy(&session, &id, sizeof session);
         }
         for (std::uint32_t port = 0; port < kMaxSplitScreenViews; ++port) {
             if (!state->IsPlayerActive(port)) continue;
@@ -150,6 +158,197 @@ void KQXboxOnlineMgr::UpdateUserStateWithService() {
     }
     mForcePresenceUpdate = false;
     mLastPresenceUpdateTime = Now();
+}
+
+// --- The hosted game's match session
+
+void KQXboxOnlineMgr::FillQosData(const char* name, std::uint8_t data[20]) {
+    for (std::uint8_t i = 0; i < 19; ++i) data[i] = static_cast<std::uint8_t>('A' + i);
+    data[19] = 0;
+    // The name is the host's own choice: at most 19 characters, never past its end.
+    for (std::size_t i = 0; name && i < 19 && name[i]; ++i) data[i] = static_cast<std::uint8_t>(name[i]);
+}
+
+const plat::OnlineSessionAttribute* KQXboxOnlineMgr::SessionAttributes(std::uint32_t& count) {
+    count = 0;
+    VokStateMgr* state = VokStateMgr::Get();
+    if (!state) return mWireAttributes;
+    VokGameInfo& game = state->GetLocalGameInfo();
+    std::uint8_t teamID[8] = {};
+    std::uint64_t team = 0;
+    if (GetCurrentTeamID(teamID)) std::memcpy(&team, teamID, sizeof team);
+    game.BuildSessionAttributes(team);
+    mSessionAttributes = game.GetSessionAttributes();
+    count = game.GetNumSessionAttributes();
+    if (count > kGameInfoSessionAttributeCount) count = kGameInfoSessionAttributeCount;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const VokSessionAttribute& from = mSessionAttributes[i];
+        plat::OnlineSessionAttribute& to = mWireAttributes[i];
+        to.id = from.mAttributeID;
+        to.isText = (from.mAttributeID & kSessionAttribute_String) != 0;
+        to.integer = to.isText ? 0 : from.mInteger;
+        to.text = to.isText ? (from.mString ? from.mString : u"") : nullptr;
+    }
+    return mWireAttributes;
+}
+
+namespace {
+
+// Slot counts as the service takes them: public filled, public open, private filled,
+// private open; a count below 0 (more players than places) is sent as 0.
+struct SessionSlots {
+    std::uint32_t counts[4] = {};
+};
+
+std::uint32_t Places(std::int32_t count) { return count > 0 ? static_cast<std::uint32_t>(count) : 0; }
+
+SessionSlots CountSlots(bool update) {
+    SessionSlots slots;
+    const VokStateMgr* state = VokStateMgr::Get();
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    if (!state) return slots;
+    const VokGameInfo& game = const_cast<VokStateMgr*>(state)->GetLocalGameInfo();
+    const std::int32_t players = network ? network->GetPlayerCount() : 0;
+    if (game.IsPrivateGame()) {
+        slots.counts[2] = Places(players);
+        slots.counts[3] = Places(game.GetMaxPrivatePlayers() - players);
+    } else if (!update) {
+        slots.counts[0] = Places(players);
+        slots.counts[1] = Places(game.GetMaxPublicPlayers() - players);
+    } else {
+        const std::int32_t privateFilled = game.GetPrivatePlayersFilled();
+        const std::int32_t publicFilled = players - privateFilled;
+        slots.counts[2] = Places(privateFilled);
+        slots.counts[3] = Places(game.GetMaxPrivatePlayers() - privateFilled);
+        slots.counts[0] = Places(publicFilled);
+        slots.counts[1] = Places(game.GetMaxPublicPlayers() - publicFilled);
+    }
+    for (std::uint32_t& count : slots.counts)
+        if (count > plat::kLiveMaxSlots) count = plat::kLiveMaxSlots;
+    return slots;
+}
+
+}  // namespace
+
+void KQXboxOnlineMgr::StartGameSessionOnService() {
+    const SessionSlots slots = CountSlots(false);
+    std::uint32_t count = 0;
+    const plat::OnlineSessionAttribute* attributes = SessionAttributes(count);
+    mGameSessionTask = nullptr;
+    const std::int32_t rc = plat::OnlineMatchSessionCreate(slots.counts[0], slots.counts[1], slots.counts[2],
+                                                           slots.counts[3], count, attributes, &mGameSessionTask);
+    if (rc < 0 || !mGameSessionTask) {
+        KQChannelLine(0, "KQXboxOnlineMgr::StartGameSessionOnService - XOnlineMatchSessionCreate failed");
+        if (mGameSessionTask) plat::OnlineTaskClose(mGameSessionTask);
+        mGameSessionTask = nullptr;
+    } else {
+        AddTask(mGameSessionTask, kTaskID_MatchSessionCreate, true);
+        mLastSessionUpdateTime = Now();
+        const VokStateMgr* state = VokStateMgr::Get();
+        FillQosData(state ? const_cast<VokStateMgr*>(state)->GetLocalGameInfo().GetGameName().CStr() : nullptr, mQosData);
+    }
+    // A failed create is not tried again.
+    mStartSessionPending = false;
+}
+
+void KQXboxOnlineMgr::UpdateGameSessionOnService() {
+    if (mSessionUpdateMode == kSessionUpdate_Throttled && Now() - mLastSessionUpdateTime < kSessionUpdateInterval)
+        return;
+    KQASSERT_TEXT(mGameSessionTask != nullptr, "mGameSessionTask != NULL");
+    if (mGameSessionTask) {
+        RemoveTask(mGameSessionTask);
+        mGameSessionTask = nullptr;
+    }
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    const SessionSlots slots = CountSlots(true);
+    std::uint32_t count = 0;
+    const plat::OnlineSessionAttribute* attributes = SessionAttributes(count);
+    const XNKID keyID = network ? network->GetHostSessionKeyID() : XNKID{};
+    const std::int32_t rc = plat::OnlineMatchSessionUpdate(keyID, slots.counts[0], slots.counts[1], slots.counts[2],
+                                                           slots.counts[3], count, attributes, &mGameSessionTask);
+    if (rc < 0 || !mGameSessionTask) {
+        // Tried again by a later frame.
+        KQChannelLine(0, "KQXboxOnlineMgr::UpdateGameSessionOnService - XOnlineMatchSessionUpdate failed");
+        if (mGameSessionTask) plat::OnlineTaskClose(mGameSessionTask);
+        mGameSessionTask = nullptr;
+        return;
+    }
+    AddTask(mGameSessionTask, kTaskID_MatchSessionUpdate, true);
+    mUpdateSessionPending = false;
+    KQSendMessage(kMsgID_XboxClearAttributeFlags, KQMessageRoute::MasterSend(kSystemChannel_Sim),
+                  [](KQGameMessage*) {});
+    mLastSessionUpdateTime = Now();
+    mSessionUpdateMode = kSessionUpdate_UpToDate;
+}
+
+void KQXboxOnlineMgr::RemoveMatchFromService() {
+    if (!mGameSessionTask) {
+        mRemoveSessionPending = false;
+        return;
+    }
+    RemoveTask(mGameSessionTask);
+    mGameSessionTask = nullptr;
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    // Before the create has answered there is no key yet: the service drops the session
+    // with this console's connection.
+    const XNKID keyID = network && network->IsHostSessionRegistered() ? network->GetHostSessionKeyID() : XNKID{};
+    plat::OnlineTaskHandle task = nullptr;
+    const std::int32_t rc = plat::OnlineMatchSessionDelete(keyID, &task);
+    if (rc < 0 || !task) {
+        KQChannelLine(0, "KQXboxOnlineMgr::RemoveMatchFromService - XOnlineMatchSessionDelete failed");
+        if (task) plat::OnlineTaskClose(task);
+        mSessionRegistered = false;
+    } else {
+        AddTask(task, kTaskID_MatchSessionDelete, true);
+    }
+    mRemoveSessionPending = false;
+}
+
+void KQXboxOnlineMgr::MatchSessionCreate(plat::OnlineTaskHandle task, std::int32_t status) {
+    bool drop = true;
+    if (status == XONLINETASK_S_SUCCESS) {
+        plat::KeyId keyID{};
+        plat::Key key{};
+        if (plat::OnlineMatchSessionGetInfo(task, &keyID, &key) < 0) {
+            KQChannelLine(0, "KQXboxOnlineMgr::MatchSessionCreate - Could not get session info");
+        } else {
+            drop = false;
+            if (!mSessionRegistered) {
+                if (IVokNetworkMgr* network = IVokNetworkMgr::Get()) network->RegisterSessionKey(keyID, key);
+                mSessionRegistered = true;
+                mQosListenFlags = plat::kQosListen_Enable | plat::kQosListen_SetData | plat::kQosListen_SetBitRate;
+                const std::int32_t result = plat::NetQosListen(keyID, mQosData, sizeof mQosData, 0, mQosListenFlags);
+                KQASSERT_TEXT(result == 0, "result == 0");
+                if (result != 0)
+                    KQChannelLine(0, "KQXboxOnlineMgr::MatchSessionCreate - Server not listening for probes");
+            }
+        }
+    } else if (status == XONLINETASK_S_RESULTS_AVAIL) {
+        KQChannelLine(0, "Results available task status");
+        KQASSERT_TEXT(false, "false");
+    } else {
+        KQChannelLine(0, "Unknown task status");
+        KQASSERT_TEXT(false, "false");
+    }
+    if (!drop) return;
+    RemoveTask(task);
+    if (task == mGameSessionTask) mGameSessionTask = nullptr;
+    // The session is gone: no update may be asked for it.
+    mSessionRegistered = false;
+}
+
+void KQXboxOnlineMgr::MatchSessionDeleteComplete(plat::OnlineTaskHandle task, std::int32_t status) {
+    if (status == XONLINETASK_S_RESULTS_AVAIL) {
+        KQChannelLine(0, "Results available task status");
+        KQASSERT_TEXT(false, "false");
+    } else {
+        if (status != XONLINETASK_S_SUCCESS) KQChannelLine(0, "Unknown task status");
+        if (IVokNetworkMgr* network = IVokNetworkMgr::Get())
+            if (network->IsHostSessionRegistered()) network->ReleaseHostSession();
+        mSessionRegistered = false;
+    }
+    RemoveTask(task);
+    if (task == mGameSessionTask) mGameSessionTask = nullptr;
 }
 
 // --- The Live pages and sign-in
@@ -384,11 +583,14 @@ void KQXboxOnlineMgr::HandleStatusUpdate(KQGameMessage* msg) {
         case 0: KQASSERT(false); break;
         case kTaskID_PlayerFeedback:
         case kTaskID_OfferingEnumerate: RemoveTask(task); break;
-        // The session's create and delete completions come with the session requests; the
-        // content check, friend request and verification remove their tasks.
-        case kTaskID_MatchSessionCreate:
-        case kTaskID_MatchSessionDelete: break;
+        case kTaskID_MatchSessionCreate: MatchSessionCreate(task, msg->GetPayloadLong(1)); break;
+        case kTaskID_MatchSessionDelete: MatchSessionDeleteComplete(task, msg->GetPayloadLong(1)); break;
+        // The update's task stays until the next update or the delete closes it.
+        case kTaskID_MatchSessionUpdate: break;
         case kTaskID_NewContentCheck:
+            RemoveTask(task);
+            NewContentCheckComplete(msg->GetPayloadLong(1));
+            break;
         case kTaskID_FriendRequest:
         case kTaskID_StringVerify: RemoveTask(task); break;
         default: break;
@@ -435,9 +637,20 @@ void KQXboxOnlineMgr::HandleTaskShutdown(KQGameMessage* msg) {
     if (msg->GetPayloadUShort(0) == kTaskID_MatchSessionCreate) mGameSessionTask = nullptr;
 }
 
-// The session update request, player feedback, the players list and the Live pages' input
-// are handled with their requests; the manager takes their messages already.
-void KQXboxOnlineMgr::HandleUpdateSessionStatus(KQGameMessage*) {}
+void KQXboxOnlineMgr::HandleUpdateSessionStatus(KQGameMessage* msg) {
+    constexpr const char* kWho = "KQXboxOnlineMgr::HandleUpdateSessionStatus";
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho) ||
+        !KQHasPayloads(msg, {kClassID_KQBool}, kWho) || !mSessionRegistered)
+        return;
+    mUpdateSessionPending = true;
+    if (msg->GetPayloadBool(0))
+        mSessionUpdateMode = kSessionUpdate_Now;
+    else if (mSessionUpdateMode != kSessionUpdate_Now)
+        mSessionUpdateMode = kSessionUpdate_Throttled;
+}
+
+// Player feedback and the players list are handled with their requests; the manager takes
+// their messages already.
 void KQXboxOnlineMgr::HandleSendPlayerFeedback(KQGameMessage*) {}
 void KQXboxOnlineMgr::HandlePlayersListUpdated(KQGameMessage*) {}
 void KQXboxOnlineMgr::HandleUIXInput(KQGameMessage* msg) {
@@ -457,4 +670,102 @@ void KQXboxOnlineMgr::HandleUIXInput(KQGameMessage* msg) {
 void KQXboxOnlineMgr::HandleTeamMembershipComplete(KQGameMessage* msg) {
     if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "KQXboxOnlineMgr::HandleTeamMembershipComplete")) return;
     KQSendMessage(kMsgID_LogonComplete, KQMessageRoute::SendLocal(), [](KQGameMessage*) {});
+}
+
+void KQXboxOnlineMgr::HandleLogonComplete(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "KQXboxOnlineMgr::HandleLogonComplete")) return;
+    // The backdrop screen asks once signed in; a development sign-in asks in its place.
+    if (mIsOnline && VokGetHostOptions().liveLogon != VokHostOptions::LiveLogon::kNone) CheckForNewContent();
+}
+
+// --- New content and the downloader
+
+void KQXboxOnlineMgr::CheckForNewContent() {
+    plat::OnlineTaskHandle task = nullptr;
+    const int port = plat::OnlineFirstSignedInPort();
+    const std::int32_t rc =
+        port < 0 ? plat::kOnline_Error : plat::OnlineOfferingIsNewContentAvailable(static_cast<std::uint32_t>(port), &task);
+    if (rc < 0 || !task) {
+        KQChannelLine(0, "KQXboxOnlineMgr::CheckForNewContent - XOnlineOfferingIsNewContentAvailable failed");
+        if (task) plat::OnlineTaskClose(task);
+        return;
+    }
+    AddTask(task, kTaskID_NewContentCheck, false);
+}
+
+void KQXboxOnlineMgr::NewContentCheckComplete(std::int32_t status) {
+    if (status != XONLINE_S_OFFERING_NEW_CONTENT) {
+        KQChannelLine(0, "No new content available for download");
+        return;
+    }
+    KQChannelLine(0, "New content available for download");
+    mNewContentAvailable = true;
+    // The enumeration's parameters ask for at most 4 offerings.
+    constexpr std::uint32_t kMaxOfferings = 4;
+    KQChannelLine(0, "Offering enumeration buffer size = ", plat::OnlineOfferingEnumerateMaxSize(kMaxOfferings));
+    const VokStateMgr* state = VokStateMgr::Get();
+    if (!state) return;
+    std::int32_t port = -1;
+    for (std::uint32_t p = 0; p < kMaxSplitScreenViews && port < 0; ++p)
+        if (const_cast<VokStateMgr*>(state)->GetLocalPlayerInfo(p).IsLoggedInToLive()) port = static_cast<std::int32_t>(p);
+    if (port < 0) return;
+    plat::OnlineTaskHandle task = nullptr;
+    const std::int32_t rc = plat::OnlineOfferingEnumerate(static_cast<std::uint32_t>(port), &task);
+    if (rc < 0 || !task) {
+        KQChannelLine(0, "KQXboxOnlineMgr::NewContentCheckComplete - XOnlineOfferingEnumerate failed");
+        if (task) plat::OnlineTaskClose(task);
+        return;
+    }
+    AddTask(task, kTaskID_OfferingEnumerate, false);
+}
+
+void KQXboxOnlineMgr::BuildDownloaderLaunchData(std::uint8_t data[3072], const std::uint8_t* logon,
+                                                std::uint8_t controller) {
+    std::memset(data, 0, plat::kLaunchDataSize);
+    std::memcpy(data, "10ld", 4);
+    std::memset(data + 4, 0xFF, 4);
+    if (!logon) return;
+    data[8] = controller;
+    std::memcpy(data + 16, logon, plat::kOnlineLogonTokenSize);
+}
+
+namespace {
+
+// The saved logon of the port's user: the service's one-use token, waited for (the title is
+// about to end). False when it cannot be had within 2 s.
+bool SaveLogonState(std::uint32_t port, std::uint8_t token[plat::kOnlineLogonTokenSize]) {
+    plat::OnlineTaskHandle task = nullptr;
+    if (plat::OnlineSaveLogonState(port, &task) < 0 || !task) {
+        if (task) plat::OnlineTaskClose(task);
+        return false;
+    }
+    std::int32_t status = XONLINETASK_S_RUNNING;
+    for (int wait = 0; wait < 200 && status == XONLINETASK_S_RUNNING; ++wait) {
+        status = plat::OnlineTaskContinue(task);
+        if (status == XONLINETASK_S_RUNNING) plat::SleepMs(10);
+    }
+    const bool saved = status >= 0 && status != XONLINETASK_S_RUNNING && plat::OnlineGetLogonState(task, token) >= 0;
+    plat::OnlineTaskClose(task);
+    return saved;
+}
+
+}  // namespace
+
+void KQXboxOnlineMgr::LaunchDownloader(std::uint8_t controller) {
+    std::uint8_t data[plat::kLaunchDataSize];
+    BuildDownloaderLaunchData(data, nullptr, 0);
+    bool withLogon = false;
+    if (IsOnline() && controller == mUIXFeatureController) {
+        KQASSERT_TEXT(controller != 255, "kInvalidPlayerID != starter");
+        std::uint8_t token[plat::kOnlineLogonTokenSize];
+        // A controller beyond the four ports launches without a logon.
+        if (controller < kMaxSplitScreenViews && SaveLogonState(controller, token)) {
+            BuildDownloaderLaunchData(data, token, controller);
+            KQChannelLine(0, "Launching downloader with logon on controller ", static_cast<std::uint32_t>(controller));
+            withLogon = true;
+        }
+    }
+    if (!withLogon) KQChannelLine(0, "Launching downloader without logon", static_cast<std::uint32_t>(controller));
+    const std::uint32_t result = plat::LaunchNewImage(kDownloaderImage, data, sizeof data);
+    KQChannelLine(0, "KQXboxOnlineMgr::LaunchDownloader - XLaunchNewImage failed: ", result);
 }

@@ -13,6 +13,8 @@
 #include "online/components/KQXboxOnlineStats.h"
 #include "online/components/KQXboxOnlineTeams.h"
 #include "online/tasks/KQXboxOnlineTaskMgr.h"
+#include "platform/online/OnlineLogon.h"
+#include "state/records/VokGameInfo.h"
 
 class KQGameMessage;
 class ILiveEngine;
@@ -78,6 +80,15 @@ public:
     std::uint32_t GetUIXFeatureToStart() const override { return mUIXFeatureToStart; }
     std::uint32_t GetLogonFeatureParam() const override;
     bool IsLogonInProgress() const override { return mLogonIsInProgress; }
+    // Asks the service whether new content is offered (after a logon).
+    void CheckForNewContent() override;
+    // Hands the console to the content downloader, with the logon of the controller that
+    // signed in through the Live pages; returns when the launch fails.
+    void LaunchDownloader(std::uint8_t controller) override;
+    // The downloader's launch data: "10ld", 0xFFFFFFFF, then, with a logon, the controller
+    // at byte 8 and the saved logon at bytes 16 to 531.
+    static void BuildDownloaderLaunchData(std::uint8_t data[3072], const std::uint8_t* logon, std::uint8_t controller);
+    static constexpr const char* kDownloaderImage = "d:\\TavrinXboxDownloader.xbe";
     bool IsNewContentAvailable() const override { return mNewContentAvailable; }
     void ClearNewContentAvailable() override { mNewContentAvailable = false; }
     const std::uint8_t* GetJoinTarget() const override {
@@ -105,6 +116,14 @@ public:
     // Marks a local user logged on or not (the logon sets it).
     void SetOnline(bool online) { mIsOnline = online; }
     void SetUpdateSessionPending(bool pending) { mUpdateSessionPending = pending; }
+    bool IsSessionRegistered() const { return mSessionRegistered; }
+    void SetSessionRegistered(bool registered) { mSessionRegistered = registered; }
+    std::uint32_t GetQosListenFlags() const { return mQosListenFlags; }
+    const std::uint8_t* GetQosData() const { return mQosData; }
+    // The probe data of a hosted game's name: "A" to "S" and a zero, the name's first 19
+    // characters over them.
+    static void FillQosData(const char* name, std::uint8_t data[20]);
+    static constexpr float kSessionUpdateInterval = 60.0f;
 
 private:
     KQXboxOnlineMgr();
@@ -117,19 +136,27 @@ private:
     void HandlePlayersListUpdated(KQGameMessage* msg);
     void HandleUIXInput(KQGameMessage* msg);
     void HandleTeamMembershipComplete(KQGameMessage* msg);
+    void HandleLogonComplete(KQGameMessage* msg);
+    void NewContentCheckComplete(std::int32_t status);
     bool StartLogonFeature(std::uint32_t param);
     void HandleLogonExit(const UIXExitInfo& exitInfo);
     ILiveEngine* Engine() const { return static_cast<ILiveEngine*>(mUIXEngine); }
-    // The steps of Update that later requests fill.
     void UpdateUserStateWithService();
-    void StartGameSessionOnService() { mStartSessionPending = false; }
-    void UpdateGameSessionOnService() { mUpdateSessionPending = false; }
-    void RemoveMatchFromService() { mRemoveSessionPending = false; }
+    // The hosted game's match session: at most one of these a frame, in this priority.
+    void StartGameSessionOnService();
+    void UpdateGameSessionOnService();
+    void RemoveMatchFromService();
+    // The status of the create (task 7) and of the delete (task 20).
+    void MatchSessionCreate(plat::OnlineTaskHandle task, std::int32_t status);
+    void MatchSessionDeleteComplete(plat::OnlineTaskHandle task, std::int32_t status);
+    // The hosted game's attributes as the service takes them (count in `count`).
+    const plat::OnlineSessionAttribute* SessionAttributes(std::uint32_t& count);
 
     std::uint32_t mLogonServiceIDs[8] = {6, 9, 8, 4, 7, 19, 20, 13};
     KQXboxOnlineTaskMgr mTaskMgr;
     plat::OnlineTaskHandle mGameSessionTask = nullptr;
-    void* mSessionAttributes = nullptr;
+    const VokSessionAttribute* mSessionAttributes = nullptr;
+    plat::OnlineSessionAttribute mWireAttributes[kGameInfoSessionAttributeCount] = {};
     bool mStartSessionPending = false;
     bool mUpdateSessionPending = false;
     bool mRemoveSessionPending = false;

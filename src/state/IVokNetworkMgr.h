@@ -52,6 +52,12 @@ public:
     }
     virtual void ReleaseHostSession() {}
     virtual bool IsHostSessionRegistered() const { return false; }
+    // The key of the session the online service made for this host: registered with the
+    // network, and its id given to every active local player's Live record.
+    virtual void RegisterSessionKey(const XNKID& keyId, const XNKEY& key) {
+        (void)keyId;
+        (void)key;
+    }
     // The kind of game the front end chose: local (no network), system link, online.
     virtual bool IsGameLocal() const { return true; }
     virtual bool IsSystemLinkGame() const { return false; }

@@ -71,6 +71,8 @@ enum VokLaunchFlag : std::uint32_t {
     kLaunchFlag_BuildBinary = 0x800,
     kLaunchFlag_ServerScript = 0x1000,
     kLaunchFlag_SplitScreen = 0x2000,
+    // "-server" or "-client" over Xbox Live instead of system link.
+    kLaunchFlag_Live = 0x4000,
 };
 
 // A game-object id that names nothing.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,117 @@ TEST_F(XboxOnlineMgrTest, TheHostedSessionFollowsTheGameStateOfAnOnlineGame) {
     }
     live_->Reset();
     EXPECT_TRUE(live_->IsPresenceUpdateForced());
+}
+
+TEST_F(XboxOnlineMgrTest, ASessionUpdateWaitsAMinuteUnlessUrgentAndOnlyForARegisteredSession) {
+    const auto request = [&](bool urgent) {
+        KQSendMessage(kMsgID_UpdateOnlineSessionStatus, KQMessageRoute::SendLocal(),
+                      [&](KQGameMessage* msg) { msg->AddPayload(urgent); });
+    };
+    // Seconds of game time, and whether the frame's update was tried (it fails: no service).
+    clock_->Unsuspend();
+    const auto advance = [&](std::uint32_t seconds) {
+        // The game clock takes at most a short step a frame.
+        for (std::uint32_t frame = 0; frame < seconds * 20; ++frame) {
+            bus_test::FakeNow() += 50;
+            clock_->Update();
+        }
+    };
+    const auto tried = [&] {
+        log_.Clear();
+        live_->Update();
+        return log_.Text().find("UpdateGameSessionOnService - XOnlineMatchSessionUpdate failed") != std::string::npos;
+    };
+
+    request(true);
+    EXPECT_FALSE(live_->IsUpdateSessionPending()) << "no session registered";
+
+    live_->SetSessionRegistered(true);
+    advance(10);
+    request(false);
+    EXPECT_TRUE(live_->IsUpdateSessionPending());
+    EXPECT_EQ(live_->GetSessionUpdateMode(), KQXboxOnlineMgr::kSessionUpdate_Throttled);
+    EXPECT_FALSE(tried());
+    advance(49);
+    EXPECT_FALSE(tried());
+    advance(2);
+    EXPECT_TRUE(tried());
+    // A failed update stays pending; an urgent request goes out on the next frame, and a later
+    // request that is not urgent does not slow it down.
+    EXPECT_TRUE(live_->IsUpdateSessionPending());
+    live_->SetSessionRegistered(true);
+    request(true);
+    request(false);
+    EXPECT_EQ(live_->GetSessionUpdateMode(), KQXboxOnlineMgr::kSessionUpdate_Now);
+    EXPECT_TRUE(tried());
+}
+
+TEST(XboxOnlineProbeData, TheGameNameOverTheLettersAtMost19Characters) {
+    struct Case {
+        const char* name;
+        const char* data;  // the 19 characters before the zero
+    };
+    for (const Case& c : {Case{"Ash", "AshDEFGHIJKLMNOPQRS"}, Case{"", "ABCDEFGHIJKLMNOPQRS"},
+                          Case{nullptr, "ABCDEFGHIJKLMNOPQRS"},
+                          Case{"A Name Longer Than Nineteen", "A Name Longer Than "}}) {
+        std::uint8_t data[20];
+        std::memset(data, 0x7E, sizeof data);
+        KQXboxOnlineMgr::FillQosData(c.name, data);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), 19), c.data) << (c.name ? c.name : "null");
+        EXPECT_EQ(data[19], 0);
+    }
+}
+
+TEST(XboxOnlineDownloader, TheLaunchDataStartsWithItsMarkAndCarriesALogonOnlyWhenGiven) {
+    std::uint8_t data[3072];
+    std::uint8_t logon[516];
+    for (std::size_t i = 0; i < sizeof logon; ++i) logon[i] = static_cast<std::uint8_t>(i + 1);
+    for (const bool withLogon : {false, true}) {
+        std::memset(data, 0xAA, sizeof data);
+        KQXboxOnlineMgr::BuildDownloaderLaunchData(data, withLogon ? logon : nullptr, 2);
+        EXPECT_EQ(std::memcmp(data, "10ld\xFF\xFF\xFF\xFF", 8), 0) << withLogon;
+        EXPECT_EQ(data[8], withLogon ? 2 : 0);
+        EXPECT_EQ(std::memcmp(data + 16, logon, sizeof logon) == 0, withLogon);
+        std::size_t nonZero = 0;
+        for (std::size_t i = 0; i < sizeof data; ++i)
+            if ((i >= 4 && i < 8) || data[i] == 0) continue;
+            else if (i >= 8 && !(i == 8 || (i >= 16 && i < 532))) ++nonZero;
+        EXPECT_EQ(nonZero, 0u) << "the rest is zero";
+    }
+}
+
+TEST_F(XboxOnlineMgrTest, TheDownloaderWithoutASignInLaunchesWithoutLogonAndReturns) {
+    for (const std::uint8_t controller : {0, 7}) {
+        log_.Clear();
+        live_->LaunchDownloader(controller);
+        EXPECT_NE(log_.Text().find("Launching downloader without logon" + std::to_string(controller)), std::string::npos)
+            << log_.Text();
+        EXPECT_NE(log_.Text().find("XLaunchNewImage failed"), std::string::npos);
+    }
+}
+
+TEST_F(XboxOnlineMgrTest, TheContentCheckAnswerSetsTheFlagAndNeedsASignedInPortToEnumerate) {
+    const auto answer = [&](std::int32_t status) {
+        log_.Clear();
+        KQSendMessage(kMsgID_XboxOnlineStatusUpdate, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+            msg->AddPayload(kTaskID_NewContentCheck);
+            msg->AddPayloadLong(status);
+            msg->AddPayload(static_cast<void*>(nullptr));
+        });
+    };
+    answer(XONLINETASK_S_SUCCESS);
+    EXPECT_NE(log_.Text().find("No new content available for download"), std::string::npos);
+    EXPECT_FALSE(live_->IsNewContentAvailable());
+    answer(XONLINE_S_OFFERING_NEW_CONTENT);
+    EXPECT_TRUE(live_->IsNewContentAvailable());
+    EXPECT_NE(log_.Text().find("New content available for download"), std::string::npos);
+    EXPECT_NE(log_.Text().find("Offering enumeration buffer size = "), std::string::npos);
+    // Nobody is signed in: no enumeration is tried.
+    EXPECT_EQ(log_.Text().find("XOnlineOfferingEnumerate failed"), std::string::npos);
+    // Without a service the check itself cannot start.
+    log_.Clear();
+    live_->CheckForNewContent();
+    EXPECT_NE(log_.Text().find("XOnlineOfferingIsNewContentAvailable failed"), std::string::npos);
 }
 
 }  // namespace

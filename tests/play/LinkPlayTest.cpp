@@ -23,6 +23,7 @@
 #include "platform/kernel/KernelDatagrams.h"
 #include "platform/kernel/KernelNetStack.h"
 #include "platform/kernel/KernelTime.h"
+#include "play/ConsolePair.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/RemoteConsoleLink.h"
@@ -38,46 +39,10 @@ namespace {
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 using tavrin::test::ProgramRun;
+using tavrin::test::Console;
+using tavrin::test::FreeGamePort;
 
 constexpr const char* kMission = "m01_kessa_pumphouse";
-
-// A game port that the three loopback consoles (127.0.0.1 to .3) can each bind now: other
-// runs on this machine take ports of their own, so each test picks one from its process id
-// and tries the next until one is free on all three addresses.
-int FreeGamePort() {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int port = 20000 + static_cast<int>((static_cast<unsigned>(getpid()) * 37u + attempt * 101u) % 30000u);
-        bool free = true;
-        plat::SocketHandle held[3] = {plat::kInvalidSocket, plat::kInvalidSocket, plat::kInvalidSocket};
-        for (std::uint8_t last = 1; last <= 3 && free; ++last) {
-            int error = 0;
-            held[last - 1] = plat::CreateDatagramSocket(&error);
-            free = held[last - 1] != plat::kInvalidSocket &&
-                   plat::BindDatagramSocket(held[last - 1], plat::Ipv4Address{{127, 0, 0, last}},
-                                            static_cast<std::uint16_t>(port)) == 0;
-        }
-        for (plat::SocketHandle socket : held)
-            if (socket != plat::kInvalidSocket) plat::CloseSocket(socket);
-        if (free) return port;
-    }
-    return 47964;
-}
-
-// One console of the pair: its run, its trace and its launch options.
-struct Console {
-    explicit Console(const std::string& name) : play(name) {}
-
-    pid_t Start(const char* address, int port, int frames, const std::vector<std::string>& launch) {
-        std::vector<std::string> args = {"--headless", "--gfx",  "null", "--net-bind", address, "--net-port",
-                                         std::to_string(port), "--frames", std::to_string(frames),
-                                         "--trace", play.TracePath().string()};
-        args.insert(args.end(), launch.begin(), launch.end());
-        return play.Program().Start(args);
-    }
-    std::string Log(const char* name = "KV2.log") { return play.Program().Log(name); }
-
-    PlayRun play;
-};
 
 // The host in its lobby, then the client for its frames; the host is stopped once the client
 // has ended. Answers the client's status; the host's is in hostStatus.

@@ -37,22 +37,26 @@ public:
     // "127.0.0.1:PORT" once started.
     const std::string& Address() const { return mAddress; }
 
-    // Runs the tool form once: the account into the database and the console's list.
-    bool AddAccount(const std::string& gamertag) {
-        return Exec({"--db", Database().string(), "--add-account", gamertag, "--console-accounts", mAccounts.string(),
+    // Runs the tool form once: the account into the database and the console's list (or the
+    // list of another console, at that path).
+    bool AddAccount(const std::string& gamertag) { return AddAccount(gamertag, mAccounts); }
+    bool AddAccount(const std::string& gamertag, const std::filesystem::path& store) {
+        std::filesystem::create_directories(store.parent_path());
+        return Exec({"--db", Database().string(), "--add-account", gamertag, "--console-accounts", store.string(),
                      "--log", (mDir / "service.log").string()}) == 0;
     }
 
     // Names a port on the account's line of the console's store (a silent logon signs in only
     // accounts with one); false when the store has no line of that gamertag.
-    bool SetAccountPort(const std::string& gamertag, int port) {
+    bool SetAccountPort(const std::string& gamertag, int port) { return SetAccountPort(gamertag, port, mAccounts); }
+    bool SetAccountPort(const std::string& gamertag, int port, const std::filesystem::path& store) {
         static const char kDigits[] = "0123456789abcdef";
         std::string hex;
         for (unsigned char c : gamertag) {
             hex += kDigits[c >> 4];
             hex += kDigits[c & 15];
         }
-        std::ifstream in(mAccounts);
+        std::ifstream in(store);
         std::string text, line;
         bool found = false;
         while (std::getline(in, line)) {
@@ -63,7 +67,7 @@ public:
             text += line + "\n";
         }
         in.close();
-        std::ofstream(mAccounts, std::ios::trunc) << text;
+        std::ofstream(store, std::ios::trunc) << text;
         return found;
     }
 

@@ -1,18 +1,31 @@
 // Signing in to the run's own Live service as the start screen does: a silent logon of the
 // stored account that names pad 0 reports its exit to the Live manager, which completes the
-// logon once; a console with no such account says why and plays on without Live.
+// logon once; a console with no such account says why and plays on without Live. Two consoles
+// meet through the service: the host's game is advertised as a match session, which the
+// client's quick match finds and joins, and the session follows the game until the host ends.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <csignal>
 #include <string>
+#include <thread>
 
+#include "play/ConsolePair.h"
 #include "play/LiveService.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
+#include "services/live/LiveStore.h"
+#include "support/RemoteConsoleLink.h"
 
 namespace {
 
+using tavrin::test::Console;
 using tavrin::test::LiveService;
 using tavrin::test::PlayRun;
+using tavrin::test::ProgramRun;
 
 constexpr int kFrames = 150;
 constexpr std::uint32_t kFeatureExited = 8;
@@ -25,6 +38,8 @@ TEST(LiveSessionPlay, ASilentLogonSignsTheStoredAccountInOnce) {
     LiveService service(run.Program().RunDir());
     ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
     ASSERT_TRUE(service.SetAccountPort("Kessa1", 0));
+    // New content is offered: the sign-in's check finds it.
+    ASSERT_EQ(LiveService::Exec({"--db", service.Database().string(), "--add-offering", "Ridge Maps"}), 0);
     // A pad script keeps pad 0 plugged in, as a console's first pad is.
     ASSERT_EQ(run.Play(tavrin::test::m01::kMission, kFrames, "m01_paces.txt",
                        {"--live-service", service.Address(), "--live-logon", "silent"}),
@@ -46,24 +61,31 @@ TEST(LiveSessionPlay, ASilentLogonSignsTheStoredAccountInOnce) {
     const std::string log = run.Program().Log();
     EXPECT_EQ(log.find("Live Logon failed"), std::string::npos) << log;
     EXPECT_NE(service.Log().find("Kessa1 signed in on port 0"), std::string::npos) << service.Log();
+    EXPECT_NE(log.find("New content available for download"), std::string::npos) << log;
+    EXPECT_NE(log.find("Offering enumeration buffer size = "), std::string::npos) << log;
 }
 
 TEST(LiveSessionPlay, ASilentLogonWithoutAnAccountOnAPortSaysWhyAndPlaysOn) {
-    PlayRun run("live-logon-none");
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    LiveService service(run.Program().RunDir());
-    // The account is stored without a port: a silent logon has nobody to sign in.
-    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
-    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, kFrames, "",
-                       {"--live-service", service.Address(), "--live-logon", "silent"}),
-              0)
-        << run.Program().StandardError();
-    EXPECT_EQ(service.Stop(), 0);
-    EXPECT_TRUE(run.ReachedRunningAction());
-    EXPECT_TRUE(run.Messages("kMsgID_LogonComplete").empty());
-    const std::string log = run.Program().Log();
-    EXPECT_NE(log.find("UIX Logon feature failed to start: XONLINE_E_SILENT_LOGON_NO_ACCOUNTS"), std::string::npos)
-        << log;
+    // The account stored without a port, or no account stored at all: a silent logon has
+    // nobody to sign in.
+    for (const bool empty : {false, true}) {
+        PlayRun run(empty ? "live-logon-empty" : "live-logon-none");
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        LiveService service(run.Program().RunDir());
+        ASSERT_TRUE(service.Start(empty ? std::vector<std::string>{} : std::vector<std::string>{"Kessa1"}))
+            << service.Log();
+        if (empty) std::ofstream(service.ConsoleAccounts(), std::ios::trunc);
+        ASSERT_EQ(run.Play(tavrin::test::m01::kMission, kFrames, "",
+                           {"--live-service", service.Address(), "--live-logon", "silent"}),
+                  0)
+            << run.Program().StandardError();
+        EXPECT_EQ(service.Stop(), 0);
+        EXPECT_TRUE(run.ReachedRunningAction()) << empty;
+        EXPECT_TRUE(run.Messages("kMsgID_LogonComplete").empty()) << empty;
+        const std::string log = run.Program().Log();
+        EXPECT_NE(log.find("UIX Logon feature failed to start: XONLINE_E_SILENT_LOGON_NO_ACCOUNTS"), std::string::npos)
+            << log;
+    }
 }
 
 TEST(LiveSessionPlay, TheSignInPageSignsInTheAccountPickedWithThePad) {
@@ -85,4 +107,176 @@ TEST(LiveSessionPlay, TheSignInPageSignsInTheAccountPickedWithThePad) {
     const std::string log = service.Log();
     EXPECT_NE(log.find("Kessa2 signed in on port 0"), std::string::npos) << log;
     EXPECT_EQ(log.find("Kessa1 signed in"), std::string::npos) << log;
+}
+
+namespace {
+
+// What the service's store shows of the two consoles while the client plays.
+struct Seen {
+    bool session = false;
+    std::uint64_t sessionID = 0;
+    std::uint32_t openAtCreate = 0;
+    std::uint32_t fewestOpen = 1000;
+    bool clientPresence = false;
+};
+
+void Look(const std::filesystem::path& db, std::uint64_t host, std::uint64_t client, Seen& seen) {
+    LiveStore store;
+    std::string error;
+    if (!store.Open(db.string(), error)) return;
+    std::vector<LiveSessionRow> rows;
+    if (store.FindSessions(rows) && rows.size() == 1 && rows[0].hostUserID == host) {
+        if (!seen.session) seen.openAtCreate = rows[0].slots[1];
+        seen.session = true;
+        seen.sessionID = rows[0].sessionID;
+        seen.fewestOpen = std::min(seen.fewestOpen, rows[0].slots[1]);
+    }
+    LivePresenceRow presence;
+    if (seen.session && store.FindPresence(client, presence) && (presence.state & 0x01) &&
+        presence.sessionID == seen.sessionID)
+        seen.clientPresence = true;
+}
+
+// The exit status of a run that has ended (as ProgramRun::Wait answers it), else 1 and running.
+bool Ended(pid_t pid, int& status) {
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) != pid) return false;
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
+    return true;
+}
+
+// The log's lines that hold one of the words.
+std::string Lines(const std::string& log, const std::vector<std::string>& words) {
+    std::string out, line;
+    for (std::size_t at = 0; at < log.size();) {
+        const std::size_t end = std::min(log.find('\n', at), log.size());
+        line = log.substr(at, end - at);
+        for (const std::string& word : words)
+            if (line.find(word) != std::string::npos) {
+                out += line + "\n";
+                break;
+            }
+        at = end + 1;
+    }
+    return out;
+}
+
+std::uint64_t UserID(const std::filesystem::path& db, const char* gamertag) {
+    LiveStore store;
+    LiveAccount account;
+    std::string error;
+    return store.Open(db.string(), error) && store.FindAccountByGamertag(gamertag, account) ? account.userID : 0;
+}
+
+}  // namespace
+
+TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGame) {
+    Console host("live-host"), client("live-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    LiveService service(host.play.Program().RunDir());
+    const std::filesystem::path clientStore = client.play.Program().RunDir() / "userdata" / "liveaccounts.txt";
+    ASSERT_TRUE(service.AddAccount("Kessa2", clientStore)) << service.Log();
+    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
+    ASSERT_TRUE(service.SetAccountPort("Kessa1", 0));
+    ASSERT_TRUE(service.SetAccountPort("Kessa2", 0, clientStore));
+    const std::uint64_t kessa1 = UserID(service.Database(), "Kessa1"), kessa2 = UserID(service.Database(), "Kessa2");
+    ASSERT_NE(kessa1, 0u);
+    ASSERT_NE(kessa2, 0u);
+
+    const int port = tavrin::test::FreeGamePort();
+    const std::vector<std::string> live = {"--live-service", service.Address(), "--live-logon", "silent"};
+    std::vector<std::string> hosting = live;
+    hosting.insert(hosting.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt",
+                                   "-live", "-server", "-mission", tavrin::test::m01::kMission});
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, hosting);
+    const auto stopHost = [&] {
+        kill(hostPid, SIGTERM);
+        return ProgramRun::Wait(hostPid);
+    };
+    if (!tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60)) {
+        stopHost();
+        FAIL() << host.Log();
+    }
+    // The session is made the frame after the lobby opens; the client looks for it later.
+    Seen seen;
+    for (int i = 0; i < 100 && !seen.session; ++i) {
+        Look(service.Database(), kessa1, kessa2, seen);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(seen.session) << service.Log();
+
+    std::vector<std::string> joining = live;
+    // A pad script keeps the client's pad 0 plugged in too: the sign-in's exit comes through it.
+    joining.insert(joining.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live",
+                                   "-client", "-mission", tavrin::test::m01::kMission});
+    // The client plays on past the host's first minute after the create: the update that waits
+    // for it goes out while the client is in.
+    const pid_t clientPid = client.Start("127.0.0.2", port, 4200, joining);
+    int clientStatus = -1000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!Ended(clientPid, clientStatus)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(clientPid, SIGKILL);
+            clientStatus = ProgramRun::Wait(clientPid);
+            break;
+        }
+        Look(service.Database(), kessa1, kessa2, seen);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const int hostStatus = stopHost();
+    EXPECT_EQ(clientStatus, 0) << Lines(client.Log(), {"VokLinkLaunch", "NETWORK", "QOS", "Online", "Search"});
+    EXPECT_EQ(hostStatus, 0) << host.Log();
+    // The host's run ended: its session is gone with its connection.
+    {
+        LiveStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(service.Database().string(), error)) << error;
+        EXPECT_EQ(store.CountSessions(), 0u) << service.Log();
+    }
+    EXPECT_EQ(service.Stop(), 0);
+    host.play.ReadTrace();
+    client.play.ReadTrace();
+    ASSERT_TRUE(host.play.TraceIsValid() && client.play.TraceIsValid());
+
+    const std::string hostLog = host.Log(), clientLog = client.Log(), serviceLog = service.Log();
+    for (PlayRun* run : {&host.play, &client.play}) {
+        std::size_t exits = 0;
+        for (const auto& line : run->Messages("kMsgID_UIXInput"))
+            if (line["p"][0].get<std::uint32_t>() & kFeatureExited) ++exits;
+        EXPECT_EQ(exits, 1u) << run->TraceText().substr(0, 3000);
+        EXPECT_EQ(run->Messages("kMsgID_LogonComplete").size(), 1u) << run->Program().Log();
+        EXPECT_EQ(run->Program().Log().find("Live Logon failed"), std::string::npos);
+    }
+    EXPECT_EQ(hostLog.find("XOnlineMatchSessionCreate failed"), std::string::npos) << hostLog;
+    EXPECT_EQ(hostLog.find("Server not listening for probes"), std::string::npos) << hostLog;
+    // Nothing is offered on this service.
+    EXPECT_NE(hostLog.find("No new content available for download"), std::string::npos);
+
+    // The client's quick match: after its sign-in, for the mission's game type, and its results.
+    const auto searches = client.play.Messages("kMsgID_StartOnlineSearch");
+    ASSERT_EQ(client.play.Messages("kMsgID_LogonComplete").size(), 1u);
+    ASSERT_FALSE(searches.empty());
+    EXPECT_EQ(searches[0]["p"][0], 0);
+    EXPECT_GE(searches[0]["f"], client.play.Messages("kMsgID_LogonComplete")[0]["f"]);
+    ASSERT_FALSE(client.play.Messages("kMsgID_OnlineSearchResultsAvailable").empty())
+        << Lines(clientLog, {"Online", "QOS", "VokLinkLaunch", "Search", "probe", "Rejecting", "Qos"}) << Lines(hostLog, {"Session", "probe", "Qos", "VokLinkLaunch"}) << serviceLog;
+    EXPECT_NE(clientLog.find("VokLinkLaunch: joining the Xbox Live game"), std::string::npos) << clientLog;
+    EXPECT_NE(clientLog.find("[NETWORKING] Connection established on port "), std::string::npos) << clientLog;
+
+    // On the host the join updates the players list and asks for the session's update.
+    EXPECT_FALSE(host.play.Messages("kMsgID_PlayersListUpdated").empty());
+    EXPECT_FALSE(host.play.Messages("kMsgID_UpdateOnlineSessionStatus").empty());
+    EXPECT_TRUE(seen.session);
+    EXPECT_EQ(seen.fewestOpen + 1, seen.openAtCreate) << serviceLog;
+    EXPECT_TRUE(seen.clientPresence) << serviceLog;
+    EXPECT_NE(serviceLog.find("updated by"), std::string::npos) << serviceLog;
+    // The game's own requests are not urgent: the update they ask for waits until a minute of
+    // game time has passed since the last one (the create, with the clock still in the lobby).
+    bool notUrgent = false, lateUpdate = false;
+    for (const auto& line : host.play.Messages("kMsgID_UpdateOnlineSessionStatus"))
+        notUrgent = notUrgent || line["p"][0] == false;
+    for (const auto& line : host.play.Messages("kMsgID_XboxClearAttributeFlags"))
+        lateUpdate = lateUpdate || line["t"].get<double>() >= 60.0;
+    EXPECT_TRUE(notUrgent);
+    EXPECT_TRUE(lateUpdate) << serviceLog;
 }

@@ -12,7 +12,9 @@
 #include "frame/startup/VokStartup.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "main/VokGameMgr.h"
+#include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/VokNetworkMgr.h"
+#include "netgame/info/VokOnlineGameInfoMgr.h"
 #include "netgame/handshake/KQGEHandshakeMessages.h"
 #include "netgame/sets/KQGEClientSet.h"
 #include "platform/input/InputDevices.h"
@@ -62,7 +64,9 @@ bool VokLinkLaunch::Wanted(const VokStateMgr& state) {
 
 bool VokLinkLaunch::Begin(VokStateMgr& state) {
     if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
-    if (!(state.IsLaunchFlagSet(kLaunchFlag_Client) ? BeginClient(state) : BeginHost(state))) return false;
+    mLive = state.IsLaunchFlagSet(kLaunchFlag_Live);
+    const bool client = state.IsLaunchFlagSet(kLaunchFlag_Client);
+    if (!(client ? (mLive ? BeginLiveClient(state) : BeginClient(state)) : BeginHost(state))) return false;
     // The lobby may last any number of frames: a pad script waits for the game.
     if (plat::PadScriptDevices* pad = ScriptedPad()) {
         pad->Hold();
@@ -92,11 +96,14 @@ bool VokLinkLaunch::BeginHost(VokStateMgr& state) {
     mMission = VokGameMgr::FindLaunchMission(state.GetMissionFileName());
     VokNetworkMgr* netMgr = VokNetworkMgr::Get();
     if (mMission.IsEmpty() || !netMgr) return false;
-    netMgr->SetSystemLinkGame();
+    if (mLive)
+        netMgr->SetOnlineGame();
+    else
+        netMgr->SetSystemLinkGame();
     ActivateFirstPlayer(state);
     // The consoles play the mission together, on one side.
     VokGameInfo& game = state.GetLocalGameInfo();
-    game.SetLobbyConfig(kLobbyConfig_Coop);
+    game.SetLobbyConfig(LobbyConfigOf(mMission));
     // The team's characters, unless a server script chose them.
     IVokDataMgr* data = IVokDataMgr::Get();
     if (game.GetTeamCMSFile(0).IsEmpty() && data &&
@@ -104,14 +111,36 @@ bool VokLinkLaunch::BeginHost(VokStateMgr& state) {
         game.SetTeamCMSFile(0, kDefaultTeamCharacters);
     mGame.SetUpHostedGame(false);
     Watch(kMsgID_PlayersListUpdated, &VokLinkLaunch::HandlePlayersListUpdated);
+    if (mLive) {
+        // The session is advertised by the signed-in host: the lobby opens once the sign-in
+        // has ended (without one, nobody can find the game).
+        const IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get();
+        if (online && online->IsLogonInProgress()) {
+            Watch(kMsgID_LogonComplete, &VokLinkLaunch::HandleLogonComplete);
+            KQChannelLine(0, "VokLinkLaunch: hosting ", mMission.CStr(), " on Xbox Live once signed in");
+            return true;
+        }
+        if (!online || !online->IsOnline())
+            KQChannelWarning(0, "VokLinkLaunch: -live -server without a Live sign-in: the game cannot be found");
+    }
+    OpenLobby(state);
+    return true;
+}
+
+void VokLinkLaunch::OpenLobby(VokStateMgr& state) {
     // The lobby: the setup server takes connections, with the mission already chosen.
     ChangeState(state, kGameStateMode_MultiplayerServer);
     KQSendMessage(kMsgID_MissionLocked, KQMessageRoute::MasterSendAll(kSystemChannel_Sim, true), [&](KQGameMessage* msg) {
         msg->AddPayload(mMission);
         msg->AddPayload(false);
     });
-    KQChannelLine(0, "VokLinkLaunch: hosting ", mMission.CStr(), " on system link, waiting for a player to join");
-    return true;
+    KQChannelLine(0, "VokLinkLaunch: hosting ", mMission.CStr(), mLive ? " on Xbox Live" : " on system link",
+                  ", waiting for a player to join");
+}
+
+std::int32_t VokLinkLaunch::LobbyConfigOf(const KQString&) {
+    // Every launched mission is played together, on one side.
+    return kLobbyConfig_Coop;
 }
 
 bool VokLinkLaunch::BeginClient(VokStateMgr& state) {
@@ -129,11 +158,112 @@ bool VokLinkLaunch::BeginClient(VokStateMgr& state) {
     const KQAddress host(kQDPOrderedReliable, kQDPHostReliablePort, endpoint);
     netMgr->SetSelectedHost(state.GetServerAddress(), XNKEY{}, host);
     ActivateFirstPlayer(state);
+    Join(state);
+    return true;
+}
+
+void VokLinkLaunch::Join(VokStateMgr& state) {
     Watch(kMsgID_PasswordRequest, &VokLinkLaunch::HandlePasswordRequest);
     Watch(kMsgID_UserConnectFailed, &VokLinkLaunch::HandleConnectionEnded);
     Watch(kMsgID_UserDisconnected, &VokLinkLaunch::HandleConnectionEnded);
     ChangeState(state, kGameStateMode_MultiplayerClient);
+}
+
+bool VokLinkLaunch::BeginLiveClient(VokStateMgr& state) {
+    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
+    const IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get();
+    if (!netMgr || !netMgr->GetOnlineInfoMgr()) return false;
+    mMission = VokGameMgr::FindLaunchMission(state.GetMissionFileName());
+    if (mMission.IsEmpty()) {
+        KQChannelWarning(0, "VokLinkLaunch: -live -client needs -mission for the game type it searches for");
+        return false;
+    }
+    if (!online || (!online->IsLogonInProgress() && !online->IsOnline())) {
+        KQChannelWarning(0, "VokLinkLaunch: -live -client without a Live sign-in: no game can be searched for");
+        return false;
+    }
+    netMgr->SetOnlineGame();
+    ActivateFirstPlayer(state);
+    Watch(kMsgID_OnlineSearchResultsAvailable, &VokLinkLaunch::HandleSearchResults);
+    Watch(kMsgID_OnlineSearchFailed, &VokLinkLaunch::HandleSearchFailed);
+    if (online->IsOnline()) {
+        StartSearch();
+    } else {
+        Watch(kMsgID_LogonComplete, &VokLinkLaunch::HandleLogonComplete);
+    }
     return true;
+}
+
+void VokLinkLaunch::StartSearch() {
+    ++mSearches;
+    const std::int32_t gameType = LobbyConfigOf(mMission);
+    KQSendMessage(kMsgID_StartOnlineSearch, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<int>(kSearchQuickMatch));
+        msg->AddPayload(static_cast<int>(gameType));
+    });
+}
+
+void VokLinkLaunch::HandleLogonComplete(KQGameMessage*) {
+    VokStateMgr* state = VokStateMgr::Get();
+    const IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get();
+    if (!state || mLaunched || mEnded || mJoining) return;
+    if (!state->IsLaunchFlagSet(kLaunchFlag_Client)) {
+        if (IVokStateMgr::GetGameStateMode(state->GetGameState()) == kGameStateMode_MultiplayerServer) return;
+        if (!online || !online->IsOnline())
+            KQChannelWarning(0, "VokLinkLaunch: the Live sign-in failed: the hosted game cannot be found");
+        OpenLobby(*state);
+        return;
+    }
+    if (mSearches != 0) return;
+    if (!online || !online->IsOnline()) {
+        Fail("VokLinkLaunch: the Live sign-in failed: no game can be searched for");
+        return;
+    }
+    StartSearch();
+}
+
+void VokLinkLaunch::HandleSearchResults(KQGameMessage* msg) {
+    static constexpr const char* kWho = "VokLinkLaunch::HandleSearchResults";
+    if (mJoining || mEnded || !KQHasPayloads(msg, {kClassID_KQInt}, kWho)) return;
+    if (msg->GetPayloadInt(0) != static_cast<int>(kSearchQuickMatch)) return;
+    VokNetworkMgr* netMgr = VokNetworkMgr::Get();
+    VokOnlineGameInfoMgr* found = netMgr ? netMgr->GetOnlineInfoMgr() : nullptr;
+    VokStateMgr* state = VokStateMgr::Get();
+    const KQGameInfoMgr::InfoRec* record = nullptr;
+    for (std::int32_t i = 0; found && i < found->GetNumGameInfos() && !record; ++i) {
+        const KQGameInfoMgr::InfoRec* at = found->GetRecord(i);
+        if (at && at->InUse()) record = at;
+    }
+    if (!record || !state) {
+        HandleSearchFailed(msg);
+        return;
+    }
+    // The session's host on this console's game port, under the session's key.
+    const KQGameHostAddress& session = record->mHost.mHostAddress;
+    const KQAddress host(kQDPOrderedReliable, netMgr->GetGamePort(), kQDPHostReliablePort, session.mAddress,
+                         session.mKeyID);
+    netMgr->SetSelectedHost(record->mHost.mName, session.mKey, host);
+    mJoining = true;
+    KQChannelLine(0, "VokLinkLaunch: joining the Xbox Live game \"", record->mHost.mName.CStr(), "\"");
+    Join(*state);
+}
+
+void VokLinkLaunch::HandleSearchFailed(KQGameMessage*) {
+    if (mJoining || mEnded) return;
+    if (mSearches >= kSearchTries) {
+        Fail("VokLinkLaunch: the quick match found no Xbox Live game to join");
+        return;
+    }
+    // The host's session may not be advertised yet: the search goes again a little later.
+    mSearchCountdown = kSearchRetryFrames;
+}
+
+void VokLinkLaunch::Fail(const char* line) {
+    if (mEnded) return;
+    mEnded = true;
+    KQChannelWarning(0, line);
+    VokSetExitStatus(kExitStatusFailure);
+    mGame.Stop();
 }
 
 void VokLinkLaunch::HandlePlayersListUpdated(KQGameMessage* msg) {
@@ -162,6 +292,7 @@ void VokLinkLaunch::HandlePlayersListUpdated(KQGameMessage* msg) {
 }
 
 void VokLinkLaunch::Update() {
+    if (mSearchCountdown != 0 && --mSearchCountdown == 0 && !mJoining && !mEnded) StartSearch();
     if (mLaunchCountdown == 0 || --mLaunchCountdown != 0) return;
     mGame.StartLaunchMission(mMission, KQString(), kGameStateMode_MultiplayerServer);
 }

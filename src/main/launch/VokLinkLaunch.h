@@ -3,7 +3,10 @@
 // for every console once a remote player has entered; "-client <IPv4 address>" joins that
 // host, answers its password request with "-password", and ends the run failed when the
 // connection is refused or lost. A pad script's frames count from the game's start on
-// either console, as they count from start-up in a game played alone.
+// either console, as they count from start-up in a game played alone. With "-live" the
+// consoles meet through the Live service instead: the host waits for its sign-in, then hosts
+// an online game (which the Live manager advertises as a match session); the client, signed
+// in, runs a quick match for the mission's game type and joins the first game it finds.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,14 @@ public:
     void HandleConnectionEnded(KQGameMessage* msg);
     // The game's clock starts: a pad script held since start-up plays from here.
     void HandleGameStarting(KQGameMessage* msg);
+    // The Live sign-in ended; the online search found games, or none.
+    void HandleLogonComplete(KQGameMessage* msg);
+    void HandleSearchResults(KQGameMessage* msg);
+    void HandleSearchFailed(KQGameMessage* msg);
+
+    // The lobby configuration ("game type") a launched mission is hosted with, which a quick
+    // match for it asks for.
+    static std::int32_t LobbyConfigOf(const KQString& mission);
 
     // The dotted IPv4 text as four bytes; false for anything else.
     static bool ParseIpv4(const char* text, std::uint8_t bytes[4]);
@@ -42,6 +53,13 @@ public:
 private:
     bool BeginHost(VokStateMgr& state);
     bool BeginClient(VokStateMgr& state);
+    // The host's lobby opens; the client connects to the selected host.
+    void OpenLobby(VokStateMgr& state);
+    void Join(VokStateMgr& state);
+    bool BeginLiveClient(VokStateMgr& state);
+    void StartSearch();
+    // A failed online client ends its run failed, with the line.
+    void Fail(const char* line);
     void Watch(std::uint16_t id, void (VokLinkLaunch::*handler)(KQGameMessage*), KQSenderRights rights = {});
 
     VokGameMgr& mGame;
@@ -50,6 +68,13 @@ private:
     bool mLaunched = false;
     std::uint32_t mLaunchCountdown = 0;
     bool mEnded = false;
-    std::uint16_t mWatched[6] = {};
+    bool mLive = false;
+    // An online client searches again until a game is found, for at most kSearchTries.
+    static constexpr std::uint32_t kSearchRetryFrames = 60;
+    static constexpr std::uint32_t kSearchTries = 15;
+    std::uint32_t mSearches = 0;
+    std::uint32_t mSearchCountdown = 0;
+    bool mJoining = false;
+    std::uint16_t mWatched[12] = {};
     std::uint32_t mWatchedCount = 0;
 };

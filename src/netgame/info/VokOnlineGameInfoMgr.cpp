@@ -6,6 +6,7 @@
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
 #include "core/object/KQPrimitives.h"
+#include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -37,6 +38,13 @@ constexpr std::uint8_t kModeClient = 3;
 constexpr std::uint64_t kAnyValue = (std::uint64_t{0x7FFFFFFF} << 32) | 0xFFFFFFFFu;
 
 constexpr const char* kWho = "VokOnlineGameInfoMgr";
+
+// The probes are polled on the wall clock: a search runs in the menus, where the game clock
+// stands still.
+float ProbeNow() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetRealTime() : 0.0f;
+}
 
 plat::OnlineQueryParameter Parameter(std::uint64_t value) {
     return {value, value == kAnyValue};
@@ -438,11 +446,11 @@ void VokOnlineGameInfoMgr::StartCandidateProbe() {
         Post(kMsgID_OnlineSearchFailed);
         return;
     }
-    mProbeStartTime = mLastProbeCheckTime = Now();
+    mProbeStartTime = mLastProbeCheckTime = ProbeNow();
 }
 
 void VokOnlineGameInfoMgr::PollCandidateProbe() {
-    const float now = Now();
+    const float now = ProbeNow();
     if (now - mLastProbeCheckTime < 1.0f) return;
     plat::NetQosPoll(mQOSResults);
     if (mQOSResults && mQOSResults->pending > 0) {
@@ -567,7 +575,7 @@ void VokOnlineGameInfoMgr::StartBandwidthProbe() {
         mGWProbeIsActive = 0;
         return;
     }
-    mProbeStartTime = mLastProbeCheckTime = Now();
+    mProbeStartTime = mLastProbeCheckTime = ProbeNow();
 }
 
 void VokOnlineGameInfoMgr::CancelBandwidthProbe() {
@@ -576,7 +584,7 @@ void VokOnlineGameInfoMgr::CancelBandwidthProbe() {
 }
 
 void VokOnlineGameInfoMgr::PollBandwidthProbe() {
-    const float now = Now();
+    const float now = ProbeNow();
     if (now - mLastProbeCheckTime < 1.0f) return;
     plat::NetQosPoll(mQOSResults);
     if (mQOSResults && mQOSResults->pending > 0 && now - mProbeStartTime < kBandwidthProbeLimit) {

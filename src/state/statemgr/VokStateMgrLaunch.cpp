@@ -33,6 +33,7 @@ enum LaunchOption {
     kOption_SplitScreen,
     kOption_RunSpeed,
     kOption_PlayerName,
+    kOption_Live,
     kOption_Count
 };
 
@@ -57,6 +58,7 @@ const LaunchOptionEntry kLaunchOptions[kOption_Count] = {
     {"-splitscreen", false, kLaunchFlag_SplitScreen},
     {"-runspeed", true, 0},
     {"-playername", true, 0},
+    {"-live", false, kLaunchFlag_Live},
 };
 
 void WriteLine(const char* format, const char* text) {
@@ -107,8 +109,13 @@ void VokStateMgr::ParseLaunchOptions() {
     KQParser parser(&in);
     // A token is never longer than the line it came from.
     char current[kLaunchLineSize];
-    while (parser.GetToken()) {
-        CopyToken(current, parser.GetTokenText());
+    // "-client" followed by another option has no address (an online client finds its host):
+    // that option is read as the next token.
+    char carried[kLaunchLineSize];
+    bool haveCarried = false;
+    while (haveCarried || parser.GetToken()) {
+        CopyToken(current, haveCarried ? carried : parser.GetTokenText());
+        haveCarried = false;
         bool known = false;
         for (int option = 0; option < kOption_Count; ++option) {
             const LaunchOptionEntry& entry = kLaunchOptions[option];
@@ -116,6 +123,11 @@ void VokStateMgr::ParseLaunchOptions() {
             known = true;
             if (entry.takesArgument)
                 CopyToken(current, parser.GetToken() ? parser.GetTokenText() : "");
+            if (option == kOption_Client && current[0] == '-') {
+                CopyToken(carried, current);
+                haveCarried = true;
+                current[0] = '\0';
+            }
             const char* argument = current;
             mLaunchFlags |= entry.flag;
             switch (option) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,20 @@ std::string Line(const std::string& gamertag, const std::string& id, const std::
 }
 
 }  // namespace
+
+TEST(LiveAccountStore, AWrittenLineReadsBackAsItsAccount) {
+    std::uint8_t key[plat::kOnlineAccountKeySize];
+    for (std::size_t i = 0; i < sizeof key; ++i) key[i] = static_cast<std::uint8_t>(0xF0 + i);
+    const std::string line = plat::FormatLiveAccountLine("Kessa 2", 0x0123456789ABCDEFull, key);
+    EXPECT_EQ(line.back(), '\n');
+    Lines().clear();
+    const auto accounts = plat::ParseLiveAccountStore(line.data(), line.size(), Keep);
+    ASSERT_EQ(accounts.size(), 1u) << (Lines().empty() ? "" : Lines()[0]);
+    EXPECT_EQ(accounts[0].gamertag, "Kessa 2");
+    EXPECT_EQ(accounts[0].account.userID, 0x0123456789ABCDEFull);
+    EXPECT_EQ(std::memcmp(accounts[0].account.key, key, sizeof key), 0);
+    EXPECT_EQ(accounts[0].port, -1);
+}
 
 TEST(LiveAccountStore, BrokenLinesAreSkippedWithTheirNumberAndNeverTheKey) {
     struct Case {

@@ -87,6 +87,10 @@ TEST(LaunchOptions, FlagsAndArgumentsOfTheLaunchLine) {
         {"-Server -CLIENT 10.0.0.7 -splitScreen", kLaunchFlag_Server | kLaunchFlag_Client | kLaunchFlag_SplitScreen,
          "", ""},
         {"-serverscript coop.ass -modset", kLaunchFlag_ServerScript | kLaunchFlag_ModSet, "", ""},
+        {"-live -server -mission m01.mis", kLaunchFlag_Live | kLaunchFlag_Server | kLaunchFlag_Mission, "m01.mis", ""},
+        // An online client names no address: the option after "-client" is read as one.
+        {"-live -client -mission m01.mis", kLaunchFlag_Live | kLaunchFlag_Client | kLaunchFlag_Mission, "m01.mis", ""},
+        {"-client -toe t.toe", kLaunchFlag_Client | kLaunchFlag_Toe, "", "t.toe"},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.line);
@@ -94,6 +98,8 @@ TEST(LaunchOptions, FlagsAndArgumentsOfTheLaunchLine) {
         EXPECT_EQ(p.mission, c.mission) << c.line;
         EXPECT_EQ(p.toe, c.toe) << c.line;
     }
+    EXPECT_EQ(Parse("-live -client -mission m01.mis").address, "");
+    EXPECT_EQ(Parse("-client 10.0.0.7 -live").address, "10.0.0.7");
 }
 
 TEST(LaunchOptions, LogLinesOfTheOptionsThatHaveThem) {

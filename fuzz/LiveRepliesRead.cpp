@@ -1,0 +1,49 @@
+// Reads arbitrary bytes as the Live service's replies, as a console's tasks take them: every
+// accepted reply is delivered to a task of its request's kind, whose results are then read
+// through the calls the game makes (session info, logon users and token, offerings, found
+// sessions).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/online/LiveWire.h"
+#include "platform/online/OnlineLogon.h"
+#include "platform/online/OnlineMatch.h"
+#include "platform/online/OnlineTask.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    plat::LiveFrameBuffer buffer;
+    buffer.Append(data, size);
+    const std::uint8_t* body = nullptr;
+    std::size_t length = 0;
+    bool bad = false;
+    while (buffer.Next(body, length, bad)) {
+        plat::LiveFrame frame;
+        if (plat::ReadLiveFrame(body, length, plat::LiveWireSide::kConsole, frame) != plat::LiveWireError::kNone ||
+            !frame.IsReply())
+            continue;
+        plat::OnlineTask task;
+        task.kind = static_cast<std::uint16_t>(frame.kind & ~plat::kLiveReplyBit);
+        task.maxResults = 25;
+        task.Deliver(frame);
+        plat::KeyId keyID{};
+        plat::Key key{};
+        plat::OnlineMatchSessionGetInfo(&task, &keyID, &key);
+        std::uint8_t token[plat::kOnlineLogonTokenSize];
+        plat::OnlineGetLogonState(&task, token);
+        std::vector<plat::OnlineOffering> offerings;
+        plat::OnlineOfferingGetResults(&task, offerings);
+        const plat::OnlineSearchResult* const* results = nullptr;
+        std::uint32_t count = 0;
+        plat::OnlineMatchSearchGetResults(&task, &results, &count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint8_t values[96];
+            const plat::OnlineAttributeSpec specs[] = {{plat::OnlineAttributeType::kString, 40},
+                                                       {plat::OnlineAttributeType::kInteger, 8}};
+            plat::OnlineMatchSearchParse(*results[i], 2, specs, values);
+        }
+        std::uint8_t users[plat::kOnlineMaxLogonUsers][plat::kOnlineLogonUserSize];
+        plat::OnlineGetLogonUsers(users);
+    }
+    return 0;
+}
