@@ -2,6 +2,8 @@
 
 #include "ui/component/KQContainer.h"
 #include "ui/component/KQRootContainer.h"
+#include "ui/text/KQEditTextComponent.h"
+#include "ui/text/KQHTML.h"
 #include "ui/text/KQTextComponent.h"
 #include "ui/widgets/KQButton.h"
 #include "ui/widgets/KQButtonList.h"
@@ -15,6 +17,8 @@ KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
         case KQButton::kUIClassID: return new KQButton();
         case KQButtonList::kUIClassID: return new KQButtonList();
         case KQTextComponent::kUIClassID: return new KQTextComponent();
+        case KQEditTextComponent::kUIClassID: return new KQEditTextComponent();
+        case KQHTML::kUIClassID: return new KQHTML();
         case VokButtonFull::kUIClassID: return new VokButtonFull();
         case VokButton3::kUIClassID: return new VokButton3();
         case VokUpDownBtn::kUIClassID: return new VokUpDownBtn();
