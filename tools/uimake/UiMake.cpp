@@ -30,7 +30,7 @@ struct ClassName {
 };
 constexpr ClassName kClasses[] = {
     {"Component", 0}, {"Container", 1}, {"Button", 3}, {"ButtonList", 4}, {"Text", 6}, {"EditText", 7}, {"HTML", 8},
-    {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13},
+    {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13}, {"Console", 31},
 };
 
 // The element's attributes against a field list: a field whose attribute is present takes

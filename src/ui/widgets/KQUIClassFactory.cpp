@@ -5,6 +5,7 @@
 #include "ui/text/KQEditTextComponent.h"
 #include "ui/text/KQHTML.h"
 #include "ui/text/KQTextComponent.h"
+#include "ui/widgets/Console.h"
 #include "ui/widgets/KQButton.h"
 #include "ui/widgets/KQButtonList.h"
 #include "ui/widgets/VokButtons.h"
@@ -22,6 +23,7 @@ KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
         case VokButtonFull::kUIClassID: return new VokButtonFull();
         case VokButton3::kUIClassID: return new VokButton3();
         case VokUpDownBtn::kUIClassID: return new VokUpDownBtn();
+        case Console::kUIClassID: return new Console();
         default: return nullptr;
     }
 }
