@@ -101,8 +101,10 @@ void Console::RefreshLines() {
         KQTextComponent* text = mRows[row];
         KQUnicodeString shown(u"> ");
         if (i < n) {
+            // An output line keeps its line end, which a row would draw as a glyph.
             if (const char* line = console->GetHistoryLine(static_cast<std::uint32_t>(i)))
-                for (const char* c = line; *c; ++c) shown.Append(static_cast<char16_t>(static_cast<std::uint8_t>(*c)));
+                for (const char* c = line; *c && *c != '\n' && *c != '\r'; ++c)
+                    shown.Append(static_cast<char16_t>(static_cast<std::uint8_t>(*c)));
             ++i;
         }
         if (text) text->SetText(shown);

@@ -131,7 +131,7 @@ TEST_F(ConsoleScreen, TwentySixCommandsStayAndTheTwentySeventhResetsTheHistory) 
 TEST_F(ConsoleScreen, RowsShowTheNewestOutputAtTheBottomAndPageUpStopsAtTheOldest) {
     KQConsole* console = KQConsole::GetInstancePointer();
     console->EnableHistory();
-    for (int i = 0; i < 12; ++i) console->Print("out %d", i);
+    for (int i = 0; i < 12; ++i) console->Print("out %d\n", i);
     const std::int32_t n = static_cast<std::int32_t>(console->GetHistorySize());
     screen.RefreshLines();
     EXPECT_EQ(Row(8), "> out 11");
