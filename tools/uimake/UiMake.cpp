@@ -30,7 +30,8 @@ struct ClassName {
 };
 constexpr ClassName kClasses[] = {
     {"Component", 0}, {"Container", 1}, {"Button", 3}, {"ButtonList", 4}, {"Text", 6}, {"EditText", 7}, {"HTML", 8},
-    {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13}, {"Console", 31},
+    {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13}, {"InfoList", 23}, {"RectFade", 24},
+    {"OptionsList", 26}, {"TextInputCircle", 27}, {"RectBox", 28}, {"Console", 31},
 };
 
 // The element's attributes against a field list: a field whose attribute is present takes

@@ -8,7 +8,9 @@
 #include "ui/widgets/Console.h"
 #include "ui/widgets/KQButton.h"
 #include "ui/widgets/KQButtonList.h"
+#include "ui/widgets/TextInputCircle.h"
 #include "ui/widgets/VokButtons.h"
+#include "ui/widgets/VokShellWidgets.h"
 
 KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
     switch (classId) {
@@ -23,6 +25,11 @@ KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
         case VokButtonFull::kUIClassID: return new VokButtonFull();
         case VokButton3::kUIClassID: return new VokButton3();
         case VokUpDownBtn::kUIClassID: return new VokUpDownBtn();
+        case VokInfoList::kUIClassID: return new VokInfoList();
+        case VokRectFade::kUIClassID: return new VokRectFade();
+        case OptionsList::kUIClassID: return new OptionsList();
+        case TextInputCircle::kUIClassID: return new TextInputCircle();
+        case RectBox::kUIClassID: return new RectBox();
         case Console::kUIClassID: return new Console();
         default: return nullptr;
     }
