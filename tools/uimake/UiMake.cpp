@@ -30,7 +30,7 @@ struct ClassName {
 };
 constexpr ClassName kClasses[] = {
     {"Component", 0}, {"Container", 1}, {"Button", 3}, {"ButtonList", 4}, {"Text", 6}, {"EditText", 7}, {"HTML", 8},
-    {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13}, {"InfoList", 23}, {"RectFade", 24},
+    {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13}, {"SaveList", 18}, {"InfoList", 23}, {"RectFade", 24},
     {"OptionsList", 26}, {"TextInputCircle", 27}, {"RectBox", 28}, {"Console", 31},
 };
 

@@ -12,6 +12,9 @@
 #include "ui/text/KQTextComponent.h"
 
 void Console::Finish() {
+    // The container's Finish makes the screen's backdrop, without which the rows would stand
+    // on the scene.
+    KQContainer::Finish();
     mEdit = dynamic_cast<KQEditTextComponent*>(FindChild("EDIT"));
     const std::int32_t first = FindChildIndex("LINE0");
     for (std::uint32_t row = 0; row < kRows; ++row)

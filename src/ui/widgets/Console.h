@@ -40,7 +40,7 @@ public:
     ~Console() override = default;
 
     std::uint8_t GetUIClassID() const override { return kUIClassID; }
-    // Binds EDIT and the nine rows from LINE0; the container's own Finish is not run.
+    // The container's Finish, then EDIT and the nine rows from LINE0 are bound.
     void Finish() override;
     // Shown, it takes the screen's width.
     void Show(bool visible) override;

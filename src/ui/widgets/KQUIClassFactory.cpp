@@ -10,6 +10,7 @@
 #include "ui/widgets/KQButtonList.h"
 #include "ui/widgets/TextInputCircle.h"
 #include "ui/widgets/VokButtons.h"
+#include "ui/widgets/VokSaveList.h"
 #include "ui/widgets/VokShellWidgets.h"
 
 KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
@@ -25,6 +26,7 @@ KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
         case VokButtonFull::kUIClassID: return new VokButtonFull();
         case VokButton3::kUIClassID: return new VokButton3();
         case VokUpDownBtn::kUIClassID: return new VokUpDownBtn();
+        case VokSaveList::kUIClassID: return new VokSaveList();
         case VokInfoList::kUIClassID: return new VokInfoList();
         case VokRectFade::kUIClassID: return new VokRectFade();
         case OptionsList::kUIClassID: return new OptionsList();
