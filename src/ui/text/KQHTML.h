@@ -35,7 +35,6 @@ private:
     // Wraps part into lines appended to the list (none for an empty part).
     void AppendWrapped(const KQUnicodeString& part);
 
-    std::int32_t mUnused = 0;
     KQArray16<KQUnicodeString> mLines;
     const KQUnicodeString* mDrawing = nullptr;  // the line being drawn
 };

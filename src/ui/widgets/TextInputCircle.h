@@ -74,7 +74,6 @@ public:
 private:
     void LayoutLetters();
 
-    std::uint32_t mSpare = 0;
     std::uint16_t mLetterSet = 0;
     std::uint16_t mPrefixLength = 0;
     std::uint16_t mMaxLength = kDefaultMaxLength;
