@@ -38,8 +38,9 @@ void Console::HandleKeyboard() {
 void Console::HandleKeyCode(std::int32_t code) {
     if (code == 0) return;
     const bool toggle = code == kKey_Escape || code == kKey_Grave || code == kKey_Tilde;
-    // A hidden console keeps no keys but its own: the keys of a window play the game.
-    if (!IsVisible() && !toggle) return;
+    // A hidden console keeps no keys but the two that open it: the keys of a window play the
+    // game, and its Escape is the Start button's quit menu.
+    if (!IsVisible() && (!toggle || code == kKey_Escape)) return;
     switch (code) {
         case kKey_Tab: return;
         case kKey_LineFeed:

@@ -47,7 +47,7 @@ public:
     void ProcessMessage(KQGameMessage* msg) override;
     // The next typed key of the debug keyboard, if any.
     void HandleKeyboard() override;
-    // One key: while hidden only the keys that toggle the screen count.
+    // One key: while hidden only the grave accent and the tilde count, which open it.
     void HandleKeyCode(std::int32_t code);
     // The rows from the engine console's output history, newest at the bottom.
     void RefreshLines();

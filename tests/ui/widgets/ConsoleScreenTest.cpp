@@ -77,10 +77,13 @@ TEST_F(ConsoleScreen, TheToggleKeysAskTheRootAndAHiddenScreenTakesNoOtherKey) {
     EXPECT_EQ(toggles, (std::vector<bool>{false, false, false}));
     screen.Show(false);
     Type("ab\n");
+    screen.HandleKeyCode(Console::kKey_Escape);  // the window's Start button
     EXPECT_EQ(Edit(), "");
     EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(toggles.size(), 3u);
     screen.HandleKeyCode(Console::kKey_Grave);
-    EXPECT_EQ(toggles.size(), 4u);
+    screen.HandleKeyCode(Console::kKey_Tilde);
+    EXPECT_EQ(toggles.size(), 5u);
 }
 
 TEST_F(ConsoleScreen, RecallStopsAtBothEnds) {
