@@ -34,11 +34,12 @@ constexpr std::uint16_t kRootMessageIDs[] = {
     kMsgID_ReportLastKeyPress, kMsgID_NextScreen,   kMsgID_ToggleConsoleDisplay,
 };
 
-// The console screen is a development tool: a release build never shows it.
-#if defined(TAVRIN_RELEASE_BUILD)
-constexpr bool kConsoleScreenBuild = false;
-#else
+// The console screen is a development tool: a build without the debugging tools (a
+// release) never shows it.
+#if defined(KQ_DEBUG_TOOLS)
 constexpr bool kConsoleScreenBuild = true;
+#else
+constexpr bool kConsoleScreenBuild = false;
 #endif
 
 // The pointer's coordinates of a pointer message (longs); false when it does not carry them.
