@@ -54,6 +54,16 @@ class Words {
 public:
     Words(const char* begin, const char* end) : mNext(begin), mEnd(end) {}
 
+    // The rest of the line after one space, its line end taken off.
+    std::string_view Rest() {
+        if (mNext < mEnd && (*mNext == ' ' || *mNext == '\t')) ++mNext;
+        const char* end = mEnd;
+        while (end > mNext && (end[-1] == '\r' || end[-1] == '\n')) --end;
+        const std::string_view rest(mNext, static_cast<std::size_t>(end - mNext));
+        mNext = mEnd;
+        return rest;
+    }
+
     // The next word; empty at the end of the line.
     std::string_view Next() {
         while (mNext < mEnd && std::isspace(static_cast<unsigned char>(*mNext))) ++mNext;
@@ -134,8 +144,39 @@ std::string PadScript::Describe(const PadScriptStep& step) {
     return "?";
 }
 
+bool PadScript::KeystrokeOf(char c, Keystroke& stroke) {
+    if (c < 32 || c > 126) return false;
+    stroke = Keystroke();
+    stroke.ascii = c;
+    if (c >= 'a' && c <= 'z') stroke.virtualKey = static_cast<std::uint8_t>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z') stroke.virtualKey = static_cast<std::uint8_t>(c);
+    else if (c >= '0' && c <= '9') stroke.virtualKey = static_cast<std::uint8_t>(c);
+    return true;
+}
+
+bool PadScript::NamedKeystroke(std::string_view name, Keystroke& stroke) {
+    static const struct {
+        const char* name;
+        std::uint8_t virtualKey;
+        char ascii;
+    } kKeys[] = {
+        {"enter", 0x0D, '\r'}, {"backspace", 0x08, '\b'}, {"tab", 0x09, '\t'}, {"escape", 0x1B, 27},
+        {"grave", 0, '`'},     {"left", 0x25, 0},         {"up", 0x26, 0},     {"right", 0x27, 0},
+        {"down", 0x28, 0},     {"pageup", 0x21, 0},       {"pagedown", 0x22, 0},
+    };
+    for (const auto& k : kKeys) {
+        if (name != k.name) continue;
+        stroke = Keystroke();
+        stroke.virtualKey = k.virtualKey;
+        stroke.ascii = k.ascii;
+        return true;
+    }
+    return false;
+}
+
 std::uint32_t PadScript::Parse(const char* text, std::size_t length, const char* name, PadScriptLog log) {
     mSteps.clear();
+    mKeys.clear();
     mPortsUsed = 0;
     if (!name) name = "(script)";
     if (!text) length = 0;
@@ -179,6 +220,35 @@ std::uint32_t PadScript::Parse(const char* text, std::size_t length, const char*
             continue;
         }
         word = words.Next();
+        if (word == "type" || word == "key") {
+            std::vector<PadScriptKey> keys;
+            std::string error;
+            PadScriptKey key;
+            key.frame = static_cast<std::uint32_t>(frame);
+            if (word == "type") {
+                const std::string_view typed = words.Rest();
+                for (char c : typed) {
+                    if (!KeystrokeOf(c, key.stroke)) {
+                        error = "'type' takes printable characters only";
+                        break;
+                    }
+                    keys.push_back(key);
+                }
+                if (error.empty() && keys.empty()) error = "nothing to type after 'type'";
+            } else {
+                word = words.Next();
+                if (!NamedKeystroke(word, key.stroke)) error = "unknown key " + Quoted(word);
+                else keys.push_back(key);
+                if (error.empty() && !words.Next().empty()) error = "one key a 'key' line";
+            }
+            if (!error.empty()) {
+                refuse(error);
+                continue;
+            }
+            mKeys.insert(mKeys.end(), keys.begin(), keys.end());
+            lastFrame = static_cast<std::uint32_t>(frame);
+            continue;
+        }
         if (word != "pad") {
             refuse("'pad N' must follow the frame, not " + Quoted(word));
             continue;

@@ -6,7 +6,13 @@
 //   frame 40 pad 0 rt 200           analogue buttons a b x y black white lt rt, 0 to 255
 //   frame 60 pad 0 press a          any button pressed (analogue ones fully, 255) ...
 //   frame 62 pad 0 release a        ... and let go; digital: up down left right start back ls rs
-// A line may hold several changes after "pad N"; they take effect together. Frames count
+// A line may hold several changes after "pad N"; they take effect together. A line may
+// instead type on the debug keyboard, one key a frame from its frame on, as a window's
+// keyboard gives them:
+//   frame 80 type nearClip 0.3      the characters after "type " to the line's end (32-126)
+//   frame 95 key enter              enter backspace tab escape grave up down left right
+//                                   pageup pagedown
+// A script with typed keys has a keyboard in port 0. Frames count
 // the input updates of the run (frame 1 is the first; frame 0 holds from the start) and
 // never go back. A bad line is refused whole with a log line naming the file and the line,
 // and the rest plays. A script that ends with a button held or a stick off centre lets the
@@ -16,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/InputDevices.h"
@@ -31,6 +38,12 @@ struct PadScriptStep {
     Control control = Control::Stick;
     std::uint8_t index = 0;  // stick: 0 lx, 1 ly, 2 rx, 3 ry; analogue: PadAnalogButton; digital: bit number
     std::int32_t value = 0;  // stick: the axis; analogue: 0-255; digital: 0 or 1
+};
+
+// A key of the debug keyboard due at a frame.
+struct PadScriptKey {
+    std::uint32_t frame = 0;
+    Keystroke stroke;
 };
 
 // Receives each log line (without a line end).
@@ -53,6 +66,12 @@ public:
 
     // In frame order (lines of one frame in file order).
     const std::vector<PadScriptStep>& GetSteps() const { return mSteps; }
+    // The typed keys in frame order.
+    const std::vector<PadScriptKey>& GetKeys() const { return mKeys; }
+    // The keystroke a window's keyboard gives for a printable character (32-126) and for a
+    // key name of the "key" lines; false for anything else.
+    static bool KeystrokeOf(char c, Keystroke& stroke);
+    static bool NamedKeystroke(std::string_view name, Keystroke& stroke);
     // Bit n: the script names pad n.
     std::uint32_t GetPortsUsed() const { return mPortsUsed; }
     // The frame of the last step (0 for an empty script).
@@ -65,6 +84,7 @@ public:
 
 private:
     std::vector<PadScriptStep> mSteps;
+    std::vector<PadScriptKey> mKeys;
     std::uint32_t mPortsUsed = 0;
 };
 

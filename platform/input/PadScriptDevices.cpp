@@ -16,6 +16,7 @@ bool PadScriptDevices::Initialize() {
     }
     mPresent = 1u | mScript.GetPortsUsed();
     mNextStep = 0;
+    mNextKey = 0;
     mFrame = 0;
     for (PadState& pad : mPads) pad = PadState();
     PlayUpTo(0);  // frame 0 holds from the start
@@ -25,6 +26,7 @@ bool PadScriptDevices::Initialize() {
 void PadScriptDevices::Hold() {
     mHeld = true;
     mNextStep = 0;
+    mNextKey = 0;
     mFrame = 0;
     // The pads start over, but their packets keep counting up, so that a reader sees the
     // state change.
@@ -67,7 +69,15 @@ void PadScriptDevices::PlayUpTo(std::uint32_t frame) {
 }
 
 std::uint32_t PadScriptDevices::GetDevices(InputDeviceType type) {
-    return type == InputDeviceType::Gamepad ? mPresent : 0;
+    if (type == InputDeviceType::Keyboard) return mScript.GetKeys().empty() ? 0u : 1u;
+    return mPresent;
+}
+
+bool PadScriptDevices::GetKeystroke(std::uint32_t port, Keystroke& keystroke) {
+    const auto& keys = mScript.GetKeys();
+    if (port != 0 || !mKeyboardOpen || mNextKey >= keys.size() || keys[mNextKey].frame > mFrame) return false;
+    keystroke = keys[mNextKey++].stroke;
+    return true;
 }
 
 bool PadScriptDevices::GetDeviceChanges(InputDeviceType, std::uint32_t& inserted, std::uint32_t& removed) {
@@ -76,12 +86,17 @@ bool PadScriptDevices::GetDeviceChanges(InputDeviceType, std::uint32_t& inserted
 }
 
 bool PadScriptDevices::Open(InputDeviceType type, std::uint32_t port) {
+    if (type == InputDeviceType::Keyboard) {
+        mKeyboardOpen = port == 0 && !mScript.GetKeys().empty();
+        return mKeyboardOpen;
+    }
     if (type != InputDeviceType::Gamepad || port >= kMaxGamepadPorts || !((mPresent >> port) & 1u)) return false;
     mOpen |= 1u << port;
     return true;
 }
 
 void PadScriptDevices::Close(InputDeviceType type, std::uint32_t port) {
+    if (type == InputDeviceType::Keyboard && port == 0) mKeyboardOpen = false;
     if (type == InputDeviceType::Gamepad && port < kMaxGamepadPorts) mOpen &= ~(1u << port);
 }
 

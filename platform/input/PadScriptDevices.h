@@ -1,6 +1,7 @@
 // PadScriptDevices: a device source that plays a pad script (PadScript.h): pad 0, and
 // any other pad the script names, is present from the start and holds, each frame, the
-// state the script's lines up to that frame give it; keyboards are absent. The development
+// state the script's lines up to that frame give it. A script with typed keys has a
+// keyboard in port 0 that gives each of them once its frame has come; else no keyboard. The development
 // option --input-script installs it; tests install it by hand.
 #pragma once
 
@@ -29,7 +30,7 @@ public:
     bool GetState(std::uint32_t port, PadState& state) override;
     // Rumble goes nowhere; the request is taken at once.
     bool SetState(std::uint32_t port, PadFeedback& feedback) override;
-    bool GetKeystroke(std::uint32_t, Keystroke&) override { return false; }
+    bool GetKeystroke(std::uint32_t port, Keystroke& keystroke) override;
 
     // A game that starts later than the program (a hosted game waits in its lobby) holds
     // the script: it goes back to its frame 0 and stays there, the pads in that frame's
@@ -50,6 +51,8 @@ private:
     bool mLoaded = false;
     PadScript mScript;
     std::size_t mNextStep = 0;
+    std::size_t mNextKey = 0;
+    bool mKeyboardOpen = false;
     std::uint32_t mFrame = 0;
     bool mHeld = false;
     std::uint32_t mPresent = 1;  // pad 0 and the pads the script names

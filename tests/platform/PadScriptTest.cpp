@@ -272,3 +272,45 @@ TEST(PadScriptDevices, ReadsTheNamedFileAndRefusesAMissingOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PadScriptTest, TypedKeysComeOneAFrameFromTheirFrameAsAWindowGivesThem) {
+    const std::string text =
+        "frame 2 type aZ 0.\n"
+        "frame 3 key enter\n"
+        "frame 3 type \n"           // nothing to type
+        "frame 3 type caf\xc3\xa9\n"  // not printable
+        "frame 3 key home\n"        // not a key of the script
+        "frame 9 key up\n";
+    EXPECT_EQ(Parse(text), 3u);
+    plat::PadScriptDevices devices(mScript);
+    ASSERT_TRUE(devices.Initialize());
+    ASSERT_EQ(devices.GetDevices(plat::InputDeviceType::Keyboard), 1u);
+    ASSERT_TRUE(devices.Open(plat::InputDeviceType::Keyboard, 0));
+    struct Got {
+        std::uint32_t frame;
+        std::uint8_t virtualKey;
+        char ascii;
+        bool operator==(const Got&) const = default;
+    };
+    std::vector<Got> got;
+    for (std::uint32_t frame = 0; frame <= 10; ++frame) {
+        plat::Keystroke key;
+        if (devices.GetKeystroke(0, key)) got.push_back({devices.GetFrame(), key.virtualKey, key.ascii});
+        devices.NextFrame();
+    }
+    const std::vector<Got> expected = {{2, 'A', 'a'},    {3, 'Z', 'Z'}, {4, 0, ' '},     {5, '0', '0'},
+                                       {6, 0, '.'},      {7, 0x0D, '\r'}, {9, 0x26, 0}};
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(PadScriptTest, AScriptWithoutTypedKeysHasNoKeyboard) {
+    EXPECT_EQ(Parse("frame 1 pad 0 press a\n"), 0u);
+    plat::PadScriptDevices devices(mScript);
+    ASSERT_TRUE(devices.Initialize());
+    EXPECT_EQ(devices.GetDevices(plat::InputDeviceType::Keyboard), 0u);
+    EXPECT_FALSE(devices.Open(plat::InputDeviceType::Keyboard, 0));
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "ui/component/KQColorTable.h"
 #include "ui/component/KQRootContainer.h"
 #include "ui/component/KQUITextureTable.h"
+#include "ui/text/KQEditTextComponent.h"
 #include "ui/text/KQTextComponent.h"
 #include "ui/widgets/KQButton.h"
 #include "ui/widgets/KQButtonList.h"
@@ -28,8 +29,9 @@ struct ClassName {
     std::uint8_t id;
 };
 constexpr ClassName kClasses[] = {
-    {"Component", 0}, {"Container", 1}, {"Button", 3}, {"ButtonList", 4}, {"Text", 6},
-    {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13},
+    {"Component", 0}, {"Container", 1}, {"Button", 3}, {"ButtonList", 4}, {"Text", 6}, {"EditText", 7}, {"HTML", 8},
+    {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13}, {"SaveList", 18}, {"InfoList", 23}, {"RectFade", 24},
+    {"OptionsList", 26}, {"TextInputCircle", 27}, {"RectBox", 28}, {"Console", 31},
 };
 
 // The element's attributes against a field list: a field whose attribute is present takes
@@ -181,6 +183,7 @@ bool Fill(KQComponent& component, const KQXMLTag& tag, std::string& error) {
     auto* container = dynamic_cast<KQContainer*>(&component);
     if (container) container->ListContainerFields(fields);
     if (auto* text = dynamic_cast<KQTextComponent*>(&component)) text->ListTextFields(fields);
+    if (auto* edit = dynamic_cast<KQEditTextComponent*>(&component)) edit->ListEditFields(fields);
     if (auto* button = dynamic_cast<KQButton*>(&component)) button->ListButtonFields(fields);
     if (!error.empty()) return false;
     if (!container) {

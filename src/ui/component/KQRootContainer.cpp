@@ -7,11 +7,13 @@
 #include "core/object/KQPrimitives.h"
 #include "core/streams/KQStreamIO.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/input/IVokInputMgr.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "ui/IKQConsoleScreen.h"
 #include "ui/component/KQColorTable.h"
 #include "ui/component/KQUIArrays.h"
 #include "ui/component/KQUITextureTable.h"
@@ -29,8 +31,16 @@ constexpr std::uint16_t kRootMessageIDs[] = {
     kMsgID_ComponentPressed, kMsgID_ComponentSelected, kMsgID_OpenScreen,  kMsgID_CloseScreen,
     kMsgID_CloseAllScreens, kMsgID_UIMessage,    kMsgID_KeyPressed,        kMsgID_KeyReleased,
     kMsgID_KeyTyped,      kMsgID_Accept,         kMsgID_Back,              kMsgID_DoubleClickRelease,
-    kMsgID_ReportLastKeyPress, kMsgID_NextScreen,
+    kMsgID_ReportLastKeyPress, kMsgID_NextScreen,   kMsgID_ToggleConsoleDisplay,
 };
+
+// The console screen is a development tool: a build without the debugging tools (a
+// release) never shows it.
+#if defined(KQ_DEBUG_TOOLS)
+constexpr bool kConsoleScreenBuild = true;
+#else
+constexpr bool kConsoleScreenBuild = false;
+#endif
 
 // The pointer's coordinates of a pointer message (longs); false when it does not carry them.
 bool PointerOf(const KQGameMessage* msg, std::int32_t& x, std::int32_t& y) {
@@ -140,7 +150,25 @@ bool KQRootContainer::LoadResourceFile(const char* path, bool editor) {
     }
     UpdatePosition();
     Finish();
+    SetConsoleScreen(FindChild(kConsoleScreenName));
     return loaded;
+}
+
+void KQRootContainer::SetConsoleScreen(KQComponent* screen) {
+    mConsole = screen;
+    mConsoleKeys = dynamic_cast<IKQConsoleScreen*>(screen);
+}
+
+void KQRootContainer::ToggleConsoleScreen() {
+    if (!kConsoleScreenBuild || !mConsole) return;
+    IVokInputMgr* input = IVokInputMgr::Get();
+    if (mConsole->IsVisible()) {
+        CloseScreen(kConsoleScreenName);
+        if (input) input->SetGameControls(kInputAllPlayers);
+    } else {
+        if (input) input->SetConsoleControls();
+        OpenScreen(kConsoleScreenName, false);
+    }
 }
 
 bool KQRootContainer::LoadResource(std::istream& in, bool editor, const char* name) {
@@ -367,6 +395,9 @@ void KQRootContainer::ProcessMessage(KQGameMessage* msg) {
         case kMsgID_NextScreen:
             if (KQComponent* top = GetTopScreen()) top->ProcessMessage(msg);
             return;
+        case kMsgID_ToggleConsoleDisplay:
+            if (msg->GetPayloadChecked(0, kClassID_KQBool) && !msg->GetPayloadBool(0)) ToggleConsoleScreen();
+            return;
         case kMsgID_Accept: {
             KQComponent* top = GetTopScreen();
             if (!top) return;
@@ -409,6 +440,7 @@ void KQRootContainer::AdvanceRepeat(float seconds) {
 
 void KQRootContainer::Update() {
     UpdateUICoordinateScale();
+    if (kConsoleScreenBuild && mConsoleKeys) mConsoleKeys->HandleKeyboard();
     if (!mStarted || !mEnabled) return;
     const KQClockMgr* clock = KQClockMgr::Get();
     AdvanceRepeat(clock ? clock->GetRealFrameTime() : 0.0f);

@@ -13,6 +13,7 @@
 #include "ui/component/KQContainer.h"
 #include "ui/component/KQRadioButtonGroup.h"
 
+class IKQConsoleScreen;
 class KQGameMessage;
 
 class KQRootContainer : public KQContainer {
@@ -21,6 +22,7 @@ public:
     static constexpr float kRepeatDelay = 0.25f;
     static constexpr float kRepeatInterval = 0.05f;
     static constexpr std::int32_t kResourceMemoryTag = 14;
+    static constexpr const char* kConsoleScreenName = "CONSOLE";
 
     // The root (null before one is made); GetOrCreate makes a plain root when there is none.
     static KQRootContainer* Get();
@@ -45,6 +47,16 @@ public:
     // flag byte, then (unless editor) the root's own record with the whole tree.
     bool LoadResource(std::istream& in, bool editor, const char* name);
     virtual bool OnUIRequest(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return true; }
+
+    // The development console screen (the child "CONSOLE", bound after a resource file is
+    // read; null for none): its keyboard is read at the start of every Update when it is an
+    // IKQConsoleScreen, and kMsgID_ToggleConsoleDisplay with false shows or hides it. A
+    // release build does neither.
+    void SetConsoleScreen(KQComponent* screen);
+    KQComponent* GetConsoleScreen() const { return mConsole; }
+    // Hidden: the console's controls, then 194 for "CONSOLE"; shown: 195, then the game's
+    // controls for every player.
+    void ToggleConsoleScreen();
 
     // The last visible child in the drawing order (with bit 0x800 for the input screen).
     KQComponent* GetTopScreen() const;
@@ -109,4 +121,6 @@ private:
     float mRepeatTimer = 0.0f;
     float mRepeatInterval = kRepeatInterval;
     bool mHandlersRegistered = false;
+    KQComponent* mConsole = nullptr;
+    IKQConsoleScreen* mConsoleKeys = nullptr;
 };

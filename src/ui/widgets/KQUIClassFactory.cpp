@@ -2,10 +2,16 @@
 
 #include "ui/component/KQContainer.h"
 #include "ui/component/KQRootContainer.h"
+#include "ui/text/KQEditTextComponent.h"
+#include "ui/text/KQHTML.h"
 #include "ui/text/KQTextComponent.h"
+#include "ui/widgets/Console.h"
 #include "ui/widgets/KQButton.h"
 #include "ui/widgets/KQButtonList.h"
+#include "ui/widgets/TextInputCircle.h"
 #include "ui/widgets/VokButtons.h"
+#include "ui/widgets/VokSaveList.h"
+#include "ui/widgets/VokShellWidgets.h"
 
 KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
     switch (classId) {
@@ -15,9 +21,18 @@ KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
         case KQButton::kUIClassID: return new KQButton();
         case KQButtonList::kUIClassID: return new KQButtonList();
         case KQTextComponent::kUIClassID: return new KQTextComponent();
+        case KQEditTextComponent::kUIClassID: return new KQEditTextComponent();
+        case KQHTML::kUIClassID: return new KQHTML();
         case VokButtonFull::kUIClassID: return new VokButtonFull();
         case VokButton3::kUIClassID: return new VokButton3();
         case VokUpDownBtn::kUIClassID: return new VokUpDownBtn();
+        case VokSaveList::kUIClassID: return new VokSaveList();
+        case VokInfoList::kUIClassID: return new VokInfoList();
+        case VokRectFade::kUIClassID: return new VokRectFade();
+        case OptionsList::kUIClassID: return new OptionsList();
+        case TextInputCircle::kUIClassID: return new TextInputCircle();
+        case RectBox::kUIClassID: return new RectBox();
+        case Console::kUIClassID: return new Console();
         default: return nullptr;
     }
 }

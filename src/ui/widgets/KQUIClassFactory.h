@@ -1,6 +1,7 @@
 // KQUIClassFactory: the framework's own classes of the UI resource file by class id (the
-// component, container, root, button, button list, text and the game's three buttons), and
-// the factory that makes them while no front end fills the slot with the full table.
+// component, container, root, button, button list, the texts, the game's three buttons, the
+// shell widgets, the save list, the text input circle and the console screen), and the factory that makes
+// them while no front end fills the slot with the full table.
 #pragma once
 
 #include <cstdint>
