@@ -19,6 +19,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/voice/VoiceEngine.h"
 #include "data/map/SoundFileReader.h"
+#include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
 #include "data/mission/SetupFileZoneEntry.h"
 #include "sim/IVokSimulationMgr.h"
@@ -242,7 +243,12 @@ void VokSoundMgr::LoadMissionZones() {
     mWind.Reset();
     mRain.SetLevel(level);
     IVokDataMgr* data = IVokDataMgr::Get();
-    const SoundFileReader* file = data ? data->GetSoundFile() : nullptr;
+    if (!data) return;
+    // The mission names its map's sound file; the data manager loads it on a change of name.
+    if (const MissionFile* mission = data->GetMission(); mission && !mission->GetSoundFile().IsEmpty()) {
+        data->LoadSoundFile(mission->GetSoundFile());
+    }
+    const SoundFileReader* file = data->GetSoundFile();
     if (!file) return;
     for (std::uint32_t i = 0; i < file->GetNumZones(); ++i) {
         const SetupFileZoneEntry& zone = file->GetZone(i);

@@ -153,6 +153,44 @@ TEST(SoundPlay, WithoutAMissionTheMenuMusicFadesInTheSameInEveryRun) {
     EXPECT_TRUE(waves[0] == waves[1]) << "the two runs' captures differ";
 }
 
+// The mission's map with a rain zone (kind 34, under the trees) over the whole yard: the
+// level's sound file of the run's data.
+void AddRainZone(const std::filesystem::path& data) {
+    namespace fs = std::filesystem;
+    const fs::path maps = data / "maps";
+    fs::remove(maps);
+    fs::create_directories(maps);
+    for (const auto& entry : fs::directory_iterator(fs::path(tavrin::test::SourceDir()) / "data" / "maps")) {
+        if (entry.path().filename() != "kessa_valley.snd") fs::create_symlink(entry.path(), maps / entry.path().filename());
+    }
+    std::string sounds = tavrin::test::ReadFile(fs::path(tavrin::test::SourceDir()) / "data" / "maps" / "kessa_valley.snd");
+    const std::size_t list = sounds.find("</ZoneList>");
+    ASSERT_NE(list, std::string::npos);
+    sounds.insert(list, "\t\t<Zone VeskId = \"20090\" Name = \"rain_everywhere\" Pos0 = \"-2000.00;-2000.00;0.00;\" "
+                        "Pos1 = \"2000.00;2000.00;0.00;\" Sound = \"1\" EnvTag = \"34\"/>\n");
+    std::ofstream(maps / "kessa_valley.snd") << sounds;
+}
+
+TEST(SoundPlay, ARainZoneOfTheMapIsHeardFromTheFirstCamera) {
+    PlayRun run("sound-rain");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    AddRainZone(data);
+    const std::filesystem::path capture = run.Program().Root() / "rain.wav";
+    ASSERT_EQ(run.Play(kMission, 240, "", {"--data", data.string(), "--sound-capture", capture.string()}), 0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    const std::string log = run.Program().Log();
+    EXPECT_NE(log.find("sound: 1 rain zones, no wind zones"), std::string::npos) << log;
+    EXPECT_NE(log.find("footstep sets from 50 tables"), std::string::npos) << "soundmake's tables are read";
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+    const std::string wave = tavrin::test::ReadFile(capture);
+    ASSERT_GE(wave.size(), 44u + 48000u * 4u * 4u);
+    // Silent while the mission loads, then the loop under the trees fades in over 2 s.
+    EXPECT_LT(WindowDb(wave, 0.0, 0.1), -90.0);
+    EXPECT_GT(WindowDb(wave, 3.5, 0.4), -60.0) << "the rain is heard";
+}
+
 TEST(SoundPlay, ABrokenBankIsNamedAndTheRunGoesOn) {
     PlayRun run("sound-broken");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
