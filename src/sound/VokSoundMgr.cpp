@@ -130,6 +130,7 @@ std::int32_t VokSoundMgr::Initialize() {
         mHeapManager->Initialize();
     }
     if (!mFootsteps.IsLoaded()) mFootsteps.Load();
+    StreamingEmitter::SetFillBeforeRender(VokGetHostOptions().fixedStep);
     if (!mStreamManager) {
         mStreamManager = std::make_unique<XBStreamManager>(VokGetHostOptions().fixedStep);
         mStreamManager->Start();
@@ -482,6 +483,14 @@ void VokSoundMgr::SetEnvironment(std::int32_t index) {
 
 void VokSoundMgr::StartMenuStream() {
     mMenuStreamPlaying = true;
+    // Data without the music bank (a run on the plain source data) has no menu music: said
+    // once, and the banks are not copied either.
+    WAVEBANKENTRY music;
+    if (!mHeapManager || !mHeapManager->GetWaveEntry(SoundCatalogue::kMenuStreamID, music)) {
+        if (!mMenuMusicMissing) KQChannelLine(0, "sound: no menu music: the music bank cannot be read");
+        mMenuMusicMissing = true;
+        return;
+    }
     if (mStreamManager) mStreamManager->PlayStream(SoundCatalogue::kMenuStreamID, true, kStreamFadeIn, 0.0f);
     if (!mBanksCaching && mHeapManager) {
         mBanksCaching = true;

@@ -254,6 +254,7 @@ private:
     std::unique_ptr<KQStreamManager> mStreamManager;
     bool mMenuStreamPlaying = false;
     bool mBanksCaching = false;
+    bool mMenuMusicMissing = false;
     bool mHandlersRegistered = false;
     std::uint32_t mWindUpdates = 0;
     std::uint32_t mRainUpdates = 0;
