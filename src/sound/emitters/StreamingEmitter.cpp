@@ -1,10 +1,13 @@
 #include "sound/emitters/StreamingEmitter.h"
 
 #include "platform/kernel/KernelSync.h"
+#include "platform/kernel/KernelTime.h"
 #include "sound/VokSoundMgr.h"
 #include "sound/banks/KQStreamingVoice.h"
 
 namespace {
+
+constexpr std::uint32_t kFillWaitMs = 1000;
 
 // The manager's lock for the length of a scope, when the emitter has a manager.
 class ManagerScope {
@@ -37,7 +40,15 @@ void StreamingEmitter::Reset() {
 }
 
 void StreamingEmitter::Update(float dt) {
-    if (!IsManaged()) PumpStream();
+    if (!IsManaged()) {
+        PumpStream();
+        // The reads complete on the file layer's thread; a file that never answers is left
+        // after a second.
+        for (std::uint32_t waited = 0; sFillBeforeRender && !IsQueueFull() && waited < kFillWaitMs; ++waited) {
+            plat::SleepMs(1);
+            PumpStream();
+        }
+    }
     Emitter::Update(dt);
 }
 

@@ -47,6 +47,10 @@ public:
     void PumpStream();
     bool IsQueueFull();
 
+    // In a fixed-step run an unmanaged stream's frame waits until its packets are all read
+    // and queued, so that the mix does not depend on when the file's reads completed.
+    static void SetFillBeforeRender(bool fill) { sFillBeforeRender = fill; }
+
     // The stream manager's: the lock its worker pumps under (null: unmanaged).
     void SetManaged(plat::CriticalSection* lock) { mManagerLock = lock; }
     bool IsManaged() const { return mManagerLock != nullptr; }
@@ -56,6 +60,8 @@ public:
     KQStreamingVoice* GetStream() const { return mStream; }
 
 private:
+    static inline bool sFillBeforeRender = false;
+
     std::atomic<std::uint8_t> mRemoved{0};
     plat::CriticalSection* mManagerLock = nullptr;
     KQStreamingVoice* mStream = nullptr;

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr float kShortestFade = 0.5f;
-constexpr std::int16_t kFadeFloor = -6400;
 // How long the main thread waits for the worker to let go of a stream, and for a stream's
 // reads to fill its queue in a fixed-step run.
 constexpr std::uint32_t kHandBackWaitMs = 2000;
