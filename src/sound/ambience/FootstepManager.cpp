@@ -8,6 +8,7 @@
 #include "core/files/KQMMFile.h"
 #include "core/files/KQModSystem.h"
 #include "core/text/KQString.h"
+#include "hud/IVokDisplayMgr.h"
 
 namespace {
 
@@ -76,6 +77,13 @@ std::uint32_t FootstepManager::Load() {
     const std::uint32_t made = Build(*tables);
     KQChannelLine(0, "sound: ", made, " footstep sets from ", tables->GetCount(), " tables");
     return made;
+}
+
+std::int32_t FootstepManager::FootstepTypeOfSurface(std::uint32_t surfaceID) {
+    const IVokDisplayMgr* display = IVokDisplayMgr::Get();
+    if (!display) return -1;
+    const std::int32_t type = display->GetSurfacePropertyValue(surfaceID);
+    return type >= 0 && type < kTypes ? type : -1;
 }
 
 const FootstepManager::Set* FootstepManager::GetWalkSet(std::int32_t type, std::uint32_t gaitIndex) const {

@@ -44,6 +44,11 @@ public:
     // 458 for a clamber of height 1, 457 for 2, -1 otherwise.
     std::int32_t GetClamberSound(std::int32_t type, std::int32_t height) const;
 
+    // The footstep type of a surface, from the surface table's footstep column (the display
+    // manager's first property value until the surface properties have a manager of their
+    // own); -1 without a display manager or for a value that is no footstep type.
+    static std::int32_t FootstepTypeOfSurface(std::uint32_t surfaceID);
+
     const Set* GetWalkSet(std::int32_t type, std::uint32_t gaitIndex) const;
     const Set* GetCrawlSet(std::int32_t type, std::uint32_t gaitIndex) const;
     // A sample offset as a byte of mono ADPCM data: down to its 64-sample block, 36 bytes a block.
