@@ -18,6 +18,7 @@ public:
     void Leave();
 
 private:
+    friend class ConditionVariable;
     // Storage for the host mutex, kept opaque so that src/ sees no host headers.
     alignas(8) unsigned char mStorage[64];
 };
@@ -32,6 +33,25 @@ public:
 
 private:
     CriticalSection& mSection;
+};
+
+// A condition variable over a critical section held once by the waiting thread: the
+// wait leaves the section and enters it again before it returns.
+class ConditionVariable {
+public:
+    ConditionVariable();
+    ~ConditionVariable();
+    ConditionVariable(const ConditionVariable&) = delete;
+    ConditionVariable& operator=(const ConditionVariable&) = delete;
+
+    void Wait(CriticalSection& section);
+    // False when the milliseconds passed without a signal.
+    bool WaitFor(CriticalSection& section, std::uint32_t milliseconds);
+    void Signal();
+    void Broadcast();
+
+private:
+    alignas(8) unsigned char mStorage[64];
 };
 
 // A small number that names the calling thread, for diagnostics.

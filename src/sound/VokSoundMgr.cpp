@@ -5,6 +5,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/math/KQRandomStreams.h"
 #include "core/memory/KQMemoryLog.h"
 #include "core/memory/KQXMemTracker.h"
 #include "data/equipment/GunFile.h"
@@ -17,6 +18,10 @@
 #include "frame/startup/VokHostOptions.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/voice/VoiceEngine.h"
+#include "data/map/SoundFileReader.h"
+#include "data/mission/MissionFile.h"
+#include "data/mission/SetupFileData.h"
+#include "data/mission/SetupFileZoneEntry.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/IVokSimController.h"
@@ -26,6 +31,8 @@
 #include "sound/device/XBAudioRenderer.h"
 #include "sound/device/XBMixin3DTarget.h"
 #include "sound/heap/XBAudioHeapMgr.h"
+#include "sound/streams/XBStreamManager.h"
+#include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/statemgr/VokStateMgr.h"
 
@@ -36,13 +43,19 @@ using Handler = KQGameMessageHandler<VokSoundMgr>;
 constexpr std::uint16_t kHandledMessages[] = {
     kMsgID_NewCameraPosition,      kMsgID_FollowHuman,        kMsgID_GameStateChanged,   kMsgID_PlaySound,
     kMsgID_EndGameAll,             kMsgID_GunshotHitWorld,    kMsgID_GunshotHitController, kMsgID_GunshotMissed,
-    kMsgID_DisplaySceneExplosionEffect, kMsgID_TriggerScriptEffect, kMsgID_SetWeather,
+    kMsgID_DisplaySceneExplosionEffect, kMsgID_TriggerScriptEffect, kMsgID_SetWeather, kMsgID_OpenScreen,
 };
 
 const KQVector3 kNoListener(-1000.0f, -1000.0f, -1000.0f);
 constexpr float kListenerMoveSquared = 0.0625f;
 constexpr std::uint32_t kFrameCountWrap = 100000;
 constexpr std::uint32_t kFrameCountRestart = 1000;
+constexpr float kStreamFadeIn = 2.0f;
+constexpr float kStreamFadeOut = 1.0f;
+
+bool IsStreamedSound(std::int32_t soundID) {
+    return soundID >= SoundCatalogue::kFirstStreamedID && soundID <= 749;
+}
 
 void MemoryLine(const char* label) {
     if (KQIsMemoryLogOn()) KQWriteMemoryLogLine(label);
@@ -56,7 +69,9 @@ VokSoundMgr* VokSoundMgr::Create() {
     return mgr;
 }
 
-VokSoundMgr::VokSoundMgr() : mEmitterPool(22, 16, 2, "Emitters") {
+VokSoundMgr::VokSoundMgr() : mEmitterPool(22, 16, 2, "Emitters"), mStreamingPool(8, 1, 1, "Streaming_Emitters"),
+      mExplosionPool(16, 1, 1, "Explosion_Emitters"),
+      mRotorPool(8, 1, 1, "Rotor_Emitters") {
     MemoryTagScope tag(kSoundMemory);
     MemoryLine("VokSoundMgr::VokSoundMgr: begin");
     for (std::uint32_t i = 0; i < kMaxListeners; ++i) {
@@ -84,7 +99,10 @@ VokSoundMgr::~VokSoundMgr() {
         KQChannelLine(0, "sound: ", frames, " sample frames rendered (", frames / 48, " ms)");
     }
     // The emitters give their voices back while the renderer exists; the lists hand them to
-    // their pools while this manager is still the installed one.
+    // their pools while this manager is still the installed one. The stream worker ends first.
+    mStreamManager.reset();
+    mRain.Reset();
+    mWind.Reset();
     mManualPanEmitters->ReleaseAll();
     mOneShotEmitters->ReleaseAll();
     mPersistentEmitters->ReleaseAll();
@@ -106,9 +124,16 @@ std::int32_t VokSoundMgr::Initialize() {
     MemoryTagScope tag(kSoundMemory);
     MemoryLine("VokSoundMgr::Initialize: begin");
     mMissionSoundsLoaded = 0;
+    mRandom.Seed(KQRandomStreams::OwnerSeed(KQRandomStreams::GetRunSeed(), "sound", "sound"));
     if (!mHeapManager) {
         mHeapManager = std::make_unique<XBAudioHeapMgr>();
         mHeapManager->Initialize();
+    }
+    if (!mFootsteps.IsLoaded()) mFootsteps.Load();
+    StreamingEmitter::SetFillBeforeRender(VokGetHostOptions().fixedStep);
+    if (!mStreamManager) {
+        mStreamManager = std::make_unique<XBStreamManager>(VokGetHostOptions().fixedStep);
+        mStreamManager->Start();
     }
     CreateSettings();
     InitRenderer();
@@ -175,8 +200,10 @@ std::int32_t VokSoundMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_GameStateChanged, &VokSoundMgr::HandleIgnored);
     Handler::Register(this, kMsgID_PlaySound, &VokSoundMgr::HandlePlaySound);
     Handler::Register(this, kMsgID_EndGameAll, &VokSoundMgr::HandleEndGameAll, KQSenderRights::Host());
+    Handler::Register(this, kMsgID_OpenScreen, &VokSoundMgr::HandleOpenScreen);
+    Handler::Register(this, kMsgID_SetWeather, &VokSoundMgr::HandleSetWeather, KQSenderRights::Host());
     for (std::uint16_t id : {kMsgID_GunshotHitWorld, kMsgID_GunshotHitController, kMsgID_GunshotMissed,
-                             kMsgID_DisplaySceneExplosionEffect, kMsgID_TriggerScriptEffect, kMsgID_SetWeather}) {
+                             kMsgID_DisplaySceneExplosionEffect, kMsgID_TriggerScriptEffect}) {
         Handler::Register(this, id, &VokSoundMgr::HandleIgnored, KQSenderRights::Host());
     }
     return 0;
@@ -193,6 +220,48 @@ void VokSoundMgr::UnregisterMessageHandlers() {
 void VokSoundMgr::HandleIgnored(KQGameMessage*) {}
 
 void VokSoundMgr::HandlePlaySound(KQGameMessage*) { KQASSERT(false); }
+
+void VokSoundMgr::HandleOpenScreen(KQGameMessage*) {
+    // A screen of the front end keeps the menu music going; the game's own screens (a pause
+    // menu in a mission) leave the mission's sound alone.
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (state && IVokStateMgr::IsGameStatePhase(state->GetGameState(), kGameStatePhase_Action)) return;
+    StartMenuStream();
+}
+
+void VokSoundMgr::HandleSetWeather(KQGameMessage* msg) {
+    if (!msg || !KQHasPayloads(msg, {kClassID_KQInt, kClassID_KQFloat}, "VokSoundMgr::HandleSetWeather")) return;
+    if (msg->GetPayloadInt(0) != 1) return;
+    const double intensity = msg->GetPayloadFloat(1);
+    mRain.SetLevel(intensity < 0.33 ? 0 : (intensity > 0.67 ? 2 : 1));
+}
+
+void VokSoundMgr::LoadMissionZones() {
+    mMissionSoundsLoaded = 1;
+    // Anew (after the game's end stopped every sound); the weather's level stays.
+    const std::int32_t level = mRain.GetLevel();
+    mRain.Reset();
+    mWind.Reset();
+    mRain.SetLevel(level);
+    IVokDataMgr* data = IVokDataMgr::Get();
+    if (!data) return;
+    // The mission names its map's sound file; the data manager loads it on a change of name.
+    if (const MissionFile* mission = data->GetMission(); mission && !mission->GetSoundFile().IsEmpty()) {
+        data->LoadSoundFile(mission->GetSoundFile());
+    }
+    const SoundFileReader* file = data->GetSoundFile();
+    if (!file) return;
+    for (std::uint32_t i = 0; i < file->GetNumZones(); ++i) {
+        const SetupFileZoneEntry& zone = file->GetZone(i);
+        if (zone.mEnvTag >= 23 && zone.mEnvTag <= 30) mWind.AddZone(&zone);
+        if (zone.mEnvTag >= 33 && zone.mEnvTag <= 37) mRain.AddZone(&zone);
+    }
+    const bool rain = mRain.Start();
+    const bool wind = mWind.Start();
+    if (rain || wind) {
+        KQChannelLine(0, "sound: ", mRain.GetZones().GetZoneCount(), " rain zones, ", wind ? "wind zones" : "no wind zones");
+    }
+}
 
 void VokSoundMgr::HandleFollowHuman(KQGameMessage*) { ResetListeners(); }
 
@@ -248,8 +317,13 @@ void VokSoundMgr::HandleNewCameraPosition(KQGameMessage* msg) {
     mHeardPositions[current] = position;
     mHeard[current] = 1;
     if (position.DistanceSquared(mListenerPositions[current]) > kListenerMoveSquared) {
-        // The mission's zones and placed sounds (loaded on the first move) are yet to come.
         mListenerPositions[current] = position;
+        const IVokStateMgr* state = IVokStateMgr::Get();
+        if (!mMissionSoundsLoaded && state && IVokStateMgr::IsGameStatePhase(state->GetGameState(), kGameStatePhase_Action)) {
+            LoadMissionZones();
+        }
+        mRain.UpdatePosition(position);
+        mWind.UpdatePosition(position);
         RefreshAllPropagation();
     }
     mManualPanEmitters->UpdatePans();
@@ -298,10 +372,14 @@ void VokSoundMgr::Update() {
     if (action && !suspended) {
         if (++mFrameCount > kFrameCountWrap) mFrameCount = kFrameCountRestart;
         if (mSoundActive) {
-            // The wind and rain managers of the weather are yet to come: their frames are
-            // counted as they would run.
-            if (mFrameCount > 4) ++mWindUpdates;
-            if (mFrameCount > 2) ++mRainUpdates;
+            if (mFrameCount > 4) {
+                ++mWindUpdates;
+                mWind.Update(dt);
+            }
+            if (mFrameCount > 2) {
+                ++mRainUpdates;
+                mRain.Update(dt);
+            }
         }
     }
     if (!suspended && mSoundActive) {
@@ -311,6 +389,8 @@ void VokSoundMgr::Update() {
         mMissionEmitters->UpdateAll(dt);
         mAudioControllers.Update();
     }
+    // Before the services: its fades reach the voices at this frame's commit.
+    if (mStreamManager) mStreamManager->Update(dt);
     UpdateAudioServices();
     KQManager::Update();
     if (IsSoundTraceOn() && mSoundActive) {
@@ -340,6 +420,9 @@ void VokSoundMgr::UpdateAudioServices() {
 void VokSoundMgr::Suspend() {
     if (mGameEnded || IsSuspended()) return;
     KQRunnable::Suspend();
+    if (mStreamManager) mStreamManager->SetPaused(true);
+    mRain.SetPaused(true);
+    mWind.SetPaused(true);
     mOneShotEmitters->SetPaused(true);
     mPersistentEmitters->SetPaused(true);
     mMovingEmitters->SetPaused(true);
@@ -350,6 +433,9 @@ void VokSoundMgr::Unsuspend() {
     if (!IsSuspended()) return;
     KQRunnable::Unsuspend();
     if (mGameEnded) return;
+    if (mStreamManager) mStreamManager->SetPaused(false);
+    mRain.SetPaused(false);
+    mWind.SetPaused(false);
     mOneShotEmitters->SetPaused(false);
     mPersistentEmitters->SetPaused(false);
     mMovingEmitters->SetPaused(false);
@@ -362,6 +448,9 @@ void VokSoundMgr::Reset() {
     mManual3DPanner.Reset();
     mFrameCount = 0;
     ResetListeners();
+    // The ambience gives its emitters back before the lists are checked.
+    mRain.Reset();
+    mWind.Reset();
     StopAllSounds(true);
     mSoundActive = mListenerInZone32 = mFootstepAlternate = mGameEnded = 0;
 }
@@ -394,10 +483,33 @@ void VokSoundMgr::SetEnvironment(std::int32_t index) {
 
 void VokSoundMgr::StartMenuStream() {
     mMenuStreamPlaying = true;
+    // Data without the music bank (a run on the plain source data) has no menu music: said
+    // once, and the banks are not copied either.
+    WAVEBANKENTRY music;
+    if (!mHeapManager || !mHeapManager->GetWaveEntry(SoundCatalogue::kMenuStreamID, music)) {
+        if (!mMenuMusicMissing) KQChannelLine(0, "sound: no menu music: the music bank cannot be read");
+        mMenuMusicMissing = true;
+        return;
+    }
+    if (mStreamManager) mStreamManager->PlayStream(SoundCatalogue::kMenuStreamID, true, kStreamFadeIn, 0.0f);
     if (!mBanksCaching && mHeapManager) {
         mBanksCaching = true;
         mHeapManager->StartBankCaching();
     }
+}
+
+void VokSoundMgr::StopStreams() {
+    mMenuStreamPlaying = false;
+    if (mStreamManager) mStreamManager->StopAll();
+}
+
+void VokSoundMgr::PlayStream(std::int32_t soundID) {
+    if (soundID == -1) {
+        StartMenuStream();
+        return;
+    }
+    mMenuStreamPlaying = false;
+    if (mStreamManager) mStreamManager->PlayStream(soundID, false, kStreamFadeIn, kStreamFadeOut);
 }
 
 void VokSoundMgr::ApplySoundSettings() {
@@ -429,18 +541,62 @@ void VokSoundMgr::PlaySound2D(std::int32_t soundID, float volume, float delay) {
 }
 
 Emitter* VokSoundMgr::TakeEmitter(AudioEmitterList& list, std::int32_t soundID) {
-    (void)soundID;  // the streamed ids take the stream manager's emitters, yet to come
-    Emitter* emitter = mEmitterPool.Allocate();
+    // The streamed ids play from their bank file.
+    Emitter* emitter = IsStreamedSound(soundID) ? static_cast<Emitter*>(mStreamingPool.Allocate()) : mEmitterPool.Allocate();
     if (!emitter) {
         KQASSERT(false);
         return nullptr;
     }
     emitter->Reset();
     if (!list.Add(emitter)) {
-        mEmitterPool.Free(emitter);
+        RecycleEmitter(emitter);
         return nullptr;
     }
     return emitter;
+}
+
+ExplosionEmitter* VokSoundMgr::AcquireExplosionEmitter() {
+    ExplosionEmitter* emitter = mExplosionPool.Allocate();
+    if (!emitter) {
+        KQASSERT(false);
+        return nullptr;
+    }
+    emitter->Reset();
+    if (!mOneShotEmitters->Add(emitter)) {
+        RecycleEmitter(emitter);
+        return nullptr;
+    }
+    return emitter;
+}
+
+HeloRotorEmitter* VokSoundMgr::AcquireRotorEmitter() {
+    HeloRotorEmitter* emitter = mRotorPool.Allocate();
+    if (!emitter) {
+        KQASSERT(false);
+        return nullptr;
+    }
+    emitter->Reset();
+    if (!mPersistentEmitters->Add(emitter)) {
+        RecycleEmitter(emitter);
+        return nullptr;
+    }
+    return emitter;
+}
+
+StreamingEmitter* VokSoundMgr::CreateStreamingEmitter() {
+    StreamingEmitter* emitter = mStreamingPool.Allocate();
+    if (!emitter) {
+        KQASSERT(false);
+        return nullptr;
+    }
+    emitter->Reset();
+    return emitter;
+}
+
+KQStreamingVoice* VokSoundMgr::AcquireStream() { return mRendererReady ? mRenderer->GetStream() : nullptr; }
+
+void VokSoundMgr::ReturnStream(KQStreamingVoice* stream) {
+    if (stream && mRenderer) mRenderer->ReturnStream(stream, true);
 }
 
 Emitter* VokSoundMgr::GetEmitter(std::int32_t soundID) { return TakeEmitter(*mOneShotEmitters, soundID); }
@@ -455,7 +611,18 @@ void VokSoundMgr::ReleaseEmitter(Emitter* emitter) {
 void VokSoundMgr::RecycleEmitter(Emitter* emitter) {
     if (!emitter) return;
     emitter->Release();
-    mEmitterPool.Free(emitter);
+    // Back to the pool of its kind; the kinds the mission makes for itself are deleted.
+    if (emitter->IsStreamingEmitter()) {
+        mStreamingPool.Free(static_cast<StreamingEmitter*>(emitter));
+    } else if (emitter->IsExplosionEmitter()) {
+        mExplosionPool.Free(static_cast<ExplosionEmitter*>(emitter));
+    } else if (emitter->IsHeloRotorEmitter()) {
+        mRotorPool.Free(static_cast<HeloRotorEmitter*>(emitter));
+    } else if (emitter->IsBasicEmitter() && !emitter->IsSpeechEmitter()) {
+        mEmitterPool.Free(emitter);
+    } else {
+        delete emitter;
+    }
 }
 
 XBMixin3DTarget* VokSoundMgr::AcquireMixinTarget() {
@@ -525,6 +692,13 @@ std::int16_t VokSoundMgr::VolumeToAttenuation(float volume) {
 const KQVector3& VokSoundMgr::GetListenerPosition(std::uint8_t index) const {
     if (index == kCurrentListener || index >= kMaxListeners) return mListenerPositions[mCurrentListener];
     return mListenerPositions[index];
+}
+
+bool VokSoundMgr::GetListener(KQVector3& out) const {
+    const KQVector3& position = mListenerPositions[mCurrentListener];
+    if (position.x == kNoListener.x && position.y == kNoListener.y && position.z == kNoListener.z) return false;
+    out = position;
+    return true;
 }
 
 const KQVector3& VokSoundMgr::GetListenerForward(std::uint8_t index) const {

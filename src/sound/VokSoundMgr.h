@@ -2,23 +2,29 @@
 // the audio heap, the sound catalogue and weapon sound table, the emitter pools and lists,
 // the manual 3D panner, the voice manager and the audio controllers; follows the listeners of
 // up to four local players and runs every sound's frame. Its play operations reach the
-// emitters; the stream, speech, wind and rain managers are yet to come (the menu stream is
-// only a recorded request).
+// emitters; the stream manager plays the music.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "core/containers/KQMemoryPool.h"
+#include "core/math/KQRandom.h"
 #include "core/math/KQVector.h"
 #include "frame/input/IVoiceManager.h"
 #include "frame/manager/KQManager.h"
+#include "sound/ambience/FootstepManager.h"
+#include "sound/ambience/RainManger.h"
+#include "sound/ambience/WindManager.h"
 #include "sound/controllers/KQAudioControllerMgr.h"
 #include "sound/effects/AppAudioEffectsData.h"
 #include "sound/effects/SoundCatalogue.h"
 #include "sound/emitters/AudioEmitterList.h"
 #include "sound/emitters/Emitter.h"
+#include "sound/emitters/ExplosionEmitter.h"
+#include "sound/emitters/HeloRotorEmitter.h"
 #include "sound/emitters/Manual3DPanner.h"
+#include "sound/emitters/StreamingEmitter.h"
 #include "state/IVokSoundMgr.h"
 
 inline constexpr std::uint16_t kClassID_VokSoundMgr = 156;
@@ -28,6 +34,8 @@ class AudioDevice;
 }
 class KQAudioHeapManager;
 class KQAudioRenderer;
+class KQStreamManager;
+class KQStreamingVoice;
 class KQGameMessage;
 class XB3DMixinVoice;
 class XBMixin3DTarget;
@@ -76,10 +84,12 @@ public:
 
     void SetupSelectiveSounds(SelectiveOption& option) override;
     void PlaySound2D(std::int32_t soundID, float volume, float delay) override;
-    // The request is recorded (the stream manager plays it); the heap starts caching its
-    // banks on the first.
+    // The menu music (2977, looping, a 2 s fade-in); the heap starts caching its banks on
+    // the first. Again while it plays changes nothing.
     void StartMenuStream() override;
-    void StopStreams() override { mMenuStreamPlaying = false; }
+    void StopStreams() override;
+    // Another stream by id (2 s in, 1 s out); -1 is the menu music.
+    void PlayStream(std::int32_t soundID);
     void ApplySoundSettings() override;
     KQAudioController* AttachAudioController(IVokSimController* object) override {
         return mAudioControllers.Attach(object);
@@ -98,6 +108,15 @@ public:
     // assertion) when the pool is dry.
     Emitter* GetEmitter(std::int32_t soundID);
     Emitter* GetPersistentEmitter(std::int32_t soundID);
+    // An explosion's emitter in the one-shots (released once it and its tail have played),
+    // a rotor's in the persistent list; null (an assertion) when the pool is dry.
+    ExplosionEmitter* AcquireExplosionEmitter();
+    HeloRotorEmitter* AcquireRotorEmitter();
+    // A streaming emitter in no list (the stream manager's), reset; null when none is free.
+    StreamingEmitter* CreateStreamingEmitter();
+    // The renderer's streams (null, nothing without a renderer).
+    KQStreamingVoice* AcquireStream();
+    void ReturnStream(KQStreamingVoice* stream);
     // Off the persistent list, through recycling; null ignored.
     void ReleaseEmitter(Emitter* emitter);
     // The lists' hand-back: released, then back to its pool.
@@ -121,6 +140,11 @@ public:
     // Listeners: the stored position of a view (255: the current listener's).
     const KQVector3& GetListenerPosition(std::uint8_t index) const;
     const KQVector3& GetListenerForward(std::uint8_t index) const;
+    // The current listener's position; false before the first camera has placed it.
+    bool GetListener(KQVector3& out) const;
+    // What the sounds draw (waits, variations, the wind's layers): their own stream, so that
+    // nothing heard moves what the game draws.
+    KQRandom& GetRandom() { return mRandom; }
     // The soldier of the local player nearest the position (null when none), his view
     // position, and his velocity.
     IVokSimController* GetNearestListener(const KQVector3& position) const;
@@ -136,7 +160,11 @@ public:
     void ReleaseVoice(KQAudioEmitter* emitter);
 
     KQAudioControllerMgr& GetAudioControllerMgr() { return mAudioControllers; }
+    FootstepManager& GetFootstepManager() { return mFootsteps; }
+    RainManger& GetRainManager() { return mRain; }
+    WindManager& GetWindManager() { return mWind; }
     bool IsMenuStreamPlaying() const { return mMenuStreamPlaying; }
+    KQStreamManager* GetStreamManager() const { return mStreamManager.get(); }
     KQAudioHeapManager* GetHeapManager() const { return mHeapManager.get(); }
     KQAudioHeapManager* GetAudioHeapMgr() const { return mHeapManager.get(); }
     KQAudioRenderer* GetRenderer() const { return mRenderer.get(); }
@@ -187,6 +215,10 @@ private:
     void HandleIgnored(KQGameMessage* msg);
     void HandlePlaySound(KQGameMessage* msg);
     void HandleEndGameAll(KQGameMessage* msg);
+    void HandleOpenScreen(KQGameMessage* msg);
+    void HandleSetWeather(KQGameMessage* msg);
+    // The level's rain and wind zones from its sound file, at the first listener of a mission.
+    void LoadMissionZones();
 
     std::uint8_t mRendererReady = 0;
     KQVector3 mListenerPositions[kMaxListeners];
@@ -207,6 +239,10 @@ private:
     std::unique_ptr<SoundCatalogue> mSoundCatalogue;
     std::unique_ptr<AppAudioEffectsData> mAppAudioEffectsData;
     KQMemoryPool<Emitter> mEmitterPool;
+    KQMemoryPool<StreamingEmitter> mStreamingPool;
+    KQMemoryPool<ExplosionEmitter> mExplosionPool;
+    KQMemoryPool<HeloRotorEmitter> mRotorPool;
+    KQRandom mRandom;
     std::unique_ptr<KQMemoryPool<XBMixin3DTarget>> mMixinTargetPool;
     std::unique_ptr<AudioEmitterList> mOneShotEmitters;
     std::unique_ptr<AudioEmitterList> mPersistentEmitters;
@@ -215,12 +251,17 @@ private:
     std::unique_ptr<Manual3DPanEmitterList> mManualPanEmitters;
     Manual3DPanner mManual3DPanner;
     std::unique_ptr<KQAudioHeapManager> mHeapManager;
+    std::unique_ptr<KQStreamManager> mStreamManager;
     bool mMenuStreamPlaying = false;
     bool mBanksCaching = false;
+    bool mMenuMusicMissing = false;
     bool mHandlersRegistered = false;
     std::uint32_t mWindUpdates = 0;
     std::uint32_t mRainUpdates = 0;
     float mTraceClock = 0.0f;
+    FootstepManager mFootsteps;
+    RainManger mRain;
+    WindManager mWind;
     VoiceManager mVoiceManager;
     KQAudioControllerMgr mAudioControllers;
 };

@@ -1,8 +1,10 @@
 // The sound device and the sound heap in the running program: the renderer's start, the
 // wave banks named once in the log, the mix rendered by the clock into the capture file (silent until something
-// plays), a broken bank refused by name, and a capture that cannot be written refused.
+// plays), the menu music streamed by the worker in a run without a mission, a broken bank refused by name, and a
+// capture that cannot be written refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +36,7 @@ std::filesystem::path DataWithBanks(PlayRun& run, const std::string& breakBank =
     for (const auto& entry : fs::directory_iterator(fs::path(tavrin::test::SourceDir()) / "data")) {
         if (entry.path().filename() != "sound") fs::create_symlink(entry.path(), overlay / entry.path().filename());
     }
+    fs::create_symlink(fs::path(TAVRIN_SOUNDBANK_DIR) / "footsteps.txt", overlay / "sound" / "footsteps.txt");
     for (const char* bank : kBanks) {
         const fs::path built = fs::path(TAVRIN_SOUNDBANK_DIR) / bank;
         if (bank != breakBank) {
@@ -99,6 +102,93 @@ TEST(SoundPlay, TheRunNamesTheBanksAndCapturesExactlyItsMilliseconds) {
     EXPECT_EQ(Word(wave, 40), frames * 4);
     // Nothing plays yet: the capture is silence, exactly.
     EXPECT_EQ(wave.find_first_not_of('\0', 44), std::string::npos);
+}
+
+// The RMS in decibels of full scale of the capture's sample frames from `from` for `seconds`.
+double WindowDb(const std::string& wave, double from, double seconds) {
+    const std::size_t first = static_cast<std::size_t>(from * 48000.0);
+    const std::size_t count = static_cast<std::size_t>(seconds * 48000.0);
+    double sum = 0.0;
+    std::size_t taken = 0;
+    for (std::size_t i = first; i < first + count && 44 + i * 4 + 4 <= wave.size(); ++i, ++taken) {
+        std::int16_t left = 0;
+        std::memcpy(&left, wave.data() + 44 + i * 4, 2);
+        sum += static_cast<double>(left) * left;
+    }
+    if (taken == 0 || sum == 0.0) return -200.0;
+    return 10.0 * std::log10(sum / static_cast<double>(taken)) - 20.0 * std::log10(32768.0);
+}
+
+TEST(SoundPlay, WithoutAMissionTheMenuMusicFadesInTheSameInEveryRun) {
+    std::string waves[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        PlayRun run("sound-menu-music-" + std::to_string(pass));
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        const std::filesystem::path data = DataWithBanks(run);
+        const std::filesystem::path capture = run.Program().Root() / "menu.wav";
+        ASSERT_EQ(run.Program().Run({"--headless", "--fixed-step", "--gfx", "null", "--frames", "360", "--data",
+                                     data.string(), "--sound-capture", capture.string()},
+                                    {}, 240),
+                  0)
+            << run.Program().StandardError();
+        const std::string log = run.Program().Log();
+        const std::size_t started = log.find("sound: the stream worker runs");
+        const std::size_t ended = log.find("sound: the stream worker ended (exit code 0)");
+        EXPECT_NE(started, std::string::npos) << log;
+        EXPECT_NE(ended, std::string::npos) << log;
+        EXPECT_LT(started, ended);
+        EXPECT_EQ(log.find("did not fill its queue"), std::string::npos) << log;
+        EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+        waves[pass] = tavrin::test::ReadFile(capture);
+        ASSERT_GE(waves[pass].size(), 44u + 48000u * 4u * 5u + 48000u * 4u / 10u) << "6 s of the mix";
+    }
+    const std::string& wave = waves[0];
+    // Silent before the menu opens, then from -64 dB up to the music's level over the fade.
+    EXPECT_LT(WindowDb(wave, 0.0, 0.01), -80.0);
+    const double full = WindowDb(wave, 4.9, 0.2);
+    EXPECT_GT(full, -40.0) << "the music is heard";
+    EXPECT_NEAR(WindowDb(wave, 1.9, 0.2), full, 2.0);
+    EXPECT_LT(WindowDb(wave, 0.1, 0.05), full - 12.0);
+    // The worker's refills change nothing that is heard.
+    EXPECT_TRUE(waves[0] == waves[1]) << "the two runs' captures differ";
+}
+
+// The mission's map with a rain zone (kind 34, under the trees) over the whole yard: the
+// level's sound file of the run's data.
+void AddRainZone(const std::filesystem::path& data) {
+    namespace fs = std::filesystem;
+    const fs::path maps = data / "maps";
+    fs::remove(maps);
+    fs::create_directories(maps);
+    for (const auto& entry : fs::directory_iterator(fs::path(tavrin::test::SourceDir()) / "data" / "maps")) {
+        if (entry.path().filename() != "kessa_valley.snd") fs::create_symlink(entry.path(), maps / entry.path().filename());
+    }
+    std::string sounds = tavrin::test::ReadFile(fs::path(tavrin::test::SourceDir()) / "data" / "maps" / "kessa_valley.snd");
+    const std::size_t list = sounds.find("</ZoneList>");
+    ASSERT_NE(list, std::string::npos);
+    sounds.insert(list, "\t\t<Zone VeskId = \"20090\" Name = \"rain_everywhere\" Pos0 = \"-2000.00;-2000.00;0.00;\" "
+                        "Pos1 = \"2000.00;2000.00;0.00;\" Sound = \"1\" EnvTag = \"34\"/>\n");
+    std::ofstream(maps / "kessa_valley.snd") << sounds;
+}
+
+TEST(SoundPlay, ARainZoneOfTheMapIsHeardFromTheFirstCamera) {
+    PlayRun run("sound-rain");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    AddRainZone(data);
+    const std::filesystem::path capture = run.Program().Root() / "rain.wav";
+    ASSERT_EQ(run.Play(kMission, 240, "", {"--data", data.string(), "--sound-capture", capture.string()}), 0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    const std::string log = run.Program().Log();
+    EXPECT_NE(log.find("sound: 1 rain zones, no wind zones"), std::string::npos) << log;
+    EXPECT_NE(log.find("footstep sets from 50 tables"), std::string::npos) << "soundmake's tables are read";
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+    const std::string wave = tavrin::test::ReadFile(capture);
+    ASSERT_GE(wave.size(), 44u + 48000u * 4u * 4u);
+    // Silent while the mission loads, then the loop under the trees fades in over 2 s.
+    EXPECT_LT(WindowDb(wave, 0.0, 0.1), -90.0);
+    EXPECT_GT(WindowDb(wave, 3.5, 0.4), -60.0) << "the rain is heard";
 }
 
 TEST(SoundPlay, ABrokenBankIsNamedAndTheRunGoesOn) {

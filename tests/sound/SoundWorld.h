@@ -47,6 +47,7 @@ protected:
             const XBAudioHeapMgr::Bank& row = XBAudioHeapMgr::kBankTable[bank];
             ASSERT_TRUE(tavrin::test::WriteBank(row.mFile, tavrin::test::PcmEntries(std::uint32_t(row.mLast - row.mFirst + 1), 64)));
         }
+        WriteMoreBanks();
         FakeTicks() = 1000;
         mPreviousTicks = KQClockMgr::SetTickSource([] { return FakeTicks(); });
         KQClassUtils::Create()->Initialize();
@@ -70,6 +71,9 @@ protected:
         delete mClock;
         KQClockMgr::SetTickSource(mPreviousTicks);
     }
+
+    // A fixture's own banks over the plain ones, before the manager opens them.
+    virtual void WriteMoreBanks() {}
 
     static void SetTone(WaveBankEntrySource& entry, double seconds) {
         const std::vector<std::int16_t> tone = tavrin::test::MakeTone(1000.0, 22050, seconds, 16000.0);

@@ -171,9 +171,49 @@ bool ReadSoundList(const std::string& text, SoundList& list, std::string& error)
 
 bool MakeWave(const SoundLine& line, const std::string& workDirectory, std::vector<std::int16_t>& samples,
               std::string& error) {
+    std::vector<std::uint32_t> steps;
+    return MakeWave(line, workDirectory, samples, steps, error);
+}
+
+bool MakeWave(const SoundLine& line, const std::string& workDirectory, std::vector<std::int16_t>& samples,
+              std::vector<std::uint32_t>& steps, std::string& error) {
     const std::vector<std::string>& recipe = line.recipe;
     const std::string& kind = recipe[0];
     samples.clear();
+    steps.clear();
+    if (kind == "steps") {
+        // COUNT footfalls SPACING ms apart (each a little early or late, the same on every
+        // run): 50 ms of decaying noise over a tone of HZ, made here. The start of each is a
+        // step boundary of the footstep tables.
+        std::uint32_t count = 0, spacing = 0, hz = 0;
+        if (recipe.size() != 4 || !ReadNumber(recipe[1], count) || count == 0 || count > kMaxFootsteps ||
+            !ReadNumber(recipe[2], spacing) || spacing < 60 || spacing > 2000 || !ReadNumber(recipe[3], hz) || hz == 0 ||
+            hz >= kRate / 2) {
+            error = "cannot run the recipe of " + Describe(line) + ": steps takes a count (1-" +
+                    std::to_string(kMaxFootsteps) + "), a spacing of 60-2000 ms and a frequency below 11025 Hz";
+            return false;
+        }
+        const std::uint32_t gap = kRate * spacing / 1000;
+        const std::uint32_t burst = kRate / 20;
+        std::uint32_t noise = 0x2545F491u;
+        std::uint32_t at = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            steps.push_back(at);
+            // Up to a tenth of the spacing early or late.
+            const std::int32_t shift = static_cast<std::int32_t>((i * 7919u) % 21u) - 10;
+            const std::uint32_t length = static_cast<std::uint32_t>(static_cast<std::int32_t>(gap) + shift * static_cast<std::int32_t>(gap) / 100);
+            samples.resize(at + length, 0);
+            for (std::uint32_t j = 0; j < burst && j < length; ++j) {
+                noise = noise * 1664525u + 1013904223u;
+                const double white = static_cast<double>(static_cast<std::int32_t>(noise >> 16) - 32768) / 32768.0;
+                const double tone = std::sin(2.0 * 3.14159265358979323846 * hz * j / kRate);
+                const double envelope = std::exp(-static_cast<double>(j) / (burst / 4.0));
+                samples[at + j] = static_cast<std::int16_t>(std::lround(12000.0 * envelope * (0.6 * white + 0.4 * tone)));
+            }
+            at += length;
+        }
+        return true;
+    }
     if (kind == "filler") {
         // 20 ms of a tone in the band the line names (1000 Hz without one), at -12 dB,
         // made here: the same samples on every machine.
@@ -211,7 +251,8 @@ bool MakeWave(const SoundLine& line, const std::string& workDirectory, std::vect
         }
         command = {"sox", "-R", spoken, "-r", std::to_string(kRate), "-c", "1", "-b", "16", out};
     } else {
-        error = "cannot run the recipe of " + Describe(line) + ": no recipe '" + kind + "' (synth, speak, filler, music)";
+        error = "cannot run the recipe of " + Describe(line) + ": no recipe '" + kind +
+                "' (synth, speak, filler, music, steps)";
         return false;
     }
     if (!Run(command) || !ReadWave(out, samples)) {
@@ -225,6 +266,11 @@ bool MakeBanks(const SoundList& list, const std::string& workDirectory, const st
                std::string& error) {
     std::map<std::string, const SoundLine*> waveRecipes;
     std::map<std::string, std::vector<std::int16_t>> made;
+    std::map<std::string, std::vector<std::uint32_t>> madeSteps;
+    // The footstep tables: sound id, its length in samples, each step's first sample, 0.
+    std::ostringstream footsteps;
+    footsteps << "# The step boundaries of the footstep sounds in samples, written by soundmake from\n"
+                 "# data/sound/sounds.txt: ID SAMPLES FIRST-SAMPLE-OF-EACH-STEP... 0 (the end).\n";
     for (const SoundLine& line : list.sounds) {
         auto found = waveRecipes.find(line.wave);
         if (found != waveRecipes.end() && found->second->recipe != line.recipe) {
@@ -247,8 +293,15 @@ bool MakeBanks(const SoundList& list, const std::string& workDirectory, const st
                 auto wave = made.find(line.wave);
                 if (wave == made.end()) {
                     std::vector<std::int16_t> samples;
-                    if (!MakeWave(line, workDirectory, samples, error)) return false;
+                    std::vector<std::uint32_t> steps;
+                    if (!MakeWave(line, workDirectory, samples, steps, error)) return false;
                     wave = made.emplace(line.wave, std::move(samples)).first;
+                    madeSteps.emplace(line.wave, std::move(steps));
+                }
+                if (const std::vector<std::uint32_t>& steps = madeSteps[line.wave]; !steps.empty()) {
+                    footsteps << id << ' ' << wave->second.size();
+                    for (std::uint32_t step : steps) footsteps << ' ' << step;
+                    footsteps << " 0\n";
                 }
                 WaveBankEntrySource& entry = entries[id - bank.first];
                 entry.wave = line.wave;
@@ -278,6 +331,13 @@ bool MakeBanks(const SoundList& list, const std::string& workDirectory, const st
             error = "cannot write " + path;
             return false;
         }
+    }
+    const std::string path = outDirectory + "/" + kFootstepFile;
+    std::ofstream steps(path, std::ios::trunc);
+    steps << footsteps.str();
+    if (!steps) {
+        error = "cannot write " + path;
+        return false;
     }
     return true;
 }

@@ -37,7 +37,15 @@ bool ReadSoundList(const std::string& text, SoundList& list, std::string& error)
 // the tools' files; false with a message naming the recipe when it cannot run.
 bool MakeWave(const SoundLine& line, const std::string& workDirectory, std::vector<std::int16_t>& samples,
               std::string& error);
+// The same, with the first sample of each step of a "steps" recipe (empty for the others).
+bool MakeWave(const SoundLine& line, const std::string& workDirectory, std::vector<std::int16_t>& samples,
+              std::vector<std::uint32_t>& steps, std::string& error);
 
-// Makes every bank of the list into `outDirectory`; false with a message on the first failure.
+// The footstep tables' file beside the banks, and the most steps a footstep sound has.
+inline constexpr const char* kFootstepFile = "footsteps.txt";
+inline constexpr std::uint32_t kMaxFootsteps = 64;
+
+// Makes every bank of the list into `outDirectory`, and the footstep tables of its "steps"
+// sounds; false with a message on the first failure.
 bool MakeBanks(const SoundList& list, const std::string& workDirectory, const std::string& outDirectory,
                std::string& error);

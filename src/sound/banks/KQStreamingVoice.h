@@ -25,6 +25,9 @@ public:
     virtual float GetMaxPlayTime() = 0;
     virtual void Reset() = 0;
     virtual bool Update() = 0;
+    // Every packet read and queued (or nothing more to queue): the pump need not run before
+    // the next render.
+    virtual bool IsQueueFull() { return true; }
     virtual std::int32_t GetBank() { return mBank; }
 
 protected:

@@ -50,6 +50,9 @@ public:
     float GetMaxPlayTime() override { return mLooping ? 120.0f : 10.0f; }
     void Reset() override;
     bool Update() override;
+    bool IsQueueFull() override {
+        return !mSourceFilter || mIsPaused || mFinished || mQueuedCount == kPackets || (mEndOfFile && mLastSubmitted);
+    }
 
     // The packet size an entry's format gets.
     static std::uint32_t PacketSize(const WAVEBANKENTRY& entry);

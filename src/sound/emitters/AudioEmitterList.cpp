@@ -2,6 +2,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "data/mission/SetupFileZoneEntry.h"
 #include "sound/VokSoundMgr.h"
 #include "sound/emitters/Emitter.h"
 
@@ -21,8 +22,14 @@ bool AudioEmitterList::Add(Emitter* emitter) {
             return true;
         }
     }
-    KQASSERT(false);
-    return false;
+    // Full: reported, and the list grows by ten rather than losing the sound.
+    KQASSERT(!"an emitter list is full");
+    const std::uint32_t first = mEntries.Size();
+    mEntries.SetSize(first + kGrowth);
+    for (std::uint32_t i = first; i < mEntries.Size(); ++i) mEntries[i] = nullptr;
+    mEntries[first] = emitter;
+    ++mCount;
+    return true;
 }
 
 bool AudioEmitterList::Contains(const Emitter* emitter) const {
@@ -38,15 +45,19 @@ void AudioEmitterList::ClearAt(std::uint32_t index) {
     --mCount;
 }
 
-bool AudioEmitterList::ReleaseAt(std::int32_t index) {
-    if (index < 0 || static_cast<std::uint32_t>(index) >= mEntries.Size() || !mEntries[index]) return false;
+void AudioEmitterList::ReleaseEntry(std::uint32_t index) {
     Emitter* emitter = mEntries[index];
-    ClearAt(static_cast<std::uint32_t>(index));
+    ClearAt(index);
     if (VokSoundMgr* sound = VokSoundMgr::Get()) {
         sound->RecycleEmitter(emitter);
     } else {
         emitter->Release();
     }
+}
+
+bool AudioEmitterList::ReleaseAt(std::int32_t index) {
+    if (index < 0 || static_cast<std::uint32_t>(index) >= mEntries.Size() || !mEntries[index]) return false;
+    ReleaseEntry(static_cast<std::uint32_t>(index));
     return true;
 }
 
@@ -59,20 +70,40 @@ bool AudioEmitterList::Remove(Emitter* emitter) {
 }
 
 void AudioEmitterList::ReleaseAll() {
-    for (std::uint32_t i = 0; i < mEntries.Size() && mCount > 0; ++i) ReleaseAt(static_cast<std::int32_t>(i));
+    for (std::uint32_t i = 0; i < mEntries.Size() && mCount > 0; ++i) {
+        if (mEntries[i]) ReleaseEntry(i);
+    }
 }
 
 void AudioEmitterList::ReleaseFinished() {
-    if (mCount == 0) return;
-    for (std::uint32_t i = 0; i < mEntries.Size(); ++i) {
-        if (mEntries[i] && mEntries[i]->IsDone()) ReleaseAt(static_cast<std::int32_t>(i));
+    // The walk ends after the live entries: a list is mostly empty at its end.
+    std::uint32_t left = mCount;
+    for (std::uint32_t i = 0; i < mEntries.Size() && left > 0; ++i) {
+        if (!mEntries[i]) continue;
+        --left;
+        if (mEntries[i]->IsDone()) ReleaseEntry(i);
     }
 }
 
 void AudioEmitterList::UpdateAll(float dt) {
-    if (mCount == 0) return;
-    for (Emitter* emitter : mEntries) {
-        if (emitter) emitter->Update(dt);
+    std::uint32_t left = mCount;
+    Emitter* const* entries = mEntries.begin();
+    const std::uint32_t size = mEntries.Size();
+    for (std::uint32_t i = 0; i < size && left > 0; ++i) {
+        if (Emitter* emitter = entries[i]) {
+            --left;
+            emitter->Update(dt);
+        }
+    }
+}
+
+void AudioEmitterList::ReleaseInZone(const SetupFileZoneEntry* zone) {
+    if (!zone) return;
+    std::uint32_t left = mCount;
+    for (std::uint32_t i = 0; i < mEntries.Size() && left > 0; ++i) {
+        if (!mEntries[i]) continue;
+        --left;
+        if (zone->Contains(mEntries[i]->GetPosition())) ReleaseEntry(i);
     }
 }
 
@@ -100,12 +131,13 @@ void AudioEmitterList::ResetOrRelease(bool release) {
 }
 
 void AudioEmitterList::Dump() const {
-    KQChannelLine(0, "^^^EMITTER LIST: ", mCount, " OF ", mEntries.Size());
+    KQChannelLine(0, "^^^^DUMPING AUDIO EMITTER LIST");
     for (std::uint32_t i = 0; i < mEntries.Size(); ++i) {
         const Emitter* emitter = mEntries[i];
         if (!emitter) continue;
-        KQChannelLine(0, "^^^  ", i, ": SOUND ", emitter->GetSoundID(), " PREVIOUS ", emitter->GetPreviousSoundID());
+        KQChannelLine(0, "^^^INDEX: ", i, "  WB ID: ", emitter->GetSoundID());
     }
+    KQChannelLine(0, "^^^^END OF AUDIO EMITTER LIST");
 }
 
 bool Manual3DPanEmitterList::Remove(Emitter* emitter) {

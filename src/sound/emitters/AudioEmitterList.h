@@ -9,9 +9,12 @@
 #include "core/containers/KQArray.h"
 
 class Emitter;
+class SetupFileZoneEntry;
 
 class AudioEmitterList {
 public:
+    static constexpr std::uint32_t kGrowth = 10;
+
     explicit AudioEmitterList(std::uint32_t capacity);
     virtual ~AudioEmitterList();
     AudioEmitterList(const AudioEmitterList&) = delete;
@@ -21,7 +24,7 @@ public:
     std::uint32_t GetCount() const { return mCount; }
     Emitter* GetAt(std::uint32_t index) const { return index < mEntries.Size() ? mEntries[index] : nullptr; }
     bool Contains(const Emitter* emitter) const;
-    // False (reported) when the list is full or the emitter is null.
+    // A full list is reported and grows by ten; false for null.
     bool Add(Emitter* emitter);
     // The emitter leaves the list and goes to the manager's recycling; false when absent.
     virtual bool Remove(Emitter* emitter);
@@ -33,12 +36,16 @@ public:
     virtual void SetPaused(bool pause);
     // release: every emitter goes back; else each is reset in place and kept.
     virtual void ResetOrRelease(bool release);
+    // Every emitter whose source lies inside the zone goes back; nothing for null.
+    void ReleaseInZone(const SetupFileZoneEntry* zone);
     virtual bool ReleaseAt(std::int32_t index);
-    // One line per emitter on channel 0.
+    // A heading, a line per emitter and an end line on channel 0.
     void Dump() const;
 
 protected:
     void ClearAt(std::uint32_t index);
+    // The whole-list operations' release, past an override of ReleaseAt.
+    void ReleaseEntry(std::uint32_t index);
 
     KQArray<Emitter*> mEntries;
     std::uint32_t mCount = 0;

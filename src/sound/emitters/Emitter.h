@@ -68,7 +68,7 @@ public:
     void PlayAt(const KQVector3& position, bool looping, float delay);
     // The voice back; stopped until the next Play (a delayed start still runs).
     void Stop();
-    void StopAndReleaseVoice();
+    virtual void StopAndReleaseVoice();
     bool IsActive();
     bool IsDone();
     bool IsDelayed() const { return mDelayed != 0; }

@@ -5,38 +5,83 @@
 #include "core/debug/KQAssert.h"
 #include "sound/device/KQAudioPlayParams.h"
 
-void Manual3DPanner::Reset() {
-    mPosition = KQVector3(0.0f, 0.0f, 0.0f);
-    mForward = KQVector3(1.0f, 0.0f, 0.0f);
+namespace {
+
+float Length(const KQVector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// v turned by the shortest arc that takes the x axis onto the unit vector b.
+KQVector3 TurnFromXAxis(const KQVector3& v, const KQVector3& b) {
+    const float c = b.x;  // x . b
+    // The axis x cross b, of length sin.
+    KQVector3 axis(0.0f, -b.z, b.y);
+    float s = Length(axis);
+    if (s < 1e-6f) {
+        if (c > 0.0f) return v;
+        // Opposite: half a turn about the up axis.
+        return KQVector3(-v.x, -v.y, v.z);
+    }
+    axis = KQVector3(axis.x / s, axis.y / s, axis.z / s);
+    const KQVector3 cross(axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z, axis.x * v.y - axis.y * v.x);
+    const float dot = axis.x * v.x + axis.y * v.y + axis.z * v.z;
+    return KQVector3(v.x * c + cross.x * s + axis.x * dot * (1.0f - c), v.y * c + cross.y * s + axis.y * dot * (1.0f - c),
+                     v.z * c + cross.z * s + axis.z * dot * (1.0f - c));
 }
 
-void Manual3DPanner::SetListener(const KQVector3& position, const KQVector3& forward) {
+}  // namespace
+
+Manual3DPanner::Manual3DPanner() {
+    mListenerSpace[0] = {KQVector3(0.7f, 0.7f, 0.0f), 6};
+    mListenerSpace[1] = {KQVector3(0.7f, -0.7f, 0.0f), 7};
+    mListenerSpace[2] = {KQVector3(-0.7f, 0.7f, 0.0f), 8};
+    mListenerSpace[3] = {KQVector3(-0.7f, -0.7f, 0.0f), 9};
+    Reset();
+}
+
+void Manual3DPanner::Reset() {
+    mPosition = KQVector3(0.0f, 0.0f, 0.0f);
+    mForward = KQVector3(0.0f, 0.0f, 0.0f);
+    for (std::uint32_t i = 0; i < kSpeakers; ++i) mWorld[i] = mListenerSpace[i];
+}
+
+void Manual3DPanner::SetListener(const KQVector3& position, const KQVector3& orientation) {
     mPosition = position;
-    mForward = forward;
+    mForward = orientation;
+    const float length = Length(orientation);
+    if (!(length > 1e-6f)) {
+        for (std::uint32_t i = 0; i < kSpeakers; ++i) mWorld[i] = mListenerSpace[i];
+        return;
+    }
+    const KQVector3 b(orientation.x / length, orientation.y / length, orientation.z / length);
+    for (std::uint32_t i = 0; i < kSpeakers; ++i) {
+        mWorld[i].mPosition = TurnFromXAxis(mListenerSpace[i].mPosition, b);
+        mWorld[i].mBin = mListenerSpace[i].mBin;
+    }
+}
+
+std::int32_t Manual3DPanner::SpeakerVolume(float spread, float d) {
+    const float factor = 1.0f - std::exp(-spread * std::exp2(d));
+    KQASSERT((factor >= 0.0f) && (factor <= 1.0f));
+    std::int32_t volume = static_cast<std::int32_t>(factor * -3400.0f);
+    KQASSERT((volume >= -10000) && (volume <= 0));
+    if (volume < -10000) volume = -10000;
+    if (volume > 0) volume = 0;
+    return volume;
 }
 
 void Manual3DPanner::Pan(KQAudioPlayParams& params) const {
-    float focus = params.mPanSpread;
-    if (focus < 0.01f || focus > 1.0f) {
+    float spread = params.mPanSpread;
+    if (spread < 0.01f || spread > 1.0f) {
         KQASSERT(false);
-        focus = kDefaultFocus;
+        spread = kDefaultFocus;
     }
-    // The source's bearing from the listener's forward in the ground plane, left positive.
-    const float dx = params.mPosition.x - mPosition.x;
-    const float dy = params.mPosition.y - mPosition.y;
-    const float facing = std::atan2(mForward.y, mForward.x);
-    const float bearing = (dx == 0.0f && dy == 0.0f) ? 0.0f : std::atan2(dy, dx) - facing;
-    constexpr float kQuarter = 0.78539816f;
-    const float speakers[4] = {kQuarter, -kQuarter, 3.0f * kQuarter, -3.0f * kQuarter};
-    const std::uint32_t bins[4] = {6, 7, 8, 9};
-    // Each speaker's share: its closeness to the bearing, sharper for a small focus.
-    const float exponent = 0.5f / focus;
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        const float closeness = 0.5f * (1.0f + std::cos(bearing - speakers[i]));
-        const float gain = std::pow(closeness, exponent);
-        std::int32_t level = gain <= 0.0001f ? -6400 : static_cast<std::int32_t>(2000.0f * std::log10(gain));
-        if (level < -6400) level = -6400;
-        if (level > 0) level = 0;
-        params.SetMixBin(i, bins[i], level);
+    // The unit direction to the sound; at the listener no direction, so that every speaker
+    // lies as far from it.
+    KQVector3 u(params.mPosition.x - mPosition.x, params.mPosition.y - mPosition.y, params.mPosition.z - mPosition.z);
+    const float length = Length(u);
+    u = length > 1e-6f ? KQVector3(u.x / length, u.y / length, u.z / length) : KQVector3(0.0f, 0.0f, 0.0f);
+    for (std::uint32_t i = 0; i < kSpeakers; ++i) {
+        const KQVector3& at = mWorld[i].mPosition;
+        const KQVector3 apart(u.x - at.x, u.y - at.y, u.z - at.z);
+        params.SetMixBin(i, mWorld[i].mBin, SpeakerVolume(spread, Length(apart)));
     }
 }

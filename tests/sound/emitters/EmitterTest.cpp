@@ -272,7 +272,7 @@ TEST_F(Emitters, ManualPanningRegistersWithTheManagersListAndPansByBearing) {
     emitter.UpdateManualPan();
     const KQAudioPlayParams& params = emitter.GetPlayParams();
     EXPECT_EQ(params.mMixBins[0].mBin, 6u);
-    EXPECT_EQ(params.mMixBins[0].mVolume, 0) << "front left, its bearing";
+    EXPECT_NEAR(params.mMixBins[0].mVolume, -620, 5) << "front left, its bearing: the spread's least attenuation";
     EXPECT_LT(params.mMixBins[3].mVolume, params.mMixBins[1].mVolume) << "back right is the farthest";
     EXPECT_LT(params.mMixBins[1].mVolume, params.mMixBins[0].mVolume);
     EXPECT_TRUE(asserts.None());
