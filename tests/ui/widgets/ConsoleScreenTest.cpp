@@ -141,7 +141,9 @@ TEST_F(ConsoleScreen, RowsShowTheNewestOutputAtTheBottomAndPageUpStopsAtTheOldes
     EXPECT_EQ(Row(0), "> out 3");
     for (int i = 0; i < 10; ++i) screen.HandleKeyCode(Console::kKey_PageUp);
     EXPECT_EQ(screen.GetScroll(), n - 1);
-    EXPECT_EQ(Row(8), "> " + std::string(console->GetHistoryLine(static_cast<std::uint32_t>(n - 1))));
+    std::string oldest = console->GetHistoryLine(static_cast<std::uint32_t>(n - 1));
+    if (!oldest.empty() && oldest.back() == '\n') oldest.pop_back();  // the rows show no line ends
+    EXPECT_EQ(Row(8), "> " + oldest);
     EXPECT_EQ(Row(7), "> ");
     for (int i = 0; i < 10; ++i) screen.HandleKeyCode(Console::kKey_PageDown);
     EXPECT_EQ(screen.GetScroll(), 0);
