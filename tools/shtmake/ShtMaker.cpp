@@ -79,6 +79,9 @@ MapWorld::MapWorld(const std::string& dataDirectory) {
 MapWorld::~MapWorld() {
     if (mParts) {
         mParts->loader.reset();
+        // The terrain grid's slot goes with the world, so that a scene read later in the
+        // same process is not checked against this map's grid.
+        ISimTerrainAnalysis::Vacate(&TerrainAnalysis::Get());
         SimScene::Destroy();
         mParts->portal->UnloadMap();
         PortalRenderer::Destroy();
