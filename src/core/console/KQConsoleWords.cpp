@@ -1,5 +1,6 @@
 #include "core/console/KQConsoleWords.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,16 @@ float KQConsoleReadFloat(const char* word) {
 bool KQConsoleReadFiniteFloat(const char* word, float& value) {
     const float typed = KQConsoleReadFloat(word);
     if (!std::isfinite(typed)) return false;
+    value = typed;
+    return true;
+}
+
+bool KQConsoleReadWholeFiniteFloat(const char* word, float& value) {
+    if (word == nullptr) return false;
+    char* end = nullptr;
+    errno = 0;
+    const float typed = std::strtof(word, &end);
+    if (end == word || *end != '\0' || errno != 0 || !std::isfinite(typed)) return false;
     value = typed;
     return true;
 }

@@ -25,3 +25,6 @@ float KQConsoleReadFloat(const char* word);
 // The same into value, unless the word reads as infinite or not a number, which no setting
 // takes: then value is left as it was and the answer is false.
 bool KQConsoleReadFiniteFloat(const char* word, float& value);
+// The same for a word that must be wholly a number ("0.3", not "0.3x" or "abc"): a setting
+// that must not fall to 0 on a typing slip. False, value left as it was, otherwise.
+bool KQConsoleReadWholeFiniteFloat(const char* word, float& value);

@@ -1,11 +1,8 @@
 // The display manager's console commands and variables: the names overlay and its range, the
 // corpses it lists, the target's range, the visibility overlay, the action interface, the
 // camera's debug model, the collision text and the scene camera's clip planes.
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
 #include "core/console/KQConsole.h"
+#include "core/console/KQConsoleWords.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
@@ -13,17 +10,6 @@
 #include "scene/portal/SceneCamera.h"
 
 namespace {
-
-// A word that is wholly a finite number, into value.
-bool ParseFloat(const char* word, float& value) {
-    if (!word) return false;
-    char* end = nullptr;
-    errno = 0;
-    const float parsed = std::strtof(word, &end);
-    if (end == word || *end != '\0' || errno != 0 || !std::isfinite(parsed)) return false;
-    value = parsed;
-    return true;
-}
 
 void Print(const char* format, double value) {
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print(format, value);
@@ -36,7 +22,7 @@ void NamesCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     VokDisplayMgr* display = VokDisplayMgr::Get();
     if (!display) return;
     float range = 0.0f;
-    if (argc < 2 || !ParseFloat(argv[1], range) || range < 0.0f) {
+    if (argc < 2 || !KQConsoleReadWholeFiniteFloat(argv[1], range) || range < 0.0f) {
         display->SetNamesOverlay(!display->IsNamesOverlayOn());
         return;
     }
@@ -71,7 +57,7 @@ void ClipCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
         return;
     }
     float value = 0.0f;
-    if (argc > 1 && ParseFloat(argv[1], value) && value > 0.0f) {
+    if (argc > 1 && KQConsoleReadWholeFiniteFloat(argv[1], value) && value > 0.0f) {
         if (kNear) camera->SetNearPlane(value);
         else camera->SetFarPlane(value);
         camera->UpdateMatrices();

@@ -3,9 +3,9 @@
 // interface's switch and the free camera.
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 #include "core/console/KQConsole.h"
+#include "core/console/KQConsoleWords.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -16,16 +16,6 @@
 #include "ui/component/KQRootContainer.h"
 
 namespace {
-
-bool ParseFloat(const char* word, float& value) {
-    if (!word) return false;
-    char* end = nullptr;
-    errno = 0;
-    const float parsed = std::strtof(word, &end);
-    if (end == word || *end != '\0' || errno != 0 || !std::isfinite(parsed)) return false;
-    value = parsed;
-    return true;
-}
 
 PlatformOptions* Options() {
     VokStateMgr* state = VokStateMgr::Get();
@@ -55,7 +45,7 @@ void ToggleFrameRateCommand(KQConsoleVariable*, std::int32_t, char**) {
 void GammaCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     float gamma = 0.0f;
     IVokDisplayMgr* display = IVokDisplayMgr::Find();
-    if (argc > 1 && display && ParseFloat(argv[1], gamma)) display->SetGamma(gamma);
+    if (argc > 1 && display && KQConsoleReadWholeFiniteFloat(argv[1], gamma)) display->SetGamma(gamma);
 }
 
 template <std::uint16_t kMessage, std::uint8_t (IVokRulesMgr::*kState)() const>
@@ -70,7 +60,7 @@ void TimeFactorCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     KQClockMgr* clock = KQClockMgr::Get();
     if (!clock) return;
     float scale = 0.0f;
-    if (argc > 1 && ParseFloat(argv[1], scale) && scale >= 0.0f) {
+    if (argc > 1 && KQConsoleReadWholeFiniteFloat(argv[1], scale) && scale >= 0.0f) {
         KQChannelLine(0, " >>> setting time scale to ", scale);
         clock->SetTimeScale(scale);
     }
