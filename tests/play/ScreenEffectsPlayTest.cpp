@@ -32,9 +32,7 @@ TEST(PlayScreenEffects, TheBurstShowsItsMuzzleFlashes) {
 // The same burst, as muzzle_flash_small.eft draws each shot's glow: soft, about the muzzle
 // (grown from 0.25 to 0.5 m across over its 60 ms), never the 2 m disc that once stood over
 // the soldier when its size ran past its last key.
-TEST(PlayScreenEffects, TheMuzzleFlashGlowsAtTheMuzzleAtItsOwnSize) {
-    Pair runs{ShotRun("glow"), ShotRun("glow-none")};
-    PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 190, 142);
+void ExpectTheGlowAtTheMuzzle(const Pair& runs) {
     const Rect muzzle{220, 400, 360, 480}, above{200, 150, 380, 400};
     const std::uint32_t atMuzzle = runs.with.Shot().CountDiffering(runs.without.Shot(), muzzle);
     const std::uint32_t bright = runs.with.Shot().CountDiffering(runs.without.Shot(), muzzle, 96);
@@ -42,6 +40,12 @@ TEST(PlayScreenEffects, TheMuzzleFlashGlowsAtTheMuzzleAtItsOwnSize) {
     EXPECT_GT(atMuzzle, 800u) << "the glow at the muzzle";
     EXPECT_LT(bright * 3, atMuzzle) << "bright only at its heart: a texture fading out, not a flat disc";
     EXPECT_LT(overHead, 400u) << "nothing of the flash over the soldier's head";
+}
+
+TEST(PlayScreenEffects, TheMuzzleFlashGlowsAtTheMuzzleAtItsOwnSize) {
+    Pair runs{ShotRun("glow"), ShotRun("glow-none")};
+    PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 190, 142);
+    ExpectTheGlowAtTheMuzzle(runs);
 }
 
 // The same glow drawn in a window of a display (a virtual one in CI): the window's device
@@ -56,12 +60,7 @@ TEST(PlayScreenEffects, TheMuzzleFlashGlowsAtTheMuzzleInAWindow) {
     runs.with.DrawInAWindow();
     runs.without.DrawInAWindow();
     PLAY_PAIR_OR_SKIP(runs, "m01_walk_fire.txt", "rt", 190, 142);
-    const Rect muzzle{220, 400, 360, 480}, above{200, 150, 380, 400};
-    const std::uint32_t atMuzzle = runs.with.Shot().CountDiffering(runs.without.Shot(), muzzle);
-    const std::uint32_t bright = runs.with.Shot().CountDiffering(runs.without.Shot(), muzzle, 96);
-    EXPECT_GT(atMuzzle, 800u) << "the glow at the muzzle";
-    EXPECT_LT(bright * 3, atMuzzle) << "bright only at its heart: a texture fading out, not a flat disc";
-    EXPECT_LT(runs.with.Shot().CountDiffering(runs.without.Shot(), above), 400u);
+    ExpectTheGlowAtTheMuzzle(runs);
 }
 
 // The burst's trigger goes at frame 170: twelve frames on, past the last shot's 60 ms, no
