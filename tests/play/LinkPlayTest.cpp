@@ -151,6 +151,14 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     for (const int sender : clientStepSenders) EXPECT_TRUE(hostStepSenders.count(sender)) << sender;
     EXPECT_LE(client.play.Messages("kMsgID_UpdateProgress").size(), 17u);
 
+    // The host announces each console's players with their records, and the client keeps
+    // them: its players list names both players.
+    EXPECT_EQ(clientLog.find("Could not create object for id"), std::string::npos) << clientLog;
+    EXPECT_FALSE(client.play.Messages("kMsgID_PlayersListUpdated").empty());
+    for (const char* name : {kHostPlayer, kJoiningPlayer}) {
+        EXPECT_NE(clientLog.find(std::string("username: ") + name), std::string::npos) << name << "\n" << clientLog;
+    }
+
     // The host's objects reach the client: created there, then kept up to date.
     const std::string dump = client.Log("KV2_NETWORK_DEBUG.log");
     const std::size_t created = dump.find("VokMsg_CreateGameObject-");

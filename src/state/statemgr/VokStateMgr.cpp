@@ -236,7 +236,8 @@ std::int32_t VokStateMgr::RegisterClasses() {
     classes->RegisterClass(kClassID_KQCharacterInfo, [] { return static_cast<KQStreamable*>(KQCharacterInfo::Create()); });
     // The game description travels to the other consoles; its read checks the bytes left.
     classes->RegisterWireClass(kClassID_VokGameInfo, [] { return static_cast<KQStreamable*>(VokGameInfo::Create()); });
-    classes->RegisterClass(kClassID_VokPlayerInfo, [] { return static_cast<KQStreamable*>(VokPlayerInfo::Create()); });
+    // So do the player records the host announces with each console; their read checks too.
+    classes->RegisterWireClass(kClassID_VokPlayerInfo, [] { return static_cast<KQStreamable*>(VokPlayerInfo::Create()); });
     return 0;
 }
 
