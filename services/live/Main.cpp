@@ -15,6 +15,7 @@
 #include "platform/kernel/KernelSignals.h"
 #include "platform/kernel/KernelSockets.h"
 #include "platform/online/LiveEngine.h"
+#include "platform/online/OnlineService.h"
 #include "services/live/LiveService.h"
 #include "services/live/LiveStore.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 const char* const kUsage =
     "usage: tavrin-live --db FILE [--listen ADDRESS:PORT] [--port-file FILE] [--log FILE] [--seed FILE]\n"
-    "                   [--console-accounts FILE]\n"
+    "                   [--console-accounts FILE] [--blocked-words FILE]\n"
     "       tavrin-live --db FILE --add-account GAMERTAG --console-accounts FILE\n"
     "       tavrin-live --db FILE --add-offering NAME\n"
     "Serves the Live service from the database FILE (created when missing) on 127.0.0.1 and a free\n"
@@ -112,8 +113,140 @@ bool SeedSession(const std::vector<std::string>& word, LiveStore& store, std::st
     return true;
 }
 
-// The fixture's rows: "account GAMERTAG [console-store PORT]", "session ..." (SeedSession) and
-// "offering NAME"; blank lines and "#" comments are skipped. The first bad line stops the load.
+std::string ReadWholeFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ok = static_cast<bool>(in) || in.eof();
+    return text.str();
+}
+
+bool FindSeedAccount(LiveStore& store, const std::string& gamertag, LiveAccount& account, std::string& error) {
+    if (store.FindAccountByGamertag(gamertag, account)) return true;
+    error = "unknown account \"" + gamertag + "\"";
+    return false;
+}
+
+// A fixture's friends row: "friend GAMERTAG FRIEND requested|accepted|refused".
+bool SeedFriend(const std::vector<std::string>& word, LiveStore& store, std::string& error) {
+    LiveAccount user, other;
+    if (word.size() != 4) {
+        error = "friend takes two gamertags and a state";
+        return false;
+    }
+    if (!FindSeedAccount(store, word[1], user, error) || !FindSeedAccount(store, word[2], other, error)) return false;
+    const LiveFriendState state = word[3] == "requested"  ? LiveFriendState::kRequested
+                                  : word[3] == "accepted" ? LiveFriendState::kAccepted
+                                                          : LiveFriendState::kRefused;
+    if (word[3] != "requested" && word[3] != "accepted" && word[3] != "refused") {
+        error = "a friend's state is requested, accepted or refused";
+        return false;
+    }
+    if (!store.SetFriend(user.userID, other.userID, state)) {
+        error = "cannot store the friend";
+        return false;
+    }
+    return true;
+}
+
+// A fixture's message: "message SENDER RECIPIENT TYPE FLAGS SESSION read|unread VOICE [TEXT...]":
+// the platform type (1-7), the flag word and the session id in hex, VOICE "-" or a file of
+// 16-bit 8 kHz samples beside the fixture (at most 18842 bytes), the text the rest of the line.
+// A recipient's messages get the ids 1, 2, ... in the fixture's order.
+bool SeedMessage(const std::vector<std::string>& word, const std::string& line, const std::string& directory,
+                 LiveStore& store, std::string& error) {
+    if (word.size() < 8) {
+        error = "message takes a sender, a recipient, a type, flags, a session id, read or unread and a voice file";
+        return false;
+    }
+    LiveAccount sender, recipient;
+    if (!FindSeedAccount(store, word[1], sender, error) || !FindSeedAccount(store, word[2], recipient, error))
+        return false;
+    LiveMessageRow row;
+    char* end = nullptr;
+    const unsigned long type = std::strtoul(word[3].c_str(), &end, 10);
+    if (!end || *end || type < 1 || type > 7) {
+        error = "a message's type is 1 to 7";
+        return false;
+    }
+    const unsigned long long flags = std::strtoull(word[4].c_str(), &end, 16);
+    if (!end || *end || flags > 0xFFFFFFFFull) {
+        error = "a message's flags are a 32-bit hex word";
+        return false;
+    }
+    const unsigned long long session = std::strtoull(word[5].c_str(), &end, 16);
+    if (!end || *end || (word[6] != "read" && word[6] != "unread")) {
+        error = "a message's session id is hex, then read or unread";
+        return false;
+    }
+    row.type = static_cast<std::uint8_t>(type);
+    row.flags = static_cast<std::uint32_t>(flags) & ~0x1Cu;
+    if (word[6] == "read") row.flags |= 0x10;
+    row.sessionID = session;
+    if (word[7] != "-") {
+        bool ok = false;
+        const std::string voice = ReadWholeFile(directory + word[7], ok);
+        if (!ok || voice.empty() || voice.size() > plat::kLiveMaxVoiceBytes || voice.size() % 2 != 0) {
+            error = "the voice file " + word[7] + " is missing, empty, odd or longer than 18842 bytes";
+            return false;
+        }
+        row.voice.assign(voice.begin(), voice.end());
+        // 16 bytes a millisecond.
+        row.voiceDuration = static_cast<std::uint32_t>(voice.size() / 16);
+        row.voiceCodec = 1;
+        row.flags |= 0x04;
+    }
+    // The text is the rest of the line after the eighth word, as written.
+    std::size_t at = 0;
+    for (int w = 0; w < 8; ++w) {
+        at = line.find_first_not_of(" \t", at);
+        at = line.find_first_of(" \t", at);
+    }
+    if (at != std::string::npos) at = line.find_first_not_of(" \t", at);
+    if (at != std::string::npos) {
+        std::string text = line.substr(at);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.pop_back();
+        if (text.size() > plat::kLiveMaxMessageText) {
+            error = "a message's text is at most 2047 characters";
+            return false;
+        }
+        for (unsigned char c : text) row.text.push_back(static_cast<char16_t>(c));
+        if (!row.text.empty()) row.flags |= 0x08;
+    }
+    const std::uint16_t expire[8] = {0, 10080, 43200, 1440, 43200, 0, 0, 0};
+    row.expireMinutes = expire[type];
+    row.recipient = recipient.userID;
+    row.senderID = sender.userID;
+    row.senderGamertag = sender.gamertag;
+    row.titleID = plat::kLiveTitleID;
+    plat::FileTime now{};
+    plat::OnlineGetSystemTimeAsFileTime(&now);
+    row.sentTime = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    if (!store.AddMessage(row)) {
+        error = "cannot store the message";
+        return false;
+    }
+    return true;
+}
+
+// The service's blocked words: one a line; blank lines and "#" comments are skipped.
+bool LoadBlockedWords(const std::string& path, std::vector<std::u16string>& words, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        words.emplace_back(line.begin(), line.end());
+    }
+    return true;
+}
+
+// The fixture's rows: "account GAMERTAG [console-store PORT]", "session ..." (SeedSession),
+// "offering NAME", "friend ..." (SeedFriend) and "message ..." (SeedMessage); blank lines and
+// "#" comments are skipped. The first bad line stops the load.
 bool LoadSeed(const std::string& path, LiveStore& store, const std::string& consoleAccounts, std::string& error) {
     std::ifstream in(path);
     if (!in) {
@@ -129,6 +262,16 @@ bool LoadSeed(const std::string& path, LiveStore& store, const std::string& cons
         for (std::string w; words >> w;) word.push_back(w);
         if (word.empty() || word[0][0] == '#') continue;
         const std::string where = path + ":" + std::to_string(number) + ": ";
+        if (word[0] == "friend" || word[0] == "message") {
+            const std::size_t slash = path.find_last_of('/');
+            const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+            if (!(word[0] == "friend" ? SeedFriend(word, store, error)
+                                      : SeedMessage(word, line, directory, store, error))) {
+                error = where + error;
+                return false;
+            }
+            continue;
+        }
         if (word[0] == "session") {
             if (!SeedSession(word, store, error)) {
                 error = where + error;
@@ -199,7 +342,7 @@ bool WritePortFile(const std::string& path, std::uint16_t port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string db, listen, portFile, logPath, seed, addAccount, consoleAccounts, addOffering;
+    std::string db, listen, portFile, logPath, seed, addAccount, consoleAccounts, addOffering, blockedWords;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string* value = arg == "--db"                 ? &db
@@ -210,6 +353,7 @@ int main(int argc, char** argv) {
                              : arg == "--add-account"      ? &addAccount
                              : arg == "--console-accounts" ? &consoleAccounts
                              : arg == "--add-offering"     ? &addOffering
+                             : arg == "--blocked-words"    ? &blockedWords
                                                            : nullptr;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
@@ -275,8 +419,14 @@ int main(int argc, char** argv) {
         std::fprintf(out, "tavrin-live: --listen takes ADDRESS:PORT, not \"%s\"\n", listen.c_str());
         return 2;
     }
+    std::vector<std::u16string> words;
+    if (!blockedWords.empty() && !LoadBlockedWords(blockedWords, words, error)) {
+        std::fprintf(out, "tavrin-live: %s\n", error.c_str());
+        return 1;
+    }
     plat::InstallQuitSignals();
     LiveService service(store, log);
+    service.SetBlockedWords(std::move(words));
     if (!service.Listen(address, port)) return 1;
     if (!portFile.empty() && !WritePortFile(portFile, service.Port())) {
         std::fprintf(out, "tavrin-live: cannot write the port file %s\n", portFile.c_str());
