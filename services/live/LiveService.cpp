@@ -770,7 +770,7 @@ void LiveService::AnswerFriendRequest(Connection& connection, const plat::LiveFr
     if (to == sender.userID || !mStore.FindAccount(to, recipient) ||
         (mStore.FindFriend(to, sender.userID, state) && state == LiveFriendState::kRefused)) {
         Log("friend request of %s refused: no such recipient, oneself, or refused for ever", sender.gamertag.c_str());
-        reply.status = XONLINE_E_MESSAGE_INVALID_RECIPIENT;
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
         return;
     }
     if (!(mStore.FindFriend(sender.userID, to, state) && state == LiveFriendState::kAccepted) &&

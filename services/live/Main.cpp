@@ -32,8 +32,9 @@ const char* const kUsage =
     "offering of new content for the title.\n";
 
 // Appends "gamertag user-id key", each in hex (the id as 16 digits, most significant first),
-// to the console's store, which only its owner may read.
-bool AppendConsoleAccount(const std::string& path, const LiveAccount& account, std::string& error) {
+// and the port a silent logon signs it in on when one is given, to the console's store, which
+// only its owner may read.
+bool AppendConsoleAccount(const std::string& path, const LiveAccount& account, std::string& error, int port = -1) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot open " + path + ": " + std::strerror(errno);
@@ -41,7 +42,8 @@ bool AppendConsoleAccount(const std::string& path, const LiveAccount& account, s
     }
     ::fchmod(fd, 0600);
     static_assert(sizeof account.key == plat::kOnlineAccountKeySize);
-    const std::string line = plat::FormatLiveAccountLine(account.gamertag, account.userID, account.key);
+    std::string line = plat::FormatLiveAccountLine(account.gamertag, account.userID, account.key);
+    if (port >= 0 && !line.empty() && line.back() == '\n') line.insert(line.size() - 1, " " + std::to_string(port));
     const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     ::close(fd);
     if (!ok) error = "cannot write " + path;
@@ -320,7 +322,7 @@ bool LoadSeed(const std::string& path, LiveStore& store, const std::string& cons
                 error = where + "console-store needs --console-accounts FILE";
                 return false;
             }
-            if (!AppendConsoleAccount(consoleAccounts, account, why)) {
+            if (!AppendConsoleAccount(consoleAccounts, account, why, port)) {
                 error = where + why;
                 return false;
             }

@@ -238,10 +238,10 @@ TEST_F(LiveMailTest, FriendRequestsAndTheirAnswers) {
     plat::OnlineTaskHandle task = nullptr;
     // Oneself and an unknown user are refused.
     EXPECT_EQ(Run(plat::OnlineFriendsRequest(0, plat::XUID{kessa1_.userID, 0}, nullptr, &task), task),
-              XONLINE_E_MESSAGE_INVALID_RECIPIENT);
+              XONLINE_E_LOGON_INVALID_USER);
     plat::OnlineTaskClose(task);
     EXPECT_EQ(Run(plat::OnlineFriendsRequest(0, plat::XUID{0, 0}, nullptr, &task), task),
-              XONLINE_E_MESSAGE_INVALID_RECIPIENT);
+              XONLINE_E_LOGON_INVALID_USER);
     plat::OnlineTaskClose(task);
 
     plat::OnlineMessageHandle message = nullptr;
@@ -278,7 +278,7 @@ TEST_F(LiveMailTest, FriendRequestsAndTheirAnswers) {
     ASSERT_TRUE(store_.FindFriend(kessa2_.userID, kessa1_.userID, state));
     EXPECT_EQ(state, LiveFriendState::kRefused);
     EXPECT_EQ(Run(plat::OnlineFriendsRequest(0, plat::XUID{kessa2_.userID, 0}, nullptr, &task), task),
-              XONLINE_E_MESSAGE_INVALID_RECIPIENT);
+              XONLINE_E_LOGON_INVALID_USER);
     plat::OnlineTaskClose(task);
 
     // Kessa2 asks back and Kessa1 says yes: both rows are accepted.
