@@ -71,12 +71,11 @@ bool KQXboxMessageMgr::IsSignedIn(std::uint8_t port) const {
     return port < kNoPort && state && state->GetLocalPlayerInfo(port).IsLoggedInToLive();
 }
 
-void KQXboxMessageMgr::MarkSender(std::uint8_t port, KQXboxMessage& message) const {
+void KQXboxMessageMgr::MarkSender(std::uint8_t port, KQXboxMessage& message, KQXbOnlineUserInfo& sender) const {
     IKQXboxOnlineMgr* live = Live();
     if (!live) return;
     IKQXboxOnlineTeams* teams = live->Teams();
     message.SetFromTeamMember(teams && teams->IsTeamMember(port, message.GetSenderXUID()));
-    KQXbOnlineUserInfo sender;
     sender.SetOnlineUserId(message.GetSenderXUID());
     message.SetFromFriend(live->FriendsListIsReady() && live->IsFriend(sender));
 }
@@ -182,16 +181,25 @@ std::int32_t KQXboxMessageMgr::EnumerateInbox(std::uint8_t port, std::uint8_t ki
     if (result < 0) return 0;
     // The platform never gives more than the buffer holds; a count past it is refused.
     if (count > plat::kOnlineMaxMessageSummaries) return 0;
+    FillInbox(port, kind, summaries, count, out);
+    return 0;
+}
+
+void KQXboxMessageMgr::FillInbox(std::uint8_t port, std::uint8_t kind, const XOnlineMessageSummary* summaries,
+                                 std::uint32_t count, KQArray<KQXboxMessage>& out) const {
+    out.Clear();
+    if (!summaries || count > plat::kOnlineMaxMessageSummaries) return;
     out.SetCapacity(count);
+    // One user record for every sender's friends lookup.
+    KQXbOnlineUserInfo sender;
     for (std::uint32_t ii = 0; ii < count; ++ii) {
         KQASSERT_TEXT(KQXboxMessage::kAll != summaries[ii].bMsgType, "KQXboxMessage::kAll != summaries[ii].bMsgType");
         if (kind != 0 && kind != summaries[ii].bMsgType) continue;
         const std::uint32_t at = out.Add(KQXboxMessage());
         if (at >= out.Size()) break;
         out[at] = KQXboxMessage(summaries[ii]);
-        MarkSender(port, out[at]);
+        MarkSender(port, out[at], sender);
     }
-    return 0;
 }
 
 bool KQXboxMessageMgr::GetMessageSummaries(std::uint8_t port, KQArray<KQXboxMessage>& out) {
@@ -260,7 +268,8 @@ void KQXboxMessageMgr::DetailsComplete(plat::OnlineTaskHandle task, std::int32_t
         } else {
             delete mDetailedMessage;
             mDetailedMessage = new KQXboxMessageDetailed(summary, task);
-            MarkSender(mDetailsPort, *mDetailedMessage);
+            KQXbOnlineUserInfo sender;
+            MarkSender(mDetailsPort, *mDetailedMessage, sender);
             // The task stays open for the message's reads, no longer pumped.
             if (live) live->DeactivateTask(task);
         }

@@ -11,6 +11,8 @@
 #include "platform/online/OnlineService.h"
 
 class KQGameMessage;
+struct XOnlineMessageSummary;
+class KQXbOnlineUserInfo;
 
 class KQXboxMessageMgr : public IKQXboxMessageMgr {
 public:
@@ -57,6 +59,10 @@ public:
     // The inbox of the port filtered by kind (0 all): 0, -1 while the platform has not
     // fetched it yet, or 0 with nothing for any other failure.
     std::int32_t EnumerateInbox(std::uint8_t port, std::uint8_t kind, KQArray<KQXboxMessage>& out);
+    // The messages of the summaries (of the kind, 0 all) with the sender's relation to the
+    // port's player: a team member, a friend.
+    void FillInbox(std::uint8_t port, std::uint8_t kind, const XOnlineMessageSummary* summaries, std::uint32_t count,
+                   KQArray<KQXboxMessage>& out) const;
     // 1214 with the code of a send's status (a friend request's completion too).
     static void SendMessageSendComplete(std::int32_t status);
 
@@ -80,8 +86,8 @@ private:
     void SendComplete(plat::OnlineTaskHandle task, std::int32_t status);
     std::int32_t AnswerGameInviteFromDetails(std::uint8_t port, std::uint32_t messageID, std::uint32_t answer);
     bool IsSignedIn(std::uint8_t port) const;
-    // The sender's relation to the port's player.
-    void MarkSender(std::uint8_t port, KQXboxMessage& message) const;
+    // The sender's relation to the port's player (`sender` is the friends lookup's record).
+    void MarkSender(std::uint8_t port, KQXboxMessage& message, KQXbOnlineUserInfo& sender) const;
 
     bool mMailboxActive = false;
     std::uint8_t mActivePort = kNoPort;
