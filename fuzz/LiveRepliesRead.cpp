@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as the Live service's replies, as a console's tasks take them: every
 // accepted reply is delivered to a task of its request's kind, whose results are then read
 // through the calls the game makes (session info, logon users and token, offerings, found
-// sessions).
+// sessions, message details and their properties, attachments, send and verification results,
+// friends).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/online/LiveWire.h"
 #include "platform/online/OnlineLogon.h"
 #include "platform/online/OnlineMatch.h"
+#include "platform/online/OnlineMessages.h"
 #include "platform/online/OnlineTask.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,7 +27,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         plat::OnlineTask task;
         task.kind = static_cast<std::uint16_t>(frame.kind & ~plat::kLiveReplyBit);
         task.maxResults = 25;
+        // A download's buffer smaller than the wire's most.
+        std::uint8_t attachment[4096];
+        task.buffer = attachment;
+        task.bufferSize = sizeof attachment;
+        task.port = 0;
         task.Deliver(frame);
+        std::uint8_t summary[plat::kOnlineMessageSummarySize];
+        std::uint32_t properties = 0, got = 0, flags = 0;
+        std::uint64_t voice = 0;
+        plat::OnlineMessageDetailsGetResultsSummary(&task, summary, &properties, &voice);
+        std::uint8_t property[4096];
+        for (std::uint16_t tag : {plat::XONLINE_MSG_PROP_TEXT, plat::XONLINE_MSG_PROP_VOICE_DATA,
+                                  plat::XONLINE_MSG_PROP_VOICE_DATA_DURATION, plat::XONLINE_MSG_PROP_VOICE_DATA_CODEC,
+                                  plat::XONLINE_MSG_PROP_SESSION_ID})
+            plat::OnlineMessageDetailsGetResultsProperty(&task, tag, sizeof property, property, &got, &flags);
+        plat::OnlineMessageDownloadAttachmentGetResults(&task, &got);
+        std::uint8_t records[25][plat::kOnlineSendResultSize];
+        plat::OnlineMessageSendGetResults(&task, 25, &records[0][0]);
+        std::int32_t verified[4];
+        plat::OnlineStringVerifyGetResults(&task, 4, verified);
+        std::vector<plat::OnlineFriend> friends;
+        plat::OnlineFriendsGetResults(&task, friends);
         plat::KeyId keyID{};
         plat::Key key{};
         plat::OnlineMatchSessionGetInfo(&task, &keyID, &key);

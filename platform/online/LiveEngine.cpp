@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "platform/online/LiveWire.h"
+#include "platform/online/OnlineMessages.h"
 #include "platform/online/OnlineMatch.h"
 
 namespace plat {
@@ -310,5 +312,72 @@ std::int32_t LiveEngine::NotificationSetState(std::uint32_t port, std::uint32_t 
 }
 
 std::int32_t LiveEngine::LogOff() { return OnlineLogoff() < 0 ? -1 : 0; }
+
+namespace {
+
+// The friends list of one port: fetched at once, again whenever the service says it changed.
+class LiveFriendsList final : public ILiveFriendsList {
+public:
+    explicit LiveFriendsList(std::uint32_t port) : mPort(port) { Fetch(); }
+    std::int32_t Refresh() override {
+        if (!mTask) return mReady ? 0 : -1;
+        const std::int32_t status = OnlineTaskContinue(mTask);
+        if (status == XONLINETASK_S_RUNNING) return 0;
+        std::vector<OnlineFriend> friends;
+        if (status >= 0 && OnlineFriendsGetResults(mTask, friends) == kOnline_Ok) {
+            mFriends.swap(friends);
+            mReady = true;
+            mChanged = true;
+        }
+        OnlineTaskClose(mTask);
+        mTask = nullptr;
+        return status < 0 ? status : 0;
+    }
+    bool IsReady() const override { return mReady; }
+    std::uint32_t Count() const override { return mReady ? static_cast<std::uint32_t>(mFriends.size()) : 0; }
+    std::int32_t GetFriendByIndex(std::uint32_t index, std::uint8_t record[kLiveFriendRecordSize]) const override {
+        if (!record) return -1;
+        std::memset(record, 0, kLiveFriendRecordSize);
+        if (!mReady || index >= mFriends.size()) return -1;
+        const OnlineFriend& entry = mFriends[index];
+        std::memcpy(record, &entry.xuid, sizeof entry.xuid);
+        std::memcpy(record + 12, entry.gamertag, sizeof entry.gamertag);
+        std::memcpy(record + 28, &entry.state, sizeof entry.state);
+        std::memcpy(record + 40, &entry.sessionID, sizeof entry.sessionID);
+        std::memcpy(record + 48, &entry.titleID, sizeof entry.titleID);
+        return 0;
+    }
+    bool HasChanged() override {
+        if (OnlineFriendsHasChanged(mPort) && !mTask) Fetch();
+        const bool changed = mChanged;
+        mChanged = false;
+        return changed;
+    }
+    void Release() override { delete this; }
+
+private:
+    ~LiveFriendsList() override {
+        if (mTask) OnlineTaskClose(mTask);
+    }
+    void Fetch() {
+        if (OnlineFriendsEnumerate(mPort, &mTask) < 0) mTask = nullptr;
+    }
+
+    std::uint32_t mPort;
+    OnlineTaskHandle mTask = nullptr;
+    std::vector<OnlineFriend> mFriends;
+    bool mReady = false;
+    bool mChanged = false;
+};
+
+}  // namespace
+
+std::int32_t LiveEngine::GetFriendsForUser(std::uint32_t port, ILiveFriendsList** list) {
+    if (!list) return -1;
+    *list = nullptr;
+    if (port >= kOnlineMaxLogonUsers || !OnlineIsSignedIn(port)) return -1;
+    *list = new (std::nothrow) LiveFriendsList(port);
+    return *list ? 0 : -1;
+}
 
 }  // namespace plat

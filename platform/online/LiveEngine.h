@@ -44,6 +44,27 @@ struct UIXExitInfo {
     const std::uint8_t* FriendData = nullptr;
 };
 
+// The friends record the list gives: XUID (12 bytes), gamertag (16), state word, 8 bytes of
+// the platform's, session id, title id; 86 bytes in all.
+inline constexpr std::uint32_t kLiveFriendRecordSize = 86;
+
+// A user's friends list, a copy the service keeps current: Refresh moves its fetch on (once a
+// frame), HasChanged is true once after the service said it changed (and fetches it again).
+class ILiveFriendsList {
+public:
+    virtual std::int32_t Refresh() = 0;
+    virtual bool IsReady() const = 0;
+    virtual std::uint32_t Count() const = 0;
+    // Negative for an index past the list.
+    virtual std::int32_t GetFriendByIndex(std::uint32_t index, std::uint8_t record[kLiveFriendRecordSize]) const = 0;
+    virtual bool HasChanged() = 0;
+    // Ends the list's use; it must not be touched after.
+    virtual void Release() = 0;
+
+protected:
+    virtual ~ILiveFriendsList() = default;
+};
+
 class ILiveEngine {
 public:
     virtual ~ILiveEngine() = default;
@@ -76,6 +97,13 @@ public:
     }
     virtual std::int32_t LogOff() { return 0; }
     virtual std::int32_t UseVoiceMail(bool use) { (void)use; return 0; }
+    // The friends list of a port's signed-in user (released by its Release); negative and
+    // null when there is none.
+    virtual std::int32_t GetFriendsForUser(std::uint32_t port, ILiveFriendsList** list) {
+        (void)port;
+        if (list) *list = nullptr;
+        return -1;
+    }
 };
 
 namespace plat {
@@ -118,6 +146,7 @@ public:
     std::int32_t NotificationSetState(std::uint32_t port, std::uint32_t state, std::uint64_t sessionID) override;
     std::int32_t LogOff() override;
     std::int32_t UseVoiceMail(bool use) override;
+    std::int32_t GetFriendsForUser(std::uint32_t port, ILiveFriendsList** list) override;
 
     // The running page: its feature (0 none), title, lines and highlighted line.
     std::uint32_t RunningFeature() const { return mFeature; }

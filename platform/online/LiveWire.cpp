@@ -53,6 +53,36 @@ const LiveField kOfferingsReply[] = {{T::kList, 32, 2}, {T::kU32, 0, 0}, {T::kTe
 const LiveField kLogonTokenReply[] = {{T::kBytes, kLiveLogonTokenSize, 0}};
 const LiveField kSignedOut[] = {{T::kU8, 3, 0}, {T::kI32, 0, 0}};
 
+// The mailbox. A message as a send or a friend request carries it: type, flags, context,
+// expire minutes, text, voice bytes, duration, codec.
+#define KQ_LIVE_MESSAGE_CONTENT                                                                          \
+    {T::kU8, 0, 0}, {T::kU32, 0, 0}, {T::kU64, 0, 0}, {T::kU16, 0, 0}, {T::kText, kLiveMaxMessageText, 0}, \
+        {T::kBytes, kLiveMaxVoiceBytes, 0}, {T::kU32, 0, 0}, {T::kU16, 0, 0}
+const LiveField kSummaries[] = {{T::kList, kLiveMaxMessageSummaries, 1}, {T::kBytes, kLiveMessageSummarySize, 0}};
+const LiveField kMessageFlags[] = {{T::kU8, 3, 0}, {T::kU32, 0, 0}, {T::kU32, 0, 0}, {T::kU32, 0, 0}};
+// The summary, the text, the voice's size, duration and codec, the session id (0 or 8 bytes).
+const LiveField kDetailsReply[] = {{T::kBytes, kLiveMessageSummarySize, 0}, {T::kText, kLiveMaxMessageText, 0},
+                                   {T::kU32, kLiveMaxVoiceBytes, 0},        {T::kU32, 0, 0},
+                                   {T::kU16, 0, 0},                         {T::kBytes, kLiveSessionIDSize, 0}};
+const LiveField kAttachment[] = {{T::kU8, 3, 0}, {T::kU32, 0, 0}, {T::kU32, 0, 0}};
+const LiveField kAttachmentReply[] = {{T::kBytes, kLiveMaxVoiceBytes, 0}};
+const LiveField kMessageDelete[] = {{T::kU8, 3, 0}, {T::kU32, 0, 0}, {T::kU32, 0, 0}};
+const LiveField kMessageSend[] = {{T::kU8, 3, 0}, {T::kList, kLiveMaxRecipients, 2},
+                                  {T::kU64, 0, 0}, {T::kU32, 0, 0}, KQ_LIVE_MESSAGE_CONTENT};
+const LiveField kResults[] = {{T::kList, kLiveMaxRecipients, 1}, {T::kI32, 0, 0}};
+const LiveField kInviteAnswer[] = {{T::kU8, 3, 0}, {T::kBytes, kLiveInviteAnswerSize, 0}, {T::kU32, 2, 0}};
+// XUID, gamertag, state word, session id, title id.
+const LiveField kFriendsReply[] = {{T::kList, kLiveMaxFriends, 6}, {T::kU64, 0, 0}, {T::kU32, 0, 0},
+                                   {T::kText, kLiveMaxGamertagText, 0}, {T::kU32, 0, 0}, {T::kU64, 0, 0},
+                                   {T::kU32, 0, 0}};
+const LiveField kFriendsRequest[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU8, 1, 0}, KQ_LIVE_MESSAGE_CONTENT};
+const LiveField kFriendsAnswer[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU32, 2, 0}};
+const LiveField kFeedback[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU32, 0, 0}, {T::kText, kLiveMaxFeedbackText, 0}};
+const LiveField kVerify[] = {{T::kU8, 3, 0}, {T::kU32, 0, 0}, {T::kList, kLiveMaxVerifyStrings, 1},
+                             {T::kText, kLiveMaxVerifyText, 0}};
+const LiveField kVerifyReply[] = {{T::kList, kLiveMaxVerifyStrings, 1}, {T::kI32, 0, 0}};
+#undef KQ_LIVE_MESSAGE_CONTENT
+
 #undef KQ_LIVE_SESSION_RESULTS
 #undef KQ_LIVE_SESSION_CONTENT
 
@@ -78,8 +108,24 @@ const LiveKindInfo kKinds[] = {
     {kLiveKind_Offerings, "Offerings", kPortOnly, Count(kPortOnly), kOfferingsReply, Count(kOfferingsReply)},
     {kLiveKind_SaveLogonState, "SaveLogonState", kPortOnly, Count(kPortOnly), kLogonTokenReply,
      Count(kLogonTokenReply)},
+    {kLiveKind_MessageEnumerate, "MessageEnumerate", kPortOnly, Count(kPortOnly), kSummaries, Count(kSummaries)},
+    {kLiveKind_MessageDetails, "MessageDetails", kMessageFlags, Count(kMessageFlags), kDetailsReply,
+     Count(kDetailsReply)},
+    {kLiveKind_MessageAttachment, "MessageAttachment", kAttachment, Count(kAttachment), kAttachmentReply,
+     Count(kAttachmentReply)},
+    {kLiveKind_MessageSetFlags, "MessageSetFlags", kMessageFlags, Count(kMessageFlags), nullptr, 0},
+    {kLiveKind_MessageDelete, "MessageDelete", kMessageDelete, Count(kMessageDelete), nullptr, 0},
+    {kLiveKind_MessageSend, "MessageSend", kMessageSend, Count(kMessageSend), kResults, Count(kResults)},
+    {kLiveKind_GameInviteAnswer, "GameInviteAnswer", kInviteAnswer, Count(kInviteAnswer), nullptr, 0},
+    {kLiveKind_FriendsList, "FriendsList", kPortOnly, Count(kPortOnly), kFriendsReply, Count(kFriendsReply)},
+    {kLiveKind_FriendsRequest, "FriendsRequest", kFriendsRequest, Count(kFriendsRequest), nullptr, 0},
+    {kLiveKind_FriendsAnswer, "FriendsAnswer", kFriendsAnswer, Count(kFriendsAnswer), nullptr, 0},
+    {kLiveKind_FeedbackSend, "FeedbackSend", kFeedback, Count(kFeedback), nullptr, 0},
+    {kLiveKind_StringVerify, "StringVerify", kVerify, Count(kVerify), kVerifyReply, Count(kVerifyReply)},
     {kLiveNotice_Hello, "Hello", kHello, Count(kHello), nullptr, 0},
     {kLiveNotice_SignedOut, "SignedOut", kSignedOut, Count(kSignedOut), nullptr, 0},
+    {kLiveNotice_MailChanged, "MailChanged", kPortOnly, Count(kPortOnly), nullptr, 0},
+    {kLiveNotice_FriendsChanged, "FriendsChanged", kPortOnly, Count(kPortOnly), nullptr, 0},
 };
 
 // Reads little-endian fields from a body, never past its end.

@@ -24,6 +24,17 @@ inline constexpr std::int32_t XONLINE_E_SILENT_LOGON_NO_ACCOUNTS = static_cast<s
 // New content can be downloaded (an offering check's success).
 inline constexpr std::int32_t XONLINE_S_OFFERING_NEW_CONTENT = 0x00153101;
 
+// The mailbox's statuses: the inbox not fetched yet (a success), a message or recipient
+// unknown, a property that needs a download or is missing, no sender to answer.
+inline constexpr std::int32_t XONLINE_S_MESSAGE_INBOX_NOT_READY = 0x00155A01;
+inline constexpr std::int32_t XONLINE_E_MESSAGE_INVALID_MESSAGE_ID = static_cast<std::int32_t>(0x80155A01u);
+inline constexpr std::int32_t XONLINE_E_MESSAGE_PROPERTY_DOWNLOAD_REQUIRED = static_cast<std::int32_t>(0x80155A02u);
+inline constexpr std::int32_t XONLINE_E_MESSAGE_PROPERTY_NOT_FOUND = static_cast<std::int32_t>(0x80155A03u);
+inline constexpr std::int32_t XONLINE_E_MESSAGE_NO_VALID_SENDER = static_cast<std::int32_t>(0x80155A05u);
+inline constexpr std::int32_t XONLINE_E_MESSAGE_INVALID_RECIPIENT = static_cast<std::int32_t>(0x80155A07u);
+// A refused text of a verification.
+inline constexpr std::int32_t XONLINE_E_STRING_OFFENSIVE = static_cast<std::int32_t>(0x80004005u);
+
 namespace plat {
 
 // Frame: u32 little-endian length of what follows, then u16 kind, u16 flags (0), u32 call id,
@@ -52,8 +63,23 @@ enum LiveKind : std::uint16_t {
     kLiveKind_QosListen = 0x000B,             // u8 port, key id, 20 data bytes, u32 flags
     kLiveKind_Offerings = 0x000C,             // u32 port; answers the title's offerings
     kLiveKind_SaveLogonState = 0x000D,        // u32 port; answers a one-use token of the user
+    // The mailbox of the port's user; message ids are the recipient's own.
+    kLiveKind_MessageEnumerate = 0x0010,      // u32 port; answers up to 125 64-byte summaries
+    kLiveKind_MessageDetails = 0x0011,        // u8 port, u32 id, u32 flags to set, u32 to clear
+    kLiveKind_MessageAttachment = 0x0012,     // u8 port, u32 id, u32 buffer size; the voice bytes
+    kLiveKind_MessageSetFlags = 0x0013,       // u8 port, u32 id, u32 flags to set, u32 to clear
+    kLiveKind_MessageDelete = 0x0014,         // u8 port, u32 id, u32 flags
+    kLiveKind_MessageSend = 0x0015,           // u8 port, recipients, the message; a result each
+    kLiveKind_GameInviteAnswer = 0x0016,      // u8 port, 48-byte answer record, u32 answer
+    kLiveKind_FriendsList = 0x0017,           // u32 port; answers the user's friends
+    kLiveKind_FriendsRequest = 0x0018,        // u8 port, u64 recipient, the optional message
+    kLiveKind_FriendsAnswer = 0x0019,         // u8 port, u64 requester, u32 answer
+    kLiveKind_FeedbackSend = 0x001A,          // u8 port, u64 offender, u32 type, context text
+    kLiveKind_StringVerify = 0x001B,          // u8 port, u32 language, 1-4 texts; a result each
     kLiveNotice_Hello = 0x4000,               // u32 protocol version, 16 challenge bytes
     kLiveNotice_SignedOut = 0x4001,           // u8 port, i32 reason: the port's user was signed out
+    kLiveNotice_MailChanged = 0x4002,         // u32 port: a message reached the port's user
+    kLiveNotice_FriendsChanged = 0x4003,      // u32 port: the port's user's friends list changed
 };
 
 // Sizes the requests carry.
@@ -67,6 +93,23 @@ inline constexpr std::uint16_t kLiveMaxSlots = 64;
 inline constexpr std::uint16_t kLiveMaxAttributes = 64;
 inline constexpr std::uint16_t kLiveMaxAttributeText = 64;
 inline constexpr std::uint16_t kLiveMaxGamertagText = 15;
+// The mailbox's limits: summaries an enumeration answers, a text's units, a voice
+// attachment's bytes, recipients of a send, friends of a user, texts of a verification and
+// their units, a feedback's context units.
+inline constexpr std::size_t kLiveMessageSummarySize = 64;
+inline constexpr std::uint16_t kLiveMaxMessageSummaries = 125;
+inline constexpr std::uint16_t kLiveMaxMessageText = 2047;
+inline constexpr std::uint16_t kLiveMaxVoiceBytes = 18842;
+inline constexpr std::uint16_t kLiveMaxRecipients = 100;
+inline constexpr std::uint16_t kLiveMaxFriends = 100;
+inline constexpr std::uint16_t kLiveMaxVerifyStrings = 4;
+inline constexpr std::uint16_t kLiveMaxVerifyText = 255;
+inline constexpr std::uint16_t kLiveMaxFeedbackText = 255;
+inline constexpr std::size_t kLiveSessionIDSize = 8;
+inline constexpr std::size_t kLiveInviteAnswerSize = 48;
+// The title's id, as its messages and presence carry it.
+inline constexpr std::uint32_t kLiveTitleID = 0x4B510013;
+
 // A session attribute's type on the wire.
 inline constexpr std::uint8_t kLiveAttribute_Integer = 0;
 inline constexpr std::uint8_t kLiveAttribute_Text = 1;

@@ -62,9 +62,11 @@ void ForgetLogonUser(int port) {
     if (port < 0 || port >= static_cast<int>(kOnlineMaxLogonUsers)) return;
     if (gLogon.status[port] == 0) gLogon.status[port] = XONLINE_E_LOGON_KICKED_BY_DUPLICATE_LOGON;
     std::memset(gLogon.records[port], 0, kOnlineLogonUserSize);
+    ForgetMailbox(port);
 }
 
 void Delivered(OnlineTask& task) {
+    if (task.kind == kLiveKind_MessageAttachment) AttachmentDelivered(task);
     if (task.kind != kLiveKind_Logon) return;
     // Count, then per port: port, status, user id, user flags, gamertag.
     const std::size_t count = task.values[0].integer;
@@ -82,6 +84,7 @@ void Delivered(OnlineTask& task) {
         for (std::size_t c = 0; c < gamertag.size() && c < 15; ++c)
             record[sizeof xuid + c] = gamertag[c] < 0x80 ? static_cast<std::uint8_t>(gamertag[c]) : '?';
     }
+    MailboxesSignedIn();
 }
 
 }  // namespace online_detail
@@ -131,6 +134,7 @@ int OnlineFirstSignedInPort() {
 
 std::int32_t OnlineLogoff() {
     gLogon = LogonState();
+    for (int port = 0; port < static_cast<int>(kOnlineMaxLogonUsers); ++port) online_detail::ForgetMailbox(port);
     LiveFrame request;
     request.kind = kLiveKind_Logoff;
     request.AddInteger(15);

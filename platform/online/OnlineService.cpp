@@ -80,6 +80,10 @@ void Dispatch(const LiveFrame& frame) {
         online_detail::EndTargetsOfPort(port, static_cast<std::int32_t>(static_cast<std::uint32_t>(frame.values[1].integer)));
         return;
     }
+    if (frame.kind == kLiveNotice_MailChanged || frame.kind == kLiveNotice_FriendsChanged) {
+        online_detail::MailboxNotice(frame);
+        return;
+    }
     if (frame.IsNotice()) return;
     for (std::size_t i = 0; i < gClient.pending.size(); ++i) {
         if (gClient.pending[i].callID != frame.callID) continue;

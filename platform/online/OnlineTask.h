@@ -37,6 +37,12 @@ void ForgetLogonUser(int port);
 void Delivered(OnlineTask& task);
 // Forgets a target whose reply has not come; that reply will be discarded.
 void Forget(ReplyTarget* target);
+// The mailbox module's parts: a logon's users get their inboxes fetched; a signed-out port's
+// copy goes; a mail or friends notice of the service; a download's bytes into its buffer.
+void MailboxesSignedIn();
+void ForgetMailbox(int port);
+void MailboxNotice(const LiveFrame& notice);
+void AttachmentDelivered(OnlineTask& task);
 // Reads what has arrived, without waiting, and delivers it.
 void Drain();
 // Writes one line through the log function.
@@ -60,6 +66,11 @@ struct OnlineTask final : online_detail::ReplyTarget {
     std::vector<const OnlineSearchResult*> pointers;
     // The fields of another kind's reply.
     std::vector<LiveValue> values;
+    // A mailbox request's port; a download's buffer, its size and the bytes written.
+    int port = -1;
+    void* buffer = nullptr;
+    std::uint32_t bufferSize = 0;
+    std::uint32_t written = 0;
 
     ~OnlineTask() override;
     // The status and the sessions of a search's reply.

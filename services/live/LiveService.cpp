@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "platform/kernel/KernelHmac.h"
 #include "platform/kernel/KernelTime.h"
+#include "platform/online/OnlineService.h"
 
 namespace {
 
@@ -20,6 +22,68 @@ constexpr std::uint32_t kProcedure_SessionByID = 4;
 
 // A connection's unsent replies past this stop its reading until they drain.
 constexpr std::size_t kMaxRepliesQueued = 2 * LiveService::kMaxRequestsInFlight;
+
+// A download into a buffer the attachment does not fit.
+constexpr std::int32_t kInsufficientBuffer = static_cast<std::int32_t>(0x8007007Au);
+// The friend record's state bits: online, joinable, a request the user sent, one it received.
+constexpr std::uint32_t kFriendState_Online = 0x00000001;
+constexpr std::uint32_t kFriendState_SentRequest = 0x40000000;
+constexpr std::uint32_t kFriendState_ReceivedRequest = 0x80000000;
+// The message flags: voice, text, read.
+constexpr std::uint32_t kMessageFlag_Voice = 0x04;
+constexpr std::uint32_t kMessageFlag_Text = 0x08;
+constexpr std::uint8_t kMessageType_FriendRequest = 2;
+constexpr std::uint8_t kMessageType_GameInvite = 3;
+constexpr std::uint16_t kFriendRequestExpireMinutes = 43200;
+// The feedback types a player can send.
+constexpr std::uint32_t kFeedbackTypeFirst = 10;
+constexpr std::uint32_t kFeedbackTypeLast = 20;
+
+// The wall clock as a file time.
+std::uint64_t NowFileTime() {
+    plat::FileTime now{};
+    plat::OnlineGetSystemTimeAsFileTime(&now);
+    return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+void PutLE(std::uint8_t* at, std::uint64_t value, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint64_t GetLE(const std::uint8_t* at, std::size_t n) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < n; ++i) value |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+    return value;
+}
+
+// The 64-byte summary of a message as the console reads it.
+void AddSummary(plat::LiveFrame& frame, const LiveMessageRow& row) {
+    std::uint8_t summary[plat::kLiveMessageSummarySize] = {};
+    PutLE(summary + 0, row.senderID, 8);
+    summary[12] = row.type;
+    PutLE(summary + 16, row.context, 8);
+    PutLE(summary + 24, row.sentTime, 8);
+    PutLE(summary + 32, row.id, 4);
+    PutLE(summary + 36, row.flags, 4);
+    PutLE(summary + 40, row.titleID, 4);
+    PutLE(summary + 44, row.expireMinutes, 2);
+    // At most 15 characters and the zero.
+    std::memcpy(summary + 48, row.senderGamertag.data(), std::min<std::size_t>(row.senderGamertag.size(), 15));
+    frame.AddBytes(summary, sizeof summary);
+}
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+// True when the text holds the word, without regard to case.
+bool HoldsWord(const std::u16string& text, const std::u16string& word) {
+    if (word.empty() || word.size() > text.size()) return false;
+    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+        std::size_t i = 0;
+        while (i < word.size() && Lower(text[at + i]) == Lower(word[i])) ++i;
+        if (i == word.size()) return true;
+    }
+    return false;
+}
 
 std::uint64_t MonotonicMs() { return plat::PerformanceCounter() * 1000 / plat::PerformanceFrequency(); }
 
@@ -212,6 +276,18 @@ bool LiveService::Answer(Connection& connection, const plat::LiveFrame& request)
         case plat::kLiveKind_QosListen: AnswerSessionChange(connection, request, reply); break;
         case plat::kLiveKind_Offerings: AnswerOfferings(connection, request, reply); break;
         case plat::kLiveKind_SaveLogonState: AnswerLogonState(connection, request, reply); break;
+        case plat::kLiveKind_MessageEnumerate:
+        case plat::kLiveKind_MessageDetails:
+        case plat::kLiveKind_MessageAttachment:
+        case plat::kLiveKind_MessageSetFlags:
+        case plat::kLiveKind_MessageDelete: AnswerMessages(connection, request, reply); break;
+        case plat::kLiveKind_MessageSend: AnswerMessageSend(connection, request, reply); break;
+        case plat::kLiveKind_GameInviteAnswer: AnswerInviteAnswer(connection, request, reply); break;
+        case plat::kLiveKind_FriendsList: AnswerFriends(connection, request, reply); break;
+        case plat::kLiveKind_FriendsRequest: AnswerFriendRequest(connection, request, reply); break;
+        case plat::kLiveKind_FriendsAnswer: AnswerFriendAnswer(connection, request, reply); break;
+        case plat::kLiveKind_FeedbackSend: AnswerFeedback(connection, request, reply); break;
+        case plat::kLiveKind_StringVerify: AnswerVerify(connection, request, reply); break;
         default: reply.status = XONLINE_E_SERVER_ERROR; break;
     }
     Queue(connection, reply);
@@ -474,6 +550,313 @@ void LiveService::AnswerLogonState(Connection& connection, const plat::LiveFrame
     }
     reply.status = XONLINETASK_S_SUCCESS;
     reply.AddBytes(token, sizeof token);
+}
+
+void LiveService::Notify(std::uint64_t userID, std::uint16_t kind) {
+    for (const auto& connection : mConnections) {
+        for (std::uint8_t port = 0; port < 4; ++port) {
+            if (!connection->users[port].signedIn || connection->users[port].userID != userID) continue;
+            plat::LiveFrame notice;
+            notice.kind = kind;
+            notice.AddInteger(port);
+            Queue(*connection, notice);
+        }
+    }
+}
+
+void LiveService::AnswerMessages(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    if (!user) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    if (request.kind == plat::kLiveKind_MessageEnumerate) {
+        std::vector<LiveMessageRow> rows;
+        if (!mStore.DeleteExpiredMessages(user->userID, NowFileTime()) || !mStore.ListMessages(user->userID, rows)) {
+            reply.status = XONLINE_E_SERVER_ERROR;
+            return;
+        }
+        if (rows.size() > plat::kLiveMaxMessageSummaries) rows.resize(plat::kLiveMaxMessageSummaries);
+        reply.status = XONLINETASK_S_SUCCESS;
+        reply.AddInteger(rows.size());
+        for (const LiveMessageRow& row : rows) AddSummary(reply, row);
+        return;
+    }
+    const auto id = static_cast<std::uint32_t>(request.values[1].integer);
+    LiveMessageRow row;
+    if (!mStore.FindMessage(user->userID, id, row)) {
+        reply.status = XONLINE_E_MESSAGE_INVALID_MESSAGE_ID;
+        return;
+    }
+    reply.status = XONLINETASK_S_SUCCESS;
+    switch (request.kind) {
+        case plat::kLiveKind_MessageDetails:
+        case plat::kLiveKind_MessageSetFlags: {
+            const auto set = static_cast<std::uint32_t>(request.values[2].integer);
+            const auto clear = static_cast<std::uint32_t>(request.values[3].integer);
+            if ((set | clear) != 0) {
+                if (!mStore.SetMessageFlags(user->userID, id, set, clear)) {
+                    reply.status = XONLINE_E_SERVER_ERROR;
+                    return;
+                }
+                row.flags = (row.flags | set) & ~clear;
+            }
+            if (request.kind == plat::kLiveKind_MessageSetFlags) return;
+            AddSummary(reply, row);
+            reply.AddText(row.text);
+            reply.AddInteger(row.voice.size());
+            reply.AddInteger(row.voiceDuration);
+            reply.AddInteger(row.voiceCodec);
+            std::uint8_t session[plat::kLiveSessionIDSize];
+            PutLE(session, row.sessionID, sizeof session);
+            if (row.type == kMessageType_GameInvite) reply.AddBytes(session, sizeof session);
+            else reply.AddBytes(nullptr, 0);
+            return;
+        }
+        case plat::kLiveKind_MessageAttachment:
+            if (row.voice.empty()) {
+                reply.status = XONLINE_E_MESSAGE_PROPERTY_NOT_FOUND;
+            } else if (row.voice.size() > request.values[2].integer) {
+                // Never more than the console's buffer holds.
+                reply.status = kInsufficientBuffer;
+            } else {
+                reply.AddBytes(row.voice.data(), row.voice.size());
+            }
+            return;
+        default:
+            if (!mStore.DeleteMessage(user->userID, id)) reply.status = XONLINE_E_SERVER_ERROR;
+            return;
+    }
+}
+
+namespace {
+
+// The message content a send or a friend request carries from values[at]: type, flags,
+// context, expire minutes, text, voice, duration, codec.
+void ReadMessageContent(const std::vector<plat::LiveValue>& values, std::size_t at, LiveMessageRow& row) {
+    row.type = static_cast<std::uint8_t>(values[at].integer);
+    row.flags = static_cast<std::uint32_t>(values[at + 1].integer) & ~(kMessageFlag_Text | kMessageFlag_Voice | 0x10u);
+    row.context = values[at + 2].integer;
+    row.expireMinutes = static_cast<std::uint16_t>(values[at + 3].integer);
+    row.text = values[at + 4].text;
+    row.voice = values[at + 5].bytes;
+    row.voiceDuration = static_cast<std::uint32_t>(values[at + 6].integer);
+    row.voiceCodec = static_cast<std::uint16_t>(values[at + 7].integer);
+    // What the message holds is what it says it holds.
+    if (!row.text.empty()) row.flags |= kMessageFlag_Text;
+    if (!row.voice.empty()) row.flags |= kMessageFlag_Voice;
+}
+
+}  // namespace
+
+void LiveService::AnswerMessageSend(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    LiveAccount sender;
+    if (!user || !mStore.FindAccount(user->userID, sender)) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    const std::size_t count = request.values[1].integer;
+    if (count == 0) {
+        reply.status = XONLINE_E_MESSAGE_INVALID_RECIPIENT;
+        return;
+    }
+    LiveMessageRow row;
+    ReadMessageContent(request.values, 2 + 2 * count, row);
+    // The title's own kinds only: the platform's kinds have requests of their own.
+    if (row.type != 1) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    row.senderID = sender.userID;
+    row.senderGamertag = sender.gamertag;
+    row.sentTime = NowFileTime();
+    row.titleID = plat::kLiveTitleID;
+    reply.status = XONLINETASK_S_SUCCESS;
+    reply.AddInteger(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t recipient = request.values[2 + 2 * i].integer;
+        LiveAccount account;
+        LiveFriendState state{};
+        const bool refused = mStore.FindFriend(recipient, sender.userID, state) && state == LiveFriendState::kRefused;
+        row.recipient = recipient;
+        if (recipient == sender.userID || refused || !mStore.FindAccount(recipient, account) || !mStore.AddMessage(row)) {
+            reply.AddInteger(static_cast<std::uint32_t>(XONLINE_E_MESSAGE_INVALID_RECIPIENT));
+            continue;
+        }
+        reply.AddInteger(0);
+        Notify(recipient, plat::kLiveNotice_MailChanged);
+    }
+    Log("%s sent a message to %zu recipients", sender.gamertag.c_str(), count);
+}
+
+void LiveService::AnswerInviteAnswer(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    const std::vector<std::uint8_t>& record = request.values[1].bytes;
+    if (!user || record.size() != plat::kLiveInviteAnswerSize) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    const std::uint64_t inviter = GetLE(record.data(), 8);
+    const std::uint64_t session = GetLE(record.data() + 32, 8);
+    std::vector<LiveMessageRow> rows;
+    mStore.ListMessages(user->userID, rows);
+    for (const LiveMessageRow& row : rows) {
+        if (row.type != kMessageType_GameInvite || row.senderID != inviter || row.sessionID != session) continue;
+        const auto answer = static_cast<std::int32_t>(request.values[2].integer);
+        reply.status = mStore.SetMessageAnswer(user->userID, row.id, answer) ? XONLINETASK_S_SUCCESS
+                                                                              : XONLINE_E_SERVER_ERROR;
+        Log("invitation %u of user %016llx answered %d", row.id, static_cast<unsigned long long>(user->userID), answer);
+        return;
+    }
+    reply.status = XONLINE_E_MESSAGE_INVALID_MESSAGE_ID;
+}
+
+void LiveService::AnswerFriends(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    if (!user) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, LiveFriendState>> rows;
+    if (!mStore.ListFriends(user->userID, rows)) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    struct Entry {
+        std::uint64_t id;
+        std::uint32_t requestBits;
+    };
+    std::vector<Entry> entries;
+    for (const auto& [id, state] : rows) {
+        if (state == LiveFriendState::kRefused) continue;
+        entries.push_back({id, state == LiveFriendState::kRequested ? kFriendState_SentRequest : 0u});
+    }
+    reply.status = XONLINETASK_S_SUCCESS;
+    std::size_t count = 0;
+    reply.AddInteger(0);
+    for (const Entry& entry : entries) {
+        LiveAccount account;
+        if (count == plat::kLiveMaxFriends || !mStore.FindAccount(entry.id, account)) continue;
+        // A request the friend sent the user shows on the user's list too.
+        LiveFriendState back{};
+        std::uint32_t state = entry.requestBits;
+        if (state && mStore.FindFriend(entry.id, user->userID, back) && back == LiveFriendState::kRequested)
+            state |= kFriendState_ReceivedRequest;
+        LivePresenceRow presence;
+        const bool online = IsUserSignedIn(entry.id);
+        if (online && mStore.FindPresence(entry.id, presence)) state |= presence.state;
+        if (online) state |= kFriendState_Online;
+        reply.AddInteger(entry.id);
+        reply.AddInteger(0);
+        reply.AddText(std::u16string(account.gamertag.begin(), account.gamertag.end()));
+        reply.AddInteger(state);
+        reply.AddInteger(online ? presence.sessionID : 0);
+        reply.AddInteger(online ? plat::kLiveTitleID : 0);
+        ++count;
+    }
+    reply.values[0].integer = count;
+}
+
+void LiveService::AnswerFriendRequest(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    LiveAccount sender, recipient;
+    if (!user || !mStore.FindAccount(user->userID, sender)) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    const std::uint64_t to = request.values[1].integer;
+    LiveFriendState state{};
+    if (to == sender.userID || !mStore.FindAccount(to, recipient) ||
+        (mStore.FindFriend(to, sender.userID, state) && state == LiveFriendState::kRefused)) {
+        Log("friend request of %s refused: no such recipient, oneself, or refused for ever", sender.gamertag.c_str());
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    if (!(mStore.FindFriend(sender.userID, to, state) && state == LiveFriendState::kAccepted) &&
+        !mStore.SetFriend(sender.userID, to, LiveFriendState::kRequested)) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    LiveMessageRow row;
+    if (request.values[2].integer != 0) ReadMessageContent(request.values, 3, row);
+    row.type = kMessageType_FriendRequest;
+    row.flags &= kMessageFlag_Text | kMessageFlag_Voice;
+    row.context = 0;
+    row.expireMinutes = kFriendRequestExpireMinutes;
+    row.recipient = to;
+    row.senderID = sender.userID;
+    row.senderGamertag = sender.gamertag;
+    row.sentTime = NowFileTime();
+    row.titleID = plat::kLiveTitleID;
+    reply.status = mStore.AddMessage(row) ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
+    Notify(to, plat::kLiveNotice_MailChanged);
+    Notify(to, plat::kLiveNotice_FriendsChanged);
+    Notify(sender.userID, plat::kLiveNotice_FriendsChanged);
+}
+
+void LiveService::AnswerFriendAnswer(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    if (!user) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    const std::uint64_t from = request.values[1].integer;
+    const std::uint64_t answer = request.values[2].integer;
+    LiveFriendState state{};
+    if (!mStore.FindFriend(from, user->userID, state) || state != LiveFriendState::kRequested) {
+        reply.status = XONLINE_E_MESSAGE_INVALID_RECIPIENT;
+        return;
+    }
+    bool ok = false;
+    if (answer == 1) {
+        ok = mStore.SetFriend(from, user->userID, LiveFriendState::kAccepted) &&
+             mStore.SetFriend(user->userID, from, LiveFriendState::kAccepted);
+    } else {
+        ok = mStore.DeleteFriend(from, user->userID);
+        if (ok && answer == 2) ok = mStore.SetFriend(user->userID, from, LiveFriendState::kRefused);
+    }
+    reply.status = ok ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
+    Notify(from, plat::kLiveNotice_FriendsChanged);
+    Notify(user->userID, plat::kLiveNotice_FriendsChanged);
+}
+
+void LiveService::AnswerFeedback(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    if (!user) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    const std::uint64_t offender = request.values[1].integer;
+    const std::uint64_t type = request.values[2].integer;
+    if (type < kFeedbackTypeFirst || type > kFeedbackTypeLast ||
+        !mStore.AddFeedback(user->userID, offender, static_cast<std::uint32_t>(type), request.values[3].text)) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    Log("feedback of type %u from user %016llx on user %016llx", static_cast<unsigned>(type),
+        static_cast<unsigned long long>(user->userID), static_cast<unsigned long long>(offender));
+    reply.status = XONLINETASK_S_SUCCESS;
+}
+
+void LiveService::AnswerVerify(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    if (!Sender(connection, request)) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    const std::size_t count = request.values[2].integer;
+    if (count == 0) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    reply.status = XONLINETASK_S_SUCCESS;
+    reply.AddInteger(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::u16string& text = request.values[3 + i].text;
+        bool blocked = false;
+        for (const std::u16string& word : mBlockedWords) blocked = blocked || HoldsWord(text, word);
+        reply.AddInteger(blocked ? static_cast<std::uint32_t>(XONLINE_E_STRING_OFFENSIVE) : 0u);
+    }
 }
 
 void LiveService::AnswerSessions(const plat::LiveFrame& request, plat::LiveFrame& reply) {

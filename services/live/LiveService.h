@@ -40,6 +40,8 @@ public:
     // Closes every connection and the listener.
     void Close();
     std::size_t Connections() const { return mOpen.load(); }
+    // The words a verified text may not hold (compared without regard to case).
+    void SetBlockedWords(std::vector<std::u16string> words) { mBlockedWords = std::move(words); }
 
 private:
     struct Connection;
@@ -62,6 +64,16 @@ private:
     void AnswerSessionChange(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
     void AnswerOfferings(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
     void AnswerLogonState(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerMessages(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerMessageSend(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerInviteAnswer(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerFriends(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerFriendRequest(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerFriendAnswer(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerFeedback(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerVerify(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    // A notice of this kind to every port the user is signed in on.
+    void Notify(std::uint64_t userID, std::uint16_t kind);
     // The user signed in on the request's port of this connection (its first field), or null.
     struct User;
     const User* Sender(const Connection& connection, const plat::LiveFrame& request) const;
@@ -79,4 +91,5 @@ private:
     std::vector<std::unique_ptr<Connection>> mConnections;
     std::atomic<std::size_t> mOpen{0};
     std::vector<std::uint8_t> mReceive;
+    std::vector<std::u16string> mBlockedWords;
 };

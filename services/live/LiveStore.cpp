@@ -33,6 +33,39 @@ const char* const kSchema2 =
     "CREATE TABLE presence (user_id INTEGER PRIMARY KEY, state INTEGER NOT NULL, session_id INTEGER NOT NULL);"
     "CREATE TABLE offerings (offering_id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL);";
 
+// What version 3 added: the mailbox, the friends and the players' feedback.
+const char* const kSchema3 =
+    "CREATE TABLE messages (recipient INTEGER NOT NULL, message_id INTEGER NOT NULL, sender_id INTEGER NOT NULL,"
+    " sender_gamertag TEXT NOT NULL, type INTEGER NOT NULL, flags INTEGER NOT NULL, context INTEGER NOT NULL,"
+    " sent_time INTEGER NOT NULL, expire_minutes INTEGER NOT NULL, title_id INTEGER NOT NULL, text BLOB,"
+    " voice BLOB, voice_duration INTEGER NOT NULL, voice_codec INTEGER NOT NULL, session_id INTEGER NOT NULL,"
+    " answer INTEGER NOT NULL DEFAULT -1, PRIMARY KEY (recipient, message_id));"
+    "CREATE TABLE friends (user_id INTEGER NOT NULL, friend_id INTEGER NOT NULL, state INTEGER NOT NULL,"
+    " made INTEGER NOT NULL, PRIMARY KEY (user_id, friend_id));"
+    "CREATE TABLE feedback (complainant INTEGER NOT NULL, offender INTEGER NOT NULL, type INTEGER NOT NULL,"
+    " context BLOB);";
+
+const char* const kMessageColumns =
+    "SELECT recipient, message_id, sender_id, sender_gamertag, type, flags, context, sent_time, expire_minutes,"
+    " title_id, text, voice, voice_duration, voice_codec, session_id, answer FROM messages ";
+
+std::vector<std::uint8_t> Utf16Bytes(const std::u16string& text) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return bytes;
+}
+
+std::u16string Utf16Text(const std::vector<std::uint8_t>& bytes) {
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    return text;
+}
+
 const char* const kSessionColumns =
     "SELECT session_id, host_address, key_exchange_key, host_user_id, seeded, public_filled, public_open,"
     " private_filled, private_open, qos_data, qos_flags FROM sessions ";
@@ -103,7 +136,7 @@ bool LiveStore::Open(const std::string& path, std::string& error) {
     }
     sqlite3_busy_timeout(mDb, 2000);
     if (created) {
-        std::string sql = std::string("BEGIN;") + kSchema + kSchema2 + "INSERT INTO schema (version) VALUES (" +
+        std::string sql = std::string("BEGIN;") + kSchema + kSchema2 + kSchema3 + "INSERT INTO schema (version) VALUES (" +
                           std::to_string(kLiveSchemaVersion) + ");COMMIT;";
         if (!Exec(sql.c_str(), error)) {
             error = path + ": cannot write the schema: " + error;
@@ -119,6 +152,16 @@ bool LiveStore::Open(const std::string& path, std::string& error) {
         if (!Exec(sql.c_str(), error)) {
             Exec("ROLLBACK;", error);
             error = path + ": cannot bring the schema to version 2: " + error;
+            Close();
+            return false;
+        }
+        version = SchemaVersion();
+    }
+    if (version == 2) {
+        const std::string sql = std::string("BEGIN;") + kSchema3 + "UPDATE schema SET version = 3;COMMIT;";
+        if (!Exec(sql.c_str(), error)) {
+            Exec("ROLLBACK;", error);
+            error = path + ": cannot bring the schema to version 3: " + error;
             Close();
             return false;
         }
@@ -286,9 +329,7 @@ bool LiveStore::ReadSessions(const char* sql, std::uint64_t bound, std::vector<L
             attribute.id = static_cast<std::uint32_t>(sqlite3_column_int64(attributes.get(), 0));
             attribute.isText = sqlite3_column_int(attributes.get(), 1) != 0;
             attribute.integer = static_cast<std::uint64_t>(sqlite3_column_int64(attributes.get(), 2));
-            const std::vector<std::uint8_t> text = Blob(attributes.get(), 3);
-            for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-                attribute.text.push_back(static_cast<char16_t>(text[i] | (text[i + 1] << 8)));
+            attribute.text = Utf16Text(Blob(attributes.get(), 3));
         }
         if (rc != SQLITE_DONE) return false;
     }
@@ -314,11 +355,7 @@ bool LiveStore::WriteAttributes(const LiveSessionRow& row) {
     if (!insert) return false;
     for (std::size_t i = 0; i < row.attributes.size(); ++i) {
         const LiveAttribute& attribute = row.attributes[i];
-        std::vector<std::uint8_t> text;
-        for (char16_t c : attribute.text) {
-            text.push_back(static_cast<std::uint8_t>(c));
-            text.push_back(static_cast<std::uint8_t>(c >> 8));
-        }
+        const std::vector<std::uint8_t> text = Utf16Bytes(attribute.text);
         sqlite3_reset(insert.get());
         sqlite3_bind_int64(insert.get(), 1, static_cast<sqlite3_int64>(row.sessionID));
         sqlite3_bind_int64(insert.get(), 2, static_cast<sqlite3_int64>(i));
@@ -414,6 +451,198 @@ bool LiveStore::DeleteHostedSessions() {
 std::size_t LiveStore::CountSessions() {
     if (!mDb) return 0;
     Statement statement(mDb, "SELECT COUNT(*) FROM sessions");
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return 0;
+    return static_cast<std::size_t>(sqlite3_column_int64(statement.get(), 0));
+}
+
+bool LiveStore::AddMessage(LiveMessageRow& row) {
+    if (!mDb) return false;
+    Statement insert(mDb,
+                     "INSERT INTO messages (recipient, message_id, sender_id, sender_gamertag, type, flags, context,"
+                     " sent_time, expire_minutes, title_id, text, voice, voice_duration, voice_codec, session_id,"
+                     " answer) VALUES (?1, (SELECT COALESCE(MAX(message_id), 0) + 1 FROM messages WHERE recipient = ?1),"
+                     " ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+    if (!insert) return false;
+    sqlite3_stmt* s = insert.get();
+    const std::vector<std::uint8_t> text = Utf16Bytes(row.text);
+    sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(row.recipient));
+    sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(row.senderID));
+    sqlite3_bind_text(s, 3, row.senderGamertag.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 4, row.type);
+    sqlite3_bind_int64(s, 5, row.flags);
+    sqlite3_bind_int64(s, 6, static_cast<sqlite3_int64>(row.context));
+    sqlite3_bind_int64(s, 7, static_cast<sqlite3_int64>(row.sentTime));
+    sqlite3_bind_int64(s, 8, row.expireMinutes);
+    sqlite3_bind_int64(s, 9, row.titleID);
+    sqlite3_bind_blob(s, 10, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 11, row.voice.data(), static_cast<int>(row.voice.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 12, row.voiceDuration);
+    sqlite3_bind_int64(s, 13, row.voiceCodec);
+    sqlite3_bind_int64(s, 14, static_cast<sqlite3_int64>(row.sessionID));
+    sqlite3_bind_int64(s, 15, row.answer);
+    if (sqlite3_step(s) != SQLITE_DONE) return false;
+    Statement id(mDb, "SELECT MAX(message_id) FROM messages WHERE recipient = ?1");
+    if (!id) return false;
+    sqlite3_bind_int64(id.get(), 1, static_cast<sqlite3_int64>(row.recipient));
+    if (sqlite3_step(id.get()) != SQLITE_ROW) return false;
+    row.id = static_cast<std::uint32_t>(sqlite3_column_int64(id.get(), 0));
+    return true;
+}
+
+namespace {
+
+bool ReadMessages(sqlite3_stmt* s, std::vector<LiveMessageRow>& rows) {
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        LiveMessageRow& row = rows.emplace_back();
+        row.recipient = static_cast<std::uint64_t>(sqlite3_column_int64(s, 0));
+        row.id = static_cast<std::uint32_t>(sqlite3_column_int64(s, 1));
+        row.senderID = static_cast<std::uint64_t>(sqlite3_column_int64(s, 2));
+        const auto* gamertag = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
+        row.senderGamertag = gamertag ? gamertag : "";
+        row.type = static_cast<std::uint8_t>(sqlite3_column_int64(s, 4));
+        row.flags = static_cast<std::uint32_t>(sqlite3_column_int64(s, 5));
+        row.context = static_cast<std::uint64_t>(sqlite3_column_int64(s, 6));
+        row.sentTime = static_cast<std::uint64_t>(sqlite3_column_int64(s, 7));
+        row.expireMinutes = static_cast<std::uint16_t>(sqlite3_column_int64(s, 8));
+        row.titleID = static_cast<std::uint32_t>(sqlite3_column_int64(s, 9));
+        row.text = Utf16Text(Blob(s, 10));
+        row.voice = Blob(s, 11);
+        row.voiceDuration = static_cast<std::uint32_t>(sqlite3_column_int64(s, 12));
+        row.voiceCodec = static_cast<std::uint16_t>(sqlite3_column_int64(s, 13));
+        row.sessionID = static_cast<std::uint64_t>(sqlite3_column_int64(s, 14));
+        row.answer = static_cast<std::int32_t>(sqlite3_column_int64(s, 15));
+    }
+    return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+bool LiveStore::ListMessages(std::uint64_t recipient, std::vector<LiveMessageRow>& rows) {
+    rows.clear();
+    if (!mDb) return false;
+    Statement statement(mDb, (std::string(kMessageColumns) + "WHERE recipient = ?1 ORDER BY message_id").c_str());
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(recipient));
+    return ReadMessages(statement.get(), rows);
+}
+
+bool LiveStore::FindMessage(std::uint64_t recipient, std::uint32_t id, LiveMessageRow& row) {
+    if (!mDb) return false;
+    Statement statement(mDb, (std::string(kMessageColumns) + "WHERE recipient = ?1 AND message_id = ?2").c_str());
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(recipient));
+    sqlite3_bind_int64(statement.get(), 2, id);
+    std::vector<LiveMessageRow> rows;
+    if (!ReadMessages(statement.get(), rows) || rows.size() != 1) return false;
+    row = std::move(rows[0]);
+    return true;
+}
+
+bool LiveStore::SetMessageFlags(std::uint64_t recipient, std::uint32_t id, std::uint32_t set, std::uint32_t clear) {
+    if (!mDb) return false;
+    Statement update(mDb, "UPDATE messages SET flags = (flags | ?3) & ~?4 WHERE recipient = ?1 AND message_id = ?2");
+    if (!update) return false;
+    sqlite3_bind_int64(update.get(), 1, static_cast<sqlite3_int64>(recipient));
+    sqlite3_bind_int64(update.get(), 2, id);
+    sqlite3_bind_int64(update.get(), 3, set);
+    sqlite3_bind_int64(update.get(), 4, clear);
+    return sqlite3_step(update.get()) == SQLITE_DONE && sqlite3_changes(mDb) == 1;
+}
+
+bool LiveStore::SetMessageAnswer(std::uint64_t recipient, std::uint32_t id, std::int32_t answer) {
+    if (!mDb) return false;
+    Statement update(mDb, "UPDATE messages SET answer = ?3 WHERE recipient = ?1 AND message_id = ?2");
+    if (!update) return false;
+    sqlite3_bind_int64(update.get(), 1, static_cast<sqlite3_int64>(recipient));
+    sqlite3_bind_int64(update.get(), 2, id);
+    sqlite3_bind_int64(update.get(), 3, answer);
+    return sqlite3_step(update.get()) == SQLITE_DONE && sqlite3_changes(mDb) == 1;
+}
+
+bool LiveStore::DeleteMessage(std::uint64_t recipient, std::uint32_t id) {
+    if (!mDb) return false;
+    Statement statement(mDb, "DELETE FROM messages WHERE recipient = ?1 AND message_id = ?2");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(recipient));
+    sqlite3_bind_int64(statement.get(), 2, id);
+    return sqlite3_step(statement.get()) == SQLITE_DONE && sqlite3_changes(mDb) == 1;
+}
+
+bool LiveStore::DeleteExpiredMessages(std::uint64_t recipient, std::uint64_t now) {
+    if (!mDb) return false;
+    // 600,000,000 file-time ticks a minute.
+    Statement statement(mDb,
+                        "DELETE FROM messages WHERE recipient = ?1 AND expire_minutes > 0 AND"
+                        " sent_time + expire_minutes * 600000000 < ?2");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(recipient));
+    sqlite3_bind_int64(statement.get(), 2, static_cast<sqlite3_int64>(now));
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+bool LiveStore::FindFriend(std::uint64_t user, std::uint64_t friendID, LiveFriendState& state) {
+    if (!mDb) return false;
+    Statement statement(mDb, "SELECT state FROM friends WHERE user_id = ?1 AND friend_id = ?2");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(user));
+    sqlite3_bind_int64(statement.get(), 2, static_cast<sqlite3_int64>(friendID));
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) return false;
+    state = static_cast<LiveFriendState>(sqlite3_column_int(statement.get(), 0));
+    return true;
+}
+
+bool LiveStore::SetFriend(std::uint64_t user, std::uint64_t friendID, LiveFriendState state) {
+    if (!mDb) return false;
+    Statement statement(mDb,
+                        "INSERT INTO friends (user_id, friend_id, state, made) VALUES (?1, ?2, ?3,"
+                        " (SELECT COALESCE(MAX(made), 0) + 1 FROM friends))"
+                        " ON CONFLICT (user_id, friend_id) DO UPDATE SET state = ?3");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(user));
+    sqlite3_bind_int64(statement.get(), 2, static_cast<sqlite3_int64>(friendID));
+    sqlite3_bind_int(statement.get(), 3, static_cast<int>(state));
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+bool LiveStore::DeleteFriend(std::uint64_t user, std::uint64_t friendID) {
+    if (!mDb) return false;
+    Statement statement(mDb, "DELETE FROM friends WHERE user_id = ?1 AND friend_id = ?2");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(user));
+    sqlite3_bind_int64(statement.get(), 2, static_cast<sqlite3_int64>(friendID));
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+bool LiveStore::ListFriends(std::uint64_t user, std::vector<std::pair<std::uint64_t, LiveFriendState>>& rows) {
+    rows.clear();
+    if (!mDb) return false;
+    Statement statement(mDb, "SELECT friend_id, state FROM friends WHERE user_id = ?1 ORDER BY made");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(user));
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        rows.emplace_back(static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 0)),
+                          static_cast<LiveFriendState>(sqlite3_column_int(statement.get(), 1)));
+    return rc == SQLITE_DONE;
+}
+
+bool LiveStore::AddFeedback(std::uint64_t complainant, std::uint64_t offender, std::uint32_t type,
+                            const std::u16string& text) {
+    if (!mDb) return false;
+    Statement insert(mDb, "INSERT INTO feedback (complainant, offender, type, context) VALUES (?1, ?2, ?3, ?4)");
+    if (!insert) return false;
+    const std::vector<std::uint8_t> bytes = Utf16Bytes(text);
+    sqlite3_bind_int64(insert.get(), 1, static_cast<sqlite3_int64>(complainant));
+    sqlite3_bind_int64(insert.get(), 2, static_cast<sqlite3_int64>(offender));
+    sqlite3_bind_int64(insert.get(), 3, type);
+    sqlite3_bind_blob(insert.get(), 4, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(insert.get()) == SQLITE_DONE;
+}
+
+std::size_t LiveStore::CountFeedback() {
+    if (!mDb) return 0;
+    Statement statement(mDb, "SELECT COUNT(*) FROM feedback");
     if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return 0;
     return static_cast<std::size_t>(sqlite3_column_int64(statement.get(), 0));
 }

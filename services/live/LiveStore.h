@@ -9,7 +9,7 @@
 
 struct sqlite3;
 
-inline constexpr std::int32_t kLiveSchemaVersion = 2;
+inline constexpr std::int32_t kLiveSchemaVersion = 3;
 inline constexpr std::size_t kLiveAccountKeySize = 32;
 inline constexpr std::size_t kLiveMaxGamertag = 15;
 // The top byte of a team's id; no user id has it.
@@ -53,6 +53,33 @@ struct LivePresenceRow {
     std::uint64_t sessionID = 0;
 };
 
+// One message of a recipient's inbox: its id (the recipient's own, from 1), the sender, the
+// platform type and flag word (0x10 read), the 64-bit context, the sent time (a file time),
+// the expiry in minutes, the title, the text, the voice attachment, a game invitation's
+// session and its answer (-1: none yet).
+struct LiveMessageRow {
+    std::uint64_t recipient = 0;
+    std::uint32_t id = 0;
+    std::uint64_t senderID = 0;
+    std::string senderGamertag;
+    std::uint8_t type = 0;
+    std::uint32_t flags = 0;
+    std::uint64_t context = 0;
+    std::uint64_t sentTime = 0;
+    std::uint16_t expireMinutes = 0;
+    std::uint32_t titleID = 0;
+    std::u16string text;
+    std::vector<std::uint8_t> voice;
+    std::uint32_t voiceDuration = 0;
+    std::uint16_t voiceCodec = 0;
+    std::uint64_t sessionID = 0;
+    std::int32_t answer = -1;
+};
+
+// A friends row's state: the user asked the friend; both accepted; the user refused the
+// friend's requests for ever.
+enum class LiveFriendState : std::uint8_t { kRequested = 0, kAccepted = 1, kRefused = 2 };
+
 // 1-15 letters, digits and blanks.
 bool IsValidGamertag(const std::string& gamertag);
 
@@ -95,6 +122,28 @@ public:
     // Drops the sessions hosts made (a service that stopped leaves no host to answer for them).
     bool DeleteHostedSessions();
     std::size_t CountSessions();
+
+    // A new message: its id is the recipient's next (row.id).
+    bool AddMessage(LiveMessageRow& row);
+    // The recipient's messages by id, or the one of an id.
+    bool ListMessages(std::uint64_t recipient, std::vector<LiveMessageRow>& rows);
+    bool FindMessage(std::uint64_t recipient, std::uint32_t id, LiveMessageRow& row);
+    // False when the recipient has no message of that id.
+    bool SetMessageFlags(std::uint64_t recipient, std::uint32_t id, std::uint32_t set, std::uint32_t clear);
+    bool SetMessageAnswer(std::uint64_t recipient, std::uint32_t id, std::int32_t answer);
+    bool DeleteMessage(std::uint64_t recipient, std::uint32_t id);
+    // Removes the recipient's messages whose expiry (a nonzero number of minutes) is before now.
+    bool DeleteExpiredMessages(std::uint64_t recipient, std::uint64_t now);
+
+    // The row of the user and the friend; false when there is none.
+    bool FindFriend(std::uint64_t user, std::uint64_t friendID, LiveFriendState& state);
+    bool SetFriend(std::uint64_t user, std::uint64_t friendID, LiveFriendState state);
+    bool DeleteFriend(std::uint64_t user, std::uint64_t friendID);
+    // The user's rows in the order they were made.
+    bool ListFriends(std::uint64_t user, std::vector<std::pair<std::uint64_t, LiveFriendState>>& rows);
+
+    bool AddFeedback(std::uint64_t complainant, std::uint64_t offender, std::uint32_t type, const std::u16string& text);
+    std::size_t CountFeedback();
 
     bool AddOffering(const std::string& name, std::string& error);
     bool ListOfferings(std::vector<std::pair<std::uint32_t, std::string>>& offerings);

@@ -102,7 +102,10 @@ public:
     virtual void SetSilentLogon(bool silent) { (void)silent; }
 
     // --- Friends, friend requests and string verification.
-    virtual void AcquireFriendsList(std::uint32_t controller) { (void)controller; }
+    virtual bool AcquireFriendsList(std::uint32_t controller) {
+        (void)controller;
+        return false;
+    }
     virtual void ReleaseFriendsList() {}
     virtual bool HasFriendsList() const { return false; }
     virtual bool FriendsListIsReady() const { return false; }
@@ -115,8 +118,10 @@ public:
         (void)user;
         return false;
     }
-    virtual void GetPotentialRecruits(std::uint32_t controller, KQArray<KQXbOnlineUserInfo*>& users) const {
+    // The friends who are not members of the controller's team, into users; their number.
+    virtual std::uint32_t GetPotentialRecruits(std::uint32_t controller, KQArray<KQXbOnlineUserInfo>& users) const {
         (void)controller, (void)users;
+        return 0;
     }
     virtual bool SendFriendRequest(std::uint32_t controller, const plat::XUID& user, KQXboxMessage* message) {
         (void)controller, (void)user, (void)message;

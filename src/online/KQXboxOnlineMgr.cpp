@@ -4,6 +4,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
+#include "core/containers/KQArray.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
@@ -13,7 +14,10 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "frame/startup/VokHostOptions.h"
+#include "online/messages/KQXboxMessage.h"
 #include "online/tasks/KQXbOnlineTaskIDs.h"
+#include "platform/online/OnlineMessages.h"
+#include "state/player/KQXbOnlineUserInfo.h"
 #include "platform/online/LiveEngine.h"
 #include "platform/online/OnlineLogon.h"
 #include "platform/kernel/KernelLaunch.h"
@@ -52,6 +56,8 @@ KQXboxOnlineMgr::~KQXboxOnlineMgr() {
                                  kMsgID_PlayersListUpdated, kMsgID_UIXInput, kMsgID_QueryTeamMembershipStatusComplete,
                                  kMsgID_LogonComplete})
             bus->UnregisterProcessor(id, this);
+    if (mUIXFriendsList) FriendsList()->Release();
+    delete mFriendRequestMsg;
     plat::SetOnlineLog(nullptr);
     IKQXboxOnlineMgr::Vacate(this);
 }
@@ -118,7 +124,7 @@ void KQXboxOnlineMgr::Update() {
         UpdateGameSessionOnService();
     else if (mRemoveSessionPending)
         RemoveMatchFromService();
-    // The friends list held without the Live pages comes with the friends' requests.
+    UpdateFriendsList();
     mTeams.Update();
     mMessageMgr.Update();
     mCompetitionMgr.Update();
@@ -591,8 +597,8 @@ void KQXboxOnlineMgr::HandleStatusUpdate(KQGameMessage* msg) {
             RemoveTask(task);
             NewContentCheckComplete(msg->GetPayloadLong(1));
             break;
-        case kTaskID_FriendRequest:
-        case kTaskID_StringVerify: RemoveTask(task); break;
+        case kTaskID_FriendRequest: FriendRequestComplete(task, msg->GetPayloadLong(1)); break;
+        case kTaskID_StringVerify: StringVerifyComplete(task, msg->GetPayloadLong(1)); break;
         default: break;
     }
 }
@@ -649,10 +655,220 @@ void KQXboxOnlineMgr::HandleUpdateSessionStatus(KQGameMessage* msg) {
         mSessionUpdateMode = kSessionUpdate_Throttled;
 }
 
-// Player feedback and the players list are handled with their requests; the manager takes
-// their messages already.
-void KQXboxOnlineMgr::HandleSendPlayerFeedback(KQGameMessage*) {}
+// The players list is handled with its request; the manager takes its message already.
 void KQXboxOnlineMgr::HandlePlayersListUpdated(KQGameMessage*) {}
+
+std::uint32_t KQXboxOnlineMgr::FeedbackType(std::uint32_t what) {
+    static constexpr std::uint32_t kTypes[kNumOfFeedbackOptions] = {12, 14, 13, 11, 10, 17};
+    if (what < kNumOfFeedbackOptions) return kTypes[what];
+    KQASSERT_TEXT(false, "false && \"Unknown feedback type!\"");
+    return 20;
+}
+
+void KQXboxOnlineMgr::HandleSendPlayerFeedback(KQGameMessage* msg) {
+    constexpr const char* kWho = "KQXboxOnlineMgr::HandleSendPlayerFeedback";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) ||
+        !KQHasPayloads(msg, {kClassID_KQInt64, kClassID_KQUInt, kClassID_KQUIStr}, kWho))
+        return;
+    const plat::XUID offender{static_cast<std::uint64_t>(msg->GetPayloadInt64(0)), 0};
+    const std::uint32_t what = msg->GetPayloadUInt(1);
+    KQASSERT_TEXT(what < kNumOfFeedbackOptions, "what >= 0 && what < kNumOfFeedbackOptions");
+    const char16_t* context = msg->GetPayloadUIStr(2);
+    // The complaining user's port, as the feedback screen sends it.
+    const std::uint32_t port = msg->GetSenderPlayerNdx();
+    plat::OnlineTaskHandle task = nullptr;
+    if (port >= kMaxSplitScreenViews ||
+        plat::OnlineFeedbackSend(port, offender, FeedbackType(what), context, &task) < 0) {
+        KQChannelLine(0, "KQXboxOnlineMgr::HandleSendPlayerFeedback - XOnlineFeedbackSend failed");
+        if (task) plat::OnlineTaskClose(task);
+        return;
+    }
+    AddTask(task, kTaskID_PlayerFeedback, true);
+}
+
+// --- The friends list
+
+namespace {
+
+bool IsPortLoggedIn(std::uint32_t port) {
+    VokStateMgr* state = VokStateMgr::Get();
+    return state && port < KQXboxOnlineMgr::kMaxSplitScreenViews && state->GetLocalPlayerInfo(port).IsLoggedInToLive();
+}
+
+}  // namespace
+
+bool KQXboxOnlineMgr::AcquireFriendsList(std::uint32_t controller) {
+    KQASSERT_TEXT(!mUIXFriendsList, "NULL == mUIXFriendsList");
+    KQASSERT_TEXT(controller < kMaxSplitScreenViews, "port >= 0 && port < kMaxSplitScreenViews");
+    KQASSERT_TEXT(IsPortLoggedIn(controller), "IVokStateMgr::Get()->GetLocalPlayerInfo( port )->IsLoggedInToLive()");
+    if (mUIXFriendsList || controller >= kMaxSplitScreenViews || !Engine()) return false;
+    ILiveFriendsList* list = nullptr;
+    const std::int32_t result = Engine()->GetFriendsForUser(controller, &list);
+    KQASSERT_TEXT(result >= 0, "SUCCEEDED(result)");
+    if (result < 0 || !list) return false;
+    mUIXFriendsList = list;
+    return true;
+}
+
+void KQXboxOnlineMgr::ReleaseFriendsList() {
+    KQASSERT_TEXT(mUIXFriendsList, "NULL != mUIXFriendsList");
+    if (ILiveFriendsList* list = FriendsList()) list->Release();
+    mUIXFriendsList = nullptr;
+}
+
+void KQXboxOnlineMgr::UpdateFriendsList() {
+    ILiveFriendsList* list = FriendsList();
+    if (!list) return;
+    list->Refresh();
+    if (list->HasChanged())
+        KQSendMessage(kMsgID_FriendsListUpdated, KQMessageRoute::SendLocal(), [](KQGameMessage*) {});
+}
+
+bool KQXboxOnlineMgr::FriendsListIsReady() const {
+    KQASSERT_TEXT(mUIXFriendsList, "NULL != mUIXFriendsList");
+    return mUIXFriendsList && FriendsList()->IsReady();
+}
+
+std::uint32_t KQXboxOnlineMgr::FriendsListGetSize() const {
+    KQASSERT_TEXT(mUIXFriendsList, "NULL != mUIXFriendsList");
+    KQASSERT_TEXT(FriendsListIsReady(), "FriendsListIsReady()");
+    return FriendsListIsReady() ? FriendsList()->Count() : 0;
+}
+
+bool KQXboxOnlineMgr::FriendsListGetFriend(std::uint32_t index, KQXbOnlineUserInfo& user) const {
+    KQASSERT_TEXT(mUIXFriendsList, "NULL != mUIXFriendsList");
+    KQASSERT_TEXT(FriendsListIsReady(), "FriendsListIsReady()");
+    // An index from a screen: checked against the list before it is read.
+    KQASSERT_TEXT(index < FriendsListGetSize(), "idx < FriendsListGetSize()");
+    if (!FriendsListIsReady() || index >= FriendsListGetSize()) return false;
+    std::uint8_t record[kXbFriendRecordSize] = {};
+    if (FriendsList()->GetFriendByIndex(index, record) < 0) std::memset(record, 0, sizeof record);
+    user.FillFromFriendRecord(record);
+    return true;
+}
+
+bool KQXboxOnlineMgr::IsFriend(const KQXbOnlineUserInfo& user) const {
+    if (!FriendsListIsReady()) return false;
+    const std::uint32_t count = FriendsListGetSize();
+    std::uint8_t record[kXbFriendRecordSize];
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (FriendsList()->GetFriendByIndex(i, record) < 0) continue;
+        plat::XUID xuid{};
+        std::memcpy(&xuid, record, sizeof xuid);
+        if (user == xuid) return true;
+    }
+    return false;
+}
+
+std::uint32_t KQXboxOnlineMgr::GetPotentialRecruits(std::uint32_t controller, KQArray<KQXbOnlineUserInfo>& users) const {
+    users.Clear();
+    if (!FriendsListIsReady()) return 0;
+    const std::uint32_t count = FriendsListGetSize();
+    std::uint32_t added = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KQXbOnlineUserInfo user;
+        if (!FriendsListGetFriend(i, user) || mTeams.IsTeamMember(controller, user.GetOnlineUserId())) continue;
+        users.Add(user);
+        ++added;
+    }
+    return added;
+}
+
+bool KQXboxOnlineMgr::SendFriendRequest(std::uint32_t controller, const plat::XUID& user, KQXboxMessage* message) {
+    KQASSERT_TEXT(IsPortLoggedIn(controller), "IVokStateMgr::Get()->GetLocalPlayerInfo( port )->IsLoggedInToLive()");
+    KQASSERT_TEXT(!mFriendRequestMsg, "NULL == mFriendRequestMsg");
+    plat::OnlineTaskHandle task = nullptr;
+    std::int32_t result = plat::kOnline_Error;
+    if (!mFriendRequestMsg && controller < kMaxSplitScreenViews)
+        result = plat::OnlineFriendsRequest(controller, user, message ? message->CreateHandle() : nullptr, &task);
+    if (result < 0) {
+        if (task) plat::OnlineTaskClose(task);
+        KQChannelPrintf(0, "Failed to send friend request 0x%08x\n", static_cast<unsigned>(result));
+        delete message;
+        return false;
+    }
+    AddTask(task, kTaskID_FriendRequest, false);
+    mFriendRequestMsg = message;
+    return true;
+}
+
+void KQXboxOnlineMgr::FriendRequestComplete(plat::OnlineTaskHandle task, std::int32_t status) {
+    delete mFriendRequestMsg;
+    mFriendRequestMsg = nullptr;
+    KQXboxMessageMgr::SendMessageSendComplete(status);
+    RemoveTask(task);
+}
+
+bool KQXboxOnlineMgr::AnswerFriendRequest(std::uint32_t controller, const plat::XUID& user, std::uint32_t answer) {
+    KQASSERT_TEXT(IsPortLoggedIn(controller), "IVokStateMgr::Get()->GetLocalPlayerInfo( port )->IsLoggedInToLive()");
+    KQASSERT_TEXT(FriendsListIsReady(), "FriendsListIsReady()");
+    if (!FriendsListIsReady() || controller >= kMaxSplitScreenViews || answer > 2) return false;
+    const std::uint32_t count = FriendsListGetSize();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KQXbOnlineUserInfo entry;
+        if (!FriendsListGetFriend(i, entry) || entry != user) continue;
+        plat::OnlineTaskHandle task = nullptr;
+        const std::int32_t result = plat::OnlineFriendsAnswerRequest(controller, entry.GetOnlineUserId(), answer, &task);
+        if (result < 0) {
+            if (task) plat::OnlineTaskClose(task);
+            return false;
+        }
+        // Nobody waits for the answer's end: the friends list shows it.
+        AddTask(task, kTaskID_FriendRequest, false);
+        return true;
+    }
+    KQASSERT_TEXT(false, "NULL != pToFriend");
+    return false;
+}
+
+// --- String verification
+
+bool KQXboxOnlineMgr::VerifyStrings(const KQArray<KQUnicodeString>& strings) {
+    KQASSERT_TEXT(strings.Size() > 0 && strings.Size() <= 4, "! strings.IsEmpty() && strings.size() <= 4");
+    if (mNumStringsToVerify != 0) {
+        KQChannelLine(0, "Failed to start string verification: one is running");
+        return false;
+    }
+    if (strings.Size() == 0 || strings.Size() > 4) return false;
+    const char16_t* texts[4] = {};
+    for (std::uint32_t ii = 0; ii < strings.Size(); ++ii) {
+        KQASSERT_TEXT(strings[ii].Length() < 256, "strings[ii].Length() < 256");
+        texts[ii] = strings[ii].CStr();
+    }
+    const int port = plat::OnlineFirstSignedInPort();
+    plat::OnlineTaskHandle task = nullptr;
+    const std::int32_t result =
+        port < 0 ? XONLINE_E_LOGON_INVALID_USER
+                 : plat::OnlineStringVerify(static_cast<std::uint32_t>(port), strings.Size(), texts,
+                                            KQXboxMessage::kLanguage, &task);
+    if (result < 0) {
+        if (task) plat::OnlineTaskClose(task);
+        KQChannelLine(0, "Failed to start string verification");
+        return false;
+    }
+    mNumStringsToVerify = static_cast<std::uint8_t>(strings.Size());
+    AddTask(task, kTaskID_StringVerify, false);
+    return true;
+}
+
+bool KQXboxOnlineMgr::VerifyString(const KQUnicodeString& text) {
+    KQArray<KQUnicodeString> strings;
+    strings.Add(text);
+    return VerifyStrings(strings);
+}
+
+void KQXboxOnlineMgr::StringVerifyComplete(plat::OnlineTaskHandle task, std::int32_t status) {
+    KQASSERT_TEXT(mNumStringsToVerify > 0, "mNumStringsToVerify > 0");
+    const std::uint32_t count = mNumStringsToVerify <= 4 ? mNumStringsToVerify : 4;
+    std::int32_t results[4] = {-1, -1, -1, -1};
+    const bool ok = status >= 0 && count > 0 && plat::OnlineStringVerifyGetResults(task, count, results) >= 0;
+    KQSendMessage(kMsgID_VerifyStringsComplete, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(ok);
+        for (std::uint32_t i = 0; i < count; ++i) msg->AddPayload(ok && results[i] >= 0);
+    });
+    mNumStringsToVerify = 0;
+    RemoveTask(task);
+}
 void KQXboxOnlineMgr::HandleUIXInput(KQGameMessage* msg) {
     constexpr const char* kWho = "KQXboxOnlineMgr::HandleUIXInput";
     if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;

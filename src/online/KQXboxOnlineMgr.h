@@ -18,6 +18,7 @@
 
 class KQGameMessage;
 class ILiveEngine;
+class ILiveFriendsList;
 struct UIXExitInfo;
 
 inline constexpr std::uint16_t kClassID_KQXboxOnlineMgr = 149;
@@ -98,7 +99,25 @@ public:
     bool IsJoinTargetInThisTitle() const override { return mJoinTargetInThisTitle; }
     bool HasGameInviteToJoin() const override { return mHasGameInviteToJoin; }
     void SetSilentLogon(bool silent) override { mSilentLogon = silent; }
+    // --- Friends, feedback and string verification.
+    bool AcquireFriendsList(std::uint32_t controller) override;
+    void ReleaseFriendsList() override;
     bool HasFriendsList() const override { return mUIXFriendsList != nullptr; }
+    bool FriendsListIsReady() const override;
+    std::uint32_t FriendsListGetSize() const override;
+    bool FriendsListGetFriend(std::uint32_t index, KQXbOnlineUserInfo& user) const override;
+    bool IsFriend(const KQXbOnlineUserInfo& user) const override;
+    std::uint32_t GetPotentialRecruits(std::uint32_t controller, KQArray<KQXbOnlineUserInfo>& users) const override;
+    bool SendFriendRequest(std::uint32_t controller, const plat::XUID& user, KQXboxMessage* message) override;
+    bool AnswerFriendRequest(std::uint32_t controller, const plat::XUID& user, std::uint32_t answer) override;
+    // At most one verification runs: a second while one runs is refused with a line.
+    bool VerifyStrings(const KQArray<KQUnicodeString>& strings) override;
+    bool VerifyString(const KQUnicodeString& text) override;
+    // The platform feedback type of a feedback screen's kind (0-5; any other 20).
+    static std::uint32_t FeedbackType(std::uint32_t what);
+    static constexpr std::uint32_t kNumOfFeedbackOptions = 6;
+    bool IsFriendRequestPending() const { return mFriendRequestMsg != nullptr; }
+    bool IsStringVerifyPending() const { return mNumStringsToVerify != 0; }
     IKQXboxOnlineTeams* Teams() override { return &mTeams; }
     IKQXboxMessageMgr* Messages() override { return &mMessageMgr; }
     IKQXboxCompetitionMgr* Competitions() override { return &mCompetitionMgr; }
@@ -137,6 +156,11 @@ private:
     void HandleUIXInput(KQGameMessage* msg);
     void HandleTeamMembershipComplete(KQGameMessage* msg);
     void HandleLogonComplete(KQGameMessage* msg);
+    void FriendRequestComplete(plat::OnlineTaskHandle task, std::int32_t status);
+    void StringVerifyComplete(plat::OnlineTaskHandle task, std::int32_t status);
+    // Refreshes the held friends list; 1186 when it changed.
+    void UpdateFriendsList();
+    ILiveFriendsList* FriendsList() const { return static_cast<ILiveFriendsList*>(mUIXFriendsList); }
     void NewContentCheckComplete(std::int32_t status);
     bool StartLogonFeature(std::uint32_t param);
     void HandleLogonExit(const UIXExitInfo& exitInfo);

@@ -75,10 +75,17 @@ public:
     bool Start(const std::vector<std::string>& accounts = {"Kessa1"}) {
         for (const std::string& account : accounts)
             if (!AddAccount(account)) return false;
+        return Serve({});
+    }
+
+    // Runs the service with these options besides its own until its port is written.
+    bool Serve(const std::vector<std::string>& options) {
         const std::filesystem::path portFile = mDir / "port";
         std::filesystem::remove(portFile);
-        mPid = Spawn({"--db", Database().string(), "--port-file", portFile.string(), "--log",
-                      (mDir / "service.log").string()});
+        std::vector<std::string> args = {"--db", Database().string(), "--port-file", portFile.string(), "--log",
+                                         (mDir / "service.log").string()};
+        args.insert(args.end(), options.begin(), options.end());
+        mPid = Spawn(args);
         if (mPid <= 0) return false;
         for (int i = 0; i < 500; ++i) {
             const std::string port = ReadFile(portFile);
@@ -89,6 +96,13 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
+    }
+
+    // Starts the service from a fixture (its accounts into the console's list) with the test
+    // word list of the source tree, and waits for its port.
+    bool StartSeeded(const std::filesystem::path& seed, const std::filesystem::path& blockedWords) {
+        return Serve({"--seed", seed.string(), "--console-accounts", mAccounts.string(), "--blocked-words",
+                      blockedWords.string()});
     }
 
     // SIGTERM to the service's own process; its exit status (-1 when it was not running).

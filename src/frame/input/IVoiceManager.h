@@ -1,7 +1,9 @@
-// VoiceManager: voice chat, voice mail and speech recognition. Only its per-frame update
-// exists yet; the controller layer runs it through gVoiceManager before it polls the pads,
-// and the sound subsystem makes it.
+// VoiceManager: voice chat, voice mail and speech recognition. Only its per-frame update and
+// what the Live mailbox borrows of it exist yet; the controller layer runs it through
+// gVoiceManager before it polls the pads, and the sound subsystem makes it.
 #pragma once
+
+class VoiceClip;
 
 class VoiceManager {
 public:
@@ -15,6 +17,10 @@ public:
         (void)controller;
         (void)on;
     }
+    // The platform's voice engine, lent to the Live pages (null without one).
+    virtual void* GetVoiceEngine() { return nullptr; }
+    // The clip the player last accepted for a voice message (null without one).
+    virtual VoiceClip* GetAcceptedVoiceClip() { return nullptr; }
 };
 
 // The voice manager in use; null until the sound subsystem makes one.

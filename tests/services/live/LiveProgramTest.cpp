@@ -47,9 +47,19 @@ TEST(LiveProgram, TheToolFormAndTheFixtureRefuseWhatIsWrongWithALine) {
     EXPECT_EQ(key.size(), 64u);
 
     const std::string seed = directory + "/seed.txt";
-    std::ofstream(seed) << "# accounts\naccount Kessa1 console-store 0\nfriend Kessa1 Kessa2\n";
+    std::ofstream(seed) << "# accounts\naccount Kessa1 console-store 0\nteam Kessa1 Kessa2\n";
     EXPECT_EQ(RunLive("--db " + db + " --seed " + seed + " --console-accounts " + accounts, out), 1);
-    EXPECT_NE(out.find("seed.txt:3: unknown row kind \"friend\""), std::string::npos) << out;
+    EXPECT_NE(out.find("seed.txt:3: unknown row kind \"team\""), std::string::npos) << out;
+    // A friend row needs its state, a message a type the platform has and a voice file there.
+    std::ofstream(seed) << "account Kessa4\nfriend Kessa4 Kessa1\n";
+    EXPECT_EQ(RunLive("--db " + db + " --seed " + seed, out), 1);
+    EXPECT_NE(out.find("seed.txt:2: friend takes two gamertags and a state"), std::string::npos) << out;
+    std::ofstream(seed) << "account Kessa5\nmessage Kessa5 Kessa1 9 0 0 unread - hi\n";
+    EXPECT_EQ(RunLive("--db " + db + " --seed " + seed, out), 1);
+    EXPECT_NE(out.find("seed.txt:2: a message's type is 1 to 7"), std::string::npos) << out;
+    std::ofstream(seed) << "account Kessa6\nmessage Kessa6 Kessa1 7 0 0 unread missing.raw hi\n";
+    EXPECT_EQ(RunLive("--db " + db + " --seed " + seed, out), 1);
+    EXPECT_NE(out.find("seed.txt:2: the voice file missing.raw is missing"), std::string::npos) << out;
     std::ofstream(seed) << "account Kessa3 console-store 7\n";
     EXPECT_EQ(RunLive("--db " + db + " --seed " + seed + " --console-accounts " + accounts, out), 1);
     EXPECT_NE(out.find("seed.txt:1: console-store takes a controller port 0 to 3"), std::string::npos) << out;

@@ -1,0 +1,342 @@
+// The mailbox, friends, feedback and string verification of the Live service, through the
+// game's own client: Kessa1 on port 0 and Kessa2 on port 1 of one console.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/online/LiveWire.h"
+#include "platform/online/OnlineLogon.h"
+#include "platform/online/OnlineMatch.h"
+#include "platform/online/OnlineMessages.h"
+#include "services/live/LiveServiceTestSupport.h"
+
+namespace {
+
+using live_test::LiveServiceTest;
+
+class LiveMailTest : public LiveServiceTest {
+protected:
+    void SetUp() override {
+        LiveServiceTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(store_.AddAccount("Kessa1", kessa1_, error)) << error;
+        ASSERT_TRUE(store_.AddAccount("Kessa2", kessa2_, error)) << error;
+        service_->SetBlockedWords({u"badword"});
+    }
+    static plat::OnlineLogonAccount Account(const LiveAccount& account) {
+        plat::OnlineLogonAccount made;
+        made.userID = account.userID;
+        std::memcpy(made.key, account.key, sizeof made.key);
+        return made;
+    }
+    // Both users signed in, their inboxes copied.
+    void SignInBoth() {
+        StartConsole();
+        const plat::OnlineLogonAccount a = Account(kessa1_), b = Account(kessa2_);
+        const plat::OnlineLogonAccount* ports[4] = {&a, &b, nullptr, nullptr};
+        plat::OnlineTaskHandle task = nullptr;
+        ASSERT_EQ(plat::OnlineLogon(ports, &task), 0);
+        ASSERT_EQ(Finish(task), XONLINETASK_S_SUCCESS);
+        plat::OnlineTaskClose(task);
+        ASSERT_TRUE(plat::OnlineIsSignedIn(0) && plat::OnlineIsSignedIn(1));
+        Inbox(0);
+    }
+    // The port's inbox once its copy is there: the summaries.
+    std::vector<std::vector<std::uint8_t>> Inbox(std::uint32_t port) {
+        std::uint8_t summaries[plat::kOnlineMaxMessageSummaries][plat::kOnlineMessageSummarySize];
+        std::uint32_t count = 0;
+        std::int32_t rc = XONLINE_S_MESSAGE_INBOX_NOT_READY;
+        for (int i = 0; i < 100 && rc == XONLINE_S_MESSAGE_INBOX_NOT_READY; ++i) {
+            Step(1);
+            plat::OnlineServiceUpdate();
+            rc = plat::OnlineMessageEnumerate(port, &summaries[0][0], plat::kOnlineMaxMessageSummaries, &count);
+        }
+        EXPECT_EQ(rc, plat::kOnline_Ok);
+        std::vector<std::vector<std::uint8_t>> out;
+        for (std::uint32_t i = 0; i < count; ++i) out.emplace_back(summaries[i], summaries[i] + 64);
+        return out;
+    }
+    // Lets the service's notices and replies arrive.
+    void Settle() {
+        for (int i = 0; i < 10; ++i) {
+            Step(1);
+            plat::OnlineServiceUpdate();
+        }
+    }
+    std::int32_t Run(std::int32_t started, plat::OnlineTaskHandle& task) {
+        if (started < 0) return started;
+        return Finish(task);
+    }
+    LiveMessageRow Seeded(const LiveAccount& from, const LiveAccount& to, std::uint8_t type, const std::u16string& text) {
+        LiveMessageRow row;
+        row.recipient = to.userID;
+        row.senderID = from.userID;
+        row.senderGamertag = from.gamertag;
+        row.type = type;
+        row.flags = text.empty() ? 0 : 0x08;
+        row.text = text;
+        row.titleID = plat::kLiveTitleID;
+        EXPECT_TRUE(store_.AddMessage(row));
+        return row;
+    }
+    static std::uint32_t Word(const std::vector<std::uint8_t>& summary, std::size_t at) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, summary.data() + at, 4);
+        return value;
+    }
+
+    LiveAccount kessa1_, kessa2_;
+};
+
+TEST_F(LiveMailTest, TheInboxIsCopiedAtSignInAndFollowsDetailsFlagsAndDeletes) {
+    Seeded(kessa2_, kessa1_, 7, u"Meet at the pumphouse");
+    Seeded(kessa2_, kessa1_, 7, u"");
+    // A second message of the other user keeps its own ids.
+    Seeded(kessa1_, kessa2_, 7, u"hello");
+    SignInBoth();
+    auto inbox = Inbox(0);
+    ASSERT_EQ(inbox.size(), 2u);
+    EXPECT_EQ(Word(inbox[0], 32), 1u);
+    EXPECT_EQ(Word(inbox[1], 32), 2u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(inbox[0].data() + 48), "Kessa2");
+    EXPECT_EQ(inbox[0][12], 7);
+    ASSERT_EQ(Inbox(1).size(), 1u);
+    EXPECT_EQ(Word(Inbox(1)[0], 32), 1u);
+
+    // The details mark it read and carry the text whole with its zero.
+    plat::OnlineTaskHandle task = nullptr;
+    ASSERT_EQ(Run(plat::OnlineMessageDetails(0, 1, 0x10, 0, &task), task), XONLINETASK_S_SUCCESS);
+    std::uint8_t summary[64];
+    std::uint64_t attachment = 99;
+    ASSERT_EQ(plat::OnlineMessageDetailsGetResultsSummary(task, summary, nullptr, &attachment), 0);
+    EXPECT_EQ(attachment, 0u);
+    char16_t text[64] = {};
+    std::uint32_t size = 0;
+    EXPECT_EQ(plat::OnlineMessageDetailsGetResultsProperty(task, plat::XONLINE_MSG_PROP_TEXT, 8, text, &size, nullptr),
+              plat::kOnline_BufferTooSmall);
+    ASSERT_EQ(plat::OnlineMessageDetailsGetResultsProperty(task, plat::XONLINE_MSG_PROP_TEXT, sizeof text, text, &size,
+                                                           nullptr),
+              0);
+    EXPECT_EQ(std::u16string(text), u"Meet at the pumphouse");
+    EXPECT_EQ(size, 44u);
+    EXPECT_EQ(plat::OnlineMessageDetailsGetResultsProperty(task, plat::XONLINE_MSG_PROP_SESSION_ID, 8, text, &size,
+                                                           nullptr),
+              XONLINE_E_MESSAGE_PROPERTY_NOT_FOUND);
+    plat::OnlineTaskClose(task);
+    EXPECT_TRUE(Word(Inbox(0)[0], 36) & 0x10);
+    LiveMessageRow stored;
+    ASSERT_TRUE(store_.FindMessage(kessa1_.userID, 1, stored));
+    EXPECT_TRUE(stored.flags & 0x10);
+
+    // An unknown id fails; a delete leaves the copy and the store at once.
+    EXPECT_EQ(Run(plat::OnlineMessageSetFlags(0, 9, 0x10, 0, &task), task), XONLINE_E_MESSAGE_INVALID_MESSAGE_ID);
+    plat::OnlineTaskClose(task);
+    EXPECT_EQ(plat::OnlineMessageDelete(0, 9, 0), XONLINE_E_MESSAGE_INVALID_MESSAGE_ID);
+    EXPECT_EQ(plat::OnlineMessageDelete(0, 1, 0), 0);
+    EXPECT_EQ(Inbox(0).size(), 1u);
+    Settle();
+    EXPECT_FALSE(store_.FindMessage(kessa1_.userID, 1, stored));
+}
+
+TEST_F(LiveMailTest, AnAttachmentIsNeverLargerThanTheBufferItIsReadInto) {
+    LiveMessageRow row;
+    row.recipient = kessa1_.userID;
+    row.senderID = kessa2_.userID;
+    row.senderGamertag = "Kessa2";
+    row.type = 7;
+    row.flags = 0x04;
+    row.voice.assign(3200, 0x5A);
+    row.voiceDuration = 200;
+    row.voiceCodec = 1;
+    ASSERT_TRUE(store_.AddMessage(row));
+    SignInBoth();
+    plat::OnlineTaskHandle details = nullptr;
+    ASSERT_EQ(Run(plat::OnlineMessageDetails(0, 1, 0, 0, &details), details), XONLINETASK_S_SUCCESS);
+    std::uint32_t size = 0, flags = 7;
+    EXPECT_EQ(plat::OnlineMessageDetailsGetResultsProperty(details, plat::XONLINE_MSG_PROP_VOICE_DATA, 0, nullptr,
+                                                           &size, &flags),
+              XONLINE_E_MESSAGE_PROPERTY_DOWNLOAD_REQUIRED);
+    EXPECT_EQ(size, 3200u);
+    EXPECT_EQ(flags, 0u);
+    std::uint32_t duration = 0;
+    EXPECT_EQ(plat::OnlineMessageDetailsGetResultsProperty(details, plat::XONLINE_MSG_PROP_VOICE_DATA_DURATION, 4,
+                                                           &duration, &size, nullptr),
+              0);
+    EXPECT_EQ(duration, 200u);
+
+    std::vector<std::uint8_t> buffer(4000, 0);
+    plat::OnlineTaskHandle download = nullptr;
+    // The small buffer: the service refuses, nothing is written.
+    ASSERT_EQ(Run(plat::OnlineMessageDownloadAttachmentToMemory(details, plat::XONLINE_MSG_PROP_VOICE_DATA,
+                                                                buffer.data(), 1000, &download),
+                  download),
+              plat::kOnline_BufferTooSmall);
+    EXPECT_LT(plat::OnlineMessageDownloadAttachmentGetResults(download, &size), 0);
+    EXPECT_EQ(buffer[0], 0);
+    plat::OnlineTaskClose(download);
+    ASSERT_EQ(Run(plat::OnlineMessageDownloadAttachmentToMemory(details, plat::XONLINE_MSG_PROP_VOICE_DATA,
+                                                                buffer.data(), 3200, &download),
+                  download),
+              XONLINETASK_S_SUCCESS);
+    ASSERT_EQ(plat::OnlineMessageDownloadAttachmentGetResults(download, &size), 0);
+    EXPECT_EQ(size, 3200u);
+    EXPECT_EQ(buffer[3199], 0x5A);
+    EXPECT_EQ(buffer[3200], 0);
+    plat::OnlineTaskClose(download);
+    plat::OnlineTaskClose(details);
+}
+
+TEST_F(LiveMailTest, ASendAnswersEachRecipientAndTheMailNoticeRefreshesTheCopy) {
+    SignInBoth();
+    const plat::XUID recipients[3] = {{kessa2_.userID, 0}, {0x1234, 0}, {kessa2_.userID, 0}};
+    plat::OnlineMessageHandle message = nullptr;
+    ASSERT_EQ(plat::OnlineMessageCreate(1, 2, 0, 0, 0x08000000, 10080, &message), 0);
+    const char16_t text[] = u"gg";
+    ASSERT_EQ(plat::OnlineMessageSetProperty(message, plat::XONLINE_MSG_PROP_TEXT, sizeof text, text, 0), 0);
+    plat::OnlineTaskHandle task = nullptr;
+    ASSERT_EQ(Run(plat::OnlineMessageSend(0, message, 3, recipients, &task), task), XONLINETASK_S_SUCCESS);
+    std::uint8_t records[3][plat::kOnlineSendResultSize];
+    ASSERT_EQ(plat::OnlineMessageSendGetResults(task, 3, &records[0][0]), 0);
+    std::int32_t results[3];
+    for (int i = 0; i < 3; ++i) std::memcpy(&results[i], records[i] + 12, 4);
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], XONLINE_E_MESSAGE_INVALID_RECIPIENT);
+    EXPECT_EQ(results[2], 0);
+    plat::OnlineTaskClose(task);
+    Settle();
+    plat::OnlineServiceUpdate();
+    std::uint8_t record[plat::kOnlineNotificationSize];
+    std::uint32_t flags = 0xFFFFFFFF;
+    EXPECT_TRUE(plat::OnlineNotificationEnumerate(1, record, &flags));
+    EXPECT_EQ(flags & 0x80000000u, 0u);
+    EXPECT_FALSE(plat::OnlineNotificationEnumerate(0, record, &flags));
+    const auto inbox = Inbox(1);
+    ASSERT_EQ(inbox.size(), 2u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(inbox[0].data() + 48), "Kessa1");
+    EXPECT_EQ(Word(inbox[0], 36), 0x08000008u);
+
+    // 101 recipients and none are refused before anything is sent; the handle goes either way.
+    std::vector<plat::XUID> many(101, plat::XUID{kessa2_.userID, 0});
+    ASSERT_EQ(plat::OnlineMessageCreate(1, 0, 0, 0, 0x08000000, 10080, &message), 0);
+    EXPECT_EQ(plat::OnlineMessageSend(0, message, 101, many.data(), &task), plat::kOnline_Error);
+    EXPECT_EQ(task, nullptr);
+    plat::LiveFrame frame;
+    frame.kind = plat::kLiveKind_MessageSend;
+    frame.AddInteger(0);
+    frame.AddInteger(101);
+    for (int i = 0; i < 101; ++i) {
+        frame.AddInteger(1);
+        frame.AddInteger(0);
+    }
+    for (int i = 0; i < 8; ++i) frame.Add();
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(plat::WriteLiveFrame(frame, bytes));
+}
+
+TEST_F(LiveMailTest, FriendRequestsAndTheirAnswers) {
+    SignInBoth();
+    plat::OnlineTaskHandle task = nullptr;
+    // Oneself and an unknown user are refused.
+    EXPECT_EQ(Run(plat::OnlineFriendsRequest(0, plat::XUID{kessa1_.userID, 0}, nullptr, &task), task),
+              XONLINE_E_LOGON_INVALID_USER);
+    plat::OnlineTaskClose(task);
+    EXPECT_EQ(Run(plat::OnlineFriendsRequest(0, plat::XUID{0, 0}, nullptr, &task), task),
+              XONLINE_E_LOGON_INVALID_USER);
+    plat::OnlineTaskClose(task);
+
+    plat::OnlineMessageHandle message = nullptr;
+    ASSERT_EQ(plat::OnlineMessageCreate(2, 2, 0, 0, 0, 43200, &message), 0);
+    const char16_t text[] = u"Be my friend";
+    ASSERT_EQ(plat::OnlineMessageSetProperty(message, plat::XONLINE_MSG_PROP_TEXT, sizeof text, text, 0), 0);
+    EXPECT_EQ(Run(plat::OnlineFriendsRequest(0, plat::XUID{kessa2_.userID, 0}, message, &task), task),
+              XONLINETASK_S_SUCCESS);
+    plat::OnlineTaskClose(task);
+    Settle();
+    EXPECT_TRUE(plat::OnlineFriendsHasChanged(1));
+    EXPECT_FALSE(plat::OnlineFriendsHasChanged(1));
+    const auto inbox = Inbox(1);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_EQ(inbox[0][12], 2);
+    EXPECT_EQ(Word(inbox[0], 36), 0x08u);
+    LiveFriendState state{};
+    ASSERT_TRUE(store_.FindFriend(kessa1_.userID, kessa2_.userID, state));
+    EXPECT_EQ(state, LiveFriendState::kRequested);
+    // The requester's list shows the request sent.
+    ASSERT_EQ(Run(plat::OnlineFriendsEnumerate(0, &task), task), XONLINETASK_S_SUCCESS);
+    std::vector<plat::OnlineFriend> friends;
+    ASSERT_EQ(plat::OnlineFriendsGetResults(task, friends), 0);
+    plat::OnlineTaskClose(task);
+    ASSERT_EQ(friends.size(), 1u);
+    EXPECT_STREQ(friends[0].gamertag, "Kessa2");
+    EXPECT_EQ(friends[0].state & 0x40000001u, 0x40000001u);
+
+    // "Never": the row is refused for ever and a new request fails.
+    EXPECT_EQ(Run(plat::OnlineFriendsAnswerRequest(1, plat::XUID{kessa1_.userID, 0}, 2, &task), task),
+              XONLINETASK_S_SUCCESS);
+    plat::OnlineTaskClose(task);
+    EXPECT_FALSE(store_.FindFriend(kessa1_.userID, kessa2_.userID, state));
+    ASSERT_TRUE(store_.FindFriend(kessa2_.userID, kessa1_.userID, state));
+    EXPECT_EQ(state, LiveFriendState::kRefused);
+    EXPECT_EQ(Run(plat::OnlineFriendsRequest(0, plat::XUID{kessa2_.userID, 0}, nullptr, &task), task),
+              XONLINE_E_LOGON_INVALID_USER);
+    plat::OnlineTaskClose(task);
+
+    // Kessa2 asks back and Kessa1 says yes: both rows are accepted.
+    EXPECT_EQ(Run(plat::OnlineFriendsRequest(1, plat::XUID{kessa1_.userID, 0}, nullptr, &task), task),
+              XONLINETASK_S_SUCCESS);
+    plat::OnlineTaskClose(task);
+    EXPECT_EQ(Run(plat::OnlineFriendsAnswerRequest(0, plat::XUID{kessa2_.userID, 0}, 1, &task), task),
+              XONLINETASK_S_SUCCESS);
+    plat::OnlineTaskClose(task);
+    ASSERT_TRUE(store_.FindFriend(kessa1_.userID, kessa2_.userID, state));
+    EXPECT_EQ(state, LiveFriendState::kAccepted);
+    ASSERT_TRUE(store_.FindFriend(kessa2_.userID, kessa1_.userID, state));
+    EXPECT_EQ(state, LiveFriendState::kAccepted);
+    // An answer to no request fails.
+    EXPECT_EQ(Run(plat::OnlineFriendsAnswerRequest(0, plat::XUID{kessa2_.userID, 0}, 0, &task), task),
+              XONLINE_E_MESSAGE_INVALID_RECIPIENT);
+    plat::OnlineTaskClose(task);
+    char16_t name[40];
+    EXPECT_EQ(plat::OnlineFriendsGetTitleName(plat::kLiveTitleID, 0, 40, name), 0);
+    EXPECT_EQ(std::u16string(name), u"Tavrin");
+    EXPECT_LT(plat::OnlineFriendsGetTitleName(1, 0, 40, name), 0);
+}
+
+TEST_F(LiveMailTest, VerificationFeedbackAndInvitationAnswers) {
+    LiveMessageRow invite = Seeded(kessa2_, kessa1_, 3, u"");
+    ASSERT_TRUE(store_.FindMessage(kessa1_.userID, invite.id, invite));
+    SignInBoth();
+    plat::OnlineTaskHandle task = nullptr;
+    const char16_t* strings[] = {u"Ridge Runners", u"the BadWord squad", u"Mill Yard"};
+    ASSERT_EQ(Run(plat::OnlineStringVerify(0, 3, strings, 1, &task), task), XONLINETASK_S_SUCCESS);
+    std::int32_t results[3] = {1, 1, 1};
+    ASSERT_EQ(plat::OnlineStringVerifyGetResults(task, 3, results), 0);
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], XONLINE_E_STRING_OFFENSIVE);
+    EXPECT_EQ(results[2], 0);
+    plat::OnlineTaskClose(task);
+    EXPECT_EQ(plat::OnlineStringVerify(0, 0, strings, 1, &task), plat::kOnline_Error);
+    EXPECT_EQ(plat::OnlineStringVerify(0, 5, strings, 1, &task), plat::kOnline_Error);
+
+    EXPECT_EQ(Run(plat::OnlineFeedbackSend(0, plat::XUID{kessa2_.userID, 0}, 6, u"", &task), task),
+              XONLINE_E_SERVER_ERROR);
+    plat::OnlineTaskClose(task);
+    EXPECT_EQ(Run(plat::OnlineFeedbackSend(0, plat::XUID{kessa2_.userID, 0}, 20, u"rude", &task), task),
+              XONLINETASK_S_SUCCESS);
+    plat::OnlineTaskClose(task);
+    EXPECT_EQ(store_.CountFeedback(), 1u);
+
+    // The answer record names the inviter and the session; the row keeps the answer.
+    std::uint8_t record[plat::kOnlineInviteAnswerSize] = {};
+    std::memcpy(record, &kessa2_.userID, 8);
+    std::memcpy(record + 32, &invite.sessionID, 8);
+    EXPECT_EQ(Run(plat::OnlineGameInviteAnswer(0, record, 1, &task), task), XONLINETASK_S_SUCCESS);
+    plat::OnlineTaskClose(task);
+    ASSERT_TRUE(store_.FindMessage(kessa1_.userID, invite.id, invite));
+    EXPECT_EQ(invite.answer, 1);
+    // Kessa2 has no such invitation.
+    EXPECT_EQ(Run(plat::OnlineGameInviteAnswer(1, record, 1, &task), task), XONLINE_E_MESSAGE_INVALID_MESSAGE_ID);
+    plat::OnlineTaskClose(task);
+}
+
+}  // namespace
