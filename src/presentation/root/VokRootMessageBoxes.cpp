@@ -314,10 +314,9 @@ void VokRootContainer::OnGamePadInserted(KQGameMessage* msg) {
 
 void VokRootContainer::EndPadDialog(std::uint32_t n) {
     if (State()->InActionPhase()) {
-        if (auto* dialog = dynamic_cast<VokDialog*>(FindChild("DIALOG_INFO_ALT_TWO")); dialog && dialog->IsVisible()) {
-            dialog->SetKeepOpen(false);
-            CloseScreen("DIALOG_INFO_ALT_TWO");
-        }
+        // The dialog stays locked against its own close: it is closed here, once.
+        const KQComponent* dialog = FindChild("DIALOG_INFO_ALT_TWO");
+        if (dialog && dialog->IsVisible()) CloseScreen("DIALOG_INFO_ALT_TWO");
         if (PausesGame()) {
             KQSendMessage(kMsgID_AboutToResumeAction, KQMessageRoute::SendScope0(kSystemChannel_Sim));
             if (IVokGameMgr* game = IVokGameMgr::Get(); game && game->IsSuspended()) game->Unsuspend();
