@@ -263,7 +263,7 @@ void VokRootContainer::DrawLegend() {
     for (std::uint32_t i = 0; i < kLegendButtons; ++i) {
         KQComponent* button = mLegendButtons[i];
         if (!mLegendFlags[i] || !button) continue;
-        if (!button->GetRenderNode()) button->CreateRenderNode();
+        if (!button->GetRenderNode() && button->HasStateBits(kState_HasRenderNode)) button->CreateRenderNode();
         button->Update();
     }
 }

@@ -151,8 +151,13 @@ bool VokActionBox::Animate(float now) {
 }
 
 void VokActionBox::UpdateRenderNode() {
+    const std::int32_t phase = mPhase;
+    const std::int16_t width = mBoxWidth, height = mBoxHeight;
+    const KQColor color = mBoxColor;
     if (!Animate(GameNow())) return;
-    if (mMessageBoxMode) UpdateGeometry();
+    // The quads follow the sequence only when it moved them.
+    if (mMessageBoxMode && (phase != mPhase || width != mBoxWidth || height != mBoxHeight || !(color == mBoxColor)))
+        UpdateGeometry();
     KQComponent::UpdateRenderNode();
 }
 
