@@ -20,6 +20,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "hud/IVokDisplayMgr.h"
 #include "main/IVokGameMgr.h"
+#include "netgame/IKQXboxOnlineMgr.h"
 #include "presentation/shell/VokActionBox.h"
 #include "presentation/shell/VokSceneContainer.h"
 #include "sim/IVokSimulationMgr.h"
@@ -27,6 +28,7 @@
 #include "state/IVokStateMgr.h"
 #include "state/rules/VokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"
+#include "ui/KQStrMgr.h"
 #include "ui/widgets/KQButton.h"
 #include "ui/widgets/TextInputCircle.h"
 
@@ -620,14 +622,46 @@ void VokRootContainer::OnAnnunciator(KQGameMessage* msg) {
         KQASSERT_TEXT(false, "errorWithAnnunciatorMessages");
         return;
     }
-    // The platoons' systems are the rules manager's; without its platoon lookup here the
-    // message has no one to go to.
-    KQChannelLine(0, "VokRootContainer annunciator ", static_cast<int>(number), " - no platoon, dropped");
+    std::int64_t company = 0, platoon = 0;
+    IntegerAt(msg, 0, company);
+    IntegerAt(msg, 1, platoon);
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    if (!rules || company < 0 || platoon < 0 || company > 0xFFFF || platoon > 0xFFFF ||
+        !rules->GetPlatoon(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon))) {
+        KQChannelLine(0, "VokRootContainer annunciator ", static_cast<int>(number), " - no such platoon, dropped");
+        return;
+    }
+    const KQSystemIDSet systems = rules->GetPlatoonPlayerSystems(static_cast<std::uint32_t>(company),
+                                                                 static_cast<std::uint32_t>(platoon), kSystemChannel_Sim);
+    if (systems == 0) return;
+    KQUnicodeString text(u"Alpha: ");
+    if (const KQStrMgr* strings = KQStrMgr::Instance())
+        text += strings->GetString(kAnnunciatorTextID + static_cast<std::uint32_t>(number));
+    // The host speaks for the platoon: its own player is the line's sender.
+    const IKQSystemDirectory* directory = IKQSystemDirectory::Get();
+    const std::uint8_t sender = directory ? directory->GetLocalPlayerID(0).GetByte() : 0;
+    KQSendMessage(kMsgID_RemoteTextChat, KQMessageRoute::MasterSend(kSystemChannel_Sim, false), [&](KQGameMessage* out) {
+        out->AddPayload(static_cast<unsigned char>(sender));
+        out->AddPayload(static_cast<char>(2));
+        out->AddPayload(text);
+        out->AddPayload(static_cast<char>(0));
+        out->SetDestinationByMask(systems);
+    });
 }
 
 void VokRootContainer::OnLaunchFriendsList(KQGameMessage* msg) {
     if (!msg->GetPayloadChecked(0, kClassID_KQBool) || !msg->GetPayloadBool(0)) return;
+    IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get();
+    const std::uint8_t player = msg->GetSenderPlayerNdx();
+    if (!online || !online->IsOnline() || player >= kMaxControllers) return;
     KQChannelLine(0, "Launching Friends list");
+    if (IsChildVisible("UIX_BKGRND")) return;
+    MenuInputAll();
+    PauseIfOffline();
+    online->SetUIXFeatureToStart(1, player, 0);
+    mLiveListOpenedInGame = true;
+    CloseAllOpenScreens();
+    OpenScreen("UIX_BKGRND", false);
 }
 
 void VokRootContainer::OnUIXExited(KQGameMessage*) {
