@@ -210,8 +210,9 @@ void VokRootContainer::CheckConnectionLoss() {
     mConnectionLossTime = 0.0f;
     IVokNetworkMgr* network = IVokNetworkMgr::Get();
     if (!network || network->IsEthernetLinkActive() || !State()->InMultiplayerMode()) return;
-    // The main screen's notice is its own class's; leaving the game is the network's.
+    // The main screen's notice is its own class's, which the layout's plain screen lacks.
     KQChannelLine(0, "VokRootContainer: the network cable stayed out; leaving the game");
+    network->EndSession();
 }
 
 // --- Game pads
