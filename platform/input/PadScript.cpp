@@ -132,10 +132,15 @@ void PadScript::Apply(const PadScriptStep& step, PadState& state) {
             state.buttons = static_cast<std::uint16_t>(step.value ? (state.buttons | bit) : (state.buttons & ~bit));
             break;
         }
+        case Control::Plug:
+            // A pad pulled out or put back is at rest.
+            state = PadState{state.packetNumber};
+            break;
     }
 }
 
 std::string PadScript::Describe(const PadScriptStep& step) {
+    if (step.control == Control::Plug) return step.value ? "plug" : "unplug";
     for (const NamedControl& c : kControls) {
         if (c.control != step.control || c.index != step.index) continue;
         if (step.control == Control::Digital) return std::string(step.value ? "press " : "release ") + c.name;
@@ -266,7 +271,10 @@ std::uint32_t PadScript::Parse(const char* text, std::size_t length, const char*
             step.frame = static_cast<std::uint32_t>(frame);
             step.port = static_cast<std::uint8_t>(port);
             const bool press = word == "press";
-            if (press || word == "release") {
+            if (word == "plug" || word == "unplug") {
+                step.control = Control::Plug;
+                step.value = word == "plug" ? 1 : 0;
+            } else if (press || word == "release") {
                 const std::string verb(word);  // the next word reuses the buffer
                 word = words.Next();
                 const NamedControl* control = FindControl(word);

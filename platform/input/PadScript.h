@@ -6,6 +6,8 @@
 //   frame 40 pad 0 rt 200           analogue buttons a b x y black white lt rt, 0 to 255
 //   frame 60 pad 0 press a          any button pressed (analogue ones fully, 255) ...
 //   frame 62 pad 0 release a        ... and let go; digital: up down left right start back ls rs
+//   frame 90 pad 0 unplug           the pad is pulled out (the input reports it removed) ...
+//   frame 120 pad 0 plug            ... and put back, at rest
 // A line may hold several changes after "pad N"; they take effect together. A line may
 // instead type on the debug keyboard, one key a frame from its frame on, as a window's
 // keyboard gives them:
@@ -31,13 +33,13 @@ namespace plat {
 
 // One change of one pad at one frame.
 struct PadScriptStep {
-    enum class Control : std::uint8_t { Stick, Analog, Digital };
+    enum class Control : std::uint8_t { Stick, Analog, Digital, Plug };
 
     std::uint32_t frame = 0;
     std::uint8_t port = 0;
     Control control = Control::Stick;
     std::uint8_t index = 0;  // stick: 0 lx, 1 ly, 2 rx, 3 ry; analogue: PadAnalogButton; digital: bit number
-    std::int32_t value = 0;  // stick: the axis; analogue: 0-255; digital: 0 or 1
+    std::int32_t value = 0;  // stick: the axis; analogue: 0-255; digital and plug: 0 or 1
 };
 
 // A key of the debug keyboard due at a frame.

@@ -15,6 +15,7 @@ bool PadScriptDevices::Initialize() {
         mLoaded = true;
     }
     mPresent = 1u | mScript.GetPortsUsed();
+    mInserted = mRemoved = 0;
     mNextStep = 0;
     mNextKey = 0;
     mFrame = 0;
@@ -25,6 +26,10 @@ bool PadScriptDevices::Initialize() {
 
 void PadScriptDevices::Hold() {
     mHeld = true;
+    // The pads the script pulled out are back.
+    const std::uint32_t all = 1u | mScript.GetPortsUsed();
+    mInserted |= all & ~mPresent;
+    mPresent = all;
     mNextStep = 0;
     mNextKey = 0;
     mFrame = 0;
@@ -52,6 +57,19 @@ void PadScriptDevices::PlayUpTo(std::uint32_t frame) {
         const PadScriptStep& step = steps[mNextStep];
         if (step.port >= kMaxGamepadPorts) continue;
         const PadState before = mPads[step.port];
+        if (step.control == PadScriptStep::Control::Plug) {
+            const std::uint32_t bit = 1u << step.port;
+            const bool present = (mPresent & bit) != 0;
+            if (present != (step.value != 0)) {
+                mPresent ^= bit;
+                (step.value ? mInserted : mRemoved) |= bit;
+                if (!step.value) mOpen &= ~bit;
+                changed[step.port] = true;
+                if (mLog) played[step.port] += " " + PadScript::Describe(step);
+            }
+            PadScript::Apply(step, mPads[step.port]);
+            continue;
+        }
         PadScript::Apply(step, mPads[step.port]);
         if (std::memcmp(&before, &mPads[step.port], sizeof before) == 0) continue;
         changed[step.port] = true;
@@ -80,9 +98,14 @@ bool PadScriptDevices::GetKeystroke(std::uint32_t port, Keystroke& keystroke) {
     return true;
 }
 
-bool PadScriptDevices::GetDeviceChanges(InputDeviceType, std::uint32_t& inserted, std::uint32_t& removed) {
-    inserted = removed = 0;  // the pads are there from the start and stay
-    return false;
+bool PadScriptDevices::GetDeviceChanges(InputDeviceType type, std::uint32_t& inserted, std::uint32_t& removed) {
+    inserted = removed = 0;
+    if (type != InputDeviceType::Gamepad) return false;
+    // The pads are there from the start and stay, but for the script's unplug and plug.
+    inserted = mInserted;
+    removed = mRemoved;
+    mInserted = mRemoved = 0;
+    return inserted != 0 || removed != 0;
 }
 
 bool PadScriptDevices::Open(InputDeviceType type, std::uint32_t port) {

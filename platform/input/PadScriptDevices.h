@@ -57,6 +57,9 @@ private:
     bool mHeld = false;
     std::uint32_t mPresent = 1;  // pad 0 and the pads the script names
     std::uint32_t mOpen = 0;
+    // Pads the script plugged or unplugged since the last GetDeviceChanges.
+    std::uint32_t mInserted = 0;
+    std::uint32_t mRemoved = 0;
     PadState mPads[kMaxGamepadPorts];
 };
 

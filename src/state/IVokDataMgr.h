@@ -291,6 +291,11 @@ public:
     virtual KQXSavedGame* GetSavedGame(std::uint32_t index) { return Nothing<KQXSavedGame>(index); }
     virtual bool DeleteSavedGameEntry(std::uint32_t index) { return Never(index); }
     virtual std::uint32_t GetFreeBlocks() const { return 0; }
+    // The blocks a save needs: a saved game (data false) or the game's data file (true).
+    virtual std::uint32_t GetSaveBlocksNeeded(bool data) const {
+        (void)data;
+        return 0;
+    }
     virtual std::uint32_t GetBlockSize() const { return 16384; }
     virtual std::uint32_t GetMaxSaveSizeOnDisk() const { return 0; }
     virtual std::uint32_t GetStorageDevice() const { return 0; }

@@ -111,6 +111,8 @@ public:
     virtual bool GetVoiceFlag(std::uint32_t controller) const = 0;
     // True while a saved game is being read (records then skip their version checks).
     virtual bool IsLoadingSavedGame() const { return false; }
+    // A training mission runs: its message boxes are the training box's.
+    virtual bool IsTrainingMode() const { return false; }
     // The local game description; null when this state manager keeps none.
     virtual VokGameInfo* GetGameDescription() const { return nullptr; }
     // Forgets the map of the mission (the simulation's end of a mission unloads it).
@@ -284,6 +286,8 @@ public:
     bool GetVoiceFlag(std::uint32_t controller) const override { return At(controller).mVoiceFlag; }
     bool IsLoadingSavedGame() const override { return mLoadingSavedGame; }
     void SetLoadingSavedGame(bool loading) { mLoadingSavedGame = loading; }
+    bool IsTrainingMode() const override { return mTraining; }
+    bool mTraining = false;
     VokGameInfo* GetGameDescription() const override { return mGameDescription; }
     VokGameInfo* mGameDescription = nullptr;
     // The pushes and synchronisations asked for, in order: "push", or "sync C" and the

@@ -314,3 +314,31 @@ TEST_F(PadScriptTest, AScriptWithoutTypedKeysHasNoKeyboard) {
 }
 
 }  // namespace
+
+TEST(PadScriptDevices, AnUnpluggedPadIsReportedRemovedAndComesBackAtRest) {
+    plat::PadScript script;
+    const std::string text = "frame 1 pad 1 ly 9000\nframe 2 pad 1 unplug\nframe 4 pad 1 plug\nframe 5 pad 1 plug\n";
+    ASSERT_EQ(script.Parse(text.data(), text.size(), "t", nullptr), 0u);
+    plat::PadScriptDevices devices(script);
+    ASSERT_TRUE(devices.Initialize());
+    ASSERT_TRUE(devices.Open(plat::InputDeviceType::Gamepad, 1));
+    std::uint32_t inserted = 0, removed = 0;
+    const struct {
+        std::uint32_t inserted, removed;
+        bool readable;
+    } frames[] = {{0, 0, true}, {0, 2, false}, {0, 0, false}, {2, 0, false}, {0, 0, false}};
+    for (const auto& frame : frames) {
+        devices.NextFrame();
+        devices.GetDeviceChanges(plat::InputDeviceType::Gamepad, inserted, removed);
+        EXPECT_EQ(inserted, frame.inserted) << devices.GetFrame();
+        EXPECT_EQ(removed, frame.removed) << devices.GetFrame();
+        plat::PadState state;
+        EXPECT_EQ(devices.GetState(1, state), frame.readable) << devices.GetFrame();
+    }
+    // Put back, the pad opens again, at rest; a second plug changes nothing.
+    ASSERT_TRUE(devices.Open(plat::InputDeviceType::Gamepad, 1));
+    plat::PadState state;
+    ASSERT_TRUE(devices.GetState(1, state));
+    EXPECT_EQ(state.thumbLY, 0);
+    EXPECT_EQ(plat::PadScript::Describe(script.GetSteps()[1]), "unplug");
+}

@@ -137,6 +137,11 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
         const std::string log = console->Log(), errors = console->play.Program().StandardError();
         EXPECT_EQ(log.find("Illegal connection state change"), std::string::npos) << log;
         EXPECT_FALSE(tavrin::test::HoldsAssertion(log + errors)) << errors;
+        // The game root takes the host's player states and message boxes as they are sent.
+        for (std::size_t at = log.find("VokRootContainer"); at != std::string::npos; at = log.find("VokRootContainer", at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            EXPECT_EQ(line.find("malformed"), std::string::npos) << line;
+        }
     }
     // Both consoles play the mission: the host runs it, the client follows it into the action.
     EXPECT_TRUE(ActionBegan(host.play));

@@ -93,6 +93,7 @@ bool Compile(const std::string& source, ScriptData& data, std::string& error) {
     std::vector<Dependency> dependencies;
     std::vector<std::pair<std::int32_t, std::string>> strings;
     std::vector<Block> blocks;
+    std::int32_t stringTable = -1;
     std::istringstream lines(source);
     std::string line;
     int number = 0;
@@ -107,7 +108,12 @@ bool Compile(const std::string& source, ScriptData& data, std::string& error) {
         std::string first;
         if (!(words >> first)) continue;
         std::string word;
-        if (first == "depend") {
+        if (first == "table") {
+            std::int32_t table = -1;
+            words >> word;
+            if (!ParseInt(word, table) || table < 0 || table > 15) return fail("a table is: table <0 to 15>");
+            stringTable = table;
+        } else if (first == "depend") {
             std::string kindName;
             std::int32_t id = 0;
             words >> kindName >> word;
@@ -215,6 +221,7 @@ bool Compile(const std::string& source, ScriptData& data, std::string& error) {
     for (const Dependency& d : dependencies) data.AddDependency(d.kind, d.name.c_str(), d.id);
     data.SetScriptCompiled(text.c_str());
     data.SetScriptSource(source.c_str());
+    data.SetTable(stringTable);
     return true;
 }
 
@@ -242,6 +249,7 @@ bool Decompile(const ScriptData& data, std::string& source, std::string& error) 
         return false;
     }
     std::ostringstream out;
+    if (data.GetTable() != -1) out << "table " << data.GetTable() << '\n';
     for (std::uint32_t kind = 0; kind < kScriptDep_KindCount; ++kind) {
         const auto k = static_cast<ScriptDependencyKind>(kind);
         for (std::uint32_t i = 0; i < data.GetNumDependencies(k); ++i)

@@ -5,6 +5,8 @@
 //   depend <kind> <script id> <name>      a setup entity the script binds by name (kind Actor,
 //                                          Team, Platoon, Company, Vehicle, Plan, Zone, Object,
 //                                          Effect or Barrage; the name is the rest of the line)
+//   table <n>                             the string table its localised strings are entries 0, 1, ...
+//                                          of, in the order of their ids (without it: none, -1)
 //   string <id> <prefix><text>            a string table entry (prefix L: localised; in a block
 //                                          too, when it has a text)
 //   block <id> <trigger> [param ...]      a block: trigger by name (TimeElapsed) or number; an

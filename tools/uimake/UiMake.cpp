@@ -30,9 +30,30 @@ struct ClassName {
 };
 constexpr ClassName kClasses[] = {
     {"Component", 0}, {"Container", 1}, {"Button", 3}, {"ButtonList", 4}, {"Text", 6}, {"EditText", 7}, {"HTML", 8},
-    {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13}, {"SaveList", 18}, {"InfoList", 23}, {"RectFade", 24},
-    {"OptionsList", 26}, {"TextInputCircle", 27}, {"RectBox", 28}, {"Console", 31},
+    {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13}, {"Dialog", 17}, {"SaveList", 18}, {"ActionBox", 20},
+    {"InfoList", 23}, {"RectFade", 24}, {"ActionMenuBox", 25}, {"OptionsList", 26}, {"TextInputCircle", 27},
+    {"RectBox", 28}, {"Console", 31},
 };
+
+// The game's classes whose record is the container's alone: the tool writes a container
+// under their class id.
+constexpr std::uint8_t kContainerRecordClasses[] = {17, 20, 25};
+
+class ContainerRecord : public KQContainer {
+public:
+    explicit ContainerRecord(std::uint8_t id) : mID(id) {}
+    std::uint8_t GetUIClassID() const override { return mID; }
+
+private:
+    std::uint8_t mID;
+};
+
+KQComponent* MakeComponent(std::uint8_t id) {
+    if (KQComponent* made = KQCreateFrameworkComponent(id)) return made;
+    for (std::uint8_t record : kContainerRecordClasses)
+        if (record == id) return new ContainerRecord(id);
+    return nullptr;
+}
 
 // The element's attributes against a field list: a field whose attribute is present takes
 // its value; the others keep the class's initial values. The first error is kept.
@@ -198,7 +219,7 @@ bool Fill(KQComponent& component, const KQXMLTag& tag, std::string& error) {
             error = std::string("<") + child->GetName().CStr() + "> is not a class of the interface";
             return false;
         }
-        KQComponent* made = KQCreateFrameworkComponent(id);
+        KQComponent* made = MakeComponent(id);
         if (container->AddChild(made) < 0) {
             delete made;
             error = std::string("more than 255 children in ") + component.GetName().CStr();

@@ -17,6 +17,9 @@
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/online/LiveEngine.h"
+#include "presentation/root/VokRootContainer.h"
+#include "presentation/shell/VokSceneContainer.h"
+#include "presentation/shell/VokShellClassFactory.h"
 #include "render/KQRenderer.h"
 #include "render/debug/KQDebugDraw.h"
 #include "render/font/KQFontMgr.h"
@@ -29,7 +32,6 @@
 #include "ui/KQStrMgr.h"
 #include "ui/component/KQColorTable.h"
 #include "ui/component/KQRootContainer.h"
-#include "ui/widgets/KQUIClassFactory.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ VokUIMgr::~VokUIMgr() {
     // The string tables are the UI manager's from its initialisation on.
     KQStrMgr::Destroy();
     delete KQRootContainer::Get();
-    KQFrameworkComponentFactory::Uninstall();
+    VokShellClassFactory::Uninstall();
     // The managers it started, in the order they go (each while it is still the one
     // installed).
     if (mEffects && mEffects == IVokEffectsMgr::Get()) delete mEffects;
@@ -151,9 +153,9 @@ std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool 
 
 void VokUIMgr::LoadRootContainer(bool editor) {
     static const char kUIResource[] = "game_x.res";
-    // The front end fills the factory slot with every class; until then the framework's.
-    KQFrameworkComponentFactory::Install();
-    KQRootContainer* root = KQRootContainer::GetOrCreate();
+    // The front end fills the factory slot with every class; until then the shell's.
+    VokShellClassFactory::Install();
+    KQRootContainer* root = VokRootContainer::Create();
     Step("VokUIMgr::Initialize: Root container created");
     if (!root->IsStarted()) root->Initialize();
     Step("VokUIMgr::Initialize: Root container initialized");
@@ -347,6 +349,7 @@ void VokUIMgr::Shutdown() {
     if (IsShutdown()) return;
     KQChannelLine(0, "VokUIMgr::Shutdown() IN");
     UnregisterMessageHandlers();
+    VokSceneContainer::RequestShellRelease();
     // The quad models hold their textures: they go while the renderer still exists.
     if (KQRootContainer* root = KQRootContainer::Get()) {
         root->UnregisterHandlers();

@@ -1,0 +1,110 @@
+// The game root's console commands: a test message box, the Live friends and players lists,
+// the equipment screen, and the server and player management screen of a serving console.
+#include <cstdlib>
+#include <cstring>
+
+#include "core/console/KQConsole.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "netgame/IKQXboxOnlineMgr.h"
+#include "presentation/root/VokRootContainer.h"
+#include "state/IVokStateMgr.h"
+
+namespace {
+
+constexpr const char kPopupText[] =
+    "KQGameMessage* msg = KQGameMessage Create( kMsgID_DisplayMessageBox ); msg->AddPayload( kStringUndefined ); "
+    "msg->AddPayload( text ); msg->AddPayload( time ); msg->AddPayload( false ); msg->AddPayload( false ); "
+    "IKQGameMessageMgr::MasterSendAll( kSystemChannel_Sim, msg ); msg->Release();";
+
+void Print(const char* text) {
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s", text);
+}
+
+void PopupCommand(KQConsoleVariable*, std::int32_t, char**) {
+    KQSendMessage(kMsgID_DisplayMessageBox, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned int>(VokRootContainer::kNoStringID));
+        msg->AddPayload(kPopupText);
+        msg->AddPayload(3.0f);
+        msg->AddPayload(false);
+        msg->AddPayload(false);
+    });
+}
+
+// Closes the oldest open screen and opens the named one through the root's queue messages.
+void ReplaceOldestWith(const char* name) {
+    VokRootContainer* root = VokRootContainer::Get();
+    const KQComponent* oldest = root ? root->GetOpenScreen(0) : nullptr;
+    if (!oldest) return;
+    const KQString from = oldest->GetName();
+    KQSendMessage(kMsgID_CloseScreen, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) { msg->AddPayload(from); });
+    KQSendMessage(kMsgID_OpenScreen, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(from);
+        msg->AddPayload(name);
+        msg->AddPayload(true);
+    });
+}
+
+template <std::uint32_t kKind>
+void LiveListCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    const char* command = kKind == 1 ? "friendsList" : "playersList";
+    const auto usage = [&] {
+        KQConsole* console = KQConsole::GetInstancePointer();
+        if (!console) return;
+        console->Print("%s is only available when one or more players are logged in to the Live service \n ", command);
+        console->Print("Usage: %s parm1 \n", command);
+        console->Print("parm1 - (optional) controller index for friends list to activate\n");
+        console->Print("if parm1 is not included, the first active player is assumed\n");
+    };
+    IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get();
+    if (!online || !online->IsOnline()) {
+        Print("no one is logged in to the Live Service\n");
+        usage();
+        return;
+    }
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    std::uint32_t controller = state->GetFirstActivePlayerNdx();
+    if (argc > 1 && argv && argv[1]) {
+        char* end = nullptr;
+        const long value = std::strtol(argv[1], &end, 10);
+        controller = end != argv[1] && *end == '\0' && value >= 0 && value < 4 ? static_cast<std::uint32_t>(value) : 4;
+    }
+    if (controller >= 4 || !state->IsPlayerActive(controller)) {
+        usage();
+        return;
+    }
+    Print(kKind == 1 ? "launching friendsList\n" : "launching playersList\n");
+    online->SetUIXFeatureToStart(kKind, static_cast<std::uint8_t>(controller), 0);
+    ReplaceOldestWith("UIX_BKGRND");
+}
+
+void OpenEquipmentCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (VokRootContainer* root = VokRootContainer::Get()) root->RequestEquipmentScreen();
+}
+
+template <int kMode>
+void ManageCommand(KQConsoleVariable*, std::int32_t, char**) {
+    const char* command = kMode == 0 ? "manageServer" : "managePlayers";
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    if (!systems || !systems->IsServer() || !IVokStateMgr::Get()->InMultiplayerServerMode()) {
+        KQConsole* console = KQConsole::GetInstancePointer();
+        if (!console) return;
+        console->Print("not a Multiplayer server\n");
+        console->Print("%s is only available when the Xbox is serving a multiplayer game \n ", command);
+        console->Print("Usage: %s\n", command);
+        return;
+    }
+    Print(kMode == 0 ? "launching server Management screen\n" : "launching player Management screen\n");
+    // The management screen's mode is its own class's, which the layout's plain screen lacks.
+    ReplaceOldestWith("MANAGE_SERVER");
+}
+
+KQConsoleFunction gPopupMsg("popupmsg", PopupCommand, 0, false);
+KQConsoleFunction gFriendsList("friendsList", LiveListCommand<1>, 0, false);
+KQConsoleFunction gPlayersList("playersList", LiveListCommand<0>, 0, false);
+KQConsoleFunction gOpenEquipment("openequipment", OpenEquipmentCommand, 0, false);
+KQConsoleFunction gManageServer("manageServer", ManageCommand<0>, 0, false);
+KQConsoleFunction gManagePlayers("managePlayers", ManageCommand<1>, 0, false);
+
+}  // namespace

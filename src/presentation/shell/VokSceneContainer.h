@@ -1,0 +1,89 @@
+// VokSceneContainer: the base of every front-end screen: the pad's buttons as hooks a screen
+// overrides, the PDA centre button's quit, the shared shell background (three looping
+// movies and the transition box between them) and the small operations screens share.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text/KQString.h"
+#include "ui/component/KQContainer.h"
+
+// A looping background movie as the screen base holds it; the movie player fills it. Until
+// then the players stand closed and the background is the transition over black.
+class IVokShellMovie {
+public:
+    virtual ~IVokShellMovie() = default;
+    virtual bool Open(const char* path, bool background) = 0;
+    virtual void Close() = 0;
+    virtual void ReleaseTextures() = 0;
+    virtual bool IsOpen() const = 0;
+    virtual bool IsPlaying() const = 0;
+    virtual bool HasFrame() const = 0;
+    virtual void DecodeFrame() = 0;
+    virtual std::uint32_t GetFramesSinceDraw() const = 0;
+    virtual void Draw() = 0;
+};
+
+class VokSceneContainer : public KQContainer {
+public:
+    static constexpr std::uint32_t kMovies = 3;
+    static constexpr const char* kMovieNames[kMovies] = {"shellmovie.xmv", "shellmovie_sp.xmv", "shellmovie_mp.xmv"};
+    // Decodes a preload tries before it gives up on a movie that shows no frame.
+    static constexpr std::uint32_t kMaxPreloadDecodes = 64;
+
+    VokSceneContainer() = default;
+    ~VokSceneContainer() override = default;
+
+    void Finish() override;
+    void ReleaseRenderNode() override;
+    void CreateRenderNode() override;
+    void Update() override;
+    void UpdateRenderNode() override;
+    void ProcessMessage(KQGameMessage* msg) override;
+    void Show(bool visible) override;
+
+    virtual void OnAccept() {}
+    virtual void OnBack();
+    virtual void OnDelete() {}
+    virtual void OnXButton() {}
+    virtual void OnSpare(std::uint32_t value) { (void)value; }
+    virtual void SetButtonLegend() {}
+
+    void SetShowsSoldiers(bool on) { mShowsSoldiers = on; }
+    bool ShowsSoldiers() const { return mShowsSoldiers; }
+    void SetTitleText(const KQUnicodeString& text);
+    void SetTitleTextID(std::uint32_t stringID);
+    void ShowLiveIcon(bool show);
+
+    static void SelectMainMovie() { SelectMovie(0); }
+    static void SelectSinglePlayerMovie() { SelectMovie(1); }
+    static void SelectMultiplayerMovie() { SelectMovie(2); }
+    static void PreloadShellMovies();
+    static void RequestShellRelease();
+    static bool IsReleaseRequested();
+    static bool IsGameSaveSpaceShort();
+    static bool IsDataSaveSpaceShort();
+    static std::int32_t GetSaveBlocksNeeded();
+    static void RequestMissionLock(const char* mission, const char* extra, bool throughMaster);
+    // The movie players (null: a closed player that never plays).
+    static void SetShellMovie(std::uint32_t index, IVokShellMovie* movie);
+    static bool IsMovieEnabled(std::uint32_t index);
+    static std::uint32_t GetCurrentMovie();
+    static bool IsTransitionRunning();
+    // One step of the transition at the real-clock time; the transition component's
+    // rectangle and colour entry 1 follow it.
+    static void UpdateTransition(std::uint32_t nowMs);
+    // The two console variables.
+    static float& TransitionTime();
+    static bool& ShowTransition();
+    // Forgets the class-wide state (a new interface tree).
+    static void ResetShared();
+
+private:
+    static void SelectMovie(std::uint32_t index);
+    void UpdateMovie(std::uint32_t index);
+    void OpenShellMovie(std::uint32_t index);
+    bool NameIs(std::initializer_list<const char*> names) const;
+
+    bool mShowsSoldiers = false;
+};
