@@ -7,6 +7,7 @@
 #include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
 #include "core/memory/KQMemoryLog.h"
+#include "data/surfaces/VokSurfacePropertiesMgr.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
@@ -15,7 +16,6 @@
 #include "hud/IVokUIDataMgr.h"
 #include "frame/startup/VokHostOptions.h"
 #include "hud/IVokViewEffects.h"
-#include "hud/SurfaceImpactClass.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
@@ -94,6 +94,11 @@ VokDisplayMgr* VokDisplayMgr::Create(std::uint32_t displayArgument) {
     return IVokDisplayMgr::Fill<VokDisplayMgr>([=] { return new VokDisplayMgr(displayArgument); });
 }
 
+VokDisplayMgr::VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {
+    SetWindow(displayArgument);
+    VokSurfacePropertiesMgr::Create();
+}
+
 VokDisplayMgr::~VokDisplayMgr() {
     Shutdown();
     mLoadCharacterManager.Clear();
@@ -112,6 +117,7 @@ VokDisplayMgr::~VokDisplayMgr() {
         renderer->Shutdown();
         delete renderer;
     }
+    VokSurfacePropertiesMgr::Destroy();
     IVokDisplayMgr::Vacate(this);
 }
 
@@ -221,10 +227,9 @@ void VokDisplayMgr::AimPlayerCamera(KQCamera& camera, const VokPlayerView& view,
     camera.LookAt(view.mFrom, view.mTo, view.mUp);
 }
 
-void VokDisplayMgr::Update() {
-    KQManager::Update();
-    UpdateMixedRubble();
-}
+// The display's per-frame work is drawing; the surface table's mixed rubble changes with the
+// sound manager's update.
+void VokDisplayMgr::Update() { KQManager::Update(); }
 
 void VokDisplayMgr::BeginScene() {
     KQRenderer* renderer = KQRenderer::Get();
@@ -320,7 +325,8 @@ void VokDisplayMgr::Shutdown() {
 }
 
 std::int32_t VokDisplayMgr::GetSurfacePropertyValue(std::uint32_t surfaceID) const {
-    return SurfaceImpactClass(surfaceID);
+    const VokSurfacePropertiesMgr* surfaces = VokSurfacePropertiesMgr::Get();
+    return surfaces ? surfaces->GetPropertyValue(static_cast<std::int32_t>(surfaceID)) : 0;
 }
 
 void VokDisplayMgr::DumpMemoryStats() {

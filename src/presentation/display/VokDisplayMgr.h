@@ -178,9 +178,8 @@ public:
     static void BeginGameFrame(std::uint32_t frame) { sGameFrame = frame; }
 
 private:
-    explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {
-        SetWindow(displayArgument);
-    }
+    // Makes the surface-property table the display's readers ask through it.
+    explicit VokDisplayMgr(std::uint32_t displayArgument);
 
     bool CreateRenderer();
     void CreateCameras();
