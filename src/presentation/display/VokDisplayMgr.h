@@ -14,6 +14,7 @@
 #include "frame/manager/KQManager.h"
 #include "hud/IVokDisplayMgr.h"
 #include "presentation/display/LoadCharacterManager.h"
+#include "presentation/hud/HUDLayout.h"
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
 
@@ -124,8 +125,8 @@ public:
     // The fill mode (2 solid, 1 wireframe, 0 points), the action interface, the gamma.
     std::int32_t GetFillMode() const { return mFillMode; }
     bool IsActionInterfaceOn() const { return mActionInterfaceOn; }
-    std::int32_t GetHUDWidth() const { return mHUDWidth; }
-    std::int32_t GetHUDHeight() const { return mHUDHeight; }
+    std::int32_t GetHUDWidth() const { return HUDGetScreenWidth(); }
+    std::int32_t GetHUDHeight() const { return HUDGetScreenHeight(); }
     void SetGamma(float gamma) override;
     void ToggleFrameRateDisplay() override { mShowFrameCounter = !mShowFrameCounter; }
 
@@ -218,9 +219,6 @@ private:
     std::int32_t mFogRed = 255, mFogGreen = 255, mFogBlue = 255;
     float mFogStart = 0.0f, mFogEnd = 100.0f;
     float mNamesRangeSquared = 250000.0f;
-    // The HUD's screen: halved across by more than two local players, down by more than one.
-    std::int32_t mHUDWidth = 640;
-    std::int32_t mHUDHeight = 480;
     KQCamera* mScreenCamera = nullptr;
     SceneCamera* mSceneCamera = nullptr;
     std::uint32_t mDrawnDebugLines = 0;
