@@ -17,6 +17,7 @@
 #include "presentation/hud/HUDLayout.h"
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
+#include "scene/camera/KQCamera.h"
 
 class KQCamera;
 class KQRenderer;
@@ -54,6 +55,13 @@ public:
     // order; and, outside a mission, the start map's view.
     void DrawViews() override;
     void DrawStartView() override;
+    // One player's view in its pane (VokDisplayViews.cpp): nothing in the Post-Action phase;
+    // the view's reticule target, then (unless the run serves automatically) the 3D scene in
+    // the pane's viewport and the 2D layer with the split-screen dividers.
+    void DrawCamera(bool noSoldier, std::uint32_t playerNdx, std::uint32_t pane, std::uint32_t numCameras,
+                    bool reticuleView, std::uint8_t overlayVariant, float reticuleSpread) override;
+    std::uint32_t GetSplitScreenPane() const { return mSplitScreenPane; }
+    std::uint32_t GetNumCameras() const { return mNumCameras; }
     VokDisplayMgr* GetManager() override { return this; }
     // The letter box's switch (VokDisplayLetterBox.cpp); Shutdown lets it go.
     std::int32_t RegisterMessageHandlers() override;
@@ -67,10 +75,11 @@ public:
 
     // Aims the camera at a player's view over a screen of width x height pixels.
     static void AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, float width, float height);
+    static void AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, const KQViewportRect& viewport);
 
     // The view being drawn: its camera (null between views) and its player (one view: 0).
     KQCamera* GetCurrentCamera() const override { return mCurrentCamera; }
-    std::int32_t GetCurrentPlayerIndex() const override { return 0; }
+    std::int32_t GetCurrentPlayerIndex() const override { return mInView ? static_cast<std::int32_t>(mCurrentPlayerNdx) : 0; }
     std::uint32_t GetCurrentPlayerNdx() const override;
     void FindManipulationIcon() override;
     KQComponent* GetManipulationIcon() const { return mManipIcon; }
@@ -184,7 +193,10 @@ private:
 
     bool CreateRenderer();
     void CreateCameras();
-    void DrawScene(KQRenderer& renderer, bool playerView);
+    // The scene through a player's view (the start map's view without one) in the viewport,
+    // with the view's effects in their order.
+    void DrawScene(KQRenderer& renderer, const VokPlayerView* view, const KQViewportRect& viewport);
+    void Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint32_t numCameras);
     // The handlers (VokDisplayLetterBox.cpp).
     void OnGameStateRequest(KQGameMessage* msg) override;
     void OnReset(KQGameMessage* msg) override;
@@ -209,6 +221,13 @@ private:
 
     std::uint32_t mDisplayArgument;
     KQCamera* mCurrentCamera = nullptr;
+    // The view being drawn: its player, its pane and the number of views; the views drawn
+    // since the frame's DrawViews began.
+    std::uint32_t mCurrentPlayerNdx = 0;
+    std::uint32_t mSplitScreenPane = 0;
+    std::uint32_t mNumCameras = 1;
+    std::uint32_t mViewsDrawn = 0;
+    bool mInView = false;
     bool mDisplayFlag = false;
     std::int32_t mLetterBoxAspectWidth = 16;
     std::int32_t mLetterBoxAspectHeight = 9;

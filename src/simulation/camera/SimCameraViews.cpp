@@ -161,7 +161,13 @@ void SimCamera::Draw() {
     view.mFieldOfView = mFieldOfView;
     view.mSightView = mMode == kCameraMode_FirstPerson && mLeader &&
                       std::fabs(mLeader->GetCurrentFieldOfView() - DefaultFieldOfView()) > 1e-4f;
-    IVokDisplayMgr::Get()->SetPlayerView(mViewNumber, view);
+    IVokDisplayMgr* display = IVokDisplayMgr::Get();
+    display->SetPlayerView(mViewNumber, view);
+    // The reticule aims in the views at the leader's eye and behind its shoulder; its spread
+    // is the one the camera last read from the leader (or the gun he mans).
+    const bool reticuleView = mLeader && (mMode == kCameraMode_FirstPerson || mMode == kCameraMode_OverTheShoulder);
+    const std::uint32_t views = mHUD.mActiveLocalPlayers > 0 ? mHUD.mActiveLocalPlayers : 1u;
+    display->DrawCamera(mLeader == nullptr, mControllerIndex, mViewNumber, views, reticuleView, 0, mHUD.mAccuracy);
     const float from[3] = {view.mFrom.x, view.mFrom.y, view.mFrom.z};
     const float to[3] = {view.mTo.x, view.mTo.y, view.mTo.z};
     const float up[3] = {view.mUp.x, view.mUp.y, view.mUp.z};
