@@ -109,6 +109,8 @@ VokDisplayMgr::~VokDisplayMgr() {
     mScreenCamera = nullptr;
     delete mCommandMapView;
     mCommandMapView = nullptr;
+    delete mLetterBoxBars;
+    mLetterBoxBars = nullptr;
     UnloadStartMap();
     // The surfaces go back before the renderer that keeps them; the renderer goes last, once
     // the managers that hold its models have let them go.
@@ -427,6 +429,7 @@ void VokDisplayMgr::SetLetterBox(bool on, std::int32_t aspectWidth, std::int32_t
     mLetterBoxAspectWidth = aspectWidth;
     mLetterBoxAspectHeight = aspectHeight;
     UpdateSceneCamera(true);
+    if (on) PlaceLetterBoxBars();
 }
 
 void VokDisplayMgr::DrawDebugLine(const char* text) {

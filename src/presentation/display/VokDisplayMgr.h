@@ -131,6 +131,7 @@ public:
     static const char* DashboardImageName(std::int32_t kind);
     KQComPtr<IKQSurface> GetDashboardImage(std::int32_t kind);
 
+    const KQScreenSpaceModel* GetLetterBoxBars() const { return mLetterBoxBars; }
     // The fill mode (2 solid, 1 wireframe, 0 points), the action interface, the gamma.
     std::int32_t GetFillMode() const { return mFillMode; }
     bool IsActionInterfaceOn() const { return mActionInterfaceOn; }
@@ -197,6 +198,9 @@ private:
     // with the view's effects in their order.
     void DrawScene(KQRenderer& renderer, const VokPlayerView* view, const KQViewportRect& viewport);
     void Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint32_t numCameras);
+    // The letter box's black bars above and below its band, placed for the screen and the
+    // band's aspect (built on the first request).
+    void PlaceLetterBoxBars();
     // The handlers (VokDisplayLetterBox.cpp).
     void OnGameStateRequest(KQGameMessage* msg) override;
     void OnReset(KQGameMessage* msg) override;
@@ -229,6 +233,7 @@ private:
     std::uint32_t mViewsDrawn = 0;
     bool mInView = false;
     bool mDisplayFlag = false;
+    KQScreenSpaceModel* mLetterBoxBars = nullptr;
     std::int32_t mLetterBoxAspectWidth = 16;
     std::int32_t mLetterBoxAspectHeight = 9;
     std::int32_t mFillMode = 2;

@@ -120,4 +120,35 @@ void VokDisplayMgr::Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint3
         }
     }
     if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Flush();
+    if (IsLetterBoxMode() && mLetterBoxBars) mLetterBoxBars->Draw();
+}
+
+void VokDisplayMgr::PlaceLetterBoxBars() {
+    if (!mLetterBoxBars) {
+        mLetterBoxBars = new KQScreenSpaceModel();
+        mLetterBoxBars->SetVertexCount(8);
+        mLetterBoxBars->SetFaceCount(4);
+        const std::uint32_t faces[4][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}};
+        for (std::uint32_t i = 0; i < 4; ++i) mLetterBoxBars->SetFace(i, KQScreenFace{{faces[i][0], faces[i][1], faces[i][2]}});
+        mLetterBoxBars->SetColor(KQColor(0.0f, 0.0f, 0.0f, 1.0f));
+        mLetterBoxBars->SetDepthState(KQDepthState{kDepth_Off, kCompare_LessEqual, kDepthWrite_On, 0, 0});
+    }
+    const float width = static_cast<float>(GetScreenWidth());
+    const float height = static_cast<float>(GetScreenHeight());
+    if (width <= 0.0f || height <= 0.0f || mLetterBoxAspectWidth <= 0) return;
+    const float band = width / static_cast<float>(mLetterBoxAspectWidth) * static_cast<float>(mLetterBoxAspectHeight);
+    const float margin = (height - band) * 0.5f / height;
+    // Half a pixel's offset, as every screen model has.
+    const float dx = 0.53125f / width;
+    const float dy = 0.53125f / height;
+    const float ys[2][2] = {{0.0f, margin}, {1.0f - margin, 1.0f}};
+    for (std::uint32_t bar = 0; bar < 2; ++bar) {
+        const float top = ys[bar][0] - dy;
+        const float bottom = ys[bar][1] - dy;
+        const std::uint32_t v = bar * 4;
+        mLetterBoxBars->SetVertexPosition(v + 0, KQVector3(0.0f - dx, top, 0.1f));
+        mLetterBoxBars->SetVertexPosition(v + 1, KQVector3(1.0f - dx, top, 0.1f));
+        mLetterBoxBars->SetVertexPosition(v + 2, KQVector3(1.0f - dx, bottom, 0.1f));
+        mLetterBoxBars->SetVertexPosition(v + 3, KQVector3(0.0f - dx, bottom, 0.1f));
+    }
 }

@@ -107,10 +107,27 @@ TEST_F(DisplayViewsTest, SeveralViewsAreDividedAndTheHUDTakesThePanesSize) {
     EXPECT_EQ(last->d, static_cast<std::uint32_t>(display_->GetScreenHeight()));
 }
 
-TEST_F(DisplayViewsTest, TheLetterBoxHidesTheDividers) {
+TEST_F(DisplayViewsTest, TheLetterBoxShowsItsBarsInPlaceOfTheDividers) {
     const std::size_t one = Draws(false, 0, 0, 1);
+    const std::size_t allCalls = gfx_.GetLastDevice()->GetCalls().size();
     display_->SetLetterBoxMode(true);
-    EXPECT_EQ(Draws(false, 0, 0, 2), one);
+    EXPECT_EQ(Draws(false, 0, 0, 2), one) << "no dividers under the letter box";
+    // The cut scenes' band: three quarters of the height, an eighth above and below it.
+    display_->SetLetterBox(true, display_->GetScreenWidth(), display_->GetScreenHeight() * 3 / 4);
+    const KQScreenSpaceModel* bars = display_->GetLetterBoxBars();
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->GetNumberOfVertices(), 8u);
+    EXPECT_EQ(bars->GetFaceCount(), 4u);
+    const float dy = 0.53125f / static_cast<float>(display_->GetScreenHeight());
+    EXPECT_NEAR(bars->GetVertexPosition(0).y, -dy, 1e-6f);
+    EXPECT_NEAR(bars->GetVertexPosition(2).y, 0.125f - dy, 1e-6f);
+    EXPECT_NEAR(bars->GetVertexPosition(4).y, 0.875f - dy, 1e-6f);
+    EXPECT_NEAR(bars->GetVertexPosition(7).y, 1.0f - dy, 1e-6f);
+    EXPECT_FLOAT_EQ(bars->GetVertexPosition(5).z, 0.1f);
+    EXPECT_FLOAT_EQ(bars->GetVertexColor(3).a, 1.0f);
+    EXPECT_FLOAT_EQ(bars->GetVertexColor(3).r, 0.0f);
+    Draws(false, 0, 0, 2);
+    EXPECT_GT(gfx_.GetLastDevice()->GetCalls().size(), allCalls) << "the bars are drawn";
 }
 
 TEST_F(DisplayViewsTest, PostActionAndPanesPastTheViewsDrawNothing) {
