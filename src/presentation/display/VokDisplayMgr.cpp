@@ -111,6 +111,8 @@ VokDisplayMgr::~VokDisplayMgr() {
     mCommandMapView = nullptr;
     delete mLetterBoxBars;
     mLetterBoxBars = nullptr;
+    delete mReticuleDisplay;
+    mReticuleDisplay = nullptr;
     UnloadStartMap();
     // The surfaces go back before the renderer that keeps them; the renderer goes last, once
     // the managers that hold its models have let them go.
@@ -139,6 +141,7 @@ std::int32_t VokDisplayMgr::Initialize(bool forceFlagOff) {
     if (!CreateRenderer()) return -1;
     InitializeCheckpoint("CreateRenderer");
     CreateCameras();
+    RecreateReticuleDisplay();
     InitializeCheckpoint("CreateSceneCamera");
     InitializeCheckpoint("CreateScreenCamera");
     if (VokStateMgr* manager = VokStateMgr::Get()) SetGamma(manager->GetPlatformOptions().GetGammaSetting());

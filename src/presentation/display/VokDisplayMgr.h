@@ -15,6 +15,7 @@
 #include "hud/IVokDisplayMgr.h"
 #include "presentation/display/LoadCharacterManager.h"
 #include "presentation/hud/HUDLayout.h"
+#include "presentation/hud/ReticuleDisplay.h"
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
 #include "scene/camera/KQCamera.h"
@@ -23,6 +24,7 @@ class KQCamera;
 class KQRenderer;
 class KQComponent;
 class SceneCamera;
+class ISimHuman;
 
 class KQGameMessage;
 
@@ -132,6 +134,9 @@ public:
     KQComPtr<IKQSurface> GetDashboardImage(std::int32_t kind);
 
     const KQScreenSpaceModel* GetLetterBoxBars() const { return mLetterBoxBars; }
+    // The shared reticule, made anew (RecreateReticuleDisplay) when the display starts.
+    void RecreateReticuleDisplay();
+    const ReticuleDisplay* GetReticuleDisplay() const { return mReticuleDisplay; }
     // The fill mode (2 solid, 1 wireframe, 0 points), the action interface, the gamma.
     std::int32_t GetFillMode() const { return mFillMode; }
     bool IsActionInterfaceOn() const { return mActionInterfaceOn; }
@@ -198,6 +203,13 @@ private:
     // with the view's effects in their order.
     void DrawScene(KQRenderer& renderer, const VokPlayerView* view, const KQViewportRect& viewport);
     void Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint32_t numCameras);
+    // The HUD of the action phase over one view (so far its reticule).
+    void DrawActionInterface(KQRenderer& renderer, const ISimHuman* soldier);
+    // The player's soldier (his avatar) while he is in the game.
+    const ISimHuman* FindPlayerSoldier(std::uint32_t playerNdx, std::uint32_t* id) const;
+    // The screen position (fractions, y down) of a world point seen by the scene camera; false
+    // behind it or without one.
+    bool WorldToScreen(const KQVector3& point, float& x, float& y) const;
     // The letter box's black bars above and below its band, placed for the screen and the
     // band's aspect (built on the first request).
     void PlaceLetterBoxBars();
@@ -234,6 +246,12 @@ private:
     bool mInView = false;
     bool mDisplayFlag = false;
     KQScreenSpaceModel* mLetterBoxBars = nullptr;
+    // The reticule the views share and what the view being drawn hands it.
+    ReticuleDisplay* mReticuleDisplay = nullptr;
+    bool mReticuleView = false;
+    std::uint8_t mOverlayVariant = 0;
+    float mReticuleSpread = 0.0f;
+    KQViewportRect mPaneViewport{0, 0, 640, 480};
     std::int32_t mLetterBoxAspectWidth = 16;
     std::int32_t mLetterBoxAspectHeight = 9;
     std::int32_t mFillMode = 2;

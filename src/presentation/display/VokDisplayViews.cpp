@@ -12,9 +12,15 @@
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 #include "render/font/KQFontMgr.h"
+#include "render/shader/KQShaderDevice.h"
 #include "scene/portal/Scene.h"
 #include "scene/portal/SceneCamera.h"
 #include "state/IVokStateMgr.h"
+#include "state/player/VokPlayerOptions.h"
+#include "state/statemgr/VokStateMgr.h"
+#include "sim/objects/ISimHuman.h"
+#include "sim/objects/IVokSimController.h"
+#include "frame/clock/KQClockMgr.h"
 
 namespace {
 
@@ -74,21 +80,37 @@ void VokDisplayMgr::DrawCamera(bool noSoldier, std::uint32_t playerNdx, std::uin
     mCurrentPlayerNdx = playerNdx;
     mSplitScreenPane = pane;
     mNumCameras = numCameras;
+    mReticuleView = reticuleView;
+    mOverlayVariant = overlayVariant;
+    mReticuleSpread = reticuleSpread;
     ++mViewsDrawn;
-    {
-        static KQPerfLabel update2D("DrawCamera_Update2DScene");
-        KQPerfScope update2DScope(update2D);
-        UpdateReticuleTarget(playerNdx);
-    }
-    if (state && state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) return;
+    std::uint32_t avatarID = 0xFFFFFFFFu;
+    const ISimHuman* soldier = FindPlayerSoldier(playerNdx, &avatarID);
     const std::int32_t width = static_cast<std::int32_t>(renderer->GetScreenWidth());
     const std::int32_t height = static_cast<std::int32_t>(renderer->GetScreenHeight());
     KQViewportRect viewport{0, 0, width, height};
     SplitScreenViewport(numCameras, pane, width, height, viewport);
+    mPaneViewport = viewport;
+    {
+        static KQPerfLabel update2D("DrawCamera_Update2DScene");
+        KQPerfScope update2DScope(update2D);
+        UpdateReticuleTarget(playerNdx);
+        if (reticuleView && mReticuleDisplay) {
+            const VokReticuleTarget& target = GetReticuleTarget();
+            float x = 0.5f, y = 0.5f;
+            const bool hasPoint = target.mRange >= 0.0f && WorldToScreen(target.mHitPoint, x, y);
+            const KQClockMgr* clock = KQClockMgr::Get();
+            mReticuleDisplay->UpdatePosition(numCameras, static_cast<std::int32_t>(avatarID), soldier,
+                                             GetAimTarget() && target.mFriendly, true, hasPoint, x, y,
+                                             clock ? clock->GetCurrentTime() : 0.0f);
+        }
+    }
+    if (state && state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) return;
     HUDSetScreenSize(viewport.width, viewport.height);
     const VokPlayerView* view = GetPlayerView(pane);
     DrawScene(*renderer, view, viewport);
     Draw2DScene(*renderer, noSoldier, numCameras);
+    (void)soldier;
     // Both cameras and the renderer back on the whole screen.
     const KQViewportRect whole{0, 0, width, height};
     if (mSceneCamera) {
@@ -106,7 +128,9 @@ void VokDisplayMgr::Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint3
     const float width = static_cast<float>(renderer.GetScreenWidth());
     const float height = static_cast<float>(renderer.GetScreenHeight());
     renderer.SetViewport(0, 0, renderer.GetScreenWidth(), renderer.GetScreenHeight());
-    (void)noSoldier;
+    if (!IsLetterBoxMode() && mActionInterfaceOn && !noSoldier) {
+        DrawActionInterface(renderer, FindPlayerSoldier(mCurrentPlayerNdx, nullptr));
+    }
     if (!IsLetterBoxMode() && mScreenCamera) {
         SplitScreenDivider dividers[2];
         const std::uint32_t count = SplitScreenDividers(numCameras, dividers);
@@ -150,5 +174,61 @@ void VokDisplayMgr::PlaceLetterBoxBars() {
         mLetterBoxBars->SetVertexPosition(v + 1, KQVector3(1.0f - dx, top, 0.1f));
         mLetterBoxBars->SetVertexPosition(v + 2, KQVector3(1.0f - dx, bottom, 0.1f));
         mLetterBoxBars->SetVertexPosition(v + 3, KQVector3(0.0f - dx, bottom, 0.1f));
+    }
+}
+
+const ISimHuman* VokDisplayMgr::FindPlayerSoldier(std::uint32_t playerNdx, std::uint32_t* id) const {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const std::uint32_t avatar = state ? state->GetAvatarID(playerNdx) : 0xFFFFFFFFu;
+    if (id) *id = avatar;
+    IVokViewDrawer* views = GetViewDrawer();
+    const IVokSimController* object = views ? views->FindViewObject(avatar) : nullptr;
+    return object && object->IsSimHuman() ? object->GetSimHumanInterfaceConst() : nullptr;
+}
+
+bool VokDisplayMgr::WorldToScreen(const KQVector3& point, float& x, float& y) const {
+    KQASSERT_TEXT(mSceneCamera != nullptr, "GetCamera()");
+    float out[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (!mSceneCamera || !mSceneCamera->Project(point, out)) return false;
+    const float width = static_cast<float>(GetScreenWidth());
+    const float height = static_cast<float>(GetScreenHeight());
+    x = width > 0.0f ? out[0] / width : 0.5f;
+    y = height > 0.0f ? out[1] / height : 0.5f;
+    return true;
+}
+
+void VokDisplayMgr::RecreateReticuleDisplay() {
+    delete mReticuleDisplay;
+    mReticuleDisplay = new ReticuleDisplay();
+    mReticuleDisplay->Initialize();
+}
+
+void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* soldier) {
+    KQPixEvent event("VokDisplayMgr::DrawActionInterface");
+    (void)renderer;
+    // The HUD's quads are for the fixed path: a vertex or pixel program the scene left set
+    // would take them for its own vertices.
+    KQSetVertexShaderProgram(nullptr, nullptr, 0);
+    KQSetPixelShaderDefinition(nullptr);
+    // The reticule while the camera aims with it (camera modes 0 and 1).
+    if (mReticuleView && mReticuleDisplay) {
+        ReticuleLook look;
+        if (VokStateMgr* state = VokStateMgr::Get()) {
+            const VokPlayerOptions& options = state->GetPlayerOptions(mCurrentPlayerNdx);
+            for (int i = 0; i < 3; ++i) {
+                look.mColor[i] = options.mHudColor[i];
+                look.mFriendlyColor[i] = options.mFriendlyColor[i];
+            }
+        }
+        const float width = static_cast<float>(renderer.GetScreenWidth());
+        const float height = static_cast<float>(renderer.GetScreenHeight());
+        if (width > 0.0f && height > 0.0f) {
+            look.mPane[0] = static_cast<float>(mPaneViewport.x) / width;
+            look.mPane[1] = static_cast<float>(mPaneViewport.y) / height;
+            look.mPane[2] = static_cast<float>(mPaneViewport.width) / width;
+            look.mPane[3] = static_cast<float>(mPaneViewport.height) / height;
+        }
+        const float fov = mSceneCamera ? mSceneCamera->GetFieldOfView() : 1.5707964f;
+        mReticuleDisplay->Draw(mReticuleSpread, mOverlayVariant, fov, soldier, mSplitScreenPane, mNumCameras, false, look);
     }
 }
