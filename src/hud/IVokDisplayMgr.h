@@ -125,9 +125,17 @@ public:
     virtual void ResetCamera() {}
     virtual void AdvanceSceneFrame() {}
     virtual void PrepareCamera() {}
-    // A player's view drawn with the scene camera as it stands; the debug text lines of the
-    // view start again at the top.
-    virtual void DrawCamera() {}
+    // One local player's view, drawn by the simulation's render update for each split-screen
+    // camera in turn after the camera has handed its view over: the player, the view's pane
+    // (its place on the screen) of numCameras, whether it has a soldier of its own, whether
+    // the camera aims with the reticule (camera modes 0 and 1) and the soldier's reticule
+    // overlay variant and spread. A pane at or past numCameras, or more than four views,
+    // draws nothing.
+    virtual void DrawCamera(bool noSoldier, std::uint32_t playerNdx, std::uint32_t pane, std::uint32_t numCameras,
+                            bool reticuleView, std::uint8_t overlayVariant, float reticuleSpread) {
+        (void)noSoldier, (void)playerNdx, (void)pane, (void)numCameras;
+        (void)reticuleView, (void)overlayVariant, (void)reticuleSpread;
+    }
     virtual void ResetDebugLines() {}
 
     // Lines of the chat display: with a colour, with its own colour, and how long they show.
@@ -243,26 +251,45 @@ public:
     }
     void SetWindow(std::uint32_t window) { mWindow = window; }
 
-    // The view drawer and the first view handed over (the whole screen shows it).
+    // The view drawer and the views handed over, by player (0 to kMaxViews - 1; others are
+    // dropped); a player's view is null until his camera has handed one over.
+    static constexpr std::uint32_t kMaxViews = 4;
     void SetViewDrawer(IVokViewDrawer* drawer) override {
         mViewDrawer = drawer;
         if (!drawer) mReticuleTarget = VokReticuleTarget();
     }
     IVokViewDrawer* GetViewDrawer() const { return mViewDrawer; }
     void SetPlayerView(std::uint32_t view, const VokPlayerView& playerView) override {
-        if (view != 0) return;
-        mPlayerView = playerView;
-        mHasPlayerView = true;
+        if (view >= kMaxViews) return;
+        mViewExtras[view].mPlayerView = playerView;
+        mViewExtras[view].mHasPlayerView = true;
     }
     void ClearPlayerViews() override {
-        mHasPlayerView = false;
         for (ViewExtras& extras : mViewExtras) extras = ViewExtras();
         mReticuleTarget = VokReticuleTarget();
     }
-    const VokPlayerView* GetPlayerView() const { return mHasPlayerView ? &mPlayerView : nullptr; }
+    const VokPlayerView* GetPlayerView(std::uint32_t view = 0) const {
+        return view < kMaxViews && mViewExtras[view].mHasPlayerView ? &mViewExtras[view].mPlayerView : nullptr;
+    }
+    // The views asked to be drawn (DrawCamera) since the count was last reset, and the last
+    // of them; a display that draws overrides DrawCamera.
+    struct DrawnCamera {
+        bool mNoSoldier = true;
+        std::uint32_t mPlayerNdx = 0, mPane = 0, mNumCameras = 0;
+        bool mReticuleView = false;
+        std::uint8_t mOverlayVariant = 0;
+        float mReticuleSpread = 0.0f;
+    };
+    void DrawCamera(bool noSoldier, std::uint32_t playerNdx, std::uint32_t pane, std::uint32_t numCameras,
+                    bool reticuleView, std::uint8_t overlayVariant, float reticuleSpread) override {
+        mLastDrawnCamera = DrawnCamera{noSoldier, playerNdx, pane, numCameras, reticuleView, overlayVariant, reticuleSpread};
+        ++mDrawnCameras;
+    }
+    std::uint32_t GetDrawnCameraCount() const { return mDrawnCameras; }
+    const DrawnCamera& GetLastDrawnCamera() const { return mLastDrawnCamera; }
+    void ResetDrawnCameras() { mDrawnCameras = 0; }
     // The HUD values and the room of the views 0 to kMaxViews - 1 (others are dropped); the
     // HUD is null until the view's camera has handed one over.
-    static constexpr std::uint32_t kMaxViews = 4;
     void SetViewHUD(std::uint32_t view, const VokViewHUD& hud) override {
         if (view >= kMaxViews) return;
         mViewExtras[view].mHUD = hud;
@@ -298,12 +325,14 @@ private:
         VokViewHUD mHUD;
         bool mHasHUD = false;
         const Room* mRoom = nullptr;
+        VokPlayerView mPlayerView;
+        bool mHasPlayerView = false;
     };
     IVokViewDrawer* mViewDrawer = nullptr;
     VokReticuleTarget mReticuleTarget;
     ViewExtras mViewExtras[kMaxViews];
-    VokPlayerView mPlayerView;
-    bool mHasPlayerView = false;
+    DrawnCamera mLastDrawnCamera;
+    std::uint32_t mDrawnCameras = 0;
     bool mLetterBox = false;
     std::uint32_t mWindow = 0;
     std::int32_t mWidth = 640;

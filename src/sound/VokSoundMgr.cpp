@@ -22,6 +22,7 @@
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
 #include "data/mission/SetupFileZoneEntry.h"
+#include "data/surfaces/VokSurfacePropertiesMgr.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/IVokSimController.h"
@@ -400,6 +401,8 @@ void VokSoundMgr::Update() {
             TraceListeners();
         }
     }
+    // Once an update, so that a hit on mixed rubble looks and sounds like another material.
+    if (VokSurfacePropertiesMgr* surfaces = VokSurfacePropertiesMgr::Get()) surfaces->UpdateMixedRubble();
 }
 
 void VokSoundMgr::TraceListeners() {

@@ -126,9 +126,11 @@ TEST(PlayEffects, TheTracerShowsAboveTheWallAFrameAfterTheShot) {
         run->UseMission(tavrin::test::m01::kClearStartMission);
         run->TurnAIOffAtLoad({tavrin::test::m01::kPlaceAtScriptStart});
     }
-    int status = runs.with.Play("m01_walk_fire.txt", 190, 141);
+    // Without the HUD (turned off once the mission runs): the reticule's pale green counts as
+    // warm over the wall.
+    int status = runs.with.Play("m01_walk_fire.txt", 190, 141, {"toggleactionui"});
     SHOT_OR_SKIP(runs.with, status);
-    status = runs.without.Play(runs.without.WithoutButton("m01_walk_fire.txt", "rt"), 190, 141);
+    status = runs.without.Play(runs.without.WithoutButton("m01_walk_fire.txt", "rt"), 190, 141, {"toggleactionui"});
     SHOT_OR_SKIP(runs.without, status);
     ASSERT_EQ(runs.with.FrameOf("kMsgID_ControllerFiredWeapon"), 140);
     EXPECT_EQ(runs.with.LastEffects("tracers")["made"].get<int>(), 1);

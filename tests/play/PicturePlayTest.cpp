@@ -87,7 +87,9 @@ class PlayUnderTheRoof : public testing::TestWithParam<const char*> {};
 TEST_P(PlayUnderTheRoof, NoRainFallsInTheHut) {
     ShotRun run(std::string("roof-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const int status = run.PlayLaunch("", 200, 190, {"-mission", GetParam()});
+    // Without the HUD (turned off once the mission runs), whose reticule is bright at the
+    // centre: only the rain is counted.
+    const int status = run.PlayLaunch("", 200, 190, {"-mission", GetParam()}, {"toggleactionui"});
     SHOT_OR_SKIP(run, status);
     EXPECT_GT(run.Shot().CountDark(80), kPixels / 2) << "the view inside the hut";
     EXPECT_LT(run.Shot().CountBright(140), 100u) << "rain in the hut";

@@ -181,11 +181,19 @@ TEST_F(SimulationCamerasTest, TheDisplayDrawsTheViewThePlayersCameraHandsOver) {
     Frame();
     display.GetViewDrawer()->DrawViews();
     EXPECT_EQ(display.GetPlayerView(), nullptr) << "a camera without a leader has no place to show";
+    EXPECT_EQ(display.GetDrawnCameraCount(), 0u) << "nor a view to draw";
     state_.PlayerAt(0).mAvatarID = 1;
     Frame();
     display.GetViewDrawer()->DrawViews();
     const VokPlayerView* view = display.GetPlayerView();
     ASSERT_NE(view, nullptr);
+    // Handed over, the view is drawn in the camera's pane, with its soldier.
+    ASSERT_EQ(display.GetDrawnCameraCount(), 1u);
+    const VokDisplayStandIn::DrawnCamera& drawn = display.GetLastDrawnCamera();
+    EXPECT_FALSE(drawn.mNoSoldier);
+    EXPECT_EQ(drawn.mPlayerNdx, 0u);
+    EXPECT_EQ(drawn.mPane, 0u);
+    EXPECT_EQ(drawn.mNumCameras, 1u);
     const SimCamera* camera = sim_->GetSimCamera(0);
     EXPECT_EQ(view->mFrom, camera->GetPosition());
     EXPECT_EQ(view->mTo, camera->GetPosition() + camera->GetViewDirection());

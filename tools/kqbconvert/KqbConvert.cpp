@@ -250,6 +250,42 @@ void ShellTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::
     p[3] = 0xFF;
 }
 
+// The reticule's pictures, white in alpha (the reticule colours them). "reticle_misc" (128):
+// the rifle's centre ring at texels (0, 0)-(16, 16) and its pip, a bar at (16, 0)-(24, 2), and
+// the outlined frames of the items without a gun reticule at their fixed rectangles; "reticle_
+// friend" (16): a diamond in the 12 x 14 texels of its corner; "reticle_at4" (64): the
+// launcher's two sight pictures, a cross with a gap, in u 0.5-0.75 and 0.75-1 of the top half.
+void ReticleTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    p[0] = p[1] = p[2] = 0xFF;
+    bool on = false;
+    const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+    if (name == "reticle_misc") {
+        const float r = std::sqrt((fx - 8.0f) * (fx - 8.0f) + (fy - 8.0f) * (fy - 8.0f));
+        if (x < 16 && y < 16) on = (r >= 5.0f && r <= 6.5f) || r <= 1.2f;
+        else if (x >= 16 && x < 24 && y < 2) on = true;
+        // Left, top, right, bottom (exclusive) of the fixed pictures: placing, thrown, the
+        // hand-held kinds 0, 1 and 2.
+        const std::uint32_t frames[5][4] = {{0, 76, 30, 94}, {84, 93, 98, 107}, {31, 76, 61, 94}, {0, 57, 30, 75},
+                                            {31, 57, 61, 75}};
+        for (const auto& f : frames) {
+            const bool inside = x >= f[0] && x < f[2] && y >= f[1] && y < f[3];
+            const bool edge = x == f[0] || x + 1 == f[2] || y == f[1] || y + 1 == f[3];
+            if (inside && edge) on = true;
+        }
+    } else if (name == "reticle_friend") {
+        const float d = std::fabs(fx - 6.0f) / 6.0f + std::fabs(fy - 7.0f) / 7.0f;
+        on = x < 12 && y < 14 && d >= 0.75f && d <= 1.0f;
+    } else {
+        const float u = fx / static_cast<float>(side), v = fy / static_cast<float>(side);
+        if (v < 0.5f && u >= 0.5f) {
+            const float cu = u < 0.75f ? 0.625f : 0.875f;
+            const float du = std::fabs(u - cu) * static_cast<float>(side), dv = std::fabs(v - 0.25f) * static_cast<float>(side);
+            on = (du < 1.0f && dv > 2.0f && dv < 12.0f) || (dv < 1.0f && du > 2.0f && du < 7.0f);
+        }
+    }
+    p[3] = on ? 0xFF : 0;
+}
+
 // The effects' textures, their shape in alpha: "flash" a hot star of four rays round a bright
 // core (muzzle flashes), "streak" a tracer's glow, bright along the middle row and fading to
 // either side and towards the tail (u = 1), both near white (the effects key the colour by
@@ -399,6 +435,8 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 BulletholeTexel(x, y, side, p);
             } else if (name == "nvnoise" || name == "snow" || name == "rain") {
                 WeatherTexel(name, x, y, side, p);
+            } else if (name == "reticle_misc" || name == "reticle_friend" || name == "reticle_at4") {
+                ReticleTexel(name, x, y, side, p);
             } else if (name == "flash" || name == "puff" || name == "streak") {
                 EffectTexel(name, x, y, side, p);
             } else if (name == "splash" || name == "dash_dossier" || name == "dash_quick-mission" ||

@@ -74,6 +74,28 @@ KQConsoleFunction gToggleActionUIFunction("toggleactionui", ToggleActionUIComman
 KQConsoleFunction gCameraModelFunction("ShowCameraDebugModel", FlipCommand<&VokDisplayMgr::mShowCameraDebugModel>, 0,
                                        false);
 KQConsoleFunction gCollisionFunction("ShowCollisionData", FlipCommand<&VokDisplayMgr::mShowCollisionData>, 0, false);
+// The reticule's settings, shared by every view's reticule.
+void CenterReticuleCommand(KQConsoleVariable*, std::int32_t, char**) {
+    ReticuleDisplay::sCentered = !ReticuleDisplay::sCentered;
+    Print(ReticuleDisplay::sCentered ? "Reticule Centered" : "Reticule Floating");
+}
+
+void ReticuleFilterCommand(KQConsoleVariable*, std::int32_t, char**) {
+    ReticuleDisplay::sFilterEnabled = !ReticuleDisplay::sFilterEnabled;
+    Print(ReticuleDisplay::sFilterEnabled ? "Reticule Movement Filter enabled" : "Reticule Movement Filter disabled");
+}
+
+// A time that is no number, or not above zero, leaves the filter as it was.
+void SetReticuleFilterCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    float seconds = 0.0f;
+    if (argc >= 2 && ParseFloat(argv[1], seconds) && seconds > 0.0f) ReticuleDisplay::sFilterTime = seconds;
+    if (KQConsole* console = KQConsole::GetInstancePointer())
+        console->Print("%s %f", "Reticule Movement Filter Time", static_cast<double>(ReticuleDisplay::sFilterTime));
+}
+
+KQConsoleFunction gCenterReticuleFunction("centerreticule", CenterReticuleCommand, 0, false);
+KQConsoleFunction gReticuleFilterFunction("reticulefilter", ReticuleFilterCommand, 0, false);
+KQConsoleFunction gSetReticuleFilterFunction("setreticulefilter", SetReticuleFilterCommand, 0, false);
 KQConsoleFunction gNearClipFunction("nearClip", ClipCommand<true>, 0, false);
 KQConsoleFunction gFarClipFunction("farClip", ClipCommand<false>, 0, false);
 

@@ -11,6 +11,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "presentation/display/VokDisplayMgr.h"
+#include "presentation/hud/HUDLayout.h"
 #include "state/IVokStateMgr.h"
 #include "ui/IKQStringTable.h"
 
@@ -75,8 +76,8 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
         const IVokStateMgr* state = IVokStateMgr::Get();
         std::uint32_t players = 0;
         for (std::uint32_t c = 0; c < kMaxViews; ++c) players += state && state->IsPlayerActive(c) ? 1u : 0u;
-        mHUDWidth = players > 2 ? GetScreenWidth() / 2 : GetScreenWidth();
-        mHUDHeight = players > 1 ? GetScreenHeight() / 2 : GetScreenHeight();
+        HUDSetScreenSize(players > 2 ? GetScreenWidth() / 2 : GetScreenWidth(),
+                         players > 1 ? GetScreenHeight() / 2 : GetScreenHeight());
     }
     mActionInterfaceOn = true;
     if (next == kGameStatePhase_PostAction) {

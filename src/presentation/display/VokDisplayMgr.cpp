@@ -7,7 +7,9 @@
 #include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
 #include "core/memory/KQMemoryLog.h"
+#include "data/surfaces/VokSurfacePropertiesMgr.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "assets/anim/BoneList.h"
@@ -15,7 +17,6 @@
 #include "hud/IVokUIDataMgr.h"
 #include "frame/startup/VokHostOptions.h"
 #include "hud/IVokViewEffects.h"
-#include "hud/SurfaceImpactClass.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
@@ -94,6 +95,11 @@ VokDisplayMgr* VokDisplayMgr::Create(std::uint32_t displayArgument) {
     return IVokDisplayMgr::Fill<VokDisplayMgr>([=] { return new VokDisplayMgr(displayArgument); });
 }
 
+VokDisplayMgr::VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {
+    SetWindow(displayArgument);
+    VokSurfacePropertiesMgr::Create();
+}
+
 VokDisplayMgr::~VokDisplayMgr() {
     Shutdown();
     mLoadCharacterManager.Clear();
@@ -103,6 +109,10 @@ VokDisplayMgr::~VokDisplayMgr() {
     mScreenCamera = nullptr;
     delete mCommandMapView;
     mCommandMapView = nullptr;
+    delete mLetterBoxBars;
+    mLetterBoxBars = nullptr;
+    delete mReticuleDisplay;
+    mReticuleDisplay = nullptr;
     UnloadStartMap();
     // The surfaces go back before the renderer that keeps them; the renderer goes last, once
     // the managers that hold its models have let them go.
@@ -112,6 +122,7 @@ VokDisplayMgr::~VokDisplayMgr() {
         renderer->Shutdown();
         delete renderer;
     }
+    VokSurfacePropertiesMgr::Destroy();
     IVokDisplayMgr::Vacate(this);
 }
 
@@ -130,6 +141,7 @@ std::int32_t VokDisplayMgr::Initialize(bool forceFlagOff) {
     if (!CreateRenderer()) return -1;
     InitializeCheckpoint("CreateRenderer");
     CreateCameras();
+    RecreateReticuleDisplay();
     InitializeCheckpoint("CreateSceneCamera");
     InitializeCheckpoint("CreateScreenCamera");
     if (VokStateMgr* manager = VokStateMgr::Get()) SetGamma(manager->GetPlatformOptions().GetGammaSetting());
@@ -215,16 +227,21 @@ void VokDisplayMgr::UnloadStartMap() {
 
 // The view's field of view is across the screen, as the camera's is.
 void VokDisplayMgr::AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, float width, float height) {
-    camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
+    AimPlayerCamera(camera, view, KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
+}
+
+void VokDisplayMgr::AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, const KQViewportRect& viewport) {
+    camera.SetViewport(viewport);
+    const float width = static_cast<float>(viewport.width);
+    const float height = static_cast<float>(viewport.height);
     const float aspect = height > 0.0f ? width / height : 1.3333334f;
     camera.SetPerspectiveFov(view.mFieldOfView, aspect, 0.25f, 1000.0f);
     camera.LookAt(view.mFrom, view.mTo, view.mUp);
 }
 
-void VokDisplayMgr::Update() {
-    KQManager::Update();
-    UpdateMixedRubble();
-}
+// The display's per-frame work is drawing; the surface table's mixed rubble changes with the
+// sound manager's update.
+void VokDisplayMgr::Update() { KQManager::Update(); }
 
 void VokDisplayMgr::BeginScene() {
     KQRenderer* renderer = KQRenderer::Get();
@@ -252,50 +269,61 @@ void VokDisplayMgr::EndScene() {
 void VokDisplayMgr::DrawViews() {
     KQRenderer* renderer = KQRenderer::Get();
     if (!renderer || !renderer->IsInitialized()) return;
-    // The simulation's cameras update and hand their views over.
+    // The simulation's cameras update, hand their views over and draw each (DrawCamera).
     IVokViewDrawer* views = GetViewDrawer();
+    mViewsDrawn = 0;
     if (views) views->DrawViews();
-    {
+    // Until a camera has a place to show, the whole screen shows the start map's view.
+    if (mViewsDrawn == 0) {
         const IVokStateMgr* state = IVokStateMgr::Get();
         UpdateReticuleTarget(state ? state->GetFirstActivePlayerNdx() : 0);
+        DrawScene(*renderer, nullptr, KQViewportRect{0, 0, GetScreenWidth(), GetScreenHeight()});
     }
-    DrawScene(*renderer, true);
     if (views) views->AfterViewsDrawn();
 }
 
 void VokDisplayMgr::DrawStartView() {
     KQRenderer* renderer = KQRenderer::Get();
-    if (renderer && renderer->IsInitialized()) DrawScene(*renderer, false);
+    if (renderer && renderer->IsInitialized())
+        DrawScene(*renderer, nullptr, KQViewportRect{0, 0, GetScreenWidth(), GetScreenHeight()});
 }
 
-void VokDisplayMgr::DrawScene(KQRenderer& renderer, bool playerView) {
+void VokDisplayMgr::DrawScene(KQRenderer& renderer, const VokPlayerView* view, const KQViewportRect& viewport) {
+    (void)renderer;
     Scene* scene = Scene::Get();
     if (!scene) return;
-    // One player's view of the whole screen: the first player's camera once it has handed a
-    // view over, else the start map's.
     if (!mSceneCamera) mSceneCamera = new SceneCamera();
     SceneCamera& camera = *mSceneCamera;
-    const float width = static_cast<float>(renderer.GetScreenWidth());
-    const float height = static_cast<float>(renderer.GetScreenHeight());
-    const VokPlayerView* view = playerView ? GetPlayerView() : nullptr;
-    if (view) AimPlayerCamera(camera, *view, width, height);
-    else AimStartCamera(camera, width, height);
-    camera.UpdateMatrices();
-    camera.SetScene(scene);
+    {
+        static KQPerfLabel label("DrawCamera_Update3DScene");
+        KQPerfScope scope(label);
+        if (view) AimPlayerCamera(camera, *view, viewport);
+        else AimStartCamera(camera, static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+        camera.UpdateMatrices();
+        camera.SetScene(scene);
+    }
     mCurrentCamera = &camera;
+    mInView = true;
     IVokViewEffects* effects = IVokViewEffects::Get();
     if (effects) effects->UpdateEffects(&camera);
-    camera.DetermineVisibility();
-    if (effects) effects->UpdateNightVisionState();
-    scene->Draw(&camera);
-    if (effects) {
-        effects->DrawEffects(&camera);
-        effects->DrawLastEffects(&camera);
-        effects->DrawViewEnd();
-        effects->DrawColorRemap(&camera);
-        effects->DrawScreenEffects(&camera, nullptr, view && view->mSightView);
+    {
+        static KQPerfLabel label("DrawCamera_Draw3DScene");
+        KQPerfScope scope(label);
+        KQPixEvent event("VokDisplayMgr::Draw3DScene");
+        camera.DetermineVisibility();
+        if (effects) effects->UpdateNightVisionState();
+        scene->Draw(&camera);
+        if (effects) {
+            effects->DrawEffects(&camera);
+            effects->DrawLastEffects(&camera);
+            effects->DrawViewEnd();
+            effects->DrawColorRemap(&camera);
+        }
     }
+    // The screen effects open the 2D layer of the view.
+    if (effects) effects->DrawScreenEffects(&camera, nullptr, view && view->mSightView);
     mCurrentCamera = nullptr;
+    mInView = false;
 }
 
 void VokDisplayMgr::ShowDebugText(const char* text) {
@@ -320,7 +348,8 @@ void VokDisplayMgr::Shutdown() {
 }
 
 std::int32_t VokDisplayMgr::GetSurfacePropertyValue(std::uint32_t surfaceID) const {
-    return SurfaceImpactClass(surfaceID);
+    const VokSurfacePropertiesMgr* surfaces = VokSurfacePropertiesMgr::Get();
+    return surfaces ? surfaces->GetPropertyValue(static_cast<std::int32_t>(surfaceID)) : 0;
 }
 
 void VokDisplayMgr::DumpMemoryStats() {
@@ -328,6 +357,7 @@ void VokDisplayMgr::DumpMemoryStats() {
 }
 
 std::uint32_t VokDisplayMgr::GetCurrentPlayerNdx() const {
+    if (mInView) return mCurrentPlayerNdx;
     // Outside a view's draw: the first active player.
     const IVokStateMgr* state = IVokStateMgr::Get();
     const std::uint32_t first = state ? state->GetFirstActivePlayerNdx() : 0;
@@ -402,6 +432,7 @@ void VokDisplayMgr::SetLetterBox(bool on, std::int32_t aspectWidth, std::int32_t
     mLetterBoxAspectWidth = aspectWidth;
     mLetterBoxAspectHeight = aspectHeight;
     UpdateSceneCamera(true);
+    if (on) PlaceLetterBoxBars();
 }
 
 void VokDisplayMgr::DrawDebugLine(const char* text) {

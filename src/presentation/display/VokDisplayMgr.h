@@ -14,13 +14,17 @@
 #include "frame/manager/KQManager.h"
 #include "hud/IVokDisplayMgr.h"
 #include "presentation/display/LoadCharacterManager.h"
+#include "presentation/hud/HUDLayout.h"
+#include "presentation/hud/ReticuleDisplay.h"
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
+#include "scene/camera/KQCamera.h"
 
 class KQCamera;
 class KQRenderer;
 class KQComponent;
 class SceneCamera;
+class ISimHuman;
 
 class KQGameMessage;
 
@@ -53,6 +57,13 @@ public:
     // order; and, outside a mission, the start map's view.
     void DrawViews() override;
     void DrawStartView() override;
+    // One player's view in its pane (VokDisplayViews.cpp): nothing in the Post-Action phase;
+    // the view's reticule target, then (unless the run serves automatically) the 3D scene in
+    // the pane's viewport and the 2D layer with the split-screen dividers.
+    void DrawCamera(bool noSoldier, std::uint32_t playerNdx, std::uint32_t pane, std::uint32_t numCameras,
+                    bool reticuleView, std::uint8_t overlayVariant, float reticuleSpread) override;
+    std::uint32_t GetSplitScreenPane() const { return mSplitScreenPane; }
+    std::uint32_t GetNumCameras() const { return mNumCameras; }
     VokDisplayMgr* GetManager() override { return this; }
     // The letter box's switch (VokDisplayLetterBox.cpp); Shutdown lets it go.
     std::int32_t RegisterMessageHandlers() override;
@@ -66,10 +77,11 @@ public:
 
     // Aims the camera at a player's view over a screen of width x height pixels.
     static void AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, float width, float height);
+    static void AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, const KQViewportRect& viewport);
 
     // The view being drawn: its camera (null between views) and its player (one view: 0).
     KQCamera* GetCurrentCamera() const override { return mCurrentCamera; }
-    std::int32_t GetCurrentPlayerIndex() const override { return 0; }
+    std::int32_t GetCurrentPlayerIndex() const override { return mInView ? static_cast<std::int32_t>(mCurrentPlayerNdx) : 0; }
     std::uint32_t GetCurrentPlayerNdx() const override;
     void FindManipulationIcon() override;
     KQComponent* GetManipulationIcon() const { return mManipIcon; }
@@ -121,11 +133,15 @@ public:
     static const char* DashboardImageName(std::int32_t kind);
     KQComPtr<IKQSurface> GetDashboardImage(std::int32_t kind);
 
+    const KQScreenSpaceModel* GetLetterBoxBars() const { return mLetterBoxBars; }
+    // The shared reticule, made anew (RecreateReticuleDisplay) when the display starts.
+    void RecreateReticuleDisplay();
+    const ReticuleDisplay* GetReticuleDisplay() const { return mReticuleDisplay; }
     // The fill mode (2 solid, 1 wireframe, 0 points), the action interface, the gamma.
     std::int32_t GetFillMode() const { return mFillMode; }
     bool IsActionInterfaceOn() const { return mActionInterfaceOn; }
-    std::int32_t GetHUDWidth() const { return mHUDWidth; }
-    std::int32_t GetHUDHeight() const { return mHUDHeight; }
+    std::int32_t GetHUDWidth() const { return HUDGetScreenWidth(); }
+    std::int32_t GetHUDHeight() const { return HUDGetScreenHeight(); }
     void SetGamma(float gamma) override;
     void ToggleFrameRateDisplay() override { mShowFrameCounter = !mShowFrameCounter; }
 
@@ -178,13 +194,25 @@ public:
     static void BeginGameFrame(std::uint32_t frame) { sGameFrame = frame; }
 
 private:
-    explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {
-        SetWindow(displayArgument);
-    }
+    // Makes the surface-property table the display's readers ask through it.
+    explicit VokDisplayMgr(std::uint32_t displayArgument);
 
     bool CreateRenderer();
     void CreateCameras();
-    void DrawScene(KQRenderer& renderer, bool playerView);
+    // The scene through a player's view (the start map's view without one) in the viewport,
+    // with the view's effects in their order.
+    void DrawScene(KQRenderer& renderer, const VokPlayerView* view, const KQViewportRect& viewport);
+    void Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint32_t numCameras);
+    // The HUD of the action phase over one view (so far its reticule).
+    void DrawActionInterface(KQRenderer& renderer, const ISimHuman* soldier);
+    // The player's soldier (his avatar) while he is in the game.
+    const ISimHuman* FindPlayerSoldier(std::uint32_t playerNdx, std::uint32_t* id) const;
+    // The screen position (fractions, y down) of a world point seen by the scene camera; false
+    // behind it or without one.
+    bool WorldToScreen(const KQVector3& point, float& x, float& y) const;
+    // The letter box's black bars above and below its band, placed for the screen and the
+    // band's aspect (built on the first request).
+    void PlaceLetterBoxBars();
     // The handlers (VokDisplayLetterBox.cpp).
     void OnGameStateRequest(KQGameMessage* msg) override;
     void OnReset(KQGameMessage* msg) override;
@@ -209,7 +237,21 @@ private:
 
     std::uint32_t mDisplayArgument;
     KQCamera* mCurrentCamera = nullptr;
+    // The view being drawn: its player, its pane and the number of views; the views drawn
+    // since the frame's DrawViews began.
+    std::uint32_t mCurrentPlayerNdx = 0;
+    std::uint32_t mSplitScreenPane = 0;
+    std::uint32_t mNumCameras = 1;
+    std::uint32_t mViewsDrawn = 0;
+    bool mInView = false;
     bool mDisplayFlag = false;
+    KQScreenSpaceModel* mLetterBoxBars = nullptr;
+    // The reticule the views share and what the view being drawn hands it.
+    ReticuleDisplay* mReticuleDisplay = nullptr;
+    bool mReticuleView = false;
+    std::uint8_t mOverlayVariant = 0;
+    float mReticuleSpread = 0.0f;
+    KQViewportRect mPaneViewport{0, 0, 640, 480};
     std::int32_t mLetterBoxAspectWidth = 16;
     std::int32_t mLetterBoxAspectHeight = 9;
     std::int32_t mFillMode = 2;
@@ -219,9 +261,6 @@ private:
     std::int32_t mFogRed = 255, mFogGreen = 255, mFogBlue = 255;
     float mFogStart = 0.0f, mFogEnd = 100.0f;
     float mNamesRangeSquared = 250000.0f;
-    // The HUD's screen: halved across by more than two local players, down by more than one.
-    std::int32_t mHUDWidth = 640;
-    std::int32_t mHUDHeight = 480;
     KQCamera* mScreenCamera = nullptr;
     SceneCamera* mSceneCamera = nullptr;
     std::uint32_t mDrawnDebugLines = 0;

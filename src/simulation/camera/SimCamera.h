@@ -124,7 +124,8 @@ public:
     void BeginDraw() { ++mDraws; }
     // In first person the leader's body is hidden while the view draws; PostDraw, once the
     // scene has been drawn, shows it again when Draw hid it, and draws the marked debug
-    // spheres over the scene.
+    // spheres over the scene. Draw hands the view over and has the display draw it in the
+    // camera's pane (its view number, the place on the screen among the players' views).
     void Draw();
     void PostDraw();
     // After the view is drawn: the camera's place goes out to this console's HUD

@@ -13,6 +13,7 @@
 #include "scene/camera/KQCamera.h"
 #include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
+#include "state/VokConstants.h"
 
 namespace {
 
@@ -161,7 +162,16 @@ void SimCamera::Draw() {
     view.mFieldOfView = mFieldOfView;
     view.mSightView = mMode == kCameraMode_FirstPerson && mLeader &&
                       std::fabs(mLeader->GetCurrentFieldOfView() - DefaultFieldOfView()) > 1e-4f;
-    IVokDisplayMgr::Get()->SetPlayerView(mViewNumber, view);
+    IVokDisplayMgr* display = IVokDisplayMgr::Get();
+    display->SetPlayerView(mViewNumber, view);
+    // The reticule aims in the views at the leader's eye and behind its shoulder; its spread
+    // is the leader's (or his manned gun's) inaccuracy the camera last read, in the
+    // reticule's own units (the fraction of the constants' largest inaccuracy).
+    const bool reticuleView = mLeader && (mMode == kCameraMode_FirstPerson || mMode == kCameraMode_OverTheShoulder);
+    const std::uint32_t views = mHUD.mActiveLocalPlayers > 0 ? mHUD.mActiveLocalPlayers : 1u;
+    const VokConstants* constants = VokConstants::Get();
+    const float spread = mHUD.mAccuracy * (constants ? constants->GetMaxInaccuracy() : 0.0f);
+    display->DrawCamera(mLeader == nullptr, mControllerIndex, mViewNumber, views, reticuleView, 0, spread);
     const float from[3] = {view.mFrom.x, view.mFrom.y, view.mFrom.z};
     const float to[3] = {view.mTo.x, view.mTo.y, view.mTo.z};
     const float up[3] = {view.mUp.x, view.mUp.y, view.mUp.z};

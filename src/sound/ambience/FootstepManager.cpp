@@ -8,7 +8,8 @@
 #include "core/files/KQMMFile.h"
 #include "core/files/KQModSystem.h"
 #include "core/text/KQString.h"
-#include "hud/IVokDisplayMgr.h"
+#include "data/surfaces/IVokSurfacePropertiesMgr.h"
+#include "data/surfaces/SurfaceProperty.h"
 
 namespace {
 
@@ -80,9 +81,10 @@ std::uint32_t FootstepManager::Load() {
 }
 
 std::int32_t FootstepManager::FootstepTypeOfSurface(std::uint32_t surfaceID) {
-    const IVokDisplayMgr* display = IVokDisplayMgr::Get();
-    if (!display) return -1;
-    const std::int32_t type = display->GetSurfacePropertyValue(surfaceID);
+    const IVokSurfacePropertiesMgr* surfaces = IVokSurfacePropertiesMgr::Get();
+    const SurfaceProperty* property = surfaces ? surfaces->GetProperty(static_cast<std::int32_t>(surfaceID)) : nullptr;
+    // A surface the table does not know steps as the default ground does.
+    const std::int32_t type = property ? property->mFootstepClass : 0;
     return type >= 0 && type < kTypes ? type : -1;
 }
 

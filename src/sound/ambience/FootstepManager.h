@@ -44,9 +44,8 @@ public:
     // 458 for a clamber of height 1, 457 for 2, -1 otherwise.
     std::int32_t GetClamberSound(std::int32_t type, std::int32_t height) const;
 
-    // The footstep type of a surface, from the surface table's footstep column (the display
-    // manager's first property value until the surface properties have a manager of their
-    // own); -1 without a display manager or for a value that is no footstep type.
+    // The footstep type of a surface, from the surface table's footstep column; 0 (the
+    // default ground's) for a surface the table does not know or before it exists.
     static std::int32_t FootstepTypeOfSurface(std::uint32_t surfaceID);
 
     const Set* GetWalkSet(std::int32_t type, std::uint32_t gaitIndex) const;

@@ -7,6 +7,7 @@
 
 #include "data/mission/SetupFileMapEntries.h"
 #include "data/mission/SetupFileZoneEntry.h"
+#include "data/surfaces/VokSurfacePropertiesMgr.h"
 #include "sound/SoundWorld.h"
 #include "sound/ambience/FootstepManager.h"
 #include "sound/ambience/FootstepTables.h"
@@ -214,6 +215,19 @@ TEST(Footsteps, TheCountersWalkAndCrawlThroughTheirSets) {
     EXPECT_EQ(footsteps.GetClamberSound(3, 1), 458);
     EXPECT_EQ(footsteps.GetClamberSound(3, 2), 457);
     EXPECT_EQ(footsteps.GetClamberSound(3, 0), -1);
+}
+
+// The steps take the surface table's footstep column, not its impact class: mud and the
+// deeper waters step apart from soil and puddles, asphalt and gravel from concrete.
+TEST(Footsteps, TheTypeOfASurfaceIsItsFootstepClass) {
+    EXPECT_EQ(FootstepManager::FootstepTypeOfSurface(64), 0) << "without a table every ground is the default";
+    VokSurfacePropertiesMgr::Create();
+    const struct {
+        std::uint32_t surface;
+        std::int32_t type;
+    } cases[] = {{0, 0}, {3, 2}, {64, 9}, {73, 5}, {77, 6}, {78, 7}, {90, 8}, {105, 12}, {107, 13}, {108, 0}};
+    for (const auto& c : cases) EXPECT_EQ(FootstepManager::FootstepTypeOfSurface(c.surface), c.type) << c.surface;
+    VokSurfacePropertiesMgr::Destroy();
 }
 
 TEST(ManualPanner, SpeakersFallAwayFromTheSoundsDirection) {
