@@ -88,7 +88,7 @@ void ReticuleFilterCommand(KQConsoleVariable*, std::int32_t, char**) {
 // A time that is no number, or not above zero, leaves the filter as it was.
 void SetReticuleFilterCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     float seconds = 0.0f;
-    if (argc >= 2 && ParseFloat(argv[1], seconds) && seconds > 0.0f) ReticuleDisplay::sFilterTime = seconds;
+    if (argc >= 2 && KQConsoleReadWholeFiniteFloat(argv[1], seconds) && seconds > 0.0f) ReticuleDisplay::sFilterTime = seconds;
     if (KQConsole* console = KQConsole::GetInstancePointer())
         console->Print("%s %f", "Reticule Movement Filter Time", static_cast<double>(ReticuleDisplay::sFilterTime));
 }
