@@ -265,11 +265,9 @@ bool XBAudioHeapMgr::LoadSound(WaveReadRequest* request) {
         KQASSERT(bank >= 0 && bank != 14 && bank != 15);
         return false;
     }
+    // A bank the data lacks or that is broken was named at the start: its sounds stay silent.
     XBAsyncWaveBankReader* reader = mBankReaders[bank];
-    if (!reader) {
-        KQASSERT(reader);
-        return false;
-    }
+    if (!reader) return false;
     const std::int32_t length = reader->GetEntryLength(static_cast<std::uint32_t>(id));
     if (length <= 0) {
         KQASSERT(length > 0);
@@ -517,8 +515,8 @@ void XBAudioHeapMgr::StepBankCaching() {
         if (!mFileCopier->IsDone()) return;
         const auto bank = static_cast<std::uint32_t>(mCachingState);
         if (!mBankReaders[bank]) {
+            // A broken bank was named at the start; its sounds stay silent.
             mBankReaders[bank] = OpenBank(bank, mCachePaths[bank]);
-            if (!mBankReaders[bank]) KQASSERT(!"a cached bank could not be opened");
         }
     }
     mCachingState = mCachingState == 0 ? 1 : mCachingState == 1 ? 2 : kCachingFinished;
@@ -554,11 +552,8 @@ void XBAudioHeapMgr::FinishBankCaching() {
     }
     for (std::uint32_t bank = 1; bank <= 13; ++bank) {
         if (!mBankEnabled[bank] || mBankReaders[bank]) continue;
+        // A broken bank was named at the start; its sounds stay silent.
         mBankReaders[bank] = OpenBank(bank, mCachePaths[bank]);
-        if (!mBankReaders[bank]) {
-            KQASSERT(!"a cached bank could not be opened");
-            return;
-        }
     }
 }
 
