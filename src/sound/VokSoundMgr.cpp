@@ -105,6 +105,7 @@ VokSoundMgr::~VokSoundMgr() {
     // The emitters give their voices back while the renderer exists; the lists hand them to
     // their pools while this manager is still the installed one. The stream worker ends first.
     mStreamManager.reset();
+    mAudioControllers.RemoveEventControllers();
     mRain.Reset();
     mWind.Reset();
     mManualPanEmitters->ReleaseAll();
@@ -131,7 +132,9 @@ std::int32_t VokSoundMgr::Initialize() {
     mMissionSoundsLoaded = 0;
     mRandom.Seed(KQRandomStreams::OwnerSeed(KQRandomStreams::GetRunSeed(), "sound", "sound"));
     if (!mHeapManager) {
-        mHeapManager = std::make_unique<XBAudioHeapMgr>();
+        auto heap = std::make_unique<XBAudioHeapMgr>();
+        heap->SetWaitForLoads(VokGetHostOptions().fixedStep);
+        mHeapManager = std::move(heap);
         mHeapManager->Initialize();
     }
     if (!mFootsteps.IsLoaded()) mFootsteps.Load();

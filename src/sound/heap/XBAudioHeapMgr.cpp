@@ -1,6 +1,8 @@
 #include "sound/heap/XBAudioHeapMgr.h"
 
+#include <chrono>
 #include <new>
+#include <thread>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -25,6 +27,8 @@ const XBAudioHeapMgr::Bank XBAudioHeapMgr::kBankTable[kBanks] = {
 namespace {
 
 constexpr const char* kCacheDirectory = "z:\\sound\\";
+constexpr std::uint32_t kLoadWaitTries = 10000;
+constexpr std::uint32_t kLoadWaitMicroseconds = 100;
 
 // The sound clock without a renderer: the real clock's milliseconds in 100-ns units.
 std::uint64_t RealClockTime() {
@@ -163,6 +167,14 @@ bool XBAudioHeapMgr::Update() {
     for (std::uint32_t bank = 1; bank <= 13; ++bank) {
         if (mBankReaders[bank]) mBankReaders[bank]->Update();
     }
+    // A local file's read ends within milliseconds; a read that has not after a second is
+    // left to later frames.
+    for (std::uint32_t tries = 0; mWaitForLoads && tries < kLoadWaitTries && AnyLoadPending(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::microseconds(kLoadWaitMicroseconds));
+        for (std::uint32_t bank = 1; bank <= 13; ++bank) {
+            if (mBankReaders[bank]) mBankReaders[bank]->Update();
+        }
+    }
     for (std::uint32_t slot = 0; slot < kMaxLoads; ++slot) {
         WaveReadRequest* load = mLoadsInFlight[slot];
         if (!load || load->mStatus == static_cast<std::uint32_t>(kE_PENDING)) continue;
@@ -175,6 +187,12 @@ bool XBAudioHeapMgr::Update() {
     }
     Compact(false, false);
     return true;
+}
+
+bool XBAudioHeapMgr::AnyLoadPending() const {
+    for (const WaveReadRequest* load : mLoadsInFlight)
+        if (load && load->mStatus == static_cast<std::uint32_t>(kE_PENDING)) return true;
+    return false;
 }
 
 void XBAudioHeapMgr::FailLoad(std::uint32_t slot) {
