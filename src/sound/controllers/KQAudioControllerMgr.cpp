@@ -59,10 +59,16 @@ KQAudioControllerMgr::~KQAudioControllerMgr() {
             messages->UnregisterProcessor(kMsgID_DisableController, this);
         }
     }
+    RemoveEventControllers();
     for (std::unique_ptr<AudioControllerList>& list : mLists) {
         KQASSERT(list->GetCount() == 0 && "every controller detached");
         list->RemoveAll();
     }
+}
+
+void KQAudioControllerMgr::RemoveEventControllers() {
+    mLists[KQAudioController::kKind_BulletHit]->RemoveAll();
+    mLists[KQAudioController::kKind_Combat]->RemoveAll();
 }
 
 void KQAudioControllerMgr::Initialize() {

@@ -24,8 +24,8 @@ public:
 
     // The pools and the lists (closed).
     KQAudioControllerMgr();
-    // Every controller still in a list goes back to its pool (an assertion per list: its object
-    // never detached it).
+    // Every controller still in a list goes back to its pool (an assertion for an object's: its
+    // object never detached it).
     ~KQAudioControllerMgr();
     KQAudioControllerMgr(const KQAudioControllerMgr&) = delete;
     KQAudioControllerMgr& operator=(const KQAudioControllerMgr&) = delete;
@@ -63,6 +63,9 @@ public:
     const AudioControllerList* GetList(std::int32_t kind) const;
     // Every controller shut down and back to its pool; every list closed.
     void RemoveAll();
+    // The event controllers (impacts, battle ambience) shut down and back to their pools: they
+    // hold emitters and targets of the sound manager, which gives them back before it ends.
+    void RemoveEventControllers();
     // Once a frame, while objects update: each kind's controllers run the frame and the done
     // ones go back; then every controller's positioned sounds learn how they reach the nearest
     // local player, when the world can tell.
