@@ -67,12 +67,16 @@ void MemoryLine(const char* label) {
 VokSoundMgr* VokSoundMgr::Create() {
     VokSoundMgr* mgr = IVokSoundMgr::Fill<VokSoundMgr>([] { return new VokSoundMgr(); });
     gVoiceManager = &mgr->mVoiceManager;
+    if (!IKQUISounds::Installed()) IKQUISounds::Set(mgr);
     return mgr;
 }
 
-VokSoundMgr::VokSoundMgr() : mEmitterPool(22, 16, 2, "Emitters"), mStreamingPool(8, 1, 1, "Streaming_Emitters"),
-      mExplosionPool(16, 1, 1, "Explosion_Emitters"),
-      mRotorPool(8, 1, 1, "Rotor_Emitters") {
+VokSoundMgr::VokSoundMgr()
+    : mMovingPool(24, 4, 4, "Moving_Ems"),
+      mExplosionPool(24, 2, 2, "Explo_Ems"),
+      mRotorPool(4, 1, 1, "Rotor_Ems"),
+      mEmitterPool(22, 16, 2, "Emitters"),
+      mStreamingPool(6, 1, 1, "Streaming_Emitters") {
     MemoryTagScope tag(kSoundMemory);
     MemoryLine("VokSoundMgr::VokSoundMgr: begin");
     for (std::uint32_t i = 0; i < kMaxListeners; ++i) {
@@ -102,6 +106,7 @@ VokSoundMgr::~VokSoundMgr() {
     // The emitters give their voices back while the renderer exists; the lists hand them to
     // their pools while this manager is still the installed one. The stream worker ends first.
     mStreamManager.reset();
+    mAudioControllers.RemoveEventControllers();
     mRain.Reset();
     mWind.Reset();
     mManualPanEmitters->ReleaseAll();
@@ -118,6 +123,7 @@ VokSoundMgr::~VokSoundMgr() {
     mSoundCatalogue.reset();
     mAppAudioEffectsData.reset();
     if (gVoiceManager == &mVoiceManager) gVoiceManager = nullptr;
+    IKQUISounds::Vacate(this);
     IVokSoundMgr::Vacate(this);
 }
 
@@ -127,7 +133,9 @@ std::int32_t VokSoundMgr::Initialize() {
     mMissionSoundsLoaded = 0;
     mRandom.Seed(KQRandomStreams::OwnerSeed(KQRandomStreams::GetRunSeed(), "sound", "sound"));
     if (!mHeapManager) {
-        mHeapManager = std::make_unique<XBAudioHeapMgr>();
+        auto heap = std::make_unique<XBAudioHeapMgr>();
+        heap->SetWaitForLoads(VokGetHostOptions().fixedStep);
+        mHeapManager = std::move(heap);
         mHeapManager->Initialize();
     }
     if (!mFootsteps.IsLoaded()) mFootsteps.Load();
@@ -203,10 +211,16 @@ std::int32_t VokSoundMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_EndGameAll, &VokSoundMgr::HandleEndGameAll, KQSenderRights::Host());
     Handler::Register(this, kMsgID_OpenScreen, &VokSoundMgr::HandleOpenScreen);
     Handler::Register(this, kMsgID_SetWeather, &VokSoundMgr::HandleSetWeather, KQSenderRights::Host());
-    for (std::uint16_t id : {kMsgID_GunshotHitWorld, kMsgID_GunshotHitController, kMsgID_GunshotMissed,
-                             kMsgID_DisplaySceneExplosionEffect, kMsgID_TriggerScriptEffect}) {
-        Handler::Register(this, id, &VokSoundMgr::HandleIgnored, KQSenderRights::Host());
-    }
+    // The shots come from the firer's console (the host or the shooter's owner), as the
+    // simulation takes them; the explosions and scripted effects from the master.
+    Handler::Register(this, kMsgID_GunshotHitWorld, &VokSoundMgr::HandleGunshotHitWorld, KQSenderRights::HostOrOwner());
+    Handler::Register(this, kMsgID_GunshotHitController, &VokSoundMgr::HandleGunshotHitController,
+                      KQSenderRights::HostOrOwner());
+    Handler::Register(this, kMsgID_GunshotMissed, &VokSoundMgr::HandleGunshotMissed, KQSenderRights::HostOrOwner());
+    Handler::Register(this, kMsgID_DisplaySceneExplosionEffect, &VokSoundMgr::HandleExplosionEffect,
+                      KQSenderRights::Host());
+    Handler::Register(this, kMsgID_TriggerScriptEffect, &VokSoundMgr::HandleScriptEffect, KQSenderRights::Host());
+    mAudioControllers.Initialize();
     return 0;
 }
 
@@ -239,6 +253,14 @@ void VokSoundMgr::HandleSetWeather(KQGameMessage* msg) {
 
 void VokSoundMgr::LoadMissionZones() {
     mMissionSoundsLoaded = 1;
+    // The mission's sounds (impacts, explosions) are in the cached banks: a mission started
+    // without the front end has not begun caching them.
+    // Data without the build's banks (a run on the plain source data) has none to cache.
+    WAVEBANKENTRY music;
+    if (mHeapManager && mHeapManager->GetWaveEntry(SoundCatalogue::kMenuStreamID, music)) {
+        mHeapManager->FinishBankCaching();
+        mBanksCaching = true;
+    }
     // Anew (after the game's end stopped every sound); the weather's level stays.
     const std::int32_t level = mRain.GetLevel();
     mRain.Reset();
@@ -534,15 +556,6 @@ void VokSoundMgr::SetupSelectiveSounds(SelectiveOption& option) {
     mAppAudioEffectsData->SetupSelectiveSounds(option);
 }
 
-void VokSoundMgr::PlaySound2D(std::int32_t soundID, float volume, float delay) {
-    if (soundID < 0 || soundID >= SoundCatalogue::kSoundCount) return;
-    Emitter* emitter = GetEmitter(soundID);
-    if (!emitter) return;
-    emitter->Setup(EmitterParams(soundID, true));
-    emitter->SetVolume(VolumeToAttenuation(volume), true);
-    emitter->Play(false, delay);
-}
-
 Emitter* VokSoundMgr::TakeEmitter(AudioEmitterList& list, std::int32_t soundID) {
     // The streamed ids play from their bank file.
     Emitter* emitter = IsStreamedSound(soundID) ? static_cast<Emitter*>(mStreamingPool.Allocate()) : mEmitterPool.Allocate();
@@ -552,6 +565,20 @@ Emitter* VokSoundMgr::TakeEmitter(AudioEmitterList& list, std::int32_t soundID) 
     }
     emitter->Reset();
     if (!list.Add(emitter)) {
+        RecycleEmitter(emitter);
+        return nullptr;
+    }
+    return emitter;
+}
+
+MovingEmitter* VokSoundMgr::GetMovingEmitter() {
+    MovingEmitter* emitter = mMovingPool.Allocate();
+    if (!emitter) {
+        KQASSERT(false);
+        return nullptr;
+    }
+    emitter->Reset();
+    if (!mMovingEmitters->Add(emitter)) {
         RecycleEmitter(emitter);
         return nullptr;
     }
@@ -621,6 +648,8 @@ void VokSoundMgr::RecycleEmitter(Emitter* emitter) {
         mExplosionPool.Free(static_cast<ExplosionEmitter*>(emitter));
     } else if (emitter->IsHeloRotorEmitter()) {
         mRotorPool.Free(static_cast<HeloRotorEmitter*>(emitter));
+    } else if (emitter->IsMovingEmitter()) {
+        mMovingPool.Free(static_cast<MovingEmitter*>(emitter));
     } else if (emitter->IsBasicEmitter() && !emitter->IsSpeechEmitter()) {
         mEmitterPool.Free(emitter);
     } else {
@@ -667,11 +696,9 @@ const SoundDistances* VokSoundMgr::FindSoundDistances(std::int32_t soundID) cons
 
 float VokSoundMgr::GetSoundDuration(std::int32_t soundID) const {
     if (soundID == -1) return 0.0f;
+    // A sound of a bank the data lacks (named at the start) lasts nothing.
     WAVEBANKENTRY entry;
-    if (!mHeapManager || !mHeapManager->GetWaveEntry(soundID, entry)) {
-        KQASSERT(false);
-        return 0.0f;
-    }
+    if (!mHeapManager || !mHeapManager->GetWaveEntry(soundID, entry)) return 0.0f;
     const std::uint32_t perSecond = entry.GetBytesPerSecond();
     return perSecond ? static_cast<float>(entry.mPlayLength) / static_cast<float>(perSecond) : 0.0f;
 }

@@ -24,8 +24,10 @@
 #include "sound/emitters/ExplosionEmitter.h"
 #include "sound/emitters/HeloRotorEmitter.h"
 #include "sound/emitters/Manual3DPanner.h"
+#include "sound/emitters/MovingEmitter.h"
 #include "sound/emitters/StreamingEmitter.h"
 #include "state/IVokSoundMgr.h"
+#include "ui/IKQUISounds.h"
 
 inline constexpr std::uint16_t kClassID_VokSoundMgr = 156;
 
@@ -55,7 +57,7 @@ private:
     std::uint8_t mUseHeadphones = 1;
 };
 
-class VokSoundMgr : public IVokSoundMgr, public KQManager {
+class VokSoundMgr : public IVokSoundMgr, public IKQUISounds, public KQManager {
 public:
     static constexpr std::uint32_t kMaxListeners = 4;
     static constexpr std::uint8_t kCurrentListener = 255;
@@ -83,7 +85,44 @@ public:
     std::uint16_t GetTypeID() const { return kClassID_VokSoundMgr; }
 
     void SetupSelectiveSounds(SelectiveOption& option) override;
+
+    // --- Playing (each takes an emitter, sets it up and starts it; nothing without one).
+    // Positioned at the point, after the delay.
+    void PlaySoundAt(std::int32_t soundID, const KQVector3& position, float delay);
+    // At the source emitter's position, from the start offset (-1: the wave's start).
+    void PlaySoundAtEmitter(std::int32_t soundID, const Emitter& source, std::int32_t startOffset);
+    // The given parameters at the volume (hundredths of a decibel).
+    void PlayWithParams(const EmitterParams& params, std::int16_t volume);
+    // Without a place: a volume of 0-1 is (volume x 6400) - 6400 hundredths of a decibel.
     void PlaySound2D(std::int32_t soundID, float volume, float delay) override;
+    // The interface's sound of the type (0-11; another plays nothing, an assertion).
+    void PlayUISound(std::uint32_t type) override;
+    // 47 and 46 in turn at 0.7 (the name and volume are not used).
+    void PlayAlternatingSound(const char* file, float volume, float delay) override;
+    void PlayAlternatingSound(const char* name, float volume, bool flag) override;
+    // Kinds 6-12: the launch heard after the distance from the listener / 342 s.
+    void PlayBarrageLaunchSound(std::int32_t kind, const KQVector3& launch) override;
+    // Kinds 6-12: an incoming shell timed to end near the impact time.
+    void PlayBarrageIncomingSound(std::int32_t kind, const KQVector3& impact, const KQVector3& direction,
+                                  float impactTime) override;
+    // The interface sound of a type, its id and volume (-1 for a type without one).
+    static void GetUISound(std::uint32_t type, std::int32_t& soundID, float& volume);
+    // The console's "testfire": sound 206 from the start offset.
+    void TestFire(std::int32_t startOffset);
+
+    // --- The shots' near-miss test: the squared distance from the listener L to the closest
+    // point P of the line from the weapon W along F, or a negative value when the test does not
+    // run (the listener is the firer, within 2.3 of W, behind, or P at most 12 from W).
+    enum NearMiss : std::int32_t { kNearMiss_None = 0, kNearMiss_Whiz = 1, kNearMiss_Crack = 2 };
+    static float NearMissDistance(const KQVector3& weapon, const KQVector3& fire, const KQVector3& listener,
+                                  bool strictlyAhead, KQVector3& closest);
+    static NearMiss ClassifyNearMiss(float distanceSquared);
+    // The explosion's main and tail sounds by visual type, airborne flag and surface kind
+    // (-1, -1 for none).
+    void ChooseExplosionSounds(std::uint32_t visualType, bool airborne, std::int32_t kind, std::int32_t& mainID,
+                               std::int32_t& tailID);
+    // A scripted effect's sound by its name (-1: none).
+    std::int32_t ChooseEffectSound(const char* name);
     // The menu music (2977, looping, a 2 s fade-in); the heap starts caching its banks on
     // the first. Again while it plays changes nothing.
     void StartMenuStream() override;
@@ -104,6 +143,10 @@ public:
     // Voice manager, heap and renderer: the end of the frame (also the movie screen's).
     void UpdateAudioServices();
 
+    // A moving emitter from its pool into the moving list, reset; null (an assertion) when
+    // none can be had.
+    MovingEmitter* GetMovingEmitter();
+    ExplosionEmitter* GetExplosionEmitter() { return AcquireExplosionEmitter(); }
     // Emitters: from the pool into the one-shots or the persistent list, reset; null (an
     // assertion) when the pool is dry.
     Emitter* GetEmitter(std::int32_t soundID);
@@ -159,6 +202,7 @@ public:
     void CancelPendingVoice(KQAudioEmitter* emitter);
     void ReleaseVoice(KQAudioEmitter* emitter);
 
+    KQMemoryPool<MovingEmitter>& GetMovingPool() { return mMovingPool; }
     KQAudioControllerMgr& GetAudioControllerMgr() { return mAudioControllers; }
     FootstepManager& GetFootstepManager() { return mFootsteps; }
     RainManger& GetRainManager() { return mRain; }
@@ -217,6 +261,18 @@ private:
     void HandleEndGameAll(KQGameMessage* msg);
     void HandleOpenScreen(KQGameMessage* msg);
     void HandleSetWeather(KQGameMessage* msg);
+    void HandleGunshotHitWorld(KQGameMessage* msg);
+    void HandleGunshotHitController(KQGameMessage* msg);
+    void HandleGunshotMissed(KQGameMessage* msg);
+    void HandleExplosionEffect(KQGameMessage* msg);
+    void HandleScriptEffect(KQGameMessage* msg);
+    // The shots' sound outlets.
+    void PlayWhiz(const KQVector3& point, const KQVector3& direction);
+    void PlayCrack(const KQVector3& point);
+    void PlayLocalPlayerHit();
+    void PlayGunshotHit(const KQVector3& weapon, const KQVector3& hit, std::int32_t surface, float angle, bool heavy,
+                        bool whiz);
+    void PlayNearMiss(NearMiss found, const KQVector3& point, const KQVector3& direction);
     // The level's rain and wind zones from its sound file, at the first listener of a mission.
     void LoadMissionZones();
 
@@ -238,12 +294,16 @@ private:
     std::unique_ptr<KQAudioRenderer> mRenderer;
     std::unique_ptr<SoundCatalogue> mSoundCatalogue;
     std::unique_ptr<AppAudioEffectsData> mAppAudioEffectsData;
-    KQMemoryPool<Emitter> mEmitterPool;
-    KQMemoryPool<StreamingEmitter> mStreamingPool;
+    // The pools in the order they are made.
+    KQMemoryPool<MovingEmitter> mMovingPool;
     KQMemoryPool<ExplosionEmitter> mExplosionPool;
     KQMemoryPool<HeloRotorEmitter> mRotorPool;
+    KQMemoryPool<Emitter> mEmitterPool;
     KQRandom mRandom;
     std::unique_ptr<KQMemoryPool<XBMixin3DTarget>> mMixinTargetPool;
+    KQMemoryPool<StreamingEmitter> mStreamingPool;
+    std::uint32_t mUISoundCalls = 0;
+    std::uint32_t mAlternatingCalls = 0;
     std::unique_ptr<AudioEmitterList> mOneShotEmitters;
     std::unique_ptr<AudioEmitterList> mPersistentEmitters;
     std::unique_ptr<AudioEmitterList> mMissionEmitters;

@@ -1,7 +1,7 @@
 // The sound device and the sound heap in the running program: the renderer's start, the
 // wave banks named once in the log, the mix rendered by the clock into the capture file (silent until something
-// plays), the menu music streamed by the worker in a run without a mission, a broken bank refused by name, and a
-// capture that cannot be written refused.
+// plays), the menu music streamed by the worker in a run without a mission, a broken bank refused by name, a
+// capture that cannot be written refused, and the player's grenade and the shots of the sample mission heard.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +9,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "play/PlayRun.h"
+#include "play/SoundCapture.h"
 
 namespace {
 
+using tavrin::test::Json;
 using tavrin::test::PlayRun;
+using tavrin::test::SoundCapture;
 
 constexpr const char* kMission = "m01_kessa_pumphouse";
 
@@ -100,8 +104,19 @@ TEST(SoundPlay, TheRunNamesTheBanksAndCapturesExactlyItsMilliseconds) {
     EXPECT_EQ(wave.substr(8, 8), "WAVEfmt ");
     EXPECT_EQ(Word(wave, 24), 48000u);
     EXPECT_EQ(Word(wave, 40), frames * 4);
-    // Nothing plays yet: the capture is silence, exactly.
-    EXPECT_EQ(wave.find_first_not_of('\0', 44), std::string::npos);
+    // Silence, exactly, until the first sound plays (the first shot's; its frame's clock may
+    // be a frame ahead of the mix).
+    double firstPlay = 2.0;
+    for (const Json& line : run.Lines()) {
+        if (line.contains("sound") && line["sound"] == "play") {
+            firstPlay = line["t"].get<double>();
+            break;
+        }
+    }
+    const std::size_t heard = wave.find_first_not_of('\0', 44);
+    if (heard != std::string::npos) {
+        EXPECT_GE(static_cast<double>(heard - 44) / (48000.0 * 4.0), firstPlay - 1.0 / 30.0) << firstPlay;
+    }
 }
 
 // The RMS in decibels of full scale of the capture's sample frames from `from` for `seconds`.
@@ -220,6 +235,104 @@ TEST(SoundPlay, ACaptureThatCannotBeWrittenEndsTheRunBeforeItStarts) {
     EXPECT_EQ(run.Play(kMission, 10, "", {"--sound-capture", path}), 2);
     EXPECT_NE(run.Program().StandardError().find("cannot write the sound capture"), std::string::npos)
         << run.Program().StandardError();
+}
+
+
+bool InRange(const Json& line, std::int32_t first, std::int32_t last) {
+    const std::int32_t sid = line["sid"].get<std::int32_t>();
+    return sid >= first && sid <= last;
+}
+
+float Distance(const Json& a, const Json& b) {
+    const float dx = a[0].get<float>() - b[0].get<float>();
+    const float dy = a[1].get<float>() - b[1].get<float>();
+    const float dz = a[2].get<float>() - b[2].get<float>();
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The player throws his grenade at the sentry (m01_grenade.txt): the blast's message gives an
+// explosion sound at the blast and its tail; the capture hears the blast's onset when its
+// sound has come the distance to the listener, louder on the listener's side it lies on; the
+// mates' shots give their pass sounds in their own frames; and the capture is the same in
+// two runs.
+TEST(SoundPlay, TheGrenadeIsHeardWhenItsSoundArrivesAndOnItsSide) {
+    std::string waves[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        PlayRun run("sound-grenade-" + std::to_string(pass));
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        const std::filesystem::path data = DataWithBanks(run);
+        const std::filesystem::path capture = run.Program().Root() / "grenade.wav";
+        ASSERT_EQ(run.Play(kMission, 600, "m01_grenade.txt", {"--data", data.string(), "--sound-capture", capture.string()}),
+                  0)
+            << run.Program().StandardError();
+        ASSERT_TRUE(run.ReachedRunningAction());
+        EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+        waves[pass] = tavrin::test::ReadFile(capture);
+        if (pass == 1) break;
+
+        // The blast, the listener's place before it, and the sounds played.
+        const long blastAt = run.FindMessage("kMsgID_DisplaySceneExplosionEffect");
+        ASSERT_GE(blastAt, 0) << "the grenade goes off";
+        const Json& blastLine = run.Lines()[static_cast<std::size_t>(blastAt)];
+        const int blastFrame = blastLine["f"].get<int>();
+        const double blastTime = blastLine["t"].get<double>();
+        const Json* listener = nullptr;
+        const Json* explosion = nullptr;
+        const Json* tail = nullptr;
+        std::set<int> shotFrames;
+        std::vector<const Json*> passes;
+        for (const Json& line : run.Lines()) {
+            if (line.contains("listener") && line["f"].get<int>() <= blastFrame) listener = &line;
+            if (line.contains("msg")) {
+                const std::string name = line["msg"].get<std::string>();
+                if (name == "kMsgID_GunshotMissed" || name == "kMsgID_GunshotHitWorld" ||
+                    name == "kMsgID_GunshotHitController")
+                    shotFrames.insert(line["f"].get<int>());
+            }
+            if (!line.contains("sound") || line["sound"] != "play") continue;
+            if (!explosion && InRange(line, 376, 387)) explosion = &line;
+            if (explosion && !tail && InRange(line, 406, 415)) tail = &line;
+            if (InRange(line, 170, 202) || (InRange(line, 349, 355) && line["kind"].get<int>() == 3)) passes.push_back(&line);
+        }
+        ASSERT_NE(listener, nullptr);
+        ASSERT_NE(explosion, nullptr) << "an explosion sound";
+        EXPECT_NE(tail, nullptr) << "the explosion's tail";
+        const float distance = Distance((*explosion)["pos"], (*listener)["pos"]);
+        EXPECT_GT(distance, 3.0f);
+        EXPECT_LT(distance, 60.0f);
+        // The voice starts once the sound has come the distance, to the frame.
+        EXPECT_NEAR((*explosion)["t"].get<double>(), blastTime + distance / 342.0, 1.5 / 60.0) << explosion->dump();
+
+        // The mix renders each frame's milliseconds after its update: a voice started in frame
+        // f is heard from frame f + 1 of the capture on.
+        const SoundCapture heard(waves[0]);
+        ASSERT_TRUE(heard.IsValid());
+        const double expected = (blastFrame + 1) / 60.0 + distance / 342.0;
+        const double onset = heard.Onset(expected - 0.1, expected + 1.0);
+        EXPECT_NEAR(onset, expected, 1.0 / 60.0 + SoundCapture::kBlock) << "blast at frame " << blastFrame;
+        // The listener's right (facing fwd, z up) and how far to it the blast lies: louder on
+        // its side, or alike on both when it lies ahead.
+        const Json& fwd = (*listener)["fwd"];
+        const float rx = fwd[1].get<float>();
+        const float ry = -fwd[0].get<float>();
+        const float side = ((*explosion)["pos"][0].get<float>() - (*listener)["pos"][0].get<float>()) * rx +
+                           ((*explosion)["pos"][1].get<float>() - (*listener)["pos"][1].get<float>()) * ry;
+        const double left = heard.ChannelDb(0, onset, 0.3);
+        const double right = heard.ChannelDb(1, onset, 0.3);
+        if (side > 0.25f * distance) {
+            EXPECT_GT(right, left + 1.0) << "right of the listener: " << side;
+        } else if (side < -0.25f * distance) {
+            EXPECT_GT(left, right + 1.0) << "left of the listener: " << side;
+        } else {
+            EXPECT_NEAR(left, right, 1.5) << "ahead of the listener: " << side;
+        }
+
+        // Every whiz and crack answers a shot of its frame; the mates fire from frame 54.
+        EXPECT_FALSE(shotFrames.empty());
+        EXPECT_GE(*shotFrames.begin(), 54);
+        for (const Json* line : passes) EXPECT_TRUE(shotFrames.count((*line)["f"].get<int>())) << line->dump();
+    }
+    EXPECT_TRUE(waves[0] == waves[1]) << "the two runs' captures differ";
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ void SimHuman::UpdateAudioController() {
     mFrame.foliage = 0;
 }
 
-bool SimHuman::IsVoicePlaying() const { return mAudioController && mAudioController->IsVoicePlaying(); }
+bool SimHuman::IsVoicePlaying() const { return mAudioController && mAudioController->IsSpeaking(); }
 
-float SimHuman::GetVoiceLevel() const { return mAudioController ? mAudioController->GetVoiceLevel() : 0.0f; }
+float SimHuman::GetVoiceLevel() const { return mAudioController ? mAudioController->GetSpeechLevel() : 0.0f; }
 
 bool SimHuman::IsVoiceCueReady() const { return mAudioController && mAudioController->IsVoiceCueReady(); }
 

@@ -1,21 +1,46 @@
 #include "sound/controllers/KQAudioController.h"
 
 #include "core/debug/KQAssert.h"
+#include "sim/objects/IVokSimController.h"
+#include "sound/controllers/KQAudioControllerMgr.h"
 
-void KQAudioController::AttachTo(IVokSimController* object) {
-    Reset();
-    mAttachedObject = object;
+void KQAudioController::Shutdown() {
+    mAttachedObject = nullptr;
+    mDone = 1;
 }
 
 void KQAudioController::Reset() {
+    mDone = 0;
+    mPaused = 0;
+    mEnableState = kNeither;
     mAttachedObject = nullptr;
     mPlayedCount = 0;
 }
 
+void KQAudioController::AttachTo(IVokSimController*) { KQASSERT(false); }
+
 // The kinds that do not serve an operation leave it here.
+void KQAudioController::StopAll() { KQASSERT(false); }
+void KQAudioController::Speak(Emitter*, float) { KQASSERT(false); }
+void KQAudioController::StopSpeaking(std::int32_t) { KQASSERT(false); }
+std::int32_t KQAudioController::GetVoiceSet() const {
+    KQASSERT(false);
+    return kNoVoiceSet;
+}
+bool KQAudioController::CanSpeak(std::int32_t) const {
+    KQASSERT(false);
+    return false;
+}
+float KQAudioController::GetLastSpeechTime() const {
+    KQASSERT(false);
+    return -1.0f;
+}
+void KQAudioController::NotifyCombatEvent(std::int32_t) { KQASSERT(false); }
 void KQAudioController::StartFiring(const SelectiveOption*, const KQVector3&, bool, std::uint32_t) { KQASSERT(false); }
 void KQAudioController::StopFiring(std::uint32_t) { KQASSERT(false); }
 void KQAudioController::SetPosition(const KQVector3&) { KQASSERT(false); }
+void KQAudioController::Enable(float) { KQASSERT(false); }
+void KQAudioController::Disable(float) { KQASSERT(false); }
 void KQAudioController::UpdateEngineSound(const KQVector3&, const KQVector3&, const KQVector3&, float) {
     KQASSERT(false);
 }
@@ -23,11 +48,11 @@ void KQAudioController::PlayExplosionSound() { KQASSERT(false); }
 void KQAudioController::PlayDestroyedSounds() { KQASSERT(false); }
 void KQAudioController::OnKilled(bool, std::int32_t) { KQASSERT(false); }
 void KQAudioController::UpdateHumanState(const HumanSoundRecord&) { KQASSERT(false); }
-bool KQAudioController::IsVoicePlaying() const {
+bool KQAudioController::IsSpeaking() const {
     KQASSERT(false);
     return false;
 }
-float KQAudioController::GetVoiceLevel() const {
+float KQAudioController::GetSpeechLevel() const {
     KQASSERT(false);
     return 0.0f;
 }
@@ -60,4 +85,17 @@ void KQAudioController::PlaySound(std::int32_t soundID, const KQVector3& positio
     slot.mPosition = position;
     slot.mDelay = delay;
     ++mPlayedCount;
+}
+
+void KQObjectAudioController::AttachTo(IVokSimController* object) {
+    if (mAttachedObject || !object ||
+        KQAudioControllerMgr::ClassifyObject(object) != static_cast<std::int32_t>(GetKind())) {
+        KQASSERT(false);
+        return;
+    }
+    mAttachedObject = object;
+}
+
+std::int32_t KQObjectAudioController::GetGameObjectID() const {
+    return mAttachedObject ? static_cast<std::int32_t>(mAttachedObject->GetGameObjectID()) : -1;
 }

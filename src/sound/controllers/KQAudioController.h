@@ -1,21 +1,22 @@
-// KQAudioController: the sounds of one simulated object (a soldier, a mounted gun, a vehicle),
-// handed out by the sound manager when the object attaches and taken back when it detaches.
-// Every operation an object may ask has a default here; each kind overrides what it serves,
-// and an operation asked of a kind that does not serve it is an assertion. No sound is played
-// yet: a controller keeps its state and the sounds it was asked to play, for the tests and the
-// display to read.
+// KQAudioController: the sound side of one simulated object (a soldier, a mounted gun, a
+// vehicle) or of one sound event (a bullet's impact), pooled and run by the controller manager.
+// Every operation has a default here; each kind overrides what it serves, and an operation asked
+// of a kind that does not serve it is an assertion. The object kinds keep the sounds they were
+// asked to play, for the tests and the display to read.
 #pragma once
 
 #include <cstdint>
 
 #include "core/math/KQVector.h"
+#include "sound/controllers/IKQAudioController.h"
 
+class Emitter;
 class ISoundPropagation;
 class IVokSimController;
 struct HumanSoundRecord;
 struct SelectiveOption;
 
-class KQAudioController {
+class KQAudioController : public IKQAudioController {
 public:
     // The controller kinds, the indices of the manager's pools and lists.
     enum Kind : std::uint32_t {
@@ -37,41 +38,74 @@ public:
     };
     static constexpr std::uint32_t kPlayedSoundRecord = 8;
 
+    // Enable states.
+    static constexpr std::uint32_t kNeither = 0;
+    static constexpr std::uint32_t kEnabled = 1;
+    static constexpr std::uint32_t kDisabled = 2;
+    // The voice set of a controller that has none.
+    static constexpr std::int32_t kNoVoiceSet = 26;
+
     KQAudioController() = default;
     virtual ~KQAudioController() = default;
     KQAudioController(const KQAudioController&) = delete;
     KQAudioController& operator=(const KQAudioController&) = delete;
 
     virtual Kind GetKind() const = 0;
-    // Bound to the object (after a Reset), or to nothing.
-    void AttachTo(IVokSimController* object);
-    IVokSimController* GetAttachedObject() const { return mAttachedObject; }
-    // Back to the state of a new controller of the kind, bound to nothing.
+
+    // --- The manager's operations.
+    // Gives back every emitter and target; the controller is done and bound to nothing.
+    virtual void Shutdown();
+    // The state of a controller fresh from its pool.
     virtual void Reset();
+    virtual void Update(float dt) { (void)dt; }
+    virtual void SetPaused(bool pause) { mPaused = pause ? 1 : 0; }
+    bool IsPaused() const { return mPaused != 0; }
+    // Position-dependent state pushed again (the propagation of its 3D targets).
+    virtual void RefreshSpatial() {}
+    virtual void StopAll();
+    // The manager recycles a controller that answers true.
+    virtual bool IsDone() const { return mDone != 0; }
+    void SetEnableState(std::uint32_t state) { mEnableState = state; }
+    std::uint32_t GetEnableState() const { return mEnableState; }
+    bool IsEnabled() const { return mEnableState == kEnabled; }
+    bool IsDisabled() const { return mEnableState == kDisabled; }
+    // Bound to the object; an object kind accepts one when none is bound yet.
+    virtual void AttachTo(IVokSimController* object);
+    virtual IVokSimController* GetAttachedObject() const { return nullptr; }
+    // The bound object's game-object id; -1 when none.
+    virtual std::int32_t GetGameObjectID() const { return -1; }
+    virtual bool HandleRequest(std::int32_t request) {
+        (void)request;
+        return false;
+    }
+    virtual void Speak(Emitter* emitter, float delay);
+    virtual void StopSpeaking(std::int32_t value);
+    virtual std::int32_t GetVoiceSet() const;
+    // Whether a line of the priority (0-6) may start now.
+    virtual bool CanSpeak(std::int32_t priority) const;
+    virtual float GetLastSpeechTime() const;
+    virtual void NotifyCombatEvent(std::int32_t value);
     // Once a frame: the world tells how each sound the controller plays where it is reaches the
     // nearest local player. A controller without positioned sounds has nothing to ask.
     virtual void UpdatePropagation(const ISoundPropagation& world) { (void)world; }
 
-    // --- Weapons: the firing sounds of the item (a slot of the object's inventory).
-    virtual void StartFiring(const SelectiveOption* option, const KQVector3& point, bool localPlayer,
-                             std::uint32_t item);
-    virtual void StopFiring(std::uint32_t item);
-    // The firing sounds move to the point (a mounted gun's muzzle).
-    virtual void SetPosition(const KQVector3& point);
-
-    // --- Ground vehicles.
-    virtual void UpdateEngineSound(const KQVector3& vehiclePosition, const KQVector3& enginePosition,
-                                   const KQVector3& velocity, float gas);
-    virtual void PlayExplosionSound();
-    virtual void PlayDestroyedSounds();
-
-    // --- Soldiers.
-    virtual void OnKilled(bool byTeammate, std::int32_t attackerID);
-    virtual void UpdateHumanState(const HumanSoundRecord& record);
-    virtual bool IsVoicePlaying() const;
-    virtual float GetVoiceLevel() const;
-    virtual bool IsVoiceCueReady() const;
-    virtual bool IsTalking() const;
+    // --- What the simulated objects ask: the kinds that do not serve an operation assert.
+    void StartFiring(const SelectiveOption* option, const KQVector3& point, bool localPlayer,
+                     std::uint32_t item) override;
+    void StopFiring(std::uint32_t item) override;
+    void SetPosition(const KQVector3& point) override;
+    void Enable(float fadeTime) override;
+    void Disable(float fadeTime) override;
+    void UpdateEngineSound(const KQVector3& vehiclePosition, const KQVector3& enginePosition,
+                           const KQVector3& velocity, float gas) override;
+    void PlayExplosionSound() override;
+    void PlayDestroyedSounds() override;
+    void OnKilled(bool byTeammate, std::int32_t attackerID) override;
+    void UpdateHumanState(const HumanSoundRecord& record) override;
+    bool IsSpeaking() const override;
+    float GetSpeechLevel() const override;
+    bool IsVoiceCueReady() const override;
+    bool IsTalking() const override;
 
     // --- What the controller was asked to play: the count since the last reset, and the last
     // kPlayedSoundRecord of them, oldest first (an empty record past those kept).
@@ -83,8 +117,22 @@ public:
 protected:
     void PlaySound(std::int32_t soundID, const KQVector3& position, float delay = 0.0f);
 
-private:
+    std::uint8_t mDone = 0;
+    std::uint8_t mPaused = 0;
+    std::uint32_t mEnableState = kNeither;
     IVokSimController* mAttachedObject = nullptr;
+
+private:
     PlayedSound mPlayed[kPlayedSoundRecord];
     std::uint32_t mPlayedCount = 0;
+};
+
+// The controllers that serve one simulated object: bound to it while attached, named by its
+// game-object id.
+class KQObjectAudioController : public KQAudioController {
+public:
+    // Accepted only when nothing is bound yet and the object is of the controller's kind.
+    void AttachTo(IVokSimController* object) override;
+    IVokSimController* GetAttachedObject() const override { return mAttachedObject; }
+    std::int32_t GetGameObjectID() const override;
 };

@@ -5,7 +5,7 @@
 #include "sound/controllers/AudioControllerWeapon.h"
 #include "sound/controllers/KQAudioController.h"
 
-class SimGunAudioController : public KQAudioController {
+class SimGunAudioController : public KQObjectAudioController {
 public:
     Kind GetKind() const override { return kKind_SimGun; }
     void Reset() override;
@@ -14,6 +14,9 @@ public:
                      std::uint32_t item) override;
     void StopFiring(std::uint32_t item) override;
     void SetPosition(const KQVector3& point) override { mWeapon.SetPosition(point); }
+    // A gun's sound is not faded in or out.
+    void Enable(float) override {}
+    void Disable(float) override {}
     void UpdatePropagation(const ISoundPropagation& world) override { mWeapon.UpdatePropagation(world); }
 
     const AudioControllerWeapon& GetWeapon() const { return mWeapon; }

@@ -10,7 +10,7 @@
 #include "sound/controllers/AudioControllerWeapon.h"
 #include "sound/controllers/KQAudioController.h"
 
-class SimHumanAudioController : public KQAudioController {
+class SimHumanAudioController : public KQObjectAudioController {
 public:
     // The killer id of a death with no one responsible.
     static constexpr std::int32_t kNoKiller = -1;
@@ -24,11 +24,14 @@ public:
     // The death is kept once; a later report of the same death changes nothing.
     void OnKilled(bool byTeammate, std::int32_t attackerID) override;
     void UpdateHumanState(const HumanSoundRecord& record) override;
+    // A soldier's sound is not faded in or out.
+    void Enable(float) override {}
+    void Disable(float) override {}
     void UpdatePropagation(const ISoundPropagation& world) override { mWeapon.UpdatePropagation(world); }
-    bool IsVoicePlaying() const override { return false; }
-    float GetVoiceLevel() const override { return 0.0f; }
+    bool IsSpeaking() const override { return false; }
+    float GetSpeechLevel() const override { return 0.0f; }
     // Ready for a new cue while no voice plays.
-    bool IsVoiceCueReady() const override { return !IsVoicePlaying(); }
+    bool IsVoiceCueReady() const override { return !IsSpeaking(); }
     bool IsTalking() const override { return false; }
 
     const AudioControllerWeapon& GetWeapon() const { return mWeapon; }

@@ -72,3 +72,13 @@ const AudioControllerWeapon* SimVehicleAudioController::FindFiringWeapon(std::ui
         if (weapon.IsFiring() && weapon.GetItem() == item) return &weapon;
     return nullptr;
 }
+
+void SimVehicleAudioController::Enable(float) {
+    if (IsEnabled()) return;
+    SetEnableState(kEnabled);
+}
+
+void SimVehicleAudioController::Disable(float) {
+    if (IsDisabled()) return;
+    SetEnableState(kDisabled);
+}

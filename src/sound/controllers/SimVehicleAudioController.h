@@ -10,7 +10,7 @@
 #include "sound/controllers/AudioControllerWeapon.h"
 #include "sound/controllers/KQAudioController.h"
 
-class SimVehicleAudioController : public KQAudioController {
+class SimVehicleAudioController : public KQObjectAudioController {
 public:
     static constexpr std::uint32_t kNumWeapons = 4;
     static constexpr std::int32_t kExplosionSound = 383;
@@ -23,6 +23,9 @@ public:
     SimVehicleAudioController() { mEnginePropagation.mFlags = SoundPropagationParms::kFlag_Full; }
 
     void Reset() override;
+    // The enable state moves to enabled or disabled; the same state again is refused.
+    void Enable(float fadeTime) override;
+    void Disable(float fadeTime) override;
     // The engine, from its first update until the vehicle is destroyed, and the firing weapons.
     void UpdatePropagation(const ISoundPropagation& world) override;
     // The item's weapon, or the first silent one; with all four firing other items, nothing

@@ -1,6 +1,8 @@
 #include "sound/heap/XBAudioHeapMgr.h"
 
+#include <chrono>
 #include <new>
+#include <thread>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -25,6 +27,8 @@ const XBAudioHeapMgr::Bank XBAudioHeapMgr::kBankTable[kBanks] = {
 namespace {
 
 constexpr const char* kCacheDirectory = "z:\\sound\\";
+constexpr std::uint32_t kLoadWaitTries = 10000;
+constexpr std::uint32_t kLoadWaitMicroseconds = 100;
 
 // The sound clock without a renderer: the real clock's milliseconds in 100-ns units.
 std::uint64_t RealClockTime() {
@@ -163,6 +167,14 @@ bool XBAudioHeapMgr::Update() {
     for (std::uint32_t bank = 1; bank <= 13; ++bank) {
         if (mBankReaders[bank]) mBankReaders[bank]->Update();
     }
+    // A local file's read ends within milliseconds; a read that has not after a second is
+    // left to later frames.
+    for (std::uint32_t tries = 0; mWaitForLoads && tries < kLoadWaitTries && AnyLoadPending(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::microseconds(kLoadWaitMicroseconds));
+        for (std::uint32_t bank = 1; bank <= 13; ++bank) {
+            if (mBankReaders[bank]) mBankReaders[bank]->Update();
+        }
+    }
     for (std::uint32_t slot = 0; slot < kMaxLoads; ++slot) {
         WaveReadRequest* load = mLoadsInFlight[slot];
         if (!load || load->mStatus == static_cast<std::uint32_t>(kE_PENDING)) continue;
@@ -175,6 +187,12 @@ bool XBAudioHeapMgr::Update() {
     }
     Compact(false, false);
     return true;
+}
+
+bool XBAudioHeapMgr::AnyLoadPending() const {
+    for (const WaveReadRequest* load : mLoadsInFlight)
+        if (load && load->mStatus == static_cast<std::uint32_t>(kE_PENDING)) return true;
+    return false;
 }
 
 void XBAudioHeapMgr::FailLoad(std::uint32_t slot) {
@@ -265,11 +283,9 @@ bool XBAudioHeapMgr::LoadSound(WaveReadRequest* request) {
         KQASSERT(bank >= 0 && bank != 14 && bank != 15);
         return false;
     }
+    // A bank the data lacks or that is broken was named at the start: its sounds stay silent.
     XBAsyncWaveBankReader* reader = mBankReaders[bank];
-    if (!reader) {
-        KQASSERT(reader);
-        return false;
-    }
+    if (!reader) return false;
     const std::int32_t length = reader->GetEntryLength(static_cast<std::uint32_t>(id));
     if (length <= 0) {
         KQASSERT(length > 0);
@@ -517,8 +533,8 @@ void XBAudioHeapMgr::StepBankCaching() {
         if (!mFileCopier->IsDone()) return;
         const auto bank = static_cast<std::uint32_t>(mCachingState);
         if (!mBankReaders[bank]) {
+            // A broken bank was named at the start; its sounds stay silent.
             mBankReaders[bank] = OpenBank(bank, mCachePaths[bank]);
-            if (!mBankReaders[bank]) KQASSERT(!"a cached bank could not be opened");
         }
     }
     mCachingState = mCachingState == 0 ? 1 : mCachingState == 1 ? 2 : kCachingFinished;
@@ -554,11 +570,8 @@ void XBAudioHeapMgr::FinishBankCaching() {
     }
     for (std::uint32_t bank = 1; bank <= 13; ++bank) {
         if (!mBankEnabled[bank] || mBankReaders[bank]) continue;
+        // A broken bank was named at the start; its sounds stay silent.
         mBankReaders[bank] = OpenBank(bank, mCachePaths[bank]);
-        if (!mBankReaders[bank]) {
-            KQASSERT(!"a cached bank could not be opened");
-            return;
-        }
     }
 }
 

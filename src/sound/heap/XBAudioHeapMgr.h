@@ -61,7 +61,11 @@ public:
     XBAudioHeapMgr& operator=(const XBAudioHeapMgr&) = delete;
 
     bool Initialize() override;
+    // The cached banks' reads that ended since the last update; in a fixed-step run the
+    // update waits for every read in flight, so that a sound starts in the same frame of
+    // every run.
     bool Update() override;
+    void SetWaitForLoads(bool wait) { mWaitForLoads = wait; }
     std::int32_t AllocateBlock(std::uint32_t size, void** address) override;
     void FreeBlock(std::int32_t handle) override;
     void GetHeap(void** base, std::uint32_t* size) override;
@@ -107,6 +111,7 @@ private:
     // Frees and unowns the block and merges it with free, unowned neighbours; answers the block left.
     HeapBlock* ReleaseBlock(HeapBlock* block);
     void FailLoad(std::uint32_t slot);
+    bool AnyLoadPending() const;
     bool IsHandleLive(std::int32_t handle) const;
     void NameBanks();
 
@@ -126,4 +131,5 @@ private:
     std::uint64_t mLastCompact = 0;
     TimeSource mTime;
     bool mBanksNamed = false;
+    bool mWaitForLoads = false;
 };

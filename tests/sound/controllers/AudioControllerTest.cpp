@@ -97,8 +97,8 @@ TEST(HumanAudioController, KeepsTheFirstReportOfADeathAndAnswersSilence) {
     EXPECT_TRUE(soldier.IsKilled());
     EXPECT_TRUE(soldier.IsKilledByTeammate());
     EXPECT_EQ(soldier.GetKillerID(), 42);
-    EXPECT_FALSE(soldier.IsVoicePlaying());
-    EXPECT_FLOAT_EQ(soldier.GetVoiceLevel(), 0.0f);
+    EXPECT_FALSE(soldier.IsSpeaking());
+    EXPECT_FLOAT_EQ(soldier.GetSpeechLevel(), 0.0f);
     EXPECT_TRUE(soldier.IsVoiceCueReady());
     EXPECT_FALSE(soldier.IsTalking());
 }
