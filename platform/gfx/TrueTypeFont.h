@@ -5,15 +5,9 @@
 
 #include <cstdint>
 
-namespace plat {
+#include "platform/gfx/RgbaSurface.h"
 
-// Pixels in memory, RGBA, rows top to bottom, pitch bytes apart.
-struct RgbaSurface {
-    std::uint8_t* pixels = nullptr;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint32_t pitch = 0;
-};
+namespace plat {
 
 class TrueTypeFont {
 public:
