@@ -295,7 +295,8 @@ std::int32_t LiveEngine::SetInput(std::uint32_t port, const PadState& state) {
 std::int32_t LiveEngine::DoWork(std::uint32_t& workFlags) {
     Pump();
     workFlags = 0;
-    if (mFeature != 0 && !mEndAfterLogon) workFlags |= kLiveWorkFlag_InputConsumed;
+    // A page that shows takes the input and asks to be drawn.
+    if (mFeature != 0 && !mEndAfterLogon) workFlags |= kLiveWorkFlag_InputConsumed | kLiveWorkFlag_Draw;
     if (mExited && mInputPort == mExitPort) {
         workFlags |= kLiveWorkFlag_FeatureExited;
         mExited = false;

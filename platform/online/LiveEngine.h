@@ -26,8 +26,10 @@ inline constexpr std::uint32_t UIX_PROPERTY_VOICE_MAIL_ENGINE = 4;
 inline constexpr std::int32_t XONLINE_E_SILENT_LOGON_DISABLED = static_cast<std::int32_t>(0x80151080u);
 inline constexpr std::int32_t XONLINE_E_SILENT_LOGON_PASSCODE_REQUIRED = static_cast<std::int32_t>(0x80151082u);
 
-// DoWork's flags: 4 the engine asks for a reboot (ours never does), 8 the port's feature
-// exited this frame, 0x10 a page took this frame's input.
+// DoWork's flags: 1 a page shows and is to be drawn this frame, 4 the engine asks for a
+// reboot (ours never does), 8 the port's feature exited this frame, 0x10 a page took this
+// frame's input.
+inline constexpr std::uint32_t kLiveWorkFlag_Draw = 0x01;
 inline constexpr std::uint32_t kLiveWorkFlag_Reboot = 0x04;
 inline constexpr std::uint32_t kLiveWorkFlag_FeatureExited = 0x08;
 inline constexpr std::uint32_t kLiveWorkFlag_InputConsumed = 0x10;
