@@ -106,6 +106,13 @@ public:
     // transparent black); null when the size is 0, above 4096 or memory runs out.
     virtual GfxTexture* CreateTexture(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba) = 0;
     virtual void DestroyTexture(GfxTexture* texture) = 0;
+    // Replaces every texel of a texture made by CreateTexture with rgba (width * height * 4
+    // bytes, rows top to bottom): the movie frames. Refused for other textures.
+    virtual GfxResult UpdateTexture(GfxTexture* texture, const std::uint8_t* rgba) {
+        (void)texture;
+        (void)rgba;
+        return kGfxErrNotAvailable;
+    }
     virtual GfxResult SetTexture(std::uint32_t stage, GfxTexture* texture) = 0;
     // A cube texture of edge x edge texels a face, faces +x, -x, +y, -y, +z, -z, each RGBA
     // rows top to bottom; null as CreateTexture.

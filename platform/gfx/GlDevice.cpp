@@ -97,7 +97,7 @@ public:
     void SetView() { mOwnsName = false; }
     bool IsView() const { return !mOwnsName; }
     // Every texel of the first level is the same (it was made so and nothing draws into it).
-    void SetUniform() { mUniform = true; }
+    void SetUniform(bool uniform = true) { mUniform = uniform; }
     bool IsUniform() const { return mUniform; }
 
     // The addressing, filters and border colour last set on the texture (-1: not set yet).
@@ -411,6 +411,18 @@ public:
         GLuint count = 0;
         glGetQueryObjectuiv(mQueries[index], GL_QUERY_RESULT, &count);
         *pixels = count;
+        return kGfxOk;
+    }
+    GfxResult UpdateTexture(GfxTexture* texture, const std::uint8_t* rgba) override {
+        auto* gl = static_cast<GlTexture*>(texture);
+        if (!gl || !rgba || gl->GetTarget() != GL_TEXTURE_2D || gl->GetLevels() != 1 || gl->IsDepth() ||
+            gl->IsView() || gl->GetFramebuffer() != 0)
+            return kGfxErrInvalidCall;
+        BindForUpload(GL_TEXTURE_2D, gl->GetName());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(gl->GetWidth()),
+                        static_cast<GLsizei>(gl->GetHeight()), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        gl->SetUniform(false);
         return kGfxOk;
     }
     void DestroyTexture(GfxTexture* texture) override {

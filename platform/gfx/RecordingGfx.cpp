@@ -120,6 +120,12 @@ GfxTexture* RecordingGfxDevice::CreateTexture(std::uint32_t width, std::uint32_t
     return new (std::nothrow) RecordingTexture(width, height);
 }
 
+GfxResult RecordingGfxDevice::UpdateTexture(GfxTexture* texture, const std::uint8_t* rgba) {
+    const GfxResult result = Record(GfxOp::UpdateTexture, PointerBits(texture));
+    if (!texture || !rgba) return kGfxErrInvalidCall;
+    return result;
+}
+
 void RecordingGfxDevice::DestroyTexture(GfxTexture* texture) {
     Record(GfxOp::DestroyTexture, PointerBits(texture));
     for (GfxTexture*& bound : mTextures) {

@@ -52,6 +52,7 @@ enum class GfxOp : std::uint8_t {
     CreateDynamicVertexBuffer,
     DestroyDynamicVertexBuffer,
     DrawDynamicVertices,
+    UpdateTexture,
     Count
 };
 
@@ -117,6 +118,7 @@ public:
     std::uint32_t GetTextureStageState(std::uint32_t stage, std::uint32_t state) const override;
     GfxTexture* CreateTexture(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba) override;
     void DestroyTexture(GfxTexture* texture) override;
+    GfxResult UpdateTexture(GfxTexture* texture, const std::uint8_t* rgba) override;
     GfxResult SetTexture(std::uint32_t stage, GfxTexture* texture) override;
     GfxResult SetViewport(const GfxViewport& viewport) override;
     GfxResult Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) override;

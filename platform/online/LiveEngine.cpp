@@ -296,7 +296,8 @@ std::int32_t LiveEngine::SetInput(std::uint32_t port, const PadState& state) {
 std::int32_t LiveEngine::DoWork(std::uint32_t& workFlags) {
     Pump();
     workFlags = 0;
-    if (mFeature != 0 && !mEndAfterLogon) workFlags |= kLiveWorkFlag_InputConsumed;
+    // A page that shows takes the input and asks to be drawn.
+    if (mFeature != 0 && !mEndAfterLogon) workFlags |= kLiveWorkFlag_InputConsumed | kLiveWorkFlag_Draw;
     if (mExited && mInputPort == mExitPort) {
         workFlags |= kLiveWorkFlag_FeatureExited;
         mExited = false;
@@ -378,6 +379,116 @@ std::int32_t LiveEngine::GetFriendsForUser(std::uint32_t port, ILiveFriendsList*
     if (port >= kOnlineMaxLogonUsers || !OnlineIsSignedIn(port)) return -1;
     *list = new (std::nothrow) LiveFriendsList(port);
     return *list ? 0 : -1;
+}
+
+}  // namespace plat
+
+namespace plat {
+
+namespace {
+
+// The console's E_FAIL.
+constexpr std::int32_t kLiveFailed = static_cast<std::int32_t>(0x80004005u);
+constexpr std::size_t kMaxPageFileBytes = 64 * 1024;
+
+}  // namespace
+
+std::int32_t CreateLiveUIPlugin(ITitleFontRenderer* fonts, LiveUIPlugin** out) {
+    if (!fonts || !out) return kLiveFailed;
+    auto* plugin = new (std::nothrow) LiveUIPlugin(fonts);
+    if (!plugin) return kLiveFailed;
+    *out = plugin;
+    return 0;
+}
+
+std::int32_t LiveEngine::SetUIPlugin(LiveUIPlugin* plugin) {
+    mUIPlugin = plugin;
+    return 0;
+}
+
+std::int32_t LiveEngine::SetAudioPlugin(ITitleAudioPlugin* plugin) {
+    mAudioPlugin = plugin;
+    return 0;
+}
+
+bool LiveEngine::LoadPages(const char* text, std::size_t size) {
+    static const char kHeader[] = "TAVRIN-UIX 1";
+    if (!text || size > kMaxPageFileBytes) return false;
+    const std::string file(text, size);
+    std::size_t at = file.find('\n');
+    std::string first = file.substr(0, at);
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    if (first != kHeader) return false;
+    while (at != std::string::npos) {
+        const std::size_t start = at + 1;
+        at = file.find('\n', start);
+        std::string line = file.substr(start, at == std::string::npos ? std::string::npos : at - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t space = line.find(' ');
+        if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
+        const std::string key = line.substr(0, space);
+        std::string value = line.substr(space + 1, 120);
+        if (key == "logon.title") mPageTitle = value;
+        else if (key == "logon.hint") mPageHint = value;
+    }
+    return true;
+}
+
+const std::string& LiveEngine::GetPageText(const char* key) const {
+    static const std::string kNone;
+    if (key && std::strcmp(key, "logon.title") == 0) return mPageTitle;
+    if (key && std::strcmp(key, "logon.hint") == 0) return mPageHint;
+    return kNone;
+}
+
+namespace {
+
+// Draws 8-bit text through the font renderer (the pages' texts are ASCII).
+void DrawLine(ITitleFontRenderer& fonts, const std::string& text, std::int32_t x, std::int32_t y, std::uint32_t width) {
+    char16_t wide[128];
+    std::size_t n = 0;
+    for (; n < text.size() && n + 1 < sizeof wide / sizeof wide[0]; ++n)
+        wide[n] = static_cast<char16_t>(static_cast<unsigned char>(text[n]));
+    wide[n] = 0;
+    fonts.DrawText(wide, x, y, width);
+}
+
+}  // namespace
+
+std::int32_t LiveEngine::Render(const RgbaSurface* surface) {
+    if (!mUIPlugin || !mUIPlugin->GetFontRenderer() || !surface) return kLiveFailed;
+    if (mFeature != UIX_LOGON_FEATURE || mEndAfterLogon) return 0;
+    ITitleFontRenderer& fonts = *mUIPlugin->GetFontRenderer();
+    fonts.SetTextHeight(28);
+    fonts.SetTextColor(0xFFFFFFFFu);
+    DrawLine(fonts, mPageTitle, 96, 96, 448);
+    fonts.SetTextHeight(20);
+    std::int32_t y = 150;
+    for (std::size_t i = 0; i < mLines.size() && i < 8; ++i, y += 28) {
+        fonts.SetTextColor(i == mHighlight ? 0xFFFFD040u : 0xFFC0C0C0u);
+        DrawLine(fonts, mLines[i], 112, y, 416);
+    }
+    fonts.SetTextColor(0xFFA0A0A0u);
+    DrawLine(fonts, mPageHint, 96, 380, 448);
+    return 0;
+}
+
+std::int32_t CreateLiveEngine(const char* pageFile, std::uint32_t language, std::string accountStorePath,
+                              void (*log)(const char* line), LiveEngine** out) {
+    if (!pageFile || !out || language != 1) return kLiveFailed;
+    std::ifstream file(pageFile, std::ios::binary);
+    if (!file) return kLiveFailed;
+    std::string text(kMaxPageFileBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    auto* engine = new (std::nothrow) LiveEngine(std::move(accountStorePath), log);
+    if (!engine) return kLiveFailed;
+    if (!engine->LoadPages(text.data(), text.size())) {
+        delete engine;
+        return kLiveFailed;
+    }
+    *out = engine;
+    return 0;
 }
 
 }  // namespace plat

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/RgbaSurface.h"
 #include "platform/input/InputDevices.h"
+#include "platform/online/LiveTitlePlugins.h"
 #include "platform/online/OnlineLogon.h"
 
 // The engine's features, exit reasons and properties.
@@ -24,8 +26,10 @@ inline constexpr std::uint32_t UIX_PROPERTY_VOICE_MAIL_ENGINE = 4;
 inline constexpr std::int32_t XONLINE_E_SILENT_LOGON_DISABLED = static_cast<std::int32_t>(0x80151080u);
 inline constexpr std::int32_t XONLINE_E_SILENT_LOGON_PASSCODE_REQUIRED = static_cast<std::int32_t>(0x80151082u);
 
-// DoWork's flags: 4 the engine asks for a reboot (ours never does), 8 the port's feature
-// exited this frame, 0x10 a page took this frame's input.
+// DoWork's flags: 1 a page shows and is to be drawn this frame, 4 the engine asks for a
+// reboot (ours never does), 8 the port's feature exited this frame, 0x10 a page took this
+// frame's input.
+inline constexpr std::uint32_t kLiveWorkFlag_Draw = 0x01;
 inline constexpr std::uint32_t kLiveWorkFlag_Reboot = 0x04;
 inline constexpr std::uint32_t kLiveWorkFlag_FeatureExited = 0x08;
 inline constexpr std::uint32_t kLiveWorkFlag_InputConsumed = 0x10;
@@ -104,6 +108,12 @@ public:
         if (list) *list = nullptr;
         return -1;
     }
+    // The title's UI plug-in (its font renderer) and audio plug-in; null takes them away.
+    virtual std::int32_t SetUIPlugin(plat::LiveUIPlugin* plugin) { (void)plugin; return 0; }
+    virtual std::int32_t SetAudioPlugin(ITitleAudioPlugin* plugin) { (void)plugin; return 0; }
+    // Draws the running page through the UI plug-in's font renderer, which draws onto
+    // surface (the title's back buffer).
+    virtual std::int32_t Render(const plat::RgbaSurface* surface) { (void)surface; return 0; }
 };
 
 namespace plat {
@@ -147,6 +157,15 @@ public:
     std::int32_t LogOff() override;
     std::int32_t UseVoiceMail(bool use) override;
     std::int32_t GetFriendsForUser(std::uint32_t port, ILiveFriendsList** list) override;
+    std::int32_t SetUIPlugin(LiveUIPlugin* plugin) override;
+    std::int32_t SetAudioPlugin(ITitleAudioPlugin* plugin) override;
+    std::int32_t Render(const RgbaSurface* surface) override;
+
+    // Reads the page file: its first line "TAVRIN-UIX 1", then "key text" lines (the
+    // sign-in page's "logon.title" and "logon.hint"). False, the pages kept, when the file is
+    // not one.
+    bool LoadPages(const char* text, std::size_t size);
+    const std::string& GetPageText(const char* key) const;
 
     // The running page: its feature (0 none), title, lines and highlighted line.
     std::uint32_t RunningFeature() const { return mFeature; }
@@ -165,6 +184,10 @@ private:
 
     std::string mStorePath;
     void (*mLog)(const char*);
+    LiveUIPlugin* mUIPlugin = nullptr;
+    ITitleAudioPlugin* mAudioPlugin = nullptr;
+    std::string mPageTitle = "Sign In";
+    std::string mPageHint = "A: sign in   START: done   B: back";
     std::uint32_t mEnabled = 0;
     std::uintptr_t mProperties[8] = {};
     std::uint32_t mFeature = 0;
@@ -186,5 +209,11 @@ private:
     UIXExitInfo mExitInfo;
     OnlineTaskHandle mPresenceTasks[4] = {};
 };
+
+// Makes our engine from the page file at a host path and a language (1: English) with the
+// account store's host path; a failure code (out untouched) when the page file is missing or
+// not one.
+std::int32_t CreateLiveEngine(const char* pageFile, std::uint32_t language, std::string accountStorePath,
+                              void (*log)(const char* line), LiveEngine** out);
 
 }  // namespace plat

@@ -80,14 +80,19 @@ std::int32_t KQXboxOnlineMgr::Initialize() {
     mStats.Initialize();
     mTeams.Initialize();
     mInitialized = true;
-    // A development run signs in as the start screen (silent) or the main menu (page) would.
-    const VokHostOptions::LiveLogon logon = VokGetHostOptions().liveLogon;
-    if (logon != VokHostOptions::LiveLogon::kNone) {
-        SetSilentLogon(logon == VokHostOptions::LiveLogon::kSilent);
-        SetUIXFeatureToStart(kLogonFeature, 0, 1);
-        StartUIXFeature();
-    }
+    // A development run signs in as the start screen (silent) or the main menu (page) would,
+    // once the Live pages exist (the UI manager starts them on its first frame).
+    mDevelopmentLogonPending = VokGetHostOptions().liveLogon != VokHostOptions::LiveLogon::kNone;
+    if (Engine()) StartDevelopmentLogon();
     return 0;
+}
+
+void KQXboxOnlineMgr::StartDevelopmentLogon() {
+    if (!mDevelopmentLogonPending || !mInitialized) return;
+    mDevelopmentLogonPending = false;
+    SetSilentLogon(VokGetHostOptions().liveLogon == VokHostOptions::LiveLogon::kSilent);
+    SetUIXFeatureToStart(kLogonFeature, 0, 1);
+    StartUIXFeature();
 }
 
 std::int32_t KQXboxOnlineMgr::RegisterMessageHandlers() {
@@ -370,6 +375,7 @@ void KQXboxOnlineMgr::SetUIX(void* engine) {
         KQChannelLine(0, "KQXboxOnlineMgr::SetUIX -  could not enable players feature");
     live->SetProperty(UIX_PROPERTY_HOST_NO_MIGRATION, 1);
     live->UseVoiceMail(true);
+    StartDevelopmentLogon();
 }
 
 void KQXboxOnlineMgr::SetUIXFeatureToStart(std::uint32_t feature, std::uint8_t controller, std::uint32_t param) {

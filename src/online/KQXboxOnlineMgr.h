@@ -80,7 +80,8 @@ public:
     void MoveUserToDepartedOnUIXPlayerList(KQPlayersListItem*) override {}
     std::uint32_t GetUIXFeatureToStart() const override { return mUIXFeatureToStart; }
     std::uint32_t GetLogonFeatureParam() const override;
-    bool IsLogonInProgress() const override { return mLogonIsInProgress; }
+    // A development run's sign-in waiting for the Live pages counts as begun.
+    bool IsLogonInProgress() const override { return mLogonIsInProgress || mDevelopmentLogonPending; }
     // Asks the service whether new content is offered (after a logon).
     void CheckForNewContent() override;
     // Hands the console to the content downloader, with the logon of the controller that
@@ -146,6 +147,8 @@ public:
 
 private:
     KQXboxOnlineMgr();
+    // The --live-logon of a development run, started once the Live pages exist.
+    void StartDevelopmentLogon();
 
     void HandleStatusUpdate(KQGameMessage* msg);
     void HandleGameStateChange(KQGameMessage* msg);
@@ -202,6 +205,7 @@ private:
     std::uint32_t mUIXFeatureToStart = kInvalidUIXFeature;
     std::uint8_t mUIXFeatureController = kMaxSplitScreenViews;
     std::uint32_t mUIXFeatureParam = 0;
+    bool mDevelopmentLogonPending = false;
     std::uint8_t mFriendToJoin[kXbFriendRecordSize] = {};
     bool mJoinTargetInThisTitle = false;
     bool mAutoJoinGame = false;

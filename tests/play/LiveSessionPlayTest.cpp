@@ -12,7 +12,9 @@
 #include <csignal>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/gfx/PngFile.h"
 #include "play/ConsolePair.h"
 #include "play/LiveService.h"
 #include "play/M01Names.h"
@@ -107,6 +109,38 @@ TEST(LiveSessionPlay, TheSignInPageSignsInTheAccountPickedWithThePad) {
     const std::string log = service.Log();
     EXPECT_NE(log.find("Kessa2 signed in on port 0"), std::string::npos) << log;
     EXPECT_EQ(log.find("Kessa1 signed in"), std::string::npos) << log;
+}
+
+TEST(LiveSessionPlay, TheSignInPageIsDrawnOverTheGameWithThePagesFont) {
+    PlayRun run("live-logon-page-drawn");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    LiveService service(run.Program().RunDir());
+    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
+    const std::string shot = (run.Program().RunDir() / "page.png").string();
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 80, "m01_paces.txt",
+                       {"--live-service", service.Address(), "--live-logon", "page", "--gfx", "gl", "--screenshot",
+                        "70:" + shot}),
+              0)
+        << run.Program().StandardError();
+    EXPECT_EQ(service.Stop(), 0);
+    // The page asks to be drawn (979 with bit 0) while it shows.
+    std::size_t drawRequests = 0;
+    for (const auto& line : run.Messages("kMsgID_UIXInput"))
+        if (line["p"][0].get<std::uint32_t>() & 1u) ++drawRequests;
+    EXPECT_GT(drawRequests, 60u);
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(plat::ReadPng(shot.c_str(), width, height, rgba));
+    ASSERT_EQ(width, 640u);
+    // The highlighted account's line, "Kessa1" in the page's yellow (FF D0 40) at (112, 150).
+    std::size_t yellow = 0;
+    for (std::uint32_t y = 150; y < 178; ++y) {
+        for (std::uint32_t x = 112; x < 220; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            yellow += p[0] > 225 && p[1] > 185 && p[1] < 230 && p[2] < 110;
+        }
+    }
+    EXPECT_GT(yellow, 40u);
 }
 
 namespace {

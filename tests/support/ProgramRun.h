@@ -43,9 +43,10 @@ public:
         std::filesystem::create_directories(mRoot / "run");
         WriteData("campaign.xml", "<Campaign/>\n");
         // The interface's texts, its fonts and its resource, without which the game does not
-        // start.
+        // start, and the Live pages' page file and font.
         if (const std::string source = tavrin::test::SourceDir(); !source.empty()) {
-            for (const char* name : {"ui/strings_x.res", "ui/strings_x.txt", "ui/game_x.res", "fonts/font_x.res"}) {
+            for (const char* name : {"ui/strings_x.res", "ui/strings_x.txt", "ui/game_x.res", "fonts/font_x.res",
+                                     "ui/tavrin.uix", "ui/chrswfte.ttf"}) {
                 std::error_code error;
                 const std::filesystem::path from = std::filesystem::path(source) / "data" / name;
                 std::filesystem::copy_file(from, mRoot / "data" / from.filename(),

@@ -1,6 +1,8 @@
 // fontmake: rasterises a TrueType font into one texture page of the engine's font format
 // and writes the page (.kqb) and the font resource (.res) with its glyph table.
 //   fontmake <font.ttf> <pixel height> <font name> <out page.kqb> <out font.res>
+// or copies a TrueType font the game draws itself (the Live pages' data/ui/chrswfte.ttf):
+//   fontmake --copy <font.ttf> <out.ttf>
 // The page holds 16 x 7 cells of 16 x 16 texels, characters 32 to 143; character 129 (the
 // glyph drawn for characters outside the table) is a hollow box. Glyphs are white, their
 // coverage in alpha.
@@ -25,7 +27,8 @@ constexpr int kColumns = 16, kRows = 7, kCell = 16, kFirstChar = 32;
 constexpr int kWidth = kColumns * kCell, kHeight = 128;
 
 int Usage() {
-    std::fprintf(stderr, "usage: fontmake <font.ttf> <pixel height> <font name> <out page.kqb> <out font.res>\n");
+    std::fprintf(stderr, "usage: fontmake <font.ttf> <pixel height> <font name> <out page.kqb> <out font.res>\n"
+                         "       fontmake --copy <font.ttf> <out.ttf>\n");
     return 2;
 }
 
@@ -39,13 +42,27 @@ void Plot(std::vector<std::uint8_t>& rgba, int x, int y, int alpha) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) return Usage();
-    std::ifstream in(argv[1], std::ios::binary);
+    const bool copy = argc == 4 && std::string(argv[1]) == "--copy";
+    if (argc != 6 && !copy) return Usage();
+    const char* source = copy ? argv[2] : argv[1];
+    std::ifstream in(source, std::ios::binary);
     const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-        std::fprintf(stderr, "fontmake: %s is not a TrueType font\n", argv[1]);
+    // stb_truetype reads the tables unchecked: only a file with a TrueType signature goes to it.
+    const bool signed_ = ttf.size() >= 12 && ((ttf[0] == 0 && ttf[1] == 1 && ttf[2] == 0 && ttf[3] == 0) ||
+                                              std::string(ttf.begin(), ttf.begin() + 4) == "true");
+    if (!signed_ || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+        std::fprintf(stderr, "fontmake: %s is not a TrueType font\n", source);
         return 1;
+    }
+    if (copy) {
+        std::ofstream out(argv[3], std::ios::binary);
+        out.write(reinterpret_cast<const char*>(ttf.data()), static_cast<std::streamsize>(ttf.size()));
+        if (!out) {
+            std::fprintf(stderr, "fontmake: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        return 0;
     }
     const float pixels = static_cast<float>(std::atof(argv[2]));
     if (pixels < 6.0f || pixels > 15.0f) {

@@ -3,23 +3,29 @@
 #include <cstdio>
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/debug/KQFatalError.h"
 #include "core/files/KQModSystem.h"
 #include "core/memory/KQMemoryLog.h"
+#include "core/memory/KQXMemTracker.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/input/IVokInputMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQMessageRights.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "hud/IVokDisplayMgr.h"
 #include "hud/IVokUIDataMgr.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/online/LiveEngine.h"
+#include "platform/online/LiveTitlePlugins.h"
 #include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokSceneContainer.h"
 #include "presentation/shell/VokShellClassFactory.h"
+#include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
 #include "render/debug/KQDebugDraw.h"
 #include "render/font/KQFontMgr.h"
@@ -46,18 +52,26 @@ std::int32_t ChildFailed(const char* name, std::int32_t status) {
     return status;
 }
 
-// The Live pages over the game, made once for the process (the input and Live managers hold
-// it), the console's accounts read from u:\liveaccounts.txt.
-void StartLiveUI() {
+// Our engine, made once for the process (the input and Live managers hold it), the
+// console's accounts read from u:\\liveaccounts.txt.
+ILiveEngine* MakeOurLiveEngine(const char* pageFile, std::uint32_t language) {
     static plat::LiveEngine* engine = nullptr;
     if (!engine) {
         char store[512] = {};
         plat::MapPath("u:\\liveaccounts.txt", plat::PathUse::Read, store, sizeof store);
-        engine = new plat::LiveEngine(store, [](const char* line) { KQChannelLine(0, line); });
+        plat::LiveEngine* made = nullptr;
+        if (plat::CreateLiveEngine(pageFile, language, store, [](const char* line) { KQChannelLine(0, line); },
+                                   &made) != 0)
+            return nullptr;
+        engine = made;
     }
-    if (IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get()) online->SetUIX(engine);
-    if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetUIXEngine(engine);
+    return engine;
 }
+
+VokUIMgr::LiveEngineMaker gLiveEngineMaker = &MakeOurLiveEngine;
+
+// A failed call of the Live UI start, in the renderer's failure form.
+#define KQ_LIVE_CHECK(expr) KQ_FAIL_ASSERT(static_cast<plat::GfxResult>(expr))
 
 }  // namespace
 
@@ -74,6 +88,9 @@ VokUIMgr::VokUIMgr() {
 
 VokUIMgr::~VokUIMgr() {
     UnregisterMessageHandlers();
+    // The Live pages' layer goes before the display and its device.
+    mFontRenderer.SetBackBuffer(nullptr);
+    mLiveUIBackBuffer.Release();
     IVokUIMgr::Vacate(this);
     // The string tables are the UI manager's from its initialisation on.
     KQStrMgr::Destroy();
@@ -87,6 +104,69 @@ VokUIMgr::~VokUIMgr() {
     if (mSound && mSound == IVokSoundMgr::Get()) delete mSound;
     if (mUIData && mUIData == IVokUIDataMgr::Get()) delete mUIData;
     ResetChat();
+    // The engine outlives this manager: it keeps neither plug-in.
+    if (mLiveEngine) {
+        mLiveEngine->SetUIPlugin(nullptr);
+        mLiveEngine->SetAudioPlugin(nullptr);
+    }
+    delete mLiveUIPlugin;
+}
+
+void VokUIMgr::SetLiveEngineMaker(LiveEngineMaker maker) { gLiveEngineMaker = maker ? maker : &MakeOurLiveEngine; }
+
+void VokUIMgr::StartLiveUI() {
+    MemoryTagScope tag(21);
+    // 1. The back buffer's layer, kept by the font renderer.
+    KQRenderer* renderer = KQRenderer::Get();
+    plat::GfxDevice* device = KQGetRenderDevice();
+    const plat::GfxResult back =
+        device && renderer ? mLiveUIBackBuffer.Acquire(device, renderer->GetScreenWidth(), renderer->GetScreenHeight())
+                           : plat::kGfxErrNotAvailable;
+    KQ_FAIL_ASSERT(back);
+    mFontRenderer.SetBackBuffer(mLiveUIBackBuffer.IsValid() ? &mLiveUIBackBuffer : nullptr);
+    // 2. The page file and the font.
+    KQModSystem* mods = KQModSystem::Get();
+    KQString pages, font;
+    const bool found = mods && mods->FindFile(KQString("tavrin.uix"), &pages) && mods->FindFile(KQString("chrswfte.ttf"), &font);
+    if (!found) KQASSERT(0 && "Failed to find UIX plugin files");
+    // 3. The font; 4. the UI plug-in with the font renderer.
+    KQ_LIVE_CHECK(found ? KQOpenTrueTypeFont(font.CStr(), mFontRenderer) : plat::TrueTypeFont::kFailed);
+    KQ_LIVE_CHECK(plat::CreateLiveUIPlugin(&mFontRenderer, &mLiveUIPlugin));
+    // 5. The engine from the page file's full path and language 1.
+    char host[1024] = {};
+    const bool mapped = found && plat::MapPath(pages.CStr(), plat::PathUse::Read, host, sizeof host);
+    mLiveEngine = mapped ? gLiveEngineMaker(host, 1) : nullptr;
+    KQ_LIVE_CHECK(mLiveEngine ? 0 : plat::TrueTypeFont::kFailed);
+    // 6. The plug-ins; 7. the engine to the input and Live managers.
+    if (mLiveEngine) {
+        KQ_LIVE_CHECK(mLiveEngine->SetUIPlugin(mLiveUIPlugin));
+        KQ_LIVE_CHECK(mLiveEngine->SetAudioPlugin(&mAudioPlugin));
+    }
+    if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetUIXEngine(mLiveEngine);
+    if (IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get()) online->SetUIX(mLiveEngine);
+    // 8. Started, whatever failed.
+    mLiveUIStarted = 1;
+}
+
+void VokUIMgr::OnUIXInput(KQGameMessage* msg) {
+    constexpr const char* kWho = "VokUIMgr::OnUIXInput";
+    KQASSERT_TEXT(mLiveEngine && mLiveUIPlugin, "false");
+    if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
+    const std::uint32_t flags = msg->GetPayloadChecked(0, kClassID_KQULong)->GetULong();
+    // Without an engine there is nothing to draw.
+    if ((flags & 1u) && mLiveEngine) mLiveUIDrawRequest = 1;
+}
+
+void VokUIMgr::DrawLiveUI() {
+    if (!mLiveUIDrawRequest) return;
+    if (mLiveEngine && mLiveUIBackBuffer.IsValid()) {
+        KQSetVertexShaderProgram(nullptr, nullptr, 0);
+        KQSetPixelShaderDefinition(nullptr);
+        mLiveUIBackBuffer.Clear();
+        mLiveEngine->Render(&mLiveUIBackBuffer.GetSurface());
+        mLiveUIBackBuffer.Present();
+    }
+    mLiveUIDrawRequest = 0;
 }
 
 std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool editor) {
@@ -147,7 +227,6 @@ std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool 
         if (colors->HasColor(2)) mChatColors[2] = colors->GetColor(2);
         if (colors->HasColor(6)) mChatColors[1] = colors->GetColor(6);
     }
-    StartLiveUI();
     return 0;
 }
 
@@ -258,6 +337,7 @@ void VokUIMgr::DoFieldPass(KQRunnable* gameManager, KQRunnable* clock) {
 
 void VokUIMgr::DoUpdate() {
     KQPixEvent event("VokUIMgr::DoUpdate");
+    if (!mLiveUIStarted) StartLiveUI();
     if (!mDisplayGame) return;
     KQRenderer* renderer = KQRenderer::Get();
     IVokDisplayMgr* display = Display();
@@ -308,6 +388,7 @@ void VokUIMgr::DoUpdate() {
         }
         KQPixEvent fontEvent("KQFontMgr::Draw");
         if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Flush();
+        DrawLiveUI();
     }
     {
         static KQPerfLabel label("UIMgr_EndFrame");

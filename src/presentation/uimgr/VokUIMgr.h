@@ -12,6 +12,9 @@
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
+#include "presentation/uimgr/UIXAudioPluginStub.h"
+#include "presentation/uimgr/UIXBackBuffer.h"
+#include "presentation/uimgr/UIXFontRendererStub.h"
 #include "render/KQColor.h"
 #include "ui/IVokUIMgr.h"
 
@@ -19,6 +22,10 @@ class IVokDisplayMgr;
 class IVokEffectsMgr;
 class IVokSoundMgr;
 class IVokUIDataMgr;
+class ILiveEngine;
+namespace plat {
+class LiveUIPlugin;
+}
 
 class VokUIMgr : public VokUIStandIn, public KQManager {
 public:
@@ -108,6 +115,25 @@ public:
     void OnUpdateRenderer(KQGameMessage* msg);
     void OnAvatarStick(KQGameMessage* msg);
     void OnIgnored(KQGameMessage* msg) { (void)msg; }
+    // 979: bit 0 of the flags asks for the Live pages to be drawn this frame.
+    void OnUIXInput(KQGameMessage* msg);
+
+    // The Live pages: started once, on the first frame (the back-buffer layer, "tavrin.uix"
+    // and "chrswfte.ttf" through the mod file system, the font, the UI plug-in, the engine
+    // with both plug-ins, handed to the input and Live managers); every failed step is
+    // reported and the start goes on. Never run again.
+    void StartLiveUI();
+    bool IsLiveUIStarted() const { return mLiveUIStarted != 0; }
+    bool IsLiveUIDrawRequested() const { return mLiveUIDrawRequest != 0; }
+    ILiveEngine* GetLiveEngine() const { return mLiveEngine; }
+    UIXFontRendererStub& GetFontRenderer() { return mFontRenderer; }
+    // The frame's Live UI step: when asked for, the engine draws onto the back-buffer layer,
+    // which goes over the frame; the request is then cleared. Nothing without an engine.
+    void DrawLiveUI();
+    // What makes the engine from the page file's host path and a language (tests give a
+    // scripted one); null restores ours.
+    using LiveEngineMaker = ILiveEngine* (*)(const char* pageFile, std::uint32_t language);
+    static void SetLiveEngineMaker(LiveEngineMaker maker);
     void OnReset(KQGameMessage* msg) override;
 
 private:
@@ -147,4 +173,11 @@ private:
     KQArray<DebugSphere> mDebugSpheres{1};
     KQArray<DebugLine> mDebugLines{1};
     KQArray<DebugCylinder> mDebugCylinders{1};
+    UIXFontRendererStub mFontRenderer;
+    UIXAudioPluginStub mAudioPlugin;
+    UIXBackBuffer mLiveUIBackBuffer;
+    plat::LiveUIPlugin* mLiveUIPlugin = nullptr;
+    ILiveEngine* mLiveEngine = nullptr;
+    std::uint8_t mLiveUIDrawRequest = 0;
+    std::uint8_t mLiveUIStarted = 0;
 };

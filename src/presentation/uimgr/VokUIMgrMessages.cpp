@@ -26,7 +26,7 @@ constexpr std::uint16_t kStickIDs[] = {kMsgID_AvatarTurn, kMsgID_AvatarLook, kMs
 constexpr std::uint16_t kOtherIDs[] = {kMsgID_GameStateRequest, kMsgID_GameStateChanged, kMsgID_Reset,
                                        kMsgID_LocalTextChat,    kMsgID_RemoteTextChat,   kMsgID_DisplayGame,
                                        kMsgID_MouseLook,        kMsgID_SetDebugData,     kMsgID_ConsoleCommand,
-                                       kMsgID_UpdateRenderer,   kMsgID_ToggleDebugDisplays};
+                                       kMsgID_UpdateRenderer,   kMsgID_ToggleDebugDisplays, kMsgID_UIXInput};
 
 constexpr std::uint8_t kMaxChatKind = 3;
 
@@ -50,6 +50,7 @@ std::int32_t VokUIMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_ConsoleCommand, &VokUIMgr::OnConsoleCommand, KQSenderRights::LocalOnly());
     Handler::Register(this, kMsgID_UpdateRenderer, &VokUIMgr::OnUpdateRenderer);
     Handler::Register(this, kMsgID_ToggleDebugDisplays, &VokUIMgr::OnIgnored);
+    Handler::Register(this, kMsgID_UIXInput, &VokUIMgr::OnUIXInput, KQSenderRights::LocalOnly());
     for (std::uint16_t id : kStickIDs) Handler::Register(this, id, &VokUIMgr::OnAvatarStick);
     mHandlersRegistered = true;
     return 0;

@@ -27,6 +27,25 @@ std::string Line(const std::string& gamertag, const std::string& id, const std::
     return gamertag + " " + id + " " + key + (port.empty() ? "" : " " + port) + "\n";
 }
 
+// A font renderer that keeps the texts it is asked to draw.
+class TextKeeper final : public ITitleFontRenderer {
+public:
+    std::int32_t Release() override { return 0; }
+    std::int32_t SetTextHeight(std::uint32_t) override { return 0; }
+    std::int32_t SetTextColor(std::uint32_t) override { return 0; }
+    std::int32_t DrawText(const char16_t* text, std::int32_t, std::int32_t, std::uint32_t) override {
+        std::string narrow;
+        for (; *text; ++text) narrow += static_cast<char>(*text);
+        texts.push_back(narrow);
+        return 0;
+    }
+    std::int32_t MeasureText(const char16_t*, std::uint32_t* width, std::uint32_t* height) override {
+        *width = *height = 0;
+        return 0;
+    }
+    std::vector<std::string> texts;
+};
+
 }  // namespace
 
 TEST(LiveAccountStore, AWrittenLineReadsBackAsItsAccount) {
@@ -104,7 +123,7 @@ TEST(LiveEngineTest, TheLogonPageMovesWithThePadAndEndsOnItsPort) {
         engine.DoWork(flags);
         return flags;
     };
-    EXPECT_EQ(frame(1, 0, 0), kLiveWorkFlag_InputConsumed);
+    EXPECT_EQ(frame(1, 0, 0), kLiveWorkFlag_InputConsumed | kLiveWorkFlag_Draw);
     frame(1, plat::kPadDPadDown, 0);
     frame(1, 0, 0);
     frame(1, plat::kPadDPadDown, 0);  // no third line
@@ -120,5 +139,25 @@ TEST(LiveEngineTest, TheLogonPageMovesWithThePadAndEndsOnItsPort) {
     ASSERT_EQ(engine.GetExitInfo(exit), 0);
     EXPECT_EQ(exit.FeatureID, UIX_LOGON_FEATURE);
     EXPECT_EQ(exit.ExitReason, UIX_EXIT_LOGON_CANCELLED);
+
+    // The page is drawn only through the title's font renderer, with the page file's texts.
+    static const char kPages[] = "TAVRIN-UIX 1\n# texts\nlogon.title Sign In to Live\n";
+    ASSERT_TRUE(engine.LoadPages(kPages, sizeof kPages - 1));
+    EXPECT_FALSE(engine.LoadPages("NOT-UIX\n", 8));
+    EXPECT_EQ(engine.GetPageText("logon.title"), "Sign In to Live");
+    TextKeeper fonts;
+    plat::LiveUIPlugin* plugin = nullptr;
+    ASSERT_EQ(plat::CreateLiveUIPlugin(&fonts, &plugin), 0);
+    plat::RgbaSurface surface;
+    EXPECT_LT(engine.Render(&surface), 0);  // no plug-in yet
+    engine.SetUIPlugin(plugin);
+    ASSERT_EQ(engine.StartFeature(UIX_LOGON_FEATURE, 1, params, kLiveLogonParamWords), 0);
+    ASSERT_EQ(engine.Render(&surface), 0);
+    ASSERT_GE(fonts.texts.size(), 3u);
+    EXPECT_EQ(fonts.texts[0], "Sign In to Live");
+    EXPECT_EQ(fonts.texts[1], "Kessa1");
+    EXPECT_EQ(fonts.texts[2], "Kessa2");
+    engine.SetUIPlugin(nullptr);
+    delete plugin;
     std::remove(path);
 }

@@ -1,0 +1,334 @@
+#include "platform/movie/MovieDecoder.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace plat {
+
+namespace {
+
+// The reads the container parser asks the input for at a time.
+constexpr int kIoBytes = 32 * 1024;
+// The sound converted at a time; a longer block of the file is converted in parts.
+constexpr std::uint32_t kPcmFrames = 4096;
+constexpr std::uint32_t kMaxAudioChannels = 2;
+constexpr std::uint32_t kMaxFramesPerSecond = 120;
+
+bool IsVideoCodec(AVCodecID id) { return id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_VP8; }
+bool IsAudioCodec(AVCodecID id) { return id == AV_CODEC_ID_VORBIS || id == AV_CODEC_ID_PCM_S16LE; }
+
+int ReadInput(void* opaque, std::uint8_t* buffer, int size) {
+    auto* input = static_cast<MovieInput*>(opaque);
+    if (size <= 0) return 0;
+    const std::int32_t n = input->Read(buffer, static_cast<std::uint32_t>(size));
+    if (n < 0) return AVERROR(EIO);
+    if (n == 0) return AVERROR_EOF;
+    return n;
+}
+
+std::int64_t SeekInput(void* opaque, std::int64_t offset, int whence) {
+    auto* input = static_cast<MovieInput*>(opaque);
+    const auto size = static_cast<std::int64_t>(input->GetSize());
+    if (whence & AVSEEK_SIZE) return size;
+    whence &= ~AVSEEK_FORCE;
+    std::int64_t target = -1;
+    if (whence == SEEK_SET) target = offset;
+    else if (whence == SEEK_CUR) target = static_cast<std::int64_t>(input->GetPosition()) + offset;
+    else if (whence == SEEK_END) target = size + offset;
+    if (target < 0 || target > size || !input->Seek(static_cast<std::uint64_t>(target))) return AVERROR(EINVAL);
+    return target;
+}
+
+void QuietLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+AVCodecContext* OpenCodec(const AVCodecParameters* parameters, const MovieLimits& limits) {
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    if (!codec) return nullptr;
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    if (!context) return nullptr;
+    context->thread_count = 1;
+    context->max_pixels = static_cast<std::int64_t>(limits.maxWidth) * limits.maxHeight;
+    if (avcodec_parameters_to_context(context, parameters) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
+        avcodec_free_context(&context);
+        return nullptr;
+    }
+    return context;
+}
+
+}  // namespace
+
+struct MovieDecoder::State {
+    MovieInput* input = nullptr;
+    AVIOContext* io = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;  // the first audio stream's; the others are skipped
+    int videoIndex = -1;
+    int audioIndex = -1;
+    SwsContext* scale = nullptr;
+    SwrContext* resample = nullptr;
+    std::uint32_t audioChannels = 0;
+    std::uint32_t audioRate = 0;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    AVFrame* audioFrame = nullptr;
+    std::int16_t* pcm = nullptr;
+    bool ended = false;   // the file is read to its end
+    bool failed = false;  // a failure answered; every later frame fails too
+
+    ~State() {
+        av_free(pcm);
+        av_frame_free(&audioFrame);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        swr_free(&resample);
+        sws_freeContext(scale);
+        avcodec_free_context(&audio);
+        avcodec_free_context(&video);
+        avformat_close_input(&format);
+        if (io) av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+
+MovieDecoder::MovieDecoder() = default;
+
+std::uint32_t MovieDecoder::GetAudioChannels() const { return mState ? mState->audioChannels : 0; }
+std::uint32_t MovieDecoder::GetAudioRate() const { return mState ? mState->audioRate : 0; }
+
+MovieDecoder::~MovieDecoder() { Close(); }
+
+void MovieDecoder::Close() {
+    delete mState;
+    mState = nullptr;
+    mDesc = MovieVideoDesc();
+    mStarted = false;
+    mFrameWaiting = false;
+    mFramesDecoded = 0;
+    mStartMs = 0;
+}
+
+bool MovieDecoder::Refuse(const char* reason) {
+    Close();
+    mError = reason;
+    return false;
+}
+
+MovieFrameResult MovieDecoder::Fail(const char* reason) {
+    mError = reason;
+    if (mState) mState->failed = true;
+    return kMovieFrameFailed;
+}
+
+bool MovieDecoder::Open(MovieInput& input, const MovieLimits& limits) {
+    Close();
+    QuietLibraries();
+    mLimits = limits;
+    mError = "";
+    mState = new (std::nothrow) State();
+    if (!mState) return Refuse("out of memory");
+    State& s = *mState;
+    s.input = &input;
+    if (!input.Seek(0)) return Refuse("the file cannot be read");
+
+    auto* ioBuffer = static_cast<std::uint8_t*>(av_malloc(kIoBytes));
+    if (!ioBuffer) return Refuse("out of memory");
+    s.io = avio_alloc_context(ioBuffer, kIoBytes, 0, &input, &ReadInput, nullptr, &SeekInput);
+    if (!s.io) {
+        av_free(ioBuffer);
+        return Refuse("out of memory");
+    }
+    s.format = avformat_alloc_context();
+    if (!s.format) return Refuse("out of memory");
+    s.format->pb = s.io;
+    s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    s.format->max_streams = static_cast<int>(limits.maxAudioStreams + 2);
+    // Only the one container the movies are written in is parsed.
+    const AVInputFormat* container = av_find_input_format("matroska");
+    if (!container || avformat_open_input(&s.format, "", container, nullptr) < 0) {
+        s.format = nullptr;  // freed by the failed open
+        return Refuse("the file is not a movie");
+    }
+
+    std::uint32_t audioStreams = 0;
+    for (unsigned i = 0; i < s.format->nb_streams; ++i) {
+        AVStream* stream = s.format->streams[i];
+        stream->discard = AVDISCARD_ALL;
+        const AVCodecParameters* parameters = stream->codecpar;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && IsVideoCodec(parameters->codec_id)) {
+            if (s.videoIndex >= 0) return Refuse("the movie has more than one picture stream");
+            s.videoIndex = static_cast<int>(i);
+        } else if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && IsAudioCodec(parameters->codec_id)) {
+            if (++audioStreams > limits.maxAudioStreams) return Refuse("the movie has too many sound streams");
+            if (s.audioIndex < 0) s.audioIndex = static_cast<int>(i);
+        }
+    }
+    if (s.videoIndex < 0) return Refuse("the movie has no picture stream");
+
+    AVStream* videoStream = s.format->streams[s.videoIndex];
+    const AVCodecParameters* parameters = videoStream->codecpar;
+    if (parameters->width <= 0 || parameters->height <= 0 ||
+        static_cast<std::uint32_t>(parameters->width) > limits.maxWidth ||
+        static_cast<std::uint32_t>(parameters->height) > limits.maxHeight)
+        return Refuse("the frame size is out of bounds");
+    AVRational rate = videoStream->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = videoStream->r_frame_rate;
+    std::uint32_t fps = 30;
+    if (rate.num > 0 && rate.den > 0) {
+        const std::int64_t rounded = (static_cast<std::int64_t>(rate.num) + rate.den / 2) / rate.den;
+        if (rounded < 1 || rounded > kMaxFramesPerSecond) return Refuse("the frame rate is out of bounds");
+        fps = static_cast<std::uint32_t>(rounded);
+    }
+    s.video = OpenCodec(parameters, limits);
+    if (!s.video) return Refuse("the picture decoder does not start");
+    videoStream->discard = AVDISCARD_DEFAULT;
+
+    if (s.audioIndex >= 0) {
+        AVStream* audioStream = s.format->streams[s.audioIndex];
+        const AVCodecParameters* sound = audioStream->codecpar;
+        const int channels = sound->ch_layout.nb_channels;
+        if (channels < 1 || static_cast<std::uint32_t>(channels) > kMaxAudioChannels || sound->sample_rate < 8000 ||
+            sound->sample_rate > 48000)
+            return Refuse("the sound format is out of bounds");
+        s.audio = OpenCodec(sound, limits);
+        if (!s.audio) return Refuse("the sound decoder does not start");
+        AVChannelLayout layout;
+        av_channel_layout_default(&layout, channels);
+        if (swr_alloc_set_opts2(&s.resample, &layout, AV_SAMPLE_FMT_S16, sound->sample_rate, &layout,
+                                s.audio->sample_fmt, sound->sample_rate, 0, nullptr) < 0 ||
+            swr_init(s.resample) < 0)
+            return Refuse("the sound converter does not start");
+        s.audioChannels = static_cast<std::uint32_t>(channels);
+        s.audioRate = static_cast<std::uint32_t>(sound->sample_rate);
+        s.pcm = static_cast<std::int16_t*>(av_malloc(sizeof(std::int16_t) * kPcmFrames * kMaxAudioChannels));
+        if (!s.pcm) return Refuse("out of memory");
+        audioStream->discard = AVDISCARD_DEFAULT;
+    }
+
+    s.packet = av_packet_alloc();
+    s.frame = av_frame_alloc();
+    s.audioFrame = av_frame_alloc();
+    if (!s.packet || !s.frame || !s.audioFrame) return Refuse("out of memory");
+
+    mDesc.width = static_cast<std::uint32_t>(parameters->width);
+    mDesc.height = static_cast<std::uint32_t>(parameters->height);
+    mDesc.framesPerSecond = fps;
+    mDesc.audioStreamCount = audioStreams;
+    return true;
+}
+
+bool MovieDecoder::DecodeAudioPacket() {
+    State& s = *mState;
+    if (avcodec_send_packet(s.audio, s.packet) < 0) return false;
+    while (avcodec_receive_frame(s.audio, s.audioFrame) == 0) {
+        const bool usable = s.audioFrame->format == s.audio->sample_fmt &&
+                            s.audioFrame->ch_layout.nb_channels == static_cast<int>(s.audioChannels) &&
+                            s.audioFrame->sample_rate == static_cast<int>(s.audioRate);
+        if (usable) {
+            std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(s.pcm)};
+            const std::uint8_t** in = const_cast<const std::uint8_t**>(s.audioFrame->extended_data);
+            int count = s.audioFrame->nb_samples;
+            for (;;) {
+                const int frames = swr_convert(s.resample, out, static_cast<int>(kPcmFrames), in, count);
+                if (frames <= 0) break;
+                if (mAudioSink)
+                    mAudioSink->OnMovieAudio(s.pcm, static_cast<std::uint32_t>(frames), s.audioChannels, s.audioRate);
+                in = nullptr;
+                count = 0;
+            }
+        }
+        av_frame_unref(s.audioFrame);
+    }
+    return true;
+}
+
+MovieFrameResult MovieDecoder::NextVideoFrame() {
+    State& s = *mState;
+    for (;;) {
+        const int received = avcodec_receive_frame(s.video, s.frame);
+        if (received == 0) return kMovieFrameNew;
+        if (received == AVERROR_EOF) return kMovieFrameEnd;
+        if (received != AVERROR(EAGAIN)) return Fail("a picture does not decode");
+        if (s.ended) return kMovieFrameEnd;
+
+        const int read = av_read_frame(s.format, s.packet);
+        if (read == AVERROR_EOF) {
+            // The decoder gives the frames it still holds, then AVERROR_EOF.
+            avcodec_send_packet(s.video, nullptr);
+            s.ended = true;
+            continue;
+        }
+        if (read < 0) return Fail("the file is broken");
+        if (static_cast<std::uint32_t>(s.packet->size) > mLimits.maxPacketBytes) {
+            av_packet_unref(s.packet);
+            return Fail("a packet is larger than the bound");
+        }
+        if (s.packet->stream_index == s.videoIndex) {
+            const int sent = avcodec_send_packet(s.video, s.packet);
+            av_packet_unref(s.packet);
+            if (sent < 0 && sent != AVERROR(EAGAIN)) return Fail("a picture does not decode");
+        } else {
+            if (s.packet->stream_index == s.audioIndex) DecodeAudioPacket();
+            av_packet_unref(s.packet);
+        }
+    }
+}
+
+MovieFrameResult MovieDecoder::DecodeFrame(std::uint32_t nowMs, std::uint8_t* rgba, std::uint32_t pitch) {
+    if (!mState) {
+        mError = "the movie is not open";
+        return kMovieFrameFailed;
+    }
+    if (!rgba || pitch < mDesc.width * 4) {
+        mError = "no room for the picture";
+        return kMovieFrameFailed;
+    }
+    if (!mStarted) {
+        mStarted = true;
+        mStartMs = nowMs;
+    }
+    State& s = *mState;
+    if (s.failed) return kMovieFrameFailed;
+    if (!mFrameWaiting) {
+        const MovieFrameResult result = NextVideoFrame();
+        if (result != kMovieFrameNew) return result;
+        mFrameWaiting = true;
+    }
+    const std::uint64_t due = static_cast<std::uint64_t>(mFramesDecoded) * 1000u / mDesc.framesPerSecond;
+    if (static_cast<std::uint32_t>(nowMs - mStartMs) < due) return kMovieFrameNone;
+
+    AVFrame* frame = s.frame;
+    mFrameWaiting = false;
+    if (frame->width != static_cast<int>(mDesc.width) || frame->height != static_cast<int>(mDesc.height)) {
+        av_frame_unref(frame);
+        return Fail("the frame size changed");
+    }
+    s.scale = sws_getCachedContext(s.scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                   frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr,
+                                   nullptr);
+    if (!s.scale) {
+        av_frame_unref(frame);
+        return Fail("the picture cannot be converted");
+    }
+    std::uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(pitch), 0, 0, 0};
+    sws_scale(s.scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    av_frame_unref(frame);
+    ++mFramesDecoded;
+    return kMovieFrameNew;
+}
+
+}  // namespace plat
