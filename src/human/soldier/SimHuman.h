@@ -266,6 +266,7 @@ public:
     std::int32_t GetStance() const override { return static_cast<std::int32_t>(mStance); }
     std::uint32_t GetRespawnCount() const override { return mRespawnCount; }
     bool IsRespawnPending() const override { return mRespawnPending; }
+    bool IsReadyToBeRespawned() const override;
     KQVector3 GetHeadPosition(std::int32_t aimAtHead) const override;
     bool IsHeadTorched() const override { return mHeadTorched; }
     bool IsMovingForward() const override { return mCurrentState.IsMovingForward(); }
