@@ -1248,6 +1248,9 @@ private:
     bool mHitReactionPending = false;
     std::uint32_t mHitDirection = 0;
     std::int32_t mKillerID = -1;
+    // A lethal hit was resolved on the master: the other points of the blast, resolved before
+    // his death is applied, find him dead and credit no second kill.
+    bool mKillResolved = false;
     bool mProneForbiddenHere = false;
     // The designator's point (items).
     KQVector3 mLazePoint{0.0f, 0.0f, 0.0f};
