@@ -37,7 +37,11 @@ VokSimController* ControllerOf(std::int32_t id) {
     return id < 0 ? nullptr : sim_lookup::GetVokSimController(static_cast<std::uint32_t>(id));
 }
 
-const KQString& TypeNameOf(const VokSimController& object) { return object.GetModelNameString(); }
+// A vehicle or gun is named by its model; a soldier has none, and is named by his own name.
+const char* TypeNameOf(const VokSimController& object) {
+    const KQString& model = object.GetModelNameString();
+    return model.IsEmpty() ? object.GetName() : model.CStr();
+}
 
 bool FiresSilenced(VokSimController* shooter) {
     const IFirearm* firearm = shooter && shooter->IsSimHuman() ? shooter->GetSelectedFirearm() : nullptr;
@@ -66,7 +70,7 @@ FireTeamEnemy* FireTeamAI::AddEnemy(std::int32_t id, bool confirmed) {
         DruvoAccess& link = DruvoAccess::Get();
         if (!gunner) {
             link.GetTextStream() << GetName().CStr() << ": Aborting AddEnemy! Getting shot by a gun without a shooter : "
-                                 << TypeNameOf(*enemy).CStr();
+                                 << TypeNameOf(*enemy);
             link.FlushText(GetOwnerID());
             return nullptr;
         }
@@ -74,7 +78,7 @@ FireTeamEnemy* FireTeamAI::AddEnemy(std::int32_t id, bool confirmed) {
         if (!first) return nullptr;
         if (first->GetTeam() == gunner->GetTeam()) {
             link.GetTextStream() << GetName().CStr() << ": Aborting AddEnemy! Getting shot by friendly on a SimGun : "
-                                 << TypeNameOf(*enemy).CStr();
+                                 << TypeNameOf(*enemy);
             link.FlushText(GetOwnerID());
             return nullptr;
         }
@@ -93,7 +97,7 @@ FireTeamEnemy* FireTeamAI::AddEnemy(std::int32_t id, bool confirmed) {
         known.mConfirmed = known.mConfirmed || confirmed;
         return nullptr;
     }
-    WriteText(": adding new enemy: ", TypeNameOf(*seen).CStr());
+    WriteText(": adding new enemy: ", TypeNameOf(*seen));
     FireTeamEnemy record;
     record.mID = id;
     record.mLocation = location;
@@ -169,7 +173,7 @@ void FireTeamAI::UpdateEnemies() {
     for (std::uint32_t i = mEnemies.Size(); i-- > 0;) {
         const VokSimController* enemy = ControllerOf(mEnemies[i].mID);
         if (enemy && !enemy->IsOutOfAction() && !enemy->IsInvalidTarget()) continue;
-        if (enemy) WriteText(": ", TypeNameOf(*enemy).CStr(), " is no longer a threat");
+        if (enemy) WriteText(": ", TypeNameOf(*enemy), " is no longer a threat");
         mEnemies.RemoveAt(i);
     }
     if (mEnemies.Size() == 0) {
@@ -458,14 +462,14 @@ void FireTeamAI::OnMemberDestroyedVehicle(IHumanAI* member, const VokSimControll
     const VokSimController* body = Body(member);
     if (!vehicle || !body || vehicle->GetTeam() == body->GetTeam()) return;
     DruvoAccess& link = DruvoAccess::Get();
-    link.GetTextStream() << member->GetAI().GetName().CStr() << ": destroyed " << TypeNameOf(*vehicle).CStr();
+    link.GetTextStream() << member->GetAI().GetName().CStr() << ": destroyed " << TypeNameOf(*vehicle);
     link.FlushText(GetOwnerID());
     ForgetDestroyedVehicle(static_cast<std::int32_t>(vehicle->GetGameObjectID()));
 }
 
 void FireTeamAI::OnMembersVehicleDestroyed(IHumanAI* member, const VokSimController* vehicle) {
     if (!member || !vehicle) return;
-    WriteText(": our vehicle ", TypeNameOf(*vehicle).CStr(), " is destroyed");
+    WriteText(": our vehicle ", TypeNameOf(*vehicle), " is destroyed");
     SetEngagementAllowed(true);
 }
 
@@ -473,7 +477,7 @@ bool FireTeamAI::ForgetDestroyedVehicle(std::int32_t vehicleID) {
     for (std::uint32_t i = 0; i < mEnemies.Size(); ++i) {
         if (mEnemies[i].mID != vehicleID) continue;
         if (const VokSimController* enemy = ControllerOf(vehicleID))
-            WriteText(": ", TypeNameOf(*enemy).CStr(), " is no longer a threat");
+            WriteText(": ", TypeNameOf(*enemy), " is no longer a threat");
         mEnemies.RemoveAt(i);
         return true;
     }

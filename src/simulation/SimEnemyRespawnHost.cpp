@@ -8,6 +8,7 @@
 #include "data/mission/SetupFileZoneEntry.h"
 #include "frame/clock/KQClockMgr.h"
 #include "sim/IVokSimulationMgr.h"
+#include "sim/objects/ISimHuman.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/controller/VokSimController.h"
 #include "simulation/forces/ISimForceAI.h"
@@ -132,7 +133,7 @@ std::int32_t SimEnemyRespawnHost::GetFireTeamActiveMembers(std::int32_t company,
     std::int32_t active = 0;
     for (std::uint32_t k = 0; k < set->GetNumberOfMembers(); ++k) {
         const VokSimController* soldier = FindSoldier(set->GetMemberID(k));
-        if (soldier && !soldier->IsDead()) ++active;
+        if (soldier && !soldier->IsOutOfAction()) ++active;
     }
     return active;
 }
@@ -140,7 +141,10 @@ std::int32_t SimEnemyRespawnHost::GetFireTeamActiveMembers(std::int32_t company,
 EnemyRespawnMember SimEnemyRespawnHost::GetMemberState(std::int32_t objectID) {
     const VokSimController* soldier = FindSoldier(objectID);
     if (!soldier) return EnemyRespawnMember::NoSoldier;
-    return soldier->IsDisabled() && soldier->IsDead() ? EnemyRespawnMember::Down : EnemyRespawnMember::Up;
+    // One killed in play is not disabled: he is down once his death has played out.
+    const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
+    if (human && human->IsReadyToBeRespawned()) return EnemyRespawnMember::Down;
+    return soldier->IsDisabled() && soldier->IsOutOfAction() ? EnemyRespawnMember::Down : EnemyRespawnMember::Up;
 }
 
 bool SimEnemyRespawnHost::FindPointInZone(const SetupFileZoneEntry& zone, KQVector3& point) {

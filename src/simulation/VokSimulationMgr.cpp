@@ -237,6 +237,9 @@ std::int32_t VokSimulationMgr::Startup() {
             if (!IsPlayerActive(i) || mSimCamera[i]) continue;
             SimCamera* camera = new SimCamera(i, views++);
             mSimCamera[i] = camera;
+            // The view's soldier finds whom a follow names from the start: the mission's first
+            // follows come while it loads, before the first frame binds the cameras.
+            camera->SetLeaderSource(&mCameraSoldiers[i]);
             camera->SetOverride(mCameraOverride);
             camera->RegisterMessageHandlers();
             camera->Enable();

@@ -2,11 +2,14 @@
 // the forces (the gate team takes its plan again from the script, the truck has its AI), and no
 // AI is missing or failed on the way; the militia's reserve platoon, under platoon respawn, comes
 // into its respawn zone south of the pumphouse two soldiers a fire team, each with his AI
-// reset, alive and shown from then on, and sets off from there as its orders send it.
+// reset, alive and shown from then on, and sets off from there as its orders send it; killed
+// there in play, it comes back again.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <map>
 
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
@@ -68,6 +71,36 @@ TEST(PlayAI, TheReserveComesIntoItsRespawnZoneWithItsAIReset) {
     EXPECT_NE(log.find("Respawning 2 members of team\n"), std::string::npos) << log.substr(0, 4000);
     EXPECT_EQ(log.find("No AI for SimHuman"), std::string::npos);
     EXPECT_EQ(log.find("No SimHuman passed in"), std::string::npos);
+}
+
+// sp_test_reserve_respawn: the reserve comes back at the first check (0 s), the script kills all
+// four where they stand at 8 s, and soldiers killed in play are down once their deaths have
+// played out: the check at 15 s brings both fire teams back.
+TEST(PlayAI, TheReserveKilledInPlayComesBackAtTheNextCheck) {
+    PlayRun run("ai-reserve-again");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play("sp_test_reserve_respawn", 25 * 60), 0) << run.Program().StandardError();
+    std::map<std::uint32_t, std::vector<int>> respawns;
+    for (const Json& line : run.Messages("kMsgID_RespawnHuman"))
+        respawns[line["p"][0].get<std::uint32_t>()].push_back(line["f"].get<int>());
+    ASSERT_EQ(respawns.size(), 4u) << "the reserve's four soldiers";
+    for (const auto& [id, frames] : respawns) {
+        ASSERT_EQ(frames.size(), 2u) << "soldier " << id;
+        EXPECT_LE(frames[0], 5 * 60);
+        // Back at the first check after his death (8 s) has played out.
+        EXPECT_GT(frames[1], 10 * 60) << "soldier " << id;
+        EXPECT_LE(frames[1], 16 * 60) << "soldier " << id;
+        bool deadBetween = false, aliveAfter = false;
+        for (const Json& line : run.Lines()) {
+            if (!line.contains("obj") || !line.contains("dead") || line["id"].get<std::uint32_t>() != id) continue;
+            const int f = line["f"].get<int>();
+            if (f > 9 * 60 && f < frames[1]) deadBetween = deadBetween || line["dead"].get<bool>();
+            if (f > frames[1]) aliveAfter = !line["dead"].get<bool>();
+        }
+        EXPECT_TRUE(deadBetween) << "soldier " << id << " is killed in play, not taken off the map";
+        EXPECT_TRUE(aliveAfter) << "soldier " << id;
+    }
+    EXPECT_EQ(run.Program().Log().find("Failed to respawn"), std::string::npos);
 }
 
 }  // namespace

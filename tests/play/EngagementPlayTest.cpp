@@ -10,6 +10,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -139,10 +140,14 @@ TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayersSideIsDown) {
 
     // Premise: both mates fell and left the gate team's records (it may have seen only one of
     // them).
-    ASSERT_GE(heard.Count("Gate:  is no longer a threat"), 1u) << heard.All();
+    // The line names the fallen mate.
     float lastFell = -1.0f;
-    for (std::size_t i = 0; i < heard.texts.size(); ++i)
-        if (heard.texts[i].find("Gate:  is no longer a threat") != std::string::npos) lastFell = heard.times[i];
+    for (const char* mate : kSquadMates) {
+        const std::string fell = std::string("Gate: ") + mate + " is no longer a threat";
+        for (std::size_t i = 0; i < heard.texts.size(); ++i)
+            if (heard.texts[i].find(fell) != std::string::npos) lastFell = std::max(lastFell, heard.times[i]);
+    }
+    ASSERT_GE(lastFell, 0.0f) << heard.All();
     for (const char* mate : kSquadMates) {
         const std::vector<tavrin::test::Json> lines = run.Object(mate);
         ASSERT_FALSE(lines.empty()) << mate;

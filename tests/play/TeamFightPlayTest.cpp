@@ -330,8 +330,10 @@ TEST(PlayTeamFight, TheGateTeamDropsTheSquadSoldierItShootsDown) {
     }
     ASSERT_GE(downAt, 0.0) << "the seed no longer downs a squad soldier: choose one that does\n" << all;
     ASSERT_GE(heard.Count(" says, Gate beginning engagement"), 1u) << all;
-    // The gate team drops him (its only enemy records are the squad's soldiers) while it fights.
-    const std::size_t dropped = heard.First("Gate:  is no longer a threat");
+    // The gate team drops him (its only enemy records are the squad's soldiers, named by their
+    // names) while it fights.
+    const std::size_t dropped = std::min(heard.First("Gate: _Bram Holt is no longer a threat"),
+                                         heard.First("Gate: _Tova Irre is no longer a threat"));
     ASSERT_LT(dropped, heard.texts.size()) << all;
     EXPECT_LT(dropped, heard.First("Radio: comrades!")) << "before its last member fell\n" << all;
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();

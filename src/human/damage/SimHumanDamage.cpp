@@ -203,6 +203,12 @@ void SimHuman::ApplyHumanDamage(std::uint8_t bone, std::uint8_t flags, const KQV
 
 // --- Wounds
 
+// A soldier who never died has a death motion state from his last life at most: only the dead
+// are asked.
+bool SimHuman::IsReadyToBeRespawned() const {
+    return mCurrentState.IsDead() && mHumanMotion && mHumanMotion->IsReadyToBeRespawned();
+}
+
 bool SimHuman::WasLastHitInHead() const { return WasLastHitAt(16) || WasLastHitAt(17); }
 bool SimHuman::WasLastHitInTorso() const { return WasLastHitAt(0) || WasLastHitAt(9) || WasLastHitAt(10); }
 bool SimHuman::WasLastHitInLeftLeg() const { return AnyLastHitIn(*this, 1, 4); }

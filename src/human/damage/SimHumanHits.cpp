@@ -228,6 +228,7 @@ void SimHuman::ApplyGunshot(const GunshotHit& hit, float& energy) {
     const bool killed = kill && !mIsIncapacitated;
     if (killed) {
         mExplosionDeathKind = 0;
+        mKillResolved = true;
         flags |= kDamage_Killed;
         if (!alreadyDead) {
             OnKilled(shooter, byTeammate);
@@ -257,7 +258,7 @@ void SimHuman::ApplyExplosion(VokSimController* source, const ExplosionData* exp
     if (!IsVulnerable() || (source && !source->IsPotent()) || rules->IsNoHumanDamageOn() || rules->IsAllSupermanOn() ||
         (IsLocalPlayerControlled() && rules->IsSupermanOn()) || (rules->IsTeamSupermanOn() && scriptShielded))
         return;
-    const bool alreadyDead = IsOutOfAction();
+    const bool alreadyDead = IsOutOfAction() || mKillResolved;
     SimHuman* responsible = nullptr;
     bool byTeammate = false;
     if (source) {
@@ -285,6 +286,7 @@ void SimHuman::ApplyExplosion(VokSimController* source, const ExplosionData* exp
     const std::int32_t attackerID = responsible ? IDOf(responsible) : IDOf(source);
     if (attackerID != -1) SetLastAttackerID(attackerID);
     if (killed) {
+        mKillResolved = true;
         flags |= kDamage_Killed;
         // A soldier already dead is credited and mourned once.
         if (!alreadyDead) {

@@ -271,6 +271,7 @@ void SimHuman::Reset() {
     mHitReactionPending = false;
     mHitDirection = 0;
     mKillerID = -1;
+    mKillResolved = false;
     mHeadTorched = false;
     mLastHitBone = 27;
     mNextSlopeSampleTime = 0.0f;

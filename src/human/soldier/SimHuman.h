@@ -266,6 +266,7 @@ public:
     std::int32_t GetStance() const override { return static_cast<std::int32_t>(mStance); }
     std::uint32_t GetRespawnCount() const override { return mRespawnCount; }
     bool IsRespawnPending() const override { return mRespawnPending; }
+    bool IsReadyToBeRespawned() const override;
     KQVector3 GetHeadPosition(std::int32_t aimAtHead) const override;
     bool IsHeadTorched() const override { return mHeadTorched; }
     bool IsMovingForward() const override { return mCurrentState.IsMovingForward(); }
@@ -1247,6 +1248,9 @@ private:
     bool mHitReactionPending = false;
     std::uint32_t mHitDirection = 0;
     std::int32_t mKillerID = -1;
+    // A lethal hit was resolved on the master: the other points of the blast, resolved before
+    // his death is applied, find him dead and credit no second kill.
+    bool mKillResolved = false;
     bool mProneForbiddenHere = false;
     // The designator's point (items).
     KQVector3 mLazePoint{0.0f, 0.0f, 0.0f};

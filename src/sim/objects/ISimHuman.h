@@ -99,6 +99,8 @@ public:
     virtual std::int32_t GetStance() const = 0;
     virtual std::uint32_t GetRespawnCount() const = 0;
     virtual bool IsRespawnPending() const = 0;
+    // Dead, and his death motion has ended or run five seconds: a respawn may take him.
+    virtual bool IsReadyToBeRespawned() const = 0;
     // The head when aimAtHead is not 0, the chest when it is 0; -1 the soldier's own choice.
     virtual KQVector3 GetHeadPosition(std::int32_t aimAtHead) const = 0;
     virtual bool IsHeadTorched() const = 0;

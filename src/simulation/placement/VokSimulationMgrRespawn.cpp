@@ -132,7 +132,8 @@ bool VokSimulationMgr::RespawnHuman(const RespawnRecord& record) {
     data->SetFireTeamID(static_cast<std::int32_t>(record.mFireTeam));
     data->SetMemberIndex(static_cast<std::int32_t>(record.mMember));
     data->SetStartFacing(record.mFacing);
-    data->SetAvatar(record.mWhichAvatar != 0);
+    // No control flags: the soldier keeps whose he is (a player's, his squad's, the enemy's)
+    // through his respawn; marked, they would make every soldier brought back an AI of no side.
     data->SetAllegiance(static_cast<std::uint16_t>(record.mAllegiance));
     data->SetRespawnCount(static_cast<std::uint8_t>(state->GetRespawnCount() + 1));
     init->AddPayload(static_cast<KQObject*>(data));

@@ -365,6 +365,11 @@ public:
     void RecordShot(std::int32_t soldier, bool thrown);
     // The soldier's round (kind 0) or thrown or placed item (kind 1) into his record.
     void CountItemUse(const ISimHuman* soldier, std::uint8_t kind) override;
+    // A resolved hit on a soldier into the victim's and the attacker's records (gunfire mode
+    // 0, a blast mode 1): a kill is the hit's first flag, a teammate's the second, a head
+    // shot the third.
+    void RecordHit(const ISimHuman* victim, const ISimHuman* attacker, bool killed, bool byTeammate, bool headshot,
+                   bool explosion) override;
     void RecordCasualty(std::int32_t victim, std::int32_t other, bool first, bool second, bool third, std::int32_t mode);
     void RecordShooterEvent(std::int32_t vehicle, std::int32_t attacker, bool first, bool second, std::int32_t mode);
     void SendScoresNow();

@@ -84,6 +84,15 @@ void VokRulesMgr::CountItemUse(const ISimHuman* soldier, std::uint8_t kind) {
     RecordShot(static_cast<std::int32_t>(soldier->GetGameObjectID()), kind == kItemUse_Item);
 }
 
+void VokRulesMgr::RecordHit(const ISimHuman* victim, const ISimHuman* attacker, bool killed, bool byTeammate,
+                            bool headshot, bool explosion) {
+    if (!victim) return;
+    // A blast's thrower is credited as a marksman is: his kills are his score's second half.
+    const std::int32_t other = attacker ? static_cast<std::int32_t>(attacker->GetGameObjectID()) : kForceNoObject;
+    RecordCasualty(static_cast<std::int32_t>(victim->GetGameObjectID()), other, killed, byTeammate, headshot,
+                   explosion ? 1 : 0);
+}
+
 void VokRulesMgr::RecordCasualty(std::int32_t victim, std::int32_t other, bool first, bool second, bool third,
                                  std::int32_t mode) {
     const bool gunfire = mode == 0;

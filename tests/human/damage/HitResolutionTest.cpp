@@ -225,6 +225,25 @@ TEST_F(DamageTest, ABlastReachesTheHeadATrunkBoneAndALegBone) {
     }
 }
 
+// One grenade lands on all three blast points of a soldier before his death is applied: the
+// first lethal one kills him, the others find him dead, and he is credited as one kill.
+TEST_F(DamageTest, ABlastOnThreePointsCreditsOneKill) {
+    ExplosionData blast;
+    blast.EditCoefficients(0)->mV0 = 100.0f;
+    blast.EditCoefficients(0)->mK1 = 30.0f;
+    SimHuman& shooter = Shooter();
+    for (std::uint32_t id : {31u, 32u}) {
+        SimHuman& enemy = Troop(id, kEnemy);
+        const int kills = switches_.mKills, hits = switches_.mHits;
+        recorder_.Clear();
+        enemy.ApplyExplosionToLocations(&shooter, true, nullptr, KQVector3(1.0f, 0.0f, 0.0f), &blast, 0);
+        EXPECT_EQ(switches_.mKills - kills, 1) << id;
+        EXPECT_EQ(switches_.mHits - hits, 1) << id;
+        EXPECT_EQ(recorder_.Count(kMsgID_AvatarKill), 1u) << "a player's kill, announced once";
+        Flush();
+    }
+}
+
 TEST_F(DamageTest, ExplosionDeathKindsAndCoefficientSets) {
     const KQVector3 x(1.0f, 0.0f, 0.0f);
     EXPECT_EQ(SimHuman::ExplosionDeathKind(x, KQVector3(0.0f, 0.0f, -1.0f), false), 1u) << "no horizontal push";

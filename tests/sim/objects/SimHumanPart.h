@@ -119,6 +119,7 @@ public:
     std::int32_t GetStance() const override { return 0; }
     std::uint32_t GetRespawnCount() const override { return 0; }
     bool IsRespawnPending() const override { return false; }
+    bool IsReadyToBeRespawned() const override { return false; }
     KQVector3 GetHeadPosition(std::int32_t) const override { return mZero; }
     bool IsHeadTorched() const override { return false; }
     bool IsMovingForward() const override { return false; }

@@ -76,6 +76,8 @@ TEST_F(RespawnTest, TheMasterRespawnsOnceTheMinimumTimeHasPassed) {
     copy.Read(back);
     EXPECT_EQ(copy.GetRespawnCount(), 3);
     EXPECT_EQ(copy.GetFireTeamID(), 2);
+    // Nothing optional: the soldier keeps his control flags (whose he is) through the respawn.
+    EXPECT_EQ(copy.GetSetMask(), 0u);
     EXPECT_GE(copy.GetStartPosition().x, 200.0f) << "the soldier's chosen zone";
     EXPECT_EQ(guy->mZone, ISimHumanRespawn::kNoRespawnZone);
     EXPECT_EQ(guy->mSlot, 0);
