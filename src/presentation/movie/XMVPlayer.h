@@ -1,13 +1,15 @@
 // XMVPlayer: plays one movie file of the game's drives: streams it through a read-ahead
 // buffer from the sound heap, decodes its frames into two alternating textures of the
 // renderer and draws the newest as a quad centred on the 640 x 480 screen at the movie's
-// size; its sound goes to a stream of the audio device. Plain and embedded by value.
+// size; its sound goes to a stream of the audio device. Embedded by value; the UI manager
+// holds the shell's three background players.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "platform/gfx/GfxDevice.h"
+#include "presentation/movie/IVokShellMovie.h"
 #include "platform/movie/MovieDecoder.h"
 #include "platform/movie/MovieInput.h"
 
@@ -16,7 +18,7 @@ class AudioDevice;
 class AudioStream;
 }  // namespace plat
 
-class XMVPlayer {
+class XMVPlayer : public IVokShellMovie {
 public:
     // The read-ahead packet: each half of the heap block the file is read into.
     static constexpr std::uint32_t kPacketBytes = 64 * 1024;
@@ -24,30 +26,30 @@ public:
     static constexpr std::uint32_t kMaxPacketBufferBytes = 512 * 1025 * 2;
 
     XMVPlayer();
-    ~XMVPlayer();
+    ~XMVPlayer() override;
     XMVPlayer(const XMVPlayer&) = delete;
     XMVPlayer& operator=(const XMVPlayer&) = delete;
 
     // Opens the movie at a game path ("d:\\video\\intro.xmv") and starts it. The shell's
     // background movies pass true: they play without sound. False, with the player closed
     // and a line on channel 0 naming the movie, when it cannot be played.
-    bool Open(const char* path, bool background);
+    bool Open(const char* path, bool background) override;
     // Asks for the next frame (once a frame while playing).
-    void DecodeFrame();
+    void DecodeFrame() override;
     // Draws the newest frame; nothing before the first.
-    void Draw();
+    void Draw() override;
     void Update() {
         DecodeFrame();
         Draw();
     }
     // Closes the decoder and the file and frees the heap block; keeps the textures.
-    void Close();
-    void ReleaseTextures();
+    void Close() override;
+    void ReleaseTextures() override;
 
-    bool IsPlaying() const { return mPlaying; }
-    bool IsOpen() const { return mDecoder.IsOpen(); }
-    bool HasFrame() const { return mDisplayTexture != nullptr; }
-    std::uint32_t GetFramesSinceDraw() const { return mFramesSinceDraw; }
+    bool IsPlaying() const override { return mPlaying; }
+    bool IsOpen() const override { return mDecoder.IsOpen(); }
+    bool HasFrame() const override { return mDisplayTexture != nullptr; }
+    std::uint32_t GetFramesSinceDraw() const override { return mFramesSinceDraw; }
 
     // The movie's rectangle in 640 x 480 screen pixels, its descriptor and its newest frame.
     std::int32_t GetLeft() const { return mLeft; }

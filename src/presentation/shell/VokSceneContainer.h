@@ -6,23 +6,8 @@
 #include <cstdint>
 
 #include "core/text/KQString.h"
+#include "presentation/movie/IVokShellMovie.h"
 #include "ui/component/KQContainer.h"
-
-// A looping background movie as the screen base holds it; the movie player fills it. Until
-// then the players stand closed and the background is the transition over black.
-class IVokShellMovie {
-public:
-    virtual ~IVokShellMovie() = default;
-    virtual bool Open(const char* path, bool background) = 0;
-    virtual void Close() = 0;
-    virtual void ReleaseTextures() = 0;
-    virtual bool IsOpen() const = 0;
-    virtual bool IsPlaying() const = 0;
-    virtual bool HasFrame() const = 0;
-    virtual void DecodeFrame() = 0;
-    virtual std::uint32_t GetFramesSinceDraw() const = 0;
-    virtual void Draw() = 0;
-};
 
 class VokSceneContainer : public KQContainer {
 public:

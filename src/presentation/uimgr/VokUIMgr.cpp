@@ -96,6 +96,7 @@ VokUIMgr::~VokUIMgr() {
     KQStrMgr::Destroy();
     delete KQRootContainer::Get();
     VokShellClassFactory::Uninstall();
+    ReleaseShellMovies();
     // The managers it started, in the order they go (each while it is still the one
     // installed).
     if (mEffects && mEffects == IVokEffectsMgr::Get()) delete mEffects;
@@ -218,6 +219,7 @@ std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool 
     LoadFonts();
     Step("VokUIMgr::Initialize: FontMgr initialized and loaded");
     LoadRootContainer(editor);
+    for (std::uint32_t i = 0; i < VokSceneContainer::kMovies; ++i) VokSceneContainer::SetShellMovie(i, &mShellMovies[i]);
     Step("VokUIMgr::Initialize: Root container loaded");
 
     display->FindManipulationIcon();
@@ -426,6 +428,14 @@ void VokUIMgr::DrawDebugShapes() {
     mDebugCylinders.RemoveAll();
 }
 
+void VokUIMgr::ReleaseShellMovies() {
+    for (std::uint32_t i = 0; i < VokSceneContainer::kMovies; ++i) {
+        VokSceneContainer::SetShellMovie(i, nullptr);
+        mShellMovies[i].Close();
+        mShellMovies[i].ReleaseTextures();
+    }
+}
+
 void VokUIMgr::Shutdown() {
     if (IsShutdown()) return;
     KQChannelLine(0, "VokUIMgr::Shutdown() IN");
@@ -436,6 +446,8 @@ void VokUIMgr::Shutdown() {
         root->UnregisterHandlers();
         root->ReleaseRenderNode();
     }
+    // So do the background movies.
+    ReleaseShellMovies();
     // The font pages hold their textures: they go while the renderer still exists.
     KQFontMgr::Destroy();
     KQManager::Shutdown();

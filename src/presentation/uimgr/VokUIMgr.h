@@ -12,6 +12,7 @@
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
+#include "presentation/movie/XMVPlayer.h"
 #include "presentation/uimgr/UIXAudioPluginStub.h"
 #include "presentation/uimgr/UIXBackBuffer.h"
 #include "presentation/uimgr/UIXFontRendererStub.h"
@@ -62,6 +63,8 @@ public:
     // Makes the root container and reads "game_x.res", found through the mod file system,
     // into it (the tables without the tree for the editor); a missing file is a file error.
     static void LoadRootContainer(bool editor);
+    // Takes the background movies from the screen base and gives back their textures.
+    void ReleaseShellMovies();
     const char* GetName() const override { return "UI"; }
     // One frame (DoUpdate); a display presenting in fields would take a second pass with the
     // game manager and the clock suspended.
@@ -176,6 +179,8 @@ private:
     UIXFontRendererStub mFontRenderer;
     UIXAudioPluginStub mAudioPlugin;
     UIXBackBuffer mLiveUIBackBuffer;
+    // The shell's three background movies, which the screen base plays.
+    XMVPlayer mShellMovies[3];
     plat::LiveUIPlugin* mLiveUIPlugin = nullptr;
     ILiveEngine* mLiveEngine = nullptr;
     std::uint8_t mLiveUIDrawRequest = 0;
