@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/DataFileClasses.h"
+#include "data/character/ActorData.h"
 #include "data/mission/MissionFile.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "state/RulesFixture.h"
-#include "state/player/VokPlayerInfo.h"
 #include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/records/VokGameInfo.h"
 #include "state/records/VokShooterTable.h"
@@ -158,7 +158,8 @@ TEST_F(WireTest, TheFourRecordsCrossFromTheHostToAClientUnchanged) {
 }
 
 TEST_F(WireTest, ObjectsTheMessageMayNotCarryDropItWithALine) {
-    VokPlayerInfo* character = VokPlayerInfo::Create();
+    // A data file's record is read from the game's own files, never from another console.
+    ActorData* character = ActorData::Create();
     VokGameInfo* info = VokGameInfo::Create();
     VokShooterTable* scores = VokShooterTable::Create();
     const std::string offWire = HostSends(kMsgID_UpdatePlatoonLeader, character);
@@ -178,7 +179,7 @@ TEST_F(WireTest, ObjectsTheMessageMayNotCarryDropItWithALine) {
         const char* line;
     };
     const Case cases[] = {
-        {"a class kept off the wire", offWire, false, "KQGameMessage: Could not create object for id 130"},
+        {"a class kept off the wire", offWire, false, "KQGameMessage: Could not create object for id 112"},
         {"a class the processor does not expect", wrongClass, true,
          "VokRulesMgr::HandleUpdatePlatoonLeader - missing parameters"},
         {"a record cut short", whole.substr(0, whole.size() - 40), false,
