@@ -6,10 +6,7 @@
 // A line of the list: the movie's path under the data directory, the picture source, the
 // seconds and the tone's pitch in hertz. Sources: testsrc, testsrc2, smptebars, rgbtestsrc,
 // pal75bars, yuvtestsrc, or color:RRGGBB for one colour.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -19,7 +16,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "RunProgram.h"
 
 namespace {
 
@@ -62,23 +59,6 @@ std::string PictureFilter(const MovieLine& line) {
     return line.source + "=" + shape;
 }
 
-// Runs the program with the arguments, without a shell; true when it exits with 0.
-bool Run(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool MakeDirectories(const std::string& file) {
     for (std::size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1)) {
         const std::string directory = file.substr(0, at);
@@ -91,7 +71,7 @@ bool MakeMovie(const MovieLine& line, const std::string& dataDirectory) {
     const std::string out = dataDirectory + "/" + line.path;
     if (!MakeDirectories(out)) return false;
     const std::string seconds = std::to_string(line.seconds);
-    return Run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+    return tools::RunProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                 "-f", "lavfi", "-i", PictureFilter(line),
                 "-f", "lavfi", "-i", "sine=frequency=" + std::to_string(line.pitch) + ":sample_rate=22050:duration=" + seconds,
                 "-c:v", "mpeg4", "-q:v", "5", "-g", "30", "-pix_fmt", "yuv420p",

@@ -1,9 +1,5 @@
 #include "SoundRecipes.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +8,7 @@
 #include <sstream>
 
 #include "AdpcmEncoder.h"
-
-extern char** environ;
+#include "RunProgram.h"
 
 namespace {
 
@@ -66,23 +61,6 @@ std::string Describe(const SoundLine& line) {
     std::string text = "line " + std::to_string(line.lineNumber) + " (" + line.wave;
     for (const std::string& word : line.recipe) text += " " + word;
     return text + ")";
-}
-
-// Runs the program with the arguments, without a shell; true when it exits with 0.
-bool Run(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::uint32_t Word(const std::string& bytes, std::size_t at) {
@@ -245,7 +223,7 @@ bool MakeWave(const SoundLine& line, const std::string& workDirectory, std::vect
             return false;
         }
         const std::string spoken = workDirectory + "/" + line.wave + ".speech.wav";
-        if (!Run({"espeak-ng", "-v", recipe[1], "-w", spoken, "--", recipe[2]})) {
+        if (!tools::RunProgram({"espeak-ng", "-v", recipe[1], "-w", spoken, "--", recipe[2]})) {
             error = "cannot run the recipe of " + Describe(line) + ": espeak-ng failed";
             return false;
         }
@@ -255,7 +233,7 @@ bool MakeWave(const SoundLine& line, const std::string& workDirectory, std::vect
                 "' (synth, speak, filler, music, steps)";
         return false;
     }
-    if (!Run(command) || !ReadWave(out, samples)) {
+    if (!tools::RunProgram(command) || !ReadWave(out, samples)) {
         error = "cannot run the recipe of " + Describe(line) + ": " + command[0] + " made no 16-bit mono 22050 Hz wave";
         return false;
     }
