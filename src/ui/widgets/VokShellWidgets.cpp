@@ -8,6 +8,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "ui/IKQUISounds.h"
 #include "ui/component/KQColorTable.h"
+#include "ui/component/KQFramedBox.h"
 #include "ui/text/KQTextComponent.h"
 
 namespace {
@@ -57,18 +58,8 @@ T* ChildAfter(const KQContainer& list, const char* name, std::int32_t offset) {
 
 void RectBox::UpdateGeometry() {
     if (!mRenderNode || HasStateBits(kState_CustomGeometry)) return;
-    const std::int32_t x = mAbsoluteX, y = mAbsoluteY, w = mWidth, h = mHeight, f = kFrame;
-    const KQColor edge = ColorOf(GetIndexedValue(HasStateBits(kState_Highlighted) ? 2 : 0));
-    const KQColor inside = ColorOf(GetIndexedValue(1));
-    const float fx = GetUIFactorX(), fy = GetUIFactorY();
-    const auto rect = [&](std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
-        return KQScreenRectF{l * fx, t * fy, r * fx, b * fy};
-    };
-    SetQuadRect(rect(x, y, x + w, y + f), 0, edge);
-    SetQuadRect(rect(x, y + h - f, x + w, y + h), 4, edge);
-    SetQuadRect(rect(x, y + f, x + f, y + h - f), 8, edge);
-    SetQuadRect(rect(x + w - f, y + f, x + w, y + h - f), 12, edge);
-    SetQuadRect(rect(x + f, y + f, x + w - f, y + h - f), 16, inside);
+    KQSetFramedBoxQuads(*this, kFrame, ColorOf(GetIndexedValue(HasStateBits(kState_Highlighted) ? 2 : 0)),
+                        ColorOf(GetIndexedValue(1)));
 }
 
 void RectBox::ProcessMessage(KQGameMessage* msg) {
