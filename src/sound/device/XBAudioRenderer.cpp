@@ -631,9 +631,9 @@ std::uint32_t XBAudioRenderer::GetPendingRequests() const {
 }
 
 void XBAudioRenderer::ReleaseVoiceQs() {
-    while (!mAvailSourceVoices.IsEmpty()) delete mAvailSourceVoices.Pop();
-    while (!mAvail3DMixinVoices.IsEmpty()) delete mAvail3DMixinVoices.Pop();
-    while (!mAvailableStreams.IsEmpty()) delete mAvailableStreams.Pop();
+    // The source voices go before the mix-in voices: each lets go of the mix-in voice it is
+    // routed to, which may already be back in its queue (a hit's target handed back while
+    // the hit's sound still plays).
     // A voice held by a request is in neither its queue nor the active array.
     for (FXRequest* request : mFXRequests) {
         if (request && request->mVoice) {
@@ -645,9 +645,21 @@ void XBAudioRenderer::ReleaseVoiceQs() {
             request->mVoice = nullptr;
         }
     }
-    for (XBAudioVoice* voice : mActiveSourceVoices) delete voice;
-    for (XB3DMixinVoice* voice : mActive3DMixinVoices) delete voice;
-    for (XBAsyncWaveBankStream* stream : mActiveStreams) delete stream;
+    while (!mAvailSourceVoices.IsEmpty()) delete mAvailSourceVoices.Pop();
+    for (XBAudioVoice*& voice : mActiveSourceVoices) {
+        delete voice;
+        voice = nullptr;
+    }
+    while (!mAvail3DMixinVoices.IsEmpty()) delete mAvail3DMixinVoices.Pop();
+    for (XB3DMixinVoice*& voice : mActive3DMixinVoices) {
+        delete voice;
+        voice = nullptr;
+    }
+    while (!mAvailableStreams.IsEmpty()) delete mAvailableStreams.Pop();
+    for (XBAsyncWaveBankStream*& stream : mActiveStreams) {
+        delete stream;
+        stream = nullptr;
+    }
 }
 
 void XBAudioRenderer::Shutdown() {
