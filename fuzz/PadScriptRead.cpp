@@ -31,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case Control::Digital:
                 if (step.index > 7 || step.value < 0 || step.value > 1) std::abort();
                 break;
+            case Control::Plug:
+                if (step.value < 0 || step.value > 1) std::abort();
+                break;
         }
         plat::PadScript::Apply(step, pads[step.port]);
     }

@@ -52,6 +52,8 @@ public:
     // the last window, or the screen centre while centred is on.
     void UpdatePosition(std::uint32_t numViews, std::int32_t objectID, const ISimHuman* human, bool friendUnderReticule,
                         bool aiming, bool hasPoint, float pointX, float pointY, float now);
+    // The model's own draw of its quads, beside the reticule's.
+    using KQScreenSpaceModel::Draw;
     // Draws the reticule for the spread s (the pips stand (pi / 2) / fov x s x the gun's
     // pixels per unit of spread from their rest, halved in split screen).
     void Draw(float spread, std::uint8_t overlayVariant, float fieldOfView, const ISimHuman* human, std::uint32_t pane,
