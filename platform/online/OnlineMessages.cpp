@@ -137,6 +137,13 @@ bool Replied(OnlineTaskHandle task, std::uint16_t kind) {
     return task && task->kind == kind && task->replied && task->status >= 0;
 }
 
+// A reply of one integer for each entry of its request, after their count: exactly as many as asked.
+bool RepliedOnePerEntry(OnlineTaskHandle task, std::uint16_t kind, std::uint32_t asked) {
+    if (!Replied(task, kind) || task->values.empty()) return false;
+    const std::size_t count = task->values[0].integer;
+    return count == asked && count == task->maxResults && task->values.size() == 1 + count;
+}
+
 // The message as a send or a friend request carries it.
 void AddMessageContent(LiveFrame& request, const OnlineMessage& message) {
     request.AddInteger(message.type);
@@ -443,12 +450,10 @@ std::int32_t OnlineMessageSend(std::uint32_t port, OnlineMessageHandle message, 
 }
 
 std::int32_t OnlineMessageSendGetResults(OnlineTaskHandle task, std::uint32_t numRecipients, std::uint8_t* records) {
-    if (!records || !Replied(task, kLiveKind_MessageSend) || task->values.empty()) return kOnline_Error;
-    const std::size_t count = task->values[0].integer;
     // One result for each recipient sent, no more and no fewer.
-    if (count != task->maxResults || count != numRecipients || task->values.size() != 1 + count) return kOnline_Error;
+    if (!records || !RepliedOnePerEntry(task, kLiveKind_MessageSend, numRecipients)) return kOnline_Error;
     std::memset(records, 0, static_cast<std::size_t>(numRecipients) * kOnlineSendResultSize);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < numRecipients; ++i) {
         const auto result = static_cast<std::uint32_t>(task->values[1 + i].integer);
         for (int b = 0; b < 4; ++b) records[i * kOnlineSendResultSize + 12 + b] = static_cast<std::uint8_t>(result >> (8 * b));
     }
@@ -577,10 +582,8 @@ std::int32_t OnlineStringVerify(std::uint32_t port, std::uint32_t numStrings, co
 }
 
 std::int32_t OnlineStringVerifyGetResults(OnlineTaskHandle task, std::uint32_t numStrings, std::int32_t* results) {
-    if (!results || !Replied(task, kLiveKind_StringVerify) || task->values.empty()) return kOnline_Error;
-    const std::size_t count = task->values[0].integer;
-    if (count != numStrings || count != task->maxResults || task->values.size() != 1 + count) return kOnline_Error;
-    for (std::size_t i = 0; i < count; ++i)
+    if (!results || !RepliedOnePerEntry(task, kLiveKind_StringVerify, numStrings)) return kOnline_Error;
+    for (std::size_t i = 0; i < numStrings; ++i)
         results[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(task->values[1 + i].integer));
     return kOnline_Ok;
 }

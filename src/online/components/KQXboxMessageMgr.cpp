@@ -598,14 +598,18 @@ void GetMsgDetails(KQConsoleVariable*, std::int32_t argc, char** argv) {
     mailbox->GetMessageDetails(kConsolePort, id, true);
 }
 
-void GetMsgText(KQConsoleVariable*, std::int32_t, char**) {
+// The detailed message the console commands read, or null after saying why there is none.
+KQXboxMessageDetailed* ConsoleDetailedMessage() {
     KQXboxMessageMgr* mailbox = Mailbox();
-    if (!mailbox) return;
+    if (!mailbox) return nullptr;
     KQXboxMessageDetailed* message = mailbox->GetDetailedMessage();
-    if (!message) {
-        Print("No detailed message!\n");
-        return;
-    }
+    if (!message) Print("No detailed message!\n");
+    return message;
+}
+
+void GetMsgText(KQConsoleVariable*, std::int32_t, char**) {
+    KQXboxMessageDetailed* message = ConsoleDetailedMessage();
+    if (!message) return;
     if (!message->HasText()) {
         Print("No text!\n");
         return;
@@ -616,13 +620,8 @@ void GetMsgText(KQConsoleVariable*, std::int32_t, char**) {
 }
 
 void GetMsgSessionID(KQConsoleVariable*, std::int32_t, char**) {
-    KQXboxMessageMgr* mailbox = Mailbox();
-    if (!mailbox) return;
-    KQXboxMessageDetailed* message = mailbox->GetDetailedMessage();
-    if (!message) {
-        Print("No detailed message!\n");
-        return;
-    }
+    KQXboxMessageDetailed* message = ConsoleDetailedMessage();
+    if (!message) return;
     std::uint8_t id[8];
     const std::int32_t result = message->GetSessionID(id);
     if (result == 0)
@@ -634,13 +633,8 @@ void GetMsgSessionID(KQConsoleVariable*, std::int32_t, char**) {
 }
 
 void GetMsgVoice(KQConsoleVariable*, std::int32_t, char**) {
-    KQXboxMessageMgr* mailbox = Mailbox();
-    if (!mailbox) return;
-    KQXboxMessageDetailed* message = mailbox->GetDetailedMessage();
-    if (!message) {
-        Print("No detailed message!\n");
-        return;
-    }
+    KQXboxMessageDetailed* message = ConsoleDetailedMessage();
+    if (!message) return;
     if (!message->HasVoice()) {
         Print("No voice!\n");
         return;
