@@ -111,36 +111,64 @@ TEST(LiveSessionPlay, TheSignInPageSignsInTheAccountPickedWithThePad) {
     EXPECT_EQ(log.find("Kessa1 signed in"), std::string::npos) << log;
 }
 
+namespace {
+
+// Pixels of a region of a 640-wide shot that pass a colour test.
+template <typename Test>
+std::size_t CountPixels(const std::vector<std::uint8_t>& rgba, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
+                        std::uint32_t y1, Test test) {
+    std::size_t count = 0;
+    for (std::uint32_t y = y0; y < y1; ++y)
+        for (std::uint32_t x = x0; x < x1; ++x) count += test(&rgba[(static_cast<std::size_t>(y) * 640 + x) * 4]);
+    return count;
+}
+
+}  // namespace
+
 TEST(LiveSessionPlay, TheSignInPageIsDrawnOverTheGameWithThePagesFont) {
+    // Two stored accounts: the page lists both, the pad picks the second and ends the page, and
+    // the game's own picture comes back where the page's lines stood.
     PlayRun run("live-logon-page-drawn");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     LiveService service(run.Program().RunDir());
-    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
-    const std::string shot = (run.Program().RunDir() / "page.png").string();
-    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 80, "m01_paces.txt",
+    ASSERT_TRUE(service.Start({"Kessa1", "Kessa2"})) << service.Log();
+    const std::string page = (run.Program().RunDir() / "page.png").string();
+    const std::string after = (run.Program().RunDir() / "after.png").string();
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 210, "live_logon.txt",
                        {"--live-service", service.Address(), "--live-logon", "page", "--gfx", "gl", "--screenshot",
-                        "70:" + shot}),
+                        "30:" + page, "--screenshot", "200:" + after}),
               0)
         << run.Program().StandardError();
     EXPECT_EQ(service.Stop(), 0);
-    // The page asks to be drawn (979 with bit 0) while it shows.
-    std::size_t drawRequests = 0;
-    for (const auto& line : run.Messages("kMsgID_UIXInput"))
-        if (line["p"][0].get<std::uint32_t>() & 1u) ++drawRequests;
-    EXPECT_GT(drawRequests, 60u);
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    ASSERT_TRUE(plat::ReadPng(shot.c_str(), width, height, rgba));
-    ASSERT_EQ(width, 640u);
-    // The highlighted account's line, "Kessa1" in the page's yellow (FF D0 40) at (112, 150).
-    std::size_t yellow = 0;
-    for (std::uint32_t y = 150; y < 178; ++y) {
-        for (std::uint32_t x = 112; x < 220; ++x) {
-            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            yellow += p[0] > 225 && p[1] > 185 && p[1] < 230 && p[2] < 110;
-        }
+    // The page asks to be drawn (979 with bit 0) while it shows, and exits once.
+    std::size_t drawRequests = 0, exits = 0;
+    for (const auto& line : run.Messages("kMsgID_UIXInput")) {
+        drawRequests += (line["p"][0].get<std::uint32_t>() & 1u) != 0;
+        exits += (line["p"][0].get<std::uint32_t>() & kFeatureExited) != 0;
     }
-    EXPECT_GT(yellow, 40u);
+    EXPECT_GT(drawRequests, 60u);
+    EXPECT_EQ(exits, 1u);
+    EXPECT_EQ(run.Messages("kMsgID_LogonComplete").size(), 1u);
+    EXPECT_NE(service.Log().find("Kessa2 signed in on port 0"), std::string::npos) << service.Log();
+
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> shown, gone;
+    ASSERT_TRUE(plat::ReadPng(page.c_str(), width, height, shown));
+    ASSERT_EQ(width, 640u);
+    ASSERT_TRUE(plat::ReadPng(after.c_str(), width, height, gone));
+    ASSERT_EQ(width, 640u);
+    // The highlighted first account, "Kessa1" in the page's yellow (FF D0 40) at (112, 150), and
+    // the second, "Kessa2" in the page's light grey on the line below.
+    const auto yellow = [](const std::uint8_t* p) { return p[0] > 225 && p[1] > 185 && p[1] < 230 && p[2] < 110; };
+    const auto grey = [](const std::uint8_t* p) {
+        const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+        return lo > 150 && hi - lo < 30;
+    };
+    EXPECT_GT(CountPixels(shown, 112, 150, 220, 178, yellow), 40u);
+    EXPECT_GT(CountPixels(shown, 112, 180, 190, 202, grey), 40u);
+    // Once the page has ended its lines are gone from the picture.
+    EXPECT_LT(CountPixels(gone, 112, 150, 220, 178, yellow), 5u);
+    EXPECT_LT(CountPixels(gone, 112, 180, 190, 202, grey), CountPixels(shown, 112, 180, 190, 202, grey) / 4);
 }
 
 namespace {
