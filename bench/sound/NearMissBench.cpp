@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/math/KQFastMath.h"
 #include "core/math/KQRandom.h"
 #include "sound/VokSoundMgr.h"
 
@@ -23,6 +24,8 @@ const KQVector3 kListener(0.0f, 0.0f, 1.7f);
 // Shots from 20-80 m around the listener, aimed near him: most pass within a few metres.
 const std::vector<Shot>& Shots() {
     static const std::vector<Shot> shots = [] {
+        // The lengths below and the test's own go through the square-root tables.
+        KQFastMath::BuildTables();
         KQRandom random;
         random.Seed(1234);
         std::vector<Shot> made(kShots);
