@@ -2,9 +2,9 @@
 // draws nothing (the engine's own frame), with the software rasteriser, and beside them the
 // bare headless context that only clears and presents, measured in the same run.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,15 +12,27 @@
 namespace {
 
 // A run of a shorter and of a longer length: their difference over the frames between them
-// is one frame, start-up and shutdown cancelling out.
+// is one frame, start-up and shutdown cancelling out. The start-up's own spread is tens of
+// milliseconds of CPU, so the frames that cost about a millisecond run 600 frames longer; the
+// rasteriser's, at tens of milliseconds each, 60.
 constexpr int kShortRun = 30;
-constexpr int kLongRun = 90;
+constexpr int kLongRunCheap = 630;
+constexpr int kLongRunDrawn = 90;
 
-// The wall seconds of one run of the command, its output dropped; negative when it failed.
+// The CPU seconds (user and system, every thread) of the processes this one has waited for.
+double ChildrenSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The CPU seconds of one run of the command, its output dropped; negative when it failed. CPU
+// time, not wall time: on a shared machine the wall clock also counts the other processes' turns.
 double RunSeconds(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
+    const double before = ChildrenSeconds();
     const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = ChildrenSeconds() - before;
     return status == 0 ? seconds : -1.0;
 }
 
@@ -36,11 +48,11 @@ std::string BareRun(int frames) { return std::string(TAVRIN_BARE_CONTEXT) + " " 
 
 // One frame's seconds by that command maker; negative when a run failed.
 template <typename Command>
-double FrameSeconds(Command command) {
+double FrameSeconds(Command command, int longRunFrames) {
     const double shortRun = RunSeconds(command(kShortRun));
-    const double longRun = RunSeconds(command(kLongRun));
+    const double longRun = RunSeconds(command(longRunFrames));
     if (shortRun < 0.0 || longRun < 0.0) return -1.0;
-    return std::max(longRun - shortRun, 0.0) / (kLongRun - kShortRun);
+    return std::max(longRun - shortRun, 0.0) / (longRunFrames - kShortRun);
 }
 
 // The time reported is the engine's own frame (the null device); the counters give the frame
@@ -50,9 +62,9 @@ void BM_WholeFrame_M01(benchmark::State& state) {
     double rasteriser = 0.0;
     double bare = 0.0;
     for (auto _ : state) {
-        engine = FrameSeconds([](int frames) { return MissionRun("null", frames); });
-        rasteriser = FrameSeconds([](int frames) { return MissionRun("gl", frames); });
-        bare = FrameSeconds(BareRun);
+        engine = FrameSeconds([](int frames) { return MissionRun("null", frames); }, kLongRunCheap);
+        rasteriser = FrameSeconds([](int frames) { return MissionRun("gl", frames); }, kLongRunDrawn);
+        bare = FrameSeconds(BareRun, kLongRunCheap);
         if (engine < 0.0 || rasteriser < 0.0 || bare < 0.0) {
             state.SkipWithError("a run of the program or of the bare context failed");
             return;
