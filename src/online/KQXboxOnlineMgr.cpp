@@ -765,7 +765,8 @@ void KQXboxOnlineMgr::HandleUpdateSessionStatus(KQGameMessage* msg) {
         mSessionUpdateMode = kSessionUpdate_Throttled;
 }
 
-// The players list is handled with its request; the manager takes its message already.
+// The network manager's players changed (joined, left, voice): the players list reads its
+// entries again.
 void KQXboxOnlineMgr::HandlePlayersListUpdated(KQGameMessage* msg) {
     if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "KQXboxOnlineMgr::HandlePlayersListUpdated")) return;
     if (PlayersList()) PlayersList()->PlayersChanged();
@@ -995,11 +996,11 @@ void KQXboxOnlineMgr::HandleUIXInput(KQGameMessage* msg) {
     if (rc < 0) exitInfo = UIXExitInfo{};
     if (exitInfo.FeatureID == UIX_LOGON_FEATURE) {
         HandleLogonExit(exitInfo);
-    } else if (exitInfo.FeatureID == UIX_PLAYERS_FEATURE) {
-        KQASSERT_TEXT(exitInfo.FeatureID == UIX_PLAYERS_FEATURE, "UIX_PLAYERS_FEATURE == exitInfo.FeatureID");
     } else if (exitInfo.FeatureID == UIX_FRIENDS_FEATURE) {
         HandleFriendsExit(exitInfo);
     }
+    // The players pages' exit needs nothing more here: the mute lists they may change are
+    // the mute-list manager's.
     KQSendMessage(kMsgID_UIXExited, KQMessageRoute::PostLocal(), [](KQGameMessage*) {});
 }
 
