@@ -372,9 +372,10 @@ TEST(LiveSessionPlay, TheHostsPlayersPageListsBothPlayersOnceTheClientJoined) {
     joining.insert(joining.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live",
                                    "-client", "-mission", tavrin::test::m01::kMission});
     running.push_back(client.Start("127.0.0.2", port, 200000, joining));
-    const bool joined = tavrin::test::WaitForLog(client.play.Program(), "[NETWORKING] Connection established on port ", 60);
-    // The host takes the client's player in within a few of its frames.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const bool joined = tavrin::test::WaitForLog(client.play.Program(), "[NETWORKING] Connection established on port ", 60) &&
+                        tavrin::test::WaitForLog(host.play.Program(), "VokLinkLaunch: a player has joined", 60);
+    // The host's mission starts with the client's player in it.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
 
     const int console = tavrin::test::RemoteConsolePort(host.play.Program());
     std::vector<std::string> replies;
