@@ -110,10 +110,60 @@ std::vector<LiveStoredAccount> ParseLiveAccountStore(const char* text, std::size
     return accounts;
 }
 
+namespace {
+
+// The page file's keys, in the order of LiveEngine::mPageTexts, and the texts without a file.
+constexpr const char* kPageKeys[] = {"logon.title",   "logon.hint",    "friends.title", "friends.hint",
+                                     "friends.joinable", "players.title", "players.hint",  "players.left"};
+constexpr const char* kPageDefaults[] = {"Sign In",  "A: sign in   START: done   B: back",
+                                         "Friends",  "A: join   B: back",
+                                         " - joinable", "Players", "B: back", " - left"};
+enum PageText : std::size_t {
+    kLogonTitle,
+    kLogonHint,
+    kFriendsTitle,
+    kFriendsHint,
+    kFriendsJoinable,
+    kPlayersTitle,
+    kPlayersHint,
+    kPlayersLeft,
+};
+
+// The page-file index of a key, or -1.
+int PageKeyIndex(const char* key) {
+    for (std::size_t i = 0; key && i < sizeof kPageKeys / sizeof kPageKeys[0]; ++i)
+        if (std::strcmp(key, kPageKeys[i]) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+// A gamertag of the players list in 8 bits (the pages' texts are ASCII), at most 30 units.
+std::string Narrow(const char16_t* text) {
+    std::string out;
+    for (std::size_t i = 0; text && text[i] && i < 30; ++i)
+        out += text[i] >= 0x20 && text[i] < 0x7F ? static_cast<char>(text[i]) : '?';
+    return out;
+}
+
+// A friend whose game can be joined: the joinable state bit and a session.
+bool FriendIsJoinable(const std::uint8_t record[kLiveFriendRecordSize]) {
+    std::uint32_t state = 0;
+    std::uint64_t session = 0;
+    std::memcpy(&state, record + 28, sizeof state);
+    std::memcpy(&session, record + 40, sizeof session);
+    return (state & 0x10u) != 0 && session != 0;
+}
+
+}  // namespace
+
 LiveEngine::LiveEngine(std::string accountStorePath, void (*log)(const char* line))
-    : mStorePath(std::move(accountStorePath)), mLog(log ? log : LogToStandardError) {}
+    : mStorePath(std::move(accountStorePath)), mLog(log ? log : LogToStandardError) {
+    static_assert(sizeof kPageKeys / sizeof kPageKeys[0] == kPageTextCount);
+    static_assert(sizeof kPageDefaults / sizeof kPageDefaults[0] == kPageTextCount);
+    for (std::size_t i = 0; i < kPageTextCount; ++i) mPageTexts[i] = kPageDefaults[i];
+}
 
 LiveEngine::~LiveEngine() {
+    if (mFriends) mFriends->Release();
     OnlineTaskClose(mLogonTask);
     for (OnlineTaskHandle task : mPresenceTasks) OnlineTaskClose(task);
     for (LiveStoredAccount& account : mAccounts) std::memset(account.account.key, 0, sizeof account.account.key);
@@ -162,9 +212,29 @@ std::int32_t LiveEngine::UseVoiceMail(bool) { return 0; }
 std::int32_t LiveEngine::StartFeature(std::uint32_t feature, std::uint32_t port, const std::uint32_t* params,
                                       std::uint32_t count) {
     if (mFeature != 0 || port > 3 || !(mEnabled & (1u << feature))) return -1;
-    if (feature != UIX_LOGON_FEATURE) {
-        // The friends and players pages come with their lists.
-        return -1;
+    if (feature == UIX_PLAYERS_FEATURE) {
+        if (!params || count != kLivePlayersParamWords || params[0] != kLivePlayersParamWords * 4) return -1;
+        mExited = false;
+        mFeaturePort = port;
+        mFeature = feature;
+        mEndAfterLogon = false;
+        mHighlight = 0;
+        FillPlayersPage();
+        return 0;
+    }
+    if (feature == UIX_FRIENDS_FEATURE) {
+        if (!params || count != kLiveFriendsParamWords || params[0] != kLiveFriendsParamWords * 4) return -1;
+        ILiveFriendsList* list = nullptr;
+        if (GetFriendsForUser(port, &list) < 0 || !list) return -1;
+        if (mFriends) mFriends->Release();
+        mFriends = list;
+        mExited = false;
+        mFeaturePort = port;
+        mFeature = feature;
+        mEndAfterLogon = false;
+        mHighlight = 0;
+        FillFriendsPage();
+        return 0;
     }
     if (!params || count < 3 || params[0] != kLiveLogonParamWords * 4) return -1;
     LoadAccounts();
@@ -240,8 +310,13 @@ void LiveEngine::PumpLogon() {
     if (refused < 0) Exit(UIX_EXIT_LOGON_FAILED, refused);
 }
 
-void LiveEngine::Exit(std::uint32_t reason, std::int32_t result) {
-    mExitInfo = UIXExitInfo{mFeature, reason, result, nullptr};
+void LiveEngine::Exit(std::uint32_t reason, std::int32_t result, const std::uint8_t* friendRecord) {
+    if (friendRecord) std::memcpy(mExitFriend, friendRecord, sizeof mExitFriend);
+    mExitInfo = UIXExitInfo{mFeature, reason, result, friendRecord ? mExitFriend : nullptr};
+    if (mFriends) {
+        mFriends->Release();
+        mFriends = nullptr;
+    }
     mFeature = 0;
     mLines.clear();
     mExited = true;
@@ -257,6 +332,10 @@ std::int32_t LiveEngine::GetExitInfo(UIXExitInfo& info) {
 void LiveEngine::Pump() {
     OnlineServiceUpdate();
     PumpLogon();
+    if (mFriends) {
+        mFriends->Refresh();
+        if (mFriends->HasChanged()) FillFriendsPage();
+    }
     for (OnlineTaskHandle& task : mPresenceTasks) {
         if (!task || OnlineTaskContinue(task) == XONLINETASK_S_RUNNING) continue;
         OnlineTaskClose(task);
@@ -272,10 +351,18 @@ std::int32_t LiveEngine::SetInput(std::uint32_t port, const PadState& state) {
     mLastButtons[port] = state.buttons;
     std::memcpy(mLastAnalog[port], state.analogButtons, sizeof mLastAnalog[port]);
     mInputPort = port;
-    // Only the sign-in page takes input; a silent logon shows none.
-    if (mFeature != UIX_LOGON_FEATURE || mEndAfterLogon || mLogonTask) return 0;
-    if ((pressed & kPadDPadDown) && mHighlight + 1 < mAccounts.size()) ++mHighlight;
+    // A silent logon shows no page, and a sign-in under way takes no input.
+    if (mFeature == 0 || mEndAfterLogon || mLogonTask) return 0;
+    if ((pressed & kPadDPadDown) && mHighlight + 1 < mLines.size()) ++mHighlight;
     if ((pressed & kPadDPadUp) && mHighlight > 0) --mHighlight;
+    if (mFeature == UIX_FRIENDS_FEATURE) {
+        FriendsInput(a, b);
+        return 0;
+    }
+    if (mFeature == UIX_PLAYERS_FEATURE) {
+        if (b) Exit(UIX_EXIT_BACK, 0);
+        return 0;
+    }
     if (a && mHighlight < mAccounts.size()) {
         bool taken = false;
         for (int c : mChosen)
@@ -310,6 +397,111 @@ std::int32_t LiveEngine::NotificationSetState(std::uint32_t port, std::uint32_t 
     OnlineTaskClose(mPresenceTasks[port]);
     mPresenceTasks[port] = nullptr;
     return OnlineNotificationSetState(port, state, sessionID, &mPresenceTasks[port]) < 0 ? -1 : 0;
+}
+
+// --- The players list
+
+std::int32_t LiveEngine::GetPlayersList(ILivePlayersList** list) {
+    if (!list) return -1;
+    *list = this;
+    return 0;
+}
+
+void LiveEngine::ReadPlayer(ListedPlayer& player) {
+    const XUID* xuid = player.item->GetXUID();
+    player.xuid = xuid ? *xuid : XUID{};
+    player.name = Narrow(player.item->GetName());
+}
+
+void LiveEngine::SortPlayers() {
+    // Insertion by the entries' own order; the list is a game's players.
+    for (std::size_t i = 1; i < mPlayers.size(); ++i)
+        for (std::size_t j = i; j > 0 && mPlayers[j - 1].item->Compare(mPlayers[j].item) > 0; --j)
+            std::swap(mPlayers[j - 1], mPlayers[j]);
+}
+
+std::int32_t LiveEngine::RegisterPlayer(ITitlePlayersListItem* item) {
+    if (!item || !item->GetXUID()) return -1;
+    for (ListedPlayer& player : mPlayers)
+        if (player.item == item) {
+            ReadPlayer(player);
+            SortPlayers();
+            FillPlayersPage();
+            return 0;
+        }
+    if (mPlayers.size() >= kMaxListedPlayers) return -1;
+    ListedPlayer player;
+    player.item = item;
+    ReadPlayer(player);
+    // A player who comes back is no longer among the departed.
+    for (std::size_t i = 0; i < mDeparted.size();)
+        if (mDeparted[i].xuid.qwUserID == player.xuid.qwUserID &&
+            (mDeparted[i].xuid.dwUserFlags & 3u) == (player.xuid.dwUserFlags & 3u))
+            mDeparted.erase(mDeparted.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    mPlayers.push_back(player);
+    SortPlayers();
+    FillPlayersPage();
+    return 0;
+}
+
+std::int32_t LiveEngine::UnregisterPlayer(ITitlePlayersListItem* item) {
+    for (std::size_t i = 0; item && i < mPlayers.size(); ++i) {
+        if (mPlayers[i].item != item) continue;
+        ListedPlayer gone = mPlayers[i];
+        gone.item = nullptr;
+        mPlayers.erase(mPlayers.begin() + static_cast<std::ptrdiff_t>(i));
+        mDeparted.insert(mDeparted.begin(), gone);
+        if (mDeparted.size() > kMaxDepartedPlayers) mDeparted.pop_back();
+        FillPlayersPage();
+        return 0;
+    }
+    return -1;
+}
+
+void LiveEngine::PlayersChanged() {
+    for (ListedPlayer& player : mPlayers) ReadPlayer(player);
+    SortPlayers();
+    FillPlayersPage();
+}
+
+void LiveEngine::FillPlayersPage() {
+    if (mFeature != UIX_PLAYERS_FEATURE) return;
+    mLines.clear();
+    for (const ListedPlayer& player : mPlayers) mLines.push_back(player.name);
+    for (const ListedPlayer& player : mDeparted) mLines.push_back(player.name + mPageTexts[kPlayersLeft]);
+    if (mHighlight >= mLines.size()) mHighlight = mLines.empty() ? 0 : mLines.size() - 1;
+}
+
+// --- The friends page
+
+void LiveEngine::FillFriendsPage() {
+    if (mFeature != UIX_FRIENDS_FEATURE || !mFriends) return;
+    mLines.clear();
+    std::uint8_t record[kLiveFriendRecordSize];
+    for (std::uint32_t i = 0; i < mFriends->Count(); ++i) {
+        if (mFriends->GetFriendByIndex(i, record) < 0) break;
+        char gamertag[17] = {};
+        std::memcpy(gamertag, record + 12, 16);
+        std::string line;
+        for (const char* c = gamertag; *c; ++c) line += *c >= 0x20 && *c < 0x7F ? *c : '?';
+        if (FriendIsJoinable(record)) line += mPageTexts[kFriendsJoinable];
+        mLines.push_back(line);
+    }
+    if (mHighlight >= mLines.size()) mHighlight = mLines.empty() ? 0 : mLines.size() - 1;
+}
+
+void LiveEngine::FriendsInput(bool a, bool b) {
+    if (b) {
+        Exit(UIX_EXIT_BACK, 0);
+        return;
+    }
+    std::uint8_t record[kLiveFriendRecordSize];
+    if (!a || !mFriends || mHighlight >= mLines.size() ||
+        mFriends->GetFriendByIndex(static_cast<std::uint32_t>(mHighlight), record) < 0)
+        return;
+    if (FriendIsJoinable(record)) Exit(UIX_EXIT_JOIN_FRIEND, 0, record);
 }
 
 std::int32_t LiveEngine::LogOff() { return OnlineLogoff() < 0 ? -1 : 0; }
@@ -427,18 +619,16 @@ bool LiveEngine::LoadPages(const char* text, std::size_t size) {
         const std::size_t space = line.find(' ');
         if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
         const std::string key = line.substr(0, space);
-        std::string value = line.substr(space + 1, 120);
-        if (key == "logon.title") mPageTitle = value;
-        else if (key == "logon.hint") mPageHint = value;
+        const int index = PageKeyIndex(key.c_str());
+        if (index >= 0) mPageTexts[index] = line.substr(space + 1, 120);
     }
     return true;
 }
 
 const std::string& LiveEngine::GetPageText(const char* key) const {
     static const std::string kNone;
-    if (key && std::strcmp(key, "logon.title") == 0) return mPageTitle;
-    if (key && std::strcmp(key, "logon.hint") == 0) return mPageHint;
-    return kNone;
+    const int index = PageKeyIndex(key);
+    return index < 0 ? kNone : mPageTexts[index];
 }
 
 namespace {
@@ -457,11 +647,14 @@ void DrawLine(ITitleFontRenderer& fonts, const std::string& text, std::int32_t x
 
 std::int32_t LiveEngine::Render(const RgbaSurface* surface) {
     if (!mUIPlugin || !mUIPlugin->GetFontRenderer() || !surface) return kLiveFailed;
-    if (mFeature != UIX_LOGON_FEATURE || mEndAfterLogon) return 0;
+    if (mFeature == 0 || mEndAfterLogon) return 0;
+    const std::size_t title = mFeature == UIX_LOGON_FEATURE     ? kLogonTitle
+                              : mFeature == UIX_FRIENDS_FEATURE ? kFriendsTitle
+                                                                : kPlayersTitle;
     ITitleFontRenderer& fonts = *mUIPlugin->GetFontRenderer();
     fonts.SetTextHeight(28);
     fonts.SetTextColor(0xFFFFFFFFu);
-    DrawLine(fonts, mPageTitle, 96, 96, 448);
+    DrawLine(fonts, mPageTexts[title], 96, 96, 448);
     fonts.SetTextHeight(20);
     std::int32_t y = 150;
     for (std::size_t i = 0; i < mLines.size() && i < 8; ++i, y += 28) {
@@ -469,7 +662,7 @@ std::int32_t LiveEngine::Render(const RgbaSurface* surface) {
         DrawLine(fonts, mLines[i], 112, y, 416);
     }
     fonts.SetTextColor(0xFFA0A0A0u);
-    DrawLine(fonts, mPageHint, 96, 380, 448);
+    DrawLine(fonts, mPageTexts[title + 1], 96, 380, 448);
     return 0;
 }
 

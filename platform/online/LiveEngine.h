@@ -21,6 +21,7 @@ inline constexpr std::uint32_t UIX_EXIT_LOGON_FAILED = 2;
 inline constexpr std::uint32_t UIX_EXIT_LOGON_CANCELLED = 3;
 inline constexpr std::uint32_t UIX_EXIT_BACK = 4;
 inline constexpr std::uint32_t UIX_EXIT_JOIN_FRIEND = 5;
+inline constexpr std::uint32_t UIX_EXIT_FRIENDS_OTHER = 6;
 inline constexpr std::uint32_t UIX_PROPERTY_HOST_NO_MIGRATION = 1;
 inline constexpr std::uint32_t UIX_PROPERTY_VOICE_MAIL_ENGINE = 4;
 inline constexpr std::int32_t XONLINE_E_SILENT_LOGON_DISABLED = static_cast<std::int32_t>(0x80151080u);
@@ -39,6 +40,11 @@ inline constexpr std::uint32_t kLiveLogonParamWords = 21;
 inline constexpr std::uint32_t kLiveLogonMode_Page = 0;
 inline constexpr std::uint32_t kLiveLogonMode_Silent = 1;
 inline constexpr std::uint32_t kLiveLogonMode_Invitation = 3;
+
+// The players feature's parameters (7 words, word 0 the size in bytes, 28) and the friends
+// feature's (6 words, 24); word 1 of each is the controller of the local player.
+inline constexpr std::uint32_t kLivePlayersParamWords = 7;
+inline constexpr std::uint32_t kLiveFriendsParamWords = 6;
 
 // How a feature ended: its id, the reason, the result code and a friend record to join.
 struct UIXExitInfo {
@@ -67,6 +73,38 @@ public:
 
 protected:
     virtual ~ILiveFriendsList() = default;
+};
+
+// One entry of the players list, the title's: the engine reads it while the entry is listed.
+class ITitlePlayersListItem {
+public:
+    // The terminated gamertag.
+    virtual const char16_t* GetName() = 0;
+    // Null when the entry shows nobody.
+    virtual const plat::XUID* GetXUID() = 0;
+    // 0 voice through a headset, 1 through the speakers, 2 no voice.
+    virtual std::uint32_t GetVoiceState() = 0;
+    virtual bool IsTalking() = 0;
+    virtual std::uint32_t GetReserved() = 0;
+    // -1, 0 or 1 as this entry sorts before, with or after the other.
+    virtual std::int32_t Compare(ITitlePlayersListItem* other) = 0;
+
+protected:
+    ~ITitlePlayersListItem() = default;
+};
+
+// The players list of the players feature: the players of the current game and those who
+// left it. An entry registered is read until it is unregistered, which keeps a copy of its
+// name among the departed players.
+class ILivePlayersList {
+public:
+    virtual std::int32_t RegisterPlayer(ITitlePlayersListItem* item) = 0;
+    virtual std::int32_t UnregisterPlayer(ITitlePlayersListItem* item) = 0;
+    // The change notice: the entries' names and voice states are read again.
+    virtual void PlayersChanged() = 0;
+
+protected:
+    ~ILivePlayersList() = default;
 };
 
 class ILiveEngine {
@@ -101,6 +139,11 @@ public:
     }
     virtual std::int32_t LogOff() { return 0; }
     virtual std::int32_t UseVoiceMail(bool use) { (void)use; return 0; }
+    // The players feature's players list; negative and null without one.
+    virtual std::int32_t GetPlayersList(ILivePlayersList** list) {
+        if (list) *list = nullptr;
+        return -1;
+    }
     // The friends list of a port's signed-in user (released by its Release); negative and
     // null when there is none.
     virtual std::int32_t GetFriendsForUser(std::uint32_t port, ILiveFriendsList** list) {
@@ -139,7 +182,7 @@ std::string FormatLiveAccountLine(const std::string& gamertag, std::uint64_t use
 // signs the highlighted account in on the port whose pad pressed it, START ends the feature
 // (reason 1 once an account was signed in, else 3), B ends it with reason 3. A silent logon
 // (or an invitation's) signs in every account whose line names a port, without a page.
-class LiveEngine final : public ILiveEngine {
+class LiveEngine final : public ILiveEngine, public ILivePlayersList {
 public:
     // The accounts are read from the store's host path when the logon starts.
     explicit LiveEngine(std::string accountStorePath, void (*log)(const char* line) = nullptr);
@@ -157,13 +200,18 @@ public:
     std::int32_t LogOff() override;
     std::int32_t UseVoiceMail(bool use) override;
     std::int32_t GetFriendsForUser(std::uint32_t port, ILiveFriendsList** list) override;
+    std::int32_t GetPlayersList(ILivePlayersList** list) override;
+    std::int32_t RegisterPlayer(ITitlePlayersListItem* item) override;
+    std::int32_t UnregisterPlayer(ITitlePlayersListItem* item) override;
+    void PlayersChanged() override;
     std::int32_t SetUIPlugin(LiveUIPlugin* plugin) override;
     std::int32_t SetAudioPlugin(ITitleAudioPlugin* plugin) override;
     std::int32_t Render(const RgbaSurface* surface) override;
 
-    // Reads the page file: its first line "TAVRIN-UIX 1", then "key text" lines (the
-    // sign-in page's "logon.title" and "logon.hint"). False, the pages kept, when the file is
-    // not one.
+    // Reads the page file: its first line "TAVRIN-UIX 1", then "key text" lines: each page's
+    // "logon.title", "logon.hint", "friends.title", "friends.hint", "friends.joinable",
+    // "players.title", "players.hint" and "players.left" (an unknown key is passed over).
+    // False, the pages kept, when the file is not one.
     bool LoadPages(const char* text, std::size_t size);
     const std::string& GetPageText(const char* key) const;
 
@@ -176,8 +224,26 @@ public:
     void Pump();
 
 private:
+    // A player as the players list shows it: the entry (null once departed) and what was
+    // last read of it.
+    struct ListedPlayer {
+        ITitlePlayersListItem* item = nullptr;
+        std::string name;
+        XUID xuid{};
+    };
+    static constexpr std::size_t kMaxListedPlayers = 64;
+    static constexpr std::size_t kMaxDepartedPlayers = 16;
+    static constexpr std::size_t kPageTextCount = 8;
+
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void Exit(std::uint32_t reason, std::int32_t result);
+    void Exit(std::uint32_t reason, std::int32_t result, const std::uint8_t* friendRecord = nullptr);
+    std::string& PageText(std::size_t index) { return mPageTexts[index]; }
+    void ReadPlayer(ListedPlayer& player);
+    void SortPlayers();
+    // The running friends or players page's lines from its list.
+    void FillPlayersPage();
+    void FillFriendsPage();
+    void FriendsInput(bool a, bool b);
     bool LoadAccounts();
     void StartLogon();
     void PumpLogon();
@@ -186,8 +252,13 @@ private:
     void (*mLog)(const char*);
     LiveUIPlugin* mUIPlugin = nullptr;
     ITitleAudioPlugin* mAudioPlugin = nullptr;
-    std::string mPageTitle = "Sign In";
-    std::string mPageHint = "A: sign in   START: done   B: back";
+    // By the keys LoadPages reads, in its order.
+    std::string mPageTexts[kPageTextCount];
+    std::vector<ListedPlayer> mPlayers;
+    // Newest first.
+    std::vector<ListedPlayer> mDeparted;
+    ILiveFriendsList* mFriends = nullptr;
+    std::uint8_t mExitFriend[kLiveFriendRecordSize] = {};
     std::uint32_t mEnabled = 0;
     std::uintptr_t mProperties[8] = {};
     std::uint32_t mFeature = 0;

@@ -81,6 +81,8 @@ public:
     // True when the requested feature started.
     virtual bool StartUIXFeature() { return false; }
     virtual std::uint32_t GetUIXFeatureToStart() const { return 4; }
+    // The controller of the feature requested (4 without one).
+    virtual std::uint8_t GetUIXController() const { return 4; }
     virtual std::uint32_t GetLogonFeatureParam() const { return 0; }
     virtual bool IsLogonInProgress() const { return false; }
 

@@ -13,9 +13,13 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/perf/TavPerfCounters.h"
+#include "frame/input/IVoiceManager.h"
 #include "frame/startup/VokHostOptions.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "online/messages/KQXboxMessage.h"
+#include "netgame/players/KQPlayersListItem.h"
 #include "online/tasks/KQXbOnlineTaskIDs.h"
+#include "presentation/root/VokRootContainer.h"
 #include "platform/online/OnlineMessages.h"
 #include "state/player/KQXbOnlineUserInfo.h"
 #include "platform/online/LiveEngine.h"
@@ -366,6 +370,7 @@ void KQXboxOnlineMgr::MatchSessionDeleteComplete(plat::OnlineTaskHandle task, st
 
 void KQXboxOnlineMgr::SetUIX(void* engine) {
     mUIXEngine = engine;
+    mUIXPlayersList = nullptr;
     ILiveEngine* live = Engine();
     if (!live) return;
     if (live->EnableFeature(UIX_LOGON_FEATURE) < 0) KQChannelLine(0, "KQXboxOnlineMgr::SetUIX -  could not enable logon feature");
@@ -373,6 +378,11 @@ void KQXboxOnlineMgr::SetUIX(void* engine) {
         KQChannelLine(0, "KQXboxOnlineMgr::SetUIX -  could not enable friends feature");
     if (live->EnableFeature(UIX_PLAYERS_FEATURE) < 0)
         KQChannelLine(0, "KQXboxOnlineMgr::SetUIX -  could not enable players feature");
+    ILivePlayersList* players = nullptr;
+    if (live->GetPlayersList(&players) < 0 || !players)
+        KQChannelLine(0, "KQXboxOnlineMgr::SetUIX -  could not retrieve the players list interface");
+    else
+        mUIXPlayersList = players;
     live->SetProperty(UIX_PROPERTY_HOST_NO_MIGRATION, 1);
     live->UseVoiceMail(true);
     StartDevelopmentLogon();
@@ -399,15 +409,101 @@ bool KQXboxOnlineMgr::StartUIXFeature() {
     KQASSERT_TEXT(mUIXFeatureToStart != kInvalidUIXFeature, "mUIXFeatureToStart != kInvalidUIXFeature");
     KQASSERT_TEXT(mUIXFeatureController < kMaxSplitScreenViews, "mUIXFeatureController < kMaxSplitScreenViews");
     switch (mUIXFeatureToStart) {
+        case kPlayersFeature: return StartPlayersFeature(mUIXFeatureController);
+        case kFriendsFeature: return StartFriendsFeature(mUIXFeatureController);
         case kLogonFeature: return StartLogonFeature(mUIXFeatureParam);
-        // The players and friends pages come with their lists.
         default: return false;
     }
+}
+
+std::uint32_t KQXboxOnlineMgr::LocalPlayerController(std::uint8_t controller) {
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    const std::uint8_t id = systems ? systems->GetLocalPlayerID(controller).GetByte() : controller << 6;
+    return id >> 6;
+}
+
+bool KQXboxOnlineMgr::StartPlayersFeature(std::uint8_t controller) {
+    std::uint32_t params[kLivePlayersParamWords] = {kLivePlayersParamWords * 4, LocalPlayerController(controller),
+                                                    0, 0, 1, 0, 3};
+    // Word 2 would point at the local player's own entry; the engine knows the entries from
+    // the players list, and a 32-bit word holds no pointer here.
+    const std::int32_t rc =
+        Engine() ? Engine()->StartFeature(UIX_PLAYERS_FEATURE, controller, params, kLivePlayersParamWords) : -1;
+    if (rc >= 0) return true;
+    KQChannelLine(0, "KQXboxOnlineMgr::StartPlayersFeature - Could not start the feature");
+    return false;
+}
+
+bool KQXboxOnlineMgr::StartFriendsFeature(std::uint8_t controller) {
+    KQASSERT_TEXT(!mUIXFriendsList, "NULL == mUIXFriendsList");
+    std::uint32_t params[kLiveFriendsParamWords] = {kLiveFriendsParamWords * 4, LocalPlayerController(controller),
+                                                    0, 0, 0, 0};
+    std::int32_t rc = -1;
+    if (ILiveEngine* live = Engine()) {
+        live->SetProperty(UIX_PROPERTY_HOST_NO_MIGRATION, 0);
+        rc = live->StartFeature(UIX_FRIENDS_FEATURE, controller, params, kLiveFriendsParamWords);
+    }
+    if (rc >= 0) return true;
+    KQChannelLine(0, "KQXboxOnlineMgr::StartFriendsFeature - Could not start the feature");
+    return false;
+}
+
+void KQXboxOnlineMgr::HandleFriendsExit(const UIXExitInfo& exitInfo) {
+    KQASSERT_TEXT(exitInfo.FeatureID == UIX_FRIENDS_FEATURE, "UIX_FRIENDS_FEATURE == exitInfo.FeatureID");
+    switch (exitInfo.ExitReason) {
+        case UIX_EXIT_BACK:
+        case UIX_EXIT_FRIENDS_OTHER: break;
+        case UIX_EXIT_JOIN_FRIEND:
+            KQASSERT_TEXT(exitInfo.FriendData, "friendData");
+            if (!exitInfo.FriendData) break;
+            SetFriendToJoin(exitInfo.FriendData);
+            if (VokRootContainer* root = VokRootContainer::Get()) root->SetNetworkMode(VokRootContainer::kNetworkMode_XboxLive);
+            KQSendMessage(kMsgID_StartOnlineSearch, KQMessageRoute::SendLocal(),
+                          [](KQGameMessage* msg) { msg->AddPayload(3); });
+            break;
+        default:
+            // A reason this feature does not report: logged, and nothing else changes.
+            KQChannelLine(0, "KQXboxOnlineMgr::HandleFriendsExit - unknown exit reason ", exitInfo.ExitReason);
+            break;
+    }
+}
+
+void KQXboxOnlineMgr::AddUserToUIXPlayerList(KQPlayersListItem* item) {
+    KQASSERT_TEXT(mUIXPlayersList, "mUIXPlayersList");
+    if (!PlayersList()) return;
+    if (PlayersList()->RegisterPlayer(item) < 0)
+        KQChannelLine(0, "KQXboxOnlineMgr::AddUserToUIXPlayerList - could not add player to the players list");
+}
+
+void KQXboxOnlineMgr::MoveUserToDepartedOnUIXPlayerList(KQPlayersListItem* item) {
+    KQASSERT_TEXT(mUIXPlayersList, "mUIXPlayersList");
+    if (!PlayersList()) return;
+    if (PlayersList()->UnregisterPlayer(item) < 0)
+        KQChannelLine(0,
+                      "KQXboxOnlineMgr::MoveUserToDepartedOnUIXPlayerList - could not remove player from the players list");
+}
+
+void KQXboxOnlineMgr::GiveVoiceEngineToUIX(void* voiceEngine) {
+    std::uintptr_t current = 0;
+    if (Engine()) Engine()->GetProperty(UIX_PROPERTY_VOICE_MAIL_ENGINE, current);
+    KQASSERT_TEXT(current == 0, "NULL == reinterpret_cast<PXHVENGINE>(curEngine)");
+    KQASSERT_TEXT(Engine(), "NULL != mUIXEngine");
+    KQASSERT_TEXT(voiceEngine, "NULL != engine");
+    if (Engine()) Engine()->SetProperty(UIX_PROPERTY_VOICE_MAIL_ENGINE, reinterpret_cast<std::uintptr_t>(voiceEngine));
+}
+
+void KQXboxOnlineMgr::TakeVoiceEngineFromUIX() {
+    std::uintptr_t current = 0;
+    if (Engine()) Engine()->GetProperty(UIX_PROPERTY_VOICE_MAIL_ENGINE, current);
+    KQASSERT_TEXT(current != 0, "NULL != reinterpret_cast<PXHVENGINE>(curEngine)");
+    if (Engine()) Engine()->SetProperty(UIX_PROPERTY_VOICE_MAIL_ENGINE, 0);
 }
 
 bool KQXboxOnlineMgr::StartLogonFeature(std::uint32_t param) {
     KQASSERT_TEXT(!mLogonIsInProgress, "!mLogonIsInProgress");
     mLogonIsInProgress = true;
+    // The logon pages cannot start while a voice engine exists.
+    if (gVoiceManager) gVoiceManager->Shutdown();
     std::uint32_t params[kLiveLogonParamWords] = {};
     params[0] = kLiveLogonParamWords * 4;
     params[1] = mHasGameInviteToJoin ? kLiveLogonMode_Invitation : (mSilentLogon ? kLiveLogonMode_Silent : 0);
@@ -427,6 +523,7 @@ bool KQXboxOnlineMgr::StartLogonFeature(std::uint32_t param) {
                          : rc == XONLINE_E_SILENT_LOGON_PASSCODE_REQUIRED ? "XONLINE_E_SILENT_LOGON_PASSCODE_REQUIRED"
                                                                           : "unknown reason";
     KQChannelLine(0, "UIX Logon feature failed to start: ", reason);
+    if (gVoiceManager) gVoiceManager->Initialize();
     mLogonIsInProgress = false;
     return false;
 }
@@ -467,6 +564,7 @@ void KQXboxOnlineMgr::HandleLogonExit(const UIXExitInfo& exitInfo) {
             // The mute lists and the team memberships come with their managers: the logon is
             // complete at once, and the statistics are asked for.
             KQSendMessage(kMsgID_LogonComplete, KQMessageRoute::SendLocal(), [](KQGameMessage*) {});
+            if (gVoiceManager) gVoiceManager->Initialize();
             if (any)
                 KQSendMessage(kMsgID_DownloadStatsFromOnlineService, KQMessageRoute::SendLocal(), [](KQGameMessage* msg) {
                     msg->AddPayload(1);
@@ -485,6 +583,7 @@ void KQXboxOnlineMgr::HandleLogonExit(const UIXExitInfo& exitInfo) {
                 case 0x80151006u: text = "Live Logon failed: XONLINE_E_LOGON_INVALID_USER"; break;
                 default: break;
             }
+            if (gVoiceManager) gVoiceManager->Initialize();
             if (text)
                 KQChannelLine(0, text);
             else
@@ -492,10 +591,15 @@ void KQXboxOnlineMgr::HandleLogonExit(const UIXExitInfo& exitInfo) {
             KQSendMessage(kMsgID_LogonComplete, KQMessageRoute::SendLocal(), [](KQGameMessage*) {});
             break;
         }
-        case UIX_EXIT_LOGON_CANCELLED: ClearJoinTarget(); break;
+        case UIX_EXIT_LOGON_CANCELLED:
+            if (gVoiceManager) gVoiceManager->Initialize();
+            ClearJoinTarget();
+            break;
         default:
-            // A reason this feature does not report: logged, and nothing else changes.
+            // A reason this feature does not report: logged, and the voice engine the logon
+            // stopped is started again.
             KQChannelLine(0, "KQXboxOnlineMgr::HandleLogonExit - unknown exit reason ", exitInfo.ExitReason);
+            if (gVoiceManager) gVoiceManager->Initialize();
             break;
     }
     mForcePresenceUpdate = true;
@@ -661,8 +765,12 @@ void KQXboxOnlineMgr::HandleUpdateSessionStatus(KQGameMessage* msg) {
         mSessionUpdateMode = kSessionUpdate_Throttled;
 }
 
-// The players list is handled with its request; the manager takes its message already.
-void KQXboxOnlineMgr::HandlePlayersListUpdated(KQGameMessage*) {}
+// The network manager's players changed (joined, left, voice): the players list reads its
+// entries again.
+void KQXboxOnlineMgr::HandlePlayersListUpdated(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "KQXboxOnlineMgr::HandlePlayersListUpdated")) return;
+    if (PlayersList()) PlayersList()->PlayersChanged();
+}
 
 std::uint32_t KQXboxOnlineMgr::FeedbackType(std::uint32_t what) {
     static constexpr std::uint32_t kTypes[kNumOfFeedbackOptions] = {12, 14, 13, 11, 10, 17};
@@ -879,14 +987,21 @@ void KQXboxOnlineMgr::HandleUIXInput(KQGameMessage* msg) {
     constexpr const char* kWho = "KQXboxOnlineMgr::HandleUIXInput";
     if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
     const std::uint32_t flags = msg->GetPayloadChecked(0, kClassID_KQULong)->GetULong();
-    // Our engine never asks for a reboot: there is no dashboard to go to.
+    // Flag 4, the engine's reboot request, never comes: there is no dashboard to go to.
     if (!(flags & kLiveWorkFlag_FeatureExited) || !Engine()) return;
     UIXExitInfo exitInfo;
     const std::int32_t rc = Engine()->GetExitInfo(exitInfo);
+    KQASSERT_TEXT(rc >= 0, "!FAILED(result)");
     if (rc < 0 || exitInfo.Result < 0) KQChannelLine(0, "KQXboxOnlineMgr::HandleUIXInput - GetExitInfo() failed");
-    if (rc < 0) return;
-    if (exitInfo.FeatureID == UIX_LOGON_FEATURE) HandleLogonExit(exitInfo);
-    KQSendMessage(kMsgID_UIXExited, KQMessageRoute::SendLocal(), [](KQGameMessage*) {});
+    if (rc < 0) exitInfo = UIXExitInfo{};
+    if (exitInfo.FeatureID == UIX_LOGON_FEATURE) {
+        HandleLogonExit(exitInfo);
+    } else if (exitInfo.FeatureID == UIX_FRIENDS_FEATURE) {
+        HandleFriendsExit(exitInfo);
+    }
+    // The players pages' exit needs nothing more here: the mute lists they may change are
+    // the mute-list manager's.
+    KQSendMessage(kMsgID_UIXExited, KQMessageRoute::PostLocal(), [](KQGameMessage*) {});
 }
 
 void KQXboxOnlineMgr::HandleTeamMembershipComplete(KQGameMessage* msg) {

@@ -19,6 +19,7 @@
 class KQGameMessage;
 class ILiveEngine;
 class ILiveFriendsList;
+class ILivePlayersList;
 struct UIXExitInfo;
 
 inline constexpr std::uint16_t kClassID_KQXboxOnlineMgr = 149;
@@ -26,6 +27,8 @@ inline constexpr std::uint16_t kClassID_KQXboxOnlineMgr = 149;
 class KQXboxOnlineMgr : public IKQXboxOnlineMgr, public KQManager {
 public:
     static constexpr std::uint32_t kInvalidUIXFeature = 4;
+    static constexpr std::uint32_t kPlayersFeature = 0;
+    static constexpr std::uint32_t kFriendsFeature = 1;
     static constexpr std::uint32_t kLogonFeature = 3;
     static constexpr std::uint8_t kMaxSplitScreenViews = 4;
     // Session update modes: at once, at most every 60 s, up to date.
@@ -71,13 +74,17 @@ public:
     void SetUIXFeatureToStart(std::uint32_t feature, std::uint8_t controller, std::uint32_t param) override;
     void ClearUIXFeatureToStart() override;
     bool StartUIXFeature() override;
-    std::uint8_t GetUIXController() const;
+    std::uint8_t GetUIXController() const override;
     void LogOff() override;
     void SetFriendToJoin(const std::uint8_t* record) override;
     void SetGameInviteToJoin(const std::uint8_t* record) override;
     void ClearJoinTarget() override;
-    // No recent-players list is kept yet.
-    void MoveUserToDepartedOnUIXPlayerList(KQPlayersListItem*) override {}
+    // The players list of the players pages: a player who joined, and one who left.
+    void AddUserToUIXPlayerList(KQPlayersListItem* item) override;
+    void MoveUserToDepartedOnUIXPlayerList(KQPlayersListItem* item) override;
+    // The voice engine lent to the pages around voice mail, and taken back.
+    void GiveVoiceEngineToUIX(void* voiceEngine) override;
+    void TakeVoiceEngineFromUIX() override;
     std::uint32_t GetUIXFeatureToStart() const override { return mUIXFeatureToStart; }
     std::uint32_t GetLogonFeatureParam() const override;
     // A development run's sign-in waiting for the Live pages counts as begun.
@@ -166,6 +173,12 @@ private:
     ILiveFriendsList* FriendsList() const { return static_cast<ILiveFriendsList*>(mUIXFriendsList); }
     void NewContentCheckComplete(std::int32_t status);
     bool StartLogonFeature(std::uint32_t param);
+    bool StartPlayersFeature(std::uint8_t controller);
+    bool StartFriendsFeature(std::uint8_t controller);
+    void HandleFriendsExit(const UIXExitInfo& exitInfo);
+    // The controller bits (6 and 7) of the controller's local player id.
+    static std::uint32_t LocalPlayerController(std::uint8_t controller);
+    ILivePlayersList* PlayersList() const { return static_cast<ILivePlayersList*>(mUIXPlayersList); }
     void HandleLogonExit(const UIXExitInfo& exitInfo);
     ILiveEngine* Engine() const { return static_cast<ILiveEngine*>(mUIXEngine); }
     void UpdateUserStateWithService();

@@ -342,3 +342,118 @@ TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGam
     EXPECT_TRUE(notUrgent);
     EXPECT_TRUE(lateUpdate) << serviceLog;
 }
+
+namespace {
+
+// The pixels of the players page's line colours (highlight FF D0 40, others C0 C0 C0) in a
+// line's box: from (112, top), 28 high.
+std::size_t PageLinePixels(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t top) {
+    std::size_t count = 0;
+    for (std::uint32_t y = top; y < top + 28 && y < rgba.size() / 4 / width; ++y) {
+        for (std::uint32_t x = 112; x < 300; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            const bool yellow = p[0] > 225 && p[1] > 185 && p[1] < 230 && p[2] < 110;
+            const bool grey = p[0] > 170 && p[0] < 210 && p[1] > 170 && p[1] < 210 && p[2] > 170 && p[2] < 210;
+            count += yellow || grey;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(LiveSessionPlay, TheHostsPlayersPageListsBothPlayersOnceTheClientJoined) {
+    Console host("live-players-host"), client("live-players-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    LiveService service(host.play.Program().RunDir());
+    const std::filesystem::path clientStore = client.play.Program().RunDir() / "userdata" / "liveaccounts.txt";
+    ASSERT_TRUE(service.AddAccount("Kessa2", clientStore)) << service.Log();
+    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
+    ASSERT_TRUE(service.SetAccountPort("Kessa1", 0));
+    ASSERT_TRUE(service.SetAccountPort("Kessa2", 0, clientStore));
+
+    const int port = tavrin::test::FreeGamePort();
+    const std::vector<std::string> live = {"--live-service", service.Address(), "--live-logon", "silent"};
+    std::vector<std::string> hosting = live;
+    hosting.insert(hosting.end(), {"--gfx", "gl", "--fixed-step", "--remote-console", "0", "--input-script",
+                                   tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live", "-server",
+                                   "-mission", tavrin::test::m01::kMission});
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, hosting);
+    std::vector<pid_t> running = {hostPid};
+    const auto stopAll = [&] {
+        int status = 0;
+        for (pid_t pid : running) {
+            kill(pid, SIGTERM);
+            status = ProgramRun::Wait(pid);
+        }
+        running.clear();
+        return status;
+    };
+    const bool hosting_ok = tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60);
+    if (!hosting_ok) {
+        stopAll();
+        if (host.play.Program().StandardError().find("headless") != std::string::npos)
+            GTEST_SKIP() << "no headless GL: " << host.play.Program().StandardError();
+        FAIL() << host.Log();
+    }
+    std::vector<std::string> joining = live;
+    joining.insert(joining.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live",
+                                   "-client", "-mission", tavrin::test::m01::kMission});
+    running.push_back(client.Start("127.0.0.2", port, 200000, joining));
+    const bool joined = tavrin::test::WaitForLog(client.play.Program(), "[NETWORKING] Connection established on port ", 60) &&
+                        tavrin::test::WaitForLog(host.play.Program(), "VokLinkLaunch: a player has joined", 60);
+    // The host's mission starts with the client's player in it.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    const int console = tavrin::test::RemoteConsolePort(host.play.Program());
+    std::vector<std::string> replies;
+    if (joined && console > 0) {
+        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(console));
+        if (tool.Connected() && tavrin::test::ConnectTool(tool) == "200- Connected.") {
+            replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot players-before.png"));
+            replies.push_back(tavrin::test::SendConsoleLine(tool, "playersList 0"));
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot players.png"));
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    stopAll();
+    EXPECT_EQ(service.Stop(), 0);
+    ASSERT_TRUE(joined) << client.Log();
+    ASSERT_GT(console, 0) << host.play.Program().StandardError();
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_NE(replies[1].find("launching playersList"), std::string::npos) << replies[1];
+
+    host.play.ReadTrace();
+    const std::string hostLog = host.Log();
+    EXPECT_EQ(hostLog.find("could not add player to the players list"), std::string::npos) << hostLog;
+    EXPECT_EQ(hostLog.find("StartPlayersFeature - Could not start the feature"), std::string::npos) << hostLog;
+    EXPECT_EQ(hostLog.find("could not retrieve the players list interface"), std::string::npos) << hostLog;
+    // The page takes the pads and asks to be drawn.
+    bool drawn = false;
+    for (const auto& line : host.play.Messages("kMsgID_UIXInput"))
+        drawn = drawn || (line["p"][0].get<std::uint32_t>() & 0x11u) == 0x11u;
+    EXPECT_TRUE(drawn);
+
+    // The page's first two lines hold the two gamertags; the third is empty (nobody left);
+    // without the page the same boxes hold none of the lines' colours.
+    std::uint32_t width = 0, height = 0, beforeWidth = 0, beforeHeight = 0;
+    std::vector<std::uint8_t> rgba, before;
+    const std::filesystem::path dir = host.play.Program().RunDir();
+    ASSERT_TRUE(plat::ReadPng((dir / "players.png").c_str(), width, height, rgba)) << dir;
+    ASSERT_TRUE(plat::ReadPng((dir / "players-before.png").c_str(), beforeWidth, beforeHeight, before));
+    ASSERT_EQ(width, 640u);
+    ASSERT_EQ(beforeWidth, 640u);
+    // Rain and stars fall through the boxes too: a line of text shows many more pixels of its
+    // colours than the same box without the page.
+    const std::size_t lines[3] = {PageLinePixels(rgba, width, 150), PageLinePixels(rgba, width, 178),
+                                  PageLinePixels(rgba, width, 206)};
+    const std::size_t under[3] = {PageLinePixels(before, width, 150), PageLinePixels(before, width, 178),
+                                  PageLinePixels(before, width, 206)};
+    const std::string counts = std::to_string(lines[0]) + " " + std::to_string(lines[1]) + " " +
+                               std::to_string(lines[2]) + " / " + std::to_string(under[0]) + " " +
+                               std::to_string(under[1]) + " " + std::to_string(under[2]);
+    EXPECT_GT(lines[0], under[0] + 80) << counts;
+    EXPECT_GT(lines[1], under[1] + 80) << counts;
+    EXPECT_LT(lines[2], under[2] + 40) << counts;
+}

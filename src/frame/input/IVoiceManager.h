@@ -1,5 +1,5 @@
 // VoiceManager: voice chat, voice mail and speech recognition. Only its per-frame update and
-// what the Live mailbox borrows of it exist yet; the controller layer runs it through
+// what the Live mailbox and pages borrow of it exist yet; the controller layer runs it through
 // gVoiceManager before it polls the pads, and the sound subsystem makes it.
 #pragma once
 
@@ -10,6 +10,15 @@ public:
     virtual ~VoiceManager() = default;
     // Starts the voice engine; the game manager does not examine the result.
     virtual bool Initialize() { return true; }
+    // Stops the voice engine (the Live sign-in pages cannot start beside one); Initialize
+    // starts it again.
+    virtual void Shutdown() {}
+    // Whether the player (its id byte) is talking to the local player.
+    virtual bool IsTalking(unsigned char player, unsigned char localPlayer) {
+        (void)player;
+        (void)localPlayer;
+        return false;
+    }
     // The per-frame update of voice chat.
     virtual void Update() {}
     // Plays a controller's incoming voice over the speakers (true) or its headset.

@@ -23,7 +23,7 @@ void KQPlayer::SetPlayerInfo(VokPlayerInfo* rec) {
         rec->AddRef();
         mPlayerInfo = rec;
     }
-    if (mPlayerInfo->IsLoggedInToLive()) mListItem.Fill(mPlayerInfo->GetOnlineUserInfo().GetOnlineUserId().qwUserID);
+    mListItem.SetPlayer(mPlayerInfo);
 }
 
 void KQPlayer::Reset() {

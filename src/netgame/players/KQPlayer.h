@@ -8,35 +8,13 @@
 #include "core/text/KQString.h"
 #include "frame/system/KQPlayerID.h"
 #include "frame/system/KQSystemID.h"
+#include "netgame/players/KQPlayersListItem.h"
 
 class VokPlayerInfo;
-class KQPlayer;
-
-// A player's record in the recent-players list; the online services fill it.
-class KQPlayersListItem {
-public:
-    explicit KQPlayersListItem(KQPlayer* player) : mPlayer(player) {}
-    KQPlayer* GetPlayer() const { return mPlayer; }
-    bool IsFilled() const { return mFilled; }
-    void Fill(std::uint64_t userID) {
-        mUserID = userID;
-        mFilled = true;
-    }
-    std::uint64_t GetUserID() const { return mUserID; }
-    void Clear() {
-        mUserID = 0;
-        mFilled = false;
-    }
-
-private:
-    KQPlayer* mPlayer;
-    std::uint64_t mUserID = 0;
-    bool mFilled = false;
-};
 
 class KQPlayer {
 public:
-    KQPlayer() : mListItem(this) {}
+    KQPlayer() = default;
     ~KQPlayer();
     KQPlayer(const KQPlayer&) = delete;
     KQPlayer& operator=(const KQPlayer&) = delete;

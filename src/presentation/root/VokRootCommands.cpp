@@ -76,6 +76,13 @@ void LiveListCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     }
     Print(kKind == 1 ? "launching friendsList\n" : "launching playersList\n");
     online->SetUIXFeatureToStart(kKind, static_cast<std::uint8_t>(controller), 0);
+    VokRootContainer* root = VokRootContainer::Get();
+    if (root && !root->FindChild("UIX_BKGRND")) {
+        // Without the backdrop screen in the layout the pages start at once, as its opening
+        // would start them.
+        if (!online->StartUIXFeature()) online->ClearUIXFeatureToStart();
+        return;
+    }
     ReplaceOldestWith("UIX_BKGRND");
 }
 

@@ -659,6 +659,13 @@ void VokRootContainer::OnLaunchFriendsList(KQGameMessage* msg) {
     MenuInputAll();
     PauseIfOffline();
     online->SetUIXFeatureToStart(1, player, 0);
+    if (!FindChild("UIX_BKGRND")) {
+        // Without the backdrop screen in the layout the pages start at once, as its opening
+        // would start them.
+        mLiveListOpenedInGame = online->StartUIXFeature();
+        if (!mLiveListOpenedInGame) online->ClearUIXFeatureToStart();
+        return;
+    }
     mLiveListOpenedInGame = true;
     CloseAllOpenScreens();
     OpenScreen("UIX_BKGRND", false);

@@ -54,6 +54,12 @@ public:
     void SetTextInputCircle(TextInputCircle* circle) override { mTextInputCircle = circle; }
     TextInputCircle* GetTextInputCircle() const { return mTextInputCircle; }
 
+    // The front end's multiplayer network mode (2 Xbox Live), which a join from the friends
+    // pages sets.
+    static constexpr std::uint32_t kNetworkMode_XboxLive = 2;
+    void SetNetworkMode(std::uint32_t mode) { mNetworkMode = mode; }
+    std::uint32_t GetNetworkMode() const { return mNetworkMode; }
+
     // The legend: drawn while enabled, each button by its flag.
     void ShowButtonLegend(bool on) { mLegendEnabled = on; }
     bool IsButtonLegendShown() const { return mLegendEnabled; }
@@ -145,6 +151,7 @@ private:
     bool mConnectionLossPending = false;
     float mConnectionLossTime = 0.0f;
     bool mLiveListOpenedInGame = false;
+    std::uint32_t mNetworkMode = 0;
     std::uint32_t mShellEntries = 0;
     KQComponent* mLegendButtons[kLegendButtons] = {};
     bool mLegendFlags[kLegendButtons] = {};

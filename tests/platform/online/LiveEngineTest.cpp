@@ -161,3 +161,101 @@ TEST(LiveEngineTest, TheLogonPageMovesWithThePadAndEndsOnItsPort) {
     delete plugin;
     std::remove(path);
 }
+
+namespace {
+
+// A title's players-list entry: a name, an id (none without one) and its order by name.
+class Entry final : public ITitlePlayersListItem {
+public:
+    Entry(const char16_t* name, std::uint64_t id) : mName(name), mXUID{id, 0} {}
+    const char16_t* GetName() override { return mName.c_str(); }
+    const plat::XUID* GetXUID() override { return mXUID.qwUserID ? &mXUID : nullptr; }
+    std::uint32_t GetVoiceState() override { return 2; }
+    bool IsTalking() override { return false; }
+    std::uint32_t GetReserved() override { return 0; }
+    std::int32_t Compare(ITitlePlayersListItem* other) override {
+        const std::u16string theirs = other ? other->GetName() : u"";
+        return mName == theirs ? 0 : mName > theirs ? 1 : -1;
+    }
+    std::u16string mName;
+    plat::XUID mXUID;
+};
+
+}  // namespace
+
+TEST(LiveEngineTest, ThePlayersPageListsTheGamesPlayersInOrderThenThoseWhoLeft) {
+    plat::LiveEngine engine("/nonexistent", Keep);
+    ILivePlayersList* list = nullptr;
+    ASSERT_EQ(engine.GetPlayersList(&list), 0);
+    ASSERT_NE(list, nullptr);
+    Entry kessa2(u"Kessa2", 2), kessa1(u"Kessa1", 1), nobody(u"", 0);
+    EXPECT_EQ(list->RegisterPlayer(&kessa2), 0);
+    EXPECT_EQ(list->RegisterPlayer(&kessa1), 0);
+    EXPECT_LT(list->RegisterPlayer(&nobody), 0);  // an entry without a player
+    EXPECT_LT(list->RegisterPlayer(nullptr), 0);
+    EXPECT_LT(list->UnregisterPlayer(&nobody), 0);
+
+    // The record must be the players feature's: 7 words, 28 bytes; and the feature enabled.
+    std::uint32_t params[kLivePlayersParamWords] = {28, 0, 0, 0, 1, 0, 3};
+    EXPECT_LT(engine.StartFeature(UIX_PLAYERS_FEATURE, 0, params, kLivePlayersParamWords), 0);
+    ASSERT_EQ(engine.EnableFeature(UIX_PLAYERS_FEATURE), 0);
+    EXPECT_LT(engine.StartFeature(UIX_PLAYERS_FEATURE, 0, params, kLivePlayersParamWords - 1), 0);
+    params[0] = 24;
+    EXPECT_LT(engine.StartFeature(UIX_PLAYERS_FEATURE, 0, params, kLivePlayersParamWords), 0);
+    params[0] = 28;
+    ASSERT_EQ(engine.StartFeature(UIX_PLAYERS_FEATURE, 2, params, kLivePlayersParamWords), 0);
+    EXPECT_EQ(engine.PageLines(), (std::vector<std::string>{"Kessa1", "Kessa2"}));
+
+    // One leaves while the page shows; a renamed entry is read again on the change notice.
+    EXPECT_EQ(list->UnregisterPlayer(&kessa1), 0);
+    EXPECT_LT(list->UnregisterPlayer(&kessa1), 0);
+    EXPECT_EQ(engine.PageLines(), (std::vector<std::string>{"Kessa2", "Kessa1 - left"}));
+    kessa2.mName = u"Kessa2 (G)";
+    list->PlayersChanged();
+    EXPECT_EQ(engine.PageLines(), (std::vector<std::string>{"Kessa2 (G)", "Kessa1 - left"}));
+    // Coming back takes the player off the departed lines.
+    EXPECT_EQ(list->RegisterPlayer(&kessa1), 0);
+    EXPECT_EQ(engine.PageLines(), (std::vector<std::string>{"Kessa1", "Kessa2 (G)"}));
+
+    // The page takes every pad; B ends it with reason 4, reported once for its port.
+    plat::PadState pad;
+    std::uint32_t flags = 0;
+    engine.SetInput(2, pad);
+    engine.DoWork(flags);
+    EXPECT_EQ(flags, kLiveWorkFlag_InputConsumed | kLiveWorkFlag_Draw);
+    pad.buttons = plat::kPadDPadDown;
+    engine.SetInput(2, pad);
+    EXPECT_EQ(engine.Highlight(), 1u);
+    pad.buttons = 0;
+    pad.analogButtons[plat::kPadB] = 200;
+    engine.SetInput(2, pad);
+    engine.DoWork(flags);
+    EXPECT_EQ(flags, kLiveWorkFlag_FeatureExited);
+    engine.DoWork(flags);
+    EXPECT_EQ(flags, 0u);
+    UIXExitInfo exit;
+    ASSERT_EQ(engine.GetExitInfo(exit), 0);
+    EXPECT_EQ(exit.FeatureID, UIX_PLAYERS_FEATURE);
+    EXPECT_EQ(exit.ExitReason, UIX_EXIT_BACK);
+    EXPECT_EQ(exit.FriendData, nullptr);
+
+    // The page file's texts title the page and mark the departed.
+    static const char kPages[] = "TAVRIN-UIX 1\nplayers.title Recent Players\nplayers.left  (gone)\n";
+    ASSERT_TRUE(engine.LoadPages(kPages, sizeof kPages - 1));
+    list->UnregisterPlayer(&kessa2);
+    pad.analogButtons[plat::kPadB] = 0;
+    engine.SetInput(2, pad);
+    ASSERT_EQ(engine.StartFeature(UIX_PLAYERS_FEATURE, 2, params, kLivePlayersParamWords), 0);
+    EXPECT_EQ(engine.PageLines(), (std::vector<std::string>{"Kessa1", "Kessa2 (G) (gone)"}));
+    TextKeeper fonts;
+    plat::LiveUIPlugin* plugin = nullptr;
+    ASSERT_EQ(plat::CreateLiveUIPlugin(&fonts, &plugin), 0);
+    engine.SetUIPlugin(plugin);
+    plat::RgbaSurface surface;
+    ASSERT_EQ(engine.Render(&surface), 0);
+    ASSERT_GE(fonts.texts.size(), 4u);
+    EXPECT_EQ(fonts.texts[0], "Recent Players");
+    EXPECT_EQ(fonts.texts[3], "B: back");
+    engine.SetUIPlugin(nullptr);
+    delete plugin;
+}

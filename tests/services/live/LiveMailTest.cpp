@@ -1,9 +1,11 @@
 // The mailbox, friends, feedback and string verification of the Live service, through the
-// game's own client: Kessa1 on port 0 and Kessa2 on port 1 of one console.
+// game's own client and its friends page: Kessa1 on port 0 and Kessa2 on port 1 of one
+// console.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "platform/online/LiveEngine.h"
 #include "platform/online/LiveWire.h"
 #include "platform/online/OnlineLogon.h"
 #include "platform/online/OnlineMatch.h"
@@ -340,3 +342,68 @@ TEST_F(LiveMailTest, VerificationFeedbackAndInvitationAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+void Press(plat::LiveEngine& engine, std::uint32_t port, std::size_t button, std::uint32_t& flags) {
+    plat::PadState pad;
+    engine.SetInput(port, pad);
+    pad.analogButtons[button] = 200;
+    engine.SetInput(port, pad);
+    engine.DoWork(flags);
+}
+
+}  // namespace
+
+TEST_F(LiveMailTest, TheFriendsPageListsThePortsFriendsAndJoinsOnlyAJoinableOne) {
+    ASSERT_TRUE(store_.SetFriend(kessa1_.userID, kessa2_.userID, LiveFriendState::kAccepted));
+    ASSERT_TRUE(store_.SetFriend(kessa2_.userID, kessa1_.userID, LiveFriendState::kAccepted));
+    SignInBoth();
+    plat::LiveEngine engine("/nonexistent");
+    ASSERT_EQ(engine.EnableFeature(UIX_FRIENDS_FEATURE), 0);
+    const std::uint32_t params[kLiveFriendsParamWords] = {24, 0, 0, 0, 0, 0};
+    // Nobody is signed in on port 2; a record of the wrong size.
+    EXPECT_LT(engine.StartFeature(UIX_FRIENDS_FEATURE, 2, params, kLiveFriendsParamWords), 0);
+    EXPECT_LT(engine.StartFeature(UIX_FRIENDS_FEATURE, 0, params, kLiveFriendsParamWords - 1), 0);
+
+    // Kessa2 online in a game that is not joinable (no session), then in a joinable one.
+    struct Case {
+        std::uint32_t state;
+        std::uint64_t session;
+        const char* line;
+        bool joins;
+    };
+    const Case cases[] = {{0x01, 0, "Kessa2", false}, {0x11, 0, "Kessa2", false}, {0x11, 0x77, "Kessa2 - joinable", true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store_.SetPresence(LivePresenceRow{kessa2_.userID, c.state, c.session}));
+        ASSERT_EQ(engine.StartFeature(UIX_FRIENDS_FEATURE, 0, params, kLiveFriendsParamWords), 0);
+        for (int i = 0; i < 100 && engine.PageLines().empty(); ++i) {
+            Step(1);
+            engine.Pump();
+        }
+        ASSERT_EQ(engine.PageLines(), std::vector<std::string>{c.line});
+        std::uint32_t flags = 0;
+        Press(engine, 0, plat::kPadA, flags);
+        UIXExitInfo exit;
+        if (!c.joins) {
+            // A on a friend who cannot be joined does nothing; B goes back.
+            EXPECT_EQ(flags, kLiveWorkFlag_InputConsumed | kLiveWorkFlag_Draw) << c.state;
+            Press(engine, 0, plat::kPadB, flags);
+            EXPECT_EQ(flags, kLiveWorkFlag_FeatureExited);
+            ASSERT_EQ(engine.GetExitInfo(exit), 0);
+            EXPECT_EQ(exit.ExitReason, UIX_EXIT_BACK);
+            EXPECT_EQ(exit.FriendData, nullptr);
+            continue;
+        }
+        EXPECT_EQ(flags, kLiveWorkFlag_FeatureExited);
+        ASSERT_EQ(engine.GetExitInfo(exit), 0);
+        EXPECT_EQ(exit.FeatureID, UIX_FRIENDS_FEATURE);
+        EXPECT_EQ(exit.ExitReason, UIX_EXIT_JOIN_FRIEND);
+        ASSERT_NE(exit.FriendData, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(exit.FriendData + 12)), "Kessa2");
+        std::uint64_t session = 0;
+        std::memcpy(&session, exit.FriendData + 40, sizeof session);
+        EXPECT_EQ(session, 0x77u);
+        EXPECT_EQ(engine.RunningFeature(), 0u);
+    }
+}
