@@ -119,12 +119,15 @@ public:
     static constexpr std::uint32_t kNumOfFeedbackOptions = 6;
     bool IsFriendRequestPending() const { return mFriendRequestMsg != nullptr; }
     bool IsStringVerifyPending() const { return mNumStringsToVerify != 0; }
+    const KQArray<UserStatistic>* GetLeaderBoardEntries() const override { return &mStats.GetLeaderBoardEntries(); }
+    bool IsStatDownloadInProgress() const override { return mStats.IsDownloadInProgress(); }
     IKQXboxOnlineTeams* Teams() override { return &mTeams; }
     IKQXboxMessageMgr* Messages() override { return &mMessageMgr; }
     IKQXboxCompetitionMgr* Competitions() override { return &mCompetitionMgr; }
 
     // --- For the components and the tests.
     const KQXboxOnlineTaskMgr& GetTaskMgr() const { return mTaskMgr; }
+    KQXboxOnlineStats& GetStats() { return mStats; }
     plat::OnlineTaskHandle GetGameSessionTask() const { return mGameSessionTask; }
     void SetGameSessionTask(plat::OnlineTaskHandle task) { mGameSessionTask = task; }
     bool IsStartSessionPending() const { return mStartSessionPending; }
