@@ -1,9 +1,10 @@
 // The Live statistics of the Live manager against the Live service in this process: Kessa1
 // signed in on port 0 and Kessa2 on port 1 of one console. The ratings upload (the read, the
 // rating of the game, the write and the host's game record) and the leaderboard, friends and
-// local-users downloads.
+// local-users downloads; the mute lists and their announcements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -14,10 +15,12 @@
 
 #include "core/containers/KQArray.h"
 #include "core/files/KQModSystem.h"
+#include "frame/input/IVoiceManager.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "online/KQXboxOnlineMgr.h"
+#include "online/tasks/KQXbOnlineTaskIDs.h"
 #include "platform/online/LiveEngine.h"
 #include "platform/online/OnlineLogon.h"
 #include "services/live/LiveServiceTestSupport.h"
@@ -51,7 +54,39 @@ public:
     VokPlayerInfo* GetPlayerInfoAt(std::int32_t index) const override {
         return IsPlayerActiveAt(index) ? players[static_cast<std::size_t>(index)] : nullptr;
     }
+    VokPlayerInfo* GetPlayerInfo(const KQPlayerID& player) const override {
+        for (VokPlayerInfo* info : players)
+            if (info->GetPlayerID() == player.GetByte()) return info;
+        return nullptr;
+    }
     std::vector<VokPlayerInfo*> players;
+};
+
+// The voice manager's mutes and the announcements of 1189, as "local remote muted".
+class MuteRecorder : public VoiceManager {
+public:
+    MuteRecorder() {
+        previous_ = gVoiceManager;
+        gVoiceManager = this;
+        KQGameMessageHandler<MuteRecorder>::Register(this, kMsgID_UpdatePlayerMute, &MuteRecorder::Handle);
+    }
+    ~MuteRecorder() override {
+        gVoiceManager = previous_;
+        IKQGameMessageMgr::Get()->UnregisterProcessor(kMsgID_UpdatePlayerMute, this);
+    }
+    void SetMute(unsigned char local, unsigned char remote, bool muted) override {
+        voice.push_back(Line(local, remote, muted));
+    }
+    void Handle(KQGameMessage* msg) {
+        announced.push_back(Line(msg->GetPayloadUChar(0), msg->GetPayloadUChar(1), msg->GetPayloadBool(2)));
+    }
+    static std::string Line(unsigned local, unsigned remote, bool muted) {
+        return std::to_string(local) + " " + std::to_string(remote) + (muted ? " true" : " false");
+    }
+    std::vector<std::string> voice, announced;
+
+private:
+    VoiceManager* previous_ = nullptr;
 };
 
 class XboxStatsTest : public bus_test::BusTestWith<VokRulesStandIn, PlayerTable> {
@@ -368,6 +403,86 @@ TEST_F(XboxStatsTest, TheLocalUsersDownloadSetsTheirRanksAndKindsThreeAndFourSen
     EXPECT_EQ(done_->results.size(), 2u);
     EXPECT_EQ(done_->results.back(), false);
     EXPECT_EQ(stats_->GetStatRequests().Size(), 6u);
+}
+
+TEST_F(XboxStatsTest, MuteListsAreFetchedForSignedInPortsOnceAndMatchByIdAndGuestNumber) {
+    ASSERT_TRUE(store_.SetMute(kessa1_.userID, kessa3_.userID, true));
+    // Port 1 holds a guest: its list is not fetched.
+    state_->GetLocalPlayerInfo(1).GetOnlineUserInfo().SetOnlineUserId(plat::XUID{kessa2_.userID, 1});
+    KQXbOnlineMuteListMgr* mutes = live_->GetMuteListMgr();
+    ASSERT_NE(mutes, nullptr);
+    const std::uint32_t before = live_->GetTaskMgr().GetNumTasks();
+    ASSERT_TRUE(mutes->Start());
+    EXPECT_EQ(live_->GetTaskMgr().GetNumTasks(), before + 2);
+    EXPECT_NE(mutes->GetListTask(0), nullptr);
+    EXPECT_EQ(mutes->GetListTask(1), nullptr);
+    ASSERT_TRUE(mutes->Start());
+    EXPECT_EQ(live_->GetTaskMgr().GetNumTasks(), before + 2);
+    ASSERT_TRUE(PumpUntil([&] { return mutes->IsInUse(0); }));
+    EXPECT_EQ(mutes->GetUserCount(0), 1u);
+    // Flag bits above the guest number do not matter; the guest number does.
+    EXPECT_TRUE(live_->IsPlayerMuted(0, plat::XUID{kessa3_.userID, 0x10}));
+    EXPECT_FALSE(live_->IsPlayerMuted(0, plat::XUID{kessa3_.userID, 2}));
+    EXPECT_FALSE(live_->IsPlayerMuted(0, plat::XUID{kessa2_.userID, 0}));
+    EXPECT_FALSE(live_->IsPlayerMuted(1, plat::XUID{kessa3_.userID, 0}));
+    // The start-up task stays; Stop closes it and clears the lists.
+    EXPECT_EQ(live_->GetTaskMgr().GetNumTasks(), before + 1);
+    mutes->Stop();
+    EXPECT_EQ(live_->GetTaskMgr().GetNumTasks(), before);
+    EXPECT_FALSE(mutes->IsInUse(0));
+    EXPECT_FALSE(mutes->IsStarted());
+}
+
+TEST_F(XboxStatsTest, AFetchedListMutesTheRemotePlayersAndAnnouncesOnlyThoseOfOtherConsoles) {
+    ASSERT_TRUE(store_.SetMute(kessa1_.userID, kessa3_.userID, true));
+    // This console is system 0 (Kessa1 on pad 0, Kessa2 on pad 1); Kessa3 plays on system 1.
+    PlaySystems(2, 0, true);
+    state_->ActivatePlayer(0);
+    state_->ActivatePlayer(1);
+    for (std::uint8_t port = 0; port < 2; ++port) {
+        state_->GetLocalPlayerInfo(port).SetSystemID(0);
+        state_->GetLocalPlayerInfo(port).SetControllerIdx(port);
+    }
+    VokPlayerInfo remote;
+    remote.SetSystemID(1);
+    remote.SetControllerIdx(0);
+    remote.SetLoggedInToLive(true);
+    remote.GetOnlineUserInfo().SetOnlineUserId(plat::XUID{kessa3_.userID, 0});
+    network_.players.push_back(&remote);
+    MuteRecorder recorder;
+    const std::uint8_t kessa1 = state_->GetLocalPlayerInfo(0).GetPlayerID();
+    const std::uint8_t kessa2 = state_->GetLocalPlayerInfo(1).GetPlayerID();
+
+    ASSERT_TRUE(live_->GetMuteListMgr()->Start());
+    ASSERT_TRUE(PumpUntil([&] { return live_->GetMuteListMgr()->IsInUse(1); }));
+    EXPECT_TRUE(state_->GetLocalPlayerInfo(0).HasMuted(KQPlayerID(remote.GetPlayerID())));
+    EXPECT_FALSE(state_->GetLocalPlayerInfo(0).HasMuted(KQPlayerID(kessa2)));
+    const std::string muted = MuteRecorder::Line(kessa1, remote.GetPlayerID(), true);
+    EXPECT_NE(std::find(recorder.voice.begin(), recorder.voice.end(), muted), recorder.voice.end());
+    // Each port announces its decision about Kessa3, never about the other port's player.
+    EXPECT_NE(std::find(recorder.announced.begin(), recorder.announced.end(), muted), recorder.announced.end());
+    EXPECT_NE(std::find(recorder.announced.begin(), recorder.announced.end(),
+                        MuteRecorder::Line(kessa2, remote.GetPlayerID(), false)),
+              recorder.announced.end());
+    for (const std::string& line : recorder.announced)
+        EXPECT_EQ(line.find(" " + std::to_string(kessa2) + " "), std::string::npos) << line;
+    live_->UpdatePlayerMute(0, kessa2);
+    EXPECT_EQ(recorder.announced.size(), 2u);
+}
+
+TEST_F(XboxStatsTest, AStatusForATaskThatIsNotThePortsCompletesNoList) {
+    KQXbOnlineMuteListMgr* mutes = live_->GetMuteListMgr();
+    ASSERT_TRUE(mutes->Start());
+    int stale = 0;
+    KQSendMessage(kMsgID_XboxOnlineStatusUpdate, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<std::uint16_t>(kTaskID_MuteListDownloadPort0));
+        msg->AddPayloadLong(XONLINETASK_S_SUCCESS);
+        msg->AddPayload(static_cast<void*>(&stale));
+    });
+    EXPECT_FALSE(mutes->IsInUse(0));
+    EXPECT_NE(mutes->GetListTask(0), nullptr);
+    EXPECT_TRUE(Asserted("task == mPlayerMuteList[port].mGetListTask"));
+    ASSERT_TRUE(PumpUntil([&] { return mutes->IsInUse(0); }));
 }
 
 }  // namespace
