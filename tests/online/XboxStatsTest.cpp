@@ -405,6 +405,22 @@ TEST_F(XboxStatsTest, TheLocalUsersDownloadSetsTheirRanksAndKindsThreeAndFourSen
     EXPECT_EQ(stats_->GetStatRequests().Size(), 6u);
 }
 
+TEST_F(XboxStatsTest, ATaskTheLiveManagerClosesEndsItsUploadOrDownload) {
+    const auto closed = [](std::uint16_t taskID) {
+        KQSendMessage(kMsgID_XboxOnlineTaskShutdown, KQMessageRoute::SendLocal(),
+                      [&](KQGameMessage* msg) { msg->AddPayload(taskID); });
+    };
+    ASSERT_TRUE(Upload());
+    closed(kTaskID_StatRead);
+    EXPECT_EQ(stats_->GetUploadState(), KQXboxOnlineStats::kStatUploadState_Idle);
+    EXPECT_EQ(stats_->GetStatRequests().Size(), 0u);
+    Download(1, KQXboxOnlineStats::kStatDownload_Top);
+    EXPECT_TRUE(stats_->IsDownloadInProgress());
+    closed(kTaskID_StatLeaderEnumerate);
+    EXPECT_FALSE(stats_->IsDownloadInProgress());
+    EXPECT_EQ(done_->results, std::vector<bool>{false});
+}
+
 TEST_F(XboxStatsTest, MuteListsAreFetchedForSignedInPortsOnceAndMatchByIdAndGuestNumber) {
     ASSERT_TRUE(store_.SetMute(kessa1_.userID, kessa3_.userID, true));
     // Port 1 holds a guest: its list is not fetched.

@@ -37,12 +37,15 @@ void RemoveTask(plat::OnlineTaskHandle task) {
 KQXbOnlineMuteListMgr::KQXbOnlineMuteListMgr() {
     KQGameMessageHandler<KQXbOnlineMuteListMgr>::Register(this, kMsgID_XboxOnlineStatusUpdate,
                                                           &KQXbOnlineMuteListMgr::OnStatusUpdate);
+    KQGameMessageHandler<KQXbOnlineMuteListMgr>::Register(this, kMsgID_XboxOnlineTaskShutdown,
+                                                          &KQXbOnlineMuteListMgr::OnTaskShutdown);
 }
 
 KQXbOnlineMuteListMgr::~KQXbOnlineMuteListMgr() {
     Stop();
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get()) {
         bus->UnregisterProcessor(kMsgID_XboxOnlineStatusUpdate, this);
+        bus->UnregisterProcessor(kMsgID_XboxOnlineTaskShutdown, this);
         KQASSERT_TEXT(!bus->IsProcessorRegistered(this), "!IKQGameMessageMgr::Get()->IsProcessorRegistered(this)");
     }
 }
@@ -127,6 +130,16 @@ void KQXbOnlineMuteListMgr::OnStatusUpdate(KQGameMessage* msg) {
     KQASSERT_TEXT(task == mPlayerMuteList[port].mGetListTask, "task == mPlayerMuteList[port].mGetListTask");
     if (!task || task != mPlayerMuteList[port].mGetListTask) return;
     if (status == XONLINETASK_S_SUCCESS) ListComplete(port);
+}
+
+void KQXbOnlineMuteListMgr::OnTaskShutdown(KQGameMessage* msg) {
+    constexpr const char* kWho = "KQXbOnlineMuteListMgr::OnTaskShutdown";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !KQHasPayloads(msg, {kClassID_KQUShort}, kWho)) return;
+    // The Live manager closed the task itself: its handle is no longer ours to close.
+    const std::uint16_t taskID = msg->GetPayloadUShort(0);
+    if (taskID == kTaskID_MuteListStartup) mStartupTask = nullptr;
+    if (taskID >= kTaskID_MuteListDownloadPort0 && taskID <= kTaskID_MuteListDownloadPort3)
+        mPlayerMuteList[taskID - kTaskID_MuteListDownloadPort0].mGetListTask = nullptr;
 }
 
 void KQXbOnlineMuteListMgr::ListComplete(std::uint32_t port) {

@@ -47,6 +47,7 @@ private:
     };
 
     void OnStatusUpdate(KQGameMessage* msg);
+    void OnTaskShutdown(KQGameMessage* msg);
     void ListComplete(std::uint32_t port);
     // Mutes or unmutes every other player of the game for the port's player.
     void ApplyList(std::uint32_t port);

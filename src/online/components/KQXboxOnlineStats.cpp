@@ -62,7 +62,7 @@ KQXboxOnlineStats::~KQXboxOnlineStats() {
     if (!mHandlersRegistered) return;
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (std::uint16_t id : {kMsgID_XboxOnlineStatusUpdate, kMsgID_SendStatsToOnlineService,
-                                 kMsgID_DownloadStatsFromOnlineService})
+                                 kMsgID_DownloadStatsFromOnlineService, kMsgID_XboxOnlineTaskShutdown})
             bus->UnregisterProcessor(id, this);
 }
 
@@ -86,6 +86,7 @@ std::int32_t KQXboxOnlineStats::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_SendStatsToOnlineService, &KQXboxOnlineStats::SendStatsToOnlineService,
                       KQSenderRights::Host());
     Handler::Register(this, kMsgID_DownloadStatsFromOnlineService, &KQXboxOnlineStats::DownloadStatsFromOnlineService);
+    Handler::Register(this, kMsgID_XboxOnlineTaskShutdown, &KQXboxOnlineStats::OnTaskShutdown);
     mHandlersRegistered = true;
     return 0;
 }
@@ -127,6 +128,27 @@ void KQXboxOnlineStats::OnStatusUpdate(KQGameMessage* msg) {
         default: return;
     }
     if (IKQXboxOnlineMgr* live = Live()) live->RemoveTask(task);
+}
+
+void KQXboxOnlineStats::OnTaskShutdown(KQGameMessage* msg) {
+    constexpr const char* kWho = "KQXboxOnlineStats::OnTaskShutdown";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !KQHasPayloads(msg, {kClassID_KQUShort}, kWho)) return;
+    // The Live manager closed a running task of ours (a log-off): its upload or download ends.
+    switch (msg->GetPayloadUShort(0)) {
+        case kTaskID_StatFriendsEnumerate:
+        case kTaskID_StatLeaderEnumerate:
+        case kTaskID_StatRead:
+            if (mStatDownloadState.InProgress()) {
+                mStatRequests.Clear();
+                mStatRequestsStatLists.Clear();
+                EndDownload(false);
+            } else {
+                ResetUpload();
+            }
+            break;
+        case kTaskID_StatWrite: ResetUpload(); break;
+        default: break;
+    }
 }
 
 // --- The upload

@@ -111,6 +111,7 @@ public:
 
 private:
     void OnStatusUpdate(KQGameMessage* msg);
+    void OnTaskShutdown(KQGameMessage* msg);
     void SendStatsToOnlineService(KQGameMessage* msg);
     void DownloadStatsFromOnlineService(KQGameMessage* msg);
 
