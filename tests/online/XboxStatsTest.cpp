@@ -405,6 +405,31 @@ TEST_F(XboxStatsTest, TheLocalUsersDownloadSetsTheirRanksAndKindsThreeAndFourSen
     EXPECT_EQ(stats_->GetStatRequests().Size(), 6u);
 }
 
+TEST_F(XboxStatsTest, TheEndOfAGameNamesOneToEightBoardsAndWithoutRatedPlayersReadsNothing) {
+    const auto send = [](std::vector<int> boards) {
+        KQSendMessage(kMsgID_SendStatsToOnlineService, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+            for (int id : boards) msg->AddPayload(id);
+        });
+    };
+    for (const std::vector<int>& bad : {std::vector<int>{}, std::vector<int>{1, 0}, std::vector<int>(9, 1)}) {
+        log_.Clear();
+        send(bad);
+        EXPECT_NE(log_.Text().find("SendStatsToOnlineService - refused"), std::string::npos) << bad.size();
+        EXPECT_EQ(log_.Text().find("Scores:"), std::string::npos);
+    }
+    // No company has a players' platoon here: nobody to rate, no read, idle at once.
+    log_.Clear();
+    send({1, 2, 5});
+    EXPECT_NE(log_.Text().find("Scores:"), std::string::npos) << log_.Text();
+    EXPECT_EQ(stats_->GetUploadState(), KQXboxOnlineStats::kStatUploadState_Idle);
+    EXPECT_EQ(stats_->GetStatRequests().Size(), 0u);
+    // Offline, the end of a game is not rated at all.
+    live_->SetOnline(false);
+    log_.Clear();
+    send({1});
+    EXPECT_TRUE(log_.Text().empty()) << log_.Text();
+}
+
 TEST_F(XboxStatsTest, ATaskTheLiveManagerClosesEndsItsUploadOrDownload) {
     const auto closed = [](std::uint16_t taskID) {
         KQSendMessage(kMsgID_XboxOnlineTaskShutdown, KQMessageRoute::SendLocal(),
