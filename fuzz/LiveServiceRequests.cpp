@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the Live service as one console's stream, after a sign-in of the
-// fixture's two users, so that the mailbox's, the friends' and the verification's requests
-// the wire table lets through reach their handlers; the service answers or closes the
+// fixture's two users, so that the mailbox's, the friends', the verification's, the
+// statistics' and the mute list's requests the wire table lets through reach their handlers; the service answers or closes the
 // connection, and never reads past the values it was given.
 #include <unistd.h>
 
@@ -32,6 +32,17 @@ struct World {
         row.type = 3;
         row.voice.assign(100, 1);
         store.AddMessage(row);
+        // Ratings and a game record to read and page through, and a mute list.
+        for (std::uint16_t id : {std::uint16_t{0xFFFE}, std::uint16_t{3}}) {
+            LiveStatRow stat;
+            stat.userID = two.userID;
+            stat.leaderboardID = id == 3 ? 2 : 1;
+            stat.statID = id;
+            stat.type = 2;
+            stat.value = 550000;
+            store.SetStat(stat);
+        }
+        store.SetMute(one.userID, two.userID, true);
         log = std::fopen("/dev/null", "w");
         service = new LiveService(store, log);
         service->SetBlockedWords({u"badword"});

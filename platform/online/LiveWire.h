@@ -34,6 +34,12 @@ inline constexpr std::int32_t XONLINE_E_MESSAGE_NO_VALID_SENDER = static_cast<st
 inline constexpr std::int32_t XONLINE_E_MESSAGE_INVALID_RECIPIENT = static_cast<std::int32_t>(0x80155A07u);
 // A refused text of a verification.
 inline constexpr std::int32_t XONLINE_E_STRING_OFFENSIVE = static_cast<std::int32_t>(0x80004005u);
+// The statistics' statuses.
+inline constexpr std::int32_t XONLINE_E_STAT_BAD_REQUEST = static_cast<std::int32_t>(0x80159001u);
+inline constexpr std::int32_t XONLINE_E_STAT_USER_NOT_FOUND = static_cast<std::int32_t>(0x80159003u);
+inline constexpr std::int32_t XONLINE_E_STAT_TOO_MANY_SPECS = static_cast<std::int32_t>(0x80159004u);
+inline constexpr std::int32_t XONLINE_E_STAT_TOO_MANY_STATS = static_cast<std::int32_t>(0x80159005u);
+inline constexpr std::int32_t XONLINE_E_STAT_PERMISSION_DENIED = static_cast<std::int32_t>(0x80159200u);
 
 namespace plat {
 
@@ -76,6 +82,13 @@ enum LiveKind : std::uint16_t {
     kLiveKind_FriendsAnswer = 0x0019,         // u8 port, u64 requester, u32 answer
     kLiveKind_FeedbackSend = 0x001A,          // u8 port, u64 offender, u32 type, context text
     kLiveKind_StringVerify = 0x001B,          // u8 port, u32 language, 1-4 texts; a result each
+    // Statistics and mute lists. A stat read names 1-256 specs (user, leaderboard, stat ids)
+    // and answers each spec's stats as (u8 type, u64 value) records; a write carries (u16 id,
+    // u8 type, u64 value) records.
+    kLiveKind_StatRead = 0x001C,              // u8 port, specs; a stat list each
+    kLiveKind_StatWrite = 0x001D,             // u8 port, specs with their stats
+    kLiveKind_StatLeaderEnumerate = 0x001E,   // u8 port, pivot, page start and size, board, ids
+    kLiveKind_MutelistGet = 0x001F,           // u32 port; answers the port user's muted users
     kLiveNotice_Hello = 0x4000,               // u32 protocol version, 16 challenge bytes
     kLiveNotice_SignedOut = 0x4001,           // u8 port, i32 reason: the port's user was signed out
     kLiveNotice_MailChanged = 0x4002,         // u32 port: a message reached the port's user
@@ -105,6 +118,17 @@ inline constexpr std::uint16_t kLiveMaxFriends = 100;
 inline constexpr std::uint16_t kLiveMaxVerifyStrings = 4;
 inline constexpr std::uint16_t kLiveMaxVerifyText = 255;
 inline constexpr std::uint16_t kLiveMaxFeedbackText = 255;
+// The statistics' limits: specs of a read or a write, stats of a spec, users of a leaderboard
+// page, the stats of all a read's specs together (what one reply frame holds), and the size of
+// a stat as a read's reply and a write carry it; users of a mute list.
+inline constexpr std::uint16_t kLiveMaxStatSpecs = 256;
+inline constexpr std::uint16_t kLiveMaxStatsInSpec = 64;
+inline constexpr std::uint16_t kLiveMaxLeaderUsers = 101;
+inline constexpr std::uint32_t kLiveMaxStatsInRead = 4096;
+inline constexpr std::size_t kLiveStatIDSize = 2;
+inline constexpr std::size_t kLiveStatValueSize = 9;
+inline constexpr std::size_t kLiveStatWriteSize = 11;
+inline constexpr std::uint16_t kLiveMaxMutedUsers = 250;
 inline constexpr std::size_t kLiveSessionIDSize = 8;
 inline constexpr std::size_t kLiveInviteAnswerSize = 48;
 // The title's id, as its messages and presence carry it.

@@ -67,6 +67,7 @@ void ForgetLogonUser(int port) {
 
 void Delivered(OnlineTask& task) {
     if (task.kind == kLiveKind_MessageAttachment) AttachmentDelivered(task);
+    if (task.kind == kLiveKind_MutelistGet) MutelistDelivered(task);
     if (task.kind != kLiveKind_Logon) return;
     // Count, then per port: port, status, user id, user flags, gamertag.
     const std::size_t count = task.values[0].integer;

@@ -297,7 +297,9 @@ std::int32_t OnlineTaskContinue(OnlineTaskHandle task) {
         --task->pollsLeft;
         return XONLINETASK_S_RUNNING;
     }
-    return task->status;
+    const std::int32_t status = task->status;
+    if (task->reportsOnce) task->status = XONLINETASK_S_RUNNING;
+    return status;
 }
 
 void OnlineTaskClose(OnlineTaskHandle task) { delete task; }

@@ -43,6 +43,8 @@ void MailboxesSignedIn();
 void ForgetMailbox(int port);
 void MailboxNotice(const LiveFrame& notice);
 void AttachmentDelivered(OnlineTask& task);
+// The statistics module's part: a mute list's users into the caller's records.
+void MutelistDelivered(OnlineTask& task);
 // Reads what has arrived, without waiting, and delivers it.
 void Drain();
 // Writes one line through the log function.
@@ -71,6 +73,11 @@ struct OnlineTask final : online_detail::ReplyTarget {
     void* buffer = nullptr;
     std::uint32_t bufferSize = 0;
     std::uint32_t written = 0;
+    // A mute list's count out; the stat ids a leaderboard page was asked for.
+    std::uint32_t* resultCount = nullptr;
+    std::vector<std::uint16_t> statIDs;
+    // A scripted task that answers its status once, then runs on idle.
+    bool reportsOnce = false;
 
     ~OnlineTask() override;
     // The status and the sessions of a search's reply.

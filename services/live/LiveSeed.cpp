@@ -140,6 +140,59 @@ bool SeedFriend(const std::vector<std::string>& word, LiveStore& store, std::str
     return true;
 }
 
+// A fixture's mute row: "mute GAMERTAG MUTED": the user has muted the other.
+bool SeedMute(const std::vector<std::string>& word, LiveStore& store, std::string& error) {
+    LiveAccount user, other;
+    if (word.size() != 3) {
+        error = "mute takes two gamertags";
+        return false;
+    }
+    if (!FindSeedAccount(store, word[1], user, error) || !FindSeedAccount(store, word[2], other, error)) return false;
+    if (!store.SetMute(user.userID, other.userID, true)) {
+        error = "cannot store the mute";
+        return false;
+    }
+    return true;
+}
+
+// A whole word as an unsigned number (decimal, or hex after "0x") no greater than max.
+bool SeedNumber(const std::string& text, std::uint64_t max, std::uint64_t& value) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoull(text.c_str(), &end, 0);
+    return errno == 0 && end && *end == '\0' && value <= max;
+}
+
+// A fixture's statistic: "stat GAMERTAG LEADERBOARD STAT TYPE VALUE": type 1 (a 32-bit value)
+// or 2 (a 64-bit one); the rank statistic 0xFFFF is the service's own and is refused.
+bool SeedStat(const std::vector<std::string>& word, LiveStore& store, std::string& error) {
+    LiveAccount user;
+    if (word.size() != 6) {
+        error = "stat takes a gamertag, a leaderboard, a stat id, a type and a value";
+        return false;
+    }
+    if (!FindSeedAccount(store, word[1], user, error)) return false;
+    std::uint64_t board = 0, id = 0, type = 0, value = 0;
+    if (!SeedNumber(word[2], 0xFFFFFFFFu, board) || !SeedNumber(word[3], 0xFFFEu, id) ||
+        !SeedNumber(word[4], 2, type) || type == 0 ||
+        !SeedNumber(word[5], type == 1 ? 0xFFFFFFFFu : ~std::uint64_t{0}, value)) {
+        error = "a stat's leaderboard, id (below 0xFFFF), type (1 or 2) and value are numbers in range";
+        return false;
+    }
+    LiveStatRow row;
+    row.userID = user.userID;
+    row.leaderboardID = static_cast<std::uint32_t>(board);
+    row.statID = static_cast<std::uint16_t>(id);
+    row.type = static_cast<std::uint8_t>(type);
+    row.value = value;
+    if (!store.SetStat(row)) {
+        error = "cannot store the stat";
+        return false;
+    }
+    return true;
+}
+
 // A fixture's message: "message SENDER RECIPIENT TYPE FLAGS SESSION read|unread VOICE [TEXT...]":
 // the platform type (1-7), the flag word and the session id in hex, VOICE "-" or a file of
 // 16-bit 8 kHz samples beside the fixture (at most 18842 bytes), the text the rest of the line.
@@ -244,7 +297,8 @@ bool LoadBlockedWords(const std::string& path, std::vector<std::u16string>& word
 
 
 // The fixture's rows: "account GAMERTAG [console-store PORT]", "session ..." (SeedSession),
-// "offering NAME", "friend ..." (SeedFriend) and "message ..." (SeedMessage); blank lines and
+// "offering NAME", "friend ..." (SeedFriend), "message ..." (SeedMessage), "mute ..." (SeedMute)
+// and "stat ..." (SeedStat); blank lines and
 // "#" comments are skipped. The first bad line stops the load.
 bool LoadLiveSeed(std::istream& in, const std::string& path, const std::string& directory, LiveStore& store,
                   const std::string& consoleAccounts, std::string& error) {
@@ -260,6 +314,13 @@ bool LoadLiveSeed(std::istream& in, const std::string& path, const std::string& 
         if (word[0] == "friend" || word[0] == "message") {
             if (!(word[0] == "friend" ? SeedFriend(word, store, error)
                                       : SeedMessage(word, line, directory, store, error))) {
+                error = where + error;
+                return false;
+            }
+            continue;
+        }
+        if (word[0] == "mute" || word[0] == "stat") {
+            if (!(word[0] == "mute" ? SeedMute(word, store, error) : SeedStat(word, store, error))) {
                 error = where + error;
                 return false;
             }

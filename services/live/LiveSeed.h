@@ -1,6 +1,6 @@
-// LiveSeed: the Live service's test fixture (accounts, sessions, offerings, friends rows and
-// messages, one a line) read into the store, the console's account store the fixture's
-// accounts are appended to, and the service's list of blocked words.
+// LiveSeed: the Live service's test fixture (accounts, sessions, offerings, friends rows,
+// messages, mutes and statistics, one a line) read into the store, the console's account
+// store the fixture's accounts are appended to, and the service's list of blocked words.
 #pragma once
 
 #include <istream>

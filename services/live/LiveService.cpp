@@ -35,6 +35,13 @@ constexpr std::uint32_t kMessageFlag_Text = 0x08;
 constexpr std::uint8_t kMessageType_FriendRequest = 2;
 constexpr std::uint8_t kMessageType_GameInvite = 3;
 constexpr std::uint16_t kFriendRequestExpireMinutes = 43200;
+// The statistics every leaderboard has: the rating (64-bit) and the rank, the user's position
+// by rating, which the service computes; the usage-tracking board takes a host's game record.
+constexpr std::uint16_t kStat_Rating = 0xFFFE;
+constexpr std::uint16_t kStat_Rank = 0xFFFF;
+constexpr std::uint32_t kLeaderboard_UsageTracker = 2;
+constexpr std::uint8_t kStatType_Long = 1;
+constexpr std::uint8_t kStatType_LongLong = 2;
 // The feedback types a player can send.
 constexpr std::uint32_t kFeedbackTypeFirst = 10;
 constexpr std::uint32_t kFeedbackTypeLast = 20;
@@ -288,6 +295,10 @@ bool LiveService::Answer(Connection& connection, const plat::LiveFrame& request)
         case plat::kLiveKind_FriendsAnswer: AnswerFriendAnswer(connection, request, reply); break;
         case plat::kLiveKind_FeedbackSend: AnswerFeedback(connection, request, reply); break;
         case plat::kLiveKind_StringVerify: AnswerVerify(connection, request, reply); break;
+        case plat::kLiveKind_StatRead: AnswerStatRead(connection, request, reply); break;
+        case plat::kLiveKind_StatWrite: AnswerStatWrite(connection, request, reply); break;
+        case plat::kLiveKind_StatLeaderEnumerate: AnswerLeaderEnumerate(connection, request, reply); break;
+        case plat::kLiveKind_MutelistGet: AnswerMutelist(connection, request, reply); break;
         default: reply.status = XONLINE_E_SERVER_ERROR; break;
     }
     Queue(connection, reply);
@@ -1019,4 +1030,227 @@ void LiveService::Poll(std::uint32_t timeoutMs) {
     }
     if (first && (fds[0].revents & POLLIN)) Accept();
     for (const auto& connection : mConnections) Flush(*connection);
+}
+
+namespace {
+
+// The position (from 1) of the user on a board's users by rating, or 0.
+std::uint64_t PositionOn(const std::vector<std::uint64_t>& board, std::uint64_t userID) {
+    for (std::size_t i = 0; i < board.size(); ++i)
+        if (board[i] == userID) return i + 1;
+    return 0;
+}
+
+}  // namespace
+
+void LiveService::AddStatValues(std::uint64_t userID, std::uint32_t leaderboardID, const std::vector<std::uint8_t>& ids,
+                                const std::vector<std::uint64_t>& board, plat::LiveValue& out) {
+    std::vector<LiveStatRow> rows;
+    mStore.ListStats(userID, leaderboardID, rows);
+    out.bytes.assign(ids.size() / plat::kLiveStatIDSize * plat::kLiveStatValueSize, 0);
+    for (std::size_t i = 0; i * plat::kLiveStatIDSize < ids.size(); ++i) {
+        const auto id = static_cast<std::uint16_t>(GetLE(&ids[i * plat::kLiveStatIDSize], 2));
+        std::uint8_t* at = &out.bytes[i * plat::kLiveStatValueSize];
+        if (id == kStat_Rank) {
+            const std::uint64_t position = PositionOn(board, userID);
+            if (position != 0) {
+                at[0] = kStatType_Long;
+                PutLE(at + 1, position, 8);
+            }
+            continue;
+        }
+        for (const LiveStatRow& row : rows) {
+            if (row.statID != id) continue;
+            at[0] = row.type;
+            PutLE(at + 1, row.value, 8);
+        }
+    }
+}
+
+void LiveService::AnswerStatRead(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    if (!Sender(connection, request)) {
+        reply.status = XONLINE_E_STAT_PERMISSION_DENIED;
+        return;
+    }
+    const std::size_t count = request.values[1].integer;
+    std::size_t stats = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::vector<std::uint8_t>& ids = request.values[2 + 4 * i + 3].bytes;
+        if (ids.empty() || ids.size() % plat::kLiveStatIDSize != 0) {
+            reply.status = XONLINE_E_STAT_BAD_REQUEST;
+            return;
+        }
+        stats += ids.size() / plat::kLiveStatIDSize;
+    }
+    if (count == 0) {
+        reply.status = XONLINE_E_STAT_BAD_REQUEST;
+        return;
+    }
+    // What one reply frame holds.
+    if (stats > plat::kLiveMaxStatsInRead) {
+        reply.status = XONLINE_E_STAT_TOO_MANY_STATS;
+        return;
+    }
+    // The boards' orders, read once each for the rank statistic.
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint64_t>>> boards;
+    reply.status = XONLINETASK_S_SUCCESS;
+    reply.AddInteger(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const plat::LiveValue* spec = &request.values[2 + 4 * i];
+        const auto leaderboardID = static_cast<std::uint32_t>(spec[2].integer);
+        const std::vector<std::uint64_t>* board = nullptr;
+        for (const auto& known : boards)
+            if (known.first == leaderboardID) board = &known.second;
+        if (!board) {
+            boards.emplace_back(leaderboardID, std::vector<std::uint64_t>());
+            mStore.ListLeaderboard(leaderboardID, kStat_Rating, boards.back().second);
+            board = &boards.back().second;
+        }
+        AddStatValues(spec[0].integer, leaderboardID, spec[3].bytes, *board, reply.Add());
+    }
+}
+
+void LiveService::AnswerStatWrite(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* writer = Sender(connection, request);
+    if (!writer) {
+        reply.status = XONLINE_E_STAT_PERMISSION_DENIED;
+        return;
+    }
+    // The writer's current session, and whether this console hosts it.
+    LivePresenceRow presence;
+    const std::uint64_t session = mStore.FindPresence(writer->userID, presence) ? presence.sessionID : 0;
+    bool hosts = false;
+    for (std::uint64_t mine : connection.sessions) hosts = hosts || (session != 0 && mine == session);
+    const std::size_t count = request.values[1].integer;
+    if (count == 0) {
+        reply.status = XONLINE_E_STAT_BAD_REQUEST;
+        return;
+    }
+    // Every spec is checked before any is applied.
+    for (std::size_t i = 0; i < count; ++i) {
+        const plat::LiveValue* spec = &request.values[2 + 4 * i];
+        const std::vector<std::uint8_t>& stats = spec[3].bytes;
+        if (stats.empty() || stats.size() % plat::kLiveStatWriteSize != 0) {
+            reply.status = XONLINE_E_STAT_BAD_REQUEST;
+            return;
+        }
+        for (std::size_t at = 0; at < stats.size(); at += plat::kLiveStatWriteSize) {
+            const std::uint8_t type = stats[at + 2];
+            const auto id = static_cast<std::uint16_t>(GetLE(&stats[at], 2));
+            if ((type != kStatType_Long && type != kStatType_LongLong) || id == kStat_Rank) {
+                reply.status = XONLINE_E_STAT_BAD_REQUEST;
+                return;
+            }
+        }
+        const std::uint64_t userID = spec[0].integer;
+        bool allowed = false;
+        if (spec[2].integer == kLeaderboard_UsageTracker) {
+            // The game record is the host's own.
+            for (const User& user : connection.users) allowed = allowed || (user.signedIn && user.userID == userID);
+        } else {
+            // A rating of a player of the writer's session.
+            LivePresenceRow player;
+            allowed = session != 0 && mStore.FindPresence(userID, player) && player.sessionID == session;
+        }
+        if (!allowed) {
+            Log("stat write from %s refused: user %016llx is not a player of its session", connection.peer,
+                static_cast<unsigned long long>(userID));
+            reply.status = XONLINE_E_STAT_PERMISSION_DENIED;
+            return;
+        }
+    }
+    reply.status = XONLINETASK_S_SUCCESS;
+    // Every console of a game writes its ratings; the host's alone count, once a game.
+    if (!hosts) {
+        Log("stat write of %zu specs from %s not applied: not the host of session %016llx", count, connection.peer,
+            static_cast<unsigned long long>(session));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const plat::LiveValue* spec = &request.values[2 + 4 * i];
+        const std::uint64_t userID = spec[0].integer;
+        const auto leaderboardID = static_cast<std::uint32_t>(spec[2].integer);
+        // The game record replaces the last one whole.
+        if (leaderboardID == kLeaderboard_UsageTracker) mStore.DeleteStats(userID, leaderboardID);
+        const std::vector<std::uint8_t>& stats = spec[3].bytes;
+        for (std::size_t at = 0; at < stats.size(); at += plat::kLiveStatWriteSize) {
+            LiveStatRow row;
+            row.userID = userID;
+            row.leaderboardID = leaderboardID;
+            row.statID = static_cast<std::uint16_t>(GetLE(&stats[at], 2));
+            row.type = stats[at + 2];
+            row.value = GetLE(&stats[at + 3], 8);
+            if (row.type == kStatType_Long) row.value &= 0xFFFFFFFFu;
+            if (!mStore.SetStat(row)) reply.status = XONLINE_E_SERVER_ERROR;
+        }
+    }
+    Log("stat write of %zu specs from %s applied", count, connection.peer);
+}
+
+void LiveService::AnswerLeaderEnumerate(Connection& connection, const plat::LiveFrame& request,
+                                        plat::LiveFrame& reply) {
+    if (!Sender(connection, request)) {
+        reply.status = XONLINE_E_STAT_PERMISSION_DENIED;
+        return;
+    }
+    const bool hasPivot = request.values[1].integer != 0;
+    const std::uint64_t pivot = request.values[2].integer;
+    const std::uint64_t pageStart = request.values[4].integer;
+    const std::uint64_t pageSize = request.values[5].integer;
+    const auto leaderboardID = static_cast<std::uint32_t>(request.values[6].integer);
+    const std::vector<std::uint8_t>& ids = request.values[7].bytes;
+    if (pageSize == 0 || (!hasPivot && pageStart == 0) || ids.empty() || ids.size() % plat::kLiveStatIDSize != 0 ||
+        ids.size() / plat::kLiveStatIDSize * pageSize > plat::kLiveMaxStatsInRead) {
+        reply.status = XONLINE_E_STAT_BAD_REQUEST;
+        return;
+    }
+    std::vector<std::uint64_t> board;
+    if (!mStore.ListLeaderboard(leaderboardID, kStat_Rating, board)) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    std::uint64_t first = pageStart;
+    if (hasPivot) {
+        const std::uint64_t position = PositionOn(board, pivot);
+        if (position == 0) {
+            reply.status = XONLINE_E_STAT_USER_NOT_FOUND;
+            return;
+        }
+        // The page around the pivot.
+        first = position > pageSize / 2 ? position - pageSize / 2 : 1;
+    }
+    reply.status = XONLINETASK_S_SUCCESS;
+    reply.AddInteger(board.size());
+    const std::uint64_t end = std::min<std::uint64_t>(board.size(), first - 1 + pageSize);
+    reply.AddInteger(end >= first ? end - first + 1 : 0);
+    for (std::uint64_t position = first; position <= end; ++position) {
+        const std::uint64_t userID = board[position - 1];
+        LiveAccount account;
+        const bool known = mStore.FindAccount(userID, account);
+        std::memset(account.key, 0, sizeof account.key);
+        reply.AddInteger(userID);
+        reply.AddInteger(0);
+        reply.AddText(known ? std::u16string(account.gamertag.begin(), account.gamertag.end()) : std::u16string());
+        AddStatValues(userID, leaderboardID, ids, board, reply.Add());
+    }
+}
+
+void LiveService::AnswerMutelist(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    if (!user) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    std::vector<std::uint64_t> muted;
+    if (!mStore.ListMutes(user->userID, muted)) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    if (muted.size() > plat::kLiveMaxMutedUsers) muted.resize(plat::kLiveMaxMutedUsers);
+    reply.status = XONLINETASK_S_SUCCESS;
+    reply.AddInteger(muted.size());
+    for (std::uint64_t id : muted) {
+        reply.AddInteger(id);
+        reply.AddInteger(0);
+    }
 }

@@ -72,6 +72,14 @@ private:
     void AnswerFriendAnswer(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
     void AnswerFeedback(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
     void AnswerVerify(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerStatRead(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerStatWrite(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerLeaderEnumerate(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerMutelist(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    // The stats of a user on a leaderboard as a read answers them: (type, value) for each id, the
+    // rank statistic computed from the board's order (`board`, its users by rating).
+    void AddStatValues(std::uint64_t userID, std::uint32_t leaderboardID, const std::vector<std::uint8_t>& ids,
+                       const std::vector<std::uint64_t>& board, plat::LiveValue& out);
     // A notice of this kind to every port the user is signed in on.
     void Notify(std::uint64_t userID, std::uint16_t kind);
     // The user signed in on the request's port of this connection (its first field), or null.

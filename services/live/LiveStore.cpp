@@ -45,6 +45,13 @@ const char* const kSchema3 =
     "CREATE TABLE feedback (complainant INTEGER NOT NULL, offender INTEGER NOT NULL, type INTEGER NOT NULL,"
     " context BLOB);";
 
+// What version 4 added: the players' statistics by leaderboard and their mute lists.
+const char* const kSchema4 =
+    "CREATE TABLE stats (user_id INTEGER NOT NULL, leaderboard_id INTEGER NOT NULL, stat_id INTEGER NOT NULL,"
+    " type INTEGER NOT NULL, value INTEGER NOT NULL, PRIMARY KEY (user_id, leaderboard_id, stat_id));"
+    "CREATE TABLE mutes (user_id INTEGER NOT NULL, muted_id INTEGER NOT NULL, made INTEGER NOT NULL,"
+    " PRIMARY KEY (user_id, muted_id));";
+
 const char* const kMessageColumns =
     "SELECT recipient, message_id, sender_id, sender_gamertag, type, flags, context, sent_time, expire_minutes,"
     " title_id, text, voice, voice_duration, voice_codec, session_id, answer FROM messages ";
@@ -136,7 +143,7 @@ bool LiveStore::Open(const std::string& path, std::string& error) {
     }
     sqlite3_busy_timeout(mDb, 2000);
     if (created) {
-        std::string sql = std::string("BEGIN;") + kSchema + kSchema2 + kSchema3 + "INSERT INTO schema (version) VALUES (" +
+        std::string sql = std::string("BEGIN;") + kSchema + kSchema2 + kSchema3 + kSchema4 + "INSERT INTO schema (version) VALUES (" +
                           std::to_string(kLiveSchemaVersion) + ");COMMIT;";
         if (!Exec(sql.c_str(), error)) {
             error = path + ": cannot write the schema: " + error;
@@ -162,6 +169,16 @@ bool LiveStore::Open(const std::string& path, std::string& error) {
         if (!Exec(sql.c_str(), error)) {
             Exec("ROLLBACK;", error);
             error = path + ": cannot bring the schema to version 3: " + error;
+            Close();
+            return false;
+        }
+        version = SchemaVersion();
+    }
+    if (version == 3) {
+        const std::string sql = std::string("BEGIN;") + kSchema4 + "UPDATE schema SET version = 4;COMMIT;";
+        if (!Exec(sql.c_str(), error)) {
+            Exec("ROLLBACK;", error);
+            error = path + ": cannot bring the schema to version 4: " + error;
             Close();
             return false;
         }
@@ -677,5 +694,90 @@ bool LiveStore::ListOfferings(std::vector<std::pair<std::uint32_t, std::string>>
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
         offerings.emplace_back(static_cast<std::uint32_t>(sqlite3_column_int64(statement.get(), 0)), name ? name : "");
     }
+    return rc == SQLITE_DONE;
+}
+
+bool LiveStore::SetStat(const LiveStatRow& row) {
+    if (!mDb) return false;
+    Statement statement(mDb,
+                        "INSERT INTO stats (user_id, leaderboard_id, stat_id, type, value) VALUES (?1, ?2, ?3, ?4, ?5)"
+                        " ON CONFLICT (user_id, leaderboard_id, stat_id) DO UPDATE SET type = ?4, value = ?5");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(row.userID));
+    sqlite3_bind_int64(statement.get(), 2, row.leaderboardID);
+    sqlite3_bind_int64(statement.get(), 3, row.statID);
+    sqlite3_bind_int64(statement.get(), 4, row.type);
+    sqlite3_bind_int64(statement.get(), 5, static_cast<sqlite3_int64>(row.value));
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+bool LiveStore::DeleteStats(std::uint64_t userID, std::uint32_t leaderboardID) {
+    if (!mDb) return false;
+    Statement statement(mDb, "DELETE FROM stats WHERE user_id = ?1 AND leaderboard_id = ?2");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(userID));
+    sqlite3_bind_int64(statement.get(), 2, leaderboardID);
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+bool LiveStore::ListStats(std::uint64_t userID, std::uint32_t leaderboardID, std::vector<LiveStatRow>& rows) {
+    rows.clear();
+    if (!mDb) return false;
+    Statement statement(mDb,
+                        "SELECT stat_id, type, value FROM stats WHERE user_id = ?1 AND leaderboard_id = ?2"
+                        " ORDER BY stat_id");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(userID));
+    sqlite3_bind_int64(statement.get(), 2, leaderboardID);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        LiveStatRow& row = rows.emplace_back();
+        row.userID = userID;
+        row.leaderboardID = leaderboardID;
+        row.statID = static_cast<std::uint16_t>(sqlite3_column_int64(statement.get(), 0));
+        row.type = static_cast<std::uint8_t>(sqlite3_column_int64(statement.get(), 1));
+        row.value = static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 2));
+    }
+    return rc == SQLITE_DONE;
+}
+
+bool LiveStore::ListLeaderboard(std::uint32_t leaderboardID, std::uint16_t ratingStatID,
+                                std::vector<std::uint64_t>& users) {
+    users.clear();
+    if (!mDb) return false;
+    // Ids and ratings are unsigned 64-bit values in SQLite's signed integers: the ones with the
+    // top bit set read negative and go after the others.
+    Statement statement(mDb,
+                        "SELECT user_id FROM stats WHERE leaderboard_id = ?1 AND stat_id = ?2"
+                        " ORDER BY value < 0 DESC, value DESC, user_id < 0, user_id");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, leaderboardID);
+    sqlite3_bind_int64(statement.get(), 2, ratingStatID);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        users.push_back(static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 0)));
+    return rc == SQLITE_DONE;
+}
+
+bool LiveStore::SetMute(std::uint64_t userID, std::uint64_t mutedID, bool muted) {
+    if (!mDb) return false;
+    Statement statement(mDb, muted ? "INSERT OR IGNORE INTO mutes (user_id, muted_id, made) VALUES (?1, ?2,"
+                                     " (SELECT COALESCE(MAX(made), 0) + 1 FROM mutes))"
+                                   : "DELETE FROM mutes WHERE user_id = ?1 AND muted_id = ?2");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(userID));
+    sqlite3_bind_int64(statement.get(), 2, static_cast<sqlite3_int64>(mutedID));
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+bool LiveStore::ListMutes(std::uint64_t userID, std::vector<std::uint64_t>& muted) {
+    muted.clear();
+    if (!mDb) return false;
+    Statement statement(mDb, "SELECT muted_id FROM mutes WHERE user_id = ?1 ORDER BY made");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(userID));
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        muted.push_back(static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 0)));
     return rc == SQLITE_DONE;
 }

@@ -1,6 +1,6 @@
 // LiveStore: the Live service's database over SQLite: its schema and version, the accounts
-// (gamertag, user id, key), presence, the match sessions with their attributes and the offerings;
-// the one file of the service that speaks SQL.
+// (gamertag, user id, key), presence, sessions, offerings, the mailbox, friends, statistics and
+// mute lists; the one file of the service that speaks SQL.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 struct sqlite3;
 
-inline constexpr std::int32_t kLiveSchemaVersion = 3;
+inline constexpr std::int32_t kLiveSchemaVersion = 4;
 inline constexpr std::size_t kLiveAccountKeySize = 32;
 inline constexpr std::size_t kLiveMaxGamertag = 15;
 // The top byte of a team's id; no user id has it.
@@ -80,6 +80,16 @@ struct LiveMessageRow {
 // friend's requests for ever.
 enum class LiveFriendState : std::uint8_t { kRequested = 0, kAccepted = 1, kRefused = 2 };
 
+// One statistic of a user on a leaderboard: its id, type (1 a 32-bit value, 2 a 64-bit one)
+// and value.
+struct LiveStatRow {
+    std::uint64_t userID = 0;
+    std::uint32_t leaderboardID = 0;
+    std::uint16_t statID = 0;
+    std::uint8_t type = 0;
+    std::uint64_t value = 0;
+};
+
 // 1-15 letters, digits and blanks.
 bool IsValidGamertag(const std::string& gamertag);
 
@@ -144,6 +154,17 @@ public:
 
     bool AddFeedback(std::uint64_t complainant, std::uint64_t offender, std::uint32_t type, const std::u16string& text);
     std::size_t CountFeedback();
+
+    // A statistic, replaced whole; the user's stats on a leaderboard, by stat id.
+    bool SetStat(const LiveStatRow& row);
+    bool DeleteStats(std::uint64_t userID, std::uint32_t leaderboardID);
+    bool ListStats(std::uint64_t userID, std::uint32_t leaderboardID, std::vector<LiveStatRow>& rows);
+    // The users with the rating statistic on the leaderboard, by descending rating, then by id.
+    bool ListLeaderboard(std::uint32_t leaderboardID, std::uint16_t ratingStatID, std::vector<std::uint64_t>& users);
+
+    // The user mutes the other or no longer does; the user's muted users in the order muted.
+    bool SetMute(std::uint64_t userID, std::uint64_t mutedID, bool muted);
+    bool ListMutes(std::uint64_t userID, std::vector<std::uint64_t>& muted);
 
     bool AddOffering(const std::string& name, std::string& error);
     bool ListOfferings(std::vector<std::pair<std::uint32_t, std::string>>& offerings);

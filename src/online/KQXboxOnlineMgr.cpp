@@ -54,6 +54,7 @@ KQXboxOnlineMgr* KQXboxOnlineMgr::Create() {
 KQXboxOnlineMgr::KQXboxOnlineMgr() = default;
 
 KQXboxOnlineMgr::~KQXboxOnlineMgr() {
+    delete mOnlineMuteListMgr;
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (std::uint16_t id : {kMsgID_XboxOnlineStatusUpdate, kMsgID_GameStateChanged, kMsgID_XboxOnlineTaskShutdown,
                                  kMsgID_UpdateOnlineSessionStatus, kMsgID_SendPlayerFeedback,
@@ -83,6 +84,7 @@ std::int32_t KQXboxOnlineMgr::Initialize() {
     }
     mStats.Initialize();
     mTeams.Initialize();
+    if (!mOnlineMuteListMgr) mOnlineMuteListMgr = new KQXbOnlineMuteListMgr;
     mInitialized = true;
     // A development run signs in as the start screen (silent) or the main menu (page) would,
     // once the Live pages exist (the UI manager starts them on its first frame).
@@ -561,8 +563,9 @@ void KQXboxOnlineMgr::HandleLogonExit(const UIXExitInfo& exitInfo) {
                 mIsOnline = true;
                 any = true;
             }
-            // The mute lists and the team memberships come with their managers: the logon is
-            // complete at once, and the statistics are asked for.
+            // The mute lists are fetched; the team memberships come with their manager: the
+            // logon is complete at once, and the statistics are asked for.
+            if (any && mOnlineMuteListMgr) mOnlineMuteListMgr->Start();
             KQSendMessage(kMsgID_LogonComplete, KQMessageRoute::SendLocal(), [](KQGameMessage*) {});
             if (gVoiceManager) gVoiceManager->Initialize();
             if (any)
@@ -630,6 +633,7 @@ void KQXboxOnlineMgr::ClearJoinTarget() {
 
 void KQXboxOnlineMgr::LogOff() {
     KQASSERT_TEXT(IsOnline(), "IsOnline()");
+    if (mOnlineMuteListMgr) mOnlineMuteListMgr->Stop();
     if (mGameSessionTask) {
         mRemoveSessionPending = true;
         mUpdateSessionPending = false;

@@ -12,6 +12,7 @@
 #include "online/components/KQXboxMessageMgr.h"
 #include "online/components/KQXboxOnlineStats.h"
 #include "online/components/KQXboxOnlineTeams.h"
+#include "online/components/KQXbOnlineMuteListMgr.h"
 #include "online/tasks/KQXboxOnlineTaskMgr.h"
 #include "platform/online/OnlineLogon.h"
 #include "state/records/VokGameInfo.h"
@@ -61,6 +62,13 @@ public:
     void Shutdown() override;
 
     // --- IKQXboxOnlineMgr
+    // The mute lists' answers (false, nothing, before the Live client started).
+    bool IsPlayerMuted(std::uint32_t controller, const plat::XUID& user) const override {
+        return mOnlineMuteListMgr && mOnlineMuteListMgr->IsMuted(controller, user);
+    }
+    void UpdatePlayerMute(std::uint32_t controller, std::uint8_t playerID) override {
+        if (mOnlineMuteListMgr) mOnlineMuteListMgr->UpdatePlayerMute(controller, playerID);
+    }
     bool IsLogoffPending() const override { return mLogoffPending; }
     bool IsOnline() const override { return mIsOnline; }
     void AddTask(plat::OnlineTaskHandle task, std::uint16_t taskID, bool persistent) override {
@@ -126,12 +134,16 @@ public:
     static constexpr std::uint32_t kNumOfFeedbackOptions = 6;
     bool IsFriendRequestPending() const { return mFriendRequestMsg != nullptr; }
     bool IsStringVerifyPending() const { return mNumStringsToVerify != 0; }
+    const KQArray<UserStatistic>* GetLeaderBoardEntries() const override { return &mStats.GetLeaderBoardEntries(); }
+    bool IsStatDownloadInProgress() const override { return mStats.IsDownloadInProgress(); }
     IKQXboxOnlineTeams* Teams() override { return &mTeams; }
     IKQXboxMessageMgr* Messages() override { return &mMessageMgr; }
     IKQXboxCompetitionMgr* Competitions() override { return &mCompetitionMgr; }
 
     // --- For the components and the tests.
     const KQXboxOnlineTaskMgr& GetTaskMgr() const { return mTaskMgr; }
+    KQXboxOnlineStats& GetStats() { return mStats; }
+    KQXbOnlineMuteListMgr* GetMuteListMgr() { return mOnlineMuteListMgr; }
     plat::OnlineTaskHandle GetGameSessionTask() const { return mGameSessionTask; }
     void SetGameSessionTask(plat::OnlineTaskHandle task) { mGameSessionTask = task; }
     bool IsStartSessionPending() const { return mStartSessionPending; }
@@ -205,7 +217,7 @@ private:
     bool mNewContentAvailable = false;
     bool mLogoffPending = false;
     bool mSessionRegistered = false;
-    void* mOnlineMuteListMgr = nullptr;
+    KQXbOnlineMuteListMgr* mOnlineMuteListMgr = nullptr;
     bool mForcePresenceUpdate = false;
     float mLastPresenceUpdateTime = 0.0f;
     std::uint32_t mQosListenFlags = 0;

@@ -73,6 +73,8 @@ enum VokLaunchFlag : std::uint32_t {
     kLaunchFlag_SplitScreen = 0x2000,
     // "-server" or "-client" over Xbox Live instead of system link.
     kLaunchFlag_Live = 0x4000,
+    // With "-live -server": the hosted game uploads its players' ratings (a ranked game).
+    kLaunchFlag_Ranked = 0x8000,
 };
 
 // A game-object id that names nothing.

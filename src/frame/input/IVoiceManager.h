@@ -26,6 +26,12 @@ public:
         (void)controller;
         (void)on;
     }
+    // Whether the local player hears the remote player's voice (players by their ids).
+    virtual void SetMute(unsigned char localPlayerID, unsigned char remotePlayerID, bool muted) {
+        (void)localPlayerID;
+        (void)remotePlayerID;
+        (void)muted;
+    }
     // The platform's voice engine, lent to the Live pages (null without one).
     virtual void* GetVoiceEngine() { return nullptr; }
     // The clip the player last accepted for a voice message (null without one).

@@ -104,6 +104,8 @@ bool VokLinkLaunch::BeginHost(VokStateMgr& state) {
     // The consoles play the mission together, on one side.
     VokGameInfo& game = state.GetLocalGameInfo();
     game.SetLobbyConfig(LobbyConfigOf(mMission));
+    // A ranked Live game rates its players when it ends.
+    if (mLive && state.IsLaunchFlagSet(kLaunchFlag_Ranked)) game.SetUploadScoresToLive(true);
     // The team's characters, unless a server script chose them.
     IVokDataMgr* data = IVokDataMgr::Get();
     if (game.GetTeamCMSFile(0).IsEmpty() && data &&

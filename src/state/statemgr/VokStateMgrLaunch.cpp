@@ -34,6 +34,7 @@ enum LaunchOption {
     kOption_RunSpeed,
     kOption_PlayerName,
     kOption_Live,
+    kOption_Ranked,
     kOption_Count
 };
 
@@ -59,6 +60,7 @@ const LaunchOptionEntry kLaunchOptions[kOption_Count] = {
     {"-runspeed", true, 0},
     {"-playername", true, 0},
     {"-live", false, kLaunchFlag_Live},
+    {"-ranked", false, kLaunchFlag_Ranked},
 };
 
 void WriteLine(const char* format, const char* text) {

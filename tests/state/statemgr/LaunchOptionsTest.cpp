@@ -88,6 +88,8 @@ TEST(LaunchOptions, FlagsAndArgumentsOfTheLaunchLine) {
          "", ""},
         {"-serverscript coop.ass -modset", kLaunchFlag_ServerScript | kLaunchFlag_ModSet, "", ""},
         {"-live -server -mission m01.mis", kLaunchFlag_Live | kLaunchFlag_Server | kLaunchFlag_Mission, "m01.mis", ""},
+        {"-live -server -ranked -mission m01.mis",
+         kLaunchFlag_Live | kLaunchFlag_Server | kLaunchFlag_Ranked | kLaunchFlag_Mission, "m01.mis", ""},
         // An online client names no address: the option after "-client" is read as one.
         {"-live -client -mission m01.mis", kLaunchFlag_Live | kLaunchFlag_Client | kLaunchFlag_Mission, "m01.mis", ""},
         {"-client -toe t.toe", kLaunchFlag_Client | kLaunchFlag_Toe, "", "t.toe"},

@@ -1,0 +1,291 @@
+// The service's statistics and mute lists through the game's client: reads with the computed
+// rank, the host's writes applied and a client's answered but not applied, writes for users
+// outside the session refused, leaderboard pages by rating and around a pivot, mute lists.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/online/OnlineStats.h"
+#include "services/live/LiveConsoles.h"
+#include "services/live/LiveSeed.h"
+
+namespace {
+
+using live_test::LiveUsersTest;
+using live_test::RawConsole;
+
+constexpr std::uint16_t kRating = 0xFFFE;
+constexpr std::uint16_t kRank = 0xFFFF;
+
+class LiveStatsTest : public LiveUsersTest {
+protected:
+    void SetUp() override {
+        LiveUsersTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(store_.AddAccount("Kessa3", kessa3_, error)) << error;
+    }
+    void SetPresence(std::uint32_t port, std::uint64_t session) {
+        plat::OnlineTaskHandle task = nullptr;
+        EXPECT_EQ(Run(plat::OnlineNotificationSetState(port, 0x11, session, &task), &task), XONLINETASK_S_SUCCESS);
+    }
+    void Seed(const LiveAccount& user, std::uint32_t board, std::uint16_t id, std::uint8_t type, std::uint64_t value) {
+        LiveStatRow row;
+        row.userID = user.userID;
+        row.leaderboardID = board;
+        row.statID = id;
+        row.type = type;
+        row.value = value;
+        ASSERT_TRUE(store_.SetStat(row));
+    }
+    std::uint64_t Stored(const LiveAccount& user, std::uint32_t board, std::uint16_t id) {
+        std::vector<LiveStatRow> rows;
+        store_.ListStats(user.userID, board, rows);
+        for (const LiveStatRow& row : rows)
+            if (row.statID == id) return row.value;
+        return 0;
+    }
+    // A rating spec of one stat, as the upload writes it.
+    struct Written {
+        plat::OnlineStat stat{};
+        plat::OnlineStatSpec spec{};
+    };
+    static Written Rating(const LiveAccount& user, std::uint32_t board, std::uint64_t value) {
+        Written made;
+        made.stat.wID = kRating;
+        made.stat.type = plat::XONLINE_STAT_LONGLONG;
+        made.stat.value = value;
+        made.spec.xuid = plat::XUID{user.userID, 0};
+        made.spec.dwLeaderBoardID = board;
+        made.spec.dwNumStats = 1;
+        return made;
+    }
+    std::int32_t Write(std::vector<Written>& written) {
+        std::vector<plat::OnlineStatSpec> specs;
+        for (Written& w : written) {
+            w.spec.pStats = &w.stat;
+            specs.push_back(w.spec);
+        }
+        plat::OnlineTaskHandle task = nullptr;
+        return Run(plat::OnlineStatWrite(static_cast<std::uint32_t>(specs.size()), specs.data(), &task), &task);
+    }
+    // The raw console's write of one rating for the user on its port 0.
+    static plat::LiveFrame RawRatingWrite(const LiveAccount& user, std::uint64_t value) {
+        plat::LiveFrame request;
+        request.kind = plat::kLiveKind_StatWrite;
+        request.AddInteger(0);
+        request.AddInteger(1);
+        request.AddInteger(user.userID);
+        request.AddInteger(0);
+        request.AddInteger(1);
+        std::uint8_t stat[plat::kLiveStatWriteSize] = {0xFE, 0xFF, 2};
+        for (int i = 0; i < 8; ++i) stat[3 + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        request.AddBytes(stat, sizeof stat);
+        return request;
+    }
+
+    LiveAccount kessa3_;
+};
+
+TEST_F(LiveStatsTest, TheHostsRatingWritesAreAppliedAndAClientsAreAnsweredButNot) {
+    StartConsole();
+    ASSERT_EQ(SignIn(&kessa1_), XONLINETASK_S_SUCCESS);
+    const std::uint64_t session = IdOf(CreateSession(3));
+    SetPresence(0, session);
+    std::unique_ptr<RawConsole> client = Raw();
+    ASSERT_EQ(client->Logon(0, kessa2_).status, XONLINETASK_S_SUCCESS);
+    plat::LiveFrame presence;
+    presence.kind = plat::kLiveKind_Presence;
+    presence.AddInteger(0);
+    presence.AddInteger(0x11);
+    presence.AddInteger(session);
+    ASSERT_EQ(client->Call(presence).status, XONLINETASK_S_SUCCESS);
+
+    // The client's write of a rating of its session's player: success, nothing stored.
+    EXPECT_EQ(client->Call(RawRatingWrite(kessa1_, 777)).status, XONLINETASK_S_SUCCESS);
+    EXPECT_EQ(Stored(kessa1_, 1, kRating), 0u);
+    EXPECT_NE(Log().find("not applied: not the host"), std::string::npos) << Log();
+
+    // The host's write of both players' ratings and its game record.
+    std::vector<Written> written = {Rating(kessa1_, 1, 550000), Rating(kessa2_, 1, 550000)};
+    EXPECT_EQ(Write(written), XONLINETASK_S_SUCCESS);
+    EXPECT_EQ(Stored(kessa1_, 1, kRating), 550000u);
+    EXPECT_EQ(Stored(kessa2_, 1, kRating), 550000u);
+    plat::OnlineStat record[3] = {};
+    for (std::uint16_t i = 0; i < 3; ++i) record[i] = plat::OnlineStat{i, 0, plat::XONLINE_STAT_LONGLONG, 0x1111u * (i + 1)};
+    std::vector<plat::OnlineStatSpec> usage = {{plat::XUID{kessa1_.userID, 0}, 2, 3, record}};
+    plat::OnlineTaskHandle task = nullptr;
+    EXPECT_EQ(Run(plat::OnlineStatWrite(1, usage.data(), &task), &task), XONLINETASK_S_SUCCESS);
+    std::vector<LiveStatRow> rows;
+    ASSERT_TRUE(store_.ListStats(kessa1_.userID, 2, rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].value, 0x3333u);
+
+    // Refused whole: a rating of a user outside the session, a record of another console's
+    // user, a stat of a type that is not 1 or 2, the service's own rank statistic.
+    std::vector<Written> outsider = {Rating(kessa2_, 1, 1), Rating(kessa3_, 1, 1)};
+    EXPECT_EQ(Write(outsider), XONLINE_E_STAT_PERMISSION_DENIED);
+    EXPECT_EQ(Stored(kessa2_, 1, kRating), 550000u);
+    std::vector<plat::OnlineStatSpec> otherRecord = {{plat::XUID{kessa2_.userID, 0}, 2, 3, record}};
+    EXPECT_EQ(Run(plat::OnlineStatWrite(1, otherRecord.data(), &task), &task), XONLINE_E_STAT_PERMISSION_DENIED);
+    plat::LiveFrame badType = RawRatingWrite(kessa1_, 5);
+    badType.values.back().bytes[2] = 3;
+    EXPECT_EQ(client->Call(badType).status, XONLINE_E_STAT_BAD_REQUEST);
+    plat::LiveFrame rank = RawRatingWrite(kessa1_, 5);
+    rank.values.back().bytes[0] = 0xFF;
+    EXPECT_EQ(client->Call(rank).status, XONLINE_E_STAT_BAD_REQUEST);
+    // A console with nobody signed in on the port writes nothing.
+    plat::LiveFrame noUser = RawRatingWrite(kessa1_, 5);
+    noUser.values[0].integer = 2;
+    EXPECT_EQ(client->Call(noUser).status, XONLINE_E_STAT_PERMISSION_DENIED);
+}
+
+TEST_F(LiveStatsTest, AReadAnswersTheStoredStatsTheRankAndNoneForTheMissing) {
+    Seed(kessa1_, 1, kRating, 2, 550000);
+    Seed(kessa2_, 1, kRating, 2, 700000);
+    Seed(kessa3_, 1, kRating, 2, 550000);
+    Seed(kessa1_, 5, 7, 1, 42);
+    StartConsole();
+    ASSERT_EQ(SignIn(&kessa2_), XONLINETASK_S_SUCCESS);
+
+    plat::OnlineStat first[2] = {{kRating, 0, 2, 0}, {kRank, 0, 1, 0}};
+    plat::OnlineStat second[3] = {{7, 0, 1, 0}, {8, 0, 2, 99}, {kRank, 0, 1, 99}};
+    plat::OnlineStatSpec specs[2] = {{plat::XUID{kessa1_.userID, 0}, 1, 2, first},
+                                     {plat::XUID{kessa1_.userID, 0}, 5, 3, second}};
+    plat::OnlineTaskHandle task = nullptr;
+    ASSERT_EQ(Run(plat::OnlineStatRead(2, specs, &task), &task, true), XONLINETASK_S_SUCCESS);
+    ASSERT_EQ(plat::OnlineStatReadGetResult(task, 2, specs), plat::kOnline_Ok);
+    plat::OnlineTaskClose(task);
+    EXPECT_EQ(first[0].type, plat::XONLINE_STAT_LONGLONG);
+    EXPECT_EQ(first[0].value, 550000u);
+    // Second by rating: 700000, then the lower user id of the two at 550000.
+    EXPECT_EQ(first[1].type, plat::XONLINE_STAT_LONG);
+    EXPECT_EQ(first[1].value, kessa1_.userID < kessa3_.userID ? 2u : 3u);
+    EXPECT_EQ(second[0].value, 42u);
+    EXPECT_EQ(second[1].type, plat::XONLINE_STAT_NONE);
+    EXPECT_EQ(second[1].value, 0u);
+    // No rating on board 5: no rank either.
+    EXPECT_EQ(second[2].type, plat::XONLINE_STAT_NONE);
+
+    // Too many specs or stats are refused before they are sent.
+    plat::OnlineStat many[65] = {};
+    plat::OnlineStatSpec tooMany = {plat::XUID{kessa1_.userID, 0}, 1, 65, many};
+    EXPECT_LT(plat::OnlineStatRead(1, &tooMany, &task), 0);
+    EXPECT_EQ(task, nullptr);
+    EXPECT_LT(plat::OnlineStatRead(0, specs, &task), 0);
+}
+
+TEST_F(LiveStatsTest, LeaderboardPagesGoByRatingThenUserAndAroundAPivot) {
+    // Kessa2 first; Kessa1 and Kessa3 share a rating and go by user id.
+    Seed(kessa1_, 4, kRating, 2, 500000);
+    Seed(kessa2_, 4, kRating, 2, 900000);
+    Seed(kessa3_, 4, kRating, 2, 500000);
+    const LiveAccount* lowShared = kessa1_.userID < kessa3_.userID ? &kessa1_ : &kessa3_;
+    const LiveAccount* highShared = lowShared == &kessa1_ ? &kessa3_ : &kessa1_;
+    StartConsole();
+    ASSERT_EQ(SignIn(&kessa1_), XONLINETASK_S_SUCCESS);
+
+    struct Case {
+        const char* what;
+        const LiveAccount* pivot;
+        std::uint32_t pageStart, pageSize;
+        std::vector<std::uint64_t> users;
+    };
+    const std::vector<Case> cases = {
+        {"top page", nullptr, 1, 101, {kessa2_.userID, lowShared->userID, highShared->userID}},
+        {"from the second", nullptr, 2, 1, {lowShared->userID}},
+        {"past the end", nullptr, 9, 5, {}},
+        {"around the last", highShared, 1, 3, {lowShared->userID, highShared->userID}},
+    };
+    const std::uint16_t ids[] = {kRating, kRank};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const plat::XUID pivot = c.pivot ? plat::XUID{c.pivot->userID, 0} : plat::XUID{};
+        plat::OnlineTaskHandle task = nullptr;
+        ASSERT_EQ(Run(plat::OnlineStatLeaderEnumerate(c.pivot ? &pivot : nullptr, c.pageStart, c.pageSize, 4, 2, ids,
+                                                      &task),
+                      &task, true),
+                  XONLINETASK_S_SUCCESS);
+        std::uint8_t users[101 * plat::kOnlineLeaderUserSize];
+        plat::OnlineStat stats[202];
+        std::uint32_t total = 0, returned = 0;
+        ASSERT_EQ(plat::OnlineStatLeaderEnumerateGetResults(task, 101, users, 202, stats, &total, &returned),
+                  plat::kOnline_Ok);
+        plat::OnlineTaskClose(task);
+        EXPECT_EQ(total, 3u);
+        ASSERT_EQ(returned, c.users.size());
+        for (std::uint32_t i = 0; i < returned; ++i) {
+            plat::XUID xuid{};
+            std::memcpy(&xuid, users + i * plat::kOnlineLeaderUserSize, sizeof xuid);
+            EXPECT_EQ(xuid.qwUserID, c.users[i]) << i;
+            EXPECT_EQ(stats[2 * i].wID, kRating);
+            EXPECT_EQ(stats[2 * i + 1].wID, kRank);
+            EXPECT_EQ(stats[2 * i + 1].type, plat::XONLINE_STAT_LONG);
+        }
+    }
+    // A pivot that has no row on the board.
+    const plat::XUID nobody{0x1234, 0};
+    plat::OnlineTaskHandle task = nullptr;
+    EXPECT_EQ(Run(plat::OnlineStatLeaderEnumerate(&nobody, 1, 101, 4, 2, ids, &task), &task),
+              XONLINE_E_STAT_USER_NOT_FOUND);
+    EXPECT_LT(plat::OnlineStatLeaderEnumerate(nullptr, 1, 102, 4, 2, ids, &task), 0);
+}
+
+TEST_F(LiveStatsTest, AMuteListIsThePortUsersOwnInTheOrderMuted) {
+    ASSERT_TRUE(store_.SetMute(kessa1_.userID, kessa3_.userID, true));
+    ASSERT_TRUE(store_.SetMute(kessa1_.userID, kessa2_.userID, true));
+    ASSERT_TRUE(store_.SetMute(kessa2_.userID, kessa1_.userID, true));
+    StartConsole();
+    ASSERT_EQ(SignIn(&kessa1_), XONLINETASK_S_SUCCESS);
+
+    std::uint8_t users[250 * plat::kOnlineMuteUserSize];
+    std::memset(users, 0xAB, sizeof users);
+    std::uint32_t count = 99;
+    plat::OnlineTaskHandle task = nullptr;
+    EXPECT_EQ(Run(plat::OnlineMutelistGet(0, 250, users, &count, &task), &task), XONLINETASK_S_SUCCESS);
+    ASSERT_EQ(count, 2u);
+    plat::XUID first{}, second{};
+    std::memcpy(&first, users, sizeof first);
+    std::memcpy(&second, users + plat::kOnlineMuteUserSize, sizeof second);
+    EXPECT_EQ(first.qwUserID, kessa3_.userID);
+    EXPECT_EQ(second.qwUserID, kessa2_.userID);
+    EXPECT_EQ(users[12], 0);
+    // A list longer than the caller's room is a failure, and writes nothing.
+    count = 99;
+    EXPECT_LT(Run(plat::OnlineMutelistGet(0, 1, users, &count, &task), &task), 0);
+    EXPECT_EQ(count, 99u);
+    // Nobody on port 1.
+    EXPECT_LT(plat::OnlineMutelistGet(1, 250, users, &count, &task), 0);
+
+    // The start-up answers success once, then runs on.
+    ASSERT_EQ(plat::OnlineMutelistStartup(&task), plat::kOnline_Ok);
+    EXPECT_EQ(plat::OnlineTaskContinue(task), XONLINETASK_S_SUCCESS);
+    EXPECT_EQ(plat::OnlineTaskContinue(task), XONLINETASK_S_RUNNING);
+    plat::OnlineTaskClose(task);
+}
+
+TEST_F(LiveStatsTest, TheFixtureStoresMutesAndStatsAndRefusesABadRow) {
+    std::istringstream good(
+        "mute Kessa1 Kessa2\n"
+        "stat Kessa2 1 0xFFFE 2 550000\n"
+        "stat Kessa2 3 7 1 4294967295\n");
+    std::string error;
+    ASSERT_TRUE(LoadLiveSeed(good, "good", directory_ + "/", store_, "", error)) << error;
+    std::vector<std::uint64_t> muted;
+    ASSERT_TRUE(store_.ListMutes(kessa1_.userID, muted));
+    EXPECT_EQ(muted, std::vector<std::uint64_t>{kessa2_.userID});
+    EXPECT_EQ(Stored(kessa2_, 1, kRating), 550000u);
+    EXPECT_EQ(Stored(kessa2_, 3, 7), 0xFFFFFFFFu);
+    const char* bad[] = {"mute Kessa1", "mute Kessa1 Nobody", "stat Kessa2 1 0xFFFF 1 1", "stat Kessa2 1 5 3 1",
+                         "stat Kessa2 1 5 1 4294967296", "stat Kessa2 1 5 2 -1", "stat Kessa2 x 5 2 1"};
+    for (const char* line : bad) {
+        std::istringstream in(line);
+        error.clear();
+        EXPECT_FALSE(LoadLiveSeed(in, "bad", directory_ + "/", store_, "", error)) << line;
+        EXPECT_NE(error.find("bad:1: "), std::string::npos) << error;
+    }
+}
+
+}  // namespace
