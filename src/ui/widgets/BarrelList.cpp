@@ -24,7 +24,13 @@ void PlaceY(KQComponent* c, std::int32_t y) {
 
 }  // namespace
 
-std::uint32_t BarrelList::Now() { return KQClockMgr::Get() ? KQClockMgr::Get()->GetCurrentTicks() : 0; }
+std::uint32_t BarrelList::Now() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    if (!clock) return 0;
+    // Before the game clock first runs (the front end reached before the shell phase) a
+    // turn would never end: the real clock serves.
+    return clock->IsClockPaused() ? clock->GetRealTicks() : clock->GetCurrentTicks();
+}
 
 void BarrelList::Finish() {
     KQContainer::Finish();
