@@ -49,6 +49,7 @@ void MPMultiPlayer::Show(bool visible) {
         }
         SetButtonLegend();
     } else {
+        screens::HideLegend();
         screens::UnregisterHandler(this, kMsgID_LogonComplete);
         screens::UnregisterHandler(this, kMsgID_XboxLogoffComplete);
     }
@@ -90,5 +91,5 @@ void MPMultiPlayer::OnBack() {
 }
 
 void MPMultiPlayer::SetButtonLegend() {
-    if (VokRootContainer* root = VokRootContainer::Get()) root->SetLegendButtons(true, true, false, false, true);
+    screens::ShowLegend(true, true, false, false, true);
 }

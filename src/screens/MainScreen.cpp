@@ -129,6 +129,7 @@ void MainScreen::Show(bool visible) {
     if (!visible) {
         if (mMainBox) mRememberedItem = mMainBox->GetNextIndex();
         if (root) root->SetMessageBoxesEnabled(false);
+        screens::HideLegend();
         return;
     }
     if (root) root->SetMessageBoxesEnabled(true);
@@ -153,7 +154,7 @@ void MainScreen::ReleaseRenderNode() {
 }
 
 void MainScreen::SetButtonLegend() {
-    if (VokRootContainer* root = VokRootContainer::Get()) root->SetLegendButtons(true, false, false, false, false);
+    screens::ShowLegend(true, false, false, false, false);
 }
 
 void MainScreen::OnBack() {

@@ -97,7 +97,10 @@ void Options::Show(bool visible) {
         LoadWorkingCopies();
         ShowValues();
         SetButtonLegend();
-    } else if (InAction()) {
+    } else {
+        screens::HideLegend();
+    }
+    if (!visible && InAction()) {
         KQSendMessage(kMsgID_AboutToResumeAction, KQMessageRoute::SendScope0(kSystemChannel_Sim));
         if (IVokGameMgr* game = IVokGameMgr::Get()) game->Unsuspend();
         if (input) input->SetGameControls(kInputAllPlayers);
@@ -190,5 +193,5 @@ void Options::OnBack() {
 }
 
 void Options::SetButtonLegend() {
-    if (VokRootContainer* root = VokRootContainer::Get()) root->SetLegendButtons(true, true, false, false, true);
+    screens::ShowLegend(true, true, false, false, true);
 }

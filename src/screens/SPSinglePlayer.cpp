@@ -18,7 +18,10 @@ void SPSinglePlayer::Finish() {
 void SPSinglePlayer::Show(bool visible) {
     if (visible == IsVisible()) return;
     VokSceneContainer::Show(visible);
-    if (!visible) return;
+    if (!visible) {
+        screens::HideLegend();
+        return;
+    }
     if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StartMenuStream();
     if (mMainBox) {
         SetCurrentComponentAll(mMainBox);
@@ -56,5 +59,5 @@ void SPSinglePlayer::OnBack() {
 }
 
 void SPSinglePlayer::SetButtonLegend() {
-    if (VokRootContainer* root = VokRootContainer::Get()) root->SetLegendButtons(true, true, false, false, true);
+    screens::ShowLegend(true, true, false, false, true);
 }

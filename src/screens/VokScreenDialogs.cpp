@@ -4,6 +4,7 @@
 
 #include "core/debug/KQDebugger.h"
 #include "frame/messages/KQGameMessage.h"
+#include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokDialog.h"
 #include "presentation/shell/VokSceneContainer.h"
 #include "ui/KQStrMgr.h"
@@ -56,6 +57,17 @@ void ReleaseDialog(const VokSceneContainer& screen, const char* name) {
     if (!dialog) return;
     dialog->SetKeepOpen(false);
     dialog->CloseSelf();
+}
+
+void ShowLegend(bool a, bool b, bool y, bool x, bool start) {
+    VokRootContainer* root = VokRootContainer::Get();
+    if (!root) return;
+    root->ShowButtonLegend(true);
+    root->SetLegendButtons(a, b, y, x, start);
+}
+
+void HideLegend() {
+    if (VokRootContainer* root = VokRootContainer::Get()) root->ShowButtonLegend(false);
 }
 
 KQString SelectedName(KQGameMessage* msg) {

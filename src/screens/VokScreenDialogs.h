@@ -68,6 +68,11 @@ private:
     std::int32_t mMode = 0;
 };
 
+// The legend of a shown screen: the root's legend on, with the five buttons' flags (A, B,
+// Y, X, START); HideLegend turns it off as the screen hides.
+void ShowLegend(bool a, bool b, bool y, bool x, bool start);
+void HideLegend();
+
 // The name of the selected component of a kMsgID_ComponentSelected, empty for none.
 KQString SelectedName(KQGameMessage* msg);
 bool StartsWith(const KQString& text, const char* prefix);
