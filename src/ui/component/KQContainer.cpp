@@ -1,6 +1,7 @@
 #include "ui/component/KQContainer.h"
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
 #include "core/streams/KQStreamIO.h"
@@ -474,6 +475,7 @@ bool KQContainer::Load(std::istream& in) {
         KQReadByte(in, &classId);
         if (!in) return false;
         KQComponent* child = KQCreateUIComponent(classId);
+        KQASSERT_TEXT(child != nullptr, "NULL != c");
         if (!child) {
             KQChannelLine(0, "KQContainer::Load - [", mName.CStr(), "] child ", i, " has class id ",
                           static_cast<std::uint32_t>(classId), ", which no factory creates");
