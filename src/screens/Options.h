@@ -11,7 +11,7 @@
 
 class OptionsList;
 class PlatformOptions;
-class VokPlayerOptions;
+struct VokPlayerOptions;
 
 class Options : public VokSceneContainer {
 public:

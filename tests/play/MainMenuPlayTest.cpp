@@ -149,4 +149,37 @@ TEST(PlayMainMenu, TheLegendsAndTheHighlightedEntryDraw) {
     for (std::uint32_t b : {2u, 3u}) EXPECT_EQ(options.Legend(b), 0u) << "legend button " << b << " on OPTIONS";
 }
 
+// The credits from the console's jump scroll: under GL the text column of frames 300 and 360
+// differs (a pixel every 0.035 s); once the last line has left the top (about frame 2140) the
+// credits leave to "OPTIONS".
+TEST(PlayMainMenu, TheCreditsScrollAndLeaveToTheOptions) {
+    MenuRun menu("credits");
+    if (!menu.run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path first = menu.run.Root() / "first.png", second = menu.run.Root() / "second.png";
+    const int status = menu.Play(menu.Script("menu_credits.txt"), 370,
+                                 {"--gfx", "gl", "--screenshot", "300:" + first.string(), "--screenshot",
+                                  "360:" + second.string()});
+    if (status != 0 && menu.run.StandardError().find("headless") != std::string::npos)
+        GTEST_SKIP() << "no headless GL: " << menu.run.StandardError();
+    ASSERT_EQ(status, 0) << menu.run.StandardError();
+    Picture a, b;
+    ASSERT_TRUE(a.Read(first));
+    ASSERT_TRUE(b.Read(second));
+    std::uint32_t differing = 0;
+    for (std::uint32_t y = 120; y < 416; ++y)
+        for (std::uint32_t x = 25; x < 385; ++x)
+            for (std::uint32_t c = 0; c < 3; ++c) {
+                const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4 + c;
+                if (a.rgba[i] != b.rgba[i]) {
+                    ++differing;
+                    break;
+                }
+            }
+    EXPECT_GT(differing, 20u) << "the text column moved";
+    // The whole scroll on the device that draws nothing.
+    ASSERT_EQ(menu.Play(menu.Script("menu_credits.txt"), 2200), 0) << menu.run.StandardError();
+    const auto opened = std::find(menu.screens.begin(), menu.screens.end(), "194 CREDITS>OPTIONS");
+    EXPECT_NE(opened, menu.screens.end()) << "the end of the scroll opens the options";
+}
+
 }  // namespace
