@@ -3,7 +3,12 @@
 // multiplayer menu's network kinds and its logon handlers held only while it shows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/files/KQModSystem.h"
+#include "core/files/ModFixtures.h"
 #include "netgame/IKQXboxOnlineMgr.h"
+#include "support/TestDrives.h"
 #include "screens/ScreensFixture.h"
 #include "screens/VokScreenFactory.h"
 
@@ -186,6 +191,86 @@ TEST_F(ScreensTest, MainScreenUnregistersEveryHandler) {
     main_->UnregisterHandlers();
     EXPECT_FALSE(mgr->IsProcessorRegistered(main_));
     main_->RegisterHandlers();
+}
+
+}  // namespace
+}  // namespace screens_test
+
+namespace screens_test {
+namespace {
+
+constexpr std::uint64_t Offering(std::uint32_t id) { return 0x4D53000400000000ull | id; }
+
+class ContentCheckTest : public ScreensTest {
+protected:
+    // Enters the shell from the start-up screens with the main menu shown, then lets it
+    // check one package a frame.
+    void EnterShellAndCheck() {
+        Open("MAIN");
+        const std::uint32_t before = IVokStateMgr::MakeGameState(2, kGameStateMode_SinglePlayer, 0, 0);
+        const std::uint32_t after = IVokStateMgr::MakeGameState(3, kGameStateMode_SinglePlayer, 0, 0);
+        state_.SetPreviousGameStateWord(before);
+        state_.SetGameStateWord(after);
+        Deliver(kMsgID_GameStateChanged, kLocal, [&](KQGameMessage& msg) {
+            msg.AddPayload(static_cast<unsigned int>(after));
+            msg.AddPayload(static_cast<unsigned int>(before));
+        });
+        for (int frame = 0; frame < 10 && main_->GetValidationState() != MainScreen::kValidationDone; ++frame) {
+            main_->UpdateRenderNode();
+            mgr_->Update();
+        }
+    }
+    std::string Line1(const char* dialog) const {
+        const auto* box = dynamic_cast<const KQContainer*>(root_->FindChild(dialog));
+        const auto* text = box ? dynamic_cast<const KQTextComponent*>(box->FindChild("TEXT1")) : nullptr;
+        if (!text) return "<none>";
+        return std::string(text->GetText().CStr(), text->GetText().CStr() + text->GetText().Length());
+    }
+    tavrin::test::FreshDrives drives_;
+};
+
+TEST_F(ContentCheckTest, NoDamagedPackageShowsNoQuestion) {
+    tavrin::test::MakePackage("p1", Offering(3), {{"one.txt", "1"}});
+    KQModSystem mods;
+    mods.AddDiscMod();
+    EnterShellAndCheck();
+    EXPECT_EQ(main_->GetValidationState(), MainScreen::kValidationDone);
+    EXPECT_TRUE(main_->GetInvalidContent().Size() == 0);
+    EXPECT_FALSE(Visible("DIALOG_1_2_ALT"));
+    EXPECT_FALSE(Visible("DIALOG_INFO_NO_OK")) << "the checking box is closed again";
+}
+
+TEST_F(ContentCheckTest, OneDamagedPackageNamesItsIdAndRightRemovesIt) {
+    tavrin::test::MakePackage("p1", Offering(3), {{"one.txt", "1"}});
+    tavrin::test::MakePackage("p7", Offering(7), {{"seven.txt", "7"}});
+    ASSERT_TRUE(tavrin::test::WriteHostFile('t', "p7/seven.txt", "altered"));
+    KQModSystem mods;
+    mods.AddDiscMod();
+    EnterShellAndCheck();
+    ASSERT_EQ(main_->GetValidationState(), MainScreen::kValidationDone);
+    ASSERT_EQ(main_->GetInvalidContent().Size(), 1u);
+    EXPECT_TRUE(Visible("DIALOG_1_2_ALT"));
+    EXPECT_EQ(main_->GetDialogMode(), MainScreen::kModeDamagedContent);
+    EXPECT_NE(Line1("DIALOG_1_2_ALT").find("07"), std::string::npos) << Line1("DIALOG_1_2_ALT");
+    auto* dialog = dynamic_cast<KQContainer*>(root_->FindChild("DIALOG_1_2_ALT"));
+    Select(main_, dialog->FindChild("DLG_BTN_RIGHT"));
+    EXPECT_EQ(main_->GetDialogMode(), 0);
+    EXPECT_EQ(main_->GetInvalidContent().Size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(tavrin::test::HostDir('t') + "/p7")) << "the damaged package is removed";
+    EXPECT_TRUE(std::filesystem::exists(tavrin::test::HostDir('t') + "/p1"));
+}
+
+TEST_F(ContentCheckTest, TwoDamagedPackagesShowTheManyText) {
+    tavrin::test::MakePackage("p2", Offering(2), {{"two.txt", "2"}});
+    tavrin::test::MakePackage("p5", Offering(5), {{"five.txt", "5"}});
+    ASSERT_TRUE(tavrin::test::WriteHostFile('t', "p2/two.txt", "altered"));
+    ASSERT_TRUE(tavrin::test::WriteHostFile('t', "p5/five.txt", "altered"));
+    KQModSystem mods;
+    mods.AddDiscMod();
+    EnterShellAndCheck();
+    ASSERT_EQ(main_->GetInvalidContent().Size(), 2u);
+    EXPECT_TRUE(Visible("DIALOG_1_2_ALT"));
+    EXPECT_EQ(Line1("DIALOG_1_2_ALT").find("0"), std::string::npos) << "no id in the many text";
 }
 
 }  // namespace
