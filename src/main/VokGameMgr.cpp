@@ -59,6 +59,7 @@
 #include "state/statemgr/VokStateMgr.h"
 #include "ui/KQStrMgr.h"
 #include "presentation/uimgr/VokUIMgr.h"
+#include "screens/VokScreenFactory.h"
 
 bool gUpdatePerfCounters = true;
 
@@ -303,6 +304,8 @@ constexpr ManagerRow kManagers[] = {
      .initialize = [](const Args& a) {
          const bool editor = a.title && std::strcmp(a.title, "TavED") == 0;
          if (!UI_MGR::Get()) return kMissing;
+         // The screens' creator makes every class of the interface's resource file.
+         VokScreenFactory::Install();
          // The interface manager initialises the display, the sound, the UI data and the
          // effects managers as its children, and deletes them.
          return UI_MGR::Get()->Initialize(a.title, a.instance, a.previousInstance, a.showMode, editor);

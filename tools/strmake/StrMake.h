@@ -3,8 +3,8 @@
 // manager reads back, and the numbered tables are added to it; then it writes the binary
 // string resource. The source, one statement a line (// starts a comment):
 //   table <Name>            starts the next numbered table
-//   <entry> "text"          an entry of the current table; entries ascend, and the ones
-//                           skipped are empty
+//   <entry> "text"          an entry of the current table, in any order (each once); the
+//                           entries no line gives are empty
 //   keys                    the lines after it are keyed texts: KEY "text"
 // Texts are double-quoted; two double quotes inside stand for one.
 #pragma once

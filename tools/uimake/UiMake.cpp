@@ -32,12 +32,25 @@ constexpr ClassName kClasses[] = {
     {"Component", 0}, {"Container", 1}, {"Button", 3}, {"ButtonList", 4}, {"Text", 6}, {"EditText", 7}, {"HTML", 8},
     {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13}, {"Dialog", 17}, {"SaveList", 18}, {"ActionBox", 20},
     {"InfoList", 23}, {"RectFade", 24}, {"ActionMenuBox", 25}, {"OptionsList", 26}, {"TextInputCircle", 27},
-    {"RectBox", 28}, {"Console", 31},
+    {"RectBox", 28}, {"Console", 31}, {"BarrelList", 22},
+    // The front-end screens by their class names.
+    {"Loading", 30}, {"AfterAction", 32}, {"Options", 33}, {"ActionMenu", 34}, {"ShellMenu", 35},
+    {"MainScreen", 36}, {"SaveLoadScreen", 37}, {"Credits", 39}, {"SPNewCampaign", 40}, {"SPQuickMission", 41},
+    {"ScoreBoard", 43}, {"SPSinglePlayer", 44}, {"MPMultiPlayer", 45}, {"ProfileSelection", 46},
+    {"ProfileEdit", 47}, {"EquipmentSetup", 48}, {"MPClientJoin", 49}, {"MPAfterAction", 50},
+    {"MPLiveFeatures", 51}, {"MPGameModeSelection", 52}, {"MPProfileSelection", 53}, {"MPGameList", 54},
+    {"MPServerScreen", 55}, {"MPGameLobby", 56}, {"MPLiveSelect", 57}, {"MPLiveSearch", 58},
+    {"MPWaitingLobby", 59}, {"MPWaitingMap", 60}, {"MPCampaign", 61}, {"MPServerManagement", 62},
+    {"MPUIXBackDrop", 63}, {"MPLeaderboardFilter", 64}, {"MPLeaderboardDisplay", 65}, {"MPLiveTeamList", 66},
+    {"MPLiveTeamCreate", 67}, {"MPLiveTeamMOTD", 68}, {"MPLiveInBox", 69}, {"MPLiveMessageDisplay", 70},
+    {"LiveFeedback", 71}, {"MPLiveCompetitionList", 72}, {"MPLiveCreateCompetition", 73},
 };
 
 // The game's classes whose record is the container's alone: the tool writes a container
-// under their class id.
-constexpr std::uint8_t kContainerRecordClasses[] = {17, 20, 25};
+// under their class id (the dialog, the action boxes and every screen).
+constexpr std::uint8_t kContainerRecordClasses[] = {17, 20, 25, 30, 32, 33, 34, 35, 36, 37, 39, 40, 41, 43, 44, 45,
+                                                    46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61,
+                                                    62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73};
 
 class ContainerRecord : public KQContainer {
 public:

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -379,7 +380,19 @@ bool KQModSystem::ValidateAndLoadMod(std::uint32_t* failedId, KQString* path) {
 }
 
 void KQModSystem::RemoveContentPackage(const KQString& path) {
-    const bool ok = plat::RemoveContent(path.CStr());
+    // Only a package directory the enumeration hands out: t:\<name>, one level down.
+    const std::size_t root = std::strlen(kContentRoot);
+    const char* text = path.CStr();
+    bool inside = path.Length() > root && std::tolower(static_cast<unsigned char>(text[0])) == kContentRoot[0] && std::strncmp(text + 1, kContentRoot + 1, root - 1) == 0;
+    for (const char* c = text + root; inside && *c; ++c)
+        if (*c == '\\' || *c == '/') inside = false;
+    if (inside && (std::strcmp(text + root, ".") == 0 || std::strcmp(text + root, "..") == 0)) inside = false;
+    if (!inside) {
+        KQChannelLine(0, "KQModSystem::RemoveContentPackage - refused ", text, ": not a package directory of ",
+                      kContentRoot);
+        return;
+    }
+    const bool ok = plat::RemoveContent(text);
     KQASSERT(ok);
 }
 

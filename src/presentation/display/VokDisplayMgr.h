@@ -140,6 +140,8 @@ public:
     // The fill mode (2 solid, 1 wireframe, 0 points), the action interface, the gamma.
     std::int32_t GetFillMode() const { return mFillMode; }
     bool IsActionInterfaceOn() const { return mActionInterfaceOn; }
+    // The menus shown over action play hide the action interface while they show.
+    void SetActionInterfaceVisible(bool on) { mActionInterfaceOn = on; }
     std::int32_t GetHUDWidth() const { return HUDGetScreenWidth(); }
     std::int32_t GetHUDHeight() const { return HUDGetScreenHeight(); }
     void SetGamma(float gamma) override;

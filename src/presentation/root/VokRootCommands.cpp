@@ -86,6 +86,25 @@ void LiveListCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     ReplaceOldestWith("UIX_BKGRND");
 }
 
+// openScreen NAME: the development jump to a screen: it takes the place of the oldest open
+// screen (or opens alone). A name the root has no screen of is only logged by the root.
+void OpenScreenCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    if (argc < 2 || !argv || !argv[1] || !*argv[1]) {
+        Print("Usage: openScreen <screen name>\n");
+        return;
+    }
+    const VokRootContainer* root = VokRootContainer::Get();
+    if (root && root->GetOpenScreen(0)) {
+        ReplaceOldestWith(argv[1]);
+        return;
+    }
+    KQSendMessage(kMsgID_OpenScreen, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload("");
+        msg->AddPayload(argv[1]);
+        msg->AddPayload(false);
+    });
+}
+
 void OpenEquipmentCommand(KQConsoleVariable*, std::int32_t, char**) {
     if (VokRootContainer* root = VokRootContainer::Get()) root->RequestEquipmentScreen();
 }
@@ -110,6 +129,7 @@ void ManageCommand(KQConsoleVariable*, std::int32_t, char**) {
 KQConsoleFunction gPopupMsg("popupmsg", PopupCommand, 0, false);
 KQConsoleFunction gFriendsList("friendsList", LiveListCommand<1>, 0, false);
 KQConsoleFunction gPlayersList("playersList", LiveListCommand<0>, 0, false);
+KQConsoleFunction gOpenScreen("openScreen", OpenScreenCommand, 0, false);
 KQConsoleFunction gOpenEquipment("openequipment", OpenEquipmentCommand, 0, false);
 KQConsoleFunction gManageServer("manageServer", ManageCommand<0>, 0, false);
 KQConsoleFunction gManagePlayers("managePlayers", ManageCommand<1>, 0, false);

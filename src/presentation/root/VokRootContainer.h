@@ -77,6 +77,12 @@ public:
     bool IsLegendDrawn() const;
 
     bool IsShellMenuVisible() const;
+    // How the multiplayer screens play: 0 split screen, 1 system link, 2 online.
+    void SetNetworkKind(std::int32_t kind) { mNetworkKind = kind; }
+    std::int32_t GetNetworkKind() const { return mNetworkKind; }
+    // The screens turn the queued message boxes on while they are shown and not busy.
+    void SetMessageBoxesEnabled(bool on) { mMessageBoxesEnabled = on; }
+    bool AreMessageBoxesEnabled() const { return mMessageBoxesEnabled; }
     bool IsEquipSetupVisible() const;
     void SetEquipmentDelay(float seconds);
     void RequestEquipmentScreen() { mEquipmentCountdown = 1; }
@@ -156,4 +162,6 @@ private:
     KQComponent* mLegendButtons[kLegendButtons] = {};
     bool mLegendFlags[kLegendButtons] = {};
     bool mHandlersRegistered = false;
+    std::int32_t mNetworkKind = 0;
+    bool mMessageBoxesEnabled = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/component/KQContainer.h"
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
 #include "core/streams/KQStreamIO.h"
@@ -402,7 +403,16 @@ void KQContainer::ProcessMessage(KQGameMessage* msg) {
     const std::int32_t subType = uiMessage ? msg->GetPayloadInt(0) : -1;
     if (mForwardToOwner && mOwner) {
         if (id == kMsgID_ComponentSelected) {
+            // Owners read from a file can form a ring (a screen that owns itself, or its own
+            // owner's owner): the selection is handed on a bounded number of times.
+            static std::uint32_t depth = 0;
+            if (depth >= kMaxOwnerForwards) {
+                KQChannelLine(0, "KQContainer::ProcessMessage - [", mName.CStr(), "] owners form a ring; the selection stops");
+                return;
+            }
+            ++depth;
             mOwner->ProcessMessage(msg);
+            --depth;
             return;
         }
     } else if (HasStateBits(kState_ForwardToParent) && mParent) {
@@ -474,6 +484,7 @@ bool KQContainer::Load(std::istream& in) {
         KQReadByte(in, &classId);
         if (!in) return false;
         KQComponent* child = KQCreateUIComponent(classId);
+        KQASSERT_TEXT(child != nullptr, "NULL != c");
         if (!child) {
             KQChannelLine(0, "KQContainer::Load - [", mName.CStr(), "] child ", i, " has class id ",
                           static_cast<std::uint32_t>(classId), ", which no factory creates");

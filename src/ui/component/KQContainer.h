@@ -21,6 +21,8 @@ public:
     static constexpr std::uint8_t kTransition_Slide = 4;
     static constexpr float kSlideSeconds = 2.0f;
     static constexpr std::uint32_t kMaxTabSteps = 51;
+    // How many owners a selection is forwarded through before a ring is assumed.
+    static constexpr std::uint32_t kMaxOwnerForwards = 16;
 
     KQContainer();
     ~KQContainer() override;

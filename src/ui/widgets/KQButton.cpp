@@ -55,6 +55,12 @@ void KQButton::SetSoundStringID(std::int32_t id) {
     if (id != -1) mSoundName.Set(StringOf(id).CStr());
 }
 
+void KQButton::SetFontScale(float scaleX, float scaleY) {
+    if (!mFont) return;
+    mFont->scaleX = scaleX;
+    mFont->scaleY = scaleY;
+}
+
 std::int32_t KQButton::GetLabelWidth() const { return mFont ? mFont->GetStringWidth(mLabel.CStr(), mLabel.Length()) : 0; }
 
 KQColor KQButton::ColorOf(std::int32_t colorId) const {

@@ -116,6 +116,8 @@ public:
     std::int16_t GetTextY() const { return mTextY; }
     void SetTextInsets(std::uint8_t x, std::uint8_t y) { mTextInsetX = x, mTextInsetY = y; }
     const KQFont* GetFont() const { return mFont; }
+    // The label font's scale on both axes (the font is shared by every label drawn in it).
+    void SetFontScale(float scaleX, float scaleY);
     // Advances a running fade by seconds (PreUpdate's step on the real clock).
     void AdvanceFade(float seconds);
 

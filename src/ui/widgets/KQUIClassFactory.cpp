@@ -5,6 +5,7 @@
 #include "ui/text/KQEditTextComponent.h"
 #include "ui/text/KQHTML.h"
 #include "ui/text/KQTextComponent.h"
+#include "ui/widgets/BarrelList.h"
 #include "ui/widgets/Console.h"
 #include "ui/widgets/KQButton.h"
 #include "ui/widgets/KQButtonList.h"
@@ -33,6 +34,7 @@ KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
         case TextInputCircle::kUIClassID: return new TextInputCircle();
         case RectBox::kUIClassID: return new RectBox();
         case Console::kUIClassID: return new Console();
+        case BarrelList::kUIClassID: return new BarrelList();
         default: return nullptr;
     }
 }

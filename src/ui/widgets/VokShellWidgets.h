@@ -66,6 +66,12 @@ public:
     std::int32_t GetSelection() const { return mSelection; }
     void SetSelection(std::int32_t row) { mSelection = row; }
     std::int32_t GetLastDirection() const { return mLastDirection; }
+    // The last change was to the right (the raising one).
+    bool IsDirectionUp() const { return mLastDirection == 1; }
+    // A row's option text, null outside the rows.
+    KQTextComponent* GetOptionText(std::int32_t row) const {
+        return row >= 0 && row < kMaxRows ? mOptionTexts[row] : nullptr;
+    }
     bool IsPressed() const { return mPressed; }
     void SetWrap(bool on) { mWrap = on; }
     void SetArrows(bool on) { mArrows = on; }

@@ -210,6 +210,12 @@ TEST_F(ModSystemTest, ValidatesOnePackagePerCall) {
     EXPECT_EQ(active[0], (1 << 5));
     EXPECT_EQ(active[1], (1 << 1));
 
+    // Only a package directory of t:\ is removed; a path that leaves it is refused.
+    for (const char* outside : {"t:\\p3\\..\\p1", "t:\\..", "t:\\", "u:\\p3", "t:\\p3/x"})
+        mods.RemoveContentPackage(KQString(outside));
+    EXPECT_TRUE(std::filesystem::exists(HostDir('t') + "/p1"));
+    EXPECT_TRUE(std::filesystem::exists(HostDir('t') + "/p3"));
+    EXPECT_NE(log_.Text().find("RemoveContentPackage - refused"), std::string::npos);
     mods.RemoveContentPackage(KQString("t:\\p2"));
     EXPECT_FALSE(std::filesystem::exists(HostDir('t') + "/p2"));
 }

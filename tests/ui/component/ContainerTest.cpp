@@ -256,3 +256,24 @@ TEST(Container, MoreThan255ChildrenAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two screens of a file that forward selections to their owners and own each other: a
+// selection goes round a bounded number of times and stops with a line.
+TEST(Container, OwnersInARingStopTheForwardedSelection) {
+    tavrin::test::ChannelCapture log(0);
+    KQContainer a, b;
+    a.SetForwardToOwner(true);
+    b.SetForwardToOwner(true);
+    a.SetOwner(&b);
+    b.SetOwner(&a);
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_ComponentSelected);
+    msg->AddPayload(static_cast<KQObject*>(&a));
+    msg->AddPayload(false);
+    a.ProcessMessage(msg);
+    msg->Release();
+    EXPECT_NE(log.Text().find("owners form a ring"), std::string::npos);
+}
+
+}  // namespace

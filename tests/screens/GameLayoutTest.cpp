@@ -1,13 +1,14 @@
 // The game's UI resource, data/ui/game_x.res (uimake's output): read by the root with the
-// shell's classes, it holds every screen the game manager and the phases open, each a hidden
-// container (the shell's and the phases' with their backdrop quads), and the colours the
-// interface names.
+// screens' factory, it holds every screen the game manager and the phases open, each a hidden
+// container (the phases' with their backdrop quads, the menus over the shell's background),
+// the front-end screens under their codes, and the colours the interface names.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "presentation/shell/VokShellClassFactory.h"
+#include "presentation/shell/VokSceneContainer.h"
+#include "screens/VokScreenFactory.h"
 #include "support/TestEnvironment.h"
 #include "ui/component/KQColorTable.h"
 #include "ui/component/KQRootContainer.h"
@@ -20,7 +21,7 @@ TEST(GameLayout, HoldsTheScreensTheGameOpens) {
     if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     std::ifstream in(source + "/data/ui/game_x.res", std::ios::binary);
     ASSERT_TRUE(in);
-    VokShellClassFactory::Install();
+    VokScreenFactory::Install();
     {
         KQRootContainer root;
         ASSERT_TRUE(root.LoadResource(in, false, "game_x.res"));
@@ -32,8 +33,7 @@ TEST(GameLayout, HoldsTheScreensTheGameOpens) {
             ASSERT_NE(root.FindChild(name), nullptr) << name;
             EXPECT_EQ(root.FindChild(name)->GetRenderNode(), nullptr) << name << " draws nothing yet";
         }
-        for (const char* name : {"INTRO_MOVIE", "STARTSCREEN", "MAIN", "LOADING", "CONSOLE", "AFTER_ACTION",
-                                 "MPAFTER_ACTION"}) {
+        for (const char* name : {"INTRO_MOVIE", "STARTSCREEN", "LOADING", "CONSOLE", "AFTER_ACTION", "MPAFTER_ACTION"}) {
             KQComponent* screen = root.FindChild(name);
             ASSERT_NE(screen, nullptr) << name;
             EXPECT_TRUE(screen->IsContainer()) << name;
@@ -41,6 +41,16 @@ TEST(GameLayout, HoldsTheScreensTheGameOpens) {
             EXPECT_NE(screen->GetRenderNode(), nullptr) << name << " has its backdrop";
             EXPECT_NE(screen->GetQuadColor().a, 0.0f) << name;
         }
+        // The menus are screens of their codes, hidden, drawn over the shell's background.
+        for (std::uint32_t code : {33u, 36u, 39u, 44u, 45u, 46u, 51u, 53u, 63u, 73u}) {
+            const KQComponent* screen = root.FindChild(VokScreenName(code));
+            ASSERT_NE(screen, nullptr) << code;
+            EXPECT_EQ(screen->GetUIClassID(), code) << code;
+            EXPECT_NE(dynamic_cast<const VokSceneContainer*>(screen), nullptr) << code;
+            EXPECT_FALSE(screen->IsVisible()) << code;
+        }
+        EXPECT_EQ(root.FindChild("MAIN")->GetRenderNode(), nullptr) << "the background shows behind the main menu";
+        EXPECT_TRUE(root.FindChild("CREDITS")->HasStateBits(kState_HasRenderNode)) << "the credits draw their own backdrop";
         KQComponent* intro = root.FindChild("INTRO_MOVIE");
         EXPECT_EQ(intro->GetWidth(), 640);
         EXPECT_EQ(intro->GetHeight(), 480);
@@ -56,7 +66,7 @@ TEST(GameLayout, HoldsTheScreensTheGameOpens) {
             EXPECT_TRUE(colors->HasColor(id)) << id;
     }
     KQUITextureTable::Get().Clear();
-    VokShellClassFactory::Uninstall();
+    VokScreenFactory::Uninstall();
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#include "screens/VokScreenDialogs.h"
+
+#include <cstring>
+
+#include "core/debug/KQDebugger.h"
+#include "frame/messages/KQGameMessage.h"
+#include "presentation/root/VokRootContainer.h"
+#include "presentation/shell/VokDialog.h"
+#include "presentation/shell/VokSceneContainer.h"
+#include "ui/KQStrMgr.h"
+
+namespace screens {
+
+void UnregisterHandler(const void* screen, std::uint16_t id) {
+    if (IKQGameMessageMgr* mgr = IKQGameMessageMgr::Get()) mgr->UnregisterProcessor(id, screen);
+}
+
+KQUnicodeString Text(std::uint32_t id) {
+    const KQStrMgr* strings = KQStrMgr::Instance();
+    return strings ? strings->GetString(id) : KQUnicodeString();
+}
+
+VokDialog* FindDialog(const VokSceneContainer& screen, const char* name) {
+    const auto* root = dynamic_cast<const KQContainer*>(screen.GetParent());
+    auto* dialog = root ? dynamic_cast<VokDialog*>(root->FindChild(name)) : nullptr;
+    if (!dialog) KQChannelLine(0, "Screens: no dialog ", name);
+    return dialog;
+}
+
+VokDialog* OpenDialog(VokSceneContainer& screen, const char* name, const KQUnicodeString& line1, DialogButton button,
+                      std::uint32_t leftLabel, std::uint32_t rightLabel) {
+    VokDialog* dialog = FindDialog(screen, name);
+    if (!dialog) return nullptr;
+    dialog->SetText(line1, KQUnicodeString(), KQUnicodeString());
+    if (leftLabel && rightLabel) dialog->SetButtonLabels(leftLabel, rightLabel);
+    switch (button) {
+        case DialogButton::Yes: dialog->SelectYesButton(); break;
+        case DialogButton::No: dialog->SelectNoButton(); break;
+        case DialogButton::Ok: dialog->SelectOkButton(); break;
+        case DialogButton::Cancel: dialog->SelectCancelButton(); break;
+        case DialogButton::Left:
+            if (KQComponent* left = dialog->FindChild("DLG_BTN_LEFT")) dialog->SetCurrentComponentAll(left);
+            break;
+        case DialogButton::None: break;
+    }
+    screen.OpenScreen(name, true);
+    return dialog;
+}
+
+VokDialog* OpenDialog(VokSceneContainer& screen, const char* name, std::uint32_t textID, DialogButton button,
+                      std::uint32_t leftLabel, std::uint32_t rightLabel) {
+    return OpenDialog(screen, name, Text(textID), button, leftLabel, rightLabel);
+}
+
+void ReleaseDialog(const VokSceneContainer& screen, const char* name) {
+    VokDialog* dialog = FindDialog(screen, name);
+    if (!dialog) return;
+    dialog->SetKeepOpen(false);
+    dialog->CloseSelf();
+}
+
+void ShowLegend(bool a, bool b, bool y, bool x, bool start) {
+    VokRootContainer* root = VokRootContainer::Get();
+    if (!root) return;
+    root->ShowButtonLegend(true);
+    root->SetLegendButtons(a, b, y, x, start);
+}
+
+void HideLegend() {
+    if (VokRootContainer* root = VokRootContainer::Get()) root->ShowButtonLegend(false);
+}
+
+KQString SelectedName(KQGameMessage* msg) {
+    const auto* selected =
+        msg && msg->GetPayloadCount() > 0 ? dynamic_cast<const KQComponent*>(msg->GetPayload(0)) : nullptr;
+    return selected ? selected->GetName() : KQString();
+}
+
+bool StartsWith(const KQString& text, const char* prefix) {
+    const std::size_t n = std::strlen(prefix);
+    return text.Length() >= n && std::strncmp(text.CStr(), prefix, n) == 0;
+}
+
+}  // namespace screens

@@ -1,0 +1,66 @@
+#include "screens/VokScreenFactory.h"
+
+#include "presentation/shell/VokShellClassFactory.h"
+#include "screens/Credits.h"
+#include "screens/MPMultiPlayer.h"
+#include "screens/Options.h"
+#include "screens/MainScreen.h"
+#include "screens/SPSinglePlayer.h"
+#include "screens/VokScreenStandIn.h"
+
+namespace {
+
+constexpr std::uint32_t kFirstScreen = 30;
+// The names of codes 30-73; null for the codes the presentation creates (31, 38, 42).
+constexpr const char* kScreenNames[] = {
+    "LOADING",           nullptr,           "AFTER_ACTION",    "OPTIONS",          "ACTION_MENU",
+    "SHELL_MENU_NEW",    "MAIN",            "SAVE_LOAD",       nullptr,            "CREDITS",
+    "NEW_CAMPAIGN",      "QUICK_MISSION",   nullptr,           "SCOREBOARD",       "SINGLE_PLAYER",
+    "MULTI_PLAYER",      "SELECT_PROFILE",  "EDIT_PROFILE",    "EQUIP_SETUP",      "CLIENT_JOIN",
+    "MPAFTER_ACTION",    "LIVE_FEATURES",   "MODE_SELECTION",  "PROFILE_SELECTION", "GAME_LIST",
+    "SERVER_SCREEN",     "GAME_LOBBY",      "LIVE_SELECT",     "LIVE_SEARCH",      "WAITING_LOBBY",
+    "WAITING_MAP",       "MP_CAMPAIGN",     "MANAGE_SERVER",   "UIX_BKGRND",       "LEADERBOARD_FILTER",
+    "LEADERBOARD_DISPLAY", "TEAM_LIST",     "CREATE_TEAM",     "TEAM_MOTD",        "LIVE_INBOX",
+    "LIVE_MESSAGE",      "LIVE_FEEDBACK",   "COMPETITION_LIST", "CREATE_COMPETITION",
+};
+static_assert(sizeof kScreenNames / sizeof kScreenNames[0] == IKQComponentFactory::kLastClassID - kFirstScreen + 1);
+
+constexpr std::uint8_t kActionMenu = 34;
+constexpr std::uint8_t kShellMenu = 35;
+
+}  // namespace
+
+const char* VokScreenName(std::uint32_t code) {
+    if (code < kFirstScreen || code > IKQComponentFactory::kLastClassID) return nullptr;
+    return kScreenNames[code - kFirstScreen];
+}
+
+KQComponent* CreateComponentByType(std::uint32_t code) {
+    const char* name = VokScreenName(code);
+    if (!name) return code <= IKQComponentFactory::kLastClassID ? VokShellClassFactory::Instance().CreateComponentByType(code) : nullptr;
+    KQContainer* made = nullptr;
+    switch (code) {
+        case Options::kUIClassID: made = new Options(); break;
+        case MainScreen::kUIClassID: made = new MainScreen(); break;
+        case Credits::kUIClassID: made = new Credits(); break;
+        case SPSinglePlayer::kUIClassID: made = new SPSinglePlayer(); break;
+        case MPMultiPlayer::kUIClassID: made = new MPMultiPlayer(); break;
+        case kActionMenu:
+        case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
+        default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;
+    }
+    // The resource file's record names it again; a screen is known by this name.
+    made->SetName(KQString(name));
+    return made;
+}
+
+VokScreenFactory& VokScreenFactory::Instance() {
+    static VokScreenFactory factory;
+    return factory;
+}
+
+void VokScreenFactory::Install() {
+    if (IKQComponentFactory::Get() != &Instance()) IKQComponentFactory::Set(&Instance());
+}
+
+void VokScreenFactory::Uninstall() { IKQComponentFactory::Vacate(&Instance()); }
