@@ -9,6 +9,7 @@
 #include "ui/widgets/KQButton.h"
 #include "ui/widgets/KQButtonList.h"
 #include "ui/widgets/TextInputCircle.h"
+#include "ui/widgets/VokBoxes.h"
 #include "ui/widgets/VokButtons.h"
 #include "ui/widgets/VokSaveList.h"
 #include "ui/widgets/VokShellWidgets.h"
@@ -26,7 +27,11 @@ KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
         case VokButtonFull::kUIClassID: return new VokButtonFull();
         case VokButton3::kUIClassID: return new VokButton3();
         case VokUpDownBtn::kUIClassID: return new VokUpDownBtn();
+        case VokBox::kUIClassID: return new VokBox();
+        case VokBox2::kUIClassID: return new VokBox2();
+        case VokPDAShellBG::kUIClassID: return new VokPDAShellBG();
         case VokSaveList::kUIClassID: return new VokSaveList();
+        case VokCommandBox::kUIClassID: return new VokCommandBox();
         case VokInfoList::kUIClassID: return new VokInfoList();
         case VokRectFade::kUIClassID: return new VokRectFade();
         case OptionsList::kUIClassID: return new OptionsList();
