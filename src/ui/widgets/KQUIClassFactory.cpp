@@ -12,6 +12,7 @@
 #include "ui/widgets/TextInputCircle.h"
 #include "ui/widgets/VokBoxes.h"
 #include "ui/widgets/VokButtons.h"
+#include "ui/widgets/VokImage3.h"
 #include "ui/widgets/VokImageWidgets.h"
 #include "ui/widgets/VokSaveList.h"
 #include "ui/widgets/VokShellWidgets.h"
@@ -36,6 +37,7 @@ KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
         case VokBox2::kUIClassID: return new VokBox2();
         case VokPDAShellBG::kUIClassID: return new VokPDAShellBG();
         case VokSaveList::kUIClassID: return new VokSaveList();
+        case VokImage3::kUIClassID: return new VokImage3();
         case VokCommandBox::kUIClassID: return new VokCommandBox();
         case VokInfoList::kUIClassID: return new VokInfoList();
         case VokRectFade::kUIClassID: return new VokRectFade();
