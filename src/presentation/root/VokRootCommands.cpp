@@ -1,5 +1,6 @@
 // The game root's console commands: a test message box, the Live friends and players lists,
-// the equipment screen, and the server and player management screen of a serving console.
+// the equipment screen, the server and player management screen of a serving console, and
+// any screen of the layout by name (a developer's look at a screen no menu opens yet).
 #include <cstdlib>
 #include <cstring>
 
@@ -100,11 +101,26 @@ void ManageCommand(KQConsoleVariable*, std::int32_t, char**) {
     ReplaceOldestWith("MANAGE_SERVER");
 }
 
+// "openscreen NAME": the named screen opened over the others through the root's queue.
+void OpenScreenCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    if (argc < 2 || !argv || !argv[1]) {
+        Print("Usage: openscreen name\n");
+        return;
+    }
+    const KQString name(argv[1]);
+    KQSendMessage(kMsgID_OpenScreen, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload("");
+        msg->AddPayload(name);
+        msg->AddPayload(false);
+    });
+}
+
 KQConsoleFunction gPopupMsg("popupmsg", PopupCommand, 0, false);
 KQConsoleFunction gFriendsList("friendsList", LiveListCommand<1>, 0, false);
 KQConsoleFunction gPlayersList("playersList", LiveListCommand<0>, 0, false);
 KQConsoleFunction gOpenEquipment("openequipment", OpenEquipmentCommand, 0, false);
 KQConsoleFunction gManageServer("manageServer", ManageCommand<0>, 0, false);
 KQConsoleFunction gManagePlayers("managePlayers", ManageCommand<1>, 0, false);
+KQConsoleFunction gOpenScreen("openscreen", OpenScreenCommand, 0, false);
 
 }  // namespace
