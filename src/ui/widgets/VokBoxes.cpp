@@ -162,6 +162,7 @@ void VokBox2::UpdateGeometry() {
     const bool tab = style != 0 && mTextureRects.Size() >= 4;
     const float X = mAbsoluteX, Y = mAbsoluteY, W = mWidth, H = mHeight;
     const float texW = TextureWidth(), texH = TextureHeight();
+    if (texW == 0.0f || texH == 0.0f) return;
     const float cw = GetCornerWidth(), ch = GetCornerHeight();
     const KQColor c0 = ValueColor(0);
     const KQColor fill(1.0f, 1.0f, 1.0f, c0.a);
@@ -244,6 +245,7 @@ void VokPDAShellBG::UpdateGeometry() {
     const float yb = Y + d + h0 + B;
     const float xc = X + static_cast<float>(mWidth / 2) - 14.0f;
     const float tw = TextureWidth(), th = TextureHeight();
+    if (tw == 0.0f || th == 0.0f) return;
     const KQScreenRectF white{10.0f / tw, 30.0f / th, 11.0f / tw, 31.0f / th};
     const KQColor c0 = ValueColor(0), c2 = ValueColor(2), c3 = ValueColor(3);
     const auto R = [&](std::uint16_t i) { return i < rects ? AsIs(mTextureRects[i]) : KQScreenRectF{}; };
