@@ -55,7 +55,6 @@ private:
 
     KQCamera mCamera;
     UIHuman* mHumans[kHumans] = {};
-    void* mSpare[kHumans] = {};
     std::int32_t mCentreIndex = 0;
     bool mFullScreen = false;
     bool mCarousel = false;

@@ -120,6 +120,5 @@ public:
 private:
     bool mMarked[kSegments] = {};
     std::int32_t mSelected = -1;
-    std::int32_t mSpare = 0;
     float mAlpha = 1.0f;
 };
