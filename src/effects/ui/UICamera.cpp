@@ -79,6 +79,8 @@ void UICamera::SetupCamera() {
 void UICamera::UseView(const View& view) {
     mCamera.SetViewport(view.viewport);
     mCamera.SetFieldOfView(FieldOfViewFor(view.viewport));
+    // The view's own shape, so that a narrow view does not stretch its soldier.
+    if (view.viewport.height > 0) mCamera.SetAspect(static_cast<float>(view.viewport.width) / static_cast<float>(view.viewport.height));
     mCamera.SetPosition(view.position);
     mCamera.UpdateMatrices();
     KQRenderer* renderer = KQRenderer::Get();
@@ -89,6 +91,8 @@ void UICamera::UseView(const View& view) {
     renderer->SetViewport(static_cast<std::uint32_t>(view.viewport.x * sx), static_cast<std::uint32_t>(view.viewport.y * sy),
                           static_cast<std::uint32_t>(view.viewport.width * sx),
                           static_cast<std::uint32_t>(view.viewport.height * sy));
+    // Whatever was drawn in depth there (a scene behind the menus) does not hide the soldier.
+    renderer->Clear(true, false, 0);
 }
 
 std::uint32_t UICamera::Draw() {
