@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as the UI resource file through the root container with the
-// framework's classes (texts, buttons, button lists, the game's buttons): whatever loads is
-// positioned, finished, each screen opened, pressed at, updated and closed; nothing may read
-// outside a list, divide by a size it lacks or hang.
+// framework's classes (texts, buttons, button lists, the game's buttons, the images, the
+// framed panels and the three-part image): whatever loads is positioned, finished, each
+// screen opened, pressed at, updated and closed; nothing may read outside a list, divide by
+// a size it lacks or hang.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>

@@ -18,7 +18,8 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
-#include "hud/UIHuman.h"
+#include "effects/ui/UICamera.h"
+#include "effects/ui/UIHuman.h"
 #include "platform/kernel/KernelFileSystem.h"
 
 namespace {
@@ -170,7 +171,8 @@ std::int32_t VokUIDataMgr::Initialize() {
     if (!mTreadsBankRead) mTreadsMotionBank->WriteMotionDataBank(KQString(kTreadsBankOut));
     if (KQIsMemoryLogOn()) KQWriteMemoryLogLine("VokUIDataMgr::Initialize: motion hash table created");
     delete mUICamera;
-    mUICamera = new UICamera(kUICameraFieldOfView);
+    mUICamera = new UICamera();
+    mUICamera->GetCamera().SetFieldOfView(kUICameraFieldOfView);
     RegisterMessageHandlers();
     mInitialized = true;
     return 0;
@@ -260,7 +262,7 @@ void VokUIDataMgr::OnMessage(KQGameMessage* msg) {
     const auto mode = [](std::uint32_t state) { return static_cast<std::uint8_t>((state >> 16) & 0xFFu); };
     // Leaving client mode: the menu characters let go of what the host's game had loaded.
     if (mode(previous) == kClientMode && mode(next) != kClientMode) {
-        for (UIHuman* human : mUIHumans) human->ReleaseCharacter();
+        for (UIHuman* human : mUIHumans) human->Release();
     }
 }
 

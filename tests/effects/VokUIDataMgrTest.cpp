@@ -15,7 +15,10 @@
 #include "effects/VokUIDataMgr.h"
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "hud/UIHuman.h"
+#include "platform/gfx/RecordingGfx.h"
+#include "render/KQDirect3DRenderer.h"
+#include "effects/ui/UICamera.h"
+#include "effects/ui/UIHuman.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 #include "support/TestEnvironment.h"
@@ -90,7 +93,7 @@ TEST_F(VokUIDataMgrTest, WithTheMotionBankReadOnlyTheMissingTreadsBankIsWritten)
     ASSERT_NE(manager->GetMotionBank(), nullptr);
     EXPECT_EQ(manager->GetMotionBank()->GetNumMotions(), VokUIDataMgr::kNumMotions);
     EXPECT_EQ(manager->GetTreadsMotionBank()->GetNumMotions(), 1);
-    EXPECT_FLOAT_EQ(manager->GetUICamera()->GetFieldOfView(), 0.7853982f);
+    EXPECT_FLOAT_EQ(manager->GetUICamera()->GetCamera().GetFieldOfView(), 0.7853982f);
     // The skeletons: 26 human bones, the treads' wheels at the odd and even numbers.
     ASSERT_EQ(manager->GetBoneList()->GetNumBones(), 26);
     EXPECT_EQ(manager->GetBoneList()->GetBoneName(25), KQString("forehead"));
@@ -118,6 +121,15 @@ TEST_F(VokUIDataMgrTest, WithoutEitherBankEveryMotionIsLoadedAndBothBanksAreWrit
 }
 
 TEST_F(VokUIDataMgrTest, MenuCharactersAreListedFoundDeletedAndReleasedOnLeavingClientMode) {
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::CopyHostFile('d', source + "/data/motion/motion.dat", "motion/motion.dat"));
+    ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', source + "/data/character", "character"));
+    // The characters' models are registered with the renderer's models.
+    plat::RecordingGfxSystem system;
+    plat::SetGfxSystemOverride(&system);
+    std::unique_ptr<KQDirect3DRenderer> renderer(KQDirect3DRenderer::Create());
+    ASSERT_TRUE(renderer && renderer->Initialize(0, 8, "white.kqb"));
     tavrin::test::AssertRecorder asserts;
     Start();
     UIHuman* first = manager->CreateUIHuman("Sergeant");
@@ -127,8 +139,9 @@ TEST_F(VokUIDataMgrTest, MenuCharactersAreListedFoundDeletedAndReleasedOnLeaving
     UIHuman stranger;
     EXPECT_EQ(manager->DeleteUIHuman(&stranger), -1);
     EXPECT_EQ(manager->GetUIHumanCount(), 2u);
-    first->MarkCharacterLoaded();
-    second->MarkCharacterLoaded();
+    const UICharacter soldier{KQString("character\\soldier.chr"), KQString("Sample soldier")};
+    ASSERT_TRUE(first->SetCharacter(&soldier));
+    ASSERT_TRUE(second->SetCharacter(&soldier));
     const auto changed = [&](std::uint32_t next, std::uint32_t previous) {
         KQGameMessage* msg = KQGameMessage::Create(kMsgID_GameStateChanged);
         msg->AddPayloadULong(next);
@@ -137,14 +150,16 @@ TEST_F(VokUIDataMgrTest, MenuCharactersAreListedFoundDeletedAndReleasedOnLeaving
         msg->Release();
     };
     changed(3u << 16, 3u << 16);
-    EXPECT_TRUE(first->IsCharacterLoaded()) << "still a client";
+    EXPECT_TRUE(first->IsLoaded()) << "still a client";
     changed(1u << 16, 3u << 16);
-    EXPECT_FALSE(first->IsCharacterLoaded());
-    EXPECT_FALSE(second->IsCharacterLoaded());
+    EXPECT_FALSE(first->IsLoaded());
+    EXPECT_FALSE(second->IsLoaded());
     EXPECT_EQ(manager->GetUIHumanCount(), 2u) << "they stay listed";
     EXPECT_EQ(manager->DeleteUIHuman(first), 0);
     EXPECT_EQ(manager->GetUIHuman(0), second);
     EXPECT_EQ(manager->DeleteUIHuman(second), 0);
+    renderer.reset();
+    plat::SetGfxSystemOverride(nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "ui/text/KQTextComponent.h"
 #include "ui/widgets/KQButton.h"
 #include "ui/widgets/KQButtonList.h"
+#include "ui/widgets/KQImageComponent.h"
 #include "ui/widgets/KQUIClassFactory.h"
 
 namespace {
@@ -29,10 +30,11 @@ struct ClassName {
     std::uint8_t id;
 };
 constexpr ClassName kClasses[] = {
-    {"Component", 0}, {"Container", 1}, {"Button", 3}, {"ButtonList", 4}, {"Text", 6}, {"EditText", 7}, {"HTML", 8},
-    {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13}, {"Dialog", 17}, {"SaveList", 18}, {"ActionBox", 20},
-    {"InfoList", 23}, {"RectFade", 24}, {"ActionMenuBox", 25}, {"OptionsList", 26}, {"TextInputCircle", 27},
-    {"RectBox", 28}, {"Console", 31}, {"BarrelList", 22},
+    {"Component", 0}, {"Container", 1}, {"Button", 3}, {"ButtonList", 4}, {"Image", 5}, {"Text", 6}, {"EditText", 7},
+    {"HTML", 8}, {"MapShots", 9}, {"UILines", 10}, {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13},
+    {"Box", 14}, {"Box2", 15}, {"PDAShellBG", 16}, {"Dialog", 17}, {"SaveList", 18}, {"Image3", 19},
+    {"ActionBox", 20}, {"CommandBox", 21}, {"BarrelList", 22}, {"InfoList", 23}, {"RectFade", 24},
+    {"ActionMenuBox", 25}, {"OptionsList", 26}, {"TextInputCircle", 27}, {"RectBox", 28}, {"Console", 31},
     // The front-end screens by their class names.
     {"Loading", 30}, {"AfterAction", 32}, {"Options", 33}, {"ActionMenu", 34}, {"ShellMenu", 35},
     {"MainScreen", 36}, {"SaveLoadScreen", 37}, {"Credits", 39}, {"SPNewCampaign", 40}, {"SPQuickMission", 41},
@@ -219,6 +221,7 @@ bool Fill(KQComponent& component, const KQXMLTag& tag, std::string& error) {
     if (auto* text = dynamic_cast<KQTextComponent*>(&component)) text->ListTextFields(fields);
     if (auto* edit = dynamic_cast<KQEditTextComponent*>(&component)) edit->ListEditFields(fields);
     if (auto* button = dynamic_cast<KQButton*>(&component)) button->ListButtonFields(fields);
+    if (auto* image = dynamic_cast<KQImageComponent*>(&component)) image->ListImageFields(fields);
     if (!error.empty()) return false;
     if (!container) {
         fields.CheckAllTaken();

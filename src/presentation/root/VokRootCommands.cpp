@@ -1,5 +1,6 @@
 // The game root's console commands: a test message box, the Live friends and players lists,
-// the equipment screen, and the server and player management screen of a serving console.
+// the equipment screen, the server and player management screen of a serving console, and
+// any screen of the layout by name (a developer's look at a screen no menu opens yet).
 #include <cstdlib>
 #include <cstring>
 

@@ -5,12 +5,18 @@
 #include "core/console/KQConsole.h"
 #include "core/files/KQModSystem.h"
 #include "core/object/KQPrimitives.h"
+#include "effects/ui/UICamera.h"
+#include "effects/ui/UIHuman.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
+#include "hud/IVokDisplayMgr.h"
+#include "hud/IVokUIDataMgr.h"
 #include "presentation/root/VokRootContainer.h"
+#include "render/KQRenderer.h"
+#include "scene/camera/KQCamera.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
 #include "ui/text/KQTextComponent.h"
@@ -27,6 +33,9 @@ struct Shared {
     std::uint32_t current = 0;
     std::uint32_t previous = 0;
     bool releaseRequested = false;
+    // The menu soldiers every screen draws: one set, so that a release through any screen
+    // leaves none of them pointing at a deleted soldier.
+    UIHuman* soldiers[VokSceneContainer::kUISoldiers] = {};
     std::int32_t saveBlocksNeeded = 0;
     KQString currentName = KQString("shellmovie.xmv");
 };
@@ -135,6 +144,35 @@ void VokSceneContainer::Update() {
     const VokRootContainer* root = VokRootContainer::Get();
     if (root && root->IsShellMenuVisible()) return;
     KQContainer::Update();
+    if (mShowsSoldiers) DrawSoldiers();
+}
+
+void VokSceneContainer::DrawSoldiers() {
+    IVokUIDataMgr* data = IVokUIDataMgr::Get();
+    UICamera* camera = data ? data->GetUICamera() : nullptr;
+    if (camera) camera->Draw();
+    // The display's own camera takes the viewport back.
+    KQRenderer* renderer = KQRenderer::Get();
+    const IVokDisplayMgr* display = IVokDisplayMgr::Get();
+    const KQCamera* current = display ? display->GetCurrentCamera() : nullptr;
+    if (renderer && current) {
+        const KQViewportRect& v = current->GetViewport();
+        renderer->SetViewport(static_cast<std::uint32_t>(v.x), static_cast<std::uint32_t>(v.y), static_cast<std::uint32_t>(v.width),
+                              static_cast<std::uint32_t>(v.height));
+    }
+    for (UIHuman* soldier : S().soldiers)
+        if (soldier) soldier->Update();
+}
+
+UIHuman* VokSceneContainer::GetUISoldier(std::uint32_t playerIndex) {
+    return playerIndex < kUISoldiers ? S().soldiers[playerIndex] : nullptr;
+}
+
+KQString VokSceneContainer::UISoldierName(std::uint32_t playerIndex) {
+    KQString name("UI_Soldier_");
+    const char digit[2] = {static_cast<char>('0' + playerIndex % 10), '\0'};
+    name.Append(digit);
+    return name;
 }
 
 void VokSceneContainer::UpdateMovie(std::uint32_t n) {
@@ -213,12 +251,28 @@ void VokSceneContainer::CreateRenderNode() {
     KQContainer::CreateRenderNode();
     const VokRootContainer* root = VokRootContainer::Get();
     if (root && root->IsShellReleasing()) return;
-    // The four UI soldiers are the widgets' figures, which this build does not have yet.
+    IVokUIDataMgr* data = IVokUIDataMgr::Get();
+    UICamera* camera = data ? data->GetUICamera() : nullptr;
+    for (std::uint32_t i = 0; data && i < kUISoldiers; ++i) {
+        if (S().soldiers[i]) continue;
+        const KQString name = UISoldierName(i);
+        S().soldiers[i] = data->FindUIHuman(name.CStr());
+        if (!S().soldiers[i]) S().soldiers[i] = data->CreateUIHuman(name.CStr());
+        if (camera) camera->SetHuman(i, S().soldiers[i]);
+    }
     S().releaseRequested = false;
 }
 
 void VokSceneContainer::ReleaseRenderNode() {
     if (S().releaseRequested) {
+        IVokUIDataMgr* data = IVokUIDataMgr::Get();
+        UICamera* camera = data ? data->GetUICamera() : nullptr;
+        for (std::uint32_t i = 0; data && i < kUISoldiers; ++i) {
+            S().soldiers[i] = data->FindUIHuman(UISoldierName(i).CStr());
+            if (S().soldiers[i]) data->DeleteUIHuman(S().soldiers[i]);
+            S().soldiers[i] = nullptr;
+            if (camera) camera->SetHuman(i, nullptr);
+        }
         S().releaseRequested = false;
         for (IVokShellMovie* movie : S().movies) {
             if (!movie) continue;

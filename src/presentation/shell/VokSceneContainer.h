@@ -9,12 +9,15 @@
 #include "presentation/movie/IVokShellMovie.h"
 #include "ui/component/KQContainer.h"
 
+class UIHuman;
+
 class VokSceneContainer : public KQContainer {
 public:
     static constexpr std::uint32_t kMovies = 3;
     static constexpr const char* kMovieNames[kMovies] = {"shellmovie.xmv", "shellmovie_sp.xmv", "shellmovie_mp.xmv"};
     // Decodes a preload tries before it gives up on a movie that shows no frame.
     static constexpr std::uint32_t kMaxPreloadDecodes = 64;
+    static constexpr std::uint32_t kUISoldiers = 4;
 
     VokSceneContainer() = default;
     ~VokSceneContainer() override = default;
@@ -36,6 +39,11 @@ public:
 
     void SetShowsSoldiers(bool on) { mShowsSoldiers = on; }
     bool ShowsSoldiers() const { return mShowsSoldiers; }
+    // The menu soldier of a player index, found or made when a screen makes its render nodes
+    // (one set for every screen).
+    static UIHuman* GetUISoldier(std::uint32_t playerIndex);
+    // "UI_Soldier_" and the player index's digit.
+    static KQString UISoldierName(std::uint32_t playerIndex);
     void SetTitleText(const KQUnicodeString& text);
     void SetTitleTextID(std::uint32_t stringID);
     void ShowLiveIcon(bool show);
@@ -69,6 +77,8 @@ private:
     void UpdateMovie(std::uint32_t index);
     void OpenShellMovie(std::uint32_t index);
     bool NameIs(std::initializer_list<const char*> names) const;
+    // The UI camera's soldiers drawn, the viewport given back, then each soldier animated.
+    void DrawSoldiers();
 
     bool mShowsSoldiers = false;
 };

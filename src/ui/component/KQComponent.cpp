@@ -128,14 +128,23 @@ void KQComponent::ApplyScale() {
     }
 }
 
-void KQComponent::ApplyTextureStage(const KQString& name) {
+void KQComponent::ApplyTextureStage(const KQString& name) { SetModelTexture(mRenderNode, name, kAddress_Clamp); }
+
+void KQComponent::SetModelTexture(KQScreenSpaceModel* model, const KQString& name, std::uint32_t addressMode,
+                                  std::uint16_t* width, std::uint16_t* height) {
+    if (width) *width = 0;
+    if (height) *height = 0;
     KQRenderer* renderer = KQRenderer::Get();
-    if (!mRenderNode || !renderer) return;
+    if (!model || !renderer) return;
     KQComPtr<IKQSurface> surface = renderer->GetSurface(name.CStr(), kUISurfaceFlags);
-    KQTextureStage stage = mRenderNode->GetTextureStage();
+    if (surface.Get()) {
+        if (width) *width = static_cast<std::uint16_t>(surface->GetWidth() > 0xFFFFu ? 0xFFFFu : surface->GetWidth());
+        if (height) *height = static_cast<std::uint16_t>(surface->GetHeight() > 0xFFFFu ? 0xFFFFu : surface->GetHeight());
+    }
+    KQTextureStage stage = model->GetTextureStage();
     stage.SetSurface(surface);
-    stage.SetAddressMode(kAddress_Clamp);
-    mRenderNode->SetTextureStage(stage);
+    stage.SetAddressMode(addressMode);
+    model->SetTextureStage(stage);
 }
 
 void KQComponent::SetTexture(const char* name, bool reload) {

@@ -232,6 +232,10 @@ protected:
     // Makes the quad model (owned) if there is none; false without bit 0x1000.
     void MakeRenderNode();
     void ApplyTextureStage(const KQString& name);
+    // The model's texture stage takes the renderer's surface of that name with the
+    // addressing code; its size in texels goes to width and height (0 without a surface).
+    static void SetModelTexture(KQScreenSpaceModel* model, const KQString& name, std::uint32_t addressMode,
+                                std::uint16_t* width = nullptr, std::uint16_t* height = nullptr);
 
     KQComponent* mOwner = nullptr;
     std::uint32_t mState = kInitialState;

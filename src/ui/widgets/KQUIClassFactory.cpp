@@ -9,8 +9,12 @@
 #include "ui/widgets/Console.h"
 #include "ui/widgets/KQButton.h"
 #include "ui/widgets/KQButtonList.h"
+#include "ui/widgets/KQImageComponent.h"
 #include "ui/widgets/TextInputCircle.h"
+#include "ui/widgets/VokBoxes.h"
 #include "ui/widgets/VokButtons.h"
+#include "ui/widgets/VokImage3.h"
+#include "ui/widgets/VokImageWidgets.h"
 #include "ui/widgets/VokSaveList.h"
 #include "ui/widgets/VokShellWidgets.h"
 
@@ -21,13 +25,21 @@ KQComponent* KQCreateFrameworkComponent(std::uint32_t classId) {
         case kUIClass_RootContainer: return new KQRootContainer();
         case KQButton::kUIClassID: return new KQButton();
         case KQButtonList::kUIClassID: return new KQButtonList();
+        case KQImageComponent::kUIClassID: return new KQImageComponent();
         case KQTextComponent::kUIClassID: return new KQTextComponent();
         case KQEditTextComponent::kUIClassID: return new KQEditTextComponent();
         case KQHTML::kUIClassID: return new KQHTML();
+        case VokMapShots::kUIClassID: return new VokMapShots();
+        case VokUILines::kUIClassID: return new VokUILines();
         case VokButtonFull::kUIClassID: return new VokButtonFull();
         case VokButton3::kUIClassID: return new VokButton3();
         case VokUpDownBtn::kUIClassID: return new VokUpDownBtn();
+        case VokBox::kUIClassID: return new VokBox();
+        case VokBox2::kUIClassID: return new VokBox2();
+        case VokPDAShellBG::kUIClassID: return new VokPDAShellBG();
         case VokSaveList::kUIClassID: return new VokSaveList();
+        case VokImage3::kUIClassID: return new VokImage3();
+        case VokCommandBox::kUIClassID: return new VokCommandBox();
         case VokInfoList::kUIClassID: return new VokInfoList();
         case VokRectFade::kUIClassID: return new VokRectFade();
         case OptionsList::kUIClassID: return new OptionsList();

@@ -1,7 +1,8 @@
 // KQUIClassFactory: the framework's own classes of the UI resource file by class id (the
-// component, container, root, button, button list, the texts, the game's three buttons, the
-// shell widgets, the save list, the text input circle, the console screen and the barrel list), and the factory that makes
-// them while no front end fills the slot with the full table.
+// component, container, root, button, button list, the texts, the images, the game's three
+// buttons, the boxes, the shell widgets, the save list, the text input circle, the console
+// screen and the barrel list), and the factory that makes them while no front end fills the
+// slot with the full table.
 #pragma once
 
 #include <cstdint>

@@ -62,19 +62,22 @@ void RectBox::UpdateGeometry() {
                         ColorOf(GetIndexedValue(1)));
 }
 
+bool ProcessBoxButtonMessage(KQComponent& box, KQGameMessage* msg) {
+    std::int32_t direction = 0;
+    if (msg->GetMessageID() == kMsgID_ComponentPressed) {
+        if (box.HasStateBits(kState_Enabled)) ReportSelected(&box, msg->GetSenderPlayerNdx(), DoubleClickOf(msg));
+        return true;
+    }
+    if (IsNavigation(msg, direction)) {
+        box.KQComponent::ProcessMessage(msg);
+        return true;
+    }
+    return false;
+}
+
 void RectBox::ProcessMessage(KQGameMessage* msg) {
     if (!msg) return;
-    if (mButtonMode) {
-        std::int32_t direction = 0;
-        if (msg->GetMessageID() == kMsgID_ComponentPressed) {
-            if (HasStateBits(kState_Enabled)) ReportSelected(this, msg->GetSenderPlayerNdx(), DoubleClickOf(msg));
-            return;
-        }
-        if (IsNavigation(msg, direction)) {
-            KQComponent::ProcessMessage(msg);
-            return;
-        }
-    }
+    if (mButtonMode && ProcessBoxButtonMessage(*this, msg)) return;
     KQContainer::ProcessMessage(msg);
 }
 

@@ -11,6 +11,11 @@
 
 class KQTextComponent;
 
+// The button mode of the framed boxes (RectBox, VokBox, VokBox2): a press while enabled is
+// reported to the parent as the box's selection (193) and navigation goes from the box
+// itself. True when the message was one of these; the box handles any other as a container.
+bool ProcessBoxButtonMessage(KQComponent& box, KQGameMessage* msg);
+
 class RectBox : public KQContainer {
 public:
     static constexpr std::uint8_t kUIClassID = 28;

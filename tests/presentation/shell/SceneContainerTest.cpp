@@ -2,6 +2,9 @@
 // the shared transition box by its time and its blink, and the shell movies by screen name.
 #include <gtest/gtest.h>
 
+#include "effects/VokUIDataMgr.h"
+#include "effects/ui/UICamera.h"
+#include "effects/ui/UIHuman.h"
 #include "presentation/root/RootFixture.h"
 
 namespace presentation_test {
@@ -175,6 +178,44 @@ TEST_F(SceneContainerTest, OnlyTheSevenNamedScreensKeepTheirOwnBackground) {
         EXPECT_EQ(screen->HasStateBits(kState_HasRenderNode), std::string(name) != "MAIN_MENU") << name;
         delete screen;
     }
+}
+
+}  // namespace
+}  // namespace presentation_test
+
+namespace presentation_test {
+namespace {
+
+TEST_F(SceneContainerTest, ScreensShareTheFourUISoldiersUntilAReleaseIsRequested) {
+    VokUIDataMgr* data = VokUIDataMgr::Create();
+    ASSERT_EQ(data->Initialize(), 0);
+    auto* first = Screen(new MenuScreen(), "PROFILES");
+    auto* second = Screen(new MenuScreen(), "PROFILE_EDIT");
+    first->CreateRenderNode();
+    UICamera* camera = data->GetUICamera();
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        UIHuman* soldier = first->GetUISoldier(i);
+        ASSERT_NE(soldier, nullptr) << i;
+        EXPECT_EQ(soldier->GetName(), VokSceneContainer::UISoldierName(i));
+        EXPECT_EQ(camera->GetHuman(i), soldier);
+    }
+    EXPECT_EQ(VokSceneContainer::UISoldierName(3), KQString("UI_Soldier_3"));
+    UIHuman* kept = first->GetUISoldier(2);
+    second->CreateRenderNode();
+    EXPECT_EQ(second->GetUISoldier(2), kept) << "found, not made again";
+    EXPECT_EQ(data->GetUIHumanCount(), 4u);
+
+    // Without a request a release keeps them; with one they go.
+    second->ReleaseRenderNode();
+    EXPECT_EQ(data->GetUIHumanCount(), 4u);
+    VokSceneContainer::RequestShellRelease();
+    second->ReleaseRenderNode();
+    EXPECT_EQ(data->GetUIHumanCount(), 0u);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(camera->GetHuman(i), nullptr);
+        EXPECT_EQ(first->GetUISoldier(i), nullptr) << "no screen keeps a deleted soldier";
+    }
+    delete data;
 }
 
 }  // namespace
