@@ -22,6 +22,7 @@
 #include "main/IVokGameMgr.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "presentation/shell/VokActionBox.h"
+#include "presentation/shell/StartScreen.h"
 #include "presentation/shell/VokSceneContainer.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/IVokNetworkMgr.h"
@@ -552,7 +553,9 @@ void VokRootContainer::OnQuit(KQGameMessage* msg) {
     const KQComponent* newest = open ? GetOpenScreen(static_cast<std::uint16_t>(open - 1)) : nullptr;
     if (mStartScreenQuitPending && !mQuitGuard) {
         mStartScreenQuitPending = false;
-        // The start screen's yes/no box is its own class's, which this build does not have.
+        if (auto* start = dynamic_cast<StartScreen*>(const_cast<KQComponent*>(oldest));
+            start && start->GetName() == "STARTSCREEN")
+            start->ShowYesNoDialog(player);
         return;
     }
     KQString target;

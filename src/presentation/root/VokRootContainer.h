@@ -70,6 +70,9 @@ public:
     // Whether the legend draws this frame (its rules of Update).
     bool IsLegendDrawn() const;
 
+    // The start screen's Accept: the first quit press no longer asks its space question.
+    void ClearQuitFlags() { mQuitGuard = mStartScreenQuitPending = false; }
+    bool IsStartScreenQuitPending() const { return mStartScreenQuitPending; }
     bool IsShellMenuVisible() const;
     bool IsEquipSetupVisible() const;
     void SetEquipmentDelay(float seconds);
