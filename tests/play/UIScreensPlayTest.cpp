@@ -1,6 +1,7 @@
 // The interface's root in the running program: a plain start (no mission) reads the UI
-// resource through the mod file system and opens "INTRO_MOVIE", whose backdrop covers the
-// start map in the picture.
+// resource through the mod file system and opens "INTRO_MOVIE", which plays the two logos
+// centred on black (a press skips one) and the intro, then the start screen, whose A goes
+// on to the main menu.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,37 +36,138 @@ TEST(PlayUIScreens, APlainStartLoadsTheResourceAndOpensTheIntroMovie) {
     EXPECT_EQ(opened[0]["p"][1], "INTRO_MOVIE") << opened[0].dump();
 }
 
-TEST(PlayUIScreens, TheIntroMoviesBackdropCoversTheScreen) {
-    PlayRun run("ui-intro-picture");
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const std::filesystem::path shot = run.Program().Root() / "intro.png";
-    const int status = run.Program().Run({"--headless", "--fixed-step", "--gfx", "gl", "--frames", "8", "--screenshot",
-                                          "5:" + shot.string()},
-                                         {}, 240);
-    if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos)
-        GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
-    ASSERT_EQ(status, 0) << run.Program().StandardError();
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    ASSERT_TRUE(plat::ReadPng(shot.c_str(), width, height, rgba));
-    ASSERT_EQ(width, 640u);
-    // Colour id 4 of the layout, (0.05, 0.08, 0.2): in each corner and the middle, every pixel.
-    const std::uint8_t backdrop[3] = {13, 20, 51};
-    struct Region {
-        std::uint32_t left, top, right, bottom;
-    };
-    for (const Region& r : {Region{2, 2, 60, 60}, Region{580, 2, 638, 60}, Region{2, 420, 60, 478},
-                            Region{580, 420, 638, 478}, Region{280, 200, 360, 280}}) {
-        std::uint32_t off = 0;
-        for (std::uint32_t y = r.top; y < r.bottom; ++y)
-            for (std::uint32_t x = r.left; x < r.right; ++x)
-                for (int c = 0; c < 3; ++c)
-                    if (std::abs(rgba[(y * width + x) * 4 + c] - backdrop[c]) > 2) {
-                        ++off;
-                        break;
-                    }
-        EXPECT_EQ(off, 0u) << "region at " << r.left << ", " << r.top;
+struct Region {
+    std::uint32_t left, top, right, bottom;
+};
+
+// The pixels of the region (640 x 480 pixels) more than 12 off the colour in a channel.
+std::uint32_t CountOff(const std::vector<std::uint8_t>& rgba, const Region& r, const std::uint8_t rgb[3]) {
+    std::uint32_t off = 0;
+    for (std::uint32_t y = r.top; y < r.bottom; ++y)
+        for (std::uint32_t x = r.left; x < r.right; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(rgba[(y * 640 + x) * 4 + c] - rgb[c]) > 12) {
+                    ++off;
+                    break;
+                }
+    return off;
+}
+
+// Runs a plain start under the GL device for the frames with a shot at each of them;
+// false (the test skipped) without a headless GL.
+bool Shoot(PlayRun& run, std::uint32_t frames, const std::vector<std::uint32_t>& shots, const std::string& script,
+           std::vector<std::vector<std::uint8_t>>& pictures) {
+    std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "gl", "--frames", std::to_string(frames)};
+    for (std::uint32_t shot : shots) {
+        args.push_back("--screenshot");
+        args.push_back(std::to_string(shot) + ":" + (run.Program().Root() / (std::to_string(shot) + ".png")).string());
     }
+    if (!script.empty()) {
+        args.push_back("--input-script");
+        args.push_back((std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / script).string());
+    }
+    const int status = run.Program().Run(args, {}, 240);
+    if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos) return false;
+    EXPECT_EQ(status, 0) << run.Program().StandardError();
+    for (std::uint32_t shot : shots) {
+        std::uint32_t width = 0, height = 0;
+        pictures.emplace_back();
+        EXPECT_TRUE(plat::ReadPng((run.Program().Root() / (std::to_string(shot) + ".png")).c_str(), width, height,
+                                  pictures.back()));
+        EXPECT_EQ(width, 640u);
+        EXPECT_EQ(height, 480u);
+        if (width != 640 || height != 480) pictures.back().assign(640 * 480 * 4, 0);
+    }
+    return true;
+}
+
+// The logos' colours of data/video/movies.txt, and black.
+constexpr std::uint8_t kFirstLogo[3] = {0xC0, 0x20, 0x20};
+constexpr std::uint8_t kSecondLogo[3] = {0x20, 0x50, 0xD0};
+constexpr std::uint8_t kBlack[3] = {0, 0, 0};
+// The movie's rectangle: a 320 x 240 movie centred on the screen.
+constexpr Region kMovie = {160, 120, 480, 360};
+constexpr Region kOutside[] = {{0, 0, 640, 118}, {0, 362, 640, 480}, {0, 122, 158, 358}, {482, 122, 640, 358}};
+
+TEST(PlayUIScreens, EachLogoPlaysCentredOnBlack) {
+    PlayRun run("ui-logos");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    std::vector<std::vector<std::uint8_t>> shots;
+    // The logos last a second each: frames 1 to 60 and 61 to 120.
+    if (!Shoot(run, 100, {30, 90}, "", shots)) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(shots.size(), 2u);
+    const std::uint8_t* colours[2] = {kFirstLogo, kSecondLogo};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(CountOff(shots[i], {kMovie.left + 2, kMovie.top + 2, kMovie.right - 2, kMovie.bottom - 2}, colours[i]), 0u)
+            << "logo " << i + 1;
+        for (const Region& r : kOutside) EXPECT_EQ(CountOff(shots[i], r, kBlack), 0u) << "logo " << i + 1 << " at " << r.left << ", " << r.top;
+    }
+}
+
+TEST(PlayUIScreens, APressDuringTheFirstLogoSkipsToTheSecond) {
+    PlayRun run("ui-logo-skip");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    std::vector<std::vector<std::uint8_t>> shots;
+    // A pressed on frame 20: the first logo still shows on 19, the second two frames on.
+    if (!Shoot(run, 24, {19, 22}, "first_logo_skip.txt", shots))
+        GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(shots.size(), 2u);
+    const Region inside = {200, 160, 440, 320};
+    EXPECT_EQ(CountOff(shots[0], inside, kFirstLogo), 0u);
+    EXPECT_EQ(CountOff(shots[1], inside, kSecondLogo), 0u);
+}
+
+TEST(PlayUIScreens, TheStartScreenShowsItsLabelOnItsBackdrop) {
+    PlayRun run("ui-start-picture");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    std::vector<std::vector<std::uint8_t>> shots;
+    if (!Shoot(run, 260, {255}, "", shots)) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(shots.size(), 1u);
+    // Colour id 5 of the layout, (0.1, 0.14, 0.12), with no movie over it.
+    const std::uint8_t backdrop[3] = {26, 36, 31};
+    for (const Region& r : {Region{2, 2, 40, 40}, Region{600, 440, 638, 478}, Region{200, 160, 440, 320}})
+        EXPECT_EQ(CountOff(shots[0], r, backdrop), 0u) << r.left << ", " << r.top;
+    // "Press START": light pixels in its box, between its full and its faintest alpha.
+    std::uint32_t light = 0;
+    for (std::uint32_t y = 330; y < 354; ++y)
+        for (std::uint32_t x = 290; x < 410; ++x)
+            if (shots[0][(y * 640 + x) * 4] > 90) ++light;
+    EXPECT_GT(light, 30u);
+}
+
+TEST(PlayUIScreens, AfterTheMoviesTheStartScreenTakesAToTheMainMenu) {
+    PlayRun run("ui-start-main");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Program().Run({"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
+                                 "--frames", "320", "--input-script",
+                                 (std::filesystem::path(tavrin::test::SourceDir()) / "data/input/start_screen_press_a.txt").string()},
+                                {}, 240),
+              0)
+        << run.Program().StandardError();
+    run.ReadTrace();
+    // The screens opened and the closes between them, in order, with their frames.
+    std::vector<std::string> sequence;
+    std::vector<int> frames;
+    for (const Json& line : run.Lines()) {
+        if (!line.contains("msg")) continue;
+        const int id = line["id"].get<int>();
+        if (id == 194) sequence.push_back("open " + line["p"][1].get<std::string>());
+        else if (id == 196) sequence.push_back("close all");
+        else if (id == 195 && line["p"][0] != "CONSOLE") sequence.push_back("close " + line["p"][0].get<std::string>());
+        else continue;
+        frames.push_back(line["f"].get<int>());
+    }
+    ASSERT_EQ(sequence, (std::vector<std::string>{"open INTRO_MOVIE", "close all", "open STARTSCREEN", "close all",
+                                                  "open MAIN"}));
+    // The three movies of data/video/movies.txt: 1 s, 1 s and 2 s at 60 frames a second.
+    EXPECT_GE(frames[2], 240);
+    EXPECT_LE(frames[2], 244);
+    // A on frame 300.
+    EXPECT_GE(frames[4], 300);
+    EXPECT_LE(frames[4], 302);
+    const std::string log = run.Program().Log();
+    EXPECT_NE(log.find("Silent logon failed."), std::string::npos) << "no online service runs";
+    EXPECT_EQ(log.find("is not in the game's files"), std::string::npos) << log;
 }
 
 }  // namespace
