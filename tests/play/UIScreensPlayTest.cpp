@@ -135,39 +135,47 @@ TEST(PlayUIScreens, TheStartScreenShowsItsLabelOnItsBackdrop) {
     EXPECT_GT(light, 30u);
 }
 
-TEST(PlayUIScreens, AfterTheMoviesTheStartScreenTakesAToTheMainMenu) {
-    PlayRun run("ui-start-main");
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Program().Run({"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
-                                 "--frames", "320", "--input-script",
-                                 (std::filesystem::path(tavrin::test::SourceDir()) / "data/input/start_screen_press_a.txt").string()},
-                                {}, 240),
-              0)
-        << run.Program().StandardError();
-    run.ReadTrace();
-    // The screens opened and the closes between them, in order, with their frames.
-    std::vector<std::string> sequence;
-    std::vector<int> frames;
-    for (const Json& line : run.Lines()) {
-        if (!line.contains("msg")) continue;
-        const int id = line["id"].get<int>();
-        if (id == 194) sequence.push_back("open " + line["p"][1].get<std::string>());
-        else if (id == 196) sequence.push_back("close all");
-        else if (id == 195 && line["p"][0] != "CONSOLE") sequence.push_back("close " + line["p"][0].get<std::string>());
-        else continue;
-        frames.push_back(line["f"].get<int>());
+TEST(PlayUIScreens, AfterTheMoviesTheStartScreenTakesAOrStartToTheMainMenu) {
+    // A on frame 300, or START pressed on 300 and let go on 304 (the quit button acts on its
+    // release).
+    const struct {
+        const char* script;
+        int press;
+    } cases[] = {{"start_screen_press_a.txt", 300}, {"start_screen_press_start.txt", 304}};
+    for (const auto& c : cases) {
+        PlayRun run(std::string("ui-start-main-") + c.script);
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        ASSERT_EQ(run.Program().Run({"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
+                                     "--frames", "320", "--input-script",
+                                     (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / c.script).string()},
+                                    {}, 240),
+                  0)
+            << run.Program().StandardError();
+        run.ReadTrace();
+        // The screens opened and the closes between them, in order, with their frames.
+        std::vector<std::string> sequence;
+        std::vector<int> frames;
+        for (const Json& line : run.Lines()) {
+            if (!line.contains("msg")) continue;
+            const int id = line["id"].get<int>();
+            if (id == 194) sequence.push_back("open " + line["p"][1].get<std::string>());
+            else if (id == 196) sequence.push_back("close all");
+            else if (id == 195 && line["p"][0] != "CONSOLE") sequence.push_back("close " + line["p"][0].get<std::string>());
+            else continue;
+            frames.push_back(line["f"].get<int>());
+        }
+        ASSERT_EQ(sequence, (std::vector<std::string>{"open INTRO_MOVIE", "close all", "open STARTSCREEN", "close all",
+                                                      "open MAIN"}))
+            << c.script;
+        // The three movies of data/video/movies.txt: 1 s, 1 s and 2 s at 60 frames a second.
+        EXPECT_GE(frames[2], 240);
+        EXPECT_LE(frames[2], 244);
+        EXPECT_GE(frames[4], c.press) << c.script;
+        EXPECT_LE(frames[4], c.press + 2) << c.script;
+        const std::string log = run.Program().Log();
+        EXPECT_NE(log.find("Silent logon failed."), std::string::npos) << "no online service runs";
+        EXPECT_EQ(log.find("is not in the game's files"), std::string::npos) << log;
     }
-    ASSERT_EQ(sequence, (std::vector<std::string>{"open INTRO_MOVIE", "close all", "open STARTSCREEN", "close all",
-                                                  "open MAIN"}));
-    // The three movies of data/video/movies.txt: 1 s, 1 s and 2 s at 60 frames a second.
-    EXPECT_GE(frames[2], 240);
-    EXPECT_LE(frames[2], 244);
-    // A on frame 300.
-    EXPECT_GE(frames[4], 300);
-    EXPECT_LE(frames[4], 302);
-    const std::string log = run.Program().Log();
-    EXPECT_NE(log.find("Silent logon failed."), std::string::npos) << "no online service runs";
-    EXPECT_EQ(log.find("is not in the game's files"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -143,12 +143,9 @@ void StartScreen::StartPressed(std::uint8_t controller) {
 }
 
 void StartScreen::ShowYesNoDialog(std::uint8_t controller) {
-    (void)controller;
-    if (!IsVisible()) return;
-    const IVokDataMgr* data = IVokDataMgr::Get();
-    if (!data) return;
-    mBlocksNeeded = static_cast<std::int32_t>(data->GetSaveBlocksNeeded(true) + 2 * data->GetSaveBlocksNeeded(false));
-    OpenSpaceDialog(mBlocksNeeded - static_cast<std::int32_t>(data->GetFreeBlocks()));
+    // A question about space the drive has would count negative blocks: with room enough
+    // the press goes on as the Accept does.
+    if (IsVisible()) StartPressed(controller);
 }
 
 void StartScreen::OpenSpaceDialog(std::int32_t missing) {

@@ -33,8 +33,9 @@ public:
     void UpdateRenderNode() override;
     void ProcessMessage(KQGameMessage* msg) override;
 
-    // The space question for that controller, while the screen shows: the shared
-    // "DIALOG_YESNO" with the number of missing blocks.
+    // The root's first quit press (START) while the screen shows: the space question (the
+    // shared "DIALOG_YESNO" with the number of missing blocks) when the drive is short,
+    // else on to the logon and the shell as Accept.
     void ShowYesNoDialog(std::uint8_t controller);
 
     // The label's alpha at the real clock's ticks (the game clock stands still in the front

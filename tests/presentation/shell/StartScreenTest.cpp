@@ -67,6 +67,11 @@ protected:
         msg->Release();
         mgr_->Update();
     }
+    // The quit button (START) pressed and let go.
+    void Quit() {
+        DeliverBool(kMsgID_UI_Quit, true);
+        DeliverBool(kMsgID_UI_Quit, false);
+    }
     // Real seconds in frames of 50 ms.
     void Idle(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 20.0f); ++i) Frame(50);
@@ -146,7 +151,7 @@ TEST_F(StartScreenTest, TheSpaceCheckAsksOnlyWhenBlocksAreShortAndAnswersGoOnOrT
     Send(kMsgID_Accept);
     ASSERT_TRUE(IsOpen("DIALOG_YESNO"));
     if (strings_) {
-        EXPECT_NE(TextOf(yesNo_, "TEXT1").find("needs 4 more free blocks"), std::string::npos) << TextOf(yesNo_, "TEXT1");
+        EXPECT_NE(TextOf(yesNo_, "TEXT1").find("4 more free blocks needed"), std::string::npos) << TextOf(yesNo_, "TEXT1");
     }
     EXPECT_EQ(TextOf(yesNo_, "TEXT2"), "");
     EXPECT_EQ(game_.mShellEntries, 1) << "no logon before the answer";
@@ -173,14 +178,22 @@ TEST_F(StartScreenTest, AnAcceptedInvitationFromSomeoneIsHandedOnWithoutALogon) 
     EXPECT_EQ(game_.mShellEntries, 1);
 }
 
-TEST_F(StartScreenTest, TheFirstQuitPressAsksTheSpaceQuestion) {
-    data_.mFree = 0;
+TEST_F(StartScreenTest, TheFirstQuitPressAsksWhenSpaceIsShort) {
+    data_.mFree = 34;
     OpenStart();
-    DeliverBool(kMsgID_UI_Quit, true);
-    DeliverBool(kMsgID_UI_Quit, false);
+    Quit();
     EXPECT_TRUE(IsOpen("DIALOG_YESNO"));
-    EXPECT_EQ(start_->GetBlocksNeeded(), 35);
-    EXPECT_FALSE(root_->IsStartScreenQuitPending());
+    EXPECT_EQ(game_.mShellEntries, 0);
+    EXPECT_FALSE(root_->IsStartScreenQuitPending()) << "the first press only";
+}
+
+TEST_F(StartScreenTest, TheFirstQuitPressWithRoomEnoughGoesOnAsAccept) {
+    data_.mFree = 35;
+    OpenStart();
+    Quit();
+    EXPECT_FALSE(IsOpen("DIALOG_YESNO")) << "no question of negative blocks";
+    EXPECT_EQ(live_.mCalls.size(), 4u);
+    EXPECT_EQ(game_.mShellEntries, 1);
 }
 
 }  // namespace
