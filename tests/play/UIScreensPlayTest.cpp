@@ -4,7 +4,10 @@
 // on to the main menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,6 +136,77 @@ TEST(PlayUIScreens, TheStartScreenShowsItsLabelOnItsBackdrop) {
         for (std::uint32_t x = 290; x < 410; ++x)
             if (shots[0][(y * 640 + x) * 4] > 90) ++light;
     EXPECT_GT(light, 30u);
+}
+
+// The amplitude of the frequency in the left channel of a 16-bit stereo 48 kHz capture
+// between two times (Goertzel's single-bin transform).
+double ToneAt(const std::string& wave, double hertz, double from, double until) {
+    constexpr std::size_t kHeader = 44;
+    const std::size_t frames = wave.size() > kHeader ? (wave.size() - kHeader) / 4 : 0;
+    const std::size_t first = static_cast<std::size_t>(from * 48000.0);
+    const std::size_t last = std::min(frames, static_cast<std::size_t>(until * 48000.0));
+    if (last <= first) return 0.0;
+    const double k = 2.0 * std::cos(2.0 * 3.14159265358979 * hertz / 48000.0);
+    double s1 = 0.0, s2 = 0.0;
+    for (std::size_t i = first; i < last; ++i) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, wave.data() + kHeader + i * 4, 2);
+        const double s0 = sample + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / static_cast<double>(last - first);
+}
+
+TEST(PlayUIScreens, TheFirstLogoIsHeardAtItsPitchAndAMissingOneIsSkippedWithItsLine) {
+    // The first logo's tone (data/video/movies.txt): 440 Hz over its second.
+    double tone[2] = {0.0, 0.0};
+    for (int removed = 0; removed < 2; ++removed) {
+        PlayRun run(removed ? "ui-logo-missing" : "ui-logo-sound");
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        run.Program().UseSourceDataWithLoadLines({});
+        if (removed) {
+            run.Program().OverlayDataFile("video/logopellam.xmv", "");
+            std::filesystem::remove(run.Program().Root() / "data-overlay" / "video" / "logopellam.xmv");
+        }
+        const std::filesystem::path capture = run.Program().Root() / "logo.wav";
+        ASSERT_EQ(run.Program().Run({"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
+                                     "--frames", "60", "--sound-capture", capture.string()},
+                                    {}, 240),
+                  0)
+            << run.Program().StandardError();
+        tone[removed] = ToneAt(tavrin::test::ReadFile(capture), 440.0, 0.2, 0.8);
+        const std::string log = run.Program().Log();
+        const bool skipped = log.find("MovieScreen: d:\\video\\logopellam.xmv is not in the game's files; skipped") !=
+                             std::string::npos;
+        EXPECT_EQ(skipped, removed == 1) << log;
+        if (removed) {
+            // The second logo plays from the start; its own pitch is 550 Hz.
+            EXPECT_GT(ToneAt(tavrin::test::ReadFile(capture), 550.0, 0.2, 0.8), 100.0);
+        }
+    }
+    EXPECT_GT(tone[0], 100.0) << "the logo's sound reaches the mix";
+    EXPECT_LT(tone[1], tone[0] / 100.0) << "without the movie nothing plays its pitch";
+}
+
+TEST(PlayUIScreens, WithoutTheLivePagesTheRunSaysSoAndGoesOnToTheMainMenu) {
+    PlayRun run("ui-no-pages");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.Program().UseSourceDataWithLoadLines({});
+    run.Program().OverlayDataFile("ui/tavrin.uix", "");
+    std::filesystem::remove(run.Program().Root() / "data-overlay" / "ui" / "tavrin.uix");
+    ASSERT_EQ(run.Program().Run({"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
+                                 "--frames", "320", "--input-script",
+                                 (std::filesystem::path(tavrin::test::SourceDir()) / "data/input/start_screen_press_a.txt").string()},
+                                {}, 240),
+              0)
+        << run.Program().StandardError();
+    run.ReadTrace();
+    EXPECT_NE(run.Program().StandardError().find("Failed to find UIX plugin files"), std::string::npos)
+        << run.Program().StandardError();
+    const std::vector<Json> opened = run.Messages("kMsgID_OpenScreen");
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back()["p"][1], "MAIN");
 }
 
 TEST(PlayUIScreens, AfterTheMoviesTheStartScreenTakesAOrStartToTheMainMenu) {
