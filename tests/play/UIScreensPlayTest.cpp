@@ -209,6 +209,36 @@ TEST(PlayUIScreens, WithoutTheLivePagesTheRunSaysSoAndGoesOnToTheMainMenu) {
     EXPECT_EQ(opened.back()["p"][1], "MAIN");
 }
 
+TEST(PlayUIScreens, AMissionsOwnMovieHoldsTheGameUntilItEnds) {
+    PlayRun run("ui-mission-movie");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    // Its movie is the outro's picture, two seconds long.
+    ASSERT_EQ(run.Play("sp_test_mission_movie", 200), 0) << run.Program().StandardError();
+    const long pause = run.FindMessage("kMsgID_AboutToPauseAction");
+    const long open = run.FindMessage("kMsgID_OpenScreen");
+    const long resume = run.FindMessage("kMsgID_AboutToResumeAction");
+    ASSERT_GE(pause, 0);
+    ASSERT_GT(open, pause);
+    ASSERT_GT(resume, open);
+    EXPECT_EQ(run.Lines()[open]["p"][1], "INTRO_MOVIE");
+    const Json& resumed = run.Lines()[resume];
+    EXPECT_GE(resumed["f"].get<int>(), 118);
+    EXPECT_LE(resumed["f"].get<int>(), 122);
+    EXPECT_EQ(resumed["t"].get<double>(), 0.0) << "no game time passes under the movie";
+    const std::vector<Json> overlay = run.Messages("kMsgID_TriggerOverlay");
+    ASSERT_EQ(overlay.size(), 1u);
+    EXPECT_EQ(overlay[0]["p"], Json::parse("[1, 0.5, 0, 0, false]"));
+    const long closed = run.FindMessage("kMsgID_CloseScreen", static_cast<std::size_t>(open));
+    ASSERT_GE(closed, 0);
+    EXPECT_EQ(run.Lines()[closed]["p"][0], "INTRO_MOVIE");
+    // The gate team stands while the movie plays and walks its round after it.
+    const std::vector<Json> radio = run.Object("Radio");
+    ASSERT_GE(radio.size(), 3u);
+    EXPECT_EQ(radio[0]["pos"], radio[1]["pos"]) << radio[0].dump() << radio[1].dump();
+    EXPECT_NE(radio[1]["pos"], radio.back()["pos"]);
+    EXPECT_GT(radio.back()["t"].get<double>(), 0.5);
+}
+
 TEST(PlayUIScreens, AfterTheMoviesTheStartScreenTakesAOrStartToTheMainMenu) {
     // A on frame 300, or START pressed on 300 and let go on 304 (the quit button acts on its
     // release).

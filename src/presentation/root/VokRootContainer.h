@@ -120,6 +120,9 @@ private:
     // Reactivates the players' controllers and, single player or offline, resumes the game.
     void Resume();
     void PauseIfOffline();
+    // The mission's own movie at the start of the Action phase (single player or offline),
+    // with the game held until it ends; false when there is none to play.
+    bool StartMissionMovie();
     void OpenPadDialog(std::uint32_t controller, bool paused);
     bool HandleNextPendingPad();
     void EndPadDialog(std::uint32_t controller);

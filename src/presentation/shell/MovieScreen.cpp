@@ -12,6 +12,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "main/IVokGameMgr.h"
@@ -56,6 +57,8 @@ void MovieScreen::RegisterHandlers() {
     if (mHandlersRegistered || !IKQGameMessageMgr::Get()) return;
     Handler::Register(this, kMsgID_GamePadRemoved, &MovieScreen::OnGamePadChange);
     Handler::Register(this, kMsgID_GamePadInserted, &MovieScreen::OnGamePadChange);
+    // After the simulation's own handler, which lets the game clock go.
+    Handler::Register(this, kMsgID_GameStarting, &MovieScreen::OnGameStarting, KQSenderRights::Host(), -1);
     mHandlersRegistered = true;
 }
 
@@ -64,13 +67,20 @@ void MovieScreen::UnregisterHandlers() {
     IKQGameMessageMgr* messages = IKQGameMessageMgr::Get();
     mHandlersRegistered = false;
     if (!messages) return;
-    for (std::uint16_t id : {kMsgID_StorageDevicesChanged, kMsgID_GamePadRemoved, kMsgID_GamePadInserted})
+    for (std::uint16_t id : {kMsgID_StorageDevicesChanged, kMsgID_GamePadRemoved, kMsgID_GamePadInserted, kMsgID_GameStarting})
         messages->UnregisterProcessor(id, this);
     KQASSERT_TEXT(!messages->IsProcessorRegistered(this), "!IKQGameMessageMgr::Get()->IsProcessorRegistered(this)");
 }
 
 void MovieScreen::OnGamePadChange(KQGameMessage*) {
     if (mAttract && IsVisible()) MovieFinished();
+}
+
+void MovieScreen::OnGameStarting(KQGameMessage*) {
+    // The mission's own movie holds the game it opened on: its clock stays paused until the
+    // movie's end resumes the game.
+    if (!mMissionMovie || mFinished || !IsVisible()) return;
+    if (KQClockMgr* clock = KQClockMgr::Get()) clock->Suspend();
 }
 
 void MovieScreen::Finish() {

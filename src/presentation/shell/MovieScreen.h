@@ -71,6 +71,7 @@ private:
     void OutroDone();
     void MissionMovieDone();
     void OnGamePadChange(KQGameMessage* msg);
+    void OnGameStarting(KQGameMessage* msg);
     KQComponent* FindSibling(const char* name) const;
 
     XMVPlayer mPlayer;
