@@ -5,7 +5,6 @@
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "core/memory/KQMemoryLog.h"
-#include "core/object/KQPrimitives.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/input/IVokInputMgr.h"
 #include "frame/messages/IKQGameMessageMgr.h"
@@ -40,10 +39,6 @@ bool ResolveMovie(const KQString& name, KQString& path) {
     KQString file = KQGetFileName(name);
     file.ToLower();
     return mods && mods->FindFile(file, &path);
-}
-
-bool IsNavigationRequest(const KQGameMessage* msg) {
-    return msg->GetPayloadChecked(0, kClassID_KQInt) && msg->GetPayloadInt(0) == kUIMessage_Navigate;
 }
 
 }  // namespace
@@ -86,12 +81,6 @@ void MovieScreen::OnGameStarting(KQGameMessage*) {
 void MovieScreen::Finish() {
     VokSceneContainer::Finish();
     SetCurrentComponentAll(FindChild("CHILD"));
-}
-
-KQComponent* MovieScreen::FindSibling(const char* name) const {
-    const auto* owner = dynamic_cast<const KQContainer*>(GetOwner());
-    if (!owner) owner = dynamic_cast<const KQContainer*>(GetParent());
-    return owner ? owner->FindChild(name) : nullptr;
 }
 
 void MovieScreen::SetOutroMovie(const char* path) {
@@ -221,7 +210,7 @@ void MovieScreen::OutroDone() {
     StopMovie();
     CloseSelf();
     // The after-action screen's refresh is its button legend and its texts.
-    if (auto* afterAction = dynamic_cast<VokSceneContainer*>(FindSibling("AFTER_ACTION"))) afterAction->SetButtonLegend();
+    if (auto* afterAction = dynamic_cast<VokSceneContainer*>(FindOwnersChild("AFTER_ACTION"))) afterAction->SetButtonLegend();
 }
 
 void MovieScreen::MissionMovieDone() {

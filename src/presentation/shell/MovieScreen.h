@@ -72,7 +72,6 @@ private:
     void MissionMovieDone();
     void OnGamePadChange(KQGameMessage* msg);
     void OnGameStarting(KQGameMessage* msg);
-    KQComponent* FindSibling(const char* name) const;
 
     XMVPlayer mPlayer;
     IVokShellMovie* mMovie = &mPlayer;

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "core/debug/KQDebugger.h"
-#include "core/object/KQPrimitives.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -31,10 +30,6 @@ void EnterShell() {
     if (IVokGameMgr* game = IVokGameMgr::Get()) game->ReturnToMainMenu();
 }
 
-bool IsNavigationRequest(const KQGameMessage* msg) {
-    return msg->GetPayloadChecked(0, kClassID_KQInt) && msg->GetPayloadInt(0) == kUIMessage_Navigate;
-}
-
 }  // namespace
 
 float StartScreen::PulseAlpha(std::uint32_t ticks) {
@@ -43,16 +38,10 @@ float StartScreen::PulseAlpha(std::uint32_t ticks) {
     return alpha > 1.0f ? 1.0f : alpha;
 }
 
-KQComponent* StartScreen::FindSibling(const char* name) const {
-    const auto* owner = dynamic_cast<const KQContainer*>(GetOwner());
-    if (!owner) owner = dynamic_cast<const KQContainer*>(GetParent());
-    return owner ? owner->FindChild(name) : nullptr;
-}
-
 void StartScreen::Finish() {
     VokSceneContainer::Finish();
     mStartLabel = FindChild("START");
-    mMovieScreen = dynamic_cast<MovieScreen*>(FindSibling("INTRO_MOVIE"));
+    mMovieScreen = dynamic_cast<MovieScreen*>(FindOwnersChild("INTRO_MOVIE"));
 }
 
 void StartScreen::Show(bool visible) {
@@ -149,7 +138,7 @@ void StartScreen::ShowYesNoDialog(std::uint8_t controller) {
 }
 
 void StartScreen::OpenSpaceDialog(std::int32_t missing) {
-    auto* dialog = dynamic_cast<VokDialog*>(FindSibling("DIALOG_YESNO"));
+    auto* dialog = dynamic_cast<VokDialog*>(FindOwnersChild("DIALOG_YESNO"));
     if (!dialog) {
         KQChannelLine(0, "StartScreen: no DIALOG_YESNO for the space question");
         return;

@@ -48,7 +48,6 @@ private:
     void StartPressed(std::uint8_t controller);
     void OpenSpaceDialog(std::int32_t missing);
     void Logon(std::uint8_t controller);
-    KQComponent* FindSibling(const char* name) const;
 
     float mIdleTime = 0.0f;
     KQComponent* mStartLabel = nullptr;
