@@ -99,6 +99,13 @@ public:
     virtual bool IsAutoJoinGame() const { return false; }
     virtual bool IsJoinTargetInThisTitle() const { return false; }
     virtual void SetGameInviteToJoin(const std::uint8_t* record) { (void)record; }
+    // The latest game invitation accepted in another title, whose record begins with the
+    // inviting user's friend record (86 bytes); false, the record untouched, when there is
+    // none. Our online service keeps no invitation across titles, so the manager has none.
+    virtual bool GetAcceptedGameInvite(std::uint8_t record[kXbGameInviteRecordSize]) const {
+        (void)record;
+        return false;
+    }
     virtual bool HasGameInviteToJoin() const { return false; }
     virtual void ClearJoinTarget() {}
     virtual void SetSilentLogon(bool silent) { (void)silent; }

@@ -442,6 +442,10 @@ void VokSoundMgr::UpdateAudioServices() {
     }
 }
 
+void VokSoundMgr::ServiceAudio() {
+    if (mHeapManager) mHeapManager->Update();
+}
+
 void VokSoundMgr::Suspend() {
     if (mGameEnded || IsSuspended()) return;
     KQRunnable::Suspend();

@@ -127,6 +127,8 @@ public:
     // the first. Again while it plays changes nothing.
     void StartMenuStream() override;
     void StopStreams() override;
+    // The heap's pending bank reads.
+    void ServiceAudio() override;
     // Another stream by id (2 s in, 1 s out); -1 is the menu music.
     void PlayStream(std::int32_t soundID);
     void ApplySoundSettings() override;

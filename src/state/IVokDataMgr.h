@@ -298,6 +298,7 @@ public:
     }
     virtual std::uint32_t GetBlockSize() const { return 16384; }
     virtual std::uint32_t GetMaxSaveSizeOnDisk() const { return 0; }
+    // The saved-game drive's letter (one byte), 0 without a store.
     virtual std::uint32_t GetStorageDevice() const { return 0; }
     virtual std::uint32_t GetMissingBlocks(std::uint32_t size) const {
         (void)size;
@@ -368,6 +369,9 @@ public:
     virtual void GetDefaultDossierName(KQUnicodeString& name) { name.Clear(); }
     virtual std::uint32_t GetDossierSize() const { return 2500; }
     virtual bool IsStorageAvailable() const { return false; }
+    // Whether the start-up movies have run to their end (or been skipped) this session.
+    virtual void SetIntroDone(bool done) { (void)done; }
+    virtual bool IsIntroDone() const { return false; }
     virtual bool GetStorageStatus() const { return false; }
     virtual bool GetStorageStatusBit1() const { return false; }
     virtual bool GetStorageStatusBit2() const { return false; }

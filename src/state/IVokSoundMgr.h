@@ -64,6 +64,9 @@ public:
     virtual void StartMenuStream() = 0;
     // Every stream stops.
     virtual void StopStreams() = 0;
+    // The sound system's own work between frames (the movie screen runs it around each
+    // decode); it advances no sound time.
+    virtual void ServiceAudio() {}
     // The player's sound options (headphones) reach the output.
     virtual void ApplySoundSettings() = 0;
     // A new audio controller bound to the simulated object (a mounted gun, a soldier, a wheeled

@@ -25,6 +25,10 @@ public:
     // Draws the open screens into the frame being made: the display runs it once a frame
     // after the players' views and before the frame is presented.
     virtual void DrawScreens() {}
+    // The screen flag: the start screen stores false while it shows and true once hidden;
+    // nothing reads it yet.
+    virtual void SetScreenFlag(bool on) = 0;
+    virtual bool GetScreenFlag() const = 0;
 
     static IVokUIMgr* Get();
 };
@@ -46,6 +50,8 @@ public:
     // The stand-in draws nothing; it counts the updates asked of it.
     void Update() override { ++mUpdateCount; }
     std::uint32_t GetUpdateCount() const { return mUpdateCount; }
+    void SetScreenFlag(bool on) override { mScreenFlag = on; }
+    bool GetScreenFlag() const override { return mScreenFlag; }
 
     std::int32_t GetCursorX(std::uint32_t controller) const { return controller < kMaxSplitScreenViews ? mCursorX[controller] : 0; }
     std::int32_t GetCursorY(std::uint32_t controller) const { return controller < kMaxSplitScreenViews ? mCursorY[controller] : 0; }
@@ -54,6 +60,7 @@ private:
     std::int32_t mCursorX[kMaxSplitScreenViews] = {};
     std::int32_t mCursorY[kMaxSplitScreenViews] = {};
     std::uint32_t mUpdateCount = 0;
+    bool mScreenFlag = false;
 };
 
 inline IVokUIMgr* IVokUIMgr::Get() {

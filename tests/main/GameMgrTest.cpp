@@ -218,7 +218,7 @@ TEST_F(GameManager, TheManagersSavedPartIsTakenWholeOrNotAtAll) {
     EXPECT_EQ(again.str().size(), part.size());
 }
 
-TEST_F(GameManager, LaunchValuesReachTheManagersAndTheDashboardEndsTheGame) {
+TEST_F(GameManager, LaunchValuesReachTheManagersAndTheDashboardLeavesTheGameRunning) {
     ASSERT_EQ(Start("-runspeed 2.5 -nwmsgdump"), 0);
     EXPECT_EQ(VokSimulationMgr::Get()->GetPlayerRunSpeed(), 2.5f);
     EXPECT_TRUE(VokNetworkMgr::Get()->IsMessageDumpEnabled());
@@ -227,9 +227,8 @@ TEST_F(GameManager, LaunchValuesReachTheManagersAndTheDashboardEndsTheGame) {
     msg->AddPayloadULong(7);
     IKQGameMessageMgr::SendLocal(msg);
     msg->Release();
-    EXPECT_FALSE(game->IsRunning()) << "the game ends the normal way";
-    EXPECT_TRUE(plat::IsQuitToLauncherRequested());
-    EXPECT_EQ(plat::GetQuitToLauncherData()[0], 7);
+    EXPECT_TRUE(game->IsRunning()) << "no dashboard here: the game goes on";
+    EXPECT_FALSE(plat::IsQuitToLauncherRequested());
 }
 
 TEST_F(GameManager, AManagerThatFailsStopsTheStartWithItsName) {

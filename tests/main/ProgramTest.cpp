@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -479,9 +480,9 @@ TEST(Program, AFileThatCannotBeWrittenIsRefusedAtTheStart) {
     }
 }
 
-// The statistics text over the sample scene: its lines in red (no rate measured yet) at
-// (50, 50), the fifth (the engine's and the rasteriser's time) below them, and the memory
-// lines beside them, in the screenshot.
+// The statistics text over the start-up's first picture: its lines in red (no rate measured
+// yet) at (50, 50), the fifth (the engine's and the rasteriser's time) below them, and the
+// memory lines beside them, in the screenshot.
 TEST(Program, TheStatisticsTextIsInThePicture) {
     ProgramRun run("stats");
     run.UseSourceData();
@@ -507,7 +508,11 @@ TEST(Program, TheStatisticsTextIsInThePicture) {
     EXPECT_GT(count(48, 46, 250, 96, true), 150) << "the four statistics lines";
     EXPECT_GT(count(48, 96, 250, 112, true), 30) << "the engine's and the rasteriser's time";
     EXPECT_GT(count(368, 46, 520, 64, false), 60) << "the current memory line";
-    EXPECT_EQ(count(0, 200, 640, 480, true) + count(0, 200, 640, 480, false), 0) << "none below the text";
+    // Below the text, round the first logo's picture (red too, in the movie's 320 x 240 in the
+    // middle).
+    for (const auto& r : {std::array<int, 4>{0, 360, 640, 480}, {0, 200, 160, 360}, {480, 200, 640, 360}})
+        EXPECT_EQ(count(r[0], r[1], r[2], r[3], true) + count(r[0], r[1], r[2], r[3], false), 0)
+            << "none below the text, at " << r[0] << ", " << r[1];
 }
 
 // The first sample mission as the player sees it, drawn by the real device (headless GL):

@@ -1,6 +1,6 @@
-// Signing in to the run's own Live service as the start screen does: a silent logon of the
-// stored account that names pad 0 reports its exit to the Live manager, which completes the
-// logon once; a console with no such account says why and plays on without Live. Two consoles
+// Signing in to the run's own Live service as the start screen does (and the start screen
+// itself, on its A): a silent logon of the stored account that names pad 0 reports its exit
+// to the Live manager, which completes the logon once; a console with no such account says why and plays on without Live. Two consoles
 // meet through the service: the host's game is advertised as a match session, which the
 // client's quick match finds and joins, and the session follows the game until the host ends.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,6 +170,32 @@ TEST(LiveSessionPlay, TheSignInPageIsDrawnOverTheGameWithThePagesFont) {
     // Once the page has ended its lines are gone from the picture.
     EXPECT_LT(CountPixels(gone, 112, 150, 220, 178, yellow), 5u);
     EXPECT_LT(CountPixels(gone, 112, 180, 190, 202, grey), CountPixels(shown, 112, 180, 190, 202, grey) / 4);
+}
+
+// A plain run (no mission) with the service: the start screen's A signs pad 0's stored
+// account in silently and goes on to the main menu.
+TEST(LiveSessionPlay, TheStartScreensPressSignsInSilentlyAndOpensTheMainMenu) {
+    PlayRun run("live-start-screen");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    LiveService service(run.Program().RunDir());
+    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
+    ASSERT_TRUE(service.SetAccountPort("Kessa1", 0));
+    ASSERT_EQ(run.Program().Run({"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
+                                 "--frames", "360", "--live-service", service.Address(), "--input-script",
+                                 (std::filesystem::path(tavrin::test::SourceDir()) / "data/input/start_screen_press_a.txt").string()},
+                                {}, 240),
+              0)
+        << run.Program().StandardError();
+    EXPECT_EQ(service.Stop(), 0);
+    run.ReadTrace();
+    const std::vector<tavrin::test::Json> opened = run.Messages("kMsgID_OpenScreen");
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back()["p"][1], "MAIN");
+    ASSERT_EQ(run.Messages("kMsgID_LogonComplete").size(), 1u);
+    EXPECT_GE(run.Messages("kMsgID_LogonComplete")[0]["f"].get<int>(), 300) << "signed in by the press";
+    const std::string log = run.Program().Log();
+    EXPECT_EQ(log.find("Silent logon failed."), std::string::npos) << log;
+    EXPECT_NE(service.Log().find("Kessa1 signed in on port 0"), std::string::npos) << service.Log();
 }
 
 namespace {

@@ -140,6 +140,9 @@ TEST(SoundPlay, WithoutAMissionTheMenuMusicFadesInTheSameInEveryRun) {
         PlayRun run("sound-menu-music-" + std::to_string(pass));
         if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
         const std::filesystem::path data = DataWithBanks(run);
+        // The start-up movies left out (each is skipped with its line): their own sound would
+        // sit over the music's fade.
+        std::filesystem::remove(data / "video");
         const std::filesystem::path capture = run.Program().Root() / "menu.wav";
         ASSERT_EQ(run.Program().Run({"--headless", "--fixed-step", "--gfx", "null", "--frames", "360", "--data",
                                      data.string(), "--sound-capture", capture.string()},

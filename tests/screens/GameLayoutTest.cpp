@@ -7,12 +7,15 @@
 #include <fstream>
 #include <string>
 
+#include "presentation/shell/MovieScreen.h"
+#include "presentation/shell/StartScreen.h"
 #include "presentation/shell/VokSceneContainer.h"
 #include "screens/VokScreenFactory.h"
 #include "support/TestEnvironment.h"
 #include "ui/component/KQColorTable.h"
 #include "ui/component/KQRootContainer.h"
 #include "ui/component/KQUITextureTable.h"
+#include "ui/text/KQTextComponent.h"
 
 namespace {
 
@@ -52,6 +55,13 @@ TEST(GameLayout, HoldsTheScreensTheGameOpens) {
         EXPECT_EQ(root.FindChild("MAIN")->GetRenderNode(), nullptr) << "the background shows behind the main menu";
         EXPECT_TRUE(root.FindChild("CREDITS")->HasStateBits(kState_HasRenderNode)) << "the credits draw their own backdrop";
         KQComponent* intro = root.FindChild("INTRO_MOVIE");
+        auto* movies = dynamic_cast<MovieScreen*>(intro);
+        ASSERT_NE(movies, nullptr) << "the movie screen's class";
+        EXPECT_NE(movies->FindChild("CHILD"), nullptr);
+        EXPECT_EQ(movies->GetCurrentComponent(0), movies->FindChild("CHILD"));
+        auto* start = dynamic_cast<StartScreen*>(root.FindChild("STARTSCREEN"));
+        ASSERT_NE(start, nullptr) << "the start screen's class";
+        EXPECT_NE(dynamic_cast<KQTextComponent*>(start->FindChild("START")), nullptr);
         EXPECT_EQ(intro->GetWidth(), 640);
         EXPECT_EQ(intro->GetHeight(), 480);
         const KQColor backdrop = intro->GetQuadColor();

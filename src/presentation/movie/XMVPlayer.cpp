@@ -199,10 +199,13 @@ void XMVPlayer::Draw() {
     KQRenderer* renderer = KQRenderer::Get();
     if (!device || !renderer || device != mD3DDevice) return;
 
-    KQSavedRenderState states[3];
+    // Opaque: a blend the interface left on would show the picture below through the movie.
+    KQSavedRenderState states[5];
     states[0].Set(plat::kRS_FillMode, plat::kFillSolid);
     states[1].Set(plat::kRS_CullMode, plat::kCullCCW);
     states[2].Set(plat::kRS_ZEnable, 0);
+    states[3].Set(plat::kRS_AlphaBlendEnable, 0);
+    states[4].Set(plat::kRS_AlphaTestEnable, 0);
     KQSavedTextureStageState stages[4];
     stages[0].Set(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
     stages[1].Set(0, plat::kTSS_ColorArg1, plat::kTaTexture);
@@ -231,7 +234,7 @@ void XMVPlayer::Draw() {
     KQ_FAIL_ASSERT(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(QuadVertex)));
     KQ_FAIL_ASSERT(device->SetTexture(0, nullptr));
     for (int i = 3; i >= 0; --i) stages[i].Restore();
-    for (int i = 2; i >= 0; --i) states[i].Restore();
+    for (int i = 4; i >= 0; --i) states[i].Restore();
 }
 
 void XMVPlayer::Close() {

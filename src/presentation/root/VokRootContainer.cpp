@@ -9,6 +9,7 @@
 #include "core/memory/KQMemoryLog.h"
 #include "core/memory/KQXMemTracker.h"
 #include "core/object/KQPrimitives.h"
+#include "data/mission/MissionFile.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/input/IVokInputMgr.h"
 #include "frame/messages/IKQGameMessageMgr.h"
@@ -21,9 +22,12 @@
 #include "hud/IVokDisplayMgr.h"
 #include "main/IVokGameMgr.h"
 #include "netgame/IKQXboxOnlineMgr.h"
+#include "presentation/shell/MovieScreen.h"
+#include "presentation/shell/StartScreen.h"
 #include "presentation/shell/VokActionBox.h"
 #include "presentation/shell/VokSceneContainer.h"
 #include "sim/IVokSimulationMgr.h"
+#include "state/IVokDataMgr.h"
 #include "state/IVokNetworkMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/rules/VokRulesMgr.h"
@@ -360,7 +364,7 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
             state->SyncState(kSystemChannel_Sim, true, false, true, false);
             KQSendMessage(kMsgID_IgnoreInput, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                           [](KQGameMessage* out) { out->AddPayload(false); });
-            if (!mSavedGameLoading) {
+            if (!mSavedGameLoading && !StartMissionMovie()) {
                 std::uint32_t active = 0;
                 for (std::uint32_t i = 0; i < kMaxControllers; ++i) active += state->IsPlayerActive(i) ? 1 : 0;
                 const VokStateMgr* concrete = VokStateMgr::Get();
@@ -495,6 +499,19 @@ void VokRootContainer::Resume() {
     ResumeGame();
 }
 
+bool VokRootContainer::StartMissionMovie() {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* mission = data ? data->GetMission() : nullptr;
+    auto* movies = dynamic_cast<MovieScreen*>(mBound[kIntroMovie]);
+    if (!mission || mission->GetBriefingMovieName().IsEmpty() || !movies || !PausesGame()) return false;
+    MenuInputAll();
+    KQSendMessage(kMsgID_AboutToPauseAction, KQMessageRoute::SendScope0(kSystemChannel_Sim));
+    SuspendGame();
+    movies->SetMissionMovie(mission->GetBriefingMovieName().CStr());
+    OpenScreen("INTRO_MOVIE", false);
+    return true;
+}
+
 void VokRootContainer::OnShowScoreBoard(KQGameMessage* msg) {
     if (!msg->GetPayloadChecked(0, kClassID_KQBool) || State()->IsTrainingMode() || !FindChild("SCOREBOARD")) return;
     if (msg->GetPayloadBool(0)) {
@@ -552,7 +569,9 @@ void VokRootContainer::OnQuit(KQGameMessage* msg) {
     const KQComponent* newest = open ? GetOpenScreen(static_cast<std::uint16_t>(open - 1)) : nullptr;
     if (mStartScreenQuitPending && !mQuitGuard) {
         mStartScreenQuitPending = false;
-        // The start screen's yes/no box is its own class's, which this build does not have.
+        if (auto* start = dynamic_cast<StartScreen*>(const_cast<KQComponent*>(oldest));
+            start && start->GetName() == "STARTSCREEN")
+            start->ShowYesNoDialog(player);
         return;
     }
     KQString target;

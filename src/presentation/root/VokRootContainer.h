@@ -76,6 +76,9 @@ public:
     // Whether the legend draws this frame (its rules of Update).
     bool IsLegendDrawn() const;
 
+    // The start screen's Accept: the first quit press no longer asks its space question.
+    void ClearQuitFlags() { mQuitGuard = mStartScreenQuitPending = false; }
+    bool IsStartScreenQuitPending() const { return mStartScreenQuitPending; }
     bool IsShellMenuVisible() const;
     // How the multiplayer screens play: 0 split screen, 1 system link, 2 online.
     void SetNetworkKind(std::int32_t kind) { mNetworkKind = kind; }
@@ -129,6 +132,9 @@ private:
     // Reactivates the players' controllers and, single player or offline, resumes the game.
     void Resume();
     void PauseIfOffline();
+    // The mission's own movie at the start of the Action phase (single player or offline),
+    // with the game held until it ends; false when there is none to play.
+    bool StartMissionMovie();
     void OpenPadDialog(std::uint32_t controller, bool paused);
     bool HandleNextPendingPad();
     void EndPadDialog(std::uint32_t controller);

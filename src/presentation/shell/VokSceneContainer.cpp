@@ -108,6 +108,16 @@ void VokSceneContainer::ProcessMessage(KQGameMessage* msg) {
     }
 }
 
+KQComponent* VokSceneContainer::FindOwnersChild(const char* name) const {
+    const auto* owner = dynamic_cast<const KQContainer*>(GetOwner());
+    if (!owner) owner = dynamic_cast<const KQContainer*>(GetParent());
+    return owner ? owner->FindChild(name) : nullptr;
+}
+
+bool VokSceneContainer::IsNavigationRequest(const KQGameMessage* msg) {
+    return msg && msg->GetPayloadChecked(0, kClassID_KQInt) && msg->GetPayloadInt(0) == kUIMessage_Navigate;
+}
+
 void VokSceneContainer::OnBack() {
     KQComponent* owner = GetOwner();
     if (!owner || !owner->GetParent()) return;

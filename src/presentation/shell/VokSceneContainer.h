@@ -72,6 +72,13 @@ public:
     // Forgets the class-wide state (a new interface tree).
     static void ResetShared();
 
+protected:
+    // A screen's fellow screen by name: among the children of its owner, or of its parent
+    // while it has no owner; null when there is none.
+    KQComponent* FindOwnersChild(const char* name) const;
+    // A kMsgID_UIMessage of sub-type 1: the sticks' or the pad's navigation request.
+    static bool IsNavigationRequest(const KQGameMessage* msg);
+
 private:
     static void SelectMovie(std::uint32_t index);
     void UpdateMovie(std::uint32_t index);

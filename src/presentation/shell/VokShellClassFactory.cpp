@@ -1,5 +1,7 @@
 #include "presentation/shell/VokShellClassFactory.h"
 
+#include "presentation/shell/MovieScreen.h"
+#include "presentation/shell/StartScreen.h"
 #include "presentation/shell/VokActionBox.h"
 #include "presentation/shell/VokDialog.h"
 #include "ui/widgets/KQUIClassFactory.h"
@@ -9,6 +11,8 @@ KQComponent* VokShellClassFactory::CreateComponentByType(std::uint32_t classId) 
         case VokDialog::kUIClassID: return new VokDialog();
         case VokActionBox::kUIClassID: return new VokActionBox();
         case VokActionMenuBox::kUIClassID: return new VokActionMenuBox();
+        case MovieScreen::kUIClassID: return new MovieScreen();
+        case StartScreen::kUIClassID: return new StartScreen();
         default: return KQCreateFrameworkComponent(classId);
     }
 }

@@ -1,6 +1,6 @@
 // VokShellClassFactory: the UI class factory of the game's interface until the front end's
-// screens fill it: the dialog box, the action box and the action menu box by their class
-// ids, every other id the framework's classes.
+// screens fill it: the dialog box, the action box, the action menu box and the movie and
+// start screens by their class ids, every other id the framework's classes.
 #pragma once
 
 #include <cstdint>

@@ -315,12 +315,13 @@ void VokUIMgr::LoadFonts() {
 
 IVokDisplayMgr* VokUIMgr::Display() const { return IVokDisplayMgr::Find(); }
 
-bool VokUIMgr::IsIntroMoviePlaying() const {
-    if (!IsSuspended()) return false;
+bool VokUIMgr::IsMovieScreenVisible() {
     const KQRootContainer* root = KQRootContainer::Get();
     const KQComponent* intro = root ? root->FindChild("INTRO_MOVIE") : nullptr;
     return intro && intro->IsVisible();
 }
+
+bool VokUIMgr::IsIntroMoviePlaying() const { return IsSuspended() && IsMovieScreenVisible(); }
 
 void VokUIMgr::Update() {
     static KQPerfLabel label("GameMgr_UIMgr");
@@ -371,8 +372,9 @@ void VokUIMgr::DoUpdate() {
             renderer->Clear(false, true, 0xFF000000u);
         }
     } else if (!state || !state->InActionPhase()) {
-        // Outside a mission the start map shows behind the screens.
-        display->DrawStartView();
+        // Outside a mission the start map shows behind the screens; the movies play on black.
+        if (IsMovieScreenVisible()) renderer->Clear(false, true, 0xFF000000u);
+        else display->DrawStartView();
     }
     {
         static KQPerfLabel label("UIMgr_RootContainer");

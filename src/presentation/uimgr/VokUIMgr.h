@@ -84,6 +84,9 @@ public:
     // The intro movie plays while the game manager is suspended (its children with it, this
     // manager among them) and the root container's "INTRO_MOVIE" shows.
     bool IsIntroMoviePlaying() const;
+    // The root container's "INTRO_MOVIE" shows (outside a mission the start map is not drawn
+    // behind it).
+    static bool IsMovieScreenVisible();
 
     // Debug shapes drawn at the end of the frame with the scene camera.
     void AddDebugSphere(const KQVector3& centre, std::uint32_t color, float radius);

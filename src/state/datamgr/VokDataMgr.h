@@ -248,6 +248,10 @@ public:
     std::uint32_t GetMissingDossierBlocks(bool dossierSize) const override;
     std::uint32_t GetDossierSize() const override;
     bool IsStorageAvailable() const override { return mDossierStore.HasDrive(); }
+    // The blocks of a default-size save (data false) or of the profile (true): the dossiers'.
+    std::uint32_t GetSaveBlocksNeeded(bool data) const override { return GetDossierBlocks(data); }
+    void SetIntroDone(bool done) override { mIntroDone = done; }
+    bool IsIntroDone() const override { return mIntroDone; }
 
     std::int32_t LoadDossier(std::uint8_t playerSlot, std::uint32_t storeIndex) override;
     void GetDossierName(KQUnicodeString& name, std::uint8_t playerSlot) override;
@@ -405,6 +409,7 @@ private:
     // May be the same object as mSinglePlayerDossier.
     Dossier* mActiveEditDossier = nullptr;
     bool mDossierLoadFailed = false;
+    bool mIntroDone = false;
     bool mDefaultPlayerFileChecked = false;
 
     // Built-in explosions, set by the constructor and never changed.

@@ -18,7 +18,6 @@
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/startup/VokHostOptions.h"
 #include "state/IVokNetworkMgr.h"
-#include "platform/kernel/KernelLaunch.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "ui/IVokUIMgr.h"
@@ -206,6 +205,12 @@ void SendLocalID(std::uint16_t id) {
 
 void PutLittleEndian(std::uint8_t* at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t LittleEndianAt(const std::uint8_t* at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | at[i];
+    return value;
 }
 
 }  // namespace
@@ -584,7 +589,10 @@ void VokStateMgr::HandleRebootToDashboard(KQGameMessage* msg) {
 }
 
 void VokStateMgr::LaunchDashboard(const std::uint8_t* launchData) {
-    plat::QuitToLauncher(launchData, kLauncherDataSize);
-    KQWriteChannel0("VokStateMgr::LaunchDashboard - leaving for the launcher\n");
-    SendLocalID(kMsgID_Quit);
+    // This machine has no dashboard to free space in: the request is said with its first
+    // three words, and the screen that asked is shown again (ending the game here would
+    // lose it for nothing the player asked for).
+    KQChannelLine(0, "VokStateMgr::LaunchDashboard - no dashboard on this machine; the game goes on (launch data ",
+                  LittleEndianAt(launchData), ", ", LittleEndianAt(launchData + 8), ", ", LittleEndianAt(launchData + 12),
+                  ")");
 }

@@ -360,8 +360,8 @@ public:
     void HandleXboxClearAttributeFlags(KQGameMessage* msg);
     void HandleAISetupAssign(KQGameMessage* msg);
 
-    // Hands the 3072-byte block to the platform's return to the launcher, then ends the
-    // game with kMsgID_Quit.
+    // The return to the console's dashboard with the 3072-byte block: there is none here, so
+    // it is only logged and the game goes on.
     void LaunchDashboard(const std::uint8_t* launchData);
 
 private:

@@ -1,6 +1,7 @@
 // An input manager for the tests of the layers that switch the pads' binding sets: it
-// records each switch as a line ("action 0", "game 0", "dead 2 off"), answers the analogue
-// zoom switch the test sets, and does nothing else.
+// records each switch as a line ("action 0", "game 0", "dead 2 off", "menu 255", "clear"),
+// answers the analogue zoom switch and the any-button state the test sets, and does
+// nothing else.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     void SetActionMenuControls(std::uint8_t player) override { Record("action", player); }
     void SetCommandMenuControls() override {}
     void SetScoreboardControls() override {}
-    void SetFrontEndControls(bool, std::uint8_t) override {}
+    void SetFrontEndControls(bool, std::uint8_t controller) override { Record("menu", controller); }
     void SetConsoleControls() override {}
     void ResetAndSetConsoleControls() override {}
     void SetCommandMapControls() override {}
@@ -31,14 +32,14 @@ public:
         mCalls.push_back("dead " + std::to_string(port) + (on ? " on" : " off"));
     }
     bool IsAnalogZoomOn() const override { return mAnalogZoom; }
-    void ClearControls() override {}
+    void ClearControls() override { mCalls.push_back("clear"); }
     void SetQuitOnlyControls() override {}
     void SetAcceptOnlyControls(std::uint8_t) override {}
     void ResetAvatarActions(std::uint8_t) override {}
     void ResetAllAvatarActions() override {}
     void NotifyMenuShown(bool) override {}
     void GetLastKeyPress(std::int32_t& key, std::int32_t& state) override { key = state = 0; }
-    bool IsAnyButtonPressed() override { return false; }
+    bool IsAnyButtonPressed() override { return mAnyButton; }
     void StartKeyPressReporting() override {}
     void StopKeyPressReporting() override {}
     void SkipNextUpdate() override {}
@@ -47,6 +48,7 @@ public:
 
     std::vector<std::string> mCalls;
     bool mAnalogZoom = false;
+    bool mAnyButton = false;
 
 private:
     void Record(const char* what, std::uint8_t player) { mCalls.push_back(std::string(what) + " " + std::to_string(player)); }

@@ -153,25 +153,27 @@ TEST_F(StateTest, TheMasterSendsItsWordToTheChannel) {
     EXPECT_TRUE(Take().empty()) << "only the master synchronises";
 }
 
-TEST_F(StateTest, ReturningToTheDashboardHandsTheBlockOverAndQuits) {
+TEST_F(StateTest, TheDashboardRequestIsLoggedAndTheGameGoesOn) {
     Recorder recorder({kMsgID_Quit});
     {
         MessageRef remote(kMsgID_RebootToDashboard);
         remote->AddPayloadULong(9);
         Deliver(remote.get(), 1);
     }
-    EXPECT_TRUE(Take().empty()) << "only this console may end the game";
+    EXPECT_TRUE(Take().empty()) << "only this console may ask";
+    EXPECT_EQ(log_.Text().find("LaunchDashboard"), std::string::npos);
 
+    // This machine has no dashboard: payloads 0, 1 and 2 (bytes 0, 8 and 12 of the block)
+    // are said, and nothing ends the game.
     MessageRef msg(kMsgID_RebootToDashboard);
-    for (std::uint32_t v : {0x11u, 0x22u, 0x33u, 0x44u}) msg->AddPayloadULong(v);
+    for (std::uint32_t v : {2u, 69u, 35u, 0x44u}) msg->AddPayloadULong(v);
     Deliver(msg.get());
-    EXPECT_EQ(Take(), (Strings{std::to_string(kMsgID_Quit)}));
-    ASSERT_TRUE(plat::IsQuitToLauncherRequested());
-    const std::uint8_t* block = plat::GetQuitToLauncherData();
-    // Payloads 0, 1, 2, 3 at bytes 0, 8, 12, 4, little-endian; the rest zero.
-    const std::uint8_t expected[16] = {0x11, 0, 0, 0, 0x44, 0, 0, 0, 0x22, 0, 0, 0, 0x33, 0, 0, 0};
-    EXPECT_EQ(std::memcmp(block, expected, sizeof expected), 0);
-    for (std::size_t i = 16; i < plat::kLaunchDataSize; ++i) ASSERT_EQ(block[i], 0) << i;
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(plat::IsQuitToLauncherRequested());
+    EXPECT_NE(log_.Text().find("VokStateMgr::LaunchDashboard - no dashboard on this machine; the game goes on "
+                               "(launch data 2, 69, 35)\n"),
+              std::string::npos)
+        << log_.Text();
 }
 
 TEST_F(StateTest, ALinkChangeIsReportedOnceWithinHalfASecond) {
