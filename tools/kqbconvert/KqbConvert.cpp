@@ -286,6 +286,87 @@ void ReticleTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std
     p[3] = on ? 0xFF : 0;
 }
 
+// The HUD's pictures (256), white or tinted in colour and shaped in alpha; the panels tint
+// them by their colour ids. "hud2": the radar's disc (0, 0)-(49, 49), its ring with range
+// circle and cross (49, 0)-(98, 49), the ripple's ring (0, 49)-(49, 98), the pulse's soft
+// disc (49, 49)-(98, 98) (each drawn twice its size), three noise frames (100, 0)-(132, 32),
+// (50, 152)-(82, 184) and (50, 186)-(82, 218), the north mark (100, 34)-(108, 42), the
+// objective's diamond (70, 131)-(78, 139), the medic's cross (80, 131)-(88, 139), the own
+// marker (90, 131)-(98, 139), the contact's dot (70, 141)-(76, 147), the vehicle's square
+// (80, 141)-(88, 149), the mate's arrow (90, 141)-(96, 150), the friend marker (49, 131)-(69,
+// 151), the objective bracket (232, 0)-(256, 24) and the observer's three icons 48 x 34 at
+// (0, 131), (0, 166), (0, 201). "threat": the threat mark, a soft-edged bar in (0, 0)-(192, 144).
+float TexelNoise(std::uint32_t x, std::uint32_t y, std::uint32_t seed);
+
+void HudTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint8_t* p) {
+    p[0] = p[1] = p[2] = 0xFF;
+    float alpha = 0.0f;
+    const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+    auto in = [&](std::uint32_t l, std::uint32_t t, std::uint32_t r, std::uint32_t b) {
+        return x >= l && x < r && y >= t && y < b;
+    };
+    auto radius = [&](float cx, float cy) { return std::sqrt((fx - cx) * (fx - cx) + (fy - cy) * (fy - cy)); };
+    if (name == "threat") {
+        if (in(0, 0, 192, 144)) {
+            const float u = fx / 192.0f, v = fy / 144.0f;
+            const float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+            alpha = std::clamp(edge * 8.0f, 0.0f, 1.0f);
+        }
+        p[3] = Byte(alpha);
+        return;
+    }
+    if (in(0, 0, 49, 49)) {
+        const float r = radius(24.5f, 24.5f);
+        p[0] = Byte(0.1f), p[1] = Byte(0.16f), p[2] = Byte(0.12f);
+        alpha = r <= 24.5f ? 0.6f : 0.0f;
+    } else if (in(49, 0, 98, 49)) {
+        const float r = radius(73.5f, 24.5f);
+        p[0] = Byte(0.6f), p[1] = Byte(0.8f), p[2] = Byte(0.6f);
+        if (r >= 23.0f && r <= 24.5f) alpha = 1.0f;
+        else if (std::fabs(r - 12.0f) < 0.6f) alpha = 0.45f;
+        else if (r < 23.0f && (std::fabs(fx - 73.5f) < 0.5f || std::fabs(fy - 24.5f) < 0.5f)) alpha = 0.3f;
+    } else if (in(0, 49, 49, 98)) {
+        const float r = radius(24.5f, 73.5f);
+        alpha = r >= 21.5f && r <= 24.5f ? 0.8f : 0.0f;
+    } else if (in(49, 49, 98, 98)) {
+        const float r = radius(73.5f, 73.5f);
+        alpha = std::clamp(1.0f - r / 24.5f, 0.0f, 1.0f) * 0.7f;
+    } else if (in(100, 0, 132, 32) || in(50, 152, 82, 184) || in(50, 186, 82, 218)) {
+        alpha = TexelNoise(x, y, 7u) > 0.93f ? 0.35f : 0.0f;
+    } else if (in(100, 34, 108, 42)) {
+        // A wedge pointing up.
+        const float dx = std::fabs(fx - 104.0f), row = fy - 34.0f;
+        alpha = dx <= row * 0.5f ? 1.0f : 0.0f;
+    } else if (in(70, 131, 78, 139)) {
+        alpha = std::fabs(fx - 74.0f) + std::fabs(fy - 135.0f) <= 4.0f ? 1.0f : 0.0f;
+    } else if (in(80, 131, 88, 139)) {
+        alpha = std::fabs(fx - 84.0f) < 1.5f || std::fabs(fy - 135.0f) < 1.5f ? 1.0f : 0.0f;
+    } else if (in(90, 131, 98, 139)) {
+        alpha = radius(94.0f, 135.0f) <= 4.0f ? 1.0f : 0.0f;
+    } else if (in(70, 141, 76, 147)) {
+        alpha = radius(73.0f, 144.0f) <= 3.0f ? 1.0f : 0.0f;
+    } else if (in(80, 141, 88, 149)) {
+        alpha = x == 80 || x == 87 || y == 141 || y == 148 ? 1.0f : 0.0f;
+    } else if (in(90, 141, 96, 150)) {
+        // An arrow pointing up: the wedge over the shaft.
+        const float dx = std::fabs(fx - 93.0f), row = fy - 141.0f;
+        alpha = (row < 5.0f && dx <= row * 0.6f + 0.5f) || (row >= 5.0f && dx < 1.0f) ? 1.0f : 0.0f;
+    } else if (in(49, 131, 69, 151)) {
+        // The friend marker: a wedge pointing down.
+        const float dx = std::fabs(fx - 59.0f), row = 151.0f - fy;
+        alpha = dx <= row * 0.5f ? 1.0f : 0.0f;
+    } else if (in(232, 0, 256, 24)) {
+        alpha = (x < 235 || y < 3) ? 1.0f : 0.0f;
+    } else if (x < 48 && y >= 131 && y < 235 && (y - 131) % 35 < 34) {
+        // The observer icons: a frame with one, two or three bars.
+        const std::uint32_t icon = (y - 131) / 35, iy = (y - 131) % 35;
+        const bool frame = x == 0 || x == 47 || iy == 0 || iy == 33;
+        const bool bar = iy >= 8 && iy < 26 && x >= 8 && (x - 8) % 12 < 6 && (x - 8) / 12 <= icon;
+        alpha = frame || bar ? 1.0f : 0.0f;
+    }
+    p[3] = Byte(alpha);
+}
+
 // The effects' textures, their shape in alpha: "flash" a hot star of four rays round a bright
 // core (muzzle flashes), "streak" a tracer's glow, bright along the middle row and fading to
 // either side and towards the tail (u = 1), both near white (the effects key the colour by
@@ -437,6 +518,8 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 WeatherTexel(name, x, y, side, p);
             } else if (name == "reticle_misc" || name == "reticle_friend" || name == "reticle_at4") {
                 ReticleTexel(name, x, y, side, p);
+            } else if (name == "hud2" || name == "threat") {
+                HudTexel(name, x, y, p);
             } else if (name == "flash" || name == "puff" || name == "streak") {
                 EffectTexel(name, x, y, side, p);
             } else if (name == "splash" || name == "dash_dossier" || name == "dash_quick-mission" ||

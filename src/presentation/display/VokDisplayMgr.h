@@ -15,6 +15,7 @@
 #include "hud/IVokDisplayMgr.h"
 #include "presentation/display/LoadCharacterManager.h"
 #include "presentation/hud/HUDLayout.h"
+#include "presentation/hud/RadarPanel.h"
 #include "presentation/hud/ReticuleDisplay.h"
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
@@ -134,6 +135,7 @@ public:
     KQComPtr<IKQSurface> GetDashboardImage(std::int32_t kind);
 
     const KQScreenSpaceModel* GetLetterBoxBars() const { return mLetterBoxBars; }
+    const RadarPanel& GetRadar() const { return mRadar; }
     // The shared reticule, made anew (RecreateReticuleDisplay) when the display starts.
     void RecreateReticuleDisplay();
     const ReticuleDisplay* GetReticuleDisplay() const { return mReticuleDisplay; }
@@ -203,8 +205,16 @@ private:
     // with the view's effects in their order.
     void DrawScene(KQRenderer& renderer, const VokPlayerView* view, const KQViewportRect& viewport);
     void Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint32_t numCameras);
-    // The HUD of the action phase over one view (so far its reticule).
+    // The HUD of the action phase over one view (VokDisplayHUD.cpp), its panels in their
+    // order.
     void DrawActionInterface(KQRenderer& renderer, const ISimHuman* soldier);
+    void DrawRadar(KQRenderer& renderer, const ISimHuman& soldier);
+    // What the view's radar shows: the objectives with a marker, the platoon's other members
+    // and the contacts the player's side sees.
+    void GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const;
+    // The HUD panels' start and end of play (entering and leaving the action phase).
+    void PrepareHUDForPlay();
+    void ResetHUD();
     // The player's soldier (his avatar) while he is in the game.
     const ISimHuman* FindPlayerSoldier(std::uint32_t playerNdx, std::uint32_t* id) const;
     // The screen position (fractions, y down) of a world point seen by the scene camera; false
@@ -248,6 +258,8 @@ private:
     KQScreenSpaceModel* mLetterBoxBars = nullptr;
     // The reticule the views share and what the view being drawn hands it.
     ReticuleDisplay* mReticuleDisplay = nullptr;
+    RadarPanel mRadar;
+    RadarScene mRadarScene;
     bool mReticuleView = false;
     std::uint8_t mOverlayVariant = 0;
     float mReticuleSpread = 0.0f;
