@@ -54,10 +54,13 @@ bool IsContactVisible(const VokSimController& contact, std::int32_t team, bool s
 
 void VokDisplayMgr::PrepareHUDForPlay() {
     mRadar.Initialize(KQRootContainer::Get());
-    mRadar.Reset();
+    ResetHUD();
 }
 
-void VokDisplayMgr::ResetHUD() { mRadar.Reset(); }
+void VokDisplayMgr::ResetHUD() {
+    mRadar.Reset();
+    mThreat.Reset();
+}
 
 void VokDisplayMgr::GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const {
     scene.Clear();
@@ -154,4 +157,6 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
         const float fov = mSceneCamera ? mSceneCamera->GetFieldOfView() : 1.5707964f;
         mReticuleDisplay->Draw(mReticuleSpread, mOverlayVariant, fov, soldier, mSplitScreenPane, mNumCameras, false, look);
     }
+    const KQClockMgr* clock = KQClockMgr::Get();
+    mThreat.Draw(mCurrentPlayerNdx, mNumCameras, clock ? clock->GetFrameTime() : 0.0f);
 }

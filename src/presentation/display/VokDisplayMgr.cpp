@@ -142,6 +142,7 @@ std::int32_t VokDisplayMgr::Initialize(bool forceFlagOff) {
     InitializeCheckpoint("CreateRenderer");
     CreateCameras();
     RecreateReticuleDisplay();
+    mThreat.Initialize(this);
     InitializeCheckpoint("CreateSceneCamera");
     InitializeCheckpoint("CreateScreenCamera");
     if (VokStateMgr* manager = VokStateMgr::Get()) SetGamma(manager->GetPlatformOptions().GetGammaSetting());

@@ -16,6 +16,7 @@
 #include "presentation/display/LoadCharacterManager.h"
 #include "presentation/hud/HUDLayout.h"
 #include "presentation/hud/RadarPanel.h"
+#include "presentation/hud/ThreatDisplay.h"
 #include "presentation/hud/ReticuleDisplay.h"
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
@@ -136,6 +137,7 @@ public:
 
     const KQScreenSpaceModel* GetLetterBoxBars() const { return mLetterBoxBars; }
     const RadarPanel& GetRadar() const { return mRadar; }
+    const ThreatDisplay& GetThreatDisplay() const { return mThreat; }
     // The shared reticule, made anew (RecreateReticuleDisplay) when the display starts.
     void RecreateReticuleDisplay();
     const ReticuleDisplay* GetReticuleDisplay() const { return mReticuleDisplay; }
@@ -260,6 +262,7 @@ private:
     ReticuleDisplay* mReticuleDisplay = nullptr;
     RadarPanel mRadar;
     RadarScene mRadarScene;
+    ThreatDisplay mThreat;
     bool mReticuleView = false;
     std::uint8_t mOverlayVariant = 0;
     float mReticuleSpread = 0.0f;
