@@ -218,3 +218,56 @@ TEST(PlayThreat, TheMilitiasShotsLightTheMarkOfTheirBearingAndItFades) {
 }
 
 }  // namespace
+
+namespace {
+
+using tavrin::test::Picture;
+using tavrin::test::ShotRun;
+
+// Pixels of the rectangle in the player's HUD colour (the default options' 204, 235, 186),
+// outside the action's icon (305, 231)-(335, 249) at the ring's centre.
+int HUDColoured(const Picture& shot, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (x >= 304 && x < 336 && y >= 230 && y < 250) continue;
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (std::abs(p[0] - 204) <= 16 && std::abs(p[1] - 235) <= 16 && std::abs(p[2] - 186) <= 16) ++count;
+        }
+    }
+    return count;
+}
+
+// The action ring in the running game: m01's player holds the action at the yard's supply crate
+// (m01_supply.txt: ten seconds of holding it, from kMsgID_StartUsingSupplyPoint). Halfway
+// through, the ring round the screen centre stands in place of the reticule, its quarters
+// filled clockwise as far as the refill has come.
+TEST(PlayActionPanel, TheRingFillsWithTheRefillInPlaceOfTheReticule) {
+    namespace m01 = tavrin::test::m01;
+    ShotRun run("action-ring");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.UseMission(m01::kClearStartMission);
+    run.TurnAIOffAtLoad({m01::kPlaceAtScriptStart});
+    constexpr int kFrame = 730;
+    const int status = run.Play("m01_supply.txt", kFrame + 10, kFrame);
+    SHOT_OR_SKIP(run, status);
+    const int start = run.FrameOf("kMsgID_StartUsingSupplyPoint");
+    ASSERT_GT(start, 0) << "the refill begins";
+    ASSERT_EQ(run.FrameOf("kMsgID_SupplyPointUsed"), -1) << "and runs on past the picture";
+    const float progress = static_cast<float>(kFrame - start) / 600.0f;
+    ASSERT_GT(progress, 0.3f);
+    // The quarters clockwise from the top right, in pixels of the 640 x 480 screen.
+    const int quarters[4][4] = {{321, 213, 347, 240}, {321, 240, 347, 267}, {293, 240, 319, 267}, {293, 213, 319, 240}};
+    const int filled = static_cast<int>((progress + 0.03125f) * 16.0f);
+    for (int q = 0; q < 4; ++q) {
+        const int level = filled - 4 * q;
+        const int lit = HUDColoured(run.Shot(), quarters[q][0], quarters[q][1], quarters[q][2], quarters[q][3]);
+        if (level >= 4) {
+            EXPECT_GE(lit, 60) << "quarter " << q << " full at " << progress;
+        } else if (level <= 0) {
+            EXPECT_LE(lit, 12) << "quarter " << q << " empty at " << progress;
+        }
+    }
+}
+
+}  // namespace

@@ -250,9 +250,10 @@ void ShellTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::
     p[3] = 0xFF;
 }
 
-// The reticule's pictures, white in alpha (the reticule colours them). "reticle_misc" (128):
-// the rifle's centre ring at texels (0, 0)-(16, 16) and its pip, a bar at (16, 0)-(24, 2), and
-// the outlined frames of the items without a gun reticule at their fixed rectangles; "reticle_
+// The reticule's pictures, white in alpha (the reticule colours them). "reticle_misc" (256):
+// the rifle's centre ring at texels (0, 0)-(16, 16) and its pip, a bar at (16, 0)-(24, 2), the
+// outlined frames of the items without a gun reticule at their fixed rectangles, and the action
+// panel's ring quarters and icons; "reticle_
 // friend" (16): a diamond in the 12 x 14 texels of its corner; "reticle_at4" (64): the
 // launcher's two sight pictures, a cross with a gap, in u 0.5-0.75 and 0.75-1 of the top half.
 void ReticleTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
@@ -271,6 +272,37 @@ void ReticleTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std
             const bool inside = x >= f[0] && x < f[2] && y >= f[1] && y < f[3];
             const bool edge = x == f[0] || x + 1 == f[2] || y == f[1] || y + 1 == f[3];
             if (inside && edge) on = true;
+        }
+        // The action panel's ring: a top-left quarter of a ring (its centre at the picture's
+        // bottom-right corner) for fill levels 0 to 4, filled clockwise from nine o'clock, the
+        // rest a faint track; 54 x 54 texels each.
+        const std::uint32_t levels[5][2] = {{0, 190}, {56, 190}, {112, 190}, {124, 130}, {180, 130}};
+        for (std::uint32_t level = 0; level < 5; ++level) {
+            const std::uint32_t lx = levels[level][0], ly = levels[level][1];
+            if (x < lx || x >= lx + 54 || y < ly || y >= ly + 54) continue;
+            const float dx = static_cast<float>(lx + 54) - fx, dy = static_cast<float>(ly + 54) - fy;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r < 38.0f || r > 52.0f) continue;
+            const float turned = std::atan2(dy, dx) / 1.5707964f;
+            p[3] = turned <= static_cast<float>(level) / 4.0f && level > 0 ? 0xFF : 0x50;
+            return;
+        }
+        // The action icons, 60 x 36 texels (the last of kind 10's 60 x 60): a frame round a bar
+        // for each kind's number, modulo four, or a cross for the supply point (kind 13), where
+        // no reticule picture lies.
+        const std::uint32_t icons[14][2] = {{0, 38},   {0, 76},   {0, 114},  {62, 38},  {62, 76}, {62, 114}, {62, 152},
+                                            {62, 0},   {124, 38}, {124, 76}, {0, 0},    {186, 0}, {186, 38}, {186, 76}};
+        for (std::uint32_t kind = 0; kind < 14 && !on; ++kind) {
+            const std::uint32_t ix = icons[kind][0], iy = icons[kind][1], ih = kind == 10 ? 60 : 36;
+            if (x < ix || x >= ix + 60 || y < iy || y >= iy + ih || (x < 64 && y < 18) || (x < 64 && y >= 57 && y < 94) ||
+                (x >= 84 && x < 98 && y >= 93 && y < 107))
+                continue;
+            const std::uint32_t u = x - ix, v = y - iy;
+            const bool frame = (u == 4 || u == 55) && v >= 4 && v < ih - 4 ? true : (v == 4 || v == ih - 5) && u >= 4 && u < 56;
+            bool mark = false;
+            if (kind == 13) mark = (u >= 27 && u < 33 && v >= 8 && v < ih - 8) || (v >= ih / 2 - 3 && v < ih / 2 + 3 && u >= 14 && u < 46);
+            else mark = v >= 10 && v < ih - 10 && u >= 12 && (u - 12) % 10 < 5 && (u - 12) / 10 <= kind % 4;
+            on = frame || mark;
         }
     } else if (name == "reticle_friend") {
         const float d = std::fabs(fx - 6.0f) / 6.0f + std::fabs(fy - 7.0f) / 7.0f;

@@ -60,7 +60,22 @@ void VokDisplayMgr::PrepareHUDForPlay() {
 void VokDisplayMgr::ResetHUD() {
     mRadar.Reset();
     mThreat.Reset();
+    mActionPanel.Reset();
+    mActionPanel.Place();
 }
+
+std::int32_t VokDisplayMgr::UpdateActionPanel2(float fraction, std::int32_t kind, std::uint32_t objectID) {
+    return mActionPanel.SetProgress(fraction, kind, objectID);
+}
+
+void VokDisplayMgr::UpdateActionPanel(bool show, std::int32_t entry) { mActionPanel.SetShown(show, entry); }
+
+void VokDisplayMgr::UpdateActionPanel(std::uint32_t kind, float progress, std::uint32_t soldierID) {
+    const std::int32_t shown = kind < static_cast<std::uint32_t>(ActionPanel::kIconKinds) ? static_cast<std::int32_t>(kind) : -1;
+    mActionPanel.SetShown(true, mActionPanel.SetProgress(progress, shown, soldierID));
+}
+
+void VokDisplayMgr::HideActionPanel(std::uint32_t soldierID) { mActionPanel.Hide(soldierID); }
 
 void VokDisplayMgr::GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const {
     scene.Clear();
@@ -136,8 +151,12 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     KQSetVertexShaderProgram(nullptr, nullptr, 0);
     KQSetPixelShaderDefinition(nullptr);
     if (soldier) DrawRadar(renderer, *soldier);
-    // The reticule while the camera aims with it (camera modes 0 and 1).
-    if (mReticuleView && mReticuleDisplay) {
+    // The action panel in place of the reticule while the player's soldier acts; else the
+    // reticule while the camera aims with it (camera modes 0 and 1).
+    const bool vision = soldier && soldier->IsNightVisionOn();
+    if (mActionPanel.IsShown(mCurrentPlayerNdx)) {
+        mActionPanel.Draw(mCurrentPlayerNdx, mNumCameras, mReticuleView, vision);
+    } else if (mReticuleView && mReticuleDisplay) {
         ReticuleLook look;
         if (VokStateMgr* state = VokStateMgr::Get()) {
             const VokPlayerOptions& options = state->GetPlayerOptions(mCurrentPlayerNdx);
@@ -155,7 +174,7 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
             look.mPane[3] = static_cast<float>(mPaneViewport.height) / height;
         }
         const float fov = mSceneCamera ? mSceneCamera->GetFieldOfView() : 1.5707964f;
-        mReticuleDisplay->Draw(mReticuleSpread, mOverlayVariant, fov, soldier, mSplitScreenPane, mNumCameras, false, look);
+        mReticuleDisplay->Draw(mReticuleSpread, mOverlayVariant, fov, soldier, mSplitScreenPane, mNumCameras, vision, look);
     }
     const KQClockMgr* clock = KQClockMgr::Get();
     mThreat.Draw(mCurrentPlayerNdx, mNumCameras, clock ? clock->GetFrameTime() : 0.0f);

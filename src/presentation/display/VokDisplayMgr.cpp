@@ -143,6 +143,7 @@ std::int32_t VokDisplayMgr::Initialize(bool forceFlagOff) {
     CreateCameras();
     RecreateReticuleDisplay();
     mThreat.Initialize(this);
+    mActionPanel.Initialize(this);
     InitializeCheckpoint("CreateSceneCamera");
     InitializeCheckpoint("CreateScreenCamera");
     if (VokStateMgr* manager = VokStateMgr::Get()) SetGamma(manager->GetPlatformOptions().GetGammaSetting());

@@ -15,6 +15,7 @@
 #include "hud/IVokDisplayMgr.h"
 #include "presentation/display/LoadCharacterManager.h"
 #include "presentation/hud/HUDLayout.h"
+#include "presentation/hud/ActionPanel.h"
 #include "presentation/hud/RadarPanel.h"
 #include "presentation/hud/ThreatDisplay.h"
 #include "presentation/hud/ReticuleDisplay.h"
@@ -138,6 +139,14 @@ public:
     const KQScreenSpaceModel* GetLetterBoxBars() const { return mLetterBoxBars; }
     const RadarPanel& GetRadar() const { return mRadar; }
     const ThreatDisplay& GetThreatDisplay() const { return mThreat; }
+    const ActionPanel& GetActionPanel() const { return mActionPanel; }
+    // The soldiers' timed actions on the action panel (VokDisplayHUD.cpp): a progress entry
+    // for the players following the soldier and its token, shown or hidden by the token; the
+    // supply point's form, which shows the entry at once and hides it by the soldier.
+    std::int32_t UpdateActionPanel2(float fraction, std::int32_t kind, std::uint32_t objectID) override;
+    void UpdateActionPanel(bool show, std::int32_t entry) override;
+    void UpdateActionPanel(std::uint32_t kind, float progress, std::uint32_t soldierID) override;
+    void HideActionPanel(std::uint32_t soldierID) override;
     // The shared reticule, made anew (RecreateReticuleDisplay) when the display starts.
     void RecreateReticuleDisplay();
     const ReticuleDisplay* GetReticuleDisplay() const { return mReticuleDisplay; }
@@ -263,6 +272,7 @@ private:
     RadarPanel mRadar;
     RadarScene mRadarScene;
     ThreatDisplay mThreat;
+    ActionPanel mActionPanel;
     bool mReticuleView = false;
     std::uint8_t mOverlayVariant = 0;
     float mReticuleSpread = 0.0f;
