@@ -118,9 +118,12 @@ void ThreatDisplay::Draw(std::uint32_t playerIndex, std::uint32_t viewCount, flo
     if (playerIndex >= kMaxPlayers) return;
     if (viewCount > 1) Place();
     float* marks = mIntensity[playerIndex];
+    bool lit = false;
     for (std::uint32_t q = 0; q < 4; ++q) {
         if (marks[q] > 0.0f) marks[q] = std::fmax(marks[q] - frameTime * kStartIntensity / kFadeSeconds, 0.0f);
         HUDSetQuadColor(*this, q * 4, KQColor(181.0f / 255.0f, 0.0f, 0.0f, marks[q]));
+        lit = lit || marks[q] > 0.0f;
     }
-    KQScreenSpaceModel::Draw();
+    // Four clear quads show nothing: they are not drawn.
+    if (lit) KQScreenSpaceModel::Draw();
 }

@@ -29,7 +29,7 @@ public:
     // Every mark off, the quads placed for the HUD area.
     void Reset();
     // One view's marks: placed again in split screen, faded by the frame's time (seconds) and
-    // drawn.
+    // drawn while one shows.
     void Draw(std::uint32_t playerIndex, std::uint32_t viewCount, float frameTime);
 
     // The sector of a shot from that direction for a soldier of that facing (radians).
