@@ -1,6 +1,8 @@
 // The display manager's HUD of the action phase (DrawActionInterface): the panels over one
 // player's view in their order, what each is handed of the game, and their start and end
 // with play.
+#include <cstring>
+
 #include "core/debug/KQAssertText.h"
 #include "frame/clock/KQClockMgr.h"
 #include "presentation/display/VokDisplayMgr.h"
@@ -54,6 +56,10 @@ bool IsContactVisible(const VokSimController& contact, std::int32_t team, bool s
 
 void VokDisplayMgr::PrepareHUDForPlay() {
     mRadar.Initialize(KQRootContainer::Get());
+    mObserverBox.Initialize(KQRootContainer::Get());
+    const VokStateMgr* state = VokStateMgr::Get();
+    const KQString mission = state ? state->GetMissionFileName() : KQString();
+    mObserverBox.SetEnabled(std::strncmp(mission.CStr(), "sp_vehicle_", 11) != 0);
     ResetHUD();
 }
 
@@ -62,6 +68,7 @@ void VokDisplayMgr::ResetHUD() {
     mThreat.Reset();
     mActionPanel.Reset();
     mActionPanel.Place();
+    mObserverBox.Reset();
 }
 
 std::int32_t VokDisplayMgr::UpdateActionPanel2(float fraction, std::int32_t kind, std::uint32_t objectID) {
@@ -150,6 +157,9 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     // would take them for its own vertices.
     KQSetVertexShaderProgram(nullptr, nullptr, 0);
     KQSetPixelShaderDefinition(nullptr);
+    const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
+    mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
+                      static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));
     if (soldier) DrawRadar(renderer, *soldier);
     // The action panel in place of the reticule while the player's soldier acts; else the
     // reticule while the camera aims with it (camera modes 0 and 1).

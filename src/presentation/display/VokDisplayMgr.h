@@ -16,6 +16,7 @@
 #include "presentation/display/LoadCharacterManager.h"
 #include "presentation/hud/HUDLayout.h"
 #include "presentation/hud/ActionPanel.h"
+#include "presentation/hud/ObserverBox.h"
 #include "presentation/hud/RadarPanel.h"
 #include "presentation/hud/ThreatDisplay.h"
 #include "presentation/hud/ReticuleDisplay.h"
@@ -140,6 +141,7 @@ public:
     const RadarPanel& GetRadar() const { return mRadar; }
     const ThreatDisplay& GetThreatDisplay() const { return mThreat; }
     const ActionPanel& GetActionPanel() const { return mActionPanel; }
+    const ObserverBox& GetObserverBox() const { return mObserverBox; }
     // The soldiers' timed actions on the action panel (VokDisplayHUD.cpp): a progress entry
     // for the players following the soldier and its token, shown or hidden by the token; the
     // supply point's form, which shows the entry at once and hides it by the soldier.
@@ -273,6 +275,7 @@ private:
     RadarScene mRadarScene;
     ThreatDisplay mThreat;
     ActionPanel mActionPanel;
+    ObserverBox mObserverBox;
     bool mReticuleView = false;
     std::uint8_t mOverlayVariant = 0;
     float mReticuleSpread = 0.0f;

@@ -112,12 +112,14 @@ public:
     const ISimHuman* GetSimHumanInterfaceConst() const override { return mHuman ? this : nullptr; }
     IInventory* GetInventory() override { return &mInventory; }
     KQObject* GetSelectedItem() const override { return mInventory.mSlots[0]; }
+    const KQUnicodeString& GetUnicodeDisplayName() const override { return mName; }
 
     std::uint32_t mID;
     std::int32_t mTeam;
     KQVector3 mAt;
     float mFacing;
     bool mHuman = true;
+    KQUnicodeString mName;
     HUDInventory mInventory;
 };
 
