@@ -322,7 +322,8 @@ void ReticleTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std
 // them by their colour ids. "hud2": the radar's disc (0, 0)-(49, 49), its ring with range
 // circle and cross (49, 0)-(98, 49), the ripple's ring (0, 49)-(49, 98), the pulse's soft
 // disc (49, 49)-(98, 98) (each drawn twice its size), three noise frames (100, 0)-(132, 32),
-// (50, 152)-(82, 184) and (50, 186)-(82, 218), the north mark (100, 34)-(108, 42), the
+// (50, 152)-(82, 184) and (50, 186)-(82, 218), the north mark (100, 34)-(108, 42), a solid
+// block for the squad box's bar (109, 34)-(115, 42), the
 // objective's diamond (70, 131)-(78, 139), the medic's cross (80, 131)-(88, 139), the own
 // marker (90, 131)-(98, 139), the contact's dot (70, 141)-(76, 147), the vehicle's square
 // (80, 141)-(88, 149), the mate's arrow (90, 141)-(96, 150), the friend marker (49, 131)-(69,
@@ -365,6 +366,8 @@ void HudTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::ui
         alpha = std::clamp(1.0f - r / 24.5f, 0.0f, 1.0f) * 0.7f;
     } else if (in(100, 0, 132, 32) || in(50, 152, 82, 184) || in(50, 186, 82, 218)) {
         alpha = TexelNoise(x, y, 7u) > 0.93f ? 0.35f : 0.0f;
+    } else if (in(109, 34, 115, 42)) {
+        alpha = 1.0f;
     } else if (in(100, 34, 108, 42)) {
         // A wedge pointing up.
         const float dx = std::fabs(fx - 104.0f), row = fy - 34.0f;

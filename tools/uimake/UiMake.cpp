@@ -32,12 +32,12 @@ constexpr ClassName kClasses[] = {
     {"Component", 0}, {"Container", 1}, {"Button", 3}, {"ButtonList", 4}, {"Text", 6}, {"EditText", 7}, {"HTML", 8},
     {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13}, {"Dialog", 17}, {"SaveList", 18}, {"ActionBox", 20},
     {"InfoList", 23}, {"RectFade", 24}, {"ActionMenuBox", 25}, {"OptionsList", 26}, {"TextInputCircle", 27},
-    {"RectBox", 28}, {"Console", 31},
+    {"RectBox", 28}, {"SquadOrdersBox", 29}, {"Console", 31},
 };
 
 // The game's classes whose record is the container's alone: the tool writes a container
 // under their class id.
-constexpr std::uint8_t kContainerRecordClasses[] = {17, 20, 25};
+constexpr std::uint8_t kContainerRecordClasses[] = {17, 20, 25, 29};
 
 class ContainerRecord : public KQContainer {
 public:

@@ -1,5 +1,6 @@
 #include "presentation/shell/VokShellClassFactory.h"
 
+#include "presentation/hud/SquadOrdersBox.h"
 #include "presentation/shell/VokActionBox.h"
 #include "presentation/shell/VokDialog.h"
 #include "ui/widgets/KQUIClassFactory.h"
@@ -9,6 +10,7 @@ KQComponent* VokShellClassFactory::CreateComponentByType(std::uint32_t classId) 
         case VokDialog::kUIClassID: return new VokDialog();
         case VokActionBox::kUIClassID: return new VokActionBox();
         case VokActionMenuBox::kUIClassID: return new VokActionMenuBox();
+        case SquadOrdersBox::kUIClassID: return new SquadOrdersBox();
         default: return KQCreateFrameworkComponent(classId);
     }
 }
