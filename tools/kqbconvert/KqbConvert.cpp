@@ -387,9 +387,10 @@ void HudTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::ui
         const float dx = std::fabs(fx - 93.0f), row = fy - 141.0f;
         alpha = (row < 5.0f && dx <= row * 0.6f + 0.5f) || (row >= 5.0f && dx < 1.0f) ? 1.0f : 0.0f;
     } else if (in(49, 131, 69, 151)) {
-        // The friend marker: a wedge pointing down.
-        const float dx = std::fabs(fx - 59.0f), row = 151.0f - fy;
-        alpha = dx <= row * 0.5f ? 1.0f : 0.0f;
+        // The friend marker: a wedge pointing left, which its quads' exchanged corners turn
+        // to point down.
+        const float dy = std::fabs(fy - 141.0f), column = fx - 49.0f;
+        alpha = dy <= column * 0.5f ? 1.0f : 0.0f;
     } else if (in(232, 0, 256, 24)) {
         alpha = (x < 235 || y < 3) ? 1.0f : 0.0f;
     } else if (x < 48 && y >= 131 && y < 235 && (y - 131) % 35 < 34) {

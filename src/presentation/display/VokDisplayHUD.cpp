@@ -24,6 +24,9 @@
 #include "ui/component/KQComponent.h"
 #include "ui/component/KQRootContainer.h"
 
+// The console's switch of the objective markers (VokDisplayCommands.cpp).
+extern bool gShowObjectiveIndicators;
+
 namespace {
 
 float GameTime() {
@@ -151,6 +154,41 @@ void VokDisplayMgr::DrawRadar(KQRenderer& renderer, const ISimHuman& soldier) {
     KQComponent::UpdateUICoordinateScale();
 }
 
+void VokDisplayMgr::DrawObjectiveMarkers(KQRenderer& renderer, const ISimHuman& soldier) {
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    if (!rules || !mSceneCamera) return;
+    mTargetedObjectives.clear();
+    for (std::uint32_t i = 0, n = rules->GetNumberOfObjectives(); i < n; ++i) {
+        if (rules->GetObjectiveState(i) != 0 || !rules->HasObjectiveTargetObject(i)) continue;
+        mTargetedObjectives.push_back(ObjectiveMarkers::Objective{rules->GetObjectiveTargetLocation(i), rules->GetObjectiveColour(i)});
+    }
+    mObjectiveMarkers.Draw(*mSceneCamera, soldier.GetWorldPosition(), soldier.GetLookDirection(), mTargetedObjectives.data(),
+                           static_cast<std::uint32_t>(mTargetedObjectives.size()),
+                           static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()));
+}
+
+void VokDisplayMgr::DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier) {
+    IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+    if (!sim || !sim->GetControllerListHead() || !mSceneCamera) return;
+    mVisibleMates.clear();
+    IVokSimController* end = sim->GetControllerListEnd();
+    for (IVokSimController* c = sim->GetControllerListHead()->GetNextController(); c && c != end; c = c->GetNextController()) {
+        if (!c->IsSimHuman() || c->IsDead() || c->GetTeam() != soldier.GetTeam() || c == &soldier) continue;
+        if (c->GetGameObjectID() == soldier.GetGameObjectID()) continue;
+        const ISimHuman* mate = c->GetSimHumanInterfaceConst();
+        const VokSimController* object = c->GetVokSimControllerConst();
+        if (!mate || (object && !object->IsActive())) continue;
+        mVisibleMates.push_back(FriendlyMarkers::Mate{mate->GetHeadPosition(1), &mate->GetUnicodeDisplayName()});
+    }
+    std::int32_t colour[3] = {0, 255, 0};
+    if (VokStateMgr* state = VokStateMgr::Get()) {
+        const VokPlayerOptions& options = state->GetPlayerOptions(mCurrentPlayerNdx);
+        for (int i = 0; i < 3; ++i) colour[i] = options.mFriendlyColor[i];
+    }
+    mFriendlyMarkers.Draw(*mSceneCamera, mVisibleMates.data(), static_cast<std::uint32_t>(mVisibleMates.size()), colour,
+                          static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()));
+}
+
 void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* soldier) {
     KQPixEvent event("VokDisplayMgr::DrawActionInterface");
     // The HUD's quads are for the fixed path: a vertex or pixel program the scene left set
@@ -161,6 +199,11 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
                       static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));
     if (soldier) DrawRadar(renderer, *soldier);
+    if (soldier && gShowObjectiveIndicators) DrawObjectiveMarkers(renderer, *soldier);
+    const IVokStateMgr* game = IVokStateMgr::Get();
+    const VokGameInfo* info = game ? game->GetGameDescription() : nullptr;
+    const std::int32_t iff = info ? info->GetIFFType() : 2;
+    if (soldier && iff == 2 && !mShowNames) DrawVisibleFriendlies(renderer, *soldier);
     // The action panel in place of the reticule while the player's soldier acts; else the
     // reticule while the camera aims with it (camera modes 0 and 1).
     const bool vision = soldier && soldier->IsNightVisionOn();

@@ -144,6 +144,8 @@ std::int32_t VokDisplayMgr::Initialize(bool forceFlagOff) {
     RecreateReticuleDisplay();
     mThreat.Initialize(this);
     mActionPanel.Initialize(this);
+    mFriendlyMarkers.Initialize();
+    mObjectiveMarkers.Initialize();
     InitializeCheckpoint("CreateSceneCamera");
     InitializeCheckpoint("CreateScreenCamera");
     if (VokStateMgr* manager = VokStateMgr::Get()) SetGamma(manager->GetPlatformOptions().GetGammaSetting());

@@ -16,6 +16,8 @@
 #include "presentation/display/LoadCharacterManager.h"
 #include "presentation/hud/HUDLayout.h"
 #include "presentation/hud/ActionPanel.h"
+#include "presentation/hud/FriendlyMarkers.h"
+#include "presentation/hud/ObjectiveMarkers.h"
 #include "presentation/hud/ObserverBox.h"
 #include "presentation/hud/RadarPanel.h"
 #include "presentation/hud/ThreatDisplay.h"
@@ -142,6 +144,8 @@ public:
     const ThreatDisplay& GetThreatDisplay() const { return mThreat; }
     const ActionPanel& GetActionPanel() const { return mActionPanel; }
     const ObserverBox& GetObserverBox() const { return mObserverBox; }
+    const FriendlyMarkers& GetFriendlyMarkers() const { return mFriendlyMarkers; }
+    const ObjectiveMarkers& GetObjectiveMarkers() const { return mObjectiveMarkers; }
     // The soldiers' timed actions on the action panel (VokDisplayHUD.cpp): a progress entry
     // for the players following the soldier and its token, shown or hidden by the token; the
     // supply point's form, which shows the entry at once and hides it by the soldier.
@@ -222,6 +226,9 @@ private:
     // order.
     void DrawActionInterface(KQRenderer& renderer, const ISimHuman* soldier);
     void DrawRadar(KQRenderer& renderer, const ISimHuman& soldier);
+    // The brackets round the objectives with a target object, and the team mates' markers.
+    void DrawObjectiveMarkers(KQRenderer& renderer, const ISimHuman& soldier);
+    void DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier);
     // What the view's radar shows: the objectives with a marker, the platoon's other members
     // and the contacts the player's side sees.
     void GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const;
@@ -276,6 +283,10 @@ private:
     ThreatDisplay mThreat;
     ActionPanel mActionPanel;
     ObserverBox mObserverBox;
+    FriendlyMarkers mFriendlyMarkers;
+    std::vector<FriendlyMarkers::Mate> mVisibleMates;
+    ObjectiveMarkers mObjectiveMarkers;
+    std::vector<ObjectiveMarkers::Objective> mTargetedObjectives;
     bool mReticuleView = false;
     std::uint8_t mOverlayVariant = 0;
     float mReticuleSpread = 0.0f;
