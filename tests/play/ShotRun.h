@@ -132,6 +132,8 @@ public:
         lines.insert(lines.end(), more.begin(), more.end());
         mRun.UseSourceDataWithLoadLines(lines);
     }
+    // Console lines run as the mission's load completes, the AI left as it is.
+    void AtLoad(const std::vector<std::string>& lines) { mRun.UseSourceDataWithLoadLines(lines); }
     // The run draws in a window of the display (DISPLAY) instead of off screen.
     void DrawInAWindow() { mInAWindow = true; }
     // The mission played in place of m01 (one of its test copies).

@@ -50,6 +50,21 @@ TEST_F(SimulationAwarenessTest, EnemiesInTheOpenSeeEachOtherAndAWallHidesAStillO
     EXPECT_EQ(asserts.Conditions(), std::vector<std::string>{});
 }
 
+TEST_F(SimulationAwarenessTest, ASpottedThreatIsOneTheTeamSensesNow) {
+    AwareSoldier* a = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f), 1, KQVector3(1.0f, 0.0f, 0.0f));
+    AwareSoldier* b = Soldier(2, KQVector3(8.0f, 0.0f, 0.0f), 2, KQVector3(-1.0f, 0.0f, 0.0f));
+    AwareSoldier* c = Soldier(3, KQVector3(14.0f, 0.0f, 0.0f), 2, KQVector3(-1.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(a && b && c);
+    Run(0.7f);
+    ASSERT_NE(Entry(a, b), nullptr);
+    KQVector3 where(0.0f, 0.0f, 0.0f);
+    float time = -1.0f;
+    EXPECT_EQ(sim_->FindSpottedThreat(b, 1, where, time), 1) << "team 1 sees b now";
+    EXPECT_FLOAT_EQ(where.x, 8.0f);
+    EXPECT_EQ(sim_->FindSpottedThreat(c, 1, where, time), 0) << "nobody of team 1 knows of c behind the wall";
+    EXPECT_EQ(sim_->FindSpottedThreat(b, 2, where, time), 0) << "its own team holds no entry of it";
+}
+
 TEST_F(SimulationAwarenessTest, ARunningEnemyBehindTheWallIsHeardAndTheShotReachesOnlyEnemies) {
     tavrin::test::AssertRecorder asserts;
     AwareSoldier* a = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f), 1, KQVector3(1.0f, 0.0f, 0.0f));

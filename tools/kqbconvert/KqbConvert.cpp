@@ -250,9 +250,10 @@ void ShellTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::
     p[3] = 0xFF;
 }
 
-// The reticule's pictures, white in alpha (the reticule colours them). "reticle_misc" (128):
-// the rifle's centre ring at texels (0, 0)-(16, 16) and its pip, a bar at (16, 0)-(24, 2), and
-// the outlined frames of the items without a gun reticule at their fixed rectangles; "reticle_
+// The reticule's pictures, white in alpha (the reticule colours them). "reticle_misc" (256):
+// the rifle's centre ring at texels (0, 0)-(16, 16) and its pip, a bar at (16, 0)-(24, 2), the
+// outlined frames of the items without a gun reticule at their fixed rectangles, and the action
+// panel's ring quarters and icons; "reticle_
 // friend" (16): a diamond in the 12 x 14 texels of its corner; "reticle_at4" (64): the
 // launcher's two sight pictures, a cross with a gap, in u 0.5-0.75 and 0.75-1 of the top half.
 void ReticleTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
@@ -272,6 +273,37 @@ void ReticleTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std
             const bool edge = x == f[0] || x + 1 == f[2] || y == f[1] || y + 1 == f[3];
             if (inside && edge) on = true;
         }
+        // The action panel's ring: a top-left quarter of a ring (its centre at the picture's
+        // bottom-right corner) for fill levels 0 to 4, filled clockwise from nine o'clock, the
+        // rest a faint track; 54 x 54 texels each.
+        const std::uint32_t levels[5][2] = {{0, 190}, {56, 190}, {112, 190}, {124, 130}, {180, 130}};
+        for (std::uint32_t level = 0; level < 5; ++level) {
+            const std::uint32_t lx = levels[level][0], ly = levels[level][1];
+            if (x < lx || x >= lx + 54 || y < ly || y >= ly + 54) continue;
+            const float dx = static_cast<float>(lx + 54) - fx, dy = static_cast<float>(ly + 54) - fy;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r < 38.0f || r > 52.0f) continue;
+            const float turned = std::atan2(dy, dx) / 1.5707964f;
+            p[3] = turned <= static_cast<float>(level) / 4.0f && level > 0 ? 0xFF : 0x50;
+            return;
+        }
+        // The action icons, 60 x 36 texels (the last of kind 10's 60 x 60): a frame round a bar
+        // for each kind's number, modulo four, or a cross for the supply point (kind 13), where
+        // no reticule picture lies.
+        const std::uint32_t icons[14][2] = {{0, 38},   {0, 76},   {0, 114},  {62, 38},  {62, 76}, {62, 114}, {62, 152},
+                                            {62, 0},   {124, 38}, {124, 76}, {0, 0},    {186, 0}, {186, 38}, {186, 76}};
+        for (std::uint32_t kind = 0; kind < 14 && !on; ++kind) {
+            const std::uint32_t ix = icons[kind][0], iy = icons[kind][1], ih = kind == 10 ? 60 : 36;
+            if (x < ix || x >= ix + 60 || y < iy || y >= iy + ih || (x < 64 && y < 18) || (x < 64 && y >= 57 && y < 94) ||
+                (x >= 84 && x < 98 && y >= 93 && y < 107))
+                continue;
+            const std::uint32_t u = x - ix, v = y - iy;
+            const bool frame = (u == 4 || u == 55) && v >= 4 && v < ih - 4 ? true : (v == 4 || v == ih - 5) && u >= 4 && u < 56;
+            bool mark = false;
+            if (kind == 13) mark = (u >= 27 && u < 33 && v >= 8 && v < ih - 8) || (v >= ih / 2 - 3 && v < ih / 2 + 3 && u >= 14 && u < 46);
+            else mark = v >= 10 && v < ih - 10 && u >= 12 && (u - 12) % 10 < 5 && (u - 12) / 10 <= kind % 4;
+            on = frame || mark;
+        }
     } else if (name == "reticle_friend") {
         const float d = std::fabs(fx - 6.0f) / 6.0f + std::fabs(fy - 7.0f) / 7.0f;
         on = x < 12 && y < 14 && d >= 0.75f && d <= 1.0f;
@@ -284,6 +316,91 @@ void ReticleTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std
         }
     }
     p[3] = on ? 0xFF : 0;
+}
+
+// The HUD's pictures (256), white or tinted in colour and shaped in alpha; the panels tint
+// them by their colour ids. "hud2": the radar's disc (0, 0)-(49, 49), its ring with range
+// circle and cross (49, 0)-(98, 49), the ripple's ring (0, 49)-(49, 98), the pulse's soft
+// disc (49, 49)-(98, 98) (each drawn twice its size), three noise frames (100, 0)-(132, 32),
+// (50, 152)-(82, 184) and (50, 186)-(82, 218), the north mark (100, 34)-(108, 42), a solid
+// block for the squad box's bar (109, 34)-(115, 42), the
+// objective's diamond (70, 131)-(78, 139), the medic's cross (80, 131)-(88, 139), the own
+// marker (90, 131)-(98, 139), the contact's dot (70, 141)-(76, 147), the vehicle's square
+// (80, 141)-(88, 149), the mate's arrow (90, 141)-(96, 150), the friend marker (49, 131)-(69,
+// 151), the objective bracket (232, 0)-(256, 24) and the observer's three icons 48 x 34 at
+// (0, 131), (0, 166), (0, 201). "threat": the threat mark, a soft-edged bar in (0, 0)-(192, 144).
+float TexelNoise(std::uint32_t x, std::uint32_t y, std::uint32_t seed);
+
+void HudTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint8_t* p) {
+    p[0] = p[1] = p[2] = 0xFF;
+    float alpha = 0.0f;
+    const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+    auto in = [&](std::uint32_t l, std::uint32_t t, std::uint32_t r, std::uint32_t b) {
+        return x >= l && x < r && y >= t && y < b;
+    };
+    auto radius = [&](float cx, float cy) { return std::sqrt((fx - cx) * (fx - cx) + (fy - cy) * (fy - cy)); };
+    if (name == "threat") {
+        if (in(0, 0, 192, 144)) {
+            const float u = fx / 192.0f, v = fy / 144.0f;
+            const float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+            alpha = std::clamp(edge * 8.0f, 0.0f, 1.0f);
+        }
+        p[3] = Byte(alpha);
+        return;
+    }
+    if (in(0, 0, 49, 49)) {
+        const float r = radius(24.5f, 24.5f);
+        p[0] = Byte(0.1f), p[1] = Byte(0.16f), p[2] = Byte(0.12f);
+        alpha = r <= 24.5f ? 0.6f : 0.0f;
+    } else if (in(49, 0, 98, 49)) {
+        const float r = radius(73.5f, 24.5f);
+        p[0] = Byte(0.6f), p[1] = Byte(0.8f), p[2] = Byte(0.6f);
+        if (r >= 23.0f && r <= 24.5f) alpha = 1.0f;
+        else if (std::fabs(r - 12.0f) < 0.6f) alpha = 0.45f;
+        else if (r < 23.0f && (std::fabs(fx - 73.5f) < 0.5f || std::fabs(fy - 24.5f) < 0.5f)) alpha = 0.3f;
+    } else if (in(0, 49, 49, 98)) {
+        const float r = radius(24.5f, 73.5f);
+        alpha = r >= 21.5f && r <= 24.5f ? 0.8f : 0.0f;
+    } else if (in(49, 49, 98, 98)) {
+        const float r = radius(73.5f, 73.5f);
+        alpha = std::clamp(1.0f - r / 24.5f, 0.0f, 1.0f) * 0.7f;
+    } else if (in(100, 0, 132, 32) || in(50, 152, 82, 184) || in(50, 186, 82, 218)) {
+        alpha = TexelNoise(x, y, 7u) > 0.93f ? 0.35f : 0.0f;
+    } else if (in(109, 34, 115, 42)) {
+        alpha = 1.0f;
+    } else if (in(100, 34, 108, 42)) {
+        // A wedge pointing up.
+        const float dx = std::fabs(fx - 104.0f), row = fy - 34.0f;
+        alpha = dx <= row * 0.5f ? 1.0f : 0.0f;
+    } else if (in(70, 131, 78, 139)) {
+        alpha = std::fabs(fx - 74.0f) + std::fabs(fy - 135.0f) <= 4.0f ? 1.0f : 0.0f;
+    } else if (in(80, 131, 88, 139)) {
+        alpha = std::fabs(fx - 84.0f) < 1.5f || std::fabs(fy - 135.0f) < 1.5f ? 1.0f : 0.0f;
+    } else if (in(90, 131, 98, 139)) {
+        alpha = radius(94.0f, 135.0f) <= 4.0f ? 1.0f : 0.0f;
+    } else if (in(70, 141, 76, 147)) {
+        alpha = radius(73.0f, 144.0f) <= 3.0f ? 1.0f : 0.0f;
+    } else if (in(80, 141, 88, 149)) {
+        alpha = x == 80 || x == 87 || y == 141 || y == 148 ? 1.0f : 0.0f;
+    } else if (in(90, 141, 96, 150)) {
+        // An arrow pointing up: the wedge over the shaft.
+        const float dx = std::fabs(fx - 93.0f), row = fy - 141.0f;
+        alpha = (row < 5.0f && dx <= row * 0.6f + 0.5f) || (row >= 5.0f && dx < 1.0f) ? 1.0f : 0.0f;
+    } else if (in(49, 131, 69, 151)) {
+        // The friend marker: a wedge pointing left, which its quads' exchanged corners turn
+        // to point down.
+        const float dy = std::fabs(fy - 141.0f), column = fx - 49.0f;
+        alpha = dy <= column * 0.5f ? 1.0f : 0.0f;
+    } else if (in(232, 0, 256, 24)) {
+        alpha = (x < 235 || y < 3) ? 1.0f : 0.0f;
+    } else if (x < 48 && y >= 131 && y < 235 && (y - 131) % 35 < 34) {
+        // The observer icons: a frame with one, two or three bars.
+        const std::uint32_t icon = (y - 131) / 35, iy = (y - 131) % 35;
+        const bool frame = x == 0 || x == 47 || iy == 0 || iy == 33;
+        const bool bar = iy >= 8 && iy < 26 && x >= 8 && (x - 8) % 12 < 6 && (x - 8) / 12 <= icon;
+        alpha = frame || bar ? 1.0f : 0.0f;
+    }
+    p[3] = Byte(alpha);
 }
 
 // The effects' textures, their shape in alpha: "flash" a hot star of four rays round a bright
@@ -437,6 +554,8 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 WeatherTexel(name, x, y, side, p);
             } else if (name == "reticle_misc" || name == "reticle_friend" || name == "reticle_at4") {
                 ReticleTexel(name, x, y, side, p);
+            } else if (name == "hud2" || name == "threat") {
+                HudTexel(name, x, y, p);
             } else if (name == "flash" || name == "puff" || name == "streak") {
                 EffectTexel(name, x, y, side, p);
             } else if (name == "splash" || name == "dash_dossier" || name == "dash_quick-mission" ||

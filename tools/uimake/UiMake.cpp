@@ -34,7 +34,7 @@ constexpr ClassName kClasses[] = {
     {"HTML", 8}, {"MapShots", 9}, {"UILines", 10}, {"ButtonFull", 11}, {"Button3", 12}, {"UpDownButton", 13},
     {"Box", 14}, {"Box2", 15}, {"PDAShellBG", 16}, {"Dialog", 17}, {"SaveList", 18}, {"Image3", 19},
     {"ActionBox", 20}, {"CommandBox", 21}, {"BarrelList", 22}, {"InfoList", 23}, {"RectFade", 24},
-    {"ActionMenuBox", 25}, {"OptionsList", 26}, {"TextInputCircle", 27}, {"RectBox", 28}, {"Console", 31},
+    {"ActionMenuBox", 25}, {"OptionsList", 26}, {"TextInputCircle", 27}, {"RectBox", 28}, {"SquadOrdersBox", 29}, {"Console", 31},
     {"MovieScreen", 38}, {"StartScreen", 42},
     // The front-end screens by their class names.
     {"Loading", 30}, {"AfterAction", 32}, {"Options", 33}, {"ActionMenu", 34}, {"ShellMenu", 35},
@@ -50,8 +50,8 @@ constexpr ClassName kClasses[] = {
 };
 
 // The game's classes whose record is the container's alone: the tool writes a container
-// under their class id (the dialog, the action boxes and every screen).
-constexpr std::uint8_t kContainerRecordClasses[] = {17, 20, 25, 30, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+// under their class id (the dialog, the action boxes, the squad box and every screen).
+constexpr std::uint8_t kContainerRecordClasses[] = {17, 20, 25, 29, 30, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
                                                     44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59,
                                                     60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73};
 

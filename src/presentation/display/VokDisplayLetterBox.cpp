@@ -71,6 +71,7 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
     if (leaving) {
         // The HUD of the mission goes; the views are nobody's until the next one.
         ClearPlayerViews();
+        ResetHUD();
     }
     if (entering) {
         const IVokStateMgr* state = IVokStateMgr::Get();
@@ -78,6 +79,7 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
         for (std::uint32_t c = 0; c < kMaxViews; ++c) players += state && state->IsPlayerActive(c) ? 1u : 0u;
         HUDSetScreenSize(players > 2 ? GetScreenWidth() / 2 : GetScreenWidth(),
                          players > 1 ? GetScreenHeight() / 2 : GetScreenHeight());
+        PrepareHUDForPlay();
     }
     mActionInterfaceOn = true;
     if (next == kGameStatePhase_PostAction) {

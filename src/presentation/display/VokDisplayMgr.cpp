@@ -142,6 +142,10 @@ std::int32_t VokDisplayMgr::Initialize(bool forceFlagOff) {
     InitializeCheckpoint("CreateRenderer");
     CreateCameras();
     RecreateReticuleDisplay();
+    mThreat.Initialize(this);
+    mActionPanel.Initialize(this);
+    mFriendlyMarkers.Initialize();
+    mObjectiveMarkers.Initialize();
     InitializeCheckpoint("CreateSceneCamera");
     InitializeCheckpoint("CreateScreenCamera");
     if (VokStateMgr* manager = VokStateMgr::Get()) SetGamma(manager->GetPlatformOptions().GetGammaSetting());

@@ -15,6 +15,12 @@
 #include "hud/IVokDisplayMgr.h"
 #include "presentation/display/LoadCharacterManager.h"
 #include "presentation/hud/HUDLayout.h"
+#include "presentation/hud/ActionPanel.h"
+#include "presentation/hud/FriendlyMarkers.h"
+#include "presentation/hud/ObjectiveMarkers.h"
+#include "presentation/hud/ObserverBox.h"
+#include "presentation/hud/RadarPanel.h"
+#include "presentation/hud/ThreatDisplay.h"
 #include "presentation/hud/ReticuleDisplay.h"
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
@@ -134,6 +140,19 @@ public:
     KQComPtr<IKQSurface> GetDashboardImage(std::int32_t kind);
 
     const KQScreenSpaceModel* GetLetterBoxBars() const { return mLetterBoxBars; }
+    const RadarPanel& GetRadar() const { return mRadar; }
+    const ThreatDisplay& GetThreatDisplay() const { return mThreat; }
+    const ActionPanel& GetActionPanel() const { return mActionPanel; }
+    const ObserverBox& GetObserverBox() const { return mObserverBox; }
+    const FriendlyMarkers& GetFriendlyMarkers() const { return mFriendlyMarkers; }
+    const ObjectiveMarkers& GetObjectiveMarkers() const { return mObjectiveMarkers; }
+    // The soldiers' timed actions on the action panel (VokDisplayHUD.cpp): a progress entry
+    // for the players following the soldier and its token, shown or hidden by the token; the
+    // supply point's form, which shows the entry at once and hides it by the soldier.
+    std::int32_t UpdateActionPanel2(float fraction, std::int32_t kind, std::uint32_t objectID) override;
+    void UpdateActionPanel(bool show, std::int32_t entry) override;
+    void UpdateActionPanel(std::uint32_t kind, float progress, std::uint32_t soldierID) override;
+    void HideActionPanel(std::uint32_t soldierID) override;
     // The shared reticule, made anew (RecreateReticuleDisplay) when the display starts.
     void RecreateReticuleDisplay();
     const ReticuleDisplay* GetReticuleDisplay() const { return mReticuleDisplay; }
@@ -205,8 +224,19 @@ private:
     // with the view's effects in their order.
     void DrawScene(KQRenderer& renderer, const VokPlayerView* view, const KQViewportRect& viewport);
     void Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint32_t numCameras);
-    // The HUD of the action phase over one view (so far its reticule).
+    // The HUD of the action phase over one view (VokDisplayHUD.cpp), its panels in their
+    // order.
     void DrawActionInterface(KQRenderer& renderer, const ISimHuman* soldier);
+    void DrawRadar(KQRenderer& renderer, const ISimHuman& soldier);
+    // The brackets round the objectives with a target object, and the team mates' markers.
+    void DrawObjectiveMarkers(KQRenderer& renderer, const ISimHuman& soldier);
+    void DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier);
+    // What the view's radar shows: the objectives with a marker, the platoon's other members
+    // and the contacts the player's side sees.
+    void GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const;
+    // The HUD panels' start and end of play (entering and leaving the action phase).
+    void PrepareHUDForPlay();
+    void ResetHUD();
     // The player's soldier (his avatar) while he is in the game.
     const ISimHuman* FindPlayerSoldier(std::uint32_t playerNdx, std::uint32_t* id) const;
     // The screen position (fractions, y down) of a world point seen by the scene camera; false
@@ -250,6 +280,15 @@ private:
     KQScreenSpaceModel* mLetterBoxBars = nullptr;
     // The reticule the views share and what the view being drawn hands it.
     ReticuleDisplay* mReticuleDisplay = nullptr;
+    RadarPanel mRadar;
+    RadarScene mRadarScene;
+    ThreatDisplay mThreat;
+    ActionPanel mActionPanel;
+    ObserverBox mObserverBox;
+    FriendlyMarkers mFriendlyMarkers;
+    std::vector<FriendlyMarkers::Mate> mVisibleMates;
+    ObjectiveMarkers mObjectiveMarkers;
+    std::vector<ObjectiveMarkers::Objective> mTargetedObjectives;
     bool mReticuleView = false;
     std::uint8_t mOverlayVariant = 0;
     float mReticuleSpread = 0.0f;

@@ -202,33 +202,3 @@ void VokDisplayMgr::RecreateReticuleDisplay() {
     mReticuleDisplay = new ReticuleDisplay();
     mReticuleDisplay->Initialize();
 }
-
-void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* soldier) {
-    KQPixEvent event("VokDisplayMgr::DrawActionInterface");
-    (void)renderer;
-    // The HUD's quads are for the fixed path: a vertex or pixel program the scene left set
-    // would take them for its own vertices.
-    KQSetVertexShaderProgram(nullptr, nullptr, 0);
-    KQSetPixelShaderDefinition(nullptr);
-    // The reticule while the camera aims with it (camera modes 0 and 1).
-    if (mReticuleView && mReticuleDisplay) {
-        ReticuleLook look;
-        if (VokStateMgr* state = VokStateMgr::Get()) {
-            const VokPlayerOptions& options = state->GetPlayerOptions(mCurrentPlayerNdx);
-            for (int i = 0; i < 3; ++i) {
-                look.mColor[i] = options.mHudColor[i];
-                look.mFriendlyColor[i] = options.mFriendlyColor[i];
-            }
-        }
-        const float width = static_cast<float>(renderer.GetScreenWidth());
-        const float height = static_cast<float>(renderer.GetScreenHeight());
-        if (width > 0.0f && height > 0.0f) {
-            look.mPane[0] = static_cast<float>(mPaneViewport.x) / width;
-            look.mPane[1] = static_cast<float>(mPaneViewport.y) / height;
-            look.mPane[2] = static_cast<float>(mPaneViewport.width) / width;
-            look.mPane[3] = static_cast<float>(mPaneViewport.height) / height;
-        }
-        const float fov = mSceneCamera ? mSceneCamera->GetFieldOfView() : 1.5707964f;
-        mReticuleDisplay->Draw(mReticuleSpread, mOverlayVariant, fov, soldier, mSplitScreenPane, mNumCameras, false, look);
-    }
-}

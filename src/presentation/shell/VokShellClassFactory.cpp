@@ -1,5 +1,6 @@
 #include "presentation/shell/VokShellClassFactory.h"
 
+#include "presentation/hud/SquadOrdersBox.h"
 #include "presentation/shell/MovieScreen.h"
 #include "presentation/shell/StartScreen.h"
 #include "presentation/shell/VokActionBox.h"
@@ -11,6 +12,7 @@ KQComponent* VokShellClassFactory::CreateComponentByType(std::uint32_t classId) 
         case VokDialog::kUIClassID: return new VokDialog();
         case VokActionBox::kUIClassID: return new VokActionBox();
         case VokActionMenuBox::kUIClassID: return new VokActionMenuBox();
+        case SquadOrdersBox::kUIClassID: return new SquadOrdersBox();
         case MovieScreen::kUIClassID: return new MovieScreen();
         case StartScreen::kUIClassID: return new StartScreen();
         default: return KQCreateFrameworkComponent(classId);

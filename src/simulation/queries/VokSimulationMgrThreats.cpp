@@ -8,10 +8,6 @@
 
 namespace {
 
-// Entry kinds: the object is sensed now (5 seen, 3 heard) or remembered (1).
-constexpr std::uint32_t kSensedSeen = 5;
-constexpr std::uint32_t kSensedHeard = 3;
-constexpr std::uint32_t kRemembered = 1;
 // A soldier's body radius; close by (under 2 m) a teammate counts with this less 0.2 m.
 constexpr float kBodyRadius = 0.35f;
 constexpr float kCloseSquared = 4.0f;
@@ -30,13 +26,14 @@ std::int32_t VokSimulationMgr::FindSpottedThreat(const VokSimController* object,
         if (c->GetTeam() != team || !(c->IsPlacedExplosive() || IsLiveSoldier(c))) continue;
         const AwarenessEntry* entry = mAwarenessMgr->FindEntry(c, key);
         if (!entry) continue;
-        const std::uint32_t kind = entry->GetKind();
-        if (kind == kSensedSeen || kind == kSensedHeard) {
+        // The entry's state, not its kind (a soldier's kind is 1, the remembered state's number).
+        const std::uint32_t state = entry->GetState();
+        if (state == kAwareState_Seen || state == kAwareState_Noticed) {
             position = object->GetWorldPosition();
             time = entry->GetTimeStamp();
             return 1;
         }
-        if (kind == kRemembered) {
+        if (state == kAwareState_Remembered) {
             position = entry->GetLocation();
             time = entry->GetTimeStamp();
             result = 2;

@@ -507,8 +507,9 @@ void VokRulesMgr::ResolveObjectiveTarget(std::uint32_t index) const {
     const ScriptObjective* definition = ObjectiveDefinition(objective.mID);
     KQASSERT(definition != nullptr && "obj != NULL");
     if (!definition) return;
+    // An objective whose definition names no target (most of them) has no marker; the HUD
+    // asks every objective each frame.
     const std::int32_t script = definition->mTargetScriptId;
-    KQASSERT(script != -1 && "targetScriptID != -1");
     if (script == -1) return;
     const MissionFile* mission = CurrentMission();
     if (!mission) return;

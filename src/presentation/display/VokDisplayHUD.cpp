@@ -1,0 +1,234 @@
+// The display manager's HUD of the action phase (DrawActionInterface): the panels over one
+// player's view in their order, what each is handed of the game, and their start and end
+// with play.
+#include <cstring>
+
+#include "core/debug/KQAssertText.h"
+#include "frame/clock/KQClockMgr.h"
+#include "presentation/display/VokDisplayMgr.h"
+#include "presentation/hud/HUDLayout.h"
+#include "render/KQRenderer.h"
+#include "render/KQSavedRenderState.h"
+#include "render/shader/KQShaderDevice.h"
+#include "scene/portal/SceneCamera.h"
+#include "sim/IVokSimulationMgr.h"
+#include "sim/objects/ISimHuman.h"
+#include "sim/objects/IVokSimController.h"
+#include "simulation/controller/VokSimController.h"
+#include "state/IVokStateMgr.h"
+#include "state/player/VokPlayerOptions.h"
+#include "state/records/VokForce.h"
+#include "state/records/VokGameInfo.h"
+#include "state/rules/VokRulesMgr.h"
+#include "state/statemgr/VokStateMgr.h"
+#include "ui/component/KQComponent.h"
+#include "ui/component/KQRootContainer.h"
+
+// The console's switch of the objective markers (VokDisplayCommands.cpp).
+extern bool gShowObjectiveIndicators;
+
+namespace {
+
+float GameTime() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetCurrentTime() : 0.0f;
+}
+
+std::int32_t RadarSetting() {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const VokGameInfo* info = state ? state->GetGameDescription() : nullptr;
+    return info ? info->GetRadarSetting() : 0;
+}
+
+// A contact the player's side may see on the radar: never the dead, nor one out of play that
+// is no invalid target; an own-side one (unless an invalid target) and an other-side invalid
+// target where they stand; any other only while the side is aware of it now.
+bool IsContactVisible(const VokSimController& contact, std::int32_t team, bool sameSide, KQVector3& position) {
+    const bool invalid = contact.IsInvalidTarget();
+    if (contact.IsDead() || (!contact.IsActive() && !invalid)) return false;
+    if ((sameSide && !invalid) || (!sameSide && invalid)) {
+        position = contact.GetWorldPosition();
+        return true;
+    }
+    const IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+    float time = 0.0f;
+    return sim && sim->FindSpottedThreat(&contact, team, position, time) == 1;
+}
+
+}  // namespace
+
+void VokDisplayMgr::PrepareHUDForPlay() {
+    mRadar.Initialize(KQRootContainer::Get());
+    mObserverBox.Initialize(KQRootContainer::Get());
+    const VokStateMgr* state = VokStateMgr::Get();
+    const KQString mission = state ? state->GetMissionFileName() : KQString();
+    mObserverBox.SetEnabled(std::strncmp(mission.CStr(), "sp_vehicle_", 11) != 0);
+    ResetHUD();
+}
+
+void VokDisplayMgr::ResetHUD() {
+    mRadar.Reset();
+    mThreat.Reset();
+    mActionPanel.Reset();
+    mActionPanel.Place();
+    mObserverBox.Reset();
+}
+
+std::int32_t VokDisplayMgr::UpdateActionPanel2(float fraction, std::int32_t kind, std::uint32_t objectID) {
+    return mActionPanel.SetProgress(fraction, kind, objectID);
+}
+
+void VokDisplayMgr::UpdateActionPanel(bool show, std::int32_t entry) { mActionPanel.SetShown(show, entry); }
+
+void VokDisplayMgr::UpdateActionPanel(std::uint32_t kind, float progress, std::uint32_t soldierID) {
+    const std::int32_t shown = kind < static_cast<std::uint32_t>(ActionPanel::kIconKinds) ? static_cast<std::int32_t>(kind) : -1;
+    mActionPanel.SetShown(true, mActionPanel.SetProgress(progress, shown, soldierID));
+}
+
+void VokDisplayMgr::HideActionPanel(std::uint32_t soldierID) { mActionPanel.Hide(soldierID); }
+
+void VokDisplayMgr::GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const {
+    scene.Clear();
+    scene.playerPosition = player.GetWorldPosition();
+    scene.playerFacing = player.GetFacingAngle();
+    scene.playerDead = player.IsDead();
+    scene.setting = setting;
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    if (rules) {
+        for (std::uint32_t i = 0, n = rules->GetNumberOfObjectives(); i < n; ++i) {
+            if (!rules->IsObjectiveTargetActive(i)) continue;
+            scene.objectives.push_back(RadarScene::Objective{rules->GetObjectiveTargetLocation(i), rules->GetObjectiveColour(i)});
+        }
+    }
+    const std::int32_t team = player.GetTeam();
+    const std::int32_t platoon = player.GetPlatoonID();
+    IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+    if (setting == 0 && sim && sim->GetControllerListHead()) {
+        IVokSimController* end = sim->GetControllerListEnd();
+        for (IVokSimController* c = sim->GetControllerListHead()->GetNextController(); c && c != end;
+             c = c->GetNextController()) {
+            const bool sameSide = c->GetTeam() == team;
+            const bool soldier = c->IsSimHuman();
+            if (!soldier && !c->IsSimVehicle()) continue;
+            if (soldier && sameSide) {
+                const ISimHuman* human = c->GetSimHumanInterfaceConst();
+                if (!human || human->GetPlatoonID() == platoon) continue;
+            }
+            const VokSimController* object = c->GetVokSimControllerConst();
+            KQVector3 position;
+            if (!object || !IsContactVisible(*object, team, sameSide, position)) continue;
+            scene.contacts.push_back(RadarScene::Contact{position, sameSide, !soldier});
+        }
+    }
+    // A company or platoon that is missing shows no arrows.
+    const Platoon* members = rules && team >= 0 && platoon >= 0
+                                 ? rules->GetPlatoon(static_cast<std::uint32_t>(team), static_cast<std::uint32_t>(platoon))
+                                 : nullptr;
+    IVokViewDrawer* views = GetViewDrawer();
+    if (!members || !views) return;
+    for (std::uint32_t i = 0, n = members->GetNumberOfMembers(); i < n; ++i) {
+        const std::int32_t id = members->GetMemberID(i);
+        if (id < 0 || static_cast<std::uint32_t>(id) == player.GetGameObjectID()) continue;
+        const IVokSimController* object = views->FindViewObject(static_cast<std::uint32_t>(id));
+        const ISimHuman* mate = object && object->IsSimHuman() ? object->GetSimHumanInterfaceConst() : nullptr;
+        if (!mate) continue;
+        scene.mates.push_back(
+            RadarScene::Mate{mate->GetWorldPosition(), mate->GetFacingAngle(), mate->IsDead(), mate->IsIncapacitated()});
+    }
+}
+
+void VokDisplayMgr::DrawRadar(KQRenderer& renderer, const ISimHuman& soldier) {
+    const std::int32_t setting = RadarSetting();
+    if (setting == 2) return;
+    GatherRadarScene(soldier, setting, mRadarScene);
+    const float viewWidth = static_cast<float>(mPaneViewport.width);
+    const float viewHeight = static_cast<float>(mPaneViewport.height);
+    if (mNumCameras <= 1) {
+        mRadar.Draw(mRadarScene, 0, 1, viewWidth, viewHeight, GameTime());
+        return;
+    }
+    const bool halfWidth = mNumCameras == 4 || (mNumCameras == 3 && mSplitScreenPane < 2);
+    const float width = static_cast<float>(renderer.GetScreenWidth()) / (halfWidth ? 2.0f : 1.0f);
+    KQComponent::SetUICoordinateScale(width, static_cast<float>(renderer.GetScreenHeight()) / 2.0f);
+    mRadar.Draw(mRadarScene, mSplitScreenPane, mNumCameras, viewWidth, viewHeight, GameTime());
+    KQComponent::UpdateUICoordinateScale();
+}
+
+void VokDisplayMgr::DrawObjectiveMarkers(KQRenderer& renderer, const ISimHuman& soldier) {
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    if (!rules || !mSceneCamera) return;
+    mTargetedObjectives.clear();
+    for (std::uint32_t i = 0, n = rules->GetNumberOfObjectives(); i < n; ++i) {
+        if (rules->GetObjectiveState(i) != 0 || !rules->HasObjectiveTargetObject(i)) continue;
+        mTargetedObjectives.push_back(ObjectiveMarkers::Objective{rules->GetObjectiveTargetLocation(i), rules->GetObjectiveColour(i)});
+    }
+    mObjectiveMarkers.Draw(*mSceneCamera, soldier.GetWorldPosition(), soldier.GetLookDirection(), mTargetedObjectives.data(),
+                           static_cast<std::uint32_t>(mTargetedObjectives.size()),
+                           static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()));
+}
+
+void VokDisplayMgr::DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier) {
+    IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+    if (!sim || !sim->GetControllerListHead() || !mSceneCamera) return;
+    mVisibleMates.clear();
+    IVokSimController* end = sim->GetControllerListEnd();
+    for (IVokSimController* c = sim->GetControllerListHead()->GetNextController(); c && c != end; c = c->GetNextController()) {
+        if (!c->IsSimHuman() || c->IsDead() || c->GetTeam() != soldier.GetTeam() || c == &soldier) continue;
+        if (c->GetGameObjectID() == soldier.GetGameObjectID()) continue;
+        const ISimHuman* mate = c->GetSimHumanInterfaceConst();
+        const VokSimController* object = c->GetVokSimControllerConst();
+        if (!mate || (object && !object->IsActive())) continue;
+        mVisibleMates.push_back(FriendlyMarkers::Mate{mate->GetHeadPosition(1), &mate->GetUnicodeDisplayName()});
+    }
+    std::int32_t colour[3] = {0, 255, 0};
+    if (VokStateMgr* state = VokStateMgr::Get()) {
+        const VokPlayerOptions& options = state->GetPlayerOptions(mCurrentPlayerNdx);
+        for (int i = 0; i < 3; ++i) colour[i] = options.mFriendlyColor[i];
+    }
+    mFriendlyMarkers.Draw(*mSceneCamera, mVisibleMates.data(), static_cast<std::uint32_t>(mVisibleMates.size()), colour,
+                          static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()));
+}
+
+void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* soldier) {
+    KQPixEvent event("VokDisplayMgr::DrawActionInterface");
+    // The HUD's quads are for the fixed path: a vertex or pixel program the scene left set
+    // would take them for its own vertices.
+    KQSetVertexShaderProgram(nullptr, nullptr, 0);
+    KQSetPixelShaderDefinition(nullptr);
+    const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
+    mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
+                      static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));
+    if (soldier) DrawRadar(renderer, *soldier);
+    if (soldier && gShowObjectiveIndicators) DrawObjectiveMarkers(renderer, *soldier);
+    const IVokStateMgr* game = IVokStateMgr::Get();
+    const VokGameInfo* info = game ? game->GetGameDescription() : nullptr;
+    const std::int32_t iff = info ? info->GetIFFType() : 2;
+    if (soldier && iff == 2 && !mShowNames) DrawVisibleFriendlies(renderer, *soldier);
+    // The action panel in place of the reticule while the player's soldier acts; else the
+    // reticule while the camera aims with it (camera modes 0 and 1).
+    const bool vision = soldier && soldier->IsNightVisionOn();
+    if (mActionPanel.IsShown(mCurrentPlayerNdx)) {
+        mActionPanel.Draw(mCurrentPlayerNdx, mNumCameras, mReticuleView, vision);
+    } else if (mReticuleView && mReticuleDisplay) {
+        ReticuleLook look;
+        if (VokStateMgr* state = VokStateMgr::Get()) {
+            const VokPlayerOptions& options = state->GetPlayerOptions(mCurrentPlayerNdx);
+            for (int i = 0; i < 3; ++i) {
+                look.mColor[i] = options.mHudColor[i];
+                look.mFriendlyColor[i] = options.mFriendlyColor[i];
+            }
+        }
+        const float width = static_cast<float>(renderer.GetScreenWidth());
+        const float height = static_cast<float>(renderer.GetScreenHeight());
+        if (width > 0.0f && height > 0.0f) {
+            look.mPane[0] = static_cast<float>(mPaneViewport.x) / width;
+            look.mPane[1] = static_cast<float>(mPaneViewport.y) / height;
+            look.mPane[2] = static_cast<float>(mPaneViewport.width) / width;
+            look.mPane[3] = static_cast<float>(mPaneViewport.height) / height;
+        }
+        const float fov = mSceneCamera ? mSceneCamera->GetFieldOfView() : 1.5707964f;
+        mReticuleDisplay->Draw(mReticuleSpread, mOverlayVariant, fov, soldier, mSplitScreenPane, mNumCameras, vision, look);
+    }
+    const KQClockMgr* clock = KQClockMgr::Get();
+    mThreat.Draw(mCurrentPlayerNdx, mNumCameras, clock ? clock->GetFrameTime() : 0.0f);
+}

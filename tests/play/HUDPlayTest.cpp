@@ -1,0 +1,273 @@
+// The HUD in the running game, over the radar drill (sp_test_radar: m01 whose first objective
+// points at a zone about 39 m north-west) with the player put 15 m west of his squad at load, where
+// he stands still. The radar: at frame 120 (a frame of the trace's soldier lines) its region,
+// centre (537, 107) and radius 49, shows the own marker at the centre, each squad mate's arrow
+// where his trace position maps (40 m to 49 pixels, heading-up by the camera's heading), the
+// objective on the rim and the militia the squad sees where they stand. The threat display: the
+// militia at the pumphouse fire on the squad until it has shot them; a tenth of a second after
+// their first shot the mark of their bearing is red, 0.6 s after their last none is.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "play/M01Names.h"
+#include "play/ShotRun.h"
+
+namespace {
+
+using tavrin::test::Picture;
+using tavrin::test::ShotRun;
+
+constexpr float kCentreX = 537.0f, kCentreY = 107.0f;
+
+struct Colour {
+    int r, g, b;
+};
+// The layout's colour ids: the own marker 25, the mates 84, the objective of kind 2 92, the
+// other side's contacts 93.
+constexpr Colour kOwn{255, 242, 153}, kMate{77, 153, 230}, kObjective{255, 166, 38}, kEnemy{242, 51, 38};
+
+bool Is(const Picture& shot, int x, int y, const Colour& c) {
+    if (x < 0 || y < 0 || x >= static_cast<int>(shot.width) || y >= static_cast<int>(shot.height)) return false;
+    const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+    return std::abs(p[0] - c.r) <= 24 && std::abs(p[1] - c.g) <= 24 && std::abs(p[2] - c.b) <= 24;
+}
+
+// The pixels of the colour within `reach` of a point, and their centre.
+struct Blob {
+    int count = 0;
+    float x = 0.0f, y = 0.0f;
+};
+Blob Near(const Picture& shot, float px, float py, int reach, const Colour& c) {
+    Blob blob;
+    for (int y = static_cast<int>(py) - reach; y <= static_cast<int>(py) + reach; ++y) {
+        for (int x = static_cast<int>(px) - reach; x <= static_cast<int>(px) + reach; ++x) {
+            if (!Is(shot, x, y, c)) continue;
+            ++blob.count;
+            blob.x += static_cast<float>(x) + 0.5f;
+            blob.y += static_cast<float>(y) + 0.5f;
+        }
+    }
+    if (blob.count) blob.x /= static_cast<float>(blob.count), blob.y /= static_cast<float>(blob.count);
+    return blob;
+}
+
+struct Seen {
+    float x = 0.0f, y = 0.0f;
+    bool dead = false;
+};
+
+std::vector<nlohmann::json> TraceLines(const ShotRun& run) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(run.Program().Root() / "trace.jsonl");
+    for (std::string text; std::getline(in, text);) {
+        nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+        if (line.is_object()) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// Pixels of the rectangle whose red stands above green and blue by more than 25: the threat
+// marks' dark red over the night.
+int RedPixels(const Picture& shot, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (p[0] - p[1] > 25 && p[0] - p[2] > 25) ++count;
+        }
+    }
+    return count;
+}
+
+TEST(PlayRadar, TheRadarShowsTheSquadTheObjectiveAndTheMilitiaWhereTheyStand) {
+    ShotRun run("radar");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.UseMission("sp_test_radar");
+    run.AtLoad({"teleport -11 4"});
+    const int status = run.Play("", 125, 120);
+    SHOT_OR_SKIP(run, status);
+    // Frame 120's soldier lines and the player's camera heading.
+    std::map<std::string, Seen> soldiers;
+    float headingX = 0.0f, headingY = 0.0f;
+    for (const nlohmann::json& line : TraceLines(run)) {
+        if (line.value("f", -1) != 120) continue;
+        if (line.value("obj", "") == "human")
+            soldiers[line["name"]] = Seen{line["pos"][0], line["pos"][1], line["dead"]};
+        if (line.value("msg", "") == "kMsgID_NewCameraPosition") {
+            headingX = line["p"][1][0];
+            headingY = line["p"][1][1];
+        }
+    }
+    namespace m01 = tavrin::test::m01;
+    ASSERT_TRUE(soldiers.count(m01::kPlayer));
+    ASSERT_GT(std::hypot(headingX, headingY), 0.5f) << "the camera's heading";
+    const Seen me = soldiers[m01::kPlayer];
+    // Heading-up: the world turned by the heading less a quarter turn about the centre.
+    const float angle = std::atan2(headingY, headingX) - 1.5708f;
+    auto onRadar = [&](float x, float y, float& sx, float& sy) {
+        const float dx = (x - me.x) * 49.0f / 40.0f, dy = (me.y - y) * 49.0f / 40.0f;
+        sx = kCentreX + dx * std::cos(angle) - dy * std::sin(angle);
+        sy = kCentreY + dx * std::sin(angle) + dy * std::cos(angle);
+    };
+    const Picture& shot = run.Shot();
+    EXPECT_GE(Near(shot, kCentreX, kCentreY, 4, kOwn).count, 12) << "the own marker at the centre";
+
+    for (const char* name : m01::kSquadMates) {
+        ASSERT_TRUE(soldiers.count(name)) << name;
+        const Seen mate = soldiers[name];
+        const float metres = std::hypot(mate.x - me.x, mate.y - me.y);
+        ASSERT_GT(metres, 8.0f) << name << ": the premise, clear of the own marker";
+        ASSERT_LT(metres, 35.0f) << name << ": the premise, in the radar's range";
+        float sx = 0.0f, sy = 0.0f;
+        onRadar(mate.x, mate.y, sx, sy);
+        const Blob arrow = Near(shot, sx, sy, 6, kMate);
+        EXPECT_GE(arrow.count, 6) << name << " at (" << sx << ", " << sy << ")";
+        EXPECT_LE(std::hypot(arrow.x - sx, arrow.y - sy), 2.0f) << name;
+    }
+
+    // The objective's zone centre (-39, 31) lies out of range: on the rim, 47 pixels out.
+    float ox = 0.0f, oy = 0.0f;
+    onRadar(-39.0f, 31.0f, ox, oy);
+    const float scale = 47.0f / std::hypot(ox - kCentreX, oy - kCentreY);
+    ox = kCentreX + (ox - kCentreX) * scale;
+    oy = kCentreY + (oy - kCentreY) * scale;
+    const Blob objective = Near(shot, ox, oy, 6, kObjective);
+    EXPECT_GE(objective.count, 8) << "the objective at (" << ox << ", " << oy << ")";
+    EXPECT_LE(std::hypot(objective.x - ox, objective.y - oy), 2.0f);
+
+    // The living militia in range: the squad sees them at the pumphouse, and a blip stands over
+    // at least one of them.
+    int blips = 0;
+    for (const char* name : {"Radio", "Guard", "Pumpman", "Sentry"}) {
+        if (!soldiers.count(name) || soldiers[name].dead) continue;
+        float sx = 0.0f, sy = 0.0f;
+        onRadar(soldiers[name].x, soldiers[name].y, sx, sy);
+        if (std::hypot(sx - kCentreX, sy - kCentreY) >= 43.0f) continue;
+        if (Near(shot, sx, sy, 3, kEnemy).count >= 4) ++blips;
+    }
+    EXPECT_GE(blips, 1) << "the militia the squad sees at the pumphouse";
+}
+
+TEST(PlayThreat, TheMilitiasShotsLightTheMarkOfTheirBearingAndItFades) {
+    ShotRun first("threat-trace");
+    if (!first.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    first.UseMission("sp_test_radar");
+    first.AtLoad({"teleport -11 4"});
+    int status = first.Play("", 400, 399);
+    SHOT_OR_SKIP(first, status);
+    // The militia's shots (soldiers not of the squad), where they stood and the player's camera.
+    const std::vector<nlohmann::json> lines = TraceLines(first);
+    std::map<std::uint32_t, Seen> at;
+    std::map<std::uint32_t, std::string> names;
+    for (const nlohmann::json& line : lines) {
+        if (line.value("obj", "") != "human") continue;
+        at[line["id"]] = Seen{line["pos"][0], line["pos"][1], line["dead"]};
+        names[line["id"]] = line["name"];
+    }
+    auto squad = [&](std::uint32_t id) { return !names[id].empty() && names[id][0] == '_'; };
+    int firstShot = -1, lastShot = -1;
+    std::uint32_t shooter = 0;
+    for (const nlohmann::json& line : lines) {
+        if (line.value("msg", "") != "kMsgID_ControllerFiredWeapon") continue;
+        const std::uint32_t id = line["p"][0];
+        if (!names.count(id) || squad(id)) continue;
+        if (firstShot < 0) firstShot = line["f"], shooter = id;
+        lastShot = line["f"];
+    }
+    ASSERT_GT(firstShot, 0) << "the premise: the militia fire on the squad";
+    ASSERT_LT(lastShot + 40, 400) << "the premise: the squad silences them within the run";
+    float cameraX = 0.0f, cameraY = 0.0f, headingX = 1.0f, headingY = 0.0f;
+    for (const nlohmann::json& line : lines) {
+        if (line.value("f", -1) == firstShot + 6 && line.value("msg", "") == "kMsgID_NewCameraPosition") {
+            cameraX = line["p"][0][0], cameraY = line["p"][0][1];
+            headingX = line["p"][1][0], headingY = line["p"][1][1];
+        }
+    }
+    // The shooter's bearing off the player's heading, clear of a sector's edge (45 degrees).
+    const float bearing = std::atan2(at[shooter].y - cameraY, at[shooter].x - cameraX) - std::atan2(headingY, headingX);
+    const float off = std::remainder(bearing, 6.2831853f) * 57.29578f;
+    ASSERT_GT(std::fabs(std::fabs(off) - 45.0f), 8.0f) << names[shooter] << " " << off << " degrees off the heading";
+    ASSERT_GT(std::fabs(std::fabs(off) - 135.0f), 8.0f);
+    // Front, left, right, behind: the marks' rectangles on the 640 x 480 screen.
+    const int rects[4][4] = {{296, 181, 344, 199}, {261, 216, 279, 264}, {361, 216, 379, 264}, {296, 281, 344, 299}};
+    const int sector = std::fabs(off) <= 45.0f ? 0 : std::fabs(off) >= 135.0f ? 3 : off > 0.0f ? 1 : 2;
+
+    ShotRun lit("threat-lit"), faded("threat-faded");
+    for (ShotRun* run : {&lit, &faded}) {
+        run->UseMission("sp_test_radar");
+        run->AtLoad({"teleport -11 4"});
+    }
+    status = lit.Play("", firstShot + 10, firstShot + 6);
+    SHOT_OR_SKIP(lit, status);
+    ASSERT_EQ(lit.FrameOf("kMsgID_ControllerFiredWeapon"), first.FrameOf("kMsgID_ControllerFiredWeapon")) << "the same game";
+    status = faded.Play("", lastShot + 40, lastShot + 36);
+    SHOT_OR_SKIP(faded, status);
+    const int* r = rects[sector];
+    EXPECT_GE(RedPixels(lit.Shot(), r[0], r[1], r[2], r[3]), (r[2] - r[0]) * (r[3] - r[1]) / 2)
+        << "the mark of " << names[shooter] << " at " << off << " degrees, a tenth of a second after his shot";
+    for (const auto& q : rects)
+        EXPECT_LT(RedPixels(faded.Shot(), q[0], q[1], q[2], q[3]), 10) << "0.6 s after the last shot";
+}
+
+}  // namespace
+
+namespace {
+
+using tavrin::test::Picture;
+using tavrin::test::ShotRun;
+
+// Pixels of the rectangle in the player's HUD colour (the default options' 204, 235, 186),
+// outside the action's icon (305, 231)-(335, 249) at the ring's centre.
+int HUDColoured(const Picture& shot, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (x >= 304 && x < 336 && y >= 230 && y < 250) continue;
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (std::abs(p[0] - 204) <= 16 && std::abs(p[1] - 235) <= 16 && std::abs(p[2] - 186) <= 16) ++count;
+        }
+    }
+    return count;
+}
+
+// The action ring in the running game: m01's player holds the action at the yard's supply crate
+// (m01_supply.txt: ten seconds of holding it, from kMsgID_StartUsingSupplyPoint). Halfway
+// through, the ring round the screen centre stands in place of the reticule, its quarters
+// filled clockwise as far as the refill has come.
+TEST(PlayActionPanel, TheRingFillsWithTheRefillInPlaceOfTheReticule) {
+    namespace m01 = tavrin::test::m01;
+    ShotRun run("action-ring");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.UseMission(m01::kClearStartMission);
+    run.TurnAIOffAtLoad({m01::kPlaceAtScriptStart});
+    constexpr int kFrame = 730;
+    const int status = run.Play("m01_supply.txt", kFrame + 10, kFrame);
+    SHOT_OR_SKIP(run, status);
+    const int start = run.FrameOf("kMsgID_StartUsingSupplyPoint");
+    ASSERT_GT(start, 0) << "the refill begins";
+    ASSERT_EQ(run.FrameOf("kMsgID_SupplyPointUsed"), -1) << "and runs on past the picture";
+    const float progress = static_cast<float>(kFrame - start) / 600.0f;
+    ASSERT_GT(progress, 0.3f);
+    // The quarters clockwise from the top right, in pixels of the 640 x 480 screen.
+    const int quarters[4][4] = {{321, 213, 347, 240}, {321, 240, 347, 267}, {293, 240, 319, 267}, {293, 213, 319, 240}};
+    const int filled = static_cast<int>((progress + 0.03125f) * 16.0f);
+    for (int q = 0; q < 4; ++q) {
+        const int level = filled - 4 * q;
+        const int lit = HUDColoured(run.Shot(), quarters[q][0], quarters[q][1], quarters[q][2], quarters[q][3]);
+        if (level >= 4) {
+            EXPECT_GE(lit, 60) << "quarter " << q << " full at " << progress;
+        } else if (level <= 0) {
+            EXPECT_LE(lit, 12) << "quarter " << q << " empty at " << progress;
+        }
+    }
+}
+
+}  // namespace
