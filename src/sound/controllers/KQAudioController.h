@@ -100,6 +100,8 @@ public:
                            const KQVector3& velocity, float gas) override;
     void PlayExplosionSound() override;
     void PlayDestroyedSounds() override;
+    void UpdateHelicopter(const KQVector3& position, const KQVector3& velocity, float rotor) override;
+    void UpdateJet(const KQVector3& position) override;
     void OnKilled(bool byTeammate, std::int32_t attackerID) override;
     void UpdateHumanState(const HumanSoundRecord& record) override;
     bool IsSpeaking() const override;
