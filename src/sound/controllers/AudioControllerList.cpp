@@ -103,10 +103,6 @@ void AudioControllerList::RefreshAll() {
     ForEach([&](std::uint32_t i) { mSlots[i]->RefreshSpatial(); });
 }
 
-void AudioControllerList::PropagateAll(const ISoundPropagation& world) {
-    ForEach([&](std::uint32_t i) { mSlots[i]->UpdatePropagation(world); });
-}
-
 void AudioControllerList::SetPausedAll(bool pause) {
     ForEach([&](std::uint32_t i) { mSlots[i]->SetPaused(pause); });
 }

@@ -7,7 +7,6 @@
 
 #include "core/containers/KQArray.h"
 
-class ISoundPropagation;
 class IVokSimController;
 class KQAudioController;
 class KQAudioControllerMgr;
@@ -47,8 +46,6 @@ public:
     // suspend, which no kind supports.
     void ReleaseOrSuspendAll(bool release);
     void RefreshAll();
-    // Each entry's positioned sounds learn how they reach the nearest local player.
-    void PropagateAll(const ISoundPropagation& world);
     void SetPausedAll(bool pause);
     // The object's controller answers the request; no controller or a refusal is an assertion.
     bool Forward(const IVokSimController* object, std::int32_t request);

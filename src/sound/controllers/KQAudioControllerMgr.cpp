@@ -12,7 +12,6 @@
 #include "sim/objects/ISimVehicle.h"
 #include "sim/objects/IVokSimController.h"
 #include "sim/objects/KQGameObject.h"
-#include "sound/ISoundPropagation.h"
 
 namespace {
 
@@ -236,8 +235,6 @@ void KQAudioControllerMgr::Update() {
             list->RemoveDone();
         }
     }
-    if (const ISoundPropagation* world = ISoundPropagation::Get())
-        for (std::unique_ptr<AudioControllerList>& list : mLists) list->PropagateAll(*world);
 }
 
 void KQAudioControllerMgr::RefreshSpatial() {

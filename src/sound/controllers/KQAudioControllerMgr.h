@@ -71,8 +71,7 @@ public:
     // hold emitters and targets of the sound manager, which gives them back before it ends.
     void RemoveEventControllers();
     // Once a frame, while objects update: each kind's controllers run the frame and the done
-    // ones go back; then every controller's positioned sounds learn how they reach the nearest
-    // local player, when the world can tell.
+    // ones go back.
     void Update();
     void RefreshSpatial();
     // Passed to the controllers only when it changes.
