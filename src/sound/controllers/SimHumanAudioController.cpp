@@ -278,6 +278,14 @@ void SimHumanAudioController::PlayFootstep(std::uint32_t slot) {
 void SimHumanAudioController::UpdateHumanState(const HumanSoundRecord& record) {
     ++mRecordCount;
     HumanSoundRecord& last = mLastRecord;
+    // The first record is where the soldier enters the world (his stance, the weapon he draws):
+    // nothing has changed yet.
+    if (mRecordCount == 1 && !record.dead) {
+        last = record;
+        mSoundPosition = record.location + KQVector3(0.0f, 0.0f, kSoundLift);
+        mFootstepType = FootstepType(last);
+        return;
+    }
     last.dead = record.dead;
     if (record.dead) {
         StopSlots();

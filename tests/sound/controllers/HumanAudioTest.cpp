@@ -61,8 +61,11 @@ protected:
         mSound->GetAudioControllerMgr().RemoveAll();
         SoundWorld::TearDown();
     }
+    // Attached, with his first record (standing at the origin) taken as he enters the world.
     Human* Soldier(FakeSimObject& object) {
-        return static_cast<Human*>(mSound->GetAudioControllerMgr().Attach(&object));
+        auto* soldier = static_cast<Human*>(mSound->GetAudioControllerMgr().Attach(&object));
+        if (soldier) soldier->UpdateHumanState(HumanSoundRecord{});
+        return soldier;
     }
     static HumanSoundRecord Walking(bool left, bool right) {
         HumanSoundRecord record;
@@ -78,6 +81,23 @@ protected:
     sound_test::SimulationStandIn mSim;
     FakeSimObject mListener{99, FakeSimObject::kHuman};
 };
+
+TEST_F(HumanAudio, TheFirstRecordIsWhereHeEntersTheWorld) {
+    FakeSimObject object(19, FakeSimObject::kHuman);
+    object.mLocal = true;
+    auto* soldier = static_cast<Human*>(mSound->GetAudioControllerMgr().Attach(&object));
+    ASSERT_NE(soldier, nullptr);
+    HumanSoundRecord record;
+    record.stance = 1;
+    record.changingInventory = true;
+    record.stanceRestricted = true;
+    soldier->UpdateHumanState(record);
+    for (std::uint32_t slot = 0; slot < Human::kNumSlots; ++slot) EXPECT_EQ(soldier->GetSlot(slot), nullptr) << slot;
+    record.stance = 2;
+    soldier->UpdateHumanState(record);
+    ASSERT_NE(soldier->GetSlot(Human::kSlot_Stance), nullptr);
+    EXPECT_EQ(soldier->GetSlot(Human::kSlot_Stance)->GetSoundID(), 459);
+}
 
 TEST_F(HumanAudio, ALocalSoldiersStepsAlternateFeetWithGearAndACrawlResetsTheSteps) {
     FakeSimObject object(20, FakeSimObject::kHuman);
