@@ -56,6 +56,22 @@ const std::int32_t kStanceSounds[4][4] = {
 
 bool Rose(bool before, bool now) { return now && !before; }
 
+// Nothing but the place differs and no footfall or pulse comes: the frame plays nothing (most
+// frames of a walk). Compared without branches.
+bool OnlyMoved(const HumanSoundRecord& a, const HumanSoundRecord& b) {
+    const int words = (a.stance ^ b.stance) | (a.speedClass ^ b.speedClass) | (a.clamberClass ^ b.clamberClass) |
+                      (a.groundSurface ^ b.groundSurface) | (a.groundCoverHeightClass ^ b.groundCoverHeightClass) |
+                      (a.groundCoverDensityClass ^ b.groundCoverDensityClass) | (a.throwStrength ^ b.throwStrength);
+    const int flags = (a.rootFlag80000 ^ b.rootFlag80000) | (a.clambering ^ b.clambering) |
+                      (a.rootFlag40000 ^ b.rootFlag40000) | (a.stanceRestricted ^ b.stanceRestricted) |
+                      (a.changingStance ^ b.changingStance) | (a.rootFlag10000 ^ b.rootFlag10000) |
+                      (a.dismounting ^ b.dismounting) | (a.changingInventory ^ b.changingInventory) |
+                      (a.itemChangeDone ^ b.itemChangeDone) | (a.reloading ^ b.reloading) | (a.reloadTag ^ b.reloadTag) |
+                      (a.incapacitatedAndStill ^ b.incapacitatedAndStill) | b.leftFootDown | b.rightFootDown |
+                      b.inFoliage | a.leftFootDown | a.rightFootDown;
+    return (words | flags) == 0;
+}
+
 }  // namespace
 
 SimHumanAudioController::SimHumanAudioController() { Reset(); }
@@ -297,16 +313,22 @@ void SimHumanAudioController::UpdateHumanState(const HumanSoundRecord& record) {
         StopSlots();
         return;
     }
+    if (OnlyMoved(last, record)) return;
     if (record.stance != last.stance) PlayOnSlot(kSlot_Stance, StanceSound(last.stance, record.stance), kStanceVolume);
     last.stance = record.stance;
     last.speedClass = record.speedClass;
+    // The footstep type is looked up again only when the ground under him changes.
+    const bool groundChanged = record.groundSurface != last.groundSurface ||
+                               record.groundCoverDensityClass != last.groundCoverDensityClass ||
+                               record.groundCoverHeightClass != last.groundCoverHeightClass ||
+                               record.stanceRestricted != last.stanceRestricted;
     last.groundSurface = record.groundSurface;
     last.groundCoverDensityClass = record.groundCoverDensityClass;
     last.groundCoverHeightClass = record.groundCoverHeightClass;
     if (record.stanceRestricted != last.stanceRestricted)
         PlayOnSlot(kSlot_Water, record.stanceRestricted ? 446 : 447, kWaterVolume, false, 0, 0, kRemoteWaterVolume);
     last.stanceRestricted = record.stanceRestricted;
-    mFootstepType = FootstepType(last);
+    if (groundChanged) mFootstepType = FootstepType(last);
     if (Rose(last.rootFlag40000, record.rootFlag40000) && !IsSlotPlaying(kSlot_Flag18))
         PlayOnSlot(kSlot_Flag18, 472, kMotionVolume);
     last.rootFlag40000 = record.rootFlag40000;
