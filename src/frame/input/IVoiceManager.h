@@ -10,6 +10,10 @@ public:
     virtual ~VoiceManager() = default;
     // Starts the voice engine; the game manager does not examine the result.
     virtual bool Initialize() { return true; }
+    // Stops the voice engine (Initialize starts it again).
+    virtual void Shutdown() {}
+    // Speech recognition on every controller port, or off.
+    virtual void EnableSpeechRecognition(bool on) { (void)on; }
     // The per-frame update of voice chat.
     virtual void Update() {}
     // Plays a controller's incoming voice over the speakers (true) or its headset.
