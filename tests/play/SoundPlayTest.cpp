@@ -419,7 +419,8 @@ TEST(SoundPlay, TheWalkAndTheShotsOfTheSampleMissionAreHeard) {
     ASSERT_TRUE(heard.IsValid());
     const int first = *std::min_element(shotFrames.begin(), shotFrames.end());
     const double expected = (first + 1) / 60.0;
-    EXPECT_NEAR(heard.Onset(expected - 0.1, expected + 0.5), expected, 1.0 / 60.0 + SoundCapture::kBlock)
+    const double slack = 1.0 / 60.0 + SoundCapture::kBlock;
+    EXPECT_NEAR(heard.Onset(expected - slack, expected + 0.5), expected, slack)
         << "first shot at frame " << first;
 }
 

@@ -1,6 +1,7 @@
 #include "SmtWriter.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace smt {
@@ -59,7 +60,12 @@ RotationKey Roll(std::int32_t frame, float angle) { return AxisAngle(frame, 1.0f
 Motion MakeCycle(const Gait& gait, const char* tagA, const char* tagB) {
     Motion motion;
     motion.numFrames = gait.frames;
-    motion.tags = {{0, tagA}, {static_cast<std::uint16_t>(gait.frames / 2), tagB}};
+    // A footfall falls a frame into its half: a motion entered again and again (a soldier
+    // that keeps restarting his step) passes its first frame each time, and would stamp a
+    // foot every frame.
+    const bool footfalls = std::string(tagA) == "lfdown";
+    const std::uint16_t first = footfalls ? 1 : 0;
+    motion.tags = {{first, tagA}, {static_cast<std::uint16_t>(gait.frames / 2 + first), tagB}};
     const std::vector<SkeletonBone>& skeleton = SoldierSkeleton();
     for (std::size_t b = 0; b < skeleton.size(); ++b) {
         const SkeletonBone& bone = skeleton[b];
