@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/console/KQConsole.h"
+#include "core/console/KQConsoleWords.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "frame/input/IVoiceManager.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageRights.h"
@@ -53,6 +56,28 @@ constexpr EffectSound kEffectSounds[] = {
     {"fuel_truck_explosion", 688}, {"propane_tank_explosion", 691}, {"tower_falling_plume", 692},
     {"tower_lingering_dust", 693}, {"jet_explosion", 690},          {"pagoda_bridge_demo", 694},
 };
+
+// "testfire N": the test gunshot from start offset N (none: 0).
+void TestFireCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    if (VokSoundMgr* sound = VokSoundMgr::Get()) sound->TestFire(argc >= 2 ? KQConsoleReadInt(argv[1]) : 0);
+}
+
+// "speech": the voice engine with speech recognition on every port, then off, in turn.
+bool gSpeechOn = false;
+
+void SpeechCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (!gVoiceManager) return;
+    gSpeechOn = !gSpeechOn;
+    if (gSpeechOn) {
+        gVoiceManager->Initialize();
+        gVoiceManager->EnableSpeechRecognition(true);
+    } else {
+        gVoiceManager->Shutdown();
+    }
+}
+
+KQConsoleFunction gTestFireFunction("testfire", TestFireCommand, 0, false);
+KQConsoleFunction gSpeechFunction("speech", SpeechCommand, 0, false);
 
 }  // namespace
 
@@ -140,7 +165,7 @@ void VokSoundMgr::TestFire(std::int32_t startOffset) {
     Emitter* emitter = GetEmitter(kTestFireSound);
     if (!emitter) return;
     EmitterParams params(kTestFireSound, true);
-    params.SetOffsets(static_cast<std::uint32_t>(startOffset), 0);
+    params.SetOffsets(startOffset < 0 ? 0u : static_cast<std::uint32_t>(startOffset), 0);
     emitter->Setup(params);
     emitter->Play(false, 0.0f);
 }

@@ -4,11 +4,13 @@
 // capture that cannot be written refused, and the player's grenade and the shots of the sample mission heard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -204,8 +206,18 @@ TEST(SoundPlay, ARainZoneOfTheMapIsHeardFromTheFirstCamera) {
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
     const std::string wave = tavrin::test::ReadFile(capture);
     ASSERT_GE(wave.size(), 44u + 48000u * 4u * 4u);
-    // Silent while the mission loads, then the loop under the trees fades in over 2 s.
-    EXPECT_LT(WindowDb(wave, 0.0, 0.1), -90.0);
+    // Silent while the mission loads (until the first voice, the Pump Truck's idling engine
+    // at the squad's start), then the loop under the trees fades in over 2 s.
+    double firstPlay = 0.1;
+    for (const Json& line : run.Lines()) {
+        if (line.contains("sound") && line["sound"] == "play") {
+            firstPlay = std::min(firstPlay, line["t"].get<double>());
+            break;
+        }
+    }
+    if (firstPlay > 1.0 / 60.0) {
+        EXPECT_LT(WindowDb(wave, 0.0, firstPlay - 1.0 / 60.0), -90.0);
+    }
     EXPECT_GT(WindowDb(wave, 3.5, 0.4), -60.0) << "the rain is heard";
 }
 
@@ -336,6 +348,83 @@ TEST(SoundPlay, TheGrenadeIsHeardWhenItsSoundArrivesAndOnItsSide) {
         for (const Json* line : passes) EXPECT_TRUE(shotFrames.count((*line)["f"].get<int>())) << line->dump();
     }
     EXPECT_TRUE(waves[0] == waves[1]) << "the two runs' captures differ";
+}
+
+// The player walks, runs, crouches and fires a shot (m01_walk_fire.txt) while his squad and the
+// militia trade fire: his footfalls play footstep sounds 2D (he is the listener), his shot his
+// rifle's local-player variant, 2D; every other shooter's first shot plays his gun's
+// positioned fire in the shot's frame, and the capture hears the first of them in the next
+// frame; the mates' footsteps are positioned through their mix-in targets. The frames are the
+// run's own.
+TEST(SoundPlay, TheWalkAndTheShotsOfTheSampleMissionAreHeard) {
+    PlayRun run("sound-walk-fire");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    const std::filesystem::path capture = run.Program().Root() / "walk.wav";
+    ASSERT_EQ(run.Play(kMission, 600, "m01_walk_fire.txt", {"--data", data.string(), "--sound-capture", capture.string()}),
+              0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+
+    // The footstep sets (walk and run by surface) and the guns' fire and local variants.
+    const auto footstep = [](const Json& line) { return InRange(line, 422, 453); };
+    std::vector<const Json*> plays;
+    std::map<std::int32_t, int> firstShot;
+    std::vector<int> shotFrames;
+    for (const Json& line : run.Lines()) {
+        if (line.contains("sound") && line["sound"] == "play") plays.push_back(&line);
+        if (line.contains("msg") && line["msg"] == "kMsgID_Gunshot") {
+            const std::int32_t shooter = line["p"][0].get<std::int32_t>();
+            firstShot.emplace(shooter, line["f"].get<int>());
+            shotFrames.push_back(line["f"].get<int>());
+        }
+    }
+    // The player is the soldier whose footsteps are 2D.
+    std::int32_t player = -1;
+    for (const Json* line : plays)
+        if (footstep(*line) && (*line)["kind"].get<int>() == 0) player = (*line)["obj"].get<std::int32_t>();
+    ASSERT_GE(player, 0) << "the player's footsteps";
+    int playerSteps = 0;
+    int mateSteps = 0;
+    for (const Json* line : plays) {
+        if (!footstep(*line)) continue;
+        if ((*line)["obj"].get<std::int32_t>() == player) {
+            ++playerSteps;
+            EXPECT_EQ((*line)["kind"].get<int>(), 0) << line->dump();
+            EXPECT_EQ((*line)["vol"].get<int>(), -500) << line->dump();
+        } else {
+            ++mateSteps;
+            EXPECT_EQ((*line)["kind"].get<int>(), 2) << "through his mix-in target: " << line->dump();
+        }
+    }
+    EXPECT_GE(playerSteps, 6) << "walking and running";
+    EXPECT_GT(mateSteps, 0);
+
+    ASSERT_TRUE(firstShot.count(player)) << "the player fires";
+    ASSERT_GE(firstShot.size(), 3u) << "the squad and the militia fire too";
+    for (const auto& [shooter, frame] : firstShot) {
+        const bool local = shooter == player;
+        const Json* fire = nullptr;
+        for (const Json* line : plays) {
+            if ((*line)["obj"].get<std::int32_t>() != shooter || (*line)["f"].get<int>() != frame) continue;
+            if (local ? InRange(*line, 604, 665) : InRange(*line, 530, 593)) fire = line;
+        }
+        ASSERT_NE(fire, nullptr) << "shooter " << shooter << " at frame " << frame;
+        EXPECT_EQ((*fire)["kind"].get<int>(), local ? 0 : 3) << fire->dump();
+        if (local) {
+            EXPECT_EQ((*fire)["vol"].get<int>(), -400) << fire->dump();
+        }
+    }
+
+    // The first shot of the run is heard from the next frame of the capture.
+    const SoundCapture heard(tavrin::test::ReadFile(capture));
+    ASSERT_TRUE(heard.IsValid());
+    const int first = *std::min_element(shotFrames.begin(), shotFrames.end());
+    const double expected = (first + 1) / 60.0;
+    const double slack = 1.0 / 60.0 + SoundCapture::kBlock;
+    EXPECT_NEAR(heard.Onset(expected - slack, expected + 0.5), expected, slack)
+        << "first shot at frame " << first;
 }
 
 }  // namespace

@@ -11,9 +11,7 @@
 #include "simulation/AwarenessFixture.h"
 #include "simulation/VokSimulationMgr.h"
 #include "support/AssertRecorder.h"
-#include "sound/SoundMgrScope.h"
 #include "sound/SoundPropagation.h"
-#include "sound/controllers/SimHumanAudioController.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/scene/SimScene.h"
 
@@ -157,27 +155,6 @@ TEST_F(SimulationAwarenessTest, APositionedSoundIsRatedForTheLocalPlayersSoldier
     static_cast<IVokSimulationMgr*>(sim_)->PropagateSound(parms);
     EXPECT_EQ(parms.mCulled, 0);
     EXPECT_NEAR(parms.mDistance, 6.0f, 1e-4f);
-}
-
-TEST_F(SimulationAwarenessTest, TheSoundManagersFrameRatesAFiringSoldiersShotsThroughTheSimulation) {
-    AwareSoldier* a = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f), 1, KQVector3(1.0f, 0.0f, 0.0f));
-    ASSERT_NE(a, nullptr);
-    state_.PlayerAt(0).mAvatarID = 1;
-    EXPECT_EQ(ISoundPropagation::Get(), sim_);
-    sound_test::SoundMgrScope sound;
-    VokSoundMgr* mgr = VokSoundMgr::Get();
-    ASSERT_NE(mgr, nullptr);
-    KQAudioController* audio = mgr->AttachAudioController(a);
-    ASSERT_NE(audio, nullptr);
-    audio->StartFiring(nullptr, a->GetViewPosition() + KQVector3(0.0f, 6.0f, 0.0f), false, 0);
-    // The frame's controller step (the manager runs it once a camera has placed the listener
-    // on a started renderer, which this test has none of).
-    sound.Controllers().Update();
-    const SoundPropagationParms& heard = static_cast<SimHumanAudioController*>(audio)->GetWeapon().GetPropagation();
-    EXPECT_EQ(heard.mCulled, 0);
-    EXPECT_NEAR(heard.mDistance, 6.0f, 1e-4f);
-    EXPECT_LT(heard.mAttenuation, 0);
-    mgr->DetachAudioController(a);
 }
 
 }  // namespace

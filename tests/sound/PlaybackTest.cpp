@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "core/console/ConsoleTestSupport.h"
+#include "frame/input/IVoiceManager.h"
 #include "sound/SoundWorld.h"
 #include "sound/VokSoundMgr.h"
 #include "sound/emitters/Emitter.h"
@@ -165,6 +167,45 @@ TEST_F(Playback, AnExplosionsSoundsByVisualTypeAirAndSurface) {
             EXPECT_LE(tailID, c.tailLast) << c.type;
         }
     }
+}
+
+// A voice manager that counts what the "speech" command asks of it.
+class CountingVoice : public VoiceManager {
+public:
+    bool Initialize() override {
+        ++mStarts;
+        return true;
+    }
+    void Shutdown() override { ++mStops; }
+    void EnableSpeechRecognition(bool on) override { mRecognition = on; }
+    int mStarts = 0;
+    int mStops = 0;
+    bool mRecognition = false;
+};
+
+TEST_F(Playback, TheConsolesTestShotAndSpeechToggle) {
+    KQConsole& console = tavrin::test::ReadyConsole();
+    const std::uint32_t before = OneShots();
+    console.Execute(false, "%s", "testfire 4096");
+    ASSERT_EQ(OneShots(), before + 1);
+    EXPECT_EQ(Last()->GetSoundID(), 206);
+    EXPECT_EQ(Last()->GetEmitterParams().mStartOffset, 4096u);
+    EXPECT_EQ(Last()->GetEmitterParams().mVoiceType, 0u) << "2D";
+    console.Execute(false, "%s", "testfire -3");
+    EXPECT_EQ(Last()->GetEmitterParams().mStartOffset, 0u) << "no offset before the start";
+
+    CountingVoice voice;
+    VoiceManager* previous = gVoiceManager;
+    gVoiceManager = &voice;
+    console.Execute(false, "%s", "speech");
+    EXPECT_EQ(voice.mStarts, 1);
+    EXPECT_TRUE(voice.mRecognition);
+    console.Execute(false, "%s", "speech");
+    EXPECT_EQ(voice.mStops, 1);
+    console.Execute(false, "%s", "speech");
+    EXPECT_EQ(voice.mStarts, 2);
+    console.Execute(false, "%s", "speech");
+    gVoiceManager = previous;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A simulation manager for the sound tests: it answers whether the simulation runs and its
-// objects update, as the test sets them, and is installed for the life of the object.
+// objects update and whom the views follow, as the test sets them, and is installed for the life of the object.
 #pragma once
 
 #include "sim/IVokSimulationMgr.h"
@@ -19,9 +19,12 @@ public:
     void SetPlayerRunSpeed(float) override {}
     bool AreObjectUpdatesActive() const override { return mUpdating; }
     bool IsSimulationRunning() const override { return mRunning; }
+    IVokSimController* GetObservedHuman(std::uint32_t) const override { return mObserved; }
 
     bool mUpdating = true;
     bool mRunning = true;
+    // The soldier each view follows (the listener of the nearest-listener queries).
+    IVokSimController* mObserved = nullptr;
 
 private:
     IVokSimulationMgr* mPrevious;

@@ -1,6 +1,7 @@
 #include "SmtWriter.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace smt {
@@ -59,7 +60,12 @@ RotationKey Roll(std::int32_t frame, float angle) { return AxisAngle(frame, 1.0f
 Motion MakeCycle(const Gait& gait, const char* tagA, const char* tagB) {
     Motion motion;
     motion.numFrames = gait.frames;
-    motion.tags = {{0, tagA}, {static_cast<std::uint16_t>(gait.frames / 2), tagB}};
+    // A footfall falls a frame into its half: a motion entered again and again (a soldier
+    // that keeps restarting his step) passes its first frame each time, and would stamp a
+    // foot every frame.
+    const bool footfalls = std::string(tagA) == "lfdown";
+    const std::uint16_t first = footfalls ? 1 : 0;
+    motion.tags = {{first, tagA}, {static_cast<std::uint16_t>(gait.frames / 2 + first), tagB}};
     const std::vector<SkeletonBone>& skeleton = SoldierSkeleton();
     for (std::size_t b = 0; b < skeleton.size(); ++b) {
         const SkeletonBone& bone = skeleton[b];
@@ -192,8 +198,8 @@ Motion MakeTreadsRest() {
 // Standing: breathing in the chest and a slight sway, no travel. 1.4 m/s walking and
 // 4 m/s running at 60 frames a second, in centimetres per frame.
 Motion MakeIdle() { return MakeCycle({61, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f}, "idle_start", "idle_mid"); }
-Motion MakeWalk() { return MakeCycle({33, 0.45f, 0.6f, 0.35f, 0.3f, 1.5f, 0.02f, 2.3333f}, "left_foot_down", "right_foot_down"); }
-Motion MakeRun() { return MakeCycle({21, 0.8f, 1.3f, 0.7f, 1.2f, 3.0f, 0.04f, 6.6667f}, "left_foot_down", "right_foot_down"); }
+Motion MakeWalk() { return MakeCycle({33, 0.45f, 0.6f, 0.35f, 0.3f, 1.5f, 0.02f, 2.3333f}, "lfdown", "rfdown"); }
+Motion MakeRun() { return MakeCycle({21, 0.8f, 1.3f, 0.7f, 1.2f, 3.0f, 0.04f, 6.6667f}, "lfdown", "rfdown"); }
 
 namespace {
 
@@ -224,17 +230,15 @@ Motion MakeStand(Posture posture) {
     return MakeCycle(Posed({61, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f}, posture), "idle_start", "idle_mid");
 }
 Motion MakeWalk(Posture posture) {
-    return MakeCycle(Posed({33, 0.45f, 0.6f, 0.35f, 0.3f, 1.5f, 0.02f, 2.3333f}, posture), "left_foot_down",
-                     "right_foot_down");
+    return MakeCycle(Posed({33, 0.45f, 0.6f, 0.35f, 0.3f, 1.5f, 0.02f, 2.3333f}, posture), "lfdown", "rfdown");
 }
 Motion MakeRun(Posture posture) {
-    return MakeCycle(Posed({21, 0.8f, 1.3f, 0.7f, 1.2f, 3.0f, 0.04f, 6.6667f}, posture), "left_foot_down",
-                     "right_foot_down");
+    return MakeCycle(Posed({21, 0.8f, 1.3f, 0.7f, 1.2f, 3.0f, 0.04f, 6.6667f}, posture), "lfdown", "rfdown");
 }
 Motion MakePivot(Posture posture, float turn) {
     Gait gait = Posed({31, 0.2f, 0.3f, 0.1f, 0.2f, 0.5f, 0.02f, 0.0f}, posture);
     gait.turn = turn;
-    return MakeCycle(gait, "left_foot_down", "right_foot_down");
+    return MakeCycle(gait, "lfdown", "rfdown");
 }
 Motion MakeSideStep(Posture posture, int pace, bool toLeft) {
     // Pace 1 a slow step (0.7 m/s), 2 a walk (1.4 m/s), 3 a run (4 m/s), at 60 frames a
@@ -245,16 +249,14 @@ Motion MakeSideStep(Posture posture, int pace, bool toLeft) {
     const float cmPerFrame = pace <= 1 ? 1.1667f : pace == 2 ? 2.3333f : 6.6667f;
     gait.leftPerFrame = toLeft ? cmPerFrame : -cmPerFrame;
     gait.legRoll = pace <= 1 ? 0.2f : pace == 2 ? 0.3f : 0.45f;
-    return MakeCycle(Posed(gait, posture), "left_foot_down", "right_foot_down");
+    return MakeCycle(Posed(gait, posture), "lfdown", "rfdown");
 }
 Motion MakeWalkBack(Posture posture) {
     // The slow step's cycle, legs and arms swinging against the travel.
-    return MakeCycle(Posed({41, -0.35f, 0.45f, -0.25f, 0.3f, 0.8f, 0.02f, -1.1667f}, posture), "left_foot_down",
-                     "right_foot_down");
+    return MakeCycle(Posed({41, -0.35f, 0.45f, -0.25f, 0.3f, 0.8f, 0.02f, -1.1667f}, posture), "lfdown", "rfdown");
 }
 Motion MakeShuffle(Posture posture) {
-    return MakeCycle(Posed({41, 0.35f, 0.45f, 0.25f, 0.3f, 0.8f, 0.02f, 1.1667f}, posture), "left_foot_down",
-                     "right_foot_down");
+    return MakeCycle(Posed({41, 0.35f, 0.45f, 0.25f, 0.3f, 0.8f, 0.02f, 1.1667f}, posture), "lfdown", "rfdown");
 }
 Motion MakeStanceChange(Posture from, Posture to, std::int32_t frames) {
     // The standing poses of both postures, breathing in step, eased from one to the other.

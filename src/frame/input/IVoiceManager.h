@@ -19,6 +19,8 @@ public:
         (void)localPlayer;
         return false;
     }
+    // Speech recognition on every controller port, or off.
+    virtual void EnableSpeechRecognition(bool on) { (void)on; }
     // The per-frame update of voice chat.
     virtual void Update() {}
     // Plays a controller's incoming voice over the speakers (true) or its headset.

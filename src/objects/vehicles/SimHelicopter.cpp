@@ -401,9 +401,7 @@ void SimHelicopter::Update() {
         if (!IsDead()) RunBurn(dt);
     }
     if (KQAudioController* audio = GetAudioController()) {
-        const KQVector3 rotor = mTopPropellor.mRealNode ? mTopPropellor.mRealNode->GetWorldTransform().GetPosition()
-                                                        : GetWorldPosition();
-        if (!mDestroyed) audio->UpdateEngineSound(GetWorldPosition(), rotor, mState.mVelocity, GetAverageThrottle());
+        if (!mDestroyed) audio->UpdateHelicopter(GetWorldPosition(), mState.mVelocity, GetAverageThrottle());
     }
 }
 

@@ -109,7 +109,7 @@ void SimJet::UpdateKind() {
 
 void SimJet::Update() {
     SimVehicle::Update();
-    if (KQAudioController* audio = GetAudioController()) audio->SetPosition(GetActor() ? GetWorldPosition() : mState.mPosition);
+    if (KQAudioController* audio = GetAudioController()) audio->UpdateJet(GetActor() ? GetWorldPosition() : mState.mPosition);
 }
 
 KQVector3 SimJet::GetExplosionDamageLocation(std::uint32_t index) const {

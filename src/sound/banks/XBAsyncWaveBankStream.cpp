@@ -53,8 +53,9 @@ bool XBAsyncWaveBankStream::Prepare() {
     mBank = heap->GetBankIndex(mEntryIndex);
     const char* path = heap->GetBankFileName(mEntryIndex);
     WAVEBANKENTRY entry;
+    // Data without the stream's bank (named once when the heap opened the banks) plays
+    // nothing of it.
     if (!path || !heap->GetWaveEntry(mEntryIndex, entry)) {
-        KQASSERT(path);
         mBank = -1;
         return false;
     }

@@ -6,11 +6,22 @@
 
 AudioControllerList::AudioControllerList(KQAudioControllerMgr* mgr, std::int32_t kind, std::uint32_t capacity)
     : mMgr(mgr), mKind(kind) {
-    if (mSlots.Resize(capacity))
+    KQASSERT(mgr && mSlots.Size() == 0);
+    if (mSlots.Resize(capacity < kMinCapacity ? kMinCapacity : capacity))
         for (KQAudioController*& slot : mSlots) slot = nullptr;
 }
 
 AudioControllerList::~AudioControllerList() { KQASSERT(!mEntryCount); }
+
+template <typename Visit>
+void AudioControllerList::ForEach(Visit&& visit) {
+    std::uint32_t left = mEntryCount;
+    for (std::uint32_t i = 0; i < mSlots.Size() && left > 0; ++i) {
+        if (!mSlots[i]) continue;
+        --left;
+        visit(i);
+    }
+}
 
 KQAudioController* AudioControllerList::Attach(IVokSimController* object) {
     if (KQAudioController* existing = FindByObject(object)) {
@@ -18,21 +29,24 @@ KQAudioController* AudioControllerList::Attach(IVokSimController* object) {
         return existing;
     }
     KQAudioController* controller = mMgr ? mMgr->CreateController(mKind) : nullptr;
-    if (!controller) return nullptr;
+    if (!controller) {
+        KQASSERT(false);
+        return nullptr;
+    }
     controller->AttachTo(object);
     Add(controller);
     return controller;
 }
 
 bool AudioControllerList::Detach(const IVokSimController* object) {
-    if (mClosed || !object) return false;
-    for (std::uint32_t i = 0; i < mSlots.Size(); ++i) {
-        if (mSlots[i] && mSlots[i]->GetAttachedObject() == object) {
-            Release(i);
-            return true;
-        }
+    if (!object || mClosed) return true;
+    const std::int32_t index = FindIndex(object);
+    if (index == kNoIndex) {
+        KQASSERT(false);
+        return false;
     }
-    return false;
+    ReleaseAt(index);
+    return true;
 }
 
 void AudioControllerList::Add(KQAudioController* controller) {
@@ -52,54 +66,84 @@ void AudioControllerList::Add(KQAudioController* controller) {
     ++mEntryCount;
 }
 
+bool AudioControllerList::ReleaseAt(std::int32_t index) {
+    if (index < 0 || static_cast<std::uint32_t>(index) >= mSlots.Size()) return false;
+    KQAudioController* controller = mSlots[static_cast<std::uint32_t>(index)];
+    if (!controller) return false;
+    controller->Shutdown();
+    mSlots[static_cast<std::uint32_t>(index)] = nullptr;
+    --mEntryCount;
+    if (mMgr) mMgr->ReleaseController(controller, mKind);
+    return true;
+}
+
 void AudioControllerList::UpdateAll(float dt) {
-    for (KQAudioController* controller : mSlots)
-        if (controller) controller->Update(dt);
+    ForEach([&](std::uint32_t i) { mSlots[i]->Update(dt); });
 }
 
 void AudioControllerList::RemoveDone() {
-    for (std::uint32_t i = 0; i < mSlots.Size(); ++i)
-        if (mSlots[i] && mSlots[i]->IsDone()) Release(i);
+    ForEach([&](std::uint32_t i) {
+        if (mSlots[i]->IsDone()) ReleaseAt(static_cast<std::int32_t>(i));
+    });
 }
 
 void AudioControllerList::RemoveAll() {
-    for (std::uint32_t i = 0; i < mSlots.Size(); ++i)
-        if (mSlots[i]) Release(i);
+    ForEach([&](std::uint32_t i) { ReleaseAt(static_cast<std::int32_t>(i)); });
     mClosed = true;
 }
 
-void AudioControllerList::RefreshAll() {
-    for (KQAudioController* controller : mSlots)
-        if (controller) controller->RefreshSpatial();
+void AudioControllerList::ReleaseOrSuspendAll(bool release) {
+    ForEach([&](std::uint32_t i) {
+        if (release) ReleaseAt(static_cast<std::int32_t>(i));
+        else mSlots[i]->StopAll();
+    });
 }
 
-void AudioControllerList::PropagateAll(const ISoundPropagation& world) {
-    for (KQAudioController* controller : mSlots)
-        if (controller) controller->UpdatePropagation(world);
+void AudioControllerList::RefreshAll() {
+    ForEach([&](std::uint32_t i) { mSlots[i]->RefreshSpatial(); });
 }
 
 void AudioControllerList::SetPausedAll(bool pause) {
-    for (KQAudioController* controller : mSlots)
-        if (controller) controller->SetPaused(pause);
+    ForEach([&](std::uint32_t i) { mSlots[i]->SetPaused(pause); });
+}
+
+bool AudioControllerList::Forward(const IVokSimController* object, std::int32_t request) {
+    KQAudioController* controller = FindByObject(object);
+    if (!controller) {
+        KQASSERT(false);
+        return false;
+    }
+    const bool answered = controller->HandleRequest(request);
+    KQASSERT(answered);
+    return answered;
+}
+
+std::int32_t AudioControllerList::FindIndex(const IVokSimController* object) const {
+    if (!object) return kNoIndex;
+    for (std::uint32_t i = 0; i < mSlots.Size(); ++i)
+        if (mSlots[i] && mSlots[i]->GetAttachedObject() == object) return static_cast<std::int32_t>(i);
+    return kNoIndex;
+}
+
+std::int32_t AudioControllerList::FindIndexOf(const KQAudioController* controller) const {
+    if (!controller) return kNoIndex;
+    for (std::uint32_t i = 0; i < mSlots.Size(); ++i)
+        if (mSlots[i] == controller) return static_cast<std::int32_t>(i);
+    return kNoIndex;
+}
+
+std::int32_t AudioControllerList::FindIndexByID(std::int32_t gameObjectID) const {
+    for (std::uint32_t i = 0; i < mSlots.Size(); ++i)
+        if (mSlots[i] && mSlots[i]->GetGameObjectID() == gameObjectID) return static_cast<std::int32_t>(i);
+    return kNoIndex;
 }
 
 KQAudioController* AudioControllerList::FindByObject(const IVokSimController* object) const {
-    if (!object) return nullptr;
-    for (KQAudioController* controller : mSlots)
-        if (controller && controller->GetAttachedObject() == object) return controller;
-    return nullptr;
+    const std::int32_t index = FindIndex(object);
+    return index == kNoIndex ? nullptr : mSlots[static_cast<std::uint32_t>(index)];
 }
 
 KQAudioController* AudioControllerList::FindByID(std::int32_t gameObjectID) const {
-    for (KQAudioController* controller : mSlots)
-        if (controller && controller->GetGameObjectID() == gameObjectID) return controller;
-    return nullptr;
-}
-
-void AudioControllerList::Release(std::uint32_t slot) {
-    KQAudioController* controller = mSlots[slot];
-    mSlots[slot] = nullptr;
-    --mEntryCount;
-    controller->Shutdown();
-    if (mMgr) mMgr->ReleaseController(controller, mKind);
+    const std::int32_t index = FindIndexByID(gameObjectID);
+    return index == kNoIndex ? nullptr : mSlots[static_cast<std::uint32_t>(index)];
 }

@@ -7,7 +7,6 @@
 
 #include "core/containers/KQArray.h"
 
-class ISoundPropagation;
 class IVokSimController;
 class KQAudioController;
 class KQAudioControllerMgr;
@@ -15,7 +14,10 @@ class KQAudioControllerMgr;
 class AudioControllerList {
 public:
     static constexpr std::uint32_t kGrowBy = 10;
+    static constexpr std::uint32_t kMinCapacity = 4;
+    static constexpr std::int32_t kNoIndex = -1;
 
+    // All slots empty, never fewer than kMinCapacity.
     AudioControllerList(KQAudioControllerMgr* mgr, std::int32_t kind, std::uint32_t capacity);
     // Asserts when entries remain.
     ~AudioControllerList();
@@ -25,29 +27,45 @@ public:
     // A new controller of the list's kind bound to the object and entered; the existing one for
     // an object entered before (an assertion). Null when none can be made.
     KQAudioController* Attach(IVokSimController* object);
-    // The object's controller shut down and given back; nothing when the list is closed or the
-    // object has none.
+    // The object's controller shut down and given back. True at once for a null object or a
+    // closed list; false (an assertion) when the object has no controller here.
     bool Detach(const IVokSimController* object);
     // Into the first empty slot (an assertion and 10 more slots when none is empty); opens the list.
     void Add(KQAudioController* controller);
+    // The entry shut down and given back; false for kNoIndex, an index past the slots or an
+    // empty slot.
+    bool ReleaseAt(std::int32_t index);
+    void ReleaseController(const KQAudioController* controller) { ReleaseAt(FindIndexOf(controller)); }
+    // The whole-list operations visit the entries in slot order and stop after the last one.
     void UpdateAll(float dt);
     // Every entry that reports done is shut down and given back.
     void RemoveDone();
     // Every entry shut down and given back; the list closes.
     void RemoveAll();
+    // With true every entry is given back (the list stays open); with false each is asked to
+    // suspend, which no kind supports.
+    void ReleaseOrSuspendAll(bool release);
     void RefreshAll();
-    // Each entry's positioned sounds learn how they reach the nearest local player.
-    void PropagateAll(const ISoundPropagation& world);
     void SetPausedAll(bool pause);
+    // The object's controller answers the request; no controller or a refusal is an assertion.
+    bool Forward(const IVokSimController* object, std::int32_t request);
     KQAudioController* FindByObject(const IVokSimController* object) const;
     KQAudioController* FindByID(std::int32_t gameObjectID) const;
+    // The slot of the object's controller, of a controller, of an id; kNoIndex when none.
+    std::int32_t FindIndex(const IVokSimController* object) const;
+    std::int32_t FindIndexOf(const KQAudioController* controller) const;
+    std::int32_t FindIndexByID(std::int32_t gameObjectID) const;
+    KQAudioController* GetAt(std::uint32_t index) const { return index < mSlots.Size() ? mSlots[index] : nullptr; }
 
     std::uint32_t GetCount() const { return mEntryCount; }
     std::uint32_t GetCapacity() const { return mSlots.Size(); }
     bool IsClosed() const { return mClosed; }
 
 private:
-    void Release(std::uint32_t slot);
+    // Calls `visit` (slot) on each live entry in slot order, stopping after the count it had
+    // when the walk began; entries cleared during the walk are not revisited.
+    template <typename Visit>
+    void ForEach(Visit&& visit);
 
     KQArray<KQAudioController*> mSlots;
     std::uint32_t mEntryCount = 0;

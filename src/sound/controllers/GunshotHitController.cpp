@@ -3,6 +3,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/math/KQRandom.h"
+#include "data/surfaces/VokSurfacePropertiesMgr.h"
 #include "hud/IVokDisplayMgr.h"
 #include "sound/SoundPropagation.h"
 #include "sound/VokSoundMgr.h"
@@ -71,6 +72,12 @@ void GunshotHitController::Shutdown() {
     mTarget = nullptr;
     mIsInitialized = 0;
     mDone = 1;
+}
+
+std::int32_t GunshotHitController::ImpactSurface(std::int32_t surface) {
+    if (surface != kGenericGround) return surface;
+    const VokSurfacePropertiesMgr* surfaces = VokSurfacePropertiesMgr::Get();
+    return surfaces ? surfaces->GetMixedRubblePick() : surface;
 }
 
 float GunshotHitController::RicochetChance(float angle) {
@@ -149,8 +156,11 @@ bool GunshotHitController::Start(const KQVector3& position, std::int32_t surface
     const IVokDisplayMgr* display = IVokDisplayMgr::Get();
     const std::int32_t surfaceClass =
         surface == kNoSurface || !display ? 0 : display->GetSurfacePropertyValue(static_cast<std::uint32_t>(surface));
+    // The generic ground has the class of the surface it stands for this frame, and the finer
+    // choice goes by that surface.
+    const std::int32_t chosen = ImpactSurface(surface);
     const Impact impact =
-        heavy ? ChooseHeavyImpact(surface, surfaceClass, random) : ChooseStandardImpact(surface, surfaceClass, random);
+        heavy ? ChooseHeavyImpact(chosen, surfaceClass, random) : ChooseStandardImpact(chosen, surfaceClass, random);
     if (impact.mSoundID == -1) {
         KQASSERT(false);
         Shutdown();

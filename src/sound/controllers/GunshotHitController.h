@@ -50,6 +50,9 @@ public:
     // that no row yields gives id -1 after an assertion.
     static Impact ChooseStandardImpact(std::int32_t surface, std::int32_t surfaceClass, KQRandom& random);
     static Impact ChooseHeavyImpact(std::int32_t surface, std::int32_t surfaceClass, KQRandom& random);
+    // The surface whose impact a hit on the surface makes: for the generic ground the one it
+    // stands for now (the surface table's pick), else the surface itself.
+    static std::int32_t ImpactSurface(std::int32_t surface);
     // The base chance of a ricochet at an incidence (radians).
     static float RicochetChance(float angle);
 

@@ -27,6 +27,10 @@ public:
     virtual void PlayExplosionSound() = 0;
     virtual void PlayDestroyedSounds() = 0;
 
+    // --- Aircraft: a helicopter's position, velocity and rotor value; a jet's position.
+    virtual void UpdateHelicopter(const KQVector3& position, const KQVector3& velocity, float rotor) = 0;
+    virtual void UpdateJet(const KQVector3& position) = 0;
+
     // --- Soldiers.
     virtual void OnKilled(bool byTeammate, std::int32_t attackerID) = 0;
     virtual void UpdateHumanState(const HumanSoundRecord& record) = 0;

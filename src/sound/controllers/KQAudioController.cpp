@@ -46,6 +46,8 @@ void KQAudioController::UpdateEngineSound(const KQVector3&, const KQVector3&, co
 }
 void KQAudioController::PlayExplosionSound() { KQASSERT(false); }
 void KQAudioController::PlayDestroyedSounds() { KQASSERT(false); }
+void KQAudioController::UpdateHelicopter(const KQVector3&, const KQVector3&, float) { KQASSERT(false); }
+void KQAudioController::UpdateJet(const KQVector3&) { KQASSERT(false); }
 void KQAudioController::OnKilled(bool, std::int32_t) { KQASSERT(false); }
 void KQAudioController::UpdateHumanState(const HumanSoundRecord&) { KQASSERT(false); }
 bool KQAudioController::IsSpeaking() const {

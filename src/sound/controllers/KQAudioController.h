@@ -11,7 +11,6 @@
 #include "sound/controllers/IKQAudioController.h"
 
 class Emitter;
-class ISoundPropagation;
 class IVokSimController;
 struct HumanSoundRecord;
 struct SelectiveOption;
@@ -85,9 +84,6 @@ public:
     virtual bool CanSpeak(std::int32_t priority) const;
     virtual float GetLastSpeechTime() const;
     virtual void NotifyCombatEvent(std::int32_t value);
-    // Once a frame: the world tells how each sound the controller plays where it is reaches the
-    // nearest local player. A controller without positioned sounds has nothing to ask.
-    virtual void UpdatePropagation(const ISoundPropagation& world) { (void)world; }
 
     // --- What the simulated objects ask: the kinds that do not serve an operation assert.
     void StartFiring(const SelectiveOption* option, const KQVector3& point, bool localPlayer,
@@ -100,6 +96,8 @@ public:
                            const KQVector3& velocity, float gas) override;
     void PlayExplosionSound() override;
     void PlayDestroyedSounds() override;
+    void UpdateHelicopter(const KQVector3& position, const KQVector3& velocity, float rotor) override;
+    void UpdateJet(const KQVector3& position) override;
     void OnKilled(bool byTeammate, std::int32_t attackerID) override;
     void UpdateHumanState(const HumanSoundRecord& record) override;
     bool IsSpeaking() const override;

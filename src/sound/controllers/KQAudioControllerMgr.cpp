@@ -12,7 +12,6 @@
 #include "sim/objects/ISimVehicle.h"
 #include "sim/objects/IVokSimController.h"
 #include "sim/objects/KQGameObject.h"
-#include "sound/ISoundPropagation.h"
 
 namespace {
 
@@ -42,8 +41,11 @@ KQAudioController* Take(KQMemoryPool<T>* pool) {
 
 KQAudioControllerMgr::KQAudioControllerMgr()
     : mBulletHitPool(MakePool<GunshotHitController>(48, 2, 12, "BulletHitAudio")),
+      mCombatPool(MakePool<PeriodicCombatController>(4, 2, 1, "CombatConAudio")),
       mGunPool(MakePool<SimGunAudioController>(12, 4, 4, "SimGunAudio")),
       mHumanPool(MakePool<SimHumanAudioController>(60, 4, 4, "SimHumanAudio")),
+      mJetPool(MakePool<SimJetAudioController>(5, 4, 4, "SimJetAudio")),
+      mHelicopterPool(MakePool<SimHelicopterAudioController>(5, 2, 1, "SimHeloAudio")),
       mWheeledPool(MakePool<SimWhVehicleAudioController>(10, 2, 1, "SimWhVHAudio")),
       mTrackedPool(MakePool<SimTrVehicleAudioController>(10, 2, 1, "SimTRVHAudio")) {
     for (std::int32_t kind = 0; kind < static_cast<std::int32_t>(KQAudioController::kNumKinds); ++kind) {
@@ -105,8 +107,6 @@ KQAudioController* KQAudioControllerMgr::Attach(IVokSimController* object) {
     }
     const std::int32_t kind = ClassifyObject(object);
     if (!IsKind(kind)) return nullptr;
-    // Jets and helicopters have no controller kind yet.
-    if (kind == KQAudioController::kKind_SimJet || kind == KQAudioController::kKind_SimHelicopter) return nullptr;
     return mLists[kind]->Attach(object);
 }
 
@@ -115,8 +115,12 @@ void KQAudioControllerMgr::Detach(IVokSimController* object) {
         KQASSERT(false);
         return;
     }
-    for (std::unique_ptr<AudioControllerList>& list : mLists)
-        if (list->Detach(object)) return;
+    for (std::unique_ptr<AudioControllerList>& list : mLists) {
+        if (list->FindByObject(object)) {
+            list->Detach(object);
+            return;
+        }
+    }
 }
 
 KQAudioController* KQAudioControllerMgr::CreateController(std::int32_t kind) {
@@ -126,8 +130,8 @@ KQAudioController* KQAudioControllerMgr::CreateController(std::int32_t kind) {
         case KQAudioController::kKind_SimHuman: controller = Take(mHumanPool.get()); break;
         case KQAudioController::kKind_SimWhVehicle: controller = Take(mWheeledPool.get()); break;
         case KQAudioController::kKind_SimTrVehicle: controller = Take(mTrackedPool.get()); break;
-        case KQAudioController::kKind_SimJet:
-        case KQAudioController::kKind_SimHelicopter: return nullptr;  // no kind built yet
+        case KQAudioController::kKind_SimJet: controller = Take(mJetPool.get()); break;
+        case KQAudioController::kKind_SimHelicopter: controller = Take(mHelicopterPool.get()); break;
         default: KQASSERT(false); return nullptr;
     }
     if (controller) controller->Reset();
@@ -145,9 +149,15 @@ GunshotHitController* KQAudioControllerMgr::CreateGunshotHitController() {
     return controller;
 }
 
-KQAudioController* KQAudioControllerMgr::CreatePeriodicCombatController() {
-    KQASSERT(false);
-    return nullptr;
+PeriodicCombatController* KQAudioControllerMgr::CreatePeriodicCombatController() {
+    PeriodicCombatController* controller = mCombatPool ? mCombatPool->Allocate() : nullptr;
+    if (!controller) {
+        KQASSERT(false);
+        return nullptr;
+    }
+    mLists[KQAudioController::kKind_Combat]->Add(controller);
+    controller->Reset();
+    return controller;
 }
 
 void KQAudioControllerMgr::ReleaseController(KQAudioController* controller, std::int32_t kind) {
@@ -156,9 +166,16 @@ void KQAudioControllerMgr::ReleaseController(KQAudioController* controller, std:
         case KQAudioController::kKind_BulletHit:
             mBulletHitPool->Free(static_cast<GunshotHitController*>(controller));
             break;
+        case KQAudioController::kKind_Combat:
+            mCombatPool->Free(static_cast<PeriodicCombatController*>(controller));
+            break;
         case KQAudioController::kKind_SimGun: mGunPool->Free(static_cast<SimGunAudioController*>(controller)); break;
         case KQAudioController::kKind_SimHuman:
             mHumanPool->Free(static_cast<SimHumanAudioController*>(controller));
+            break;
+        case KQAudioController::kKind_SimJet: mJetPool->Free(static_cast<SimJetAudioController*>(controller)); break;
+        case KQAudioController::kKind_SimHelicopter:
+            mHelicopterPool->Free(static_cast<SimHelicopterAudioController*>(controller));
             break;
         case KQAudioController::kKind_SimWhVehicle:
             mWheeledPool->Free(static_cast<SimWhVehicleAudioController*>(controller));
@@ -218,8 +235,6 @@ void KQAudioControllerMgr::Update() {
             list->RemoveDone();
         }
     }
-    if (const ISoundPropagation* world = ISoundPropagation::Get())
-        for (std::unique_ptr<AudioControllerList>& list : mLists) list->PropagateAll(*world);
 }
 
 void KQAudioControllerMgr::RefreshSpatial() {

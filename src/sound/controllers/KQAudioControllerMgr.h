@@ -10,9 +10,12 @@
 #include "core/containers/KQMemoryPool.h"
 #include "sound/controllers/AudioControllerList.h"
 #include "sound/controllers/GunshotHitController.h"
+#include "sound/controllers/PeriodicCombatController.h"
 #include "sound/controllers/KQAudioController.h"
 #include "sound/controllers/SimGunAudioController.h"
+#include "sound/controllers/SimHelicopterAudioController.h"
 #include "sound/controllers/SimHumanAudioController.h"
+#include "sound/controllers/SimJetAudioController.h"
 #include "sound/controllers/SimVehicleAudioController.h"
 
 class IVokSimController;
@@ -34,8 +37,8 @@ public:
     void Initialize();
     bool IsInitialized() const { return mInitialized; }
     // A new controller of the object's kind bound to it; the one it has when it attached
-    // before (an assertion). Null for a null object (an assertion) and for a kind without
-    // controllers yet (jets, helicopters).
+    // before (an assertion). Null for a null object (an assertion) and for an object of no
+    // kind.
     KQAudioController* Attach(IVokSimController* object);
     // The object's controller shut down and back to its pool; nothing when it has none or its
     // list is closed (a null object is an assertion). Found by the pointer alone: an object
@@ -46,8 +49,9 @@ public:
     // An impact's controller from its pool, entered in its list and reset; null (an assertion)
     // when none can be had.
     GunshotHitController* CreateGunshotHitController();
-    // The battle ambience's (no kind built yet: null, an assertion).
-    KQAudioController* CreatePeriodicCombatController();
+    // A distant-combat controller from its pool, entered in its list and reset; null (an
+    // assertion) when none can be had.
+    PeriodicCombatController* CreatePeriodicCombatController();
     // Back to its kind's pool (after its Shutdown); null ignored.
     void ReleaseController(KQAudioController* controller, std::int32_t kind);
     // The controller of the object of that id: of the kind, or with -1 of the object's own.
@@ -67,8 +71,7 @@ public:
     // hold emitters and targets of the sound manager, which gives them back before it ends.
     void RemoveEventControllers();
     // Once a frame, while objects update: each kind's controllers run the frame and the done
-    // ones go back; then every controller's positioned sounds learn how they reach the nearest
-    // local player, when the world can tell.
+    // ones go back.
     void Update();
     void RefreshSpatial();
     // Passed to the controllers only when it changes.
@@ -86,8 +89,11 @@ private:
     bool mInitialized = false;
     std::unique_ptr<AudioControllerList> mLists[KQAudioController::kNumKinds];
     std::unique_ptr<KQMemoryPool<GunshotHitController>> mBulletHitPool;
+    std::unique_ptr<KQMemoryPool<PeriodicCombatController>> mCombatPool;
     std::unique_ptr<KQMemoryPool<SimGunAudioController>> mGunPool;
     std::unique_ptr<KQMemoryPool<SimHumanAudioController>> mHumanPool;
+    std::unique_ptr<KQMemoryPool<SimJetAudioController>> mJetPool;
+    std::unique_ptr<KQMemoryPool<SimHelicopterAudioController>> mHelicopterPool;
     std::unique_ptr<KQMemoryPool<SimWhVehicleAudioController>> mWheeledPool;
     std::unique_ptr<KQMemoryPool<SimTrVehicleAudioController>> mTrackedPool;
 };

@@ -1,77 +1,96 @@
 // SimVehicleAudioController: the audio controllers of the ground vehicles, wheeled and tracked:
-// the engine sound that follows the vehicle, the firing sounds of up to four of its weapons, the
-// explosion of its first heavy damage and the sounds of its destruction, after which the engine
-// takes no more updates.
+// an engine loop chosen by the vehicle's type and panned by hand, up to four turret weapons
+// heard through the vehicle's mix-in target, the explosion of its first damage and the sound of
+// its destruction, after which it takes no more calls. The wheeled one starts its engine when
+// it is attached; the tracked one waits for the enable message.
 #pragma once
 
 #include <cstdint>
 
-#include "sound/SoundPropagation.h"
-#include "sound/controllers/AudioControllerWeapon.h"
-#include "sound/controllers/KQAudioController.h"
+#include "sound/controllers/VehicleEngineAudioController.h"
 
-class SimVehicleAudioController : public KQObjectAudioController {
+class SimVehicleAudioController : public VehicleEngineAudioController {
 public:
-    static constexpr std::uint32_t kNumWeapons = 4;
-    static constexpr std::int32_t kExplosionSound = 383;
-    static constexpr std::int32_t kDestroyedSound = 689;
-    static constexpr float kDestroyedSoundDelay = 1.75f;
-    // The engine is heard this far above the vehicle's position.
+    // The engine's mix-in position is this far above the vehicle's position.
     static constexpr float kEngineSoundLift = 1.0f;
+    static constexpr std::int32_t kNoSet = -1;
+    static constexpr std::int32_t kDistancesSound = 510;
+    static constexpr std::uint32_t kMainFlags = 0x100;
 
-    // The engine's sound is attenuated by distance, obstruction and occlusion.
-    SimVehicleAudioController() { mEnginePropagation.mFlags = SoundPropagationParms::kFlag_Full; }
+    // The main engine and mix-in sounds of a sound set.
+    struct SoundSet {
+        std::int32_t mMain;
+        std::int32_t mMixin;
+    };
 
+    // The vehicle type at attach chooses the sound set; another type is an assertion and no
+    // engine sound.
+    void AttachTo(IVokSimController* object) override;
     void Reset() override;
-    // The enable state moves to enabled or disabled; the same state again is refused.
-    void Enable(float fadeTime) override;
-    void Disable(float fadeTime) override;
-    // The engine, from its first update until the vehicle is destroyed, and the firing weapons.
-    void UpdatePropagation(const ISoundPropagation& world) override;
-    // The item's weapon, or the first silent one; with all four firing other items, nothing
-    // (an assertion).
-    void StartFiring(const SelectiveOption* option, const KQVector3& point, bool localPlayer,
-                     std::uint32_t item) override;
-    // Nothing when no weapon fires the item.
-    void StopFiring(std::uint32_t item) override;
+    bool IsDone() const override { return mDone != 0; }
     // Nothing once destroyed.
     void UpdateEngineSound(const KQVector3& vehiclePosition, const KQVector3& enginePosition, const KQVector3& velocity,
                            float gas) override;
-    // Sound 383 at the engine sound's position.
+    // Sound 383 at the mix-in position.
     void PlayExplosionSound() override;
-    // Once only: the four weapons stop and sound 689 plays at the engine sound's position after
+    // Once only: the weapons stop and sound 689 plays at the mix-in position after
     // kDestroyedSoundDelay.
     void PlayDestroyedSounds() override;
 
-    const AudioControllerWeapon& GetWeapon(std::uint32_t index) const;
-    // The item's firing weapon, or null.
-    const AudioControllerWeapon* FindFiringWeapon(std::uint32_t item) const;
-    bool IsDestroyed() const { return mDestroyed; }
-    // The vehicle's position raised by kEngineSoundLift, and the engine block's.
-    const KQVector3& GetSoundPosition() const { return mSoundPosition; }
-    const KQVector3& GetEnginePosition() const { return mEnginePosition; }
-    const KQVector3& GetVelocity() const { return mVelocity; }
-    float GetGas() const { return mGas; }
-    std::uint32_t GetEngineUpdateCount() const { return mEngineUpdates; }
-    const SoundPropagationParms& GetEnginePropagation() const { return mEnginePropagation; }
+    // The sound set of a vehicle type (kNoSet: none for this class).
+    virtual std::int32_t SetForType(std::int32_t type) const = 0;
+    virtual SoundSet GetSoundSet(std::int32_t set) const = 0;
 
-private:
-    AudioControllerWeapon mWeapons[kNumWeapons];
-    KQVector3 mSoundPosition{0.0f, 0.0f, 0.0f};
-    KQVector3 mEnginePosition{0.0f, 0.0f, 0.0f};
+    bool IsDestroyed() const { return mDestroyed != 0; }
+    std::int32_t GetSoundSetIndex() const { return mSoundSet; }
+    std::int32_t GetMainSound() const { return mMainSound; }
+    std::int32_t GetMixinSound() const { return mMixinSound; }
+    Emitter* GetMainEmitter() const { return mMain; }
+    Emitter* GetMixinEmitter() const { return mMixin; }
+    // The vehicle's position raised by kEngineSoundLift, and the engine block's.
+    const KQVector3& GetSoundPosition() const { return mMixinPosition; }
+    const KQVector3& GetEnginePosition() const { return mEmitterPosition; }
+    const KQVector3& GetVelocity() const { return mVelocity; }
+    float GetGas() const { return mSpeed; }
+    std::uint32_t GetEngineUpdateCount() const { return mEngineUpdates; }
+
+protected:
+    bool IsOver() const override { return mDestroyed != 0; }
+    const char* EnableRefusal() const override { return "^^^KQA WHEELED VEH: UNABLE TO ENABLE CONTROLLER"; }
+    const char* DisableRefusal() const override { return "^^^KQA GROUND VEH UNABLE TO DISABLE CONTROLLER"; }
+    void StartEngine() override;
+    void FadeOutEngine() override;
+    void ReleaseEngine() override;
+
+    std::uint8_t mDestroyed = 0;
+    std::int32_t mSoundSet = kNoSet;
+    KQVector3 mEmitterPosition{0.0f, 0.0f, 0.0f};
+    KQVector3 mMixinPosition{0.0f, 0.0f, 0.0f};
     KQVector3 mVelocity{0.0f, 0.0f, 0.0f};
-    float mGas = 0.0f;
-    SoundPropagationParms mEnginePropagation;
+    float mSpeed = 0.0f;
     std::uint32_t mEngineUpdates = 0;
-    bool mDestroyed = false;
+    std::int32_t mMainSound = -1;
+    std::int32_t mMixinSound = -1;
+    Emitter* mMain = nullptr;
+    Emitter* mMixin = nullptr;
 };
 
 class SimWhVehicleAudioController : public SimVehicleAudioController {
 public:
+    SimWhVehicleAudioController() { Reset(); }
     Kind GetKind() const override { return kKind_SimWhVehicle; }
+    // The engine runs from the attach.
+    void AttachTo(IVokSimController* object) override;
+    // 0 → 0, 1 (Truck) → 1, 3 (APC) and 4 (AA) → 2.
+    std::int32_t SetForType(std::int32_t type) const override;
+    SoundSet GetSoundSet(std::int32_t set) const override;
 };
 
 class SimTrVehicleAudioController : public SimVehicleAudioController {
 public:
+    SimTrVehicleAudioController() { Reset(); }
     Kind GetKind() const override { return kKind_SimTrVehicle; }
+    // 2 (Tank) → 0, 3 (APC) → 1, 4 (AA) → 2.
+    std::int32_t SetForType(std::int32_t type) const override;
+    SoundSet GetSoundSet(std::int32_t set) const override;
 };

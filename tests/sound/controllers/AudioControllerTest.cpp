@@ -1,5 +1,5 @@
-// The audio controllers' own behaviour: the ground vehicle's engine, explosion and destruction
-// sounds and its four weapons, and what the soldier's and the gun's controllers keep.
+// The audio controllers' own behaviour without a sound manager: the ground vehicle's engine
+// positions, explosion and destruction, and what the soldier's and the gun's controllers keep.
 #include <gtest/gtest.h>
 
 #include "data/equipment/GunFile.h"
@@ -46,34 +46,6 @@ TEST(VehicleAudioController, TheEngineIsHeardAboveTheVehicleUntilItIsDestroyed) 
     EXPECT_FALSE(tank.IsDestroyed());
     EXPECT_EQ(tank.GetPlayedSoundCount(), 0u);
     EXPECT_EQ(tank.GetKind(), KQAudioController::kKind_SimTrVehicle);
-}
-
-TEST(VehicleAudioController, FourWeaponsFireByItemAndTheDestructionStopsThemAll) {
-    tavrin::test::AssertRecorder asserts;
-    SelectiveOption option;
-    SimWhVehicleAudioController truck;
-    for (std::uint32_t item = 0; item < SimVehicleAudioController::kNumWeapons; ++item)
-        truck.StartFiring(&option, KQVector3(static_cast<float>(item), 0.0f, 0.0f), false, item);
-    // The item already firing keeps its weapon; a fifth item finds none silent.
-    truck.StartFiring(&option, KQVector3(7.0f, 0.0f, 0.0f), false, 2);
-    EXPECT_TRUE(asserts.None());
-    truck.StartFiring(&option, KQVector3(), false, 9);
-    EXPECT_EQ(asserts.Count(), 1u);
-    EXPECT_EQ(truck.FindFiringWeapon(9), nullptr);
-    ASSERT_NE(truck.FindFiringWeapon(2), nullptr);
-    ExpectPoint(truck.FindFiringWeapon(2)->GetPosition(), 7.0f, 0.0f, 0.0f);
-
-    truck.StopFiring(1);
-    truck.StopFiring(1);
-    EXPECT_EQ(truck.FindFiringWeapon(1), nullptr);
-    EXPECT_EQ(truck.GetWeapon(1).GetStopCount(), 1u);
-    // The freed weapon takes the next item.
-    truck.StartFiring(&option, KQVector3(), false, 9);
-    EXPECT_NE(truck.FindFiringWeapon(9), nullptr);
-
-    truck.PlayDestroyedSounds();
-    for (std::uint32_t i = 0; i < SimVehicleAudioController::kNumWeapons; ++i)
-        EXPECT_FALSE(truck.GetWeapon(i).IsFiring()) << i;
 }
 
 TEST(GunAudioController, TheFiringSoundsFollowTheMuzzle) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/math/KQRandom.h"
+#include "data/surfaces/VokSurfacePropertiesMgr.h"
 #include "sound/SimulationStandIn.h"
 #include "sound/SoundWorld.h"
 #include "sound/controllers/GunshotHitController.h"
@@ -61,6 +62,24 @@ TEST(GunshotHitTables, TheImpactAndTheRicochetModifierFollowTheSurface) {
     EXPECT_FLOAT_EQ(GunshotHitController::RicochetChance(0.36f), 0.5f);
     EXPECT_FLOAT_EQ(GunshotHitController::RicochetChance(0.75f), 0.3f);
     EXPECT_FLOAT_EQ(GunshotHitController::RicochetChance(1.4f), 0.15f);
+}
+
+TEST(GunshotHitTables, TheGenericGroundHitsAsTheSurfaceItStandsFor) {
+    EXPECT_EQ(GunshotHitController::ImpactSurface(GunshotHitController::kGenericGround),
+              GunshotHitController::kGenericGround)
+        << "no surface table: the id itself";
+    VokSurfacePropertiesMgr* surfaces = VokSurfacePropertiesMgr::Create();
+    ASSERT_NE(surfaces, nullptr);
+    KQRandom random;
+    random.Seed(5);
+    for (int frame = 0; frame < 20; ++frame) {
+        surfaces->UpdateMixedRubble(random);
+        EXPECT_EQ(GunshotHitController::ImpactSurface(GunshotHitController::kGenericGround),
+                  surfaces->GetMixedRubblePick());
+        EXPECT_NE(surfaces->GetMixedRubblePick(), GunshotHitController::kGenericGround);
+    }
+    EXPECT_EQ(GunshotHitController::ImpactSurface(40), 40);
+    VokSurfacePropertiesMgr::Destroy();
 }
 
 class GunshotHit : public sound_test::SoundWorld {
