@@ -220,7 +220,7 @@ TEST(PlayEngagement, M01sPumpGuardFightsFromItsStationsBesideTheGateTeamsOpenFig
     tavrin::test::PlayRun run("engagement-pump-guard");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     float unused = 0.0f;
-    const Heard heard = PlayListening(run, {kMission, "", "1", "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
+    const Heard heard = PlayListening(run, {kSeenInsertionMission, "", "1", "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
     const std::string all = heard.All();
 
     // The pump guard's engagement finds the plan's defend zone behind it and fights from the

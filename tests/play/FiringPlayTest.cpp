@@ -54,7 +54,7 @@ Listened PlayAndCount(PlayRun& run, const std::string& seed) {
     tavrin::test::ProgramRun& program = run.Program();
     program.UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                     run.TracePath().string(), "--frames", "3600", "--seed", seed, "-mission", kMission});
+                                     run.TracePath().string(), "--frames", "3600", "--seed", seed, "-mission", kSeenInsertionMission});
     const int port = tavrin::test::RemoteConsolePort(program);
     if (port > 0) {
         tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));

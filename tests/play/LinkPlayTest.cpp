@@ -262,6 +262,39 @@ TEST(LinkPlay, BothConsolesSayHowTheHostsMissionEnded) {
     EXPECT_FALSE(client.play.Messages("kMsgID_EndGameAll").empty());
 }
 
+// The README's pair with nobody at either pad: the two players start in m01's insertion zone,
+// which the night hides from the militia, and both are alive twenty seconds into the action,
+// on the host that runs the mission and on the client that follows it.
+TEST(LinkPlay, WithNobodyAtThePadsBothPlayersAreAliveTwentySecondsIn) {
+    Console host("link-still-host"), client("link-still-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    // The host's pad script holds no change: it only keeps the host on the fixed step.
+    const std::string still = (host.play.Program().Root() / "still.txt").string();
+    std::ofstream(still) << "# nobody at the pad\n";
+    int hostStatus = -1;
+    const int clientStatus = PlayPair(host, client, FreeGamePort(), {"--player-name", kHostPlayer}, {}, 1800, hostStatus,
+                                      still, {"--player-name", kJoiningPlayer});
+    EXPECT_EQ(clientStatus, 0) << client.Log();
+    for (Console* console : {&host, &client}) {
+        const PlayRun& play = console->play;
+        const long starting = play.FindMessage("kMsgID_GameStarting");
+        ASSERT_GE(starting, 0) << console->Log();
+        const double began = play.Lines()[static_cast<std::size_t>(starting)]["t"].get<double>();
+        for (const char* soldier : {kPlayerSoldier, kJoiningSoldier}) {
+            bool seenLater = false;
+            for (const Json& line : play.Object(soldier)) {
+                const double t = line["t"].get<double>();
+                if (t <= began + 20.0) {
+                    EXPECT_FALSE(line["dead"].get<bool>()) << soldier << ": " << line.dump();
+                }
+                seenLater = seenLater || t >= began + 20.0;
+            }
+            EXPECT_TRUE(seenLater) << soldier << " twenty seconds into the action";
+        }
+        EXPECT_EQ(console->Log().find("Mission failed"), std::string::npos) << console->Log();
+    }
+}
+
 // The host flooded from one address (127.0.0.4, loopback) while a client joins from another:
 // 64 source ports send pings and half-open requests to its game port every 50 ms for 8 s
 // (some 15,000 datagrams), and the client still joins and plays, and the host lets it go.

@@ -11,10 +11,14 @@ inline constexpr const char* kSentry = "Sentry";
 // The player's two squad mates, his wingmen.
 inline constexpr const char* kSquadMates[] = {"_Bram Holt", "_Tova Irre"};
 inline constexpr const char* kGateWalkMission = "sp_test_gate_walk";
+// m01 without the night's cover of its script: the militia see the squad at its insertion, the
+// squad fires on whomever it sees, and the two sides fight from the first seconds.
+inline constexpr const char* kSeenInsertionMission = "sp_test_seen_insertion";
 // The copy whose squad is inserted south-east of the pad scripts' start, clear of the player
 // put there.
 inline constexpr const char* kClearStartMission = "sp_test_clear_start";
-// The copy without the pump guard: the gate team alone fights the squad in the first seconds.
+// The seen insertion without the pump guard: the gate team alone fights the squad in the first
+// seconds.
 inline constexpr const char* kNoPumpGuardMission = "sp_test_no_pump_guard";
 // m01's yard without the militia, the squad inserted where m01 puts it: nobody fights it.
 inline constexpr const char* kEmptyYardMission = "sp_test_empty_yard";

@@ -154,7 +154,7 @@ TEST(PlayM01, AShotSentryDiesAndFallsAsARagdoll) {
 TEST(PlayM01, ASoldierWoundedAndKilledLaterFallsWhereHeStands) {
     PlayRun run("wounded-dies");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.Play(kMission, 600, "", {"--seed", "5"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.Play(kSeenInsertionMission, 600, "", {"--seed", "5"}), 0) << run.Program().StandardError();
     ASSERT_TRUE(run.TraceIsValid());
     // The premise: someone was hit and lived on for a second or more before he was killed.
     bool woundedFirst = false;

@@ -182,7 +182,7 @@ TEST(PlayMovement, TheMotorPoolsDriverBoardsThePumpTruckAndKeepsItsDriversSeat) 
 TEST(PlayMovement, TheSeatedDriversStateKeepsHisSeatThroughTheMissionsEnd) {
     tavrin::test::PlayRun run("seated-rider");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 1800, "", {"--seed", "2"}), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.Play(tavrin::test::m01::kSeenInsertionMission, 1800, "", {"--seed", "2"}), 0) << run.Program().StandardError();
     ASSERT_TRUE(run.TraceIsValid());
     const std::uint32_t kell = run.ObjectID("Kell"), truck = run.ObjectID("Pump Truck");
     ASSERT_NE(kell, 0xFFFFFFFFu);

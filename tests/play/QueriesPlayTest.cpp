@@ -56,7 +56,7 @@ TEST(PlayQueries, TheTestPlatoonDiesAndTheMissionEndsFourSecondsLater) {
 // The range from the player to the soldier nearest the pumphouse, the pumphouse zone's size (its
 // corners (10, 8) and (16, 14) are 8.49 apart) and whether his company has seen the radio operator
 // yet (not at the start), joined into one debug line; the spotlights' line; and what his company
-// has seen three seconds in.
+// has seen three seconds in (nothing: the night hides the watch).
 TEST(PlayQueries, M01WritesTheAnswersOfItsQueries) {
     PlayRun run("queries");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -73,8 +73,9 @@ TEST(PlayQueries, M01WritesTheAnswersOfItsQueries) {
     // The searchlight sweeps with no one in its beam; the truck is no spotlight at all.
     EXPECT_NE(log.find("Script Debug Output: light target=-1 truck=0\n"), std::string::npos);
     EXPECT_NE(log.find("Scripting query SpotlightGetTarget refers to incompatible object Pump Truck\n"), std::string::npos);
-    // Three seconds in, his squad has the sentry and the gate team in view (its alert rose).
-    EXPECT_NE(log.find("Script Debug Output: seen: sentry=1 gate=1\n"), std::string::npos);
+    // Three seconds in, the night still hides the watch from his squad: neither the sentry nor
+    // the gate team is seen.
+    EXPECT_NE(log.find("Script Debug Output: seen: sentry=0 gate=0\n"), std::string::npos) << log.substr(0, 4000);
 }
 
 // m01_target.txt shoots the range target down twice: each time the script finds it destroyed

@@ -61,7 +61,7 @@ TEST(PlaySavedMission, LoadsWholeIntoAMissionThatRanForMinutesAndWasLost) {
     tavrin::test::ProgramRun& program = run.Program();
     const std::filesystem::path trace = run.TracePath();
     const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                     trace.string(), "--seed", "5", "-mission", tavrin::test::m01::kMission});
+                                     trace.string(), "--seed", "5", "-mission", tavrin::test::m01::kSeenInsertionMission});
     const int port = tavrin::test::RemoteConsolePort(program);
     ASSERT_GT(port, 0) << program.StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));

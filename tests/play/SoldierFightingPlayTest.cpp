@@ -38,7 +38,7 @@ constexpr std::int32_t kRunForCover = 5;
 // Plays m01 for 600 frames with the tool listening: every record it heard; the trace read.
 std::vector<Bytes> PlayListening(PlayRun& run, const std::string& seed) {
     std::vector<Bytes> records;
-    tavrin::test::PlayListening(run, {"--frames", "600", "--seed", seed, "-mission", kMission}, [&](const std::string& line) {
+    tavrin::test::PlayListening(run, {"--frames", "600", "--seed", seed, "-mission", kSeenInsertionMission}, [&](const std::string& line) {
         if (line.rfind("XKVV!", 0) == 0) records.push_back(Record::Unescape(line));
         return false;
     });

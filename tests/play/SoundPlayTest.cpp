@@ -25,6 +25,8 @@ using tavrin::test::PlayRun;
 using tavrin::test::SoundCapture;
 
 constexpr const char* kMission = "m01_kessa_pumphouse";
+// m01 whose militia see the squad at once: the mates fire in the first seconds.
+constexpr const char* kSeenInsertionMission = "sp_test_seen_insertion";
 
 const char* const kBanks[] = {"base_fx.xwb",   "cached_fx.xwb", "vsupporting.xwb", "vspeech01.xwb",
                               "vspeech02.xwb", "vspeech03.xwb", "vspeech04.xwb",   "vspeech05.xwb",
@@ -277,7 +279,7 @@ TEST(SoundPlay, TheGrenadeIsHeardWhenItsSoundArrivesAndOnItsSide) {
         if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
         const std::filesystem::path data = DataWithBanks(run);
         const std::filesystem::path capture = run.Program().Root() / "grenade.wav";
-        ASSERT_EQ(run.Play(kMission, 600, "m01_grenade.txt", {"--data", data.string(), "--sound-capture", capture.string()}),
+        ASSERT_EQ(run.Play(kSeenInsertionMission, 600, "m01_grenade.txt", {"--data", data.string(), "--sound-capture", capture.string()}),
                   0)
             << run.Program().StandardError();
         ASSERT_TRUE(run.ReachedRunningAction());

@@ -110,7 +110,7 @@ TEST(PlayTeamFight, TheGateTeamBeginsItsEngagementAndFightsTheSquadInTheOpen) {
     tavrin::test::PlayRun run("team-fight");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const char* const members[] = {kSentry, "Radio"};
-    const Heard heard = PlayListening(run, kMission, "1800", [&](const Heard& h) {
+    const Heard heard = PlayListening(run, kSeenInsertionMission, "1800", [&](const Heard& h) {
         return ToldOrSlain(h, members[0]) && ToldOrSlain(h, members[1]) && h.Count("to run for cover");
     });
     const std::string all = heard.All();
@@ -316,7 +316,7 @@ TEST(PlayTeamFight, TheGateTeamDropsTheSquadSoldierItShootsDown) {
     // before the pump guard joined m01, 3 before the motor pool's driver sat his seat as a
     // rider).
     const Heard heard = PlayListening(
-        run, kMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, "5");
+        run, kSeenInsertionMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, "5");
     const std::string all = heard.All();
     // The first once-a-second line that shows a squad soldier down but alive.
     double downAt = -1.0;

@@ -217,7 +217,7 @@ TEST(PlayWingmen, TheTeamMenusHoldPositionHoldsTheSquad) {
     // Seed 16: the squad is not yet fighting when the order comes (see the gate team's tests).
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--frames", "400", "--trace", run.TracePath().string(), "--input-script",
-                                           script, "--seed", "16", "-mission", tavrin::test::m01::kMission});
+                                           script, "--seed", "16", "-mission", tavrin::test::m01::kSeenInsertionMission});
     const int port = tavrin::test::RemoteConsolePort(run.Program());
     ASSERT_GT(port, 0) << run.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));

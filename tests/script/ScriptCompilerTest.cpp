@@ -48,9 +48,10 @@ TEST_F(ScriptTest, TheSampleMissionsScriptRoundTripsThroughTheCompiler) {
               std::string::npos);
     // And the manager loads it: PreAction and Startup, the two ends, the decorations' loop, the
     // counter and the flag, the range target's three (raised at the start, down, raised again),
-    // the queries' three lines and the reserve's two orders (the assault, then the patrol).
+    // the queries' three lines, the reserve's two orders (the assault, then the patrol) and the
+    // night's seven: the hiding at the start, the reserve's, the reveal and its four shooters.
     ASSERT_TRUE(scripts_->LoadCompiledScript(data.GetScriptCompiled().CStr()));
-    ASSERT_EQ(BlockCount(), 15);
+    ASSERT_EQ(BlockCount(), 22);
     EXPECT_EQ(scripts_->GetBlocks().First()->mValue->triggerType, kPreAction);
 }
 
