@@ -1,5 +1,5 @@
-// The front end without a mission: menu_main.txt takes the main menu from the console's
-// jump, asks the profile question twice (NO keeps the main menu), keeps the main menu on
+// The front end without a mission: menu_main.txt passes the start-up movies and the start
+// screen (A) to the main menu, asks the profile question twice (NO keeps the main menu), keeps the main menu on
 // Back and raises the gamma twice on the options screen, whose Accept writes the platform
 // options file; a second run reads the file back. Under the GL device the pictures of the
 // main menu and the options show their legends and the barrel's highlighted entry.
@@ -35,18 +35,22 @@ struct MenuRun {
         const int status = run.Run(args, {}, 240);
         screens.clear();
         stateChanges = 0;
+        // The game-state changes counted are the menus': from the main menu's first opening
+        // (the start-up movies and the start screen change the phase on their way there).
+        bool onMenus = false;
         std::ifstream in(Trace());
         for (std::string line; std::getline(in, line);) {
             const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
             if (!j.is_object() || !j.contains("id")) continue;
             const int id = j["id"];
             const nlohmann::json& p = j["p"];
+            if (id == 194 && p.size() == 3 && p[1] == "MAIN") onMenus = true;
             if (id == 194 && p.size() == 3)
                 screens.push_back("194 " + p[0].get<std::string>() + ">" + p[1].get<std::string>() +
                                   (p[2].get<bool>() ? " own" : ""));
             else if (id == 195 && p.size() == 1)
                 screens.push_back("195 " + p[0].get<std::string>());
-            else if (id == 42)
+            else if (id == 42 && onMenus)
                 ++stateChanges;
         }
         return status;
@@ -68,12 +72,12 @@ struct MenuRun {
 TEST(PlayMainMenu, TheMenusTheProfileQuestionAndTheSavedGamma) {
     MenuRun menu("road");
     if (!menu.run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(menu.Play(menu.Script("menu_main.txt"), 760), 0) << menu.run.StandardError();
+    ASSERT_EQ(menu.Play(menu.Script("menu_main.txt"), 1000), 0) << menu.run.StandardError();
     const std::vector<std::string> expected = {
-        "194 ROOT>CONSOLE",
-        "195 INTRO_MOVIE",
-        "194 INTRO_MOVIE>MAIN own",
-        "195 CONSOLE",
+        "194 >INTRO_MOVIE",
+        "194 >STARTSCREEN",           // the movies played out
+        "195 CONSOLE",                // A on the start screen: the shell closes what it may
+        "194 >MAIN",
         "194 MAIN>DIALOG_YESNO own",  // single player without a profile
         "195 DIALOG_YESNO",           // NO: the main menu stays
         "194 MAIN>DIALOG_YESNO own",  // multiplayer, the same
@@ -83,8 +87,8 @@ TEST(PlayMainMenu, TheMenusTheProfileQuestionAndTheSavedGamma) {
         "195 OPTIONS",
         "194 OPTIONS>MAIN",           // Accept goes back to the owner, not as its owner
     };
-    ASSERT_GE(menu.screens.size(), expected.size() + 1);
-    EXPECT_EQ(std::vector<std::string>(menu.screens.begin() + 1, menu.screens.begin() + 1 + expected.size()), expected);
+    ASSERT_GE(menu.screens.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(menu.screens.begin(), menu.screens.begin() + expected.size()), expected);
     EXPECT_EQ(menu.stateChanges, 0) << "the menus change no game state";
     const std::string options = menu.PlatformOptions();
     EXPECT_NE(options.find("<GammaSetting>0.700000</GammaSetting>"), std::string::npos) << "0.5 raised twice";
@@ -126,15 +130,15 @@ struct Picture {
     }
 };
 
-// Frame 110: "MAIN" with only the A legend and the barrel's middle entry in the highlight
-// colour (colour 26, 1 0.8 0.3); frame 580: "OPTIONS" with A, B and START.
+// Frame 350: "MAIN" with only the A legend and the barrel's middle entry in the highlight
+// colour (colour 26, 1 0.8 0.3); frame 820: "OPTIONS" with A, B and START.
 TEST(PlayMainMenu, TheLegendsAndTheHighlightedEntryDraw) {
     MenuRun menu("pictures");
     if (!menu.run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path mainShot = menu.run.Root() / "main.png", optionsShot = menu.run.Root() / "options.png";
-    const int status = menu.Play(menu.Script("menu_main.txt"), 600,
-                                 {"--gfx", "gl", "--screenshot", "110:" + mainShot.string(), "--screenshot",
-                                  "580:" + optionsShot.string()});
+    const int status = menu.Play(menu.Script("menu_main.txt"), 840,
+                                 {"--gfx", "gl", "--screenshot", "350:" + mainShot.string(), "--screenshot",
+                                  "820:" + optionsShot.string()});
     if (status != 0 && menu.run.StandardError().find("headless") != std::string::npos)
         GTEST_SKIP() << "no headless GL: " << menu.run.StandardError();
     ASSERT_EQ(status, 0) << menu.run.StandardError();
