@@ -18,6 +18,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "online/messages/KQXboxMessage.h"
 #include "netgame/players/KQPlayersListItem.h"
+#include "online/tasks/KQXbOnlineTask.h"
 #include "online/tasks/KQXbOnlineTaskIDs.h"
 #include "presentation/root/VokRootContainer.h"
 #include "platform/online/OnlineMessages.h"
@@ -694,11 +695,10 @@ std::uint32_t KQXboxOnlineMgr::GetLogonFeatureParam() const {
 
 void KQXboxOnlineMgr::HandleStatusUpdate(KQGameMessage* msg) {
     constexpr const char* kWho = "KQXboxOnlineMgr::HandleStatusUpdate";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) ||
-        !KQHasPayloads(msg, {kClassID_KQUShort, kClassID_KQLong, kClassID_KQVoidPtr}, kWho))
-        return;
-    const std::uint16_t taskID = msg->GetPayloadUShort(0);
-    auto* task = static_cast<plat::OnlineTaskHandle>(msg->GetPayloadVoidPtr(2));
+    KQXbOnlineTaskStatus update;
+    if (!update.Read(msg, kWho)) return;
+    const std::uint16_t taskID = update.taskID;
+    plat::OnlineTaskHandle task = update.task;
     switch (taskID) {
         case 0: KQASSERT(false); break;
         case kTaskID_PlayerFeedback:

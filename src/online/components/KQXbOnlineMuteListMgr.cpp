@@ -14,6 +14,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/IKQXboxOnlineMgr.h"
+#include "online/tasks/KQXbOnlineTask.h"
 #include "online/tasks/KQXbOnlineTaskIDs.h"
 #include "platform/online/LiveWire.h"
 #include "state/IVokNetworkMgr.h"
@@ -114,12 +115,11 @@ bool KQXbOnlineMuteListMgr::IsMuted(std::uint32_t port, const plat::XUID& user) 
 
 void KQXbOnlineMuteListMgr::OnStatusUpdate(KQGameMessage* msg) {
     constexpr const char* kWho = "KQXbOnlineMuteListMgr::OnStatusUpdate";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) ||
-        !KQHasPayloads(msg, {kClassID_KQUShort, kClassID_KQLong, kClassID_KQVoidPtr}, kWho))
-        return;
-    const std::uint16_t taskID = msg->GetPayloadUShort(0);
-    const std::int32_t status = msg->GetPayloadLong(1);
-    auto* task = static_cast<plat::OnlineTaskHandle>(msg->GetPayloadVoidPtr(2));
+    KQXbOnlineTaskStatus update;
+    if (!update.Read(msg, kWho)) return;
+    const std::uint16_t taskID = update.taskID;
+    const std::int32_t status = update.status;
+    plat::OnlineTaskHandle task = update.task;
     if (taskID == kTaskID_MuteListStartup) {
         KQASSERT_TEXT(status >= 0, "! FAILED(status)");
         return;

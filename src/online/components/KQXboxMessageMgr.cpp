@@ -24,6 +24,7 @@
 #include "online/components/IKQXboxOnlineTeams.h"
 #include "online/messages/KQXboxMessage.h"
 #include "online/messages/KQXboxMessageDetailed.h"
+#include "online/tasks/KQXbOnlineTask.h"
 #include "online/tasks/KQXbOnlineTaskIDs.h"
 #include "platform/online/LiveWire.h"
 #include "state/player/KQXbOnlineUserInfo.h"
@@ -483,12 +484,11 @@ std::int32_t KQXboxMessageMgr::AnswerGameInviteFromDetails(std::uint8_t port, st
 
 void KQXboxMessageMgr::OnStatusUpdate(KQGameMessage* msg) {
     constexpr const char* kWho = "KQXboxMessageMgr::OnStatusUpdate";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) ||
-        !KQHasPayloads(msg, {kClassID_KQUShort, kClassID_KQLong, kClassID_KQVoidPtr}, kWho))
-        return;
-    const std::uint16_t taskID = msg->GetPayloadUShort(0);
-    const std::int32_t status = msg->GetPayloadLong(1);
-    auto* task = static_cast<plat::OnlineTaskHandle>(msg->GetPayloadVoidPtr(2));
+    KQXbOnlineTaskStatus update;
+    if (!update.Read(msg, kWho)) return;
+    const std::uint16_t taskID = update.taskID;
+    const std::int32_t status = update.status;
+    plat::OnlineTaskHandle task = update.task;
     IKQXboxOnlineMgr* live = Live();
     switch (taskID) {
         case kTaskID_MessageDetails: DetailsComplete(task, status); break;

@@ -15,6 +15,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/IKQXboxOnlineMgr.h"
+#include "online/tasks/KQXbOnlineTask.h"
 #include "online/tasks/KQXbOnlineTaskIDs.h"
 #include "platform/online/LiveWire.h"
 #include "platform/online/OnlineMessages.h"
@@ -93,12 +94,11 @@ std::int32_t KQXboxOnlineStats::RegisterMessageHandlers() {
 
 void KQXboxOnlineStats::OnStatusUpdate(KQGameMessage* msg) {
     constexpr const char* kWho = "KQXboxOnlineStats::OnStatusUpdate";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) ||
-        !KQHasPayloads(msg, {kClassID_KQUShort, kClassID_KQLong, kClassID_KQVoidPtr}, kWho))
-        return;
-    const std::uint16_t taskID = msg->GetPayloadUShort(0);
-    const std::int32_t status = msg->GetPayloadLong(1);
-    auto* task = static_cast<plat::OnlineTaskHandle>(msg->GetPayloadVoidPtr(2));
+    KQXbOnlineTaskStatus update;
+    if (!update.Read(msg, kWho)) return;
+    const std::uint16_t taskID = update.taskID;
+    const std::int32_t status = update.status;
+    plat::OnlineTaskHandle task = update.task;
     switch (taskID) {
         case kTaskID_StatFriendsEnumerate:
             KQASSERT_TEXT(StatDownloadState::kDownloadingFriends == mStatDownloadState.state,

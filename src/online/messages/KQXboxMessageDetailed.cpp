@@ -13,6 +13,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/IKQXboxOnlineMgr.h"
+#include "online/tasks/KQXbOnlineTask.h"
 #include "online/tasks/KQXbOnlineTaskIDs.h"
 #include "platform/online/LiveWire.h"
 
@@ -128,13 +129,10 @@ void KQXboxMessageDetailed::UnregisterForStatusUpdate() {
 void KQXboxMessageDetailed::OnStatusUpdate(KQGameMessage* msg) {
     constexpr const char* kWho = "KQXboxMessageDetailed::OnStatusUpdate";
     KQASSERT_TEXT(sRegisteredForStatusUpdate, "mRegisteredForStatusUpdate");
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) ||
-        !KQHasPayloads(msg, {kClassID_KQUShort, kClassID_KQLong, kClassID_KQVoidPtr}, kWho))
-        return;
-    if (msg->GetPayloadUShort(0) != kTaskID_MessageAttachment) return;
-    auto* task = static_cast<plat::OnlineTaskHandle>(msg->GetPayloadVoidPtr(2));
-    CompleteVoiceDownload(task, msg->GetPayloadLong(1));
-    if (IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get()) online->RemoveTask(task);
+    KQXbOnlineTaskStatus update;
+    if (!update.Read(msg, kWho) || update.taskID != kTaskID_MessageAttachment) return;
+    CompleteVoiceDownload(update.task, update.status);
+    if (IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get()) online->RemoveTask(update.task);
     UnregisterForStatusUpdate();
 }
 

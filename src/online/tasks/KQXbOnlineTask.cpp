@@ -1,7 +1,10 @@
 #include "online/tasks/KQXbOnlineTask.h"
 
 #include "core/debug/KQAssert.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 
 KQXbOnlineTask::~KQXbOnlineTask() { CloseHandle(); }
@@ -22,6 +25,16 @@ void KQXbOnlineTask::Report(std::int32_t status) {
         msg->AddPayloadLong(status);
         msg->AddPayload(static_cast<void*>(task));
     });
+}
+
+bool KQXbOnlineTaskStatus::Read(KQGameMessage* msg, const char* who) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), who) ||
+        !KQHasPayloads(msg, {kClassID_KQUShort, kClassID_KQLong, kClassID_KQVoidPtr}, who))
+        return false;
+    taskID = msg->GetPayloadUShort(0);
+    status = msg->GetPayloadLong(1);
+    task = static_cast<plat::OnlineTaskHandle>(msg->GetPayloadVoidPtr(2));
+    return true;
 }
 
 void KQXbOnlineTask::Close() {

@@ -8,6 +8,19 @@
 
 #include "platform/online/OnlineService.h"
 
+class KQGameMessage;
+
+// A kMsgID_XboxOnlineStatusUpdate as a task's Report sends it.
+struct KQXbOnlineTaskStatus {
+    std::uint16_t taskID = 0;
+    std::int32_t status = 0;
+    plat::OnlineTaskHandle task = nullptr;
+
+    // Takes the message's three payloads once its sender (this console only) and its form are
+    // checked; false, with the refusal's line under who, when they are not.
+    bool Read(KQGameMessage* msg, const char* who);
+};
+
 class KQXbOnlineTask {
 public:
     KQXbOnlineTask() = default;
