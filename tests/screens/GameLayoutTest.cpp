@@ -44,8 +44,9 @@ TEST(GameLayout, HoldsTheScreensTheGameOpens) {
             EXPECT_NE(screen->GetRenderNode(), nullptr) << name << " has its backdrop";
             EXPECT_NE(screen->GetQuadColor().a, 0.0f) << name;
         }
-        // The menus are screens of their codes, hidden, drawn over the shell's background.
-        for (std::uint32_t code : {33u, 36u, 39u, 44u, 45u, 46u, 51u, 53u, 63u, 73u}) {
+        // The menus are screens of their codes, hidden, drawn over the shell's background (the
+        // Live pages' backdrop, 63, is left out until it starts the pages).
+        for (std::uint32_t code : {33u, 36u, 39u, 44u, 45u, 46u, 51u, 53u, 73u}) {
             const KQComponent* screen = root.FindChild(VokScreenName(code));
             ASSERT_NE(screen, nullptr) << code;
             EXPECT_EQ(screen->GetUIClassID(), code) << code;
