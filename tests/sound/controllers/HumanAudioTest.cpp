@@ -143,10 +143,11 @@ TEST_F(HumanAudio, ALocalSoldiersStepsAlternateFeetWithGearAndACrawlResetsTheSte
 }
 
 TEST_F(HumanAudio, ARemoteSoldierIsHeardOnlyWithinRangeThroughHisTarget) {
-    const float range = std::sqrt(Human::GetFootstepRangeSquared());
-    ASSERT_GT(range, 1.0f);
     FakeSimObject far(21, FakeSimObject::kHuman);
     Human* distant = Soldier(far);
+    // The range is the footstep sound's, read from the sound data by the first soldier made.
+    const float range = std::sqrt(Human::GetFootstepRangeSquared());
+    ASSERT_GT(range, 1.0f);
     HumanSoundRecord record = Walking(true, false);
     record.location = KQVector3(range + 1.0f, 0.0f, 0.0f);
     record.stanceRestricted = true;
