@@ -353,7 +353,7 @@ TEST(SoundPlay, TheGrenadeIsHeardWhenItsSoundArrivesAndOnItsSide) {
 }
 
 // The player walks, runs, crouches and fires a shot (m01_walk_fire.txt) while his squad and the
-// militia trade fire: his footfalls play footstep sounds 2D (he is the listener), his shot his
+// militia trade fire (the test copy of m01 whose watch sees the squad at its insertion): his footfalls play footstep sounds 2D (he is the listener), his shot his
 // rifle's local-player variant, 2D; every other shooter's first shot plays his gun's
 // positioned fire in the shot's frame, and the capture hears the first of them in the next
 // frame; the mates' footsteps are positioned through their mix-in targets. The frames are the
@@ -363,7 +363,8 @@ TEST(SoundPlay, TheWalkAndTheShotsOfTheSampleMissionAreHeard) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path data = DataWithBanks(run);
     const std::filesystem::path capture = run.Program().Root() / "walk.wav";
-    ASSERT_EQ(run.Play(kMission, 600, "m01_walk_fire.txt", {"--data", data.string(), "--sound-capture", capture.string()}),
+    ASSERT_EQ(run.Play(kSeenInsertionMission, 600, "m01_walk_fire.txt",
+                       {"--data", data.string(), "--sound-capture", capture.string()}),
               0)
         << run.Program().StandardError();
     ASSERT_TRUE(run.ReachedRunningAction());

@@ -11,12 +11,24 @@
 #include "presentation/hud/SquadOrdersBox.h"
 #include "presentation/shell/VokShellClassFactory.h"
 #include "support/TestEnvironment.h"
+#include "ui/IKQComponentFactory.h"
+#include "ui/component/KQContainer.h"
 #include "ui/component/KQRootContainer.h"
 #include "ui/component/KQUITextureTable.h"
 #include "ui/text/KQTextComponent.h"
 
 namespace presentation_test {
 namespace {
+
+// The layout's front-end screens are the screens' classes, above this subsystem: the test's
+// factory reads their records as plain containers and every other class as the game does.
+class LayoutFactory : public IKQComponentFactory {
+public:
+    KQComponent* CreateComponentByType(std::uint32_t classId) override {
+        if (KQComponent* made = VokShellClassFactory::Instance().CreateComponentByType(classId)) return made;
+        return new KQContainer();
+    }
+};
 
 class SquadOrdersBoxTest : public PresentationTest {
 protected:
@@ -132,7 +144,8 @@ TEST_F(SquadOrdersBoxTest, TheLayoutsBoxDrawsItsBarOfThreePieces) {
     if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     std::ifstream in(source + "/data/ui/game_x.res", std::ios::binary);
     ASSERT_TRUE(in);
-    VokShellClassFactory::Install();
+    LayoutFactory factory;
+    IKQComponentFactory::Set(&factory);
     {
         KQRootContainer root;
         ASSERT_TRUE(root.LoadResource(in, false, "game_x.res"));
@@ -162,7 +175,7 @@ TEST_F(SquadOrdersBoxTest, TheLayoutsBoxDrawsItsBarOfThreePieces) {
         EXPECT_NEAR(pixel(9) - pixel(0), 2.0f + 69.0f + 10.0f, 0.01f);
     }
     KQUITextureTable::Get().Clear();
-    VokShellClassFactory::Uninstall();
+    IKQComponentFactory::Set(nullptr);
 }
 
 }  // namespace
