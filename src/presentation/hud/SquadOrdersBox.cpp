@@ -90,8 +90,7 @@ void SquadOrdersBox::Draw() {
 
 void SquadOrdersBox::UpdateGeometry() {
     if (!mRenderNode || !mDrawable) return;
-    const KQColorTableMgr* colors = KQColorTableMgr::Get();
-    const KQColor colour = colors ? colors->GetColor(GetIndexedValue(0)) : KQColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const KQColor colour = KQColorTableMgr::ColorOrWhite(GetIndexedValue(0));
     const float fx = GetUIFactorX(), fy = GetUIFactorY();
     const float x = mAbsoluteX, y = mAbsoluteY, h = mHeight;
     const float m = static_cast<float>(GetMiddleWidth());

@@ -14,11 +14,6 @@ namespace {
 // Shared by every action box: the box loaded last decides them.
 float sCornerW = 0.0f, sCornerH = 0.0f, sEdgeW = 0.0f, sEdgeH = 0.0f, sTabW = 0.0f, sTabH = 0.0f;
 
-KQColor ColorOf(std::uint32_t id) {
-    const KQColorTableMgr* colors = KQColorTableMgr::Get();
-    return colors ? colors->GetColor(id) : KQColor(1.0f, 1.0f, 1.0f, 1.0f);
-}
-
 float GameNow() { return KQClockMgr::Get() ? KQClockMgr::Get()->GetCurrentTime() : 0.0f; }
 
 KQColor WithAlpha(KQColor c, float factor) {
@@ -70,7 +65,7 @@ bool VokActionBox::Load(std::istream& in) {
     return true;
 }
 
-KQColor VokActionBox::EntryColor() const { return ColorOf(GetIndexedValue(0)); }
+KQColor VokActionBox::EntryColor() const { return KQColorTableMgr::ColorOrWhite(GetIndexedValue(0)); }
 
 void VokActionBox::Finish() {
     KQContainer::Finish();
@@ -215,7 +210,7 @@ void VokActionBox::UpdateGeometry() {
         quad(R + 2 * tw + 16, y + s, x + W - cw, y + s + eh, uv(1), c);
     }
     if (!tabbed && mMessageBoxMode && mPhase == 1) {
-        const KQColor flash = ColorOf(kFlashColorID);
+        const KQColor flash = KQColorTableMgr::ColorOrWhite(kFlashColorID);
         quad(x - 12, y - 14, x + 20, y + 18, uv(4), flash);
         quad(x + 20, y - 14, x + 52, y + 18, Mirrored(uv(4)), flash);
         quad(x - 12, y + 18, x + 20, y + 50, Flipped(uv(4)), flash);
@@ -246,9 +241,9 @@ void VokActionMenuBox::SetAllItemsDisabled(bool on) {
 }
 
 KQColor VokActionMenuBox::ItemColor(std::uint32_t item) const {
-    if (IsItemDisabled(item)) return ColorOf(kDisabledColorID);
-    if (static_cast<std::int32_t>(item) == mHighlighted) return ColorOf(kHighlightColorID);
-    return ColorOf(GetIndexedValue(0));
+    if (IsItemDisabled(item)) return KQColorTableMgr::ColorOrWhite(kDisabledColorID);
+    if (static_cast<std::int32_t>(item) == mHighlighted) return KQColorTableMgr::ColorOrWhite(kHighlightColorID);
+    return KQColorTableMgr::ColorOrWhite(GetIndexedValue(0));
 }
 
 void VokActionMenuBox::UpdateGeometry() {

@@ -26,11 +26,6 @@ TextInputCircle* sSavedCircle = nullptr;
 
 std::uint32_t Ticks() { return KQClockMgr::Get() ? KQClockMgr::Get()->GetCurrentTicks() : 0; }
 
-KQColor ColorOf(std::uint32_t id) {
-    const KQColorTableMgr* colors = KQColorTableMgr::Get();
-    return colors ? colors->GetColor(id) : KQColor(1.0f, 1.0f, 1.0f, 1.0f);
-}
-
 void SetChildText(KQContainer& dialog, const char* name, const KQUnicodeString& text) {
     if (auto* t = dynamic_cast<KQTextComponent*>(dialog.FindChild(name))) t->SetText(text);
 }
@@ -207,7 +202,8 @@ void VokDialog::UpdateRenderNode() {
 
 void VokDialog::UpdateGeometry() {
     if (!mRenderNode || HasStateBits(kState_CustomGeometry)) return;
-    KQSetFramedBoxQuads(*this, kEdge, ColorOf(GetIndexedValue(0)), ColorOf(GetIndexedValue(1)));
+    KQSetFramedBoxQuads(*this, kEdge, KQColorTableMgr::ColorOrWhite(GetIndexedValue(0)),
+                        KQColorTableMgr::ColorOrWhite(GetIndexedValue(1)));
 }
 
 // --- Code entry

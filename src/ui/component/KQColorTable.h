@@ -68,6 +68,12 @@ public:
     KQColor GetColor(std::uint32_t id) const;
     std::uint32_t GetARGB(std::uint32_t id) const { return GetColor(id).ToARGB(); }
     bool HasColor(std::uint32_t id) const;
+    // The colour of an id in the installed tables; opaque white while no tables are installed
+    // (the widgets then draw in their textures' own colours).
+    static KQColor ColorOrWhite(std::uint32_t id) {
+        const KQColorTableMgr* colors = Get();
+        return colors ? colors->GetColor(id) : KQColor(1.0f, 1.0f, 1.0f, 1.0f);
+    }
 
     // Appends a table (ownership passes) and answers its index.
     std::uint16_t AddTable(KQColorTable* table);

@@ -54,11 +54,6 @@ KQColor ScaledAlpha(KQColor color, float alpha) {
     return color;
 }
 
-KQColor TableColor(std::uint32_t id) {
-    const KQColorTableMgr* colors = KQColorTableMgr::Get();
-    return colors ? colors->GetColor(id) : KQColor(1.0f, 1.0f, 1.0f, 1.0f);
-}
-
 }  // namespace
 
 // --- VokFramedPanel
@@ -74,7 +69,7 @@ float VokFramedPanel::TextureHeight() const {
 }
 
 KQColor VokFramedPanel::ValueColor(std::uint16_t i) const {
-    return i < mValues.Size() ? TableColor(mValues[i]) : kTransparentBlack;
+    return i < mValues.Size() ? KQColorTableMgr::ColorOrWhite(mValues[i]) : kTransparentBlack;
 }
 
 bool VokFramedPanel::CheckPanel(std::uint16_t maxColors, std::uint16_t maxRects) {
@@ -322,8 +317,8 @@ void VokCommandBox::UpdateGeometry() {
     const KQScreenRectF uv = AsIs(mTextureRects[0]);
     const float xs[4] = {354.0f, 437.0f, 354.0f, 437.0f}, ys[4] = {199.0f, 199.0f, 282.0f, 282.0f};
     for (std::uint16_t i = 0; i < kSegments; ++i) {
-        KQColor color = mMarked[i] ? TableColor(kMarkedColor)
-                        : static_cast<std::int32_t>(i) == mSelected ? TableColor(kSelectedColor)
+        KQColor color = mMarked[i] ? KQColorTableMgr::ColorOrWhite(kMarkedColor)
+                        : static_cast<std::int32_t>(i) == mSelected ? KQColorTableMgr::ColorOrWhite(kSelectedColor)
                                                                     : ValueColor(0);
         color = ScaledAlpha(color, mAlpha);
         const std::uint32_t first = i * 4u;

@@ -13,11 +13,6 @@
 
 namespace {
 
-KQColor ColorOf(std::uint32_t id) {
-    const KQColorTableMgr* colors = KQColorTableMgr::Get();
-    return colors ? colors->GetColor(id) : KQColor(1.0f, 1.0f, 1.0f, 1.0f);
-}
-
 void PlayMoveSound() {
     if (IKQUISounds* sounds = IKQUISounds::Get()) sounds->PlayUISound(IKQUISounds::kSound_PassCode);
 }
@@ -58,8 +53,9 @@ T* ChildAfter(const KQContainer& list, const char* name, std::int32_t offset) {
 
 void RectBox::UpdateGeometry() {
     if (!mRenderNode || HasStateBits(kState_CustomGeometry)) return;
-    KQSetFramedBoxQuads(*this, kFrame, ColorOf(GetIndexedValue(HasStateBits(kState_Highlighted) ? 2 : 0)),
-                        ColorOf(GetIndexedValue(1)));
+    const std::uint32_t edge = GetIndexedValue(HasStateBits(kState_Highlighted) ? 2 : 0);
+    KQSetFramedBoxQuads(*this, kFrame, KQColorTableMgr::ColorOrWhite(edge),
+                        KQColorTableMgr::ColorOrWhite(GetIndexedValue(1)));
 }
 
 bool ProcessBoxButtonMessage(KQComponent& box, KQGameMessage* msg) {
