@@ -25,10 +25,13 @@ const KQStringTable* Table() {
 
 std::u16string Key(const KQUnicodeString& name) { return std::u16string(name.CStr(), name.Length()); }
 
+// A fade band: its colours' alpha runs from opaque at the screen's edge to clear, blended
+// over the text that scrolls under it.
 void MakeQuad(KQScreenSpaceModel& model) {
     model.SetVertexCount(4);
     model.SetFaceCount(2);
     model.BuildQuadFaces();
+    model.SetBlendState(KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha});
 }
 
 }  // namespace
