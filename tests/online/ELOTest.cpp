@@ -102,7 +102,7 @@ TEST(ELO, SortingIsByDescendingScoreWithTheLaterOfEqualScoresFirst) {
     elo.SortScores(Scores({5, 9, 5, 1}), sorted);
     ASSERT_EQ(sorted.Size(), 4u);
     const std::uint64_t users[] = {101, 102, 100, 103};
-    for (std::uint32_t ii = 0; ii < 4; ++ii) EXPECT_EQ(sorted[ii].first.qwUserID, users[ii]);
+    for (std::uint32_t ii = 0; ii < 4; ++ii) EXPECT_EQ(std::uint64_t{sorted[ii].first.qwUserID}, users[ii]);
 }
 
 TEST(ELO, PlayersOfOneRankArePredictedAtTheMiddleOfTheirGroup) {
@@ -157,7 +157,8 @@ TEST(ELO, AdjustmentsAreTenPercentOfTheTopRatingPerPlaceAndKeepTheScoreInRange) 
         ASSERT_EQ(adjustments.Size(), c.adjustments.size());
         for (std::uint32_t ii = 0; ii < adjustments.Size(); ++ii) {
             EXPECT_EQ(adjustments.Get(ii).second, c.adjustments[ii]) << ii;
-            EXPECT_EQ(adjustments.Get(ii).first.qwUserID, elo.GetPredictedPlacings().Get(ii).second.first.qwUserID);
+            EXPECT_EQ(std::uint64_t{adjustments.Get(ii).first.qwUserID},
+                      std::uint64_t{elo.GetPredictedPlacings().Get(ii).second.first.qwUserID});
         }
     }
 }

@@ -329,7 +329,7 @@ TEST_F(XboxStatsTest, TheTopPageIsTheBoardByRatingWithRanksAndRankRanges) {
     EXPECT_EQ(done_->results, std::vector<bool>{true});
     const KQArray<UserStatistic>& rows = *live_->GetLeaderBoardEntries();
     ASSERT_EQ(rows.Size(), 3u);
-    EXPECT_EQ(rows.Get(0).xuid.qwUserID, kessa2_.userID);
+    EXPECT_EQ(std::uint64_t{rows.Get(0).xuid.qwUserID}, kessa2_.userID);
     EXPECT_EQ(rows.Get(0).gamertag, KQUnicodeString(u"Kessa2"));
     EXPECT_EQ(rows.Get(0).rank, 1);
     EXPECT_EQ(rows.Get(0).rankRange, 6);

@@ -227,7 +227,7 @@ void KQXboxOnlineStats::StartUpload(const KQArray<std::int32_t>& boards) {
     KQChannelWrite(0, [&](KQDebugger& out) {
         out << "Scores:\n";
         for (std::uint32_t ii = 0; ii < mGameScores.Size(); ++ii)
-            out << "\tId:" << mGameScores[ii].first.qwUserID << " Score:" << mGameScores[ii].second << "\n";
+            out << "\tId:" << std::uint64_t{mGameScores[ii].first.qwUserID} << " Score:" << mGameScores[ii].second << "\n";
     });
     KQASSERT_TEXT(mLeaderBoardRequests.Size() == 0, "mLeaderBoardRequests.IsEmpty()");
     if (mGameScores.Size() == 0) {
@@ -434,7 +434,7 @@ void KQXboxOnlineStats::UploadStats() {
                 ELOScore& score = eloScores[ee];
                 if (!SameUser(score.first, adjustment.first)) continue;
                 const std::uint32_t sum = score.second + static_cast<std::uint32_t>(adjustment.second);
-                KQChannelLine(0, "ELO score: ", score.first.qwUserID, " ", score.second, " + ", adjustment.second,
+                KQChannelLine(0, "ELO score: ", std::uint64_t{score.first.qwUserID}, " ", score.second, " + ", adjustment.second,
                               " = ", sum);
                 score.second = sum;
             }

@@ -107,7 +107,7 @@ void ELO::ComputePredictedPlacings(const KQArray<ELOScore>& eloScores) {
         out << "Predicted placings:\n";
         for (std::uint32_t ii = 0; ii < mPredictedPlacings.Size(); ++ii) {
             const ELOPlacing& placing = mPredictedPlacings[ii];
-            out << "\tPlayer: " << placing.second.first.qwUserID << " Place:" << placing.first
+            out << "\tPlayer: " << std::uint64_t{placing.second.first.qwUserID} << " Place:" << placing.first
                 << " ELO:" << placing.second.second << "(Rank:" << GetRank(placing.second.second) << ")\n";
         }
     });
@@ -139,7 +139,7 @@ void ELO::ComputeActualPlacings(const KQArray<ELOScore>& gameScores) {
         out << "Actual placings:\n";
         for (std::uint32_t ii = 0; ii < mActualPlacings.Size(); ++ii) {
             const ELOPlacing& placing = mActualPlacings[ii];
-            out << "\tPlayer: " << placing.second.first.qwUserID << " Place:" << placing.first
+            out << "\tPlayer: " << std::uint64_t{placing.second.first.qwUserID} << " Place:" << placing.first
                 << " Game Score:" << placing.second.second << "\n";
         }
     });
@@ -193,7 +193,7 @@ void ELO::ComputeELOAdjustments() {
         adjustment.first = predicted.second.first;
         adjustment.second = eloAdjustment;
         mELOAdjustments.Add(adjustment);
-        KQChannelLine(0, "Player ", predicted.second.first.qwUserID, " = (", p, "-", a, ") * 10% * ", topScore, " = ",
+        KQChannelLine(0, "Player ", std::uint64_t{predicted.second.first.qwUserID}, " = (", p, "-", a, ") * 10% * ", topScore, " = ",
                       eloAdjustment);
     }
 }
