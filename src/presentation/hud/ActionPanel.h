@@ -33,6 +33,8 @@ public:
     // Every player whose view follows the object hides his panel.
     void Hide(std::uint32_t objectID);
     bool IsShown(std::uint32_t player) const { return player < kMaxPlayers && mPlayers[player].shown; }
+    // The model's own draw of its quads, beside the panel's.
+    using KQScreenSpaceModel::Draw;
     // The player's ring and icon, when his camera aims with the reticule; white while the
     // view's vision flag is set.
     void Draw(std::uint32_t player, std::uint32_t viewCount, bool reticuleCamera, bool vision);

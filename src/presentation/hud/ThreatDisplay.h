@@ -28,6 +28,8 @@ public:
     void Initialize(const VokDisplayStandIn* display);
     // Every mark off, the quads placed for the HUD area.
     void Reset();
+    // The model's own draw of its quads, beside the marks'.
+    using KQScreenSpaceModel::Draw;
     // One view's marks: placed again in split screen, faded by the frame's time (seconds) and
     // drawn while one shows.
     void Draw(std::uint32_t playerIndex, std::uint32_t viewCount, float frameTime);
