@@ -382,6 +382,8 @@ ClientShot PlayForClientShot(const std::string& name, float x, float y) {
     if (!host.play.HasSourceData()) return shot;
     host.play.Program().UseSourceDataWithLoadLines(
         {"toggleAI", "teleport " + std::to_string(x) + " " + std::to_string(y)});
+    // The client's picture of the world only: its HUD's markers follow the host's soldier too.
+    client.play.Program().UseSourceDataWithLoadLines({"toggleactionui"});
     const std::string still = (host.play.Program().Root() / "still.txt").string();
     std::ofstream(still) << "# the host's soldier stands where the load put him\nframe 1 pad 0 lx 0\n";
     const std::string picture = (client.play.Program().Root() / "view.png").string();
