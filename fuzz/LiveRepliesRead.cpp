@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         plat::OnlineMatchSearchGetResults(&task, &results, &count);
         for (std::uint32_t i = 0; i < count; ++i) {
             std::uint8_t values[96];
-            const plat::OnlineAttributeSpec specs[] = {{plat::OnlineAttributeType::kString, 40},
+            const plat::OnlineAttributeSpec groups[] = {{plat::OnlineAttributeType::kString, 40},
                                                        {plat::OnlineAttributeType::kInteger, 8}};
-            plat::OnlineMatchSearchParse(*results[i], 2, specs, values);
+            plat::OnlineMatchSearchParse(*results[i], 2, groups, values);
         }
         std::uint8_t users[plat::kOnlineMaxLogonUsers][plat::kOnlineLogonUserSize];
         plat::OnlineGetLogonUsers(users);

@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as the Live service's replies to the statistics and mute-list requests,
-// as a console's tasks take them: a stat read's results into specs of 2 and 64 stats, a
+// as a console's tasks take them: a stat read's results into groups of 2 and 64 stats, a
 // leaderboard page into 101 user records and 202 stats, a mute list into 250 records. Nothing
 // is written past the caller's records whatever the reply holds.
 #include <cstddef>
@@ -35,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (mutedCount > plat::XONLINE_MAX_MUTELIST_USERS) std::abort();
 
         plat::OnlineStat ratings[2] = {};
-        plat::OnlineStat record[plat::XONLINE_STAT_MAX_STATS_IN_SPEC] = {};
-        plat::OnlineStatSpec specs[2] = {{plat::XUID{1, 0}, 1, 2, ratings},
-                                         {plat::XUID{1, 0}, 2, plat::XONLINE_STAT_MAX_STATS_IN_SPEC, record}};
-        if (plat::OnlineStatReadGetResult(&task, 2, specs) == plat::kOnline_Ok) {
+        plat::OnlineStat record[plat::XONLINE_STAT_MAX_STATS_IN_GROUP] = {};
+        plat::OnlineStatGroup groups[2] = {{plat::XUID{1, 0}, 1, 2, ratings},
+                                         {plat::XUID{1, 0}, 2, plat::XONLINE_STAT_MAX_STATS_IN_GROUP, record}};
+        if (plat::OnlineStatReadGetResult(&task, 2, groups) == plat::kOnline_Ok) {
             for (const plat::OnlineStat& stat : ratings)
                 if (stat.type > plat::XONLINE_STAT_LONGLONG) std::abort();
         }

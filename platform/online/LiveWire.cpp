@@ -83,27 +83,27 @@ const LiveField kVerify[] = {{T::kU8, 3, 0}, {T::kU32, 0, 0}, {T::kList, kLiveMa
 const LiveField kVerifyReply[] = {{T::kList, kLiveMaxVerifyStrings, 1}, {T::kI32, 0, 0}};
 #undef KQ_LIVE_MESSAGE_CONTENT
 
-// Statistics: a spec is a user (id, flags), a leaderboard and its stats' bytes.
-const LiveField kStatRead[] = {{T::kU8, 3, 0},  {T::kList, kLiveMaxStatSpecs, 4},
+// Statistics: a group is a user (id, flags), a leaderboard and its stats' bytes.
+const LiveField kStatRead[] = {{T::kU8, 3, 0},  {T::kList, kLiveMaxStatGroups, 4},
                                {T::kU64, 0, 0}, {T::kU32, 0, 0},
-                               {T::kU32, 0, 0}, {T::kBytes, kLiveMaxStatsInSpec * kLiveStatIDSize, 0}};
-const LiveField kStatReadReply[] = {{T::kList, kLiveMaxStatSpecs, 1},
-                                    {T::kBytes, kLiveMaxStatsInSpec * kLiveStatValueSize, 0}};
-const LiveField kStatWrite[] = {{T::kU8, 3, 0},  {T::kList, kLiveMaxStatSpecs, 4},
+                               {T::kU32, 0, 0}, {T::kBytes, kLiveMaxStatsInGroup * kLiveStatIDSize, 0}};
+const LiveField kStatReadReply[] = {{T::kList, kLiveMaxStatGroups, 1},
+                                    {T::kBytes, kLiveMaxStatsInGroup * kLiveStatValueSize, 0}};
+const LiveField kStatWrite[] = {{T::kU8, 3, 0},  {T::kList, kLiveMaxStatGroups, 4},
                                 {T::kU64, 0, 0}, {T::kU32, 0, 0},
-                                {T::kU32, 0, 0}, {T::kBytes, kLiveMaxStatsInSpec * kLiveStatWriteSize, 0}};
+                                {T::kU32, 0, 0}, {T::kBytes, kLiveMaxStatsInGroup * kLiveStatWriteSize, 0}};
 // Whether a pivot is named, its id and flags, page start, page size, leaderboard, stat ids.
 const LiveField kLeaderEnumerate[] = {{T::kU8, 3, 0},  {T::kU8, 1, 0},
                                       {T::kU64, 0, 0}, {T::kU32, 0, 0},
                                       {T::kU32, 0, 0}, {T::kU32, kLiveMaxLeaderUsers, 0},
-                                      {T::kU32, 0, 0}, {T::kBytes, kLiveMaxStatsInSpec * kLiveStatIDSize, 0}};
+                                      {T::kU32, 0, 0}, {T::kBytes, kLiveMaxStatsInGroup * kLiveStatIDSize, 0}};
 // The users on the leaderboard, then the page's users with their stats.
 const LiveField kLeaderEnumerateReply[] = {{T::kU32, 0, 0},
                                            {T::kList, kLiveMaxLeaderUsers, 4},
                                            {T::kU64, 0, 0},
                                            {T::kU32, 0, 0},
                                            {T::kText, kLiveMaxGamertagText, 0},
-                                           {T::kBytes, kLiveMaxStatsInSpec * kLiveStatValueSize, 0}};
+                                           {T::kBytes, kLiveMaxStatsInGroup * kLiveStatValueSize, 0}};
 const LiveField kMutelistReply[] = {{T::kList, kLiveMaxMutedUsers, 2}, {T::kU64, 0, 0}, {T::kU32, 0, 0}};
 
 #undef KQ_LIVE_SESSION_RESULTS

@@ -82,11 +82,11 @@ enum LiveKind : std::uint16_t {
     kLiveKind_FriendsAnswer = 0x0019,         // u8 port, u64 requester, u32 answer
     kLiveKind_FeedbackSend = 0x001A,          // u8 port, u64 offender, u32 type, context text
     kLiveKind_StringVerify = 0x001B,          // u8 port, u32 language, 1-4 texts; a result each
-    // Statistics and mute lists. A stat read names 1-256 specs (user, leaderboard, stat ids)
-    // and answers each spec's stats as (u8 type, u64 value) records; a write carries (u16 id,
+    // Statistics and mute lists. A stat read names 1-256 groups (user, leaderboard, stat ids)
+    // and answers each group's stats as (u8 type, u64 value) records; a write carries (u16 id,
     // u8 type, u64 value) records.
-    kLiveKind_StatRead = 0x001C,              // u8 port, specs; a stat list each
-    kLiveKind_StatWrite = 0x001D,             // u8 port, specs with their stats
+    kLiveKind_StatRead = 0x001C,              // u8 port, groups; a stat list each
+    kLiveKind_StatWrite = 0x001D,             // u8 port, groups with their stats
     kLiveKind_StatLeaderEnumerate = 0x001E,   // u8 port, pivot, page start and size, board, ids
     kLiveKind_MutelistGet = 0x001F,           // u32 port; answers the port user's muted users
     kLiveNotice_Hello = 0x4000,               // u32 protocol version, 16 challenge bytes
@@ -118,11 +118,11 @@ inline constexpr std::uint16_t kLiveMaxFriends = 100;
 inline constexpr std::uint16_t kLiveMaxVerifyStrings = 4;
 inline constexpr std::uint16_t kLiveMaxVerifyText = 255;
 inline constexpr std::uint16_t kLiveMaxFeedbackText = 255;
-// The statistics' limits: specs of a read or a write, stats of a spec, users of a leaderboard
-// page, the stats of all a read's specs together (what one reply frame holds), and the size of
+// The statistics' limits: groups of a read or a write, stats of a group, users of a leaderboard
+// page, the stats of all a read's groups together (what one reply frame holds), and the size of
 // a stat as a read's reply and a write carry it; users of a mute list.
-inline constexpr std::uint16_t kLiveMaxStatSpecs = 256;
-inline constexpr std::uint16_t kLiveMaxStatsInSpec = 64;
+inline constexpr std::uint16_t kLiveMaxStatGroups = 256;
+inline constexpr std::uint16_t kLiveMaxStatsInGroup = 64;
 inline constexpr std::uint16_t kLiveMaxLeaderUsers = 101;
 inline constexpr std::uint32_t kLiveMaxStatsInRead = 4096;
 inline constexpr std::size_t kLiveStatIDSize = 2;

@@ -34,12 +34,29 @@ std::int32_t StartForFirstUser(LiveFrame& request, OnlineTaskHandle* task) {
     return online_detail::StartTask(request, port, 0, task);
 }
 
-bool SpecsInRange(std::uint32_t numSpecs, const OnlineStatSpec* specs) {
-    if (!specs || numSpecs == 0 || numSpecs > XONLINE_STAT_MAX_SPECS) return false;
-    for (std::uint32_t i = 0; i < numSpecs; ++i)
-        if (!specs[i].pStats || specs[i].dwNumStats == 0 || specs[i].dwNumStats > XONLINE_STAT_MAX_STATS_IN_SPEC)
+bool GroupsInRange(std::uint32_t numGroups, const OnlineStatGroup* groups) {
+    if (!groups || numGroups == 0 || numGroups > XONLINE_STAT_MAX_GROUPS) return false;
+    for (std::uint32_t i = 0; i < numGroups; ++i)
+        if (!groups[i].pStats || groups[i].dwNumStats == 0 || groups[i].dwNumStats > XONLINE_STAT_MAX_STATS_IN_GROUP)
             return false;
     return true;
+}
+
+// A read's or a write's frame up to its groups: the port (filled when it starts) and their count.
+LiveFrame GroupsFrame(std::uint16_t kind, std::uint32_t numGroups) {
+    LiveFrame request;
+    request.kind = kind;
+    request.AddInteger(0);
+    request.AddInteger(numGroups);
+    return request;
+}
+
+// A group's user and leaderboard; answers the bytes of its stats, for the caller to fill.
+std::vector<std::uint8_t>& AddGroup(LiveFrame& request, const OnlineStatGroup& group) {
+    request.AddInteger(group.xuid.qwUserID);
+    request.AddInteger(group.xuid.dwUserFlags);
+    request.AddInteger(group.dwLeaderBoardID);
+    return request.Add().bytes;
 }
 
 // A stat as a reply carries it: a type of 0, 1 or 2 and its value; false for another type.
@@ -55,62 +72,51 @@ bool ReadStat(const std::uint8_t* at, OnlineStat& stat) {
 
 }  // namespace
 
-std::int32_t OnlineStatRead(std::uint32_t numSpecs, const OnlineStatSpec* specs, OnlineTaskHandle* task) {
+std::int32_t OnlineStatRead(std::uint32_t numGroups, const OnlineStatGroup* groups, OnlineTaskHandle* task) {
     if (!task) return kOnline_Error;
     *task = nullptr;
-    if (!SpecsInRange(numSpecs, specs)) return kOnline_Error;
-    LiveFrame request;
-    request.kind = kLiveKind_StatRead;
-    request.AddInteger(0);
-    request.AddInteger(numSpecs);
-    for (std::uint32_t i = 0; i < numSpecs; ++i) {
-        const OnlineStatSpec& spec = specs[i];
-        request.AddInteger(spec.xuid.qwUserID);
-        request.AddInteger(spec.xuid.dwUserFlags);
-        request.AddInteger(spec.dwLeaderBoardID);
-        std::vector<std::uint8_t>& ids = request.Add().bytes;
-        ids.resize(spec.dwNumStats * kLiveStatIDSize);
-        for (std::uint32_t s = 0; s < spec.dwNumStats; ++s) PutLE(&ids[s * kLiveStatIDSize], spec.pStats[s].wID, 2);
+    if (!GroupsInRange(numGroups, groups)) return kOnline_Error;
+    LiveFrame request = GroupsFrame(kLiveKind_StatRead, numGroups);
+    for (std::uint32_t i = 0; i < numGroups; ++i) {
+        const OnlineStatGroup& group = groups[i];
+        std::vector<std::uint8_t>& ids = AddGroup(request, group);
+        ids.resize(group.dwNumStats * kLiveStatIDSize);
+        for (std::uint32_t s = 0; s < group.dwNumStats; ++s) PutLE(&ids[s * kLiveStatIDSize], group.pStats[s].wID, 2);
     }
     return StartForFirstUser(request, task);
 }
 
-std::int32_t OnlineStatReadGetResult(OnlineTaskHandle task, std::uint32_t numSpecs, OnlineStatSpec* specs) {
-    if (!Replied(task, kLiveKind_StatRead) || !SpecsInRange(numSpecs, specs) || task->values.empty())
+std::int32_t OnlineStatReadGetResult(OnlineTaskHandle task, std::uint32_t numGroups, OnlineStatGroup* groups) {
+    if (!Replied(task, kLiveKind_StatRead) || !GroupsInRange(numGroups, groups) || task->values.empty())
         return kOnline_Error;
     const std::vector<LiveValue>& values = task->values;
-    if (values[0].integer != numSpecs || values.size() != 1 + numSpecs) return kOnline_Error;
+    if (values[0].integer != numGroups || values.size() != 1 + numGroups) return kOnline_Error;
     // Checked whole before any stat is written.
-    for (std::uint32_t i = 0; i < numSpecs; ++i) {
+    for (std::uint32_t i = 0; i < numGroups; ++i) {
         const std::vector<std::uint8_t>& bytes = values[1 + i].bytes;
-        if (bytes.size() != specs[i].dwNumStats * kLiveStatValueSize) return kOnline_Error;
+        if (bytes.size() != groups[i].dwNumStats * kLiveStatValueSize) return kOnline_Error;
         for (std::size_t at = 0; at < bytes.size(); at += kLiveStatValueSize)
             if (bytes[at] > XONLINE_STAT_LONGLONG) return kOnline_Error;
     }
-    for (std::uint32_t i = 0; i < numSpecs; ++i) {
+    for (std::uint32_t i = 0; i < numGroups; ++i) {
         const std::uint8_t* bytes = values[1 + i].bytes.data();
-        for (std::uint32_t s = 0; s < specs[i].dwNumStats; ++s) ReadStat(bytes + s * kLiveStatValueSize, specs[i].pStats[s]);
+        for (std::uint32_t s = 0; s < groups[i].dwNumStats; ++s)
+            ReadStat(bytes + s * kLiveStatValueSize, groups[i].pStats[s]);
     }
     return kOnline_Ok;
 }
 
-std::int32_t OnlineStatWrite(std::uint32_t numSpecs, const OnlineStatSpec* specs, OnlineTaskHandle* task) {
+std::int32_t OnlineStatWrite(std::uint32_t numGroups, const OnlineStatGroup* groups, OnlineTaskHandle* task) {
     if (!task) return kOnline_Error;
     *task = nullptr;
-    if (!SpecsInRange(numSpecs, specs)) return kOnline_Error;
-    LiveFrame request;
-    request.kind = kLiveKind_StatWrite;
-    request.AddInteger(0);
-    request.AddInteger(numSpecs);
-    for (std::uint32_t i = 0; i < numSpecs; ++i) {
-        const OnlineStatSpec& spec = specs[i];
-        request.AddInteger(spec.xuid.qwUserID);
-        request.AddInteger(spec.xuid.dwUserFlags);
-        request.AddInteger(spec.dwLeaderBoardID);
-        std::vector<std::uint8_t>& stats = request.Add().bytes;
-        stats.resize(spec.dwNumStats * kLiveStatWriteSize);
-        for (std::uint32_t s = 0; s < spec.dwNumStats; ++s) {
-            const OnlineStat& stat = spec.pStats[s];
+    if (!GroupsInRange(numGroups, groups)) return kOnline_Error;
+    LiveFrame request = GroupsFrame(kLiveKind_StatWrite, numGroups);
+    for (std::uint32_t i = 0; i < numGroups; ++i) {
+        const OnlineStatGroup& group = groups[i];
+        std::vector<std::uint8_t>& stats = AddGroup(request, group);
+        stats.resize(group.dwNumStats * kLiveStatWriteSize);
+        for (std::uint32_t s = 0; s < group.dwNumStats; ++s) {
+            const OnlineStat& stat = group.pStats[s];
             if (stat.type != XONLINE_STAT_LONG && stat.type != XONLINE_STAT_LONGLONG) return kOnline_Error;
             std::uint8_t* at = &stats[s * kLiveStatWriteSize];
             PutLE(at, stat.wID, 2);
@@ -127,7 +133,7 @@ std::int32_t OnlineStatLeaderEnumerate(const XUID* pivot, std::uint32_t pageStar
     if (!task) return kOnline_Error;
     *task = nullptr;
     if (pageSize == 0 || pageSize > XONLINE_STAT_MAX_LEADER_USERS || (!pivot && pageStart == 0) || !statIDs ||
-        numStatIDs == 0 || numStatIDs > XONLINE_STAT_MAX_STATS_IN_SPEC)
+        numStatIDs == 0 || numStatIDs > XONLINE_STAT_MAX_STATS_IN_GROUP)
         return kOnline_Error;
     LiveFrame request;
     request.kind = kLiveKind_StatLeaderEnumerate;

@@ -13,8 +13,8 @@ namespace plat {
 inline constexpr std::uint32_t XONLINE_STAT_NONE = 0;
 inline constexpr std::uint32_t XONLINE_STAT_LONG = 1;
 inline constexpr std::uint32_t XONLINE_STAT_LONGLONG = 2;
-inline constexpr std::uint32_t XONLINE_STAT_MAX_STATS_IN_SPEC = 64;
-inline constexpr std::uint32_t XONLINE_STAT_MAX_SPECS = 256;
+inline constexpr std::uint32_t XONLINE_STAT_MAX_STATS_IN_GROUP = 64;
+inline constexpr std::uint32_t XONLINE_STAT_MAX_GROUPS = 256;
 inline constexpr std::uint32_t XONLINE_STAT_MAX_LEADER_USERS = 101;
 inline constexpr std::uint32_t XONLINE_MAX_MUTELIST_USERS = 250;
 // The records a leaderboard page and a mute list are read into.
@@ -32,20 +32,20 @@ struct OnlineStat {
 static_assert(sizeof(OnlineStat) == kOnlineStatRecordSize);
 
 // A user's stats on one leaderboard: pStats holds dwNumStats of them.
-struct OnlineStatSpec {
+struct OnlineStatGroup {
     XUID xuid;
     std::uint32_t dwLeaderBoardID;
     std::uint32_t dwNumStats;
     OnlineStat* pStats;
 };
 
-// Reads the stats the specs name (1-256 specs of 1-64 stats) for the first signed-in user.
-std::int32_t OnlineStatRead(std::uint32_t numSpecs, const OnlineStatSpec* specs, OnlineTaskHandle* task);
-// Of a read that succeeded, given the same specs: each stat's type and value, in place (type 0
+// Reads the stats the groups name (1-256 groups of 1-64 stats) for the first signed-in user.
+std::int32_t OnlineStatRead(std::uint32_t numGroups, const OnlineStatGroup* groups, OnlineTaskHandle* task);
+// Of a read that succeeded, given the same groups: each stat's type and value, in place (type 0
 // for a stat the service has no value for). A failure when the reply does not match them.
-std::int32_t OnlineStatReadGetResult(OnlineTaskHandle task, std::uint32_t numSpecs, OnlineStatSpec* specs);
-// Writes the specs' stats (types 1 and 2) in the name of the first signed-in user.
-std::int32_t OnlineStatWrite(std::uint32_t numSpecs, const OnlineStatSpec* specs, OnlineTaskHandle* task);
+std::int32_t OnlineStatReadGetResult(OnlineTaskHandle task, std::uint32_t numGroups, OnlineStatGroup* groups);
+// Writes the groups' stats (types 1 and 2) in the name of the first signed-in user.
+std::int32_t OnlineStatWrite(std::uint32_t numGroups, const OnlineStatGroup* groups, OnlineTaskHandle* task);
 // A page of a leaderboard ordered by rating: from pageStart (1 the top), or around the pivot
 // when one is given; 1-101 users, each with the named stats (1-64 ids).
 std::int32_t OnlineStatLeaderEnumerate(const XUID* pivot, std::uint32_t pageStart, std::uint32_t pageSize,

@@ -1096,8 +1096,8 @@ void LiveService::AnswerStatRead(Connection& connection, const plat::LiveFrame& 
     reply.status = XONLINETASK_S_SUCCESS;
     reply.AddInteger(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const plat::LiveValue* spec = &request.values[2 + 4 * i];
-        const auto leaderboardID = static_cast<std::uint32_t>(spec[2].integer);
+        const plat::LiveValue* group = &request.values[2 + 4 * i];
+        const auto leaderboardID = static_cast<std::uint32_t>(group[2].integer);
         const std::vector<std::uint64_t>* board = nullptr;
         for (const auto& known : boards)
             if (known.first == leaderboardID) board = &known.second;
@@ -1106,7 +1106,7 @@ void LiveService::AnswerStatRead(Connection& connection, const plat::LiveFrame& 
             mStore.ListLeaderboard(leaderboardID, kStat_Rating, boards.back().second);
             board = &boards.back().second;
         }
-        AddStatValues(spec[0].integer, leaderboardID, spec[3].bytes, *board, reply.Add());
+        AddStatValues(group[0].integer, leaderboardID, group[3].bytes, *board, reply.Add());
     }
 }
 
@@ -1126,10 +1126,10 @@ void LiveService::AnswerStatWrite(Connection& connection, const plat::LiveFrame&
         reply.status = XONLINE_E_STAT_BAD_REQUEST;
         return;
     }
-    // Every spec is checked before any is applied.
+    // Every group is checked before any is applied.
     for (std::size_t i = 0; i < count; ++i) {
-        const plat::LiveValue* spec = &request.values[2 + 4 * i];
-        const std::vector<std::uint8_t>& stats = spec[3].bytes;
+        const plat::LiveValue* group = &request.values[2 + 4 * i];
+        const std::vector<std::uint8_t>& stats = group[3].bytes;
         if (stats.empty() || stats.size() % plat::kLiveStatWriteSize != 0) {
             reply.status = XONLINE_E_STAT_BAD_REQUEST;
             return;
@@ -1142,9 +1142,9 @@ void LiveService::AnswerStatWrite(Connection& connection, const plat::LiveFrame&
                 return;
             }
         }
-        const std::uint64_t userID = spec[0].integer;
+        const std::uint64_t userID = group[0].integer;
         bool allowed = false;
-        if (spec[2].integer == kLeaderboard_UsageTracker) {
+        if (group[2].integer == kLeaderboard_UsageTracker) {
             // The game record is the host's own.
             for (const User& user : connection.users) allowed = allowed || (user.signedIn && user.userID == userID);
         } else {
@@ -1162,17 +1162,17 @@ void LiveService::AnswerStatWrite(Connection& connection, const plat::LiveFrame&
     reply.status = XONLINETASK_S_SUCCESS;
     // Every console of a game writes its ratings; the host's alone count, once a game.
     if (!hosts) {
-        Log("stat write of %zu specs from %s not applied: not the host of session %016llx", count, connection.peer,
+        Log("stat write of %zu groups from %s not applied: not the host of session %016llx", count, connection.peer,
             static_cast<unsigned long long>(session));
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        const plat::LiveValue* spec = &request.values[2 + 4 * i];
-        const std::uint64_t userID = spec[0].integer;
-        const auto leaderboardID = static_cast<std::uint32_t>(spec[2].integer);
+        const plat::LiveValue* group = &request.values[2 + 4 * i];
+        const std::uint64_t userID = group[0].integer;
+        const auto leaderboardID = static_cast<std::uint32_t>(group[2].integer);
         // The game record replaces the last one whole.
         if (leaderboardID == kLeaderboard_UsageTracker) mStore.DeleteStats(userID, leaderboardID);
-        const std::vector<std::uint8_t>& stats = spec[3].bytes;
+        const std::vector<std::uint8_t>& stats = group[3].bytes;
         for (std::size_t at = 0; at < stats.size(); at += plat::kLiveStatWriteSize) {
             LiveStatRow row;
             row.userID = userID;
@@ -1184,7 +1184,7 @@ void LiveService::AnswerStatWrite(Connection& connection, const plat::LiveFrame&
             if (!mStore.SetStat(row)) reply.status = XONLINE_E_SERVER_ERROR;
         }
     }
-    Log("stat write of %zu specs from %s applied", count, connection.peer);
+    Log("stat write of %zu groups from %s applied", count, connection.peer);
 }
 
 void LiveService::AnswerLeaderEnumerate(Connection& connection, const plat::LiveFrame& request,

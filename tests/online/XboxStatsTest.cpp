@@ -248,13 +248,13 @@ protected:
     std::unique_ptr<Completions> done_;
 };
 
-TEST_F(XboxStatsTest, TheHostReadsSixSpecsAndWritesFourRatingsAndItsGameRecord) {
+TEST_F(XboxStatsTest, TheHostReadsSixGroupsAndWritesFourRatingsAndItsGameRecord) {
     ASSERT_TRUE(stats_->GetELO().HasRankRanges());
     PlayInSession(true);
     state_->GetGameDescription()->SetMaxPlayers(6);
     ASSERT_TRUE(Upload());
     // Two players on boards 1, 2 and 5: the ratings and ranks, and the 64 stats of the record.
-    const KQArray<plat::OnlineStatSpec>& read = stats_->GetStatRequests();
+    const KQArray<plat::OnlineStatGroup>& read = stats_->GetStatRequests();
     ASSERT_EQ(read.Size(), 6u);
     const std::uint32_t counts[] = {2, 2, 64, 64, 2, 2};
     for (std::uint32_t ii = 0; ii < 6; ++ii) EXPECT_EQ(read.Get(ii).dwNumStats, counts[ii]) << ii;
@@ -271,7 +271,7 @@ TEST_F(XboxStatsTest, TheHostReadsSixSpecsAndWritesFourRatingsAndItsGameRecord) 
         EXPECT_EQ(Stored(*user, 5), 550000u);
     }
     EXPECT_EQ(text.find("Failed to upload stats to live!"), std::string::npos);
-    EXPECT_NE(ServiceLog().find("stat write of 5 specs"), std::string::npos) << ServiceLog();
+    EXPECT_NE(ServiceLog().find("stat write of 5 groups"), std::string::npos) << ServiceLog();
 
     // The record, read back in stat order, is the game's description.
     std::vector<LiveStatRow> rows;
@@ -295,7 +295,7 @@ TEST_F(XboxStatsTest, AClientWritesItsFourRatingsWhichTheServiceDoesNotApply) {
     ASSERT_TRUE(Upload(10, 50));
     ASSERT_TRUE(PumpUntil([&] { return stats_->GetUploadState() == KQXboxOnlineStats::kStatUploadState_Idle; }));
     ASSERT_TRUE(PumpUntil([&] { return ServiceLog().find("not applied") != std::string::npos; }));
-    EXPECT_NE(ServiceLog().find("stat write of 4 specs"), std::string::npos) << ServiceLog();
+    EXPECT_NE(ServiceLog().find("stat write of 4 groups"), std::string::npos) << ServiceLog();
     EXPECT_FALSE(stats_->IsUploadingGameInfo());
     EXPECT_EQ(Stored(kessa1_, 1), 600000u);
     EXPECT_EQ(Stored(kessa2_, 1), 0u);

@@ -171,7 +171,7 @@ void KQXboxOnlineStats::SendStatsToOnlineService(KQGameMessage* msg) {
     VokStateMgr* state = VokStateMgr::Get();
     const VokGameInfo* gameInfo = state ? state->GetGameDescription() : nullptr;
     KQASSERT_TEXT(gameInfo && gameInfo->UploadScoresToLive(), "IVokStateMgr::Get()->GetLocalGameInfo()->UploadScoresToLive()");
-    // A running read's specs stay untouched until its task ends.
+    // A running read's groups stay untouched until its task ends.
     if (mStatUploadState != kStatUploadState_Idle || IsStatReadRunning() || mStatDownloadState.InProgress()) {
         KQChannelLine(0, kWho, " - refused: a stat read or an upload is running");
         return;
@@ -270,7 +270,7 @@ void KQXboxOnlineStats::BuildStatList(std::int32_t leaderBoardID, KQArray<plat::
     KQASSERT_TEXT(statList.Size() == 0, "statList.IsEmpty()");
     statList.Clear();
     if (leaderBoardID == kLeaderBoard_UsageTracker) {
-        for (std::uint16_t id = 0; id < plat::XONLINE_STAT_MAX_STATS_IN_SPEC; ++id)
+        for (std::uint16_t id = 0; id < plat::XONLINE_STAT_MAX_STATS_IN_GROUP; ++id)
             statList.Add(plat::OnlineStat{id, 0, plat::XONLINE_STAT_LONGLONG, 0});
         return;
     }
@@ -282,19 +282,19 @@ bool KQXboxOnlineStats::StartStatRead(const KQArray<StatUserRequest>& requests) 
     KQASSERT_TEXT(mStatRequests.Size() == 0, "mStatRequests.IsEmpty()");
     KQASSERT_TEXT(mStatRequestsStatLists.Size() == 0, "mStatRequestsStatLists.IsEmpty()");
     KQASSERT_TEXT(requests.Size() != 0, "!requests.IsEmpty()");
-    if (IsStatReadRunning() || requests.Size() == 0 || requests.Size() > plat::XONLINE_STAT_MAX_SPECS) return false;
-    // Sized once: each spec's stats point into its list.
+    if (IsStatReadRunning() || requests.Size() == 0 || requests.Size() > plat::XONLINE_STAT_MAX_GROUPS) return false;
+    // Sized once: each group's stats point into its list.
     mStatRequests.SetSize(requests.Size());
     mStatRequestsStatLists.SetSize(requests.Size());
     for (std::uint32_t ii = 0; ii < requests.Size(); ++ii) {
-        plat::OnlineStatSpec& spec = mStatRequests[ii];
-        spec.xuid = requests.Get(ii).first;
-        spec.dwLeaderBoardID = static_cast<std::uint32_t>(requests.Get(ii).second);
+        plat::OnlineStatGroup& group = mStatRequests[ii];
+        group.xuid = requests.Get(ii).first;
+        group.dwLeaderBoardID = static_cast<std::uint32_t>(requests.Get(ii).second);
         KQASSERT_TEXT(mStatRequestsStatLists[ii].Size() == 0, "mStatRequestsStatLists[ii].IsEmpty()");
         mStatRequestsStatLists[ii].Clear();
         BuildStatList(requests.Get(ii).second, mStatRequestsStatLists[ii]);
-        spec.dwNumStats = mStatRequestsStatLists[ii].Size();
-        spec.pStats = &mStatRequestsStatLists[ii][0];
+        group.dwNumStats = mStatRequestsStatLists[ii].Size();
+        group.pStats = &mStatRequestsStatLists[ii][0];
     }
     plat::OnlineTaskHandle task = nullptr;
     const std::int32_t hr = plat::OnlineStatRead(mStatRequests.Size(), &mStatRequests[0], &task);
@@ -324,12 +324,12 @@ const char* KQXboxOnlineStats::StatReadFailureText(std::int32_t status) {
         case 0x80159003u: return "KQXboxOnlineStats::StatRead failed: XONLINE_E_STAT_USER_NOT_FOUND // user not found.";
         case 0x80159004u:
             return "KQXboxOnlineStats::StatRead failed: XONLINE_E_STAT_TOO_MANY_SPECS You are trying to get too many "
-                   "specs in a single call. Send fewer specs per call.";
+                   "groups in a single call. Send fewer groups per call.";
         case 0x80159005u:
             return "KQXboxOnlineStats::StatRead failed: XONLINE_E_STAT_TOO_MANY_STATS You are trying to read too many "
                    "stats for a given user or team. Send fewer stats per user or team.";
         case 0x80159100u:
-            return "KQXboxOnlineStats::StatRead failed: XONLINE_E_STAT_SET_FAILED_0 // set operation failed on spec "
+            return "KQXboxOnlineStats::StatRead failed: XONLINE_E_STAT_SET_FAILED_0 // set operation failed on group "
                    "index 0";
         case 0x80159200u:
             return "KQXboxOnlineStats::StatRead failed: XONLINE_E_STAT_PERMISSION_DENIED // operation failed because "
@@ -379,7 +379,7 @@ bool KQXboxOnlineStats::PackGameInfo(const VokGameInfo& info, KQArray<std::uint8
     info.Write(stream);
     const std::string bytes = stream.str();
     KQASSERT_TEXT(bytes.size() < kMaxGameInfoBytes,
-                  "stream.pcount() >= 0 && stream.pcount() < sizeof(ULONGLONG) * XONLINE_STAT_MAX_STATS_IN_SPEC");
+                  "stream.pcount() >= 0 && stream.pcount() < sizeof(ULONGLONG) * XONLINE_STAT_MAX_STATS_IN_GROUP");
     buffer.Clear();
     if (bytes.size() > kMaxGameInfoBytes) return false;
     buffer.SetSize(static_cast<std::uint32_t>(bytes.size()));
@@ -401,7 +401,7 @@ void KQXboxOnlineStats::UploadStats() {
         ResetUpload();
         return;
     }
-    KQArray<plat::OnlineStatSpec> specs;
+    KQArray<plat::OnlineStatGroup> groups;
     KQArray<KQArray<plat::OnlineStat>> stats;
     stats.SetSize(mStatRequests.Size() + (mUploadGameInfo ? 1 : 0));
     std::uint32_t statsIdx = 0;
@@ -410,13 +410,13 @@ void KQXboxOnlineStats::UploadStats() {
         if (board == kLeaderBoard_UsageTracker) continue;
         KQArray<ELOScore> eloScores;
         for (std::uint32_t ss = 0; ss < mStatRequests.Size(); ++ss) {
-            const plat::OnlineStatSpec& spec = mStatRequests[ss];
-            if (spec.dwLeaderBoardID != static_cast<std::uint32_t>(board)) continue;
-            for (std::uint32_t kk = 0; kk < spec.dwNumStats; ++kk) {
-                const plat::OnlineStat& stat = spec.pStats[kk];
+            const plat::OnlineStatGroup& group = mStatRequests[ss];
+            if (group.dwLeaderBoardID != static_cast<std::uint32_t>(board)) continue;
+            for (std::uint32_t kk = 0; kk < group.dwNumStats; ++kk) {
+                const plat::OnlineStat& stat = group.pStats[kk];
                 if (stat.wID != kLeaderBoardStat_ELOScore) continue;
                 ELOScore score;
-                score.first = spec.xuid;
+                score.first = group.xuid;
                 score.second = stat.type != plat::XONLINE_STAT_NONE ? static_cast<std::uint32_t>(stat.value)
                                                                     : kInitialELOScore;
                 eloScores.Add(score);
@@ -445,12 +445,12 @@ void KQXboxOnlineStats::UploadStats() {
             KQASSERT_TEXT(stats[statsIdx][0].wID == kLeaderBoardStat_ELOScore,
                           "stats[statsIdx][0].wID == kLeaderBoardStat_ELOScore");
             stats[statsIdx][0].value = eloScores[ee].second;
-            plat::OnlineStatSpec spec{};
-            spec.xuid = eloScores[ee].first;
-            spec.dwLeaderBoardID = static_cast<std::uint32_t>(board);
-            spec.dwNumStats = 1;
-            spec.pStats = &stats[statsIdx][0];
-            specs.Add(spec);
+            plat::OnlineStatGroup group{};
+            group.xuid = eloScores[ee].first;
+            group.dwLeaderBoardID = static_cast<std::uint32_t>(board);
+            group.dwNumStats = 1;
+            group.pStats = &stats[statsIdx][0];
+            groups.Add(group);
             ++statsIdx;
         }
     }
@@ -477,7 +477,8 @@ void KQXboxOnlineStats::UploadStats() {
         if (packed && owner) {
             BuildStatList(kLeaderBoard_UsageTracker, stats[statsIdx]);
             std::uint32_t numStats = buffer.Size() / 8 + (buffer.Size() % 8 != 0 ? 1 : 0);
-            KQASSERT_TEXT(numStats <= plat::XONLINE_STAT_MAX_STATS_IN_SPEC, "numStats <= XONLINE_STAT_MAX_STATS_IN_SPEC");
+            KQASSERT_TEXT(numStats <= plat::XONLINE_STAT_MAX_STATS_IN_GROUP,
+                          "numStats <= XONLINE_STAT_MAX_STATS_IN_GROUP");
             for (std::uint32_t kk = 0; kk < numStats; ++kk) {
                 std::uint8_t bytes[8] = {};
                 const std::uint32_t from = kk * 8;
@@ -489,12 +490,12 @@ void KQXboxOnlineStats::UploadStats() {
             }
             // An empty record still names one stat.
             if (numStats == 0) numStats = 1;
-            plat::OnlineStatSpec spec{};
-            spec.xuid = owner->GetOnlineUserInfo().GetOnlineUserId();
-            spec.dwLeaderBoardID = static_cast<std::uint32_t>(kLeaderBoard_UsageTracker);
-            spec.dwNumStats = numStats;
-            spec.pStats = &stats[statsIdx][0];
-            specs.Add(spec);
+            plat::OnlineStatGroup group{};
+            group.xuid = owner->GetOnlineUserInfo().GetOnlineUserId();
+            group.dwLeaderBoardID = static_cast<std::uint32_t>(kLeaderBoard_UsageTracker);
+            group.dwNumStats = numStats;
+            group.pStats = &stats[statsIdx][0];
+            groups.Add(group);
         } else {
             KQChannelLine(0, "KQXboxOnlineStats::UploadStats - the game record is left out: ",
                           packed ? "no signed-in player holds a slot" : "it is too long");
@@ -502,7 +503,7 @@ void KQXboxOnlineStats::UploadStats() {
     }
     plat::OnlineTaskHandle task = nullptr;
     const std::int32_t result =
-        specs.Size() == 0 ? plat::kOnline_Error : plat::OnlineStatWrite(specs.Size(), &specs[0], &task);
+        groups.Size() == 0 ? plat::kOnline_Error : plat::OnlineStatWrite(groups.Size(), &groups[0], &task);
     KQASSERT_TEXT(result >= 0, "SUCCEEDED(result)");
     if (result < 0) {
         KQChannelLine(0, "Failed to upload stats to live!");
@@ -553,7 +554,7 @@ void KQXboxOnlineStats::DownloadStatsFromOnlineService(KQGameMessage* msg) {
         return;
     }
     KQASSERT_TEXT(!mStatDownloadState.InProgress(), "! mStatDownloadState.InProgress()");
-    // A running read's specs stay untouched until its task ends.
+    // A running read's groups stay untouched until its task ends.
     if (mStatDownloadState.InProgress() || IsStatReadRunning() || mStatUploadState != kStatUploadState_Idle) {
         KQChannelLine(0, kWho, " - refused: a download, an upload or a stat read is running");
         SendDownloadComplete(false);
@@ -730,11 +731,11 @@ void KQXboxOnlineStats::FillEntriesFromStatRead() {
     VokStateMgr* state = VokStateMgr::Get();
     const std::uint8_t port = mStatDownloadState.port;
     for (std::uint32_t ii = 0; ii < mStatRequests.Size(); ++ii) {
-        const plat::OnlineStatSpec& spec = mStatRequests[ii];
-        KQASSERT_TEXT(mStatDownloadState.leaderBoardID == static_cast<std::int32_t>(spec.dwLeaderBoardID),
+        const plat::OnlineStatGroup& group = mStatRequests[ii];
+        KQASSERT_TEXT(mStatDownloadState.leaderBoardID == static_cast<std::int32_t>(group.dwLeaderBoardID),
                       "mStatDownloadState.leaderBoardID == static_cast<LeaderBoardID>(mStatRequests[ii].dwLeaderBoardID)");
         UserStatistic row;
-        row.xuid = spec.xuid;
+        row.xuid = group.xuid;
         if (port != StatDownloadState::kNoPort && port < kNumPorts && state) {
             const KQXbOnlineUserInfo& local = state->GetLocalPlayerInfo(port).GetOnlineUserInfo();
             if (SameUser(local.GetOnlineUserId(), row.xuid)) {
@@ -749,8 +750,8 @@ void KQXboxOnlineStats::FillEntriesFromStatRead() {
             }
         }
         bool hasValue = false;
-        for (std::uint32_t jj = 0; jj < spec.dwNumStats; ++jj) {
-            const plat::OnlineStat& stat = spec.pStats[jj];
+        for (std::uint32_t jj = 0; jj < group.dwNumStats; ++jj) {
+            const plat::OnlineStat& stat = group.pStats[jj];
             if (stat.type == plat::XONLINE_STAT_NONE) continue;
             if (stat.wID == kLeaderBoardStat_ELOScore) {
                 KQASSERT_TEXT(plat::XONLINE_STAT_LONGLONG == stat.type,
@@ -768,7 +769,7 @@ void KQXboxOnlineStats::FillEntriesFromStatRead() {
         if (!hasValue) continue;
         mLeaderBoardEntries.Add(row);
         // The ratings of the title-wide board set the local players' ranks.
-        if (spec.dwLeaderBoardID != static_cast<std::uint32_t>(kLeaderBoard_UniversalELO) || !state) continue;
+        if (group.dwLeaderBoardID != static_cast<std::uint32_t>(kLeaderBoard_UniversalELO) || !state) continue;
         for (std::uint32_t pp = 0; pp < kNumPorts; ++pp) {
             VokPlayerInfo& player = state->GetLocalPlayerInfo(pp);
             if (player.IsLoggedInToLive() && SameUser(player.GetOnlineUserInfo().GetOnlineUserId(), row.xuid))

@@ -75,7 +75,7 @@ public:
     static constexpr std::uint32_t kMaxUploadLeaderBoards = 8;
     static constexpr std::uint32_t kLeaderPageSize = 101;
     static constexpr std::uint32_t kMaxFriends = 100;
-    static constexpr std::uint32_t kMaxGameInfoBytes = 8 * plat::XONLINE_STAT_MAX_STATS_IN_SPEC;
+    static constexpr std::uint32_t kMaxGameInfoBytes = 8 * plat::XONLINE_STAT_MAX_STATS_IN_GROUP;
 
     KQXboxOnlineStats() = default;
     ~KQXboxOnlineStats();
@@ -93,7 +93,7 @@ public:
 
     // --- For the tests.
     std::uint32_t GetUploadState() const { return mStatUploadState; }
-    const KQArray<plat::OnlineStatSpec>& GetStatRequests() const { return mStatRequests; }
+    const KQArray<plat::OnlineStatGroup>& GetStatRequests() const { return mStatRequests; }
     const ELO& GetELO() const { return mELO; }
     ELO& GetELO() { return mELO; }
     const StatDownloadState& GetDownloadState() const { return mStatDownloadState; }
@@ -137,7 +137,7 @@ private:
     ELO mELO;
     KQArray<ELOScore> mGameScores;
     KQArray<std::int32_t> mLeaderBoardRequests;
-    KQArray<plat::OnlineStatSpec> mStatRequests;
+    KQArray<plat::OnlineStatGroup> mStatRequests;
     KQArray<KQArray<plat::OnlineStat>> mStatRequestsStatLists;
     std::uint32_t mStatUploadState = kStatUploadState_Idle;
     StatDownloadState mStatDownloadState;

@@ -47,29 +47,29 @@ protected:
             if (row.statID == id) return row.value;
         return 0;
     }
-    // A rating spec of one stat, as the upload writes it.
+    // A rating group of one stat, as the upload writes it.
     struct Written {
         plat::OnlineStat stat{};
-        plat::OnlineStatSpec spec{};
+        plat::OnlineStatGroup group{};
     };
     static Written Rating(const LiveAccount& user, std::uint32_t board, std::uint64_t value) {
         Written made;
         made.stat.wID = kRating;
         made.stat.type = plat::XONLINE_STAT_LONGLONG;
         made.stat.value = value;
-        made.spec.xuid = plat::XUID{user.userID, 0};
-        made.spec.dwLeaderBoardID = board;
-        made.spec.dwNumStats = 1;
+        made.group.xuid = plat::XUID{user.userID, 0};
+        made.group.dwLeaderBoardID = board;
+        made.group.dwNumStats = 1;
         return made;
     }
     std::int32_t Write(std::vector<Written>& written) {
-        std::vector<plat::OnlineStatSpec> specs;
+        std::vector<plat::OnlineStatGroup> groups;
         for (Written& w : written) {
-            w.spec.pStats = &w.stat;
-            specs.push_back(w.spec);
+            w.group.pStats = &w.stat;
+            groups.push_back(w.group);
         }
         plat::OnlineTaskHandle task = nullptr;
-        return Run(plat::OnlineStatWrite(static_cast<std::uint32_t>(specs.size()), specs.data(), &task), &task);
+        return Run(plat::OnlineStatWrite(static_cast<std::uint32_t>(groups.size()), groups.data(), &task), &task);
     }
     // The raw console's write of one rating for the user on its port 0.
     static plat::LiveFrame RawRatingWrite(const LiveAccount& user, std::uint64_t value) {
@@ -115,7 +115,7 @@ TEST_F(LiveStatsTest, TheHostsRatingWritesAreAppliedAndAClientsAreAnsweredButNot
     EXPECT_EQ(Stored(kessa2_, 1, kRating), 550000u);
     plat::OnlineStat record[3] = {};
     for (std::uint16_t i = 0; i < 3; ++i) record[i] = plat::OnlineStat{i, 0, plat::XONLINE_STAT_LONGLONG, 0x1111u * (i + 1)};
-    std::vector<plat::OnlineStatSpec> usage = {{plat::XUID{kessa1_.userID, 0}, 2, 3, record}};
+    std::vector<plat::OnlineStatGroup> usage = {{plat::XUID{kessa1_.userID, 0}, 2, 3, record}};
     plat::OnlineTaskHandle task = nullptr;
     EXPECT_EQ(Run(plat::OnlineStatWrite(1, usage.data(), &task), &task), XONLINETASK_S_SUCCESS);
     std::vector<LiveStatRow> rows;
@@ -128,7 +128,7 @@ TEST_F(LiveStatsTest, TheHostsRatingWritesAreAppliedAndAClientsAreAnsweredButNot
     std::vector<Written> outsider = {Rating(kessa2_, 1, 1), Rating(kessa3_, 1, 1)};
     EXPECT_EQ(Write(outsider), XONLINE_E_STAT_PERMISSION_DENIED);
     EXPECT_EQ(Stored(kessa2_, 1, kRating), 550000u);
-    std::vector<plat::OnlineStatSpec> otherRecord = {{plat::XUID{kessa2_.userID, 0}, 2, 3, record}};
+    std::vector<plat::OnlineStatGroup> otherRecord = {{plat::XUID{kessa2_.userID, 0}, 2, 3, record}};
     EXPECT_EQ(Run(plat::OnlineStatWrite(1, otherRecord.data(), &task), &task), XONLINE_E_STAT_PERMISSION_DENIED);
     plat::LiveFrame badType = RawRatingWrite(kessa1_, 5);
     badType.values.back().bytes[2] = 3;
@@ -152,11 +152,11 @@ TEST_F(LiveStatsTest, AReadAnswersTheStoredStatsTheRankAndNoneForTheMissing) {
 
     plat::OnlineStat first[2] = {{kRating, 0, 2, 0}, {kRank, 0, 1, 0}};
     plat::OnlineStat second[3] = {{7, 0, 1, 0}, {8, 0, 2, 99}, {kRank, 0, 1, 99}};
-    plat::OnlineStatSpec specs[2] = {{plat::XUID{kessa1_.userID, 0}, 1, 2, first},
+    plat::OnlineStatGroup groups[2] = {{plat::XUID{kessa1_.userID, 0}, 1, 2, first},
                                      {plat::XUID{kessa1_.userID, 0}, 5, 3, second}};
     plat::OnlineTaskHandle task = nullptr;
-    ASSERT_EQ(Run(plat::OnlineStatRead(2, specs, &task), &task, true), XONLINETASK_S_SUCCESS);
-    ASSERT_EQ(plat::OnlineStatReadGetResult(task, 2, specs), plat::kOnline_Ok);
+    ASSERT_EQ(Run(plat::OnlineStatRead(2, groups, &task), &task, true), XONLINETASK_S_SUCCESS);
+    ASSERT_EQ(plat::OnlineStatReadGetResult(task, 2, groups), plat::kOnline_Ok);
     plat::OnlineTaskClose(task);
     EXPECT_EQ(first[0].type, plat::XONLINE_STAT_LONGLONG);
     EXPECT_EQ(first[0].value, 550000u);
@@ -169,12 +169,12 @@ TEST_F(LiveStatsTest, AReadAnswersTheStoredStatsTheRankAndNoneForTheMissing) {
     // No rating on board 5: no rank either.
     EXPECT_EQ(second[2].type, plat::XONLINE_STAT_NONE);
 
-    // Too many specs or stats are refused before they are sent.
+    // Too many groups or stats are refused before they are sent.
     plat::OnlineStat many[65] = {};
-    plat::OnlineStatSpec tooMany = {plat::XUID{kessa1_.userID, 0}, 1, 65, many};
+    plat::OnlineStatGroup tooMany = {plat::XUID{kessa1_.userID, 0}, 1, 65, many};
     EXPECT_LT(plat::OnlineStatRead(1, &tooMany, &task), 0);
     EXPECT_EQ(task, nullptr);
-    EXPECT_LT(plat::OnlineStatRead(0, specs, &task), 0);
+    EXPECT_LT(plat::OnlineStatRead(0, groups, &task), 0);
 }
 
 TEST_F(LiveStatsTest, LeaderboardPagesGoByRatingThenUserAndAroundAPivot) {
