@@ -22,6 +22,7 @@ namespace {
 
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
+using tavrin::test::TraceMessages;
 
 constexpr const char* kMission = "m01_kessa_pumphouse";
 
@@ -87,18 +88,6 @@ TEST(PlayDestructibles, TheGrenadeBreaksTheShed) {
     const std::string artists = run.Program().Log("KV2_ARTIST.log");
     EXPECT_EQ(artists.find("DSO File has an entry for object"), std::string::npos) << artists.substr(0, 2000);
     EXPECT_EQ(artists.find("SimDestructible"), std::string::npos) << "every piece has its entry";
-}
-
-// The trace's message lines of that name, read once the program has ended.
-std::vector<Json> TraceMessages(const std::filesystem::path& trace, const std::string& name) {
-    std::vector<Json> found;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        if (line.find(name) == std::string::npos) continue;
-        const Json parsed = Json::parse(line, nullptr, false);
-        if (!parsed.is_discarded() && parsed.contains("msg") && parsed["msg"] == name) found.push_back(parsed);
-    }
-    return found;
 }
 
 TEST(PlayDestructibles, ABigShotBreaksTheWaterTank) {

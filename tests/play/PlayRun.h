@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +27,19 @@ using Json = nlohmann::json;
 inline constexpr std::uint32_t kPhaseAction = 6;
 inline constexpr std::uint32_t kPhasePostAction = 7;
 inline constexpr std::uint32_t kStatusRunning = 3;
+
+// The message lines of that name in a trace file (of a run driven some other way, read once
+// the program has ended).
+inline std::vector<Json> TraceMessages(const std::filesystem::path& trace, const std::string& name) {
+    std::vector<Json> found;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(name) == std::string::npos) continue;
+        const Json parsed = Json::parse(line, nullptr, false);
+        if (!parsed.is_discarded() && parsed.contains("msg") && parsed["msg"] == name) found.push_back(parsed);
+    }
+    return found;
+}
 
 class PlayRun {
 public:
