@@ -1,9 +1,10 @@
 // The UI manager's start-up and the display's loading protocol in the running program: m01
 // headless writes the start-up lines in their order, and the host's loading steps each make
 // a redraw of the loading screen, never more than seventeen; the remote console reaches the
-// display's and the sticks' commands.
+// display's and the sticks' commands, the rules' toggles, and refuses numbers no setting takes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
+using tavrin::test::TraceMessages;
 
 TEST(PlayPresentation, M01StartsTheInterfaceInOrderAndCountsItsLoadingSteps) {
     PlayRun run("presentation-start");
@@ -57,6 +59,24 @@ TEST(PlayPresentation, TheRemoteConsoleSetsTheNearPlaneAndTheTurnSpeed) {
     EXPECT_EQ(run.Send("farClip").rfind("Far Plane: 1000.000", 0), 0u);
     EXPECT_EQ(run.Send("maxturnspeedhorizontal 5"), "Max Turn Speed Horizontal 5.000000");
     EXPECT_EQ(run.Send("timeFactor"), "timeFactor 1.000000");
+}
+
+TEST(PlayPresentation, TheRemoteConsoleTogglesTeamSupermanAndRefusesNumbersNoSettingTakes) {
+    tavrin::test::ConsolePlayRun run("presentation-console-numbers");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path trace = run.Program().Root() / "trace.jsonl";
+    ASSERT_TRUE(run.Start({"--trace", trace.string(), "--frames", "100000", "-mission", tavrin::test::m01::kMission}));
+    EXPECT_TRUE(run.Lines("autoaim 0.5 0.25").empty()) << "stored without a word";
+    const std::vector<std::string> refused = run.Lines("autoaim inf 1");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0], "autoaim takes two numbers: the pair is unchanged");
+    EXPECT_EQ(run.Send("teamsuperman"), "teamsuperman On");
+    EXPECT_EQ(run.Send("nearClip 5000").rfind("nearClip: the near plane must be above 0", 0), 0u);
+    EXPECT_EQ(run.Send("timeFactor -1"), "timeFactor takes a scale of 0 or more: the scale is unchanged");
+    EXPECT_EQ(run.Send("timeFactor"), "timeFactor 1.000000");
+    EXPECT_EQ(run.Send("SetGama 7"), "SetGama takes a level from 0 to 1: the gamma is unchanged");
+    EXPECT_EQ(run.Stop(), 130);
+    EXPECT_EQ(TraceMessages(trace, "kMsgID_ToggleTeamSuperman").size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The display manager's console commands and variables: the names overlay and its range, the
-// corpses it lists, the target's range, the visibility overlay, the action interface, the
+// corpses it lists, the auto-aim pair, the target's range, the visibility overlay, the action interface, the
 // camera's debug model, the collision text and the scene camera's clip planes.
 #include "core/console/KQConsole.h"
 #include "core/console/KQConsoleWords.h"
@@ -31,6 +31,20 @@ void NamesCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     display->SetNamesRange(range);
 }
 
+// autoaim A B: both numbers or nothing; a word that is no finite number is refused.
+void AutoAimCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    VokDisplayMgr* display = VokDisplayMgr::Get();
+    if (!display || argc < 3) return;
+    float pair[2] = {display->mAutoAim[0], display->mAutoAim[1]};
+    if (!KQConsoleReadWholeFiniteFloat(argv[1], pair[0]) || !KQConsoleReadWholeFiniteFloat(argv[2], pair[1])) {
+        Print("autoaim takes two numbers: the pair is unchanged\n");
+        return;
+    }
+    display->mAutoAim[0] = pair[0];
+    display->mAutoAim[1] = pair[1];
+    display->mAutoAimSet = true;
+}
+
 template <bool VokDisplayMgr::*kSwitch>
 void FlipCommand(KQConsoleVariable*, std::int32_t, char**) {
     if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->*kSwitch = !(display->*kSwitch);
@@ -56,11 +70,21 @@ void ClipCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
         Print("No scene camera. cannot set.\n");
         return;
     }
+    // The near plane stays above 0 and below the far one; a distance that breaks that, or is
+    // no number, is refused and the plane kept.
     float value = 0.0f;
-    if (argc > 1 && KQConsoleReadWholeFiniteFloat(argv[1], value) && value > 0.0f) {
-        if (kNear) camera->SetNearPlane(value);
-        else camera->SetFarPlane(value);
-        camera->UpdateMatrices();
+    if (argc > 1) {
+        const bool number = KQConsoleReadWholeFiniteFloat(argv[1], value);
+        const bool fits = number && value > 0.0f &&
+                          (kNear ? value < camera->GetFarPlane() : value > camera->GetNearPlane());
+        if (!fits) {
+            Print(kNear ? "nearClip: the near plane must be above 0 and below the far plane\n"
+                        : "farClip: the far plane must be beyond the near plane\n");
+        } else {
+            if (kNear) camera->SetNearPlane(value);
+            else camera->SetFarPlane(value);
+            camera->UpdateMatrices();
+        }
     }
     if (kNear) Print("Near Plane: %.3f\n", static_cast<double>(camera->GetNearPlane()));
     else Print("Far Plane: %.3f\n", static_cast<double>(camera->GetFarPlane()));
@@ -68,6 +92,7 @@ void ClipCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
 
 KQConsoleFunction gNamesFunction("names", NamesCommand, 0, false);
 KQConsoleFunction gHideCorpseFunction("hidecorpse", FlipCommand<&VokDisplayMgr::mHideCorpses>, 0, false);
+KQConsoleFunction gAutoAimFunction("autoaim", AutoAimCommand, 0, false);
 KQConsoleFunction gRangeFunction("range", FlipCommand<&VokDisplayMgr::mShowRange>, 0, false);
 KQConsoleFunction gVisibilityFunction("icu", VisibilityCommand, 0, false);
 KQConsoleFunction gToggleActionUIFunction("toggleactionui", ToggleActionUICommand, 0, false);

@@ -177,6 +177,10 @@ public:
     bool IsNamesOverlayOn() const { return mShowNames; }
     void SetNamesRange(float metres) { mNamesRangeSquared = metres * metres; }
     float GetNamesRangeSquared() const { return mNamesRangeSquared; }
+    // The auto-aim pair the console's "autoaim" stores, and whether it was ever set. Nothing
+    // aims by it: the pair is kept as the console left it.
+    float mAutoAim[2] = {1.0f, 1.0f};
+    bool mAutoAimSet = false;
     // The console's switches of the debug overlays.
     bool mShowNames = false;
     bool mHideCorpses = false;

@@ -42,10 +42,17 @@ void ToggleFrameRateCommand(KQConsoleVariable*, std::int32_t, char**) {
     }
 }
 
+// The gamma is a level from 0 to 1, as the options screen stores it; anything else is refused.
 void GammaCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     float gamma = 0.0f;
     IVokDisplayMgr* display = IVokDisplayMgr::Find();
-    if (argc > 1 && display && KQConsoleReadWholeFiniteFloat(argv[1], gamma)) display->SetGamma(gamma);
+    if (argc < 2 || !display) return;
+    if (!KQConsoleReadWholeFiniteFloat(argv[1], gamma) || gamma < 0.0f || gamma > 1.0f) {
+        if (KQConsole* console = KQConsole::GetInstancePointer())
+            console->Print("SetGama takes a level from 0 to 1: the gamma is unchanged\n");
+        return;
+    }
+    display->SetGamma(gamma);
 }
 
 template <std::uint16_t kMessage, std::uint8_t (IVokRulesMgr::*kState)() const>
@@ -60,9 +67,13 @@ void TimeFactorCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     KQClockMgr* clock = KQClockMgr::Get();
     if (!clock) return;
     float scale = 0.0f;
-    if (argc > 1 && KQConsoleReadWholeFiniteFloat(argv[1], scale) && scale >= 0.0f) {
-        KQChannelLine(0, " >>> setting time scale to ", scale);
-        clock->SetTimeScale(scale);
+    if (argc > 1) {
+        if (KQConsoleReadWholeFiniteFloat(argv[1], scale) && scale >= 0.0f) {
+            KQChannelLine(0, " >>> setting time scale to ", scale);
+            clock->SetTimeScale(scale);
+        } else if (KQConsole* console = KQConsole::GetInstancePointer()) {
+            console->Print("timeFactor takes a scale of 0 or more: the scale is unchanged\n");
+        }
     }
     if (KQConsole* console = KQConsole::GetInstancePointer())
         console->Print("%s %f", argv[0], static_cast<double>(clock->GetTimeScale()));

@@ -1,10 +1,13 @@
 // The display manager: its start-up with the renderer and both cameras, the renderer's flags,
 // the fill mode, the action interface through the phases, the loading protocol between host
-// and clients, the dashboard images and the letter box's band.
+// and clients, the dashboard images, the letter box's band, and the console's numbers for the
+// auto-aim pair and the clip planes.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "core/console/KQConsole.h"
 #include "core/object/KQPrimitives.h"
 #include "presentation/PresentationFixture.h"
 #include "presentation/display/VokDisplayMgr.h"
@@ -186,6 +189,49 @@ TEST_F(DisplayMgrTest, TheLetterBoxsBandIsThe3DViewport) {
     EXPECT_NEAR(display_->GetCamera()->GetAspect(), 640.0f / 360.0f, 1e-5f);
     DeliverBool(kMsgID_SetLetterBoxMode, false);
     EXPECT_EQ(display_->GetCamera()->GetViewport().height, 480);
+}
+
+// The console's numbers: "autoaim" takes both or nothing, the clip planes keep near < far and
+// above 0; a refused line leaves the setting as it was and says so.
+TEST_F(DisplayMgrTest, TheConsoleStoresTheAutoAimPairAndRefusesPlanesOutOfOrder) {
+    if (!KQConsole::GetInstancePointer()) KQConsole::Create();
+    KQConsole::Instance()->RegisterPending(KQConsole::Instance());
+    static std::string printed;
+    KQConsole::Instance()->SetOutputCallback([](const char* text) { printed += text; });
+    const auto line = [](const char* text) {
+        printed.clear();
+        KQConsole::Instance()->Execute(false, "%s", text);
+        return printed;
+    };
+    SceneCamera* camera = display_->GetCamera();
+    const float far = camera->GetFarPlane();
+    const struct {
+        const char* line;
+        float aim0, aim1, nearPlane;
+        bool set, refused;
+    } cases[] = {
+        {"autoaim 0.5", 1.0f, 1.0f, 0.1f, false, false},
+        {"autoaim 0.5 0.25", 0.5f, 0.25f, 0.1f, true, false},
+        {"autoaim nan 2", 0.5f, 0.25f, 0.1f, true, true},
+        {"autoaim 3 x", 0.5f, 0.25f, 0.1f, true, true},
+        {"nearClip 0", 0.5f, 0.25f, 0.1f, true, true},
+        {"nearClip 1e9", 0.5f, 0.25f, 0.1f, true, true},
+        {"nearClip 0.25", 0.5f, 0.25f, 0.25f, true, false},
+        {"farClip 0.2", 0.5f, 0.25f, 0.25f, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string out = line(c.line);
+        EXPECT_FLOAT_EQ(display_->mAutoAim[0], c.aim0);
+        EXPECT_FLOAT_EQ(display_->mAutoAim[1], c.aim1);
+        EXPECT_EQ(display_->mAutoAimSet, c.set);
+        EXPECT_FLOAT_EQ(camera->GetNearPlane(), c.nearPlane);
+        EXPECT_FLOAT_EQ(camera->GetFarPlane(), far);
+        EXPECT_EQ(out.find("must be") != std::string::npos || out.find("takes two numbers") != std::string::npos,
+                  c.refused)
+            << out;
+    }
+    KQConsole::Instance()->SetOutputCallback(nullptr);
 }
 
 }  // namespace
