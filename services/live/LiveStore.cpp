@@ -748,7 +748,7 @@ bool LiveStore::AddTeam(LiveTeamRow& row, const LiveTeamMemberRow& first, bool& 
         }
         LiveTeamMemberRow member = first;
         member.teamID = id;
-        ok = ok && SetTeamMember(member);
+        ok = ok && (first.userID == 0 || SetTeamMember(member));
         if (!ok) {
             Exec("ROLLBACK;", error);
             return false;

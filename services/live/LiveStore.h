@@ -190,7 +190,7 @@ public:
     bool SetMute(std::uint64_t userID, std::uint64_t mutedID, bool muted);
     bool ListMutes(std::uint64_t userID, std::vector<std::uint64_t>& muted);
 
-    // A new team with its first member (row.teamID is drawn here); false when the name is
+    // A new team with its first member, none for a user id 0 (row.teamID is drawn here); false when the name is
     // taken without regard to case (`nameTaken` set) or the store fails.
     bool AddTeam(LiveTeamRow& row, const LiveTeamMemberRow& first, bool& nameTaken);
     bool FindTeam(std::uint64_t teamID, LiveTeamRow& row);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 
 #include "platform/online/LiveWire.h"
 #include "platform/online/OnlineLogon.h"
 #include "platform/online/OnlineMessages.h"
 #include "platform/online/OnlineTeams.h"
+#include "services/live/LiveSeed.h"
 #include "services/live/LiveServiceTestSupport.h"
 
 namespace {
@@ -232,6 +234,43 @@ TEST_F(LiveTeamsTest, NamesAreUniqueWithoutRegardToCaseAndAnswersEndRecruitments
     ASSERT_EQ(RecruitByName(0, team, "Kessa3"), XONLINETASK_S_SUCCESS);
     EXPECT_EQ(Answer(2, team, plat::XONLINE_PEER_ANSWER_NEVER), XONLINETASK_S_SUCCESS);
     EXPECT_FALSE(store_.FindTeamMember(users_[2].userID, row));
+}
+
+TEST_F(LiveTeamsTest, TheFixtureSeedsATeamWithItsRanksAndRefusesABadRow) {
+    std::istringstream good(
+        "team Ravens RVN Hold the ridge\n"
+        "member Ravens Kessa1 0xFFFFFFFF member\n"
+        "member Ravens Kessa2 30 member\n"
+        "member Ravens Kessa3 0 recruit\n");
+    std::string error;
+    ASSERT_TRUE(LoadLiveSeed(good, "good", directory_ + "/", store_, "", error)) << error;
+    const LiveTeamMemberRow general = Row(users_[0]);
+    LiveTeamRow team;
+    ASSERT_TRUE(store_.FindTeam(general.teamID, team));
+    EXPECT_EQ(team.name, u"Ravens");
+    EXPECT_EQ(team.motto, u"Hold the ridge");
+    EXPECT_EQ(team.data, (std::vector<std::uint8_t>{'R', 0, 'V', 0, 'N', 0, 0, 0}));
+    EXPECT_EQ(general.privileges, kGeneral);
+    EXPECT_EQ(Row(users_[1]).privileges, kCaptain);
+    EXPECT_EQ(Row(users_[2]).flags, kLiveTeamMemberFlag_Recruit);
+    // The seeded General acts on it through the service.
+    EXPECT_EQ(Motto(0, plat::XUID{team.teamID, 0}, u"Caw"), XONLINETASK_S_SUCCESS);
+    // Each after a team of its own, "@" its name.
+    const char* bad[] = {"team SixteenLetters16 RVN", "team Crows TOOLONG", "member Nobody Kessa1 0 member",
+                         "member @ Kessa1 0 member", "member @ Nobody 0 member", "member @ Kessa3 x member",
+                         "member @ Kessa3 0 maybe", "member @ Kessa3"};
+    int n = 0;
+    for (const char* text : bad) {
+        const std::string name = "Hawks" + std::to_string(n++);
+        std::string line = text;
+        if (line.find('@') != std::string::npos) line.replace(line.find('@'), 1, name);
+        // Kessa3 is freed for the lines that name it.
+        store_.DeleteTeamMember(users_[2].userID);
+        std::istringstream in("team " + name + " H\n" + line);
+        error.clear();
+        EXPECT_FALSE(LoadLiveSeed(in, "bad", directory_ + "/", store_, "", error)) << line;
+        EXPECT_NE(error.find("bad:2: "), std::string::npos) << line << ": " << error;
+    }
 }
 
 }  // namespace
