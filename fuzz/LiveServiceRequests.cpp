@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the Live service as one console's stream, after a sign-in of the
 // fixture's two users, so that the mailbox's, the friends', the verification's, the
-// statistics' and the mute list's requests the wire table lets through reach their handlers; the service answers or closes the
+// statistics', the mute list's and the teams' requests the wire table lets through reach their
+// handlers (a team of Kessa2's with Kessa1 a recruit is there to act on); the service answers or closes the
 // connection, and never reads past the values it was given.
 #include <unistd.h>
 
@@ -43,6 +44,20 @@ struct World {
             store.SetStat(stat);
         }
         store.SetMute(one.userID, two.userID, true);
+        LiveTeamRow team;
+        team.name = u"Ravens";
+        LiveTeamMemberRow general;
+        general.userID = two.userID;
+        general.gamertag = "Kessa2";
+        general.privileges = kLiveTeamGeneral;
+        bool taken = false;
+        store.AddTeam(team, general, taken);
+        LiveTeamMemberRow recruit;
+        recruit.teamID = team.teamID;
+        recruit.userID = one.userID;
+        recruit.gamertag = "Kessa1";
+        recruit.flags = kLiveTeamMemberFlag_Recruit;
+        store.SetTeamMember(recruit);
         log = std::fopen("/dev/null", "w");
         service = new LiveService(store, log);
         service->SetBlockedWords({u"badword"});

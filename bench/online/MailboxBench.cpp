@@ -11,7 +11,7 @@
 #include "BenchHeap.h"
 #include "core/containers/KQArray.h"
 #include "netgame/IKQXboxOnlineMgr.h"
-#include "online/components/IKQXboxOnlineTeams.h"
+#include "online/components/KQXboxOnlineTeams.h"
 #include "online/components/KQXboxMessageMgr.h"
 #include "online/messages/KQXboxMessage.h"
 #include "online/teams/KQXboxTeam.h"
@@ -24,7 +24,7 @@ constexpr std::uint32_t kMessages = 125;
 constexpr std::uint64_t kFriends = 100;
 
 // The port's team: 100 members, none of them a sender.
-class BenchTeams final : public IKQXboxOnlineTeams {
+class BenchTeams final : public KQXboxOnlineTeams {
 public:
     BenchTeams() {
         for (std::uint64_t id = 0; id < 100; ++id) {

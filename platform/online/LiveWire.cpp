@@ -81,6 +81,34 @@ const LiveField kFeedback[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU32, 0, 0},
 const LiveField kVerify[] = {{T::kU8, 3, 0}, {T::kU32, 0, 0}, {T::kList, kLiveMaxVerifyStrings, 1},
                              {T::kText, kLiveMaxVerifyText, 0}};
 const LiveField kVerifyReply[] = {{T::kList, kLiveMaxVerifyStrings, 1}, {T::kI32, 0, 0}};
+// Teams.
+#define KQ_LIVE_TEAM                                                                                  \
+    {T::kU64, 0, 0}, {T::kText, kLiveMaxTeamName, 0}, {T::kText, kLiveMaxTeamMotto, 0},                 \
+        {T::kBytes, kLiveMaxTeamData, 0}, {T::kU64, 0, 0}, { T::kU32, kLiveMaxTeamMembers, 0 }
+const LiveField kTeamEnumerate[] = {{T::kU8, 3, 0}, {T::kU8, 1, 0}, {T::kList, kLiveMaxTeamIDs, 1}, {T::kU64, 0, 0}};
+const LiveField kTeamsReply[] = {{T::kList, kLiveMaxTeamIDs, 6}, KQ_LIVE_TEAM};
+const LiveField kTeamMembers[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU32, 0, 0}};
+const LiveField kTeamMembersReply[] = {{T::kList, kLiveMaxTeamMembers, 6},   {T::kU64, 0, 0}, {T::kU32, 0, 0},
+                                       {T::kText, kLiveMaxGamertagText, 0}, {T::kU32, 0, 0}, {T::kU32, 0, 0},
+                                       {T::kU64, 0, 0}};
+const LiveField kTeamCreate[] = {{T::kU8, 3, 0},
+                                 {T::kText, kLiveMaxTeamName, 0},
+                                 {T::kText, kLiveMaxTeamMotto, 0},
+                                 {T::kBytes, kLiveMaxTeamData, 0},
+                                 {T::kU32, kLiveMaxTeamMembers, 0}};
+const LiveField kTeamCreateReply[] = {KQ_LIVE_TEAM};
+const LiveField kTeamDelete[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}};
+const LiveField kTeamSetProperties[] = {{T::kU8, 3, 0},
+                                        {T::kU64, 0, 0},
+                                        {T::kText, kLiveMaxTeamName, 0},
+                                        {T::kText, kLiveMaxTeamMotto, 0},
+                                        {T::kBytes, kLiveMaxTeamData, 0}};
+const LiveField kTeamRecruit[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU64, 0, 0}, {T::kText, kLiveMaxGamertagText, 0},
+                                  {T::kU8, 1, 0}, KQ_LIVE_MESSAGE_CONTENT};
+const LiveField kTeamAnswer[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU32, 2, 0}};
+const LiveField kTeamMemberRemove[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU64, 0, 0}};
+const LiveField kTeamMemberPrivileges[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU64, 0, 0}, {T::kU32, 0, 0}};
+#undef KQ_LIVE_TEAM
 #undef KQ_LIVE_MESSAGE_CONTENT
 
 // Statistics: a group is a user (id, flags), a leaderboard and its stats' bytes.
@@ -150,6 +178,17 @@ const LiveKindInfo kKinds[] = {
     {kLiveKind_StatLeaderEnumerate, "StatLeaderEnumerate", kLeaderEnumerate, Count(kLeaderEnumerate),
      kLeaderEnumerateReply, Count(kLeaderEnumerateReply)},
     {kLiveKind_MutelistGet, "MutelistGet", kPortOnly, Count(kPortOnly), kMutelistReply, Count(kMutelistReply)},
+    {kLiveKind_TeamEnumerate, "TeamEnumerate", kTeamEnumerate, Count(kTeamEnumerate), kTeamsReply, Count(kTeamsReply)},
+    {kLiveKind_TeamMembers, "TeamMembers", kTeamMembers, Count(kTeamMembers), kTeamMembersReply,
+     Count(kTeamMembersReply)},
+    {kLiveKind_TeamCreate, "TeamCreate", kTeamCreate, Count(kTeamCreate), kTeamCreateReply, Count(kTeamCreateReply)},
+    {kLiveKind_TeamDelete, "TeamDelete", kTeamDelete, Count(kTeamDelete), nullptr, 0},
+    {kLiveKind_TeamSetProperties, "TeamSetProperties", kTeamSetProperties, Count(kTeamSetProperties), nullptr, 0},
+    {kLiveKind_TeamRecruit, "TeamRecruit", kTeamRecruit, Count(kTeamRecruit), nullptr, 0},
+    {kLiveKind_TeamAnswer, "TeamAnswer", kTeamAnswer, Count(kTeamAnswer), nullptr, 0},
+    {kLiveKind_TeamMemberRemove, "TeamMemberRemove", kTeamMemberRemove, Count(kTeamMemberRemove), nullptr, 0},
+    {kLiveKind_TeamMemberSetPrivileges, "TeamMemberSetPrivileges", kTeamMemberPrivileges,
+     Count(kTeamMemberPrivileges), nullptr, 0},
     {kLiveNotice_Hello, "Hello", kHello, Count(kHello), nullptr, 0},
     {kLiveNotice_SignedOut, "SignedOut", kSignedOut, Count(kSignedOut), nullptr, 0},
     {kLiveNotice_MailChanged, "MailChanged", kPortOnly, Count(kPortOnly), nullptr, 0},

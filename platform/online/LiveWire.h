@@ -40,6 +40,15 @@ inline constexpr std::int32_t XONLINE_E_STAT_USER_NOT_FOUND = static_cast<std::i
 inline constexpr std::int32_t XONLINE_E_STAT_TOO_MANY_SPECS = static_cast<std::int32_t>(0x80159004u);
 inline constexpr std::int32_t XONLINE_E_STAT_TOO_MANY_STATS = static_cast<std::int32_t>(0x80159005u);
 inline constexpr std::int32_t XONLINE_E_STAT_PERMISSION_DENIED = static_cast<std::int32_t>(0x80159200u);
+// The teams' refusals (the service's README gives which case answers which).
+inline constexpr std::int32_t XONLINE_E_TEAMS_NAME_TAKEN = static_cast<std::int32_t>(0x8015210Du);
+inline constexpr std::int32_t XONLINE_E_TEAMS_USER_IN_TEAM = static_cast<std::int32_t>(0x80157102u);
+inline constexpr std::int32_t XONLINE_E_TEAMS_TEAM_FULL = static_cast<std::int32_t>(0x8015210Fu);
+inline constexpr std::int32_t XONLINE_E_TEAMS_NO_SUCH_TEAM = static_cast<std::int32_t>(0x8015210Au);
+inline constexpr std::int32_t XONLINE_E_TEAMS_NO_SUCH_USER = static_cast<std::int32_t>(0x80152003u);
+inline constexpr std::int32_t XONLINE_E_TEAMS_NOT_A_MEMBER = static_cast<std::int32_t>(0x8015210Bu);
+inline constexpr std::int32_t XONLINE_E_TEAMS_BAD_PROPERTIES = static_cast<std::int32_t>(0x8015210Cu);
+inline constexpr std::int32_t XONLINE_E_TEAMS_NO_ADMIN = static_cast<std::int32_t>(0x80152112u);
 
 namespace plat {
 
@@ -89,6 +98,18 @@ enum LiveKind : std::uint16_t {
     kLiveKind_StatWrite = 0x001D,             // u8 port, groups with their stats
     kLiveKind_StatLeaderEnumerate = 0x001E,   // u8 port, pivot, page start and size, board, ids
     kLiveKind_MutelistGet = 0x001F,           // u32 port; answers the port user's muted users
+    // Teams. A team as a reply carries it: u64 id, name, motto, data (the tag), u64 created,
+    // u32 member count; a member: u64 user, u32 user flags, gamertag, u32 privileges, u32 member
+    // flags, u64 joined.
+    kLiveKind_TeamEnumerate = 0x0020,         // u8 port, u8 by the port's user, 0-8 team ids; teams
+    kLiveKind_TeamMembers = 0x0021,           // u8 port, u64 team, u32 flags (1: recruits too); members
+    kLiveKind_TeamCreate = 0x0022,            // u8 port, name, motto, data, u32 max members; the team
+    kLiveKind_TeamDelete = 0x0023,            // u8 port, u64 team
+    kLiveKind_TeamSetProperties = 0x0024,     // u8 port, u64 team, name, motto, data
+    kLiveKind_TeamRecruit = 0x0025,           // u8 port, u64 team, u64 user or 0, gamertag, message
+    kLiveKind_TeamAnswer = 0x0026,            // u8 port, u64 team, u32 answer (0 no, 1 yes, 2 never)
+    kLiveKind_TeamMemberRemove = 0x0027,      // u8 port, u64 team, u64 member
+    kLiveKind_TeamMemberSetPrivileges = 0x0028, // u8 port, u64 team, u64 member, u32 privileges
     kLiveNotice_Hello = 0x4000,               // u32 protocol version, 16 challenge bytes
     kLiveNotice_SignedOut = 0x4001,           // u8 port, i32 reason: the port's user was signed out
     kLiveNotice_MailChanged = 0x4002,         // u32 port: a message reached the port's user
@@ -131,6 +152,13 @@ inline constexpr std::size_t kLiveStatWriteSize = 11;
 inline constexpr std::uint16_t kLiveMaxMutedUsers = 250;
 inline constexpr std::size_t kLiveSessionIDSize = 8;
 inline constexpr std::size_t kLiveInviteAnswerSize = 48;
+// The teams' limits: ids of an enumeration, members of a team, a name's, a motto's and the team
+// data's size.
+inline constexpr std::uint16_t kLiveMaxTeamIDs = 8;
+inline constexpr std::uint16_t kLiveMaxTeamMembers = 100;
+inline constexpr std::uint16_t kLiveMaxTeamName = 15;
+inline constexpr std::uint16_t kLiveMaxTeamMotto = 255;
+inline constexpr std::uint16_t kLiveMaxTeamData = 100;
 // The title's id, as its messages and presence carry it.
 inline constexpr std::uint32_t kLiveTitleID = 0x4B510013;
 

@@ -144,24 +144,25 @@ bool RepliedOnePerEntry(OnlineTaskHandle task, std::uint16_t kind, std::uint32_t
     return count == asked && count == task->maxResults && task->values.size() == 1 + count;
 }
 
-// The message as a send or a friend request carries it.
-void AddMessageContent(LiveFrame& request, const OnlineMessage& message) {
-    request.AddInteger(message.type);
-    request.AddInteger(message.flags);
-    request.AddInteger(message.context);
-    request.AddInteger(message.expireMinutes > 0xFFFF ? 0xFFFF : message.expireMinutes);
-    request.AddText(message.text);
-    request.Add().bytes = message.voice;
-    request.AddInteger(message.duration);
-    request.AddInteger(message.codec);
-}
-
 // The fields of a details reply: summary, text, voice size, duration, codec, session id.
 enum DetailsField : std::size_t { kSummary, kText, kVoiceSize, kDuration, kCodec, kSessionID, kDetailsFields };
 
 }  // namespace
 
 namespace online_detail {
+
+void AddMessageContent(LiveFrame& request, OnlineMessageHandle message) {
+    const OnlineMessage none;
+    const OnlineMessage& content = message ? *message : none;
+    request.AddInteger(content.type);
+    request.AddInteger(content.flags);
+    request.AddInteger(content.context);
+    request.AddInteger(content.expireMinutes > 0xFFFF ? 0xFFFF : content.expireMinutes);
+    request.AddText(content.text);
+    request.Add().bytes = content.voice;
+    request.AddInteger(content.duration);
+    request.AddInteger(content.codec);
+}
 
 void MailboxesSignedIn() {
     for (std::uint32_t port = 0; port < kOnlineMaxLogonUsers; ++port) {
@@ -442,7 +443,7 @@ std::int32_t OnlineMessageSend(std::uint32_t port, OnlineMessageHandle message, 
         request.AddInteger(recipients[i].qwUserID);
         request.AddInteger(recipients[i].dwUserFlags);
     }
-    AddMessageContent(request, *message);
+    online_detail::AddMessageContent(request, message);
     OnlineMessageDestroy(message);
     const std::int32_t started = Start(request, port, task);
     if (started == 0) (*task)->maxResults = numRecipients;
@@ -516,8 +517,7 @@ std::int32_t OnlineFriendsRequest(std::uint32_t port, const XUID& recipient, Onl
     request.AddInteger(port);
     request.AddInteger(recipient.qwUserID);
     request.AddInteger(message ? 1 : 0);
-    const OnlineMessage none;
-    AddMessageContent(request, message ? *message : none);
+    online_detail::AddMessageContent(request, message);
     OnlineMessageDestroy(message);
     return Start(request, port, task);
 }

@@ -11,6 +11,8 @@
 
 namespace plat {
 
+struct OnlineMessage;
+
 namespace online_detail {
 
 // Something that waits for a reply: a task, or a probe's results.
@@ -45,6 +47,9 @@ void MailboxNotice(const LiveFrame& notice);
 void AttachmentDelivered(OnlineTask& task);
 // The statistics module's part: a mute list's users into the caller's records.
 void MutelistDelivered(OnlineTask& task);
+// A message's content (type, flags, context, expiry, text, voice, duration, codec) as a send, a
+// friend request or a team recruitment carries it; an empty one for no message.
+void AddMessageContent(LiveFrame& request, OnlineMessage* message);
 // Reads what has arrived, without waiting, and delivers it.
 void Drain();
 // Writes one line through the log function.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/kernel/KernelSockets.h"
@@ -164,6 +165,69 @@ bool SeedNumber(const std::string& text, std::uint64_t max, std::uint64_t& value
     return errno == 0 && end && *end == '\0' && value <= max;
 }
 
+// A fixture's team: "team NAME TAG [MOTTO...]" (the name one word of at most 15 characters,
+// the tag at most 5), made with no member; its id goes into `teams` under its name.
+bool SeedTeam(const std::vector<std::string>& word, LiveStore& store, std::map<std::string, std::uint64_t>& teams,
+              std::string& error) {
+    if (word.size() < 3 || word[1].size() > 15 || word[2].size() > 5) {
+        error = "team takes a name of at most 15 characters, a tag of at most 5 and a motto";
+        return false;
+    }
+    LiveTeamRow team;
+    team.name.assign(word[1].begin(), word[1].end());
+    for (char c : word[2]) {
+        team.data.push_back(static_cast<std::uint8_t>(c));
+        team.data.push_back(0);
+    }
+    team.data.push_back(0);
+    team.data.push_back(0);
+    for (std::size_t i = 3; i < word.size(); ++i) {
+        if (i > 3) team.motto.push_back(u' ');
+        team.motto.append(word[i].begin(), word[i].end());
+    }
+    bool taken = false;
+    if (!store.AddTeam(team, LiveTeamMemberRow(), taken)) {
+        error = taken ? "the team name is taken" : "cannot store the team";
+        return false;
+    }
+    teams[word[1]] = team.teamID;
+    return true;
+}
+
+// A fixture's team member: "member TEAM GAMERTAG PRIVILEGES member|recruit" (privileges
+// 0xFFFFFFFF the General, 30 a Captain, 0 a full member), of a team seeded above.
+bool SeedTeamMember(const std::vector<std::string>& word, LiveStore& store,
+                    const std::map<std::string, std::uint64_t>& teams, std::string& error) {
+    LiveAccount user;
+    std::uint64_t privileges = 0;
+    if (word.size() != 5 || (word[4] != "member" && word[4] != "recruit") ||
+        !SeedNumber(word[3], 0xFFFFFFFFu, privileges)) {
+        error = "member takes a team, a gamertag, privileges and member or recruit";
+        return false;
+    }
+    const auto team = teams.find(word[1]);
+    if (team == teams.end()) {
+        error = "no team " + word[1] + " seeded before";
+        return false;
+    }
+    if (!FindSeedAccount(store, word[2], user, error)) return false;
+    LiveTeamMemberRow row;
+    if (store.FindTeamMember(user.userID, row)) {
+        error = word[2] + " is in a team already";
+        return false;
+    }
+    row.teamID = team->second;
+    row.userID = user.userID;
+    row.gamertag = user.gamertag;
+    row.privileges = static_cast<std::uint32_t>(privileges);
+    row.flags = word[4] == "recruit" ? kLiveTeamMemberFlag_Recruit : 0;
+    if (!store.SetTeamMember(row)) {
+        error = "cannot store the member";
+        return false;
+    }
+    return true;
+}
+
 // A fixture's statistic: "stat GAMERTAG LEADERBOARD STAT TYPE VALUE": type 1 (a 32-bit value)
 // or 2 (a 64-bit one); the rank statistic 0xFFFF is the service's own and is refused.
 bool SeedStat(const std::vector<std::string>& word, LiveStore& store, std::string& error) {
@@ -298,12 +362,13 @@ bool LoadBlockedWords(const std::string& path, std::vector<std::u16string>& word
 
 // The fixture's rows: "account GAMERTAG [console-store PORT]", "session ..." (SeedSession),
 // "offering NAME", "friend ..." (SeedFriend), "message ..." (SeedMessage), "mute ..." (SeedMute)
-// and "stat ..." (SeedStat); blank lines and
+// "stat ..." (SeedStat), "team ..." (SeedTeam) and "member ..." (SeedTeamMember); blank lines and
 // "#" comments are skipped. The first bad line stops the load.
 bool LoadLiveSeed(std::istream& in, const std::string& path, const std::string& directory, LiveStore& store,
                   const std::string& consoleAccounts, std::string& error) {
     std::string line;
     int number = 0;
+    std::map<std::string, std::uint64_t> teams;
     while (std::getline(in, line)) {
         ++number;
         std::istringstream words(line);
@@ -321,6 +386,13 @@ bool LoadLiveSeed(std::istream& in, const std::string& path, const std::string& 
         }
         if (word[0] == "mute" || word[0] == "stat") {
             if (!(word[0] == "mute" ? SeedMute(word, store, error) : SeedStat(word, store, error))) {
+                error = where + error;
+                return false;
+            }
+            continue;
+        }
+        if (word[0] == "team" || word[0] == "member") {
+            if (!(word[0] == "team" ? SeedTeam(word, store, teams, error) : SeedTeamMember(word, store, teams, error))) {
                 error = where + error;
                 return false;
             }

@@ -299,6 +299,15 @@ bool LiveService::Answer(Connection& connection, const plat::LiveFrame& request)
         case plat::kLiveKind_StatWrite: AnswerStatWrite(connection, request, reply); break;
         case plat::kLiveKind_StatLeaderEnumerate: AnswerLeaderEnumerate(connection, request, reply); break;
         case plat::kLiveKind_MutelistGet: AnswerMutelist(connection, request, reply); break;
+        case plat::kLiveKind_TeamEnumerate: AnswerTeamEnumerate(connection, request, reply); break;
+        case plat::kLiveKind_TeamMembers: AnswerTeamMembers(connection, request, reply); break;
+        case plat::kLiveKind_TeamCreate:
+        case plat::kLiveKind_TeamDelete:
+        case plat::kLiveKind_TeamSetProperties:
+        case plat::kLiveKind_TeamRecruit:
+        case plat::kLiveKind_TeamAnswer:
+        case plat::kLiveKind_TeamMemberRemove:
+        case plat::kLiveKind_TeamMemberSetPrivileges: AnswerTeamChange(connection, request, reply); break;
         default: reply.status = XONLINE_E_SERVER_ERROR; break;
     }
     Queue(connection, reply);
@@ -1252,5 +1261,233 @@ void LiveService::AnswerMutelist(Connection& connection, const plat::LiveFrame& 
     for (std::uint64_t id : muted) {
         reply.AddInteger(id);
         reply.AddInteger(0);
+    }
+}
+
+// --- Teams. Every request acts for the user signed in on its port; the ranks are checked
+// here, whatever the console believes.
+
+namespace {
+
+constexpr std::uint8_t kMessageType_TeamRecruit = 4;
+constexpr std::uint32_t kMessageFlag_TeamRecruit = 0x40;
+constexpr std::uint32_t kTeamCaptain = 30;
+constexpr std::uint64_t kAnswerNo = 0, kAnswerYes = 1;
+
+bool IsOfficer(const LiveTeamMemberRow& row) {
+    return !(row.flags & kLiveTeamMemberFlag_Recruit) && (row.privileges == kLiveTeamGeneral || row.privileges == kTeamCaptain);
+}
+bool IsGeneral(const LiveTeamMemberRow& row) {
+    return !(row.flags & kLiveTeamMemberFlag_Recruit) && row.privileges == kLiveTeamGeneral;
+}
+bool IsMemberOf(const LiveTeamMemberRow& row, std::uint64_t teamID) {
+    return row.teamID == teamID && !(row.flags & kLiveTeamMemberFlag_Recruit);
+}
+
+// A team as the replies carry it; its member count leaves out the recruits.
+void AddTeam(plat::LiveFrame& frame, const LiveTeamRow& team, const std::vector<LiveTeamMemberRow>& members) {
+    std::uint32_t count = 0;
+    for (const LiveTeamMemberRow& member : members) count += (member.flags & kLiveTeamMemberFlag_Recruit) ? 0 : 1;
+    frame.AddInteger(team.teamID);
+    frame.AddText(team.name);
+    frame.AddText(team.motto);
+    frame.AddBytes(team.data.data(), team.data.size());
+    frame.AddInteger(team.created);
+    frame.AddInteger(count);
+}
+
+}  // namespace
+
+void LiveService::AnswerTeamEnumerate(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    if (!user) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    std::vector<std::uint64_t> ids;
+    if (request.values[1].integer != 0) {
+        LiveTeamMemberRow row;
+        if (mStore.FindTeamMember(user->userID, row) && !(row.flags & kLiveTeamMemberFlag_Recruit))
+            ids.push_back(row.teamID);
+    } else {
+        const std::size_t count = request.values[2].integer;
+        if (count == 0) {
+            reply.status = XONLINE_E_SERVER_ERROR;
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i) ids.push_back(request.values[3 + i].integer);
+    }
+    reply.status = XONLINETASK_S_SUCCESS;
+    reply.AddInteger(0);
+    std::size_t found = 0;
+    for (std::uint64_t id : ids) {
+        LiveTeamRow team;
+        std::vector<LiveTeamMemberRow> members;
+        if (!mStore.FindTeam(id, team) || !mStore.ListTeamMembers(id, members)) continue;
+        AddTeam(reply, team, members);
+        ++found;
+    }
+    reply.values[0].integer = found;
+}
+
+void LiveService::AnswerTeamMembers(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    LiveTeamRow team;
+    std::vector<LiveTeamMemberRow> members;
+    if (!Sender(connection, request)) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    if (!mStore.FindTeam(request.values[1].integer, team) || !mStore.ListTeamMembers(team.teamID, members)) {
+        reply.status = XONLINE_E_TEAMS_NO_SUCH_TEAM;
+        return;
+    }
+    const bool recruits = (request.values[2].integer & 1) != 0;
+    reply.status = XONLINETASK_S_SUCCESS;
+    reply.AddInteger(0);
+    std::size_t count = 0;
+    for (const LiveTeamMemberRow& member : members) {
+        if (count == plat::kLiveMaxTeamMembers || (!recruits && (member.flags & kLiveTeamMemberFlag_Recruit))) continue;
+        reply.AddInteger(member.userID);
+        reply.AddInteger(0);
+        reply.AddText(std::u16string(member.gamertag.begin(), member.gamertag.end()));
+        reply.AddInteger(member.privileges);
+        reply.AddInteger(member.flags);
+        reply.AddInteger(member.joined);
+        ++count;
+    }
+    reply.values[0].integer = count;
+}
+
+void LiveService::AnswerTeamChange(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    LiveAccount account;
+    if (!user || !mStore.FindAccount(user->userID, account)) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    LiveTeamMemberRow self;
+    const bool inTeam = mStore.FindTeamMember(user->userID, self);
+    const auto refuse = [&](std::int32_t status, const char* why) {
+        Log("team request %s of %s refused: %s", plat::FindLiveKind(request.kind)->name, account.gamertag.c_str(), why);
+        reply.status = status;
+    };
+    const auto done = [&](bool ok) {
+        if (!ok) Log("team request %s of %s failed in the store", plat::FindLiveKind(request.kind)->name, account.gamertag.c_str());
+        reply.status = ok ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
+    };
+
+    if (request.kind == plat::kLiveKind_TeamCreate) {
+        LiveTeamRow team;
+        team.name = request.values[1].text;
+        team.motto = request.values[2].text;
+        team.data = request.values[3].bytes;
+        team.created = NowFileTime();
+        if (inTeam && !(self.flags & kLiveTeamMemberFlag_Recruit)) return refuse(XONLINE_E_TEAMS_USER_IN_TEAM, "already in a team");
+        if (team.name.empty()) return refuse(XONLINE_E_TEAMS_BAD_PROPERTIES, "no name");
+        LiveTeamMemberRow first;
+        first.userID = user->userID;
+        first.gamertag = account.gamertag;
+        first.privileges = kLiveTeamGeneral;
+        first.joined = team.created;
+        bool taken = false;
+        if (!mStore.AddTeam(team, first, taken)) return taken ? refuse(XONLINE_E_TEAMS_NAME_TAKEN, "name taken") : done(false);
+        reply.status = XONLINETASK_S_SUCCESS;
+        AddTeam(reply, team, {first});
+        Log("%s made team %016llx", account.gamertag.c_str(), static_cast<unsigned long long>(team.teamID));
+        return;
+    }
+
+    LiveTeamRow team;
+    if (!mStore.FindTeam(request.values[1].integer, team)) return refuse(XONLINE_E_TEAMS_NO_SUCH_TEAM, "no such team");
+    std::vector<LiveTeamMemberRow> members;
+    if (!mStore.ListTeamMembers(team.teamID, members)) return done(false);
+    const bool member = inTeam && IsMemberOf(self, team.teamID);
+
+    switch (request.kind) {
+        case plat::kLiveKind_TeamDelete:
+            if (!member || !IsGeneral(self)) return refuse(XONLINE_E_TEAMS_NO_ADMIN, "not the General");
+            return done(mStore.DeleteTeam(team.teamID));
+        case plat::kLiveKind_TeamSetProperties: {
+            if (!member || !IsOfficer(self)) return refuse(XONLINE_E_TEAMS_NO_ADMIN, "not an officer");
+            LiveTeamRow changed = team;
+            changed.name = request.values[2].text;
+            changed.motto = request.values[3].text;
+            changed.data = request.values[4].bytes;
+            if (changed.name.empty()) return refuse(XONLINE_E_TEAMS_BAD_PROPERTIES, "no name");
+            bool taken = false;
+            if (!mStore.UpdateTeam(changed, taken)) return taken ? refuse(XONLINE_E_TEAMS_NAME_TAKEN, "name taken") : done(false);
+            return done(true);
+        }
+        case plat::kLiveKind_TeamRecruit: {
+            if (!member || !IsOfficer(self)) return refuse(XONLINE_E_TEAMS_NO_ADMIN, "not an officer");
+            LiveAccount recruit;
+            const std::uint64_t id = request.values[2].integer;
+            const std::u16string& name = request.values[3].text;
+            const bool found = id != 0 ? mStore.FindAccount(id, recruit)
+                                       : mStore.FindAccountByGamertag(std::string(name.begin(), name.end()), recruit);
+            if (!found) return refuse(XONLINE_E_TEAMS_NO_SUCH_USER, "no such user");
+            LiveTeamMemberRow existing;
+            if (mStore.FindTeamMember(recruit.userID, existing)) return refuse(XONLINE_E_TEAMS_USER_IN_TEAM, "already in a team");
+            if (members.size() >= kLiveMaxTeamMembers) return refuse(XONLINE_E_TEAMS_TEAM_FULL, "the team is full");
+            LiveTeamMemberRow row;
+            row.teamID = team.teamID;
+            row.userID = recruit.userID;
+            row.gamertag = recruit.gamertag;
+            row.flags = kLiveTeamMemberFlag_Recruit;
+            row.joined = NowFileTime();
+            if (!mStore.SetTeamMember(row)) return done(false);
+            LiveMessageRow message;
+            if (request.values[4].integer != 0) ReadMessageContent(request.values, 5, message);
+            message.type = kMessageType_TeamRecruit;
+            message.flags = (message.flags & (kMessageFlag_Text | kMessageFlag_Voice)) | kMessageFlag_TeamRecruit;
+            message.context = team.teamID;
+            message.recipient = recruit.userID;
+            message.senderID = account.userID;
+            message.senderGamertag = account.gamertag;
+            message.sentTime = row.joined;
+            message.titleID = plat::kLiveTitleID;
+            done(mStore.AddMessage(message));
+            Notify(recruit.userID, plat::kLiveNotice_MailChanged);
+            return;
+        }
+        case plat::kLiveKind_TeamAnswer: {
+            if (!inTeam || self.teamID != team.teamID || !(self.flags & kLiveTeamMemberFlag_Recruit))
+                return refuse(XONLINE_E_TEAMS_BAD_PROPERTIES, "no recruitment to answer");
+            if (request.values[2].integer == kAnswerYes) {
+                self.flags &= ~kLiveTeamMemberFlag_Recruit;
+                self.joined = NowFileTime();
+                return done(mStore.SetTeamMember(self));
+            }
+            (void)kAnswerNo;
+            return done(mStore.DeleteTeamMember(user->userID));
+        }
+        case plat::kLiveKind_TeamMemberRemove: {
+            const std::uint64_t target = request.values[2].integer;
+            const auto it = std::find_if(members.begin(), members.end(),
+                                         [&](const LiveTeamMemberRow& row) { return row.userID == target; });
+            if (it == members.end()) return refuse(XONLINE_E_TEAMS_NOT_A_MEMBER, "not a member");
+            if (IsGeneral(*it)) return refuse(XONLINE_E_TEAMS_NO_ADMIN, "the General is not removed");
+            if (target != user->userID && (!member || !IsOfficer(self))) return refuse(XONLINE_E_TEAMS_NO_ADMIN, "not an officer");
+            return done(mStore.DeleteTeamMember(target));
+        }
+        case plat::kLiveKind_TeamMemberSetPrivileges: {
+            if (!member || !IsGeneral(self)) return refuse(XONLINE_E_TEAMS_NO_ADMIN, "not the General");
+            const std::uint64_t target = request.values[2].integer;
+            const auto privileges = static_cast<std::uint32_t>(request.values[3].integer);
+            auto it = std::find_if(members.begin(), members.end(),
+                                   [&](const LiveTeamMemberRow& row) { return row.userID == target; });
+            if (it == members.end() || (it->flags & kLiveTeamMemberFlag_Recruit))
+                return refuse(XONLINE_E_TEAMS_NOT_A_MEMBER, "not a member");
+            if (privileges != 0 && privileges != kTeamCaptain && privileges != kLiveTeamGeneral)
+                return refuse(XONLINE_E_TEAMS_BAD_PROPERTIES, "no such rank");
+            // A General steps down only once another holds the rank: a team keeps its General.
+            std::size_t generals = 0;
+            for (const LiveTeamMemberRow& row : members) generals += IsGeneral(row) ? 1 : 0;
+            if (IsGeneral(*it) && privileges != kLiveTeamGeneral && generals < 2)
+                return refuse(XONLINE_E_TEAMS_NO_ADMIN, "the team's only General");
+            it->privileges = privileges;
+            return done(mStore.SetTeamMember(*it));
+        }
+        default: reply.status = XONLINE_E_SERVER_ERROR; return;
     }
 }

@@ -52,6 +52,14 @@ const char* const kSchema4 =
     "CREATE TABLE mutes (user_id INTEGER NOT NULL, muted_id INTEGER NOT NULL, made INTEGER NOT NULL,"
     " PRIMARY KEY (user_id, muted_id));";
 
+// What version 5 added: the teams and their members (one row a user: a user belongs to at most
+// one team, as a member or a recruit who has not answered). A name is unique by its folded key.
+const char* const kSchema5 =
+    "CREATE TABLE teams (team_id INTEGER PRIMARY KEY, name BLOB NOT NULL, name_key BLOB NOT NULL UNIQUE,"
+    " motto BLOB, data BLOB, created INTEGER NOT NULL);"
+    "CREATE TABLE team_members (user_id INTEGER PRIMARY KEY, team_id INTEGER NOT NULL, gamertag TEXT NOT NULL,"
+    " privileges INTEGER NOT NULL, flags INTEGER NOT NULL, joined INTEGER NOT NULL, made INTEGER NOT NULL);";
+
 const char* const kMessageColumns =
     "SELECT recipient, message_id, sender_id, sender_gamertag, type, flags, context, sent_time, expire_minutes,"
     " title_id, text, voice, voice_duration, voice_codec, session_id, answer FROM messages ";
@@ -143,7 +151,7 @@ bool LiveStore::Open(const std::string& path, std::string& error) {
     }
     sqlite3_busy_timeout(mDb, 2000);
     if (created) {
-        std::string sql = std::string("BEGIN;") + kSchema + kSchema2 + kSchema3 + kSchema4 + "INSERT INTO schema (version) VALUES (" +
+        std::string sql = std::string("BEGIN;") + kSchema + kSchema2 + kSchema3 + kSchema4 + kSchema5 + "INSERT INTO schema (version) VALUES (" +
                           std::to_string(kLiveSchemaVersion) + ");COMMIT;";
         if (!Exec(sql.c_str(), error)) {
             error = path + ": cannot write the schema: " + error;
@@ -179,6 +187,16 @@ bool LiveStore::Open(const std::string& path, std::string& error) {
         if (!Exec(sql.c_str(), error)) {
             Exec("ROLLBACK;", error);
             error = path + ": cannot bring the schema to version 4: " + error;
+            Close();
+            return false;
+        }
+        version = SchemaVersion();
+    }
+    if (version == 4) {
+        const std::string sql = std::string("BEGIN;") + kSchema5 + "UPDATE schema SET version = 5;COMMIT;";
+        if (!Exec(sql.c_str(), error)) {
+            Exec("ROLLBACK;", error);
+            error = path + ": cannot bring the schema to version 5: " + error;
             Close();
             return false;
         }
@@ -660,6 +678,188 @@ bool LiveStore::AddFeedback(std::uint64_t complainant, std::uint64_t offender, s
 std::size_t LiveStore::CountFeedback() {
     if (!mDb) return 0;
     Statement statement(mDb, "SELECT COUNT(*) FROM feedback");
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return 0;
+    return static_cast<std::size_t>(sqlite3_column_int64(statement.get(), 0));
+}
+
+namespace {
+
+// The key a team name is unique by: its UTF-16 bytes with A-Z folded to a-z.
+std::vector<std::uint8_t> TeamNameKey(const std::u16string& name) {
+    std::u16string folded = name;
+    for (char16_t& c : folded)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return Utf16Bytes(folded);
+}
+
+void BindBlob(sqlite3_stmt* s, int index, const std::vector<std::uint8_t>& bytes) {
+    sqlite3_bind_blob(s, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+bool NameTakenBy(sqlite3* db, const std::u16string& name, std::uint64_t other) {
+    Statement statement(db, "SELECT team_id FROM teams WHERE name_key = ?1 AND team_id != ?2");
+    if (!statement) return false;
+    BindBlob(statement.get(), 1, TeamNameKey(name));
+    sqlite3_bind_int64(statement.get(), 2, static_cast<sqlite3_int64>(other));
+    return sqlite3_step(statement.get()) == SQLITE_ROW;
+}
+
+void ReadMemberRow(sqlite3_stmt* s, LiveTeamMemberRow& row) {
+    row.userID = static_cast<std::uint64_t>(sqlite3_column_int64(s, 0));
+    row.teamID = static_cast<std::uint64_t>(sqlite3_column_int64(s, 1));
+    const unsigned char* tag = sqlite3_column_text(s, 2);
+    row.gamertag = tag ? reinterpret_cast<const char*>(tag) : "";
+    row.privileges = static_cast<std::uint32_t>(sqlite3_column_int64(s, 3));
+    row.flags = static_cast<std::uint32_t>(sqlite3_column_int64(s, 4));
+    row.joined = static_cast<std::uint64_t>(sqlite3_column_int64(s, 5));
+}
+
+const char* const kMemberColumns = "SELECT user_id, team_id, gamertag, privileges, flags, joined FROM team_members ";
+
+}  // namespace
+
+bool LiveStore::AddTeam(LiveTeamRow& row, const LiveTeamMemberRow& first, bool& nameTaken) {
+    nameTaken = false;
+    if (!mDb) return false;
+    if (NameTakenBy(mDb, row.name, 0)) {
+        nameTaken = true;
+        return false;
+    }
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::uint64_t id = 0;
+        if (!plat::CryptoRandomBytes(&id, sizeof id)) return false;
+        id = (id & 0x00FFFFFFFFFFFFFFull) | (static_cast<std::uint64_t>(kLiveTeamIDTopByte) << 56);
+        LiveTeamRow existing;
+        if (FindTeam(id, existing)) continue;
+        row.teamID = id;
+        std::string error;
+        if (!Exec("BEGIN;", error)) return false;
+        Statement insert(mDb, "INSERT INTO teams (team_id, name, name_key, motto, data, created) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        bool ok = static_cast<bool>(insert);
+        if (ok) {
+            sqlite3_stmt* s = insert.get();
+            sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(id));
+            BindBlob(s, 2, Utf16Bytes(row.name));
+            BindBlob(s, 3, TeamNameKey(row.name));
+            BindBlob(s, 4, Utf16Bytes(row.motto));
+            BindBlob(s, 5, row.data);
+            sqlite3_bind_int64(s, 6, static_cast<sqlite3_int64>(row.created));
+            ok = sqlite3_step(s) == SQLITE_DONE;
+        }
+        LiveTeamMemberRow member = first;
+        member.teamID = id;
+        ok = ok && (first.userID == 0 || SetTeamMember(member));
+        if (!ok) {
+            Exec("ROLLBACK;", error);
+            return false;
+        }
+        return Exec("COMMIT;", error);
+    }
+    return false;
+}
+
+bool LiveStore::FindTeam(std::uint64_t teamID, LiveTeamRow& row) {
+    if (!mDb) return false;
+    Statement statement(mDb, "SELECT name, motto, data, created FROM teams WHERE team_id = ?1");
+    if (!statement) return false;
+    sqlite3_stmt* s = statement.get();
+    sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(teamID));
+    if (sqlite3_step(s) != SQLITE_ROW) return false;
+    row.teamID = teamID;
+    row.name = Utf16Text(Blob(s, 0));
+    row.motto = Utf16Text(Blob(s, 1));
+    row.data = Blob(s, 2);
+    row.created = static_cast<std::uint64_t>(sqlite3_column_int64(s, 3));
+    return true;
+}
+
+bool LiveStore::UpdateTeam(const LiveTeamRow& row, bool& nameTaken) {
+    nameTaken = false;
+    if (!mDb) return false;
+    if (NameTakenBy(mDb, row.name, row.teamID)) {
+        nameTaken = true;
+        return false;
+    }
+    Statement statement(mDb, "UPDATE teams SET name = ?2, name_key = ?3, motto = ?4, data = ?5 WHERE team_id = ?1");
+    if (!statement) return false;
+    sqlite3_stmt* s = statement.get();
+    sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(row.teamID));
+    BindBlob(s, 2, Utf16Bytes(row.name));
+    BindBlob(s, 3, TeamNameKey(row.name));
+    BindBlob(s, 4, Utf16Bytes(row.motto));
+    BindBlob(s, 5, row.data);
+    return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(mDb) == 1;
+}
+
+bool LiveStore::DeleteTeam(std::uint64_t teamID) {
+    if (!mDb) return false;
+    std::string error;
+    if (!Exec("BEGIN;", error)) return false;
+    bool ok = true;
+    for (const char* sql : {"DELETE FROM team_members WHERE team_id = ?1", "DELETE FROM teams WHERE team_id = ?1"}) {
+        Statement statement(mDb, sql);
+        ok = ok && statement;
+        if (!ok) break;
+        sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(teamID));
+        ok = sqlite3_step(statement.get()) == SQLITE_DONE;
+    }
+    if (!ok) {
+        Exec("ROLLBACK;", error);
+        return false;
+    }
+    return Exec("COMMIT;", error);
+}
+
+bool LiveStore::FindTeamMember(std::uint64_t userID, LiveTeamMemberRow& row) {
+    if (!mDb) return false;
+    Statement statement(mDb, (std::string(kMemberColumns) + "WHERE user_id = ?1").c_str());
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(userID));
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) return false;
+    ReadMemberRow(statement.get(), row);
+    return true;
+}
+
+bool LiveStore::ListTeamMembers(std::uint64_t teamID, std::vector<LiveTeamMemberRow>& rows) {
+    rows.clear();
+    if (!mDb) return false;
+    Statement statement(mDb, (std::string(kMemberColumns) + "WHERE team_id = ?1 ORDER BY made").c_str());
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(teamID));
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) ReadMemberRow(statement.get(), rows.emplace_back());
+    return rc == SQLITE_DONE;
+}
+
+bool LiveStore::SetTeamMember(const LiveTeamMemberRow& row) {
+    if (!mDb) return false;
+    Statement statement(mDb,
+                        "INSERT INTO team_members (user_id, team_id, gamertag, privileges, flags, joined, made)"
+                        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, (SELECT COALESCE(MAX(made), 0) + 1 FROM team_members))"
+                        " ON CONFLICT (user_id) DO UPDATE SET team_id = ?2, gamertag = ?3, privileges = ?4,"
+                        " flags = ?5, joined = ?6");
+    if (!statement) return false;
+    sqlite3_stmt* s = statement.get();
+    sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(row.userID));
+    sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(row.teamID));
+    sqlite3_bind_text(s, 3, row.gamertag.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 4, row.privileges);
+    sqlite3_bind_int64(s, 5, row.flags);
+    sqlite3_bind_int64(s, 6, static_cast<sqlite3_int64>(row.joined));
+    return sqlite3_step(s) == SQLITE_DONE;
+}
+
+bool LiveStore::DeleteTeamMember(std::uint64_t userID) {
+    if (!mDb) return false;
+    Statement statement(mDb, "DELETE FROM team_members WHERE user_id = ?1");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(userID));
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+std::size_t LiveStore::CountTeams() {
+    if (!mDb) return 0;
+    Statement statement(mDb, "SELECT COUNT(*) FROM teams");
     if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return 0;
     return static_cast<std::size_t>(sqlite3_column_int64(statement.get(), 0));
 }

@@ -9,7 +9,7 @@
 
 struct sqlite3;
 
-inline constexpr std::int32_t kLiveSchemaVersion = 4;
+inline constexpr std::int32_t kLiveSchemaVersion = 5;
 inline constexpr std::size_t kLiveAccountKeySize = 32;
 inline constexpr std::size_t kLiveMaxGamertag = 15;
 // The top byte of a team's id; no user id has it.
@@ -90,6 +90,30 @@ struct LiveStatRow {
     std::uint64_t value = 0;
 };
 
+// One team: its id (top byte kLiveTeamIDTopByte), name (at most 15 units), motto (at most 255),
+// the team data (at most 100 bytes, the tag) and its creation time (a file time).
+struct LiveTeamRow {
+    std::uint64_t teamID = 0;
+    std::u16string name;
+    std::u16string motto;
+    std::vector<std::uint8_t> data;
+    std::uint64_t created = 0;
+};
+
+// A member row of a team: privileges (0xFFFFFFFF the General, 30 a Captain), the member flags
+// (kLiveTeamMemberFlag_Recruit until a recruit answers) and the joined time.
+inline constexpr std::uint32_t kLiveTeamMemberFlag_Recruit = 0x4;
+inline constexpr std::uint32_t kLiveTeamGeneral = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kLiveMaxTeamMembers = 100;
+struct LiveTeamMemberRow {
+    std::uint64_t teamID = 0;
+    std::uint64_t userID = 0;
+    std::string gamertag;
+    std::uint32_t privileges = 0;
+    std::uint32_t flags = 0;
+    std::uint64_t joined = 0;
+};
+
 // 1-15 letters, digits and blanks.
 bool IsValidGamertag(const std::string& gamertag);
 
@@ -165,6 +189,23 @@ public:
     // The user mutes the other or no longer does; the user's muted users in the order muted.
     bool SetMute(std::uint64_t userID, std::uint64_t mutedID, bool muted);
     bool ListMutes(std::uint64_t userID, std::vector<std::uint64_t>& muted);
+
+    // A new team with its first member, none for a user id 0 (row.teamID is drawn here); false when the name is
+    // taken without regard to case (`nameTaken` set) or the store fails.
+    bool AddTeam(LiveTeamRow& row, const LiveTeamMemberRow& first, bool& nameTaken);
+    bool FindTeam(std::uint64_t teamID, LiveTeamRow& row);
+    // Name, motto and data; false when the name is another team's (`nameTaken` set).
+    bool UpdateTeam(const LiveTeamRow& row, bool& nameTaken);
+    // The team and its member rows.
+    bool DeleteTeam(std::uint64_t teamID);
+    // The user's row, in whatever team; false when there is none.
+    bool FindTeamMember(std::uint64_t userID, LiveTeamMemberRow& row);
+    // The team's rows in the order they were made.
+    bool ListTeamMembers(std::uint64_t teamID, std::vector<LiveTeamMemberRow>& rows);
+    // A new row or the user's row replaced.
+    bool SetTeamMember(const LiveTeamMemberRow& row);
+    bool DeleteTeamMember(std::uint64_t userID);
+    std::size_t CountTeams();
 
     bool AddOffering(const std::string& name, std::string& error);
     bool ListOfferings(std::vector<std::pair<std::uint32_t, std::string>>& offerings);

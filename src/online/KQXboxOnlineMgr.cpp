@@ -564,10 +564,15 @@ void KQXboxOnlineMgr::HandleLogonExit(const UIXExitInfo& exitInfo) {
                 mIsOnline = true;
                 any = true;
             }
-            // The mute lists are fetched; the team memberships come with their manager: the
-            // logon is complete at once, and the statistics are asked for.
+            // The mute lists are fetched and the signed-in ports' teams asked for: the logon
+            // is complete once they have arrived (HandleTeamMembershipComplete), at once when
+            // nobody signed in; the statistics are asked for.
             if (any && mOnlineMuteListMgr) mOnlineMuteListMgr->Start();
-            KQSendMessage(kMsgID_LogonComplete, KQMessageRoute::SendLocal(), [](KQGameMessage*) {});
+            KQArray<std::uint8_t> ports;
+            for (std::uint8_t port = 0; any && state && port < plat::kOnlineMaxLogonUsers; ++port)
+                if (state->GetLocalPlayerInfo(port).IsLoggedInToLive()) ports.Add(port);
+            if (ports.Size() == 0 || !mTeams.QueryTeamMembershipStatus(ports))
+                KQSendMessage(kMsgID_LogonComplete, KQMessageRoute::SendLocal(), [](KQGameMessage*) {});
             if (gVoiceManager) gVoiceManager->Initialize();
             if (any)
                 KQSendMessage(kMsgID_DownloadStatsFromOnlineService, KQMessageRoute::SendLocal(), [](KQGameMessage* msg) {
@@ -1006,6 +1011,15 @@ void KQXboxOnlineMgr::HandleUIXInput(KQGameMessage* msg) {
     // The players pages' exit needs nothing more here: the mute lists they may change are
     // the mute-list manager's.
     KQSendMessage(kMsgID_UIXExited, KQMessageRoute::PostLocal(), [](KQGameMessage*) {});
+}
+
+bool KQXboxOnlineMgr::GetCurrentTeamID(std::uint8_t teamID[8]) const {
+    const int port = plat::OnlineFirstSignedInPort();
+    if (port < 0 || !mTeams.IsTeamCacheValid(static_cast<std::uint8_t>(port))) return false;
+    plat::XUID team{};
+    if (!mTeams.GetTeamXUID(static_cast<std::uint8_t>(port), team)) return false;
+    std::memcpy(teamID, &team.qwUserID, sizeof team.qwUserID);
+    return true;
 }
 
 void KQXboxOnlineMgr::HandleTeamMembershipComplete(KQGameMessage* msg) {

@@ -137,6 +137,8 @@ public:
     const KQArray<UserStatistic>* GetLeaderBoardEntries() const override { return &mStats.GetLeaderBoardEntries(); }
     bool IsStatDownloadInProgress() const override { return mStats.IsDownloadInProgress(); }
     IKQXboxOnlineTeams* Teams() override { return &mTeams; }
+    // The team of the first signed-in port's player, from the teams' cache.
+    bool GetCurrentTeamID(std::uint8_t teamID[8]) const override;
     IKQXboxMessageMgr* Messages() override { return &mMessageMgr; }
     IKQXboxCompetitionMgr* Competitions() override { return &mCompetitionMgr; }
 

@@ -56,11 +56,14 @@ TEST(LiveSessionPlay, ASilentLogonSignsTheStoredAccountInOnce) {
         if (line["p"][0].get<std::uint32_t>() & kFeatureExited) ++exits;
     EXPECT_EQ(exits, 1u) << run.TraceText().substr(0, 2000);
     EXPECT_EQ(run.Messages("kMsgID_LogonComplete").size(), 1u);
-    // The exit's handler completes the logon on the same frame (its line is traced once
-    // handled, after the completion it sent).
+    // The exit's handler asks for the signed-in player's team; the logon completes once the
+    // membership query has ended (on its frame, after the exit's).
     ASSERT_FALSE(run.Messages("kMsgID_UIXInput").empty());
     ASSERT_FALSE(run.Messages("kMsgID_LogonComplete").empty());
-    EXPECT_EQ(run.Messages("kMsgID_UIXInput")[0]["f"], run.Messages("kMsgID_LogonComplete")[0]["f"]);
+    ASSERT_EQ(run.Messages("kMsgID_QueryTeamMembershipStatusComplete").size(), 1u);
+    EXPECT_LE(run.Messages("kMsgID_UIXInput")[0]["f"].get<int>(), run.Messages("kMsgID_LogonComplete")[0]["f"].get<int>());
+    EXPECT_EQ(run.Messages("kMsgID_QueryTeamMembershipStatusComplete")[0]["f"],
+              run.Messages("kMsgID_LogonComplete")[0]["f"]);
     const std::string log = run.Program().Log();
     EXPECT_EQ(log.find("Live Logon failed"), std::string::npos) << log;
     EXPECT_NE(service.Log().find("Kessa1 signed in on port 0"), std::string::npos) << service.Log();

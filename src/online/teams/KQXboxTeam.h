@@ -9,51 +9,10 @@
 #include "core/text/KQString.h"
 #include "online/teams/IKQXboxTeam.h"
 #include "platform/online/OnlineService.h"
+#include "platform/online/OnlineTeams.h"
 
-inline constexpr std::uint32_t XONLINE_MAX_TEAM_NAME_SIZE = 16;
-inline constexpr std::uint32_t XONLINE_MAX_TEAM_DESCRIPTION_SIZE = 256;
-inline constexpr std::uint32_t XONLINE_MAX_TEAM_MOTTO_SIZE = 256;
-inline constexpr std::uint32_t XONLINE_MAX_TEAM_URL_SIZE = 256;
-inline constexpr std::uint32_t XONLINE_MAX_TEAM_DATA_SIZE = 100;
-inline constexpr std::uint32_t XONLINE_MAX_TEAM_MEMBER_DATA_SIZE = 100;
 // A member record's flag: recruited, not yet accepted.
 inline constexpr std::uint32_t kXbTeamMemberFlag_Recruit = 0x4;
-
-#pragma pack(push, 1)
-struct XOnlineTeamProperties {
-    char16_t wszTeamName[XONLINE_MAX_TEAM_NAME_SIZE];
-    char16_t wszDescription[XONLINE_MAX_TEAM_DESCRIPTION_SIZE];
-    char16_t wszMotto[XONLINE_MAX_TEAM_MOTTO_SIZE];
-    char16_t wszURL[XONLINE_MAX_TEAM_URL_SIZE];
-    std::uint16_t TeamDataSize;
-    std::uint8_t TeamData[XONLINE_MAX_TEAM_DATA_SIZE];
-};
-struct XOnlineTeam {
-    plat::XUID xuidTeam;
-    XOnlineTeamProperties properties;
-    std::uint8_t reserved[4];
-    plat::FileTime ftCreated;
-    std::uint32_t dwMemberCount;
-};
-struct XOnlineTeamMember {
-    plat::XUID xuidTeamMember;
-    char szGamertag[16];
-    std::uint32_t dwPrivileges;
-    std::uint16_t TeamMemberDataSize;
-    std::uint8_t TeamMemberData[XONLINE_MAX_TEAM_MEMBER_DATA_SIZE];
-    std::uint32_t dwFlags;
-    plat::FileTime ftJoined;
-};
-struct XOnlineTeamMemberProperties {
-    std::uint32_t dwPrivileges;
-    std::uint16_t TeamMemberDataSize;
-    std::uint8_t TeamMemberData[XONLINE_MAX_TEAM_MEMBER_DATA_SIZE];
-};
-#pragma pack(pop)
-static_assert(sizeof(XOnlineTeamProperties) == 1670);
-static_assert(sizeof(XOnlineTeam) == 1698);
-static_assert(sizeof(XOnlineTeamMember) == 146);
-static_assert(sizeof(XOnlineTeamMemberProperties) == 106);
 
 // Two XUIDs name the same user: equal user ids and guest numbers (the low two flag bits).
 inline bool IsSameXboxUser(const plat::XUID& a, const plat::XUID& b) {

@@ -47,9 +47,9 @@ TEST(LiveProgram, TheToolFormAndTheFixtureRefuseWhatIsWrongWithALine) {
     EXPECT_EQ(key.size(), 64u);
 
     const std::string seed = directory + "/seed.txt";
-    std::ofstream(seed) << "# accounts\naccount Kessa1 console-store 0\nteam Kessa1 Kessa2\n";
+    std::ofstream(seed) << "# accounts\naccount Kessa1 console-store 0\nclan Kessa1 Kessa2\n";
     EXPECT_EQ(RunLive("--db " + db + " --seed " + seed + " --console-accounts " + accounts, out), 1);
-    EXPECT_NE(out.find("seed.txt:3: unknown row kind \"team\""), std::string::npos) << out;
+    EXPECT_NE(out.find("seed.txt:3: unknown row kind \"clan\""), std::string::npos) << out;
     // A friend row needs its state, a message a type the platform has and a voice file there.
     std::ofstream(seed) << "account Kessa4\nfriend Kessa4 Kessa1\n";
     EXPECT_EQ(RunLive("--db " + db + " --seed " + seed, out), 1);
