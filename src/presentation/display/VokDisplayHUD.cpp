@@ -63,6 +63,7 @@ void VokDisplayMgr::PrepareHUDForPlay() {
     const VokStateMgr* state = VokStateMgr::Get();
     const KQString mission = state ? state->GetMissionFileName() : KQString();
     mObserverBox.SetEnabled(std::strncmp(mission.CStr(), "sp_vehicle_", 11) != 0);
+    if (mCommandMap) mCommandMap->SetVehicleMission(std::strncmp(mission.CStr(), "sp_vehicle_", 11) == 0);
     ResetHUD();
 }
 
@@ -86,6 +87,18 @@ void VokDisplayMgr::UpdateActionPanel(std::uint32_t kind, float progress, std::u
 }
 
 void VokDisplayMgr::HideActionPanel(std::uint32_t soldierID) { mActionPanel.Hide(soldierID); }
+
+void VokDisplayMgr::AddChatMessage(const KQUnicodeString& text, const KQColor& color) {
+    if (mChat) mChat->AppendMessage(text, 0, color);
+}
+
+void VokDisplayMgr::AddChatLine(const KQUnicodeString& text) {
+    if (mChat) mChat->AppendMessage(text, 0, ChatDisplay::TextColor());
+}
+
+void VokDisplayMgr::SetChatLineDuration(float seconds) {
+    if (mChat) mChat->SetLineDuration(seconds);
+}
 
 void VokDisplayMgr::GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const {
     scene.Clear();
@@ -134,6 +147,38 @@ void VokDisplayMgr::GatherRadarScene(const ISimHuman& player, std::int32_t setti
         if (!mate) continue;
         scene.mates.push_back(
             RadarScene::Mate{mate->GetWorldPosition(), mate->GetFacingAngle(), mate->IsDead(), mate->IsIncapacitated()});
+    }
+}
+
+void VokDisplayMgr::GatherCommandMapScene(const ISimHuman& player, CommandMapScene& scene) const {
+    scene.Clear();
+    const KQVector3 position = player.GetWorldPosition();
+    scene.hasPlayer = true;
+    scene.player = CommandMapScene::Soldier{KQVector2(position.x, position.y), player.GetFacingAngle(), player.IsDead()};
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    for (std::uint32_t i = 0, n = rules ? rules->GetNumberOfObjectives() : 0; i < n; ++i) {
+        if (!rules->IsObjectiveTargetActive(i)) continue;
+        CommandMapScene::Objective& objective = scene.objectives.emplace_back();
+        const KQVector3 at = rules->GetObjectiveTargetLocation(i);
+        objective.hasMarker = true;
+        objective.marker = KQVector2(at.x, at.y);
+    }
+    const std::int32_t team = player.GetTeam();
+    const std::int32_t platoon = player.GetPlatoonID();
+    // A missing platoon shows no teammates.
+    const Platoon* members = rules && team >= 0 && platoon >= 0
+                                 ? rules->GetPlatoon(static_cast<std::uint32_t>(team), static_cast<std::uint32_t>(platoon))
+                                 : nullptr;
+    IVokViewDrawer* views = GetViewDrawer();
+    if (!members || !views) return;
+    for (std::uint32_t i = 0, n = members->GetNumberOfMembers(); i < n; ++i) {
+        const std::int32_t id = members->GetMemberID(i);
+        if (id < 0 || static_cast<std::uint32_t>(id) == player.GetGameObjectID()) continue;
+        const IVokSimController* object = views->FindViewObject(static_cast<std::uint32_t>(id));
+        const ISimHuman* mate = object && object->IsSimHuman() ? object->GetSimHumanInterfaceConst() : nullptr;
+        if (!mate) continue;
+        const KQVector3 at = mate->GetWorldPosition();
+        scene.mates.push_back(CommandMapScene::Soldier{KQVector2(at.x, at.y), mate->GetFacingAngle(), mate->IsDead()});
     }
 }
 
