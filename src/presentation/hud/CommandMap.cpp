@@ -335,10 +335,12 @@ void CommandMap::DrawIcon(KQComponent* icon, const CommandMapScene::Soldier& sol
     std::int32_t sx = 0, sy = 0;
     mView->WorldToScreen(soldier.position.x, soldier.position.y, sx, sy);
     if (!PanelContains(sx, sy)) return;
-    icon->SetStateBits(kFrozenGeometry, false);
-    icon->SetIndexedValue(0, colourID);
-    icon->UpdateGeometry();
-    icon->SetStateBits(kFrozenGeometry, true);
+    if (icon->GetColorID() != static_cast<std::int32_t>(colourID)) {
+        icon->SetStateBits(kFrozenGeometry, false);
+        icon->SetColorID(static_cast<std::int32_t>(colourID));
+        icon->UpdateGeometry();
+        icon->SetStateBits(kFrozenGeometry, true);
+    }
     icon->SetRelativePosition(static_cast<std::int16_t>(sx - icon->GetWidth() / 2),
                               static_cast<std::int16_t>(sy - icon->GetHeight() / 2));
     icon->UpdatePosition();
