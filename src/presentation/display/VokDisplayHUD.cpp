@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/debug/KQAssertText.h"
+#include "core/streams/KQStreamIO.h"
 #include "frame/clock/KQClockMgr.h"
 #include "presentation/display/VokDisplayMgr.h"
 #include "presentation/hud/HUDLayout.h"
@@ -148,6 +149,30 @@ void VokDisplayMgr::GatherRadarScene(const ISimHuman& player, std::int32_t setti
         scene.mates.push_back(
             RadarScene::Mate{mate->GetWorldPosition(), mate->GetFacingAngle(), mate->IsDead(), mate->IsIncapacitated()});
     }
+}
+
+void VokDisplayMgr::Write(std::ostream& out) const {
+    if (mCommandMap) {
+        mCommandMap->Write(out);
+        return;
+    }
+    // Without a map (no renderer) the part is two empty lists and a fresh clock.
+    CommandMap::Saved empty;
+    const std::uint32_t none = 0;
+    KQWriteUInt32(out, &none);
+    KQWriteUInt32(out, &none);
+    empty.clock.Write(out);
+}
+
+bool VokDisplayMgr::ReadSaved(std::istream& in) {
+    mHasSavedCommandMap = CommandMap::ReadSaved(in, mSavedCommandMap);
+    return mHasSavedCommandMap;
+}
+
+void VokDisplayMgr::ApplySaved() {
+    if (!mHasSavedCommandMap) return;
+    mHasSavedCommandMap = false;
+    if (mCommandMap) mCommandMap->ApplySaved(std::move(mSavedCommandMap));
 }
 
 void VokDisplayMgr::GatherCommandMapScene(const ISimHuman& player, CommandMapScene& scene) const {

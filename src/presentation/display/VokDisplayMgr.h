@@ -162,6 +162,11 @@ public:
     void SetChatLineDuration(float seconds) override;
     const ChatDisplay* GetChatDisplay() const { return mChat; }
     CommandMap* GetCommandMap() const { return mCommandMap; }
+    // The saved game's part of the display: the command map's lists and clock.
+    void Write(std::ostream& out) const override;
+    bool ReadSaved(std::istream& in) override;
+    void ApplySaved() override;
+    void DropSaved() override { mHasSavedCommandMap = false; }
     // The shared reticule, made anew (RecreateReticuleDisplay) when the display starts.
     void RecreateReticuleDisplay();
     const ReticuleDisplay* GetReticuleDisplay() const { return mReticuleDisplay; }
@@ -330,6 +335,8 @@ private:
     bool mHandlersRegistered = false;
     CommandMap* mCommandMap = nullptr;
     CommandMapScene mCommandMapScene;
+    CommandMap::Saved mSavedCommandMap;
+    bool mHasSavedCommandMap = false;
     std::vector<KQComPtr<KQTextureSurface>> mGlobTextures;
     static bool sHeadless;
     struct PendingScreenshot {

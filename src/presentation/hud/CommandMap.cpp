@@ -13,6 +13,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
+#include "frame/messages/VokStreamReader.h"
 #include "hud/ICommandMapView.h"
 #include "presentation/hud/HUDLayout.h"
 #include "render/KQColor.h"
@@ -424,43 +425,37 @@ void CommandMap::Write(std::ostream& out) const {
     mClock.Write(out);
 }
 
+bool CommandMap::ReadSaved(std::istream& in, Saved& saved) {
+    VokStreamReader r(in, "CommandMap::Read");
+    saved.actors.resize(r.Count<std::uint32_t>(4, kMaxStreamEntries, "shown actors"));
+    for (std::uint32_t& id : saved.actors) id = r.Get<std::uint32_t>();
+    saved.zones.resize(r.Count<std::uint32_t>(9, kMaxStreamEntries, "shown zones"));
+    for (CommandMapZoneMarker& marker : saved.zones) {
+        marker.highlighted = r.Get<std::uint8_t>() != 0;
+        marker.zoneID = r.Get<std::uint32_t>();
+        marker.colourIndex = r.Get<std::uint32_t>();
+    }
+    if (r.Ok() && r.Left() < kClockStreamSize) r.Fail("clock bytes", r.Left());
+    if (!r.Ok() || !saved.clock.Read(in, Ticks())) {
+        saved = Saved();
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    return true;
+}
+
+void CommandMap::ApplySaved(Saved&& saved) {
+    mShownActors = std::move(saved.actors);
+    mShownZones = std::move(saved.zones);
+    mClock = saved.clock;
+    saved = Saved();
+}
+
 bool CommandMap::Read(std::istream& in) {
-    static constexpr const char* kWho = "CommandMap::Read";
     // What was shown before the load is the stream's to say: nothing stays twice.
     ClearLists();
-    std::uint64_t left = 0;
-    if (!KQStreamBytesLeft(in, left)) {
-        KQChannelWarning(0, kWho, ": the stream cannot tell its length; refused");
-        return false;
-    }
-    auto refuse = [&](const char* why) {
-        KQChannelWarning(0, kWho, ": ", why, "; refused");
-        ClearLists();
-        return false;
-    };
-    std::uint32_t actors = 0;
-    if (left < 4) return refuse("too short for the actors' count");
-    KQReadUInt32(in, &actors);
-    left -= 4;
-    if (actors > kMaxStreamEntries || left < std::uint64_t{actors} * 4u) return refuse("an actors' count past the stream");
-    mShownActors.resize(actors);
-    for (std::uint32_t& id : mShownActors) KQReadUInt32(in, &id);
-    left -= std::uint64_t{actors} * 4u;
-    std::uint32_t zones = 0;
-    if (left < 4) return refuse("too short for the zones' count");
-    KQReadUInt32(in, &zones);
-    left -= 4;
-    if (zones > kMaxStreamEntries || left < std::uint64_t{zones} * 9u) return refuse("a zones' count past the stream");
-    mShownZones.resize(zones);
-    for (CommandMapZoneMarker& marker : mShownZones) {
-        std::uint8_t highlighted = 0;
-        KQReadByte(in, &highlighted);
-        marker.highlighted = highlighted != 0;
-        KQReadUInt32(in, &marker.zoneID);
-        KQReadUInt32(in, &marker.colourIndex);
-    }
-    left -= std::uint64_t{zones} * 9u;
-    if (left < kClockStreamSize) return refuse("too short for the clock");
-    if (!mClock.Read(in, Ticks())) return refuse("the clock does not read");
+    Saved saved;
+    if (!ReadSaved(in, saved)) return false;
+    ApplySaved(std::move(saved));
     return true;
 }

@@ -93,9 +93,20 @@ public:
     // scripts' actors and zones, the map and the clock.
     void Reset(bool enteringAction);
 
+    // The stream form: the shown actors (a count, then ids), the zone markers (a count, then
+    // highlighted byte, zone id and colour), then the private clock.
     void Write(std::ostream& out) const;
-    // Appends what the stream holds after clearing both lists; false, with a line, for a
-    // stream that is short or holds more entries than it can, the lists then left empty.
+    // A saved game's part, in two steps: ReadSaved fills a copy (false, with a line and the
+    // copy empty, for a stream that is short or holds more than 256 entries of a list);
+    // ApplySaved puts it in place of the lists and the clock.
+    struct Saved {
+        std::vector<std::uint32_t> actors;
+        std::vector<CommandMapZoneMarker> zones;
+        KQClock clock;
+    };
+    static bool ReadSaved(std::istream& in, Saved& saved);
+    void ApplySaved(Saved&& saved);
+    // Both steps, the lists cleared first: after a refused stream they stay empty.
     bool Read(std::istream& in);
 
     void RegisterHandlers();
