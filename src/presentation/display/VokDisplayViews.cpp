@@ -130,6 +130,10 @@ void VokDisplayMgr::Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint3
     renderer.SetViewport(0, 0, renderer.GetScreenWidth(), renderer.GetScreenHeight());
     const ISimHuman* soldier = noSoldier ? nullptr : FindPlayerSoldier(mCurrentPlayerNdx, nullptr);
     if (!IsLetterBoxMode() && mActionInterfaceOn && !noSoldier) DrawActionInterface(renderer, soldier);
+    // The map and the chat box are quads for the fixed path, drawn with or without the action
+    // interface: no program the scene left set may take their vertices.
+    KQSetVertexShaderProgram(nullptr, nullptr, 0);
+    KQSetPixelShaderDefinition(nullptr);
     if (mCommandMap && soldier) {
         const KQVector3 at = soldier->GetWorldPosition();
         const KQVector2 position(at.x, at.y);

@@ -40,6 +40,8 @@ public:
         mFilterMode = mode;
         mFilterValue = value;
     }
+    // The model's own draw of its quad, beside the box's.
+    using KQScreenSpaceModel::Draw;
     // The box and its lines for the camera's view (line spacing doubled with two or more local
     // players), then the oldest line goes when its time is up.
     void Draw(const KQCamera* camera);

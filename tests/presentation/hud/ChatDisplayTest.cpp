@@ -5,6 +5,7 @@
 #include <string>
 
 #include "presentation/hud/ChatDisplay.h"
+#include "state/IVokStateMgr.h"
 #include "ui/UITestFont.h"
 
 namespace {
@@ -93,6 +94,25 @@ TEST_F(ChatDisplayTest, AfterAResetOnlyChannelZeroIsTaken) {
     chat.SetFilter(0, 0);
     Add(u"none", 0.0f, 0);
     EXPECT_EQ(chat.GetLineCount(), 1u) << "mode 0 takes nothing";
+}
+
+TEST_F(ChatDisplayTest, TwoLocalPlayersDoubleTheLineSpacing) {
+    VokStateStandIn state;
+    IVokStateMgr* previous = IVokStateMgr::Set(&state);
+    state.PlayerAt(0).mActive = true;
+    Add(u"a", 0.0f);
+    Add(u"b", 0.0f);
+    for (const float spacing : {18.0f, 36.0f}) {
+        state.PlayerAt(1).mActive = spacing > 20.0f;
+        fonts->Reset();
+        chat.Draw(nullptr);
+        const auto glyphs = Queued();
+        ASSERT_EQ(glyphs.size(), 2u);
+        EXPECT_NEAR(glyphs[0].x, 50.0f, 1.0f);
+        EXPECT_NEAR(glyphs[0].y, 40.0f, 1.0f);
+        EXPECT_NEAR(glyphs[1].y - glyphs[0].y, spacing, 0.5f);
+    }
+    IVokStateMgr::Set(previous);
 }
 
 }  // namespace
