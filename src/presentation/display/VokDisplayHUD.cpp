@@ -60,11 +60,16 @@ bool IsContactVisible(const VokSimController& contact, std::int32_t team, bool s
 
 void VokDisplayMgr::PrepareHUDForPlay() {
     mRadar.Initialize(KQRootContainer::Get());
+    mActionsMenus.Initialize(KQRootContainer::Get());
     mObserverBox.Initialize(KQRootContainer::Get());
     const VokStateMgr* state = VokStateMgr::Get();
     const KQString mission = state ? state->GetMissionFileName() : KQString();
     mObserverBox.SetEnabled(std::strncmp(mission.CStr(), "sp_vehicle_", 11) != 0);
-    if (mCommandMap) mCommandMap->SetVehicleMission(std::strncmp(mission.CStr(), "sp_vehicle_", 11) == 0);
+    const bool vehicleMission = std::strncmp(mission.CStr(), "sp_vehicle_", 11) == 0;
+    if (mCommandMap) mCommandMap->SetVehicleMission(vehicleMission);
+    std::uint32_t players = 0;
+    for (std::uint32_t c = 0; state && c < kMaxViews; ++c) players += state->IsPlayerActive(c) ? 1u : 0u;
+    mActionsMenus.Reset(true, vehicleMission, players);
     ResetHUD();
 }
 
@@ -265,6 +270,16 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     // would take them for its own vertices.
     KQSetVertexShaderProgram(nullptr, nullptr, 0);
     KQSetPixelShaderDefinition(nullptr);
+    if (soldier) {
+        const VokRulesMgr* rules = VokRulesMgr::Get();
+        const std::int32_t team = soldier->GetTeam();
+        const std::int32_t platoon = soldier->GetPlatoonID();
+        const Platoon* members = rules && team >= 0 && platoon >= 0
+                                     ? rules->GetPlatoon(static_cast<std::uint32_t>(team), static_cast<std::uint32_t>(platoon))
+                                     : nullptr;
+        mActionsMenus.Update(*soldier, mSplitScreenPane, mNumCameras, members, GetViewDrawer(),
+                             static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()));
+    }
     const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
     mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
                       static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));

@@ -69,6 +69,7 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
     const bool leaving = previous == kGameStatePhase_Action && next != kGameStatePhase_Action;
     const bool entering = next == kGameStatePhase_Action && previous != kGameStatePhase_Action;
     if (leaving && mCommandMap) mCommandMap->Reset(false);
+    if (leaving) mActionsMenus.Reset(false, false, 0);
     if (entering && mCommandMap) mCommandMap->Reset(true);
     if (leaving) {
         // The HUD of the mission goes; the views are nobody's until the next one.

@@ -16,6 +16,7 @@
 #include "presentation/display/LoadCharacterManager.h"
 #include "presentation/hud/HUDLayout.h"
 #include "presentation/hud/ActionPanel.h"
+#include "presentation/hud/ActionsMenus.h"
 #include "presentation/hud/ChatDisplay.h"
 #include "presentation/hud/CommandMap.h"
 #include "presentation/hud/FriendlyMarkers.h"
@@ -161,6 +162,7 @@ public:
     void AddChatLine(const KQUnicodeString& text) override;
     void SetChatLineDuration(float seconds) override;
     const ChatDisplay* GetChatDisplay() const { return mChat; }
+    const ActionsMenus& GetActionsMenus() const { return mActionsMenus; }
     CommandMap* GetCommandMap() const { return mCommandMap; }
     // The saved game's part of the display: the command map's lists and clock.
     void Write(std::ostream& out) const override;
@@ -304,6 +306,7 @@ private:
     FriendlyMarkers mFriendlyMarkers;
     std::vector<FriendlyMarkers::Mate> mVisibleMates;
     ObjectiveMarkers mObjectiveMarkers;
+    ActionsMenus mActionsMenus;
     ChatDisplay* mChat = nullptr;
     std::vector<ObjectiveMarkers::Objective> mTargetedObjectives;
     bool mReticuleView = false;
