@@ -1,8 +1,8 @@
 // CommandMap: the full-screen tactical map of the single local player's HUD: the map view's
 // pane with a static-noise frame, the objectives' outlines or markers, the teammates' and the
-// player's own icons over it, and three teammate boxes below; opened while the command button
-// is held, zoomed and panned by the pad. It keeps the actors and zones the mission scripts
-// asked to show, in the saved game's stream.
+// player's own icons over it (the layout's teammate boxes are bound but not filled yet);
+// opened while the command button is held, zoomed and panned by the pad. It keeps the actors
+// and zones the mission scripts asked to show, in the saved game's stream.
 #pragma once
 
 #include <cstdint>
