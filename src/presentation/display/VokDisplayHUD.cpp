@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/debug/KQAssertText.h"
+#include "core/streams/KQStreamIO.h"
 #include "frame/clock/KQClockMgr.h"
 #include "presentation/display/VokDisplayMgr.h"
 #include "presentation/hud/HUDLayout.h"
@@ -59,10 +60,16 @@ bool IsContactVisible(const VokSimController& contact, std::int32_t team, bool s
 
 void VokDisplayMgr::PrepareHUDForPlay() {
     mRadar.Initialize(KQRootContainer::Get());
+    mActionsMenus.Initialize(KQRootContainer::Get());
     mObserverBox.Initialize(KQRootContainer::Get());
     const VokStateMgr* state = VokStateMgr::Get();
     const KQString mission = state ? state->GetMissionFileName() : KQString();
     mObserverBox.SetEnabled(std::strncmp(mission.CStr(), "sp_vehicle_", 11) != 0);
+    const bool vehicleMission = std::strncmp(mission.CStr(), "sp_vehicle_", 11) == 0;
+    if (mCommandMap) mCommandMap->SetVehicleMission(vehicleMission);
+    std::uint32_t players = 0;
+    for (std::uint32_t c = 0; state && c < kMaxViews; ++c) players += state->IsPlayerActive(c) ? 1u : 0u;
+    mActionsMenus.Reset(true, vehicleMission, players);
     ResetHUD();
 }
 
@@ -86,6 +93,18 @@ void VokDisplayMgr::UpdateActionPanel(std::uint32_t kind, float progress, std::u
 }
 
 void VokDisplayMgr::HideActionPanel(std::uint32_t soldierID) { mActionPanel.Hide(soldierID); }
+
+void VokDisplayMgr::AddChatMessage(const KQUnicodeString& text, const KQColor& color) {
+    if (mChat) mChat->AppendMessage(text, 0, color);
+}
+
+void VokDisplayMgr::AddChatLine(const KQUnicodeString& text) {
+    if (mChat) mChat->AppendMessage(text, 0, ChatDisplay::TextColor());
+}
+
+void VokDisplayMgr::SetChatLineDuration(float seconds) {
+    if (mChat) mChat->SetLineDuration(seconds);
+}
 
 void VokDisplayMgr::GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const {
     scene.Clear();
@@ -134,6 +153,62 @@ void VokDisplayMgr::GatherRadarScene(const ISimHuman& player, std::int32_t setti
         if (!mate) continue;
         scene.mates.push_back(
             RadarScene::Mate{mate->GetWorldPosition(), mate->GetFacingAngle(), mate->IsDead(), mate->IsIncapacitated()});
+    }
+}
+
+void VokDisplayMgr::Write(std::ostream& out) const {
+    if (mCommandMap) {
+        mCommandMap->Write(out);
+        return;
+    }
+    // Without a map (no renderer) the part is two empty lists and a fresh clock.
+    CommandMap::Saved empty;
+    const std::uint32_t none = 0;
+    KQWriteUInt32(out, &none);
+    KQWriteUInt32(out, &none);
+    empty.clock.Write(out);
+}
+
+bool VokDisplayMgr::ReadSaved(std::istream& in) {
+    mHasSavedCommandMap = CommandMap::ReadSaved(in, mSavedCommandMap);
+    return mHasSavedCommandMap;
+}
+
+void VokDisplayMgr::ApplySaved() {
+    if (!mHasSavedCommandMap) return;
+    mHasSavedCommandMap = false;
+    if (mCommandMap) mCommandMap->ApplySaved(std::move(mSavedCommandMap));
+}
+
+void VokDisplayMgr::GatherCommandMapScene(const ISimHuman& player, CommandMapScene& scene) const {
+    scene.Clear();
+    const KQVector3 position = player.GetWorldPosition();
+    scene.hasPlayer = true;
+    scene.player = CommandMapScene::Soldier{KQVector2(position.x, position.y), player.GetFacingAngle(), player.IsDead()};
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    for (std::uint32_t i = 0, n = rules ? rules->GetNumberOfObjectives() : 0; i < n; ++i) {
+        if (!rules->IsObjectiveTargetActive(i)) continue;
+        CommandMapScene::Objective& objective = scene.objectives.emplace_back();
+        const KQVector3 at = rules->GetObjectiveTargetLocation(i);
+        objective.hasMarker = true;
+        objective.marker = KQVector2(at.x, at.y);
+    }
+    const std::int32_t team = player.GetTeam();
+    const std::int32_t platoon = player.GetPlatoonID();
+    // A missing platoon shows no teammates.
+    const Platoon* members = rules && team >= 0 && platoon >= 0
+                                 ? rules->GetPlatoon(static_cast<std::uint32_t>(team), static_cast<std::uint32_t>(platoon))
+                                 : nullptr;
+    IVokViewDrawer* views = GetViewDrawer();
+    if (!members || !views) return;
+    for (std::uint32_t i = 0, n = members->GetNumberOfMembers(); i < n; ++i) {
+        const std::int32_t id = members->GetMemberID(i);
+        if (id < 0 || static_cast<std::uint32_t>(id) == player.GetGameObjectID()) continue;
+        const IVokSimController* object = views->FindViewObject(static_cast<std::uint32_t>(id));
+        const ISimHuman* mate = object && object->IsSimHuman() ? object->GetSimHumanInterfaceConst() : nullptr;
+        if (!mate) continue;
+        const KQVector3 at = mate->GetWorldPosition();
+        scene.mates.push_back(CommandMapScene::Soldier{KQVector2(at.x, at.y), mate->GetFacingAngle(), mate->IsDead()});
     }
 }
 
@@ -195,6 +270,16 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     // would take them for its own vertices.
     KQSetVertexShaderProgram(nullptr, nullptr, 0);
     KQSetPixelShaderDefinition(nullptr);
+    if (soldier) {
+        const VokRulesMgr* rules = VokRulesMgr::Get();
+        const std::int32_t team = soldier->GetTeam();
+        const std::int32_t platoon = soldier->GetPlatoonID();
+        const Platoon* members = rules && team >= 0 && platoon >= 0
+                                     ? rules->GetPlatoon(static_cast<std::uint32_t>(team), static_cast<std::uint32_t>(platoon))
+                                     : nullptr;
+        mActionsMenus.Update(*soldier, mSplitScreenPane, mNumCameras, members, GetViewDrawer(),
+                             static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()));
+    }
     const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
     mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
                       static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));

@@ -68,6 +68,9 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
     const std::uint8_t previous = IVokStateMgr::GetStatePhase(msg->GetPayloadChecked(1, kClassID_KQULong)->GetULong());
     const bool leaving = previous == kGameStatePhase_Action && next != kGameStatePhase_Action;
     const bool entering = next == kGameStatePhase_Action && previous != kGameStatePhase_Action;
+    if (leaving && mCommandMap) mCommandMap->Reset(false);
+    if (leaving) mActionsMenus.Reset(false, false, 0);
+    if (entering && mCommandMap) mCommandMap->Reset(true);
     if (leaving) {
         // The HUD of the mission goes; the views are nobody's until the next one.
         ClearPlayerViews();
@@ -81,6 +84,8 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
                          players > 1 ? GetScreenHeight() / 2 : GetScreenHeight());
         PrepareHUDForPlay();
     }
+    // A new phase starts with an empty chat box.
+    if (mChat && next != previous) mChat->Reset();
     mActionInterfaceOn = true;
     if (next == kGameStatePhase_PostAction) {
         KQChannelLine(0, "::: turning off action interface");
@@ -89,6 +94,7 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
 }
 
 void VokDisplayMgr::OnReset(KQGameMessage*) {
+    if (mChat) mChat->Reset();
     mShowNames = false;
     mShowRange = false;
     mShowCameraDebugModel = false;
@@ -147,12 +153,6 @@ void VokDisplayMgr::OnSetLetterBoxMode(KQGameMessage* msg) {
 }
 
 void VokDisplayMgr::OnLoadCommandMap(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokDisplayMgr::OnLoadCommandMap";
-    if (!msg) return;
-    if (!KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQFloat2, kClassID_KQFloat2}, kWho)) return;
-    if (!mCommandMapView) mCommandMapView = ICommandMapView::Make();
-    if (!mCommandMapView) return;
-    const KQVector2 topLeft = msg->GetPayloadFloat2(1);
-    const KQVector2 bottomRight = msg->GetPayloadFloat2(2);
-    mCommandMapView->SetMap(msg->GetPayloadString(0), topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    if (!mCommandMap) mCommandMap = new CommandMap(ICommandMapView::Make());
+    mCommandMap->LoadMap(msg);
 }

@@ -107,12 +107,14 @@ VokDisplayMgr::~VokDisplayMgr() {
     mSceneCamera = nullptr;
     delete mScreenCamera;
     mScreenCamera = nullptr;
-    delete mCommandMapView;
-    mCommandMapView = nullptr;
+    delete mCommandMap;
+    mCommandMap = nullptr;
     delete mLetterBoxBars;
     mLetterBoxBars = nullptr;
     delete mReticuleDisplay;
     mReticuleDisplay = nullptr;
+    delete mChat;
+    mChat = nullptr;
     UnloadStartMap();
     // The surfaces go back before the renderer that keeps them; the renderer goes last, once
     // the managers that hold its models have let them go.
@@ -146,6 +148,11 @@ std::int32_t VokDisplayMgr::Initialize(bool forceFlagOff) {
     mActionPanel.Initialize(this);
     mFriendlyMarkers.Initialize();
     mObjectiveMarkers.Initialize();
+    if (!mCommandMap) mCommandMap = new CommandMap(ICommandMapView::Make());
+    if (!mChat) {
+        mChat = new ChatDisplay();
+        mChat->InitBackground();
+    }
     InitializeCheckpoint("CreateSceneCamera");
     InitializeCheckpoint("CreateScreenCamera");
     if (VokStateMgr* manager = VokStateMgr::Get()) SetGamma(manager->GetPlatformOptions().GetGammaSetting());

@@ -16,6 +16,9 @@
 #include "presentation/display/LoadCharacterManager.h"
 #include "presentation/hud/HUDLayout.h"
 #include "presentation/hud/ActionPanel.h"
+#include "presentation/hud/ActionsMenus.h"
+#include "presentation/hud/ChatDisplay.h"
+#include "presentation/hud/CommandMap.h"
 #include "presentation/hud/FriendlyMarkers.h"
 #include "presentation/hud/ObjectiveMarkers.h"
 #include "presentation/hud/ObserverBox.h"
@@ -153,6 +156,19 @@ public:
     void UpdateActionPanel(bool show, std::int32_t entry) override;
     void UpdateActionPanel(std::uint32_t kind, float progress, std::uint32_t soldierID) override;
     void HideActionPanel(std::uint32_t soldierID) override;
+    // The chat box (made by Initialize): a message in its colour, a game line in the box's
+    // own, and how long a line shows (seconds). Every line goes on channel 0.
+    void AddChatMessage(const KQUnicodeString& text, const KQColor& color) override;
+    void AddChatLine(const KQUnicodeString& text) override;
+    void SetChatLineDuration(float seconds) override;
+    const ChatDisplay* GetChatDisplay() const { return mChat; }
+    const ActionsMenus& GetActionsMenus() const { return mActionsMenus; }
+    CommandMap* GetCommandMap() const { return mCommandMap; }
+    // The saved game's part of the display: the command map's lists and clock.
+    void Write(std::ostream& out) const override;
+    bool ReadSaved(std::istream& in) override;
+    void ApplySaved() override;
+    void DropSaved() override { mHasSavedCommandMap = false; }
     // The shared reticule, made anew (RecreateReticuleDisplay) when the display starts.
     void RecreateReticuleDisplay();
     const ReticuleDisplay* GetReticuleDisplay() const { return mReticuleDisplay; }
@@ -262,9 +278,11 @@ private:
     // kMsgID_SetLetterBoxMode: its bool payload shows or hides the letter box; a message
     // without one changes nothing.
     void OnSetLetterBoxMode(KQGameMessage* msg);
-    // 633: the mission's command map, handed to the view the slot makes (nothing opens it
-    // until the command map panel comes).
+    // 633: the mission's command map (CommandMap::LoadMap).
     void OnLoadCommandMap(KQGameMessage* msg);
+    // The command map's overlay for the player's view: his soldier, his platoon's others and
+    // the objectives with a marker.
+    void GatherCommandMapScene(const ISimHuman& player, CommandMapScene& scene) const;
     void UnregisterMessageHandlers();
     // Until a mission loads its own, the view shows the sample missions' map, through the
     // portal renderer (made here when none exists), with its sky and grass.
@@ -292,6 +310,8 @@ private:
     FriendlyMarkers mFriendlyMarkers;
     std::vector<FriendlyMarkers::Mate> mVisibleMates;
     ObjectiveMarkers mObjectiveMarkers;
+    ActionsMenus mActionsMenus;
+    ChatDisplay* mChat = nullptr;
     std::vector<ObjectiveMarkers::Objective> mTargetedObjectives;
     bool mReticuleView = false;
     std::uint8_t mOverlayVariant = 0;
@@ -320,7 +340,10 @@ private:
     void DrawDebugText(KQRenderer& renderer);
     bool mOwnsPortalRenderer = false;
     bool mHandlersRegistered = false;
-    ICommandMapView* mCommandMapView = nullptr;
+    CommandMap* mCommandMap = nullptr;
+    CommandMapScene mCommandMapScene;
+    CommandMap::Saved mSavedCommandMap;
+    bool mHasSavedCommandMap = false;
     std::vector<KQComPtr<KQTextureSurface>> mGlobTextures;
     static bool sHeadless;
     struct PendingScreenshot {

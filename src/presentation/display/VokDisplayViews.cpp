@@ -128,8 +128,20 @@ void VokDisplayMgr::Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint3
     const float width = static_cast<float>(renderer.GetScreenWidth());
     const float height = static_cast<float>(renderer.GetScreenHeight());
     renderer.SetViewport(0, 0, renderer.GetScreenWidth(), renderer.GetScreenHeight());
-    if (!IsLetterBoxMode() && mActionInterfaceOn && !noSoldier) {
-        DrawActionInterface(renderer, FindPlayerSoldier(mCurrentPlayerNdx, nullptr));
+    const ISimHuman* soldier = noSoldier ? nullptr : FindPlayerSoldier(mCurrentPlayerNdx, nullptr);
+    if (!IsLetterBoxMode() && mActionInterfaceOn && !noSoldier) DrawActionInterface(renderer, soldier);
+    // The map and the chat box are quads for the fixed path, drawn with or without the action
+    // interface: no program the scene left set may take their vertices.
+    KQSetVertexShaderProgram(nullptr, nullptr, 0);
+    KQSetPixelShaderDefinition(nullptr);
+    if (mCommandMap && soldier) {
+        const KQVector3 at = soldier->GetWorldPosition();
+        const KQVector2 position(at.x, at.y);
+        mCommandMap->Update(&position);
+        if (mCommandMap->IsOpen() && !IsLetterBoxMode()) {
+            GatherCommandMapScene(*soldier, mCommandMapScene);
+            mCommandMap->Draw(mCommandMapScene);
+        }
     }
     if (!IsLetterBoxMode() && mScreenCamera) {
         SplitScreenDivider dividers[2];
@@ -143,6 +155,7 @@ void VokDisplayMgr::Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint3
                                     kDividerColour);
         }
     }
+    if (mChat) mChat->Draw(mCurrentCamera ? mCurrentCamera : mScreenCamera);
     if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Flush();
     if (IsLetterBoxMode() && mLetterBoxBars) mLetterBoxBars->Draw();
 }
