@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the Live service as one console's stream, after a sign-in of the
 // fixture's two users, so that the mailbox's, the friends', the verification's, the
-// statistics' and the mute list's requests the wire table lets through reach their handlers; the service answers or closes the
-// connection, and never reads past the values it was given.
+// statistics' and the mute lists' requests (fetch and change) the wire table lets through
+// reach their handlers; the service answers or closes the connection, and never reads past
+// the values it was given.
 #include <unistd.h>
 
 #include <cstddef>

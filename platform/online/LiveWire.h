@@ -89,6 +89,7 @@ enum LiveKind : std::uint16_t {
     kLiveKind_StatWrite = 0x001D,             // u8 port, groups with their stats
     kLiveKind_StatLeaderEnumerate = 0x001E,   // u8 port, pivot, page start and size, board, ids
     kLiveKind_MutelistGet = 0x001F,           // u32 port; answers the port user's muted users
+    kLiveKind_MutelistSet = 0x0030,           // u8 port, u64 user, u32 muted (1) or not (0)
     kLiveNotice_Hello = 0x4000,               // u32 protocol version, 16 challenge bytes
     kLiveNotice_SignedOut = 0x4001,           // u8 port, i32 reason: the port's user was signed out
     kLiveNotice_MailChanged = 0x4002,         // u32 port: a message reached the port's user
