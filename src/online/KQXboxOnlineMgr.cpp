@@ -151,6 +151,7 @@ void KQXboxOnlineMgr::UpdateUserStateWithService() {
         const bool multiplayer =
             mode == kGameStateMode_MultiplayerServer || mode == kGameStateMode_MultiplayerClient;
         const bool online = network && network->IsOnlineGame();
+        const VokGameInfo& game = state->GetLocalGameInfo();
         std::uint64_t session = 0;
         if (online && mode == kGameStateMode_MultiplayerServer && network->IsHostSessionRegistered()) {
             const XNKID id = network->GetHostSessionKeyID();
@@ -165,11 +166,15 @@ void KQXboxOnlineMgr::UpdateUserStateWithService() {
             const VokPlayerInfo& player = state->GetLocalPlayerInfo(port);
             const KQXbOnlineUserInfo& user = player.GetOnlineUserInfo();
             if (!player.IsLoggedInToLive() || user.IsOnlineGuest()) continue;
+            // Joinable: a session, and open places of the kind the game offers.
+            const bool joinable =
+                session != 0 && ((user.HasOpenPublicSlots() && !game.IsPrivateGame()) ||
+                                 (user.HasOpenPrivateSlots() && game.IsPrivateGame()));
             std::uint32_t word = 0;
             if (user.IsOnline()) word |= 0x01;
-            if (session == 0 && online && multiplayer) word |= 0x02;
+            if (!joinable && online && multiplayer) word |= 0x02;
             if (player.HasVoiceDevice() && !player.IsVoiceBanned()) word |= 0x08;
-            if (session != 0) word |= 0x10;
+            if (joinable) word |= 0x10;
             if (Engine()->NotificationSetState(port, word, session) < 0)
                 KQChannelLine(0, "KQXboxOnlineMgr::UpdateUserStateWithService - NotificationSetState failed");
         }
@@ -426,6 +431,8 @@ std::uint32_t KQXboxOnlineMgr::LocalPlayerController(std::uint8_t controller) {
 }
 
 bool KQXboxOnlineMgr::StartPlayersFeature(std::uint8_t controller) {
+    // The players pages change mutes: the lists are fetched again when the pages exit.
+    if (mOnlineMuteListMgr) mOnlineMuteListMgr->Stop();
     std::uint32_t params[kLivePlayersParamWords] = {kLivePlayersParamWords * 4, LocalPlayerController(controller),
                                                     0, 0, 1, 0, 3};
     // Word 2 would point at the local player's own entry; the engine knows the entries from
@@ -439,6 +446,7 @@ bool KQXboxOnlineMgr::StartPlayersFeature(std::uint8_t controller) {
 
 bool KQXboxOnlineMgr::StartFriendsFeature(std::uint8_t controller) {
     KQASSERT_TEXT(!mUIXFriendsList, "NULL == mUIXFriendsList");
+    if (mOnlineMuteListMgr) mOnlineMuteListMgr->Stop();
     std::uint32_t params[kLiveFriendsParamWords] = {kLiveFriendsParamWords * 4, LocalPlayerController(controller),
                                                     0, 0, 0, 0};
     std::int32_t rc = -1;
@@ -547,6 +555,7 @@ void KQXboxOnlineMgr::HandleLogonExit(const UIXExitInfo& exitInfo) {
             plat::OnlineGetLogonUsers(records);
             VokStateMgr* state = VokStateMgr::Get();
             bool any = false;
+            KQArray<std::uint32_t> signedIn;
             for (std::uint32_t port = 0; port < plat::kOnlineMaxLogonUsers; ++port) {
                 plat::XUID xuid{};
                 std::memcpy(&xuid, records[port], sizeof xuid);
@@ -563,11 +572,14 @@ void KQXboxOnlineMgr::HandleLogonExit(const UIXExitInfo& exitInfo) {
                 player.GetOnlineUserInfo().SetOnline(1);
                 mIsOnline = true;
                 any = true;
+                signedIn.Add(port);
             }
-            // The mute lists are fetched; the team memberships come with their manager: the
-            // logon is complete at once, and the statistics are asked for.
+            KQASSERT_TEXT(mOnlineMuteListMgr, "NULL != mOnlineMuteListMgr");
             if (any && mOnlineMuteListMgr) mOnlineMuteListMgr->Start();
-            KQSendMessage(kMsgID_LogonComplete, KQMessageRoute::SendLocal(), [](KQGameMessage*) {});
+            // The logon completes once the teams of the signed-in ports are known, or at once
+            // when the teams do not ask (kMsgID_QueryTeamMembershipStatusComplete follows).
+            if (!any || !mTeams.QueryTeamMembershipStatus(signedIn))
+                KQSendMessage(kMsgID_LogonComplete, KQMessageRoute::SendLocal(), [](KQGameMessage*) {});
             if (gVoiceManager) gVoiceManager->Initialize();
             if (any)
                 KQSendMessage(kMsgID_DownloadStatsFromOnlineService, KQMessageRoute::SendLocal(), [](KQGameMessage* msg) {
@@ -1002,9 +1014,10 @@ void KQXboxOnlineMgr::HandleUIXInput(KQGameMessage* msg) {
         HandleLogonExit(exitInfo);
     } else if (exitInfo.FeatureID == UIX_FRIENDS_FEATURE) {
         HandleFriendsExit(exitInfo);
+    } else if (exitInfo.FeatureID == UIX_PLAYERS_FEATURE) {
+        // The pages may have changed the mutes: the lists are fetched and applied again.
+        if (mOnlineMuteListMgr) mOnlineMuteListMgr->Start();
     }
-    // The players pages' exit needs nothing more here: the mute lists they may change are
-    // the mute-list manager's.
     KQSendMessage(kMsgID_UIXExited, KQMessageRoute::PostLocal(), [](KQGameMessage*) {});
 }
 

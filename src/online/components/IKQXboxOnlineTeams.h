@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/containers/KQArray.h"
 #include "core/text/KQString.h"
 #include "platform/online/OnlineService.h"
 
@@ -21,6 +22,12 @@ public:
     // The user is a member of the port's team (a valid team that finds the member).
     virtual bool IsTeamMember(std::uint32_t port, const plat::XUID& user) const {
         (void)port, (void)user;
+        return false;
+    }
+    // Asks for the teams of the signed-in ports; kMsgID_QueryTeamMembershipStatusComplete once
+    // the last has arrived. False when nothing was asked (an empty list, or no teams).
+    virtual bool QueryTeamMembershipStatus(const KQArray<std::uint32_t>& ports) {
+        (void)ports;
         return false;
     }
     // Keeps the port's team members current; kMsgID_GetTeamMembersComplete when they arrive.
