@@ -97,9 +97,16 @@ std::int32_t KQXboxOnlineMgr::Initialize() {
 void KQXboxOnlineMgr::StartDevelopmentLogon() {
     if (!mDevelopmentLogonPending || !mInitialized) return;
     mDevelopmentLogonPending = false;
+    // A run that goes to the front end signs in at the start screen's press, as a console does.
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (state && !state->IsLaunchFlagSet(kLaunchFlag_Mission) && !state->IsLaunchFlagSet(kLaunchFlag_Client)) return;
     SetSilentLogon(VokGetHostOptions().liveLogon == VokHostOptions::LiveLogon::kSilent);
     SetUIXFeatureToStart(kLogonFeature, 0, 1);
     StartUIXFeature();
+}
+
+void KQXboxOnlineMgr::SetSilentLogon(bool silent) {
+    mSilentLogon = silent && VokGetHostOptions().liveLogon != VokHostOptions::LiveLogon::kPage;
 }
 
 std::int32_t KQXboxOnlineMgr::RegisterMessageHandlers() {
