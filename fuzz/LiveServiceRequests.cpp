@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the Live service as one console's stream, after a sign-in of the
 // fixture's two users, so that the mailbox's, the friends', the verification's, the
-// statistics', the mute list's and the teams' requests the wire table lets through reach their
-// handlers (a team of Kessa2's with Kessa1 a recruit is there to act on); the service answers or closes the
-// connection, and never reads past the values it was given.
+// statistics', the mute lists' (fetch and change) and the teams' requests the wire table lets
+// through reach their handlers (a team of Kessa2's with Kessa1 a recruit is there to act on);
+// the service answers or closes the connection, and never reads past the values it was given.
 #include <unistd.h>
 
 #include <cstddef>

@@ -11,6 +11,7 @@
 #include "platform/online/LiveWire.h"
 #include "platform/online/OnlineMessages.h"
 #include "platform/online/OnlineMatch.h"
+#include "platform/online/OnlineStats.h"
 
 namespace plat {
 
@@ -114,10 +115,12 @@ namespace {
 
 // The page file's keys, in the order of LiveEngine::mPageTexts, and the texts without a file.
 constexpr const char* kPageKeys[] = {"logon.title",   "logon.hint",    "friends.title", "friends.hint",
-                                     "friends.joinable", "players.title", "players.hint",  "players.left"};
+                                     "friends.joinable", "players.title", "players.hint",  "players.left",
+                                     "players.muted"};
 constexpr const char* kPageDefaults[] = {"Sign In",  "A: sign in   START: done   B: back",
                                          "Friends",  "A: join   B: back",
-                                         " - joinable", "Players", "B: back", " - left"};
+                                         " - joinable", "Players", "A: mute   B: back", " - left",
+                                         " - muted"};
 enum PageText : std::size_t {
     kLogonTitle,
     kLogonHint,
@@ -127,6 +130,7 @@ enum PageText : std::size_t {
     kPlayersTitle,
     kPlayersHint,
     kPlayersLeft,
+    kPlayersMuted,
 };
 
 // The page-file index of a key, or -1.
@@ -165,6 +169,8 @@ LiveEngine::LiveEngine(std::string accountStorePath, void (*log)(const char* lin
 LiveEngine::~LiveEngine() {
     if (mFriends) mFriends->Release();
     OnlineTaskClose(mLogonTask);
+    OnlineTaskClose(mMuteGetTask);
+    OnlineTaskClose(mMuteSetTask);
     for (OnlineTaskHandle task : mPresenceTasks) OnlineTaskClose(task);
     for (LiveStoredAccount& account : mAccounts) std::memset(account.account.key, 0, sizeof account.account.key);
 }
@@ -219,6 +225,7 @@ std::int32_t LiveEngine::StartFeature(std::uint32_t feature, std::uint32_t port,
         mFeature = feature;
         mEndAfterLogon = false;
         mHighlight = 0;
+        StartMuteFetch();
         FillPlayersPage();
         return 0;
     }
@@ -332,6 +339,7 @@ std::int32_t LiveEngine::GetExitInfo(UIXExitInfo& info) {
 void LiveEngine::Pump() {
     OnlineServiceUpdate();
     PumpLogon();
+    PumpMutes();
     if (mFriends) {
         mFriends->Refresh();
         if (mFriends->HasChanged()) FillFriendsPage();
@@ -360,7 +368,7 @@ std::int32_t LiveEngine::SetInput(std::uint32_t port, const PadState& state) {
         return 0;
     }
     if (mFeature == UIX_PLAYERS_FEATURE) {
-        if (b) Exit(UIX_EXIT_BACK, 0);
+        PlayersInput(a, b);
         return 0;
     }
     if (a && mHighlight < mAccounts.size()) {
@@ -469,9 +477,96 @@ void LiveEngine::PlayersChanged() {
 void LiveEngine::FillPlayersPage() {
     if (mFeature != UIX_PLAYERS_FEATURE) return;
     mLines.clear();
-    for (const ListedPlayer& player : mPlayers) mLines.push_back(player.name);
-    for (const ListedPlayer& player : mDeparted) mLines.push_back(player.name + mPageTexts[kPlayersLeft]);
+    const auto muted = [this](const ListedPlayer& player) {
+        return IsMutedOnPage(player.xuid) ? mPageTexts[kPlayersMuted] : std::string();
+    };
+    for (const ListedPlayer& player : mPlayers) mLines.push_back(player.name + muted(player));
+    for (const ListedPlayer& player : mDeparted)
+        mLines.push_back(player.name + mPageTexts[kPlayersLeft] + muted(player));
     if (mHighlight >= mLines.size()) mHighlight = mLines.empty() ? 0 : mLines.size() - 1;
+}
+
+void LiveEngine::StartMuteFetch() {
+    OnlineTaskClose(mMuteGetTask);
+    mMuteGetTask = nullptr;
+    mMutesReady = false;
+    mMuteCount = 0;
+    // Without a signed-in user the page shows no mutes and A changes none.
+    if (OnlineMutelistGet(mFeaturePort, kMaxPageMutes, mMuteRecords, &mMuteCount, &mMuteGetTask) < 0)
+        mMuteGetTask = nullptr;
+}
+
+void LiveEngine::PumpMutes() {
+    if (mMuteGetTask) {
+        const std::int32_t status = OnlineTaskContinue(mMuteGetTask);
+        if (status != XONLINETASK_S_RUNNING) {
+            OnlineTaskClose(mMuteGetTask);
+            mMuteGetTask = nullptr;
+            mMutesReady = status >= 0 && mMuteCount <= kMaxPageMutes;
+            if (!mMutesReady) mMuteCount = 0;
+            FillPlayersPage();
+        }
+    }
+    if (!mMuteSetTask) return;
+    const std::int32_t status = OnlineTaskContinue(mMuteSetTask);
+    if (status == XONLINETASK_S_RUNNING) return;
+    OnlineTaskClose(mMuteSetTask);
+    mMuteSetTask = nullptr;
+    if (status < 0) {
+        Log("Live players page: the mute change was refused (0x%08x)", static_cast<unsigned>(status));
+        return;
+    }
+    // The page's copy follows what the service now holds.
+    std::uint32_t at = 0;
+    for (; at < mMuteCount; ++at) {
+        XUID entry{};
+        std::memcpy(&entry, mMuteRecords + at * 16, sizeof entry);
+        if (entry.qwUserID == mMuteSetUser.qwUserID) break;
+    }
+    if (mMuteSetTo && at == mMuteCount && mMuteCount < kMaxPageMutes) {
+        std::memset(mMuteRecords + mMuteCount * 16, 0, 16);
+        const XUID entry{mMuteSetUser.qwUserID, 0};
+        std::memcpy(mMuteRecords + mMuteCount * 16, &entry, sizeof entry);
+        ++mMuteCount;
+    } else if (!mMuteSetTo && at < mMuteCount) {
+        std::memmove(mMuteRecords + at * 16, mMuteRecords + (at + 1) * 16, (mMuteCount - at - 1) * 16);
+        --mMuteCount;
+    }
+    FillPlayersPage();
+}
+
+bool LiveEngine::IsMutedOnPage(const XUID& user) const {
+    if (!mMutesReady || user.qwUserID == 0) return false;
+    for (std::uint32_t i = 0; i < mMuteCount; ++i) {
+        XUID entry{};
+        std::memcpy(&entry, mMuteRecords + i * 16, sizeof entry);
+        if (entry.qwUserID == user.qwUserID) return true;
+    }
+    return false;
+}
+
+void LiveEngine::PlayersInput(bool a, bool b) {
+    if (b) {
+        Exit(UIX_EXIT_BACK, 0);
+        return;
+    }
+    // One change at a time, once the list is known.
+    if (!a || !mMutesReady || mMuteSetTask || mHighlight >= mPlayers.size() + mDeparted.size()) return;
+    const ListedPlayer& player =
+        mHighlight < mPlayers.size() ? mPlayers[mHighlight] : mDeparted[mHighlight - mPlayers.size()];
+    // The page's own user is on nobody's list of theirs.
+    std::uint8_t records[kOnlineMaxLogonUsers][kOnlineLogonUserSize];
+    OnlineGetLogonUsers(records);
+    XUID self{};
+    std::memcpy(&self, records[mFeaturePort], sizeof self);
+    if (player.xuid.qwUserID == 0 || player.xuid.qwUserID == self.qwUserID) return;
+    mMuteSetUser = player.xuid;
+    mMuteSetTo = !IsMutedOnPage(player.xuid);
+    if (OnlineMutelistSet(mFeaturePort, mMuteSetUser, mMuteSetTo, &mMuteSetTask) < 0) {
+        OnlineTaskClose(mMuteSetTask);
+        mMuteSetTask = nullptr;
+        Log("Live players page: the mute change could not be sent");
+    }
 }
 
 // --- The friends page

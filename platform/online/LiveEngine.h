@@ -181,7 +181,9 @@ std::string FormatLiveAccountLine(const std::string& gamertag, std::uint64_t use
 // Our engine. The sign-in page lists the stored accounts: up and down move the highlight, A
 // signs the highlighted account in on the port whose pad pressed it, START ends the feature
 // (reason 1 once an account was signed in, else 3), B ends it with reason 3. A silent logon
-// (or an invitation's) signs in every account whose line names a port, without a page.
+// (or an invitation's) signs in every account whose line names a port, without a page. The
+// players page marks the players on its port user's mute list; A puts the highlighted player
+// on the list or takes them off it, B ends the page.
 class LiveEngine final : public ILiveEngine, public ILivePlayersList {
 public:
     // The accounts are read from the store's host path when the logon starts.
@@ -210,7 +212,8 @@ public:
 
     // Reads the page file: its first line "TAVRIN-UIX 1", then "key text" lines: each page's
     // "logon.title", "logon.hint", "friends.title", "friends.hint", "friends.joinable",
-    // "players.title", "players.hint" and "players.left" (an unknown key is passed over).
+    // "players.title", "players.hint", "players.left" and "players.muted" (an unknown key is
+    // passed over).
     // False, the pages kept, when the file is not one.
     bool LoadPages(const char* text, std::size_t size);
     const std::string& GetPageText(const char* key) const;
@@ -219,6 +222,8 @@ public:
     std::uint32_t RunningFeature() const { return mFeature; }
     const std::vector<std::string>& PageLines() const { return mLines; }
     std::size_t Highlight() const { return mHighlight; }
+    // The players page knows its port user's mute list (A changes it only then).
+    bool PageMutesKnown() const { return mMutesReady; }
     // Each frame: moves the logon on (the input manager calls DoWork per open pad; this is for
     // a console with none).
     void Pump();
@@ -233,7 +238,8 @@ private:
     };
     static constexpr std::size_t kMaxListedPlayers = 64;
     static constexpr std::size_t kMaxDepartedPlayers = 16;
-    static constexpr std::size_t kPageTextCount = 8;
+    static constexpr std::size_t kPageTextCount = 9;
+    static constexpr std::size_t kMaxPageMutes = 250;
 
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void Exit(std::uint32_t reason, std::int32_t result, const std::uint8_t* friendRecord = nullptr);
@@ -244,6 +250,11 @@ private:
     void FillPlayersPage();
     void FillFriendsPage();
     void FriendsInput(bool a, bool b);
+    // The players page's mute list: fetched when the page starts, changed by its A.
+    void StartMuteFetch();
+    void PumpMutes();
+    bool IsMutedOnPage(const XUID& user) const;
+    void PlayersInput(bool a, bool b);
     bool LoadAccounts();
     void StartLogon();
     void PumpLogon();
@@ -279,6 +290,15 @@ private:
     std::uint32_t mExitPort = 0;
     UIXExitInfo mExitInfo;
     OnlineTaskHandle mPresenceTasks[4] = {};
+    // The page port user's muted users (16-byte records), ready once fetched; the change
+    // that A asked for, until the service answers it.
+    std::uint8_t mMuteRecords[kMaxPageMutes * 16] = {};
+    std::uint32_t mMuteCount = 0;
+    bool mMutesReady = false;
+    OnlineTaskHandle mMuteGetTask = nullptr;
+    OnlineTaskHandle mMuteSetTask = nullptr;
+    XUID mMuteSetUser{};
+    bool mMuteSetTo = false;
 };
 
 // Makes our engine from the page file at a host path and a language (1: English) with the

@@ -132,6 +132,7 @@ const LiveField kLeaderEnumerateReply[] = {{T::kU32, 0, 0},
                                            {T::kU32, 0, 0},
                                            {T::kText, kLiveMaxGamertagText, 0},
                                            {T::kBytes, kLiveMaxStatsInGroup * kLiveStatValueSize, 0}};
+const LiveField kMutelistSet[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU32, 1, 0}};
 const LiveField kMutelistReply[] = {{T::kList, kLiveMaxMutedUsers, 2}, {T::kU64, 0, 0}, {T::kU32, 0, 0}};
 
 #undef KQ_LIVE_SESSION_RESULTS
@@ -189,6 +190,7 @@ const LiveKindInfo kKinds[] = {
     {kLiveKind_TeamMemberRemove, "TeamMemberRemove", kTeamMemberRemove, Count(kTeamMemberRemove), nullptr, 0},
     {kLiveKind_TeamMemberSetPrivileges, "TeamMemberSetPrivileges", kTeamMemberPrivileges,
      Count(kTeamMemberPrivileges), nullptr, 0},
+    {kLiveKind_MutelistSet, "MutelistSet", kMutelistSet, Count(kMutelistSet), nullptr, 0},
     {kLiveNotice_Hello, "Hello", kHello, Count(kHello), nullptr, 0},
     {kLiveNotice_SignedOut, "SignedOut", kSignedOut, Count(kSignedOut), nullptr, 0},
     {kLiveNotice_MailChanged, "MailChanged", kPortOnly, Count(kPortOnly), nullptr, 0},

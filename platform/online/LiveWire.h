@@ -110,6 +110,7 @@ enum LiveKind : std::uint16_t {
     kLiveKind_TeamAnswer = 0x0026,            // u8 port, u64 team, u32 answer (0 no, 1 yes, 2 never)
     kLiveKind_TeamMemberRemove = 0x0027,      // u8 port, u64 team, u64 member
     kLiveKind_TeamMemberSetPrivileges = 0x0028, // u8 port, u64 team, u64 member, u32 privileges
+    kLiveKind_MutelistSet = 0x0030,           // u8 port, u64 user, u32 muted (1) or not (0)
     kLiveNotice_Hello = 0x4000,               // u32 protocol version, 16 challenge bytes
     kLiveNotice_SignedOut = 0x4001,           // u8 port, i32 reason: the port's user was signed out
     kLiveNotice_MailChanged = 0x4002,         // u32 port: a message reached the port's user

@@ -222,6 +222,19 @@ std::int32_t OnlineMutelistGet(std::uint32_t port, std::uint32_t max, std::uint8
     return started;
 }
 
+std::int32_t OnlineMutelistSet(std::uint32_t port, const XUID& user, bool muted, OnlineTaskHandle* task) {
+    if (!task) return kOnline_Error;
+    *task = nullptr;
+    if (port >= kOnlineMaxLogonUsers || user.qwUserID == 0) return kOnline_Error;
+    if (!OnlineIsSignedIn(port)) return XONLINE_E_LOGON_INVALID_USER;
+    LiveFrame request;
+    request.kind = kLiveKind_MutelistSet;
+    request.AddInteger(port);
+    request.AddInteger(user.qwUserID);
+    request.AddInteger(muted ? 1 : 0);
+    return online_detail::StartTask(request, static_cast<int>(port), 0, task);
+}
+
 namespace online_detail {
 
 void MutelistDelivered(OnlineTask& task) {

@@ -64,5 +64,7 @@ std::int32_t OnlineMutelistStartup(OnlineTaskHandle* task);
 // `max` of them, and its count, written when the task succeeds; both must stay until it ends.
 std::int32_t OnlineMutelistGet(std::uint32_t port, std::uint32_t max, std::uint8_t* users, std::uint32_t* count,
                                OnlineTaskHandle* task);
+// Puts the user on the port user's mute list, or takes the user off it.
+std::int32_t OnlineMutelistSet(std::uint32_t port, const XUID& user, bool muted, OnlineTaskHandle* task);
 
 }  // namespace plat

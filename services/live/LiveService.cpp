@@ -308,6 +308,7 @@ bool LiveService::Answer(Connection& connection, const plat::LiveFrame& request)
         case plat::kLiveKind_TeamAnswer:
         case plat::kLiveKind_TeamMemberRemove:
         case plat::kLiveKind_TeamMemberSetPrivileges: AnswerTeamChange(connection, request, reply); break;
+        case plat::kLiveKind_MutelistSet: AnswerMutelistSet(connection, request, reply); break;
         default: reply.status = XONLINE_E_SERVER_ERROR; break;
     }
     Queue(connection, reply);
@@ -1262,6 +1263,44 @@ void LiveService::AnswerMutelist(Connection& connection, const plat::LiveFrame& 
         reply.AddInteger(id);
         reply.AddInteger(0);
     }
+}
+
+// The sender's own list only: a known user other than the sender, and a list that keeps to
+// what a fetch answers.
+void LiveService::AnswerMutelistSet(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    if (!user) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    const std::uint64_t other = request.values[1].integer;
+    const bool muted = request.values[2].integer != 0;
+    LiveAccount sender, target;
+    const bool known = other != user->userID && mStore.FindAccount(other, target) &&
+                       mStore.FindAccount(user->userID, sender);
+    std::memset(sender.key, 0, sizeof sender.key);
+    std::memset(target.key, 0, sizeof target.key);
+    if (!known) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    std::vector<std::uint64_t> list;
+    if (!mStore.ListMutes(user->userID, list)) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    const bool listed = std::find(list.begin(), list.end(), other) != list.end();
+    if (muted && !listed && list.size() >= plat::kLiveMaxMutedUsers) {
+        Log("%s's mute list is full", sender.gamertag.c_str());
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    if (!mStore.SetMute(user->userID, other, muted)) {
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    Log("%s %s %s", sender.gamertag.c_str(), muted ? "muted" : "unmuted", target.gamertag.c_str());
+    reply.status = XONLINETASK_S_SUCCESS;
 }
 
 // --- Teams. Every request acts for the user signed in on its port; the ranks are checked

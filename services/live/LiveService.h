@@ -80,6 +80,7 @@ private:
     void AnswerTeamEnumerate(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
     void AnswerTeamMembers(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
     void AnswerTeamChange(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerMutelistSet(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
     // The stats of a user on a leaderboard as a read answers them: (type, value) for each id, the
     // rank statistic computed from the board's order (`board`, its users by rating).
     void AddStatValues(std::uint64_t userID, std::uint32_t leaderboardID, const std::vector<std::uint8_t>& ids,

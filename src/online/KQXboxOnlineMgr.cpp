@@ -97,9 +97,16 @@ std::int32_t KQXboxOnlineMgr::Initialize() {
 void KQXboxOnlineMgr::StartDevelopmentLogon() {
     if (!mDevelopmentLogonPending || !mInitialized) return;
     mDevelopmentLogonPending = false;
+    // A run that goes to the front end signs in at the start screen's press, as a console does.
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (state && !state->IsLaunchFlagSet(kLaunchFlag_Mission) && !state->IsLaunchFlagSet(kLaunchFlag_Client)) return;
     SetSilentLogon(VokGetHostOptions().liveLogon == VokHostOptions::LiveLogon::kSilent);
     SetUIXFeatureToStart(kLogonFeature, 0, 1);
     StartUIXFeature();
+}
+
+void KQXboxOnlineMgr::SetSilentLogon(bool silent) {
+    mSilentLogon = silent && VokGetHostOptions().liveLogon != VokHostOptions::LiveLogon::kPage;
 }
 
 std::int32_t KQXboxOnlineMgr::RegisterMessageHandlers() {
@@ -151,6 +158,7 @@ void KQXboxOnlineMgr::UpdateUserStateWithService() {
         const bool multiplayer =
             mode == kGameStateMode_MultiplayerServer || mode == kGameStateMode_MultiplayerClient;
         const bool online = network && network->IsOnlineGame();
+        const VokGameInfo& game = state->GetLocalGameInfo();
         std::uint64_t session = 0;
         if (online && mode == kGameStateMode_MultiplayerServer && network->IsHostSessionRegistered()) {
             const XNKID id = network->GetHostSessionKeyID();
@@ -165,11 +173,15 @@ void KQXboxOnlineMgr::UpdateUserStateWithService() {
             const VokPlayerInfo& player = state->GetLocalPlayerInfo(port);
             const KQXbOnlineUserInfo& user = player.GetOnlineUserInfo();
             if (!player.IsLoggedInToLive() || user.IsOnlineGuest()) continue;
+            // Joinable: a session, and open places of the kind the game offers.
+            const bool joinable =
+                session != 0 && ((user.HasOpenPublicSlots() && !game.IsPrivateGame()) ||
+                                 (user.HasOpenPrivateSlots() && game.IsPrivateGame()));
             std::uint32_t word = 0;
             if (user.IsOnline()) word |= 0x01;
-            if (session == 0 && online && multiplayer) word |= 0x02;
+            if (!joinable && online && multiplayer) word |= 0x02;
             if (player.HasVoiceDevice() && !player.IsVoiceBanned()) word |= 0x08;
-            if (session != 0) word |= 0x10;
+            if (joinable) word |= 0x10;
             if (Engine()->NotificationSetState(port, word, session) < 0)
                 KQChannelLine(0, "KQXboxOnlineMgr::UpdateUserStateWithService - NotificationSetState failed");
         }
@@ -426,6 +438,8 @@ std::uint32_t KQXboxOnlineMgr::LocalPlayerController(std::uint8_t controller) {
 }
 
 bool KQXboxOnlineMgr::StartPlayersFeature(std::uint8_t controller) {
+    // The players pages change mutes: the lists are fetched again when the pages exit.
+    if (mOnlineMuteListMgr) mOnlineMuteListMgr->Stop();
     std::uint32_t params[kLivePlayersParamWords] = {kLivePlayersParamWords * 4, LocalPlayerController(controller),
                                                     0, 0, 1, 0, 3};
     // Word 2 would point at the local player's own entry; the engine knows the entries from
@@ -439,6 +453,7 @@ bool KQXboxOnlineMgr::StartPlayersFeature(std::uint8_t controller) {
 
 bool KQXboxOnlineMgr::StartFriendsFeature(std::uint8_t controller) {
     KQASSERT_TEXT(!mUIXFriendsList, "NULL == mUIXFriendsList");
+    if (mOnlineMuteListMgr) mOnlineMuteListMgr->Stop();
     std::uint32_t params[kLiveFriendsParamWords] = {kLiveFriendsParamWords * 4, LocalPlayerController(controller),
                                                     0, 0, 0, 0};
     std::int32_t rc = -1;
@@ -1007,9 +1022,10 @@ void KQXboxOnlineMgr::HandleUIXInput(KQGameMessage* msg) {
         HandleLogonExit(exitInfo);
     } else if (exitInfo.FeatureID == UIX_FRIENDS_FEATURE) {
         HandleFriendsExit(exitInfo);
+    } else if (exitInfo.FeatureID == UIX_PLAYERS_FEATURE) {
+        // The pages may have changed the mutes: the lists are fetched and applied again.
+        if (mOnlineMuteListMgr) mOnlineMuteListMgr->Start();
     }
-    // The players pages' exit needs nothing more here: the mute lists they may change are
-    // the mute-list manager's.
     KQSendMessage(kMsgID_UIXExited, KQMessageRoute::PostLocal(), [](KQGameMessage*) {});
 }
 

@@ -114,7 +114,8 @@ public:
     bool IsAutoJoinGame() const override { return mAutoJoinGame; }
     bool IsJoinTargetInThisTitle() const override { return mJoinTargetInThisTitle; }
     bool HasGameInviteToJoin() const override { return mHasGameInviteToJoin; }
-    void SetSilentLogon(bool silent) override { mSilentLogon = silent; }
+    // A development run that asked for the sign-in page (--live-logon page) keeps the page.
+    void SetSilentLogon(bool silent) override;
     // --- Friends, feedback and string verification.
     bool AcquireFriendsList(std::uint32_t controller) override;
     void ReleaseFriendsList() override;

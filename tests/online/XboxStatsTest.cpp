@@ -19,6 +19,7 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
+#include "netgame/players/KQPlayersListItem.h"
 #include "online/KQXboxOnlineMgr.h"
 #include "online/tasks/KQXbOnlineTaskIDs.h"
 #include "platform/online/LiveEngine.h"
@@ -59,7 +60,12 @@ public:
             if (info->GetPlayerID() == player.GetByte()) return info;
         return nullptr;
     }
+    bool IsOnlineGame() const override { return online; }
+    bool IsHostSessionRegistered() const override { return hostKey.bytes[0] != 0; }
+    XNKID GetHostSessionKeyID() const override { return hostKey; }
     std::vector<VokPlayerInfo*> players;
+    bool online = false;
+    XNKID hostKey{};
 };
 
 // The voice manager's mutes and the announcements of 1189, as "local remote muted".
@@ -509,6 +515,122 @@ TEST_F(XboxStatsTest, AFetchedListMutesTheRemotePlayersAndAnnouncesOnlyThoseOfOt
         EXPECT_EQ(line.find(" " + std::to_string(kessa2) + " "), std::string::npos) << line;
     live_->UpdatePlayerMute(0, kessa2);
     EXPECT_EQ(recorder.announced.size(), 2u);
+}
+
+TEST_F(XboxStatsTest, ThePlayersPagesStopTheMuteListsAndTheirExitAppliesTheMuteTheirAMade) {
+    PlaySystems(2, 0, true);
+    for (std::uint8_t port = 0; port < 2; ++port) {
+        state_->ActivatePlayer(port);
+        state_->GetLocalPlayerInfo(port).SetSystemID(0);
+        state_->GetLocalPlayerInfo(port).SetControllerIdx(port);
+    }
+    VokPlayerInfo remote;
+    remote.SetSystemID(1);
+    remote.SetControllerIdx(0);
+    remote.SetLoggedInToLive(true);
+    remote.GetOnlineUserInfo().SetOnlineUserId(plat::XUID{kessa3_.userID, 0});
+    remote.GetOnlineUserInfo().SetGamertag(KQUnicodeString(u"Kessa3"));
+    network_.players.push_back(&remote);
+    KQPlayersListItem item(&remote);
+    live_->AddUserToUIXPlayerList(&item);
+    MuteRecorder recorder;
+    const std::string muted = MuteRecorder::Line(state_->GetLocalPlayerInfo(0).GetPlayerID(), remote.GetPlayerID(), true);
+    KQXbOnlineMuteListMgr* mutes = live_->GetMuteListMgr();
+    ASSERT_TRUE(mutes->Start());
+    ASSERT_TRUE(PumpUntil([&] { return mutes->IsInUse(0); }));
+    EXPECT_FALSE(state_->GetLocalPlayerInfo(0).HasMuted(KQPlayerID(remote.GetPlayerID())));
+    recorder.voice.clear();
+    recorder.announced.clear();
+
+    // The page opens for pad 0: the lists are stopped while it shows.
+    live_->SetUIXFeatureToStart(KQXboxOnlineMgr::kPlayersFeature, 0, 0);
+    ASSERT_TRUE(live_->StartUIXFeature());
+    EXPECT_FALSE(mutes->IsStarted());
+    EXPECT_FALSE(mutes->IsInUse(0));
+    std::uint32_t flags = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        engine_.DoWork(flags);
+        return engine_.PageMutesKnown() && engine_.PageLines() == std::vector<std::string>{"Kessa3"};
+    }));
+    // A on Kessa3 puts Kessa3 on Kessa1's list at the service.
+    plat::PadState pad;
+    pad.analogButtons[plat::kPadA] = 200;
+    engine_.SetInput(0, pad);
+    engine_.SetInput(0, plat::PadState{});
+    std::vector<std::uint64_t> stored;
+    ASSERT_TRUE(PumpUntil([&] {
+        engine_.DoWork(flags);
+        return store_.ListMutes(kessa1_.userID, stored) && stored == std::vector<std::uint64_t>{kessa3_.userID};
+    }));
+    EXPECT_TRUE(recorder.announced.empty());
+    // B ends the page; its exit fetches the lists again, which mute Kessa3 and say so.
+    pad = plat::PadState{};
+    pad.analogButtons[plat::kPadB] = 200;
+    engine_.SetInput(0, pad);
+    engine_.DoWork(flags);
+    ASSERT_EQ(flags & kLiveWorkFlag_FeatureExited, kLiveWorkFlag_FeatureExited);
+    KQSendMessage(kMsgID_UIXInput, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) { msg->AddPayloadULong(flags); });
+    EXPECT_TRUE(mutes->IsStarted());
+    ASSERT_TRUE(PumpUntil([&] { return mutes->IsInUse(0); }));
+    EXPECT_TRUE(state_->GetLocalPlayerInfo(0).HasMuted(KQPlayerID(remote.GetPlayerID())));
+    EXPECT_NE(std::find(recorder.voice.begin(), recorder.voice.end(), muted), recorder.voice.end());
+    // Kessa2's list on pad 1 was not changed by pad 0's page.
+    const std::string second = MuteRecorder::Line(state_->GetLocalPlayerInfo(1).GetPlayerID(), remote.GetPlayerID(), false);
+    std::sort(recorder.announced.begin(), recorder.announced.end());
+    std::vector<std::string> expected = {muted, second};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(recorder.announced, expected);
+    live_->MoveUserToDepartedOnUIXPlayerList(&item);
+}
+
+TEST_F(XboxStatsTest, ThePresenceWordOfEachPortFollowsItsPlayerAndTheHostedGame) {
+    // Kessa1 on pad 0 and Kessa2 on pad 1 in a hosted online game of session 0x77.
+    state_->ActivatePlayer(0);
+    state_->ActivatePlayer(1);
+    network_.online = true;
+    network_.hostKey.bytes[0] = 0x77;
+    state_->ChangeGameState(IVokStateMgr::MakeGameState(kGameStatePhase_Shell, kGameStateMode_MultiplayerServer, 0, 0));
+    struct Case {
+        const char* what;
+        bool secondVoice, firstOffline, secondGuest, privateGame;
+        std::uint16_t joinable;
+        std::uint32_t first, second;  // the stored words; 0 for none sent
+    };
+    const Case cases[] = {
+        {"public places open", false, false, false, false, kXbOnlineJoinable_Public, 0x11, 0x11},
+        {"voice on the second pad only", true, false, false, false, kXbOnlineJoinable_Public, 0x11, 0x19},
+        {"shown offline keeps the rest", false, true, false, false, kXbOnlineJoinable_Public, 0x10, 0x11},
+        {"no open places", false, false, false, false, kXbOnlineJoinable_None, 0x03, 0x03},
+        {"only private places of a public game", false, false, false, false, kXbOnlineJoinable_Private, 0x03, 0x03},
+        {"private places of an invitation-only game", false, false, false, true, kXbOnlineJoinable_Private, 0x11, 0x11},
+        {"a guest is never sent", false, false, true, false, kXbOnlineJoinable_Both, 0x11, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store_.SetPresence(LivePresenceRow{kessa1_.userID, 0, 0}));
+        ASSERT_TRUE(store_.SetPresence(LivePresenceRow{kessa2_.userID, 0, 0}));
+        state_->GetLocalGameInfo().SetFlag(kGameInfoFlag_Private, c.privateGame);
+        for (std::uint32_t port = 0; port < 2; ++port) {
+            VokPlayerInfo& player = state_->GetLocalPlayerInfo(port);
+            KQXbOnlineUserInfo& user = player.GetOnlineUserInfo();
+            user.SetOnline(port == 0 && c.firstOffline ? 0 : 1);
+            user.SetJoinableState(c.joinable);
+            XNKID session{};
+            session.bytes[0] = 0x77;
+            user.SetSessionID(session);
+            user.SetOnlineUserId(plat::XUID{(port == 0 ? kessa1_ : kessa2_).userID, port == 1 && c.secondGuest ? 1u : 0u});
+            player.SetVoiceDevicePresent(port == 1 && c.secondVoice);
+        }
+        live_->Reset();  // forces the next update to send
+        const auto stored = [&](const LiveAccount& user) {
+            LivePresenceRow row;
+            return store_.FindPresence(user.userID, row) ? row.state : 0xFFFFFFFFu;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return stored(kessa1_) == c.first && stored(kessa2_) == c.second; }))
+            << c.what << " " << stored(kessa1_) << " " << stored(kessa2_);
+        LivePresenceRow row;
+        ASSERT_TRUE(store_.FindPresence(kessa1_.userID, row));
+        EXPECT_EQ(row.sessionID, 0x77u) << c.what;
+    }
 }
 
 TEST_F(XboxStatsTest, AStatusForATaskThatIsNotThePortsCompletesNoList) {

@@ -1,16 +1,27 @@
-// The Live statistics and mute lists of a console signed in to the run's own Live service: the
+// The Live statistics and mute lists of consoles signed in to the run's own Live service: the
 // sign-in asks for the signed-in player's rating on the title-wide board (1201 with 1 and 5)
-// and answers it once (1202), and the player's mute list is fetched. The service is seeded
-// from a fixture of the run: Kessa2 on pad 0 with a rating of 550000, who has muted Kessa1.
+// and answers it once (1202), and the player's mute list is fetched; a ranked team game of two
+// consoles announces the host's mute of the client's player, and its end rates both players
+// on the title-wide board and on the game type's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/online/LiveEngine.h"
+#include "play/ConsolePair.h"
 #include "play/LiveService.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
+#include "services/live/LiveStore.h"
+#include "support/RemoteConsoleLink.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -68,4 +79,184 @@ TEST(LiveRankedPlay, ASignInDownloadsThePlayersRatingOnceAndFetchesTheMuteList) 
     EXPECT_EQ(log.find("StatRead failed"), std::string::npos) << log;
     EXPECT_EQ(log.find("MUTE_LIST: Unable to start get"), std::string::npos) << log;
     EXPECT_EQ(log.find("elorankings.xml does not read"), std::string::npos) << log;
+}
+
+namespace {
+
+using tavrin::test::Console;
+using tavrin::test::ProgramRun;
+
+// The team mission on m01's map, played under the team holdout game type (leaderboard 12).
+constexpr const char* kTeamMission = "tm_mill_yard.mis";
+constexpr int kTeamBoard = 12;
+constexpr std::uint16_t kRatingStat = 0xFFFE;
+
+// The game time of the last whole line of a trace being written (-1 before any).
+double LastTraceTime(const std::filesystem::path& trace) {
+    std::ifstream in(trace, std::ios::binary | std::ios::ate);
+    if (!in) return -1.0;
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = size > 8192 ? size - 8192 : 0;
+    in.seekg(from);
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    const std::size_t end = tail.rfind('\n');
+    if (end == std::string::npos) return -1.0;
+    const std::size_t at = tail.rfind("\"t\":", end);
+    return at == std::string::npos ? -1.0 : std::strtod(tail.c_str() + at + 4, nullptr);
+}
+
+std::uint64_t StoredRating(const std::filesystem::path& db, const char* gamertag, std::uint32_t board) {
+    LiveStore store;
+    LiveAccount account;
+    std::string error;
+    std::vector<LiveStatRow> rows;
+    if (!store.Open(db.string(), error) || !store.FindAccountByGamertag(gamertag, account) ||
+        !store.ListStats(account.userID, board, rows))
+        return 0;
+    for (const LiveStatRow& row : rows)
+        if (row.statID == kRatingStat) return row.value;
+    return 0;
+}
+
+}  // namespace
+
+TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtItsEnd) {
+    Console host("live-ranked-host"), client("live-ranked-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    // The fixture: Kessa1 on the host's pad 0 has muted Kessa2; Kessa2 goes on the client's pad 0.
+    LiveService service(host.play.Program().RunDir());
+    ASSERT_TRUE(service.StartSeeded(LiveData("mutes_m01.txt"), LiveData("blocked-words.txt"))) << service.Log();
+    {
+        LiveStore store;
+        LiveAccount kessa2;
+        std::string error;
+        ASSERT_TRUE(store.Open(service.Database().string(), error)) << error;
+        ASSERT_TRUE(store.FindAccountByGamertag("Kessa2", kessa2));
+        const std::filesystem::path clientStore = client.play.Program().RunDir() / "userdata" / "liveaccounts.txt";
+        std::filesystem::create_directories(clientStore.parent_path());
+        std::string line = plat::FormatLiveAccountLine("Kessa2", kessa2.userID, kessa2.key);
+        line.insert(line.size() - 1, " 0");
+        std::ofstream(clientStore) << line;
+    }
+
+    const int port = tavrin::test::FreeGamePort();
+    const std::string pads = tavrin::test::SourceDir() + "/data/input/m01_paces.txt";
+    const std::vector<std::string> live = {"--live-service", service.Address(), "--live-logon", "silent",
+                                           "--input-script", pads};
+    std::vector<std::string> hosting = live;
+    hosting.insert(hosting.end(), {"--remote-console", "0", "-live", "-server", "-ranked", "-mission", kTeamMission});
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, hosting);
+    std::vector<pid_t> running = {hostPid};
+    const auto stopAll = [&] {
+        for (pid_t pid : running) {
+            kill(pid, SIGTERM);
+            ProgramRun::Wait(pid);
+        }
+        running.clear();
+    };
+    if (!tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60)) {
+        stopAll();
+        FAIL() << host.Log();
+    }
+    std::vector<std::string> joining = live;
+    joining.insert(joining.end(), {"-live", "-client", "-mission", kTeamMission});
+    const pid_t clientPid = client.Start("127.0.0.2", port, 200000, joining);
+    running.push_back(clientPid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    const bool joined = tavrin::test::WaitForLog(host.play.Program(), "VokLinkLaunch: a player has joined", 60);
+    // The client plays 40 s of game time; then the host's console wins the mission.
+    bool won = false;
+    if (joined) {
+        double start = -1.0;
+        for (int i = 0; i < 100 && start < 0.0; ++i) {
+            start = LastTraceTime(client.play.TracePath());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        while (std::chrono::steady_clock::now() < deadline && LastTraceTime(client.play.TracePath()) < start + 40.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const int console = tavrin::test::RemoteConsolePort(host.play.Program());
+        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(console));
+        if (console > 0 && tool.Connected() && tavrin::test::ConnectTool(tool) == "200- Connected.") {
+            tavrin::test::SendConsoleLine(tool, "autowin");
+            won = tavrin::test::WaitForLog(host.play.Program(), "Autowin - skipping to after action review", 30);
+        }
+    }
+    // The end rates both players: the host's write reaches the service, and the client's is
+    // answered without being applied.
+    while (std::chrono::steady_clock::now() < deadline &&
+           (StoredRating(service.Database(), "Kessa1", 1) == 0 || StoredRating(service.Database(), "Kessa2", 1) == 0 ||
+            service.Log().find("not applied: not the host") == std::string::npos))
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    stopAll();
+    const std::string hostLog = host.Log(), clientLog = client.Log(), serviceLog = service.Log();
+    ASSERT_TRUE(joined) << clientLog;
+    EXPECT_TRUE(won) << hostLog;
+    const std::uint64_t kessa1Board1 = StoredRating(service.Database(), "Kessa1", 1);
+    const std::uint64_t kessa2Board1 = StoredRating(service.Database(), "Kessa2", 1);
+    const std::uint64_t kessa1Team = StoredRating(service.Database(), "Kessa1", kTeamBoard);
+    EXPECT_EQ(service.Stop(), 0);
+    host.play.ReadTrace();
+    client.play.ReadTrace();
+    ASSERT_TRUE(host.play.TraceIsValid() && client.play.TraceIsValid());
+
+    // The host's mute of Kessa2 is announced, and arrives at the client.
+    const auto mutes = [](tavrin::test::PlayRun& run) {
+        std::size_t muted = 0;
+        for (const auto& line : run.Messages("kMsgID_UpdatePlayerMute")) muted += line["p"][2] == true;
+        return muted;
+    };
+    EXPECT_GE(mutes(host.play), 1u) << host.play.TraceText().substr(0, 2000);
+    EXPECT_GE(mutes(client.play), 1u);
+
+    // The end of the ranked game names the title-wide boards and the game type's.
+    const auto uploads = host.play.Messages("kMsgID_SendStatsToOnlineService");
+    ASSERT_FALSE(uploads.empty()) << hostLog;
+    EXPECT_EQ(uploads[0]["p"][0], 1);
+    EXPECT_EQ(uploads[0]["p"][1], 2);
+    EXPECT_EQ(uploads[0]["p"][2], kTeamBoard);
+    std::string rating;
+    for (std::size_t at = hostLog.find("placings:"); at != std::string::npos; at = hostLog.find("\n", at + 1))
+        if (hostLog.compare(at + 1, 6, "Player") == 0 || hostLog.compare(at + 1, 3, "ELO") == 0 ||
+            hostLog.find("placings:", at) == at)
+            rating += hostLog.substr(at, hostLog.find('\n', at + 1) - at);
+    for (const char* text : {"Scores:", "Predicted placings:", "Actual placings:", "ELO score: "})
+        EXPECT_NE(hostLog.find(text), std::string::npos) << text << "\n" << rating;
+    // The two share one side: predicted both at place 2 (one rank), both first by their score;
+    // each starts from the initial rating and gains the same on board 1 and the team board.
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    const std::size_t predicted = hostLog.find("Predicted placings:"), actual = hostLog.find("Actual placings:");
+    ASSERT_NE(predicted, std::string::npos);
+    ASSERT_NE(actual, std::string::npos);
+    EXPECT_EQ(count(hostLog.substr(predicted, actual - predicted), " Place:2 "), 2u) << rating;
+    EXPECT_EQ(count(hostLog.substr(actual, hostLog.find("Player ", actual) - actual), " Place:1 "), 2u) << rating;
+    EXPECT_EQ(count(hostLog, "500000 + 50000 = 550000"), 4u) << rating;
+    EXPECT_EQ(kessa1Board1, 550000u) << rating;
+    EXPECT_EQ(hostLog.find("Failed to upload stats to live!"), std::string::npos) << hostLog;
+    // Both start from 500000 and share one side: each gains the same on board 1 and the game
+    // type's board (the client's own write is answered but not applied).
+    EXPECT_GT(kessa1Board1, 0u) << serviceLog;
+    EXPECT_EQ(kessa1Board1, kessa2Board1) << serviceLog;
+    EXPECT_EQ(kessa1Team, kessa1Board1) << serviceLog;
+    std::string clientStats;
+    for (std::size_t at = 0; at < clientLog.size();) {
+        const std::size_t end = std::min(clientLog.find('\n', at), clientLog.size());
+        const std::string line = clientLog.substr(at, end - at);
+        for (const char* word : {"Stat", "stat", "ELO", "Scores", "placings", "upload", "Autowin", "1200"})
+            if (line.find(word) != std::string::npos) {
+                clientStats += line + "\n";
+                break;
+            }
+        at = end + 1;
+    }
+    std::string clientStates;
+    for (const auto& line : client.play.Messages("kMsgID_GameStateChanged"))
+        clientStates += std::to_string(line["p"][0].get<std::uint32_t>() >> 24) + "@" + std::to_string(line["t"].get<double>()) + " ";
+    clientStates += " 1200s: " + std::to_string(client.play.Messages("kMsgID_SendStatsToOnlineService").size());
+    clientStates += " host 1200 at " + std::to_string(uploads[0]["t"].get<double>());
+    EXPECT_NE(serviceLog.find("not applied: not the host"), std::string::npos) << clientStates << "\n" << clientStats;
 }

@@ -201,6 +201,56 @@ TEST(LiveSessionPlay, TheStartScreensPressSignsInSilentlyAndOpensTheMainMenu) {
     EXPECT_NE(service.Log().find("Kessa1 signed in on port 0"), std::string::npos) << service.Log();
 }
 
+// A plain run that asks for the sign-in page: the start screen's press opens the page (drawn
+// over the front end with the pages' font) in place of the silent logon, and the account the
+// pad picks there is signed in.
+TEST(LiveSessionPlay, TheStartScreensPressOpensTheSignInPageWhenTheRunAsksForIt) {
+    PlayRun run("live-start-screen-page");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    LiveService service(run.Program().RunDir());
+    ASSERT_TRUE(service.Start({"Kessa1", "Kessa2"})) << service.Log();
+    const std::string before = (run.Program().RunDir() / "before.png").string();
+    const std::string page = (run.Program().RunDir() / "page.png").string();
+    ASSERT_EQ(run.Program().Run({"--headless", "--fixed-step", "--gfx", "gl", "--trace", run.TracePath().string(),
+                                 "--frames", "480", "--live-service", service.Address(), "--live-logon", "page",
+                                 "--screenshot", "290:" + before, "--screenshot", "330:" + page, "--input-script",
+                                 (std::filesystem::path(tavrin::test::SourceDir()) /
+                                  "data/input/start_screen_logon_page.txt")
+                                     .string()},
+                                {}, 240),
+              0)
+        << run.Program().StandardError();
+    EXPECT_EQ(service.Stop(), 0);
+    run.ReadTrace();
+    // No page before the press; drawn after it, and ended once.
+    std::size_t drawnBefore = 0, drawnAfter = 0, exits = 0;
+    for (const auto& line : run.Messages("kMsgID_UIXInput")) {
+        const bool drawn = (line["p"][0].get<std::uint32_t>() & 1u) != 0;
+        (line["f"].get<int>() < 300 ? drawnBefore : drawnAfter) += drawn;
+        exits += (line["p"][0].get<std::uint32_t>() & kFeatureExited) != 0;
+    }
+    EXPECT_EQ(drawnBefore, 0u);
+    EXPECT_GT(drawnAfter, 60u);
+    EXPECT_EQ(exits, 1u);
+    ASSERT_EQ(run.Messages("kMsgID_LogonComplete").size(), 1u);
+    EXPECT_GE(run.Messages("kMsgID_LogonComplete")[0]["f"].get<int>(), 360);
+    const std::string log = run.Program().Log();
+    EXPECT_EQ(log.find("Silent logon failed."), std::string::npos) << log;
+    EXPECT_NE(service.Log().find("Kessa2 signed in on port 0"), std::string::npos) << service.Log();
+    EXPECT_EQ(service.Log().find("Kessa1 signed in"), std::string::npos) << service.Log();
+
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> shown, under;
+    ASSERT_TRUE(plat::ReadPng(page.c_str(), width, height, shown));
+    ASSERT_EQ(width, 640u);
+    ASSERT_TRUE(plat::ReadPng(before.c_str(), width, height, under));
+    ASSERT_EQ(width, 640u);
+    // The highlighted first account in the page's yellow, where the start screen showed none.
+    const auto yellow = [](const std::uint8_t* p) { return p[0] > 225 && p[1] > 185 && p[1] < 230 && p[2] < 110; };
+    EXPECT_GT(CountPixels(shown, 112, 150, 220, 178, yellow), 40u);
+    EXPECT_LT(CountPixels(under, 112, 150, 220, 178, yellow), 5u);
+}
+
 namespace {
 
 // What the service's store shows of the two consoles while the client plays.

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "core/debug/KQDebugger.h"
+#include "data/gametype/GameTypeFile.h"
+#include "data/mission/MissionFile.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
@@ -101,7 +103,7 @@ bool VokLinkLaunch::BeginHost(VokStateMgr& state) {
     else
         netMgr->SetSystemLinkGame();
     ActivateFirstPlayer(state);
-    // The consoles play the mission together, on one side.
+    // The consoles play the mission together, or under its game type.
     VokGameInfo& game = state.GetLocalGameInfo();
     game.SetLobbyConfig(LobbyConfigOf(mMission));
     // A ranked Live game rates its players when it ends.
@@ -140,9 +142,14 @@ void VokLinkLaunch::OpenLobby(VokStateMgr& state) {
                   ", waiting for a player to join");
 }
 
-std::int32_t VokLinkLaunch::LobbyConfigOf(const KQString&) {
-    // Every launched mission is played together, on one side.
-    return kLobbyConfig_Coop;
+std::int32_t VokLinkLaunch::LobbyConfigOf(const KQString& mission) {
+    // A mission played under a game type is hosted as that game type's games are (a team
+    // holdout as a team game, with its leaderboard); any other is played together, on one side.
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* lobby = data && !mission.IsEmpty() ? data->FindMissionLobby(mission) : nullptr;
+    const GameTypeFile* gameType =
+        lobby && !lobby->GetGTFName().IsEmpty() ? data->GetGameTypeByName(lobby->GetGTFName()) : nullptr;
+    return gameType ? gameType->GetLobbyConfig() : kLobbyConfig_Coop;
 }
 
 bool VokLinkLaunch::BeginClient(VokStateMgr& state) {

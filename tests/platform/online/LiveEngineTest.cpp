@@ -255,7 +255,7 @@ TEST(LiveEngineTest, ThePlayersPageListsTheGamesPlayersInOrderThenThoseWhoLeft) 
     ASSERT_EQ(engine.Render(&surface), 0);
     ASSERT_GE(fonts.texts.size(), 4u);
     EXPECT_EQ(fonts.texts[0], "Recent Players");
-    EXPECT_EQ(fonts.texts[3], "B: back");
+    EXPECT_EQ(fonts.texts[3], "A: mute   B: back");
     engine.SetUIPlugin(nullptr);
     delete plugin;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/online/LiveEngine.h"
 #include "platform/online/OnlineStats.h"
 #include "services/live/LiveConsoles.h"
 #include "services/live/LiveSeed.h"
@@ -264,6 +265,99 @@ TEST_F(LiveStatsTest, AMuteListIsThePortUsersOwnInTheOrderMuted) {
     EXPECT_EQ(plat::OnlineTaskContinue(task), XONLINETASK_S_SUCCESS);
     EXPECT_EQ(plat::OnlineTaskContinue(task), XONLINETASK_S_RUNNING);
     plat::OnlineTaskClose(task);
+}
+
+namespace {
+
+// A players-list entry of the page: a gamertag and its user.
+class PageEntry final : public ITitlePlayersListItem {
+public:
+    PageEntry(const char16_t* name, std::uint64_t id) : mName(name), mXUID{id, 0} {}
+    const char16_t* GetName() override { return mName.c_str(); }
+    const plat::XUID* GetXUID() override { return &mXUID; }
+    std::uint32_t GetVoiceState() override { return 0; }
+    bool IsTalking() override { return false; }
+    std::uint32_t GetReserved() override { return 0; }
+    std::int32_t Compare(ITitlePlayersListItem* other) override {
+        const std::u16string theirs = other ? other->GetName() : u"";
+        return mName == theirs ? 0 : mName > theirs ? 1 : -1;
+    }
+
+private:
+    std::u16string mName;
+    plat::XUID mXUID;
+};
+
+}  // namespace
+
+TEST_F(LiveStatsTest, ThePlayersPagesAMutesOrUnmutesTheHighlightedPlayerOnThePortUsersList) {
+    ASSERT_TRUE(store_.SetMute(kessa1_.userID, kessa3_.userID, true));
+    StartConsole();
+    ASSERT_EQ(SignIn(&kessa1_), XONLINETASK_S_SUCCESS);
+    plat::LiveEngine engine("/nonexistent");
+    ILivePlayersList* list = nullptr;
+    ASSERT_EQ(engine.GetPlayersList(&list), 0);
+    PageEntry self(u"Kessa1", kessa1_.userID), second(u"Kessa2", kessa2_.userID), third(u"Kessa3", kessa3_.userID);
+    for (PageEntry* entry : {&third, &self, &second}) ASSERT_EQ(list->RegisterPlayer(entry), 0);
+    ASSERT_EQ(engine.EnableFeature(UIX_PLAYERS_FEATURE), 0);
+    const std::uint32_t params[kLivePlayersParamWords] = {28, 0, 0, 0, 1, 0, 3};
+    ASSERT_EQ(engine.StartFeature(UIX_PLAYERS_FEATURE, 0, params, kLivePlayersParamWords), 0);
+    const auto showing = [&](const std::vector<std::string>& lines) {
+        for (int i = 0; i < 200 && engine.PageLines() != lines; ++i) {
+            Step(1);
+            engine.Pump();
+        }
+        return engine.PageLines() == lines;
+    };
+    // The port user's list is fetched with the page and marks who is on it.
+    ASSERT_TRUE(showing({"Kessa1", "Kessa2", "Kessa3 - muted"})) << engine.PageLines().size();
+    plat::PadState pad;
+    const auto press = [&](std::uint16_t buttons, std::uint8_t a) {
+        pad.buttons = buttons;
+        pad.analogButtons[plat::kPadA] = a;
+        engine.SetInput(0, pad);
+        pad = plat::PadState{};
+        engine.SetInput(0, pad);
+    };
+    std::vector<std::uint64_t> muted;
+    // A on the page's own user changes nothing; on Kessa2 it mutes, on Kessa3 it unmutes.
+    press(0, 200);
+    for (int i = 0; i < 20; ++i) {
+        Step(1);
+        engine.Pump();
+    }
+    ASSERT_TRUE(store_.ListMutes(kessa1_.userID, muted));
+    EXPECT_EQ(muted, std::vector<std::uint64_t>{kessa3_.userID});
+    press(plat::kPadDPadDown, 0);
+    press(0, 200);
+    ASSERT_TRUE(showing({"Kessa1", "Kessa2 - muted", "Kessa3 - muted"}));
+    press(plat::kPadDPadDown, 0);
+    press(0, 200);
+    ASSERT_TRUE(showing({"Kessa1", "Kessa2 - muted", "Kessa3"}));
+    ASSERT_TRUE(store_.ListMutes(kessa1_.userID, muted));
+    EXPECT_EQ(muted, std::vector<std::uint64_t>{kessa2_.userID});
+    EXPECT_NE(Log().find("Kessa1 muted Kessa2"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Kessa1 unmuted Kessa3"), std::string::npos) << Log();
+    // Only the page's own port user's list, and never of a user nobody signed in.
+    std::unique_ptr<RawConsole> other = Raw();
+    plat::LiveFrame set;
+    set.kind = plat::kLiveKind_MutelistSet;
+    set.AddInteger(0);
+    set.AddInteger(kessa3_.userID);
+    set.AddInteger(1);
+    EXPECT_EQ(other->Call(set).status, XONLINE_E_LOGON_INVALID_USER);
+    ASSERT_EQ(other->Logon(0, kessa2_).status, XONLINETASK_S_SUCCESS);
+    // The user's own id and an unknown one are refused; a known one is the sender's own list.
+    for (const std::uint64_t user : {kessa2_.userID, std::uint64_t{0x1234}}) {
+        set.values[1].integer = user;
+        EXPECT_EQ(other->Call(set).status, XONLINE_E_LOGON_INVALID_USER) << user;
+    }
+    set.values[1].integer = kessa3_.userID;
+    EXPECT_EQ(other->Call(set).status, XONLINETASK_S_SUCCESS);
+    ASSERT_TRUE(store_.ListMutes(kessa2_.userID, muted));
+    EXPECT_EQ(muted, std::vector<std::uint64_t>{kessa3_.userID});
+    ASSERT_TRUE(store_.ListMutes(kessa1_.userID, muted));
+    EXPECT_EQ(muted, std::vector<std::uint64_t>{kessa2_.userID});
 }
 
 TEST_F(LiveStatsTest, TheFixtureStoresMutesAndStatsAndRefusesABadRow) {
