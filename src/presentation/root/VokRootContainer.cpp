@@ -345,7 +345,7 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
             const std::uint32_t word = (state->GetGameState() & 0x00FFFFFFu) |
                                        static_cast<std::uint32_t>(kGameStatePhase_PreAction) << 24;
             KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(),
-                          [&](KQGameMessage* out) { out->AddPayload(static_cast<unsigned int>(word)); });
+                          [&](KQGameMessage* out) { out->AddPayloadULong(word); });
             mShellReleasing = false;
             break;
         }
