@@ -77,6 +77,9 @@ public:
     // reached, rebuilds the TOE file from the squad, clears the load-game-pending flag, pushes
     // the current word and requests it with the post-shell phase.
     void EndMission();
+    // Leaves the shell for the mission the host locked: requests the current word with the
+    // post-shell phase (the root then opens the loading screen).
+    void StartMission();
     // Set by the front end when the mission about to start comes from the preloaded saved game.
     bool IsLoadGamePending() const { return mLoadGamePending; }
     void SetLoadGamePending(bool on) { mLoadGamePending = on; }
