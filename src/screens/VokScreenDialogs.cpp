@@ -8,6 +8,7 @@
 #include "presentation/shell/VokDialog.h"
 #include "presentation/shell/VokSceneContainer.h"
 #include "ui/KQStrMgr.h"
+#include "ui/widgets/TextInputCircle.h"
 
 namespace screens {
 
@@ -18,6 +19,11 @@ void UnregisterHandler(const void* screen, std::uint16_t id) {
 KQUnicodeString Text(std::uint32_t id) {
     const KQStrMgr* strings = KQStrMgr::Instance();
     return strings ? strings->GetString(id) : KQUnicodeString();
+}
+
+KQUnicodeString Text(std::uint32_t id, const char16_t* a0, const char16_t* a1) {
+    const KQStrMgr* strings = KQStrMgr::Instance();
+    return strings ? strings->GetString(id, a0, a1) : KQUnicodeString();
 }
 
 VokDialog* FindDialog(const VokSceneContainer& screen, const char* name) {
@@ -68,6 +74,16 @@ void ShowLegend(bool a, bool b, bool y, bool x, bool start) {
 
 void HideLegend() {
     if (VokRootContainer* root = VokRootContainer::Get()) root->ShowButtonLegend(false);
+}
+
+void FocusTextEntry(VokSceneContainer& screen, TextInputCircle* entry) {
+    if (!entry) return;
+    screen.SetCurrentComponentAll(entry);
+    if (VokRootContainer* root = VokRootContainer::Get()) root->SetTextInputCircle(entry);
+}
+
+void ClearTextInput() {
+    if (VokRootContainer* root = VokRootContainer::Get()) root->SetTextInputCircle(nullptr);
 }
 
 KQString SelectedName(KQGameMessage* msg) {
