@@ -333,6 +333,12 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
             CloseScreen(kConsoleScreenName);
             CreateRenderNode();
             VokSceneContainer::PreloadShellMovies();
+            // A mission asked for on the way back (retry, the next campaign mission) starts at
+            // once: the shell is left again through the loading screen.
+            if (VokSceneContainer::IsLaunchPending()) {
+                VokSceneContainer::SetLaunchPending(false);
+                if (VokStateMgr* launcher = VokStateMgr::Get()) launcher->StartMission();
+            }
             break;
         case kGameStatePhase_PostShell: {
             mShellReleasing = true;
