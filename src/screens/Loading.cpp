@@ -37,14 +37,7 @@ std::array<std::uint32_t, Loading::kBars> Loading::BarValues(std::int32_t progre
 KQUnicodeString Loading::MissionLine(const MissionFile* mission) {
     KQUnicodeString line;
     line.Set("Loading: ");
-    if (!mission) return line;
-    if (mission->GetNameId() == -1) {
-        KQUnicodeString own;
-        own.Set(mission->GetName().CStr());
-        line.Append(own.CStr());
-    } else {
-        line.Append(screens::Text(static_cast<std::uint32_t>(mission->GetNameId())).CStr());
-    }
+    line.Append(screens::MissionUIName(mission).CStr());
     return line;
 }
 

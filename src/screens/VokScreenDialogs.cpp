@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/debug/KQDebugger.h"
+#include "data/mission/MissionFile.h"
 #include "frame/messages/KQGameMessage.h"
 #include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokDialog.h"
@@ -24,6 +25,14 @@ KQUnicodeString Text(std::uint32_t id) {
 KQUnicodeString Text(std::uint32_t id, const char16_t* a0, const char16_t* a1) {
     const KQStrMgr* strings = KQStrMgr::Instance();
     return strings ? strings->GetString(id, a0, a1) : KQUnicodeString();
+}
+
+KQUnicodeString MissionUIName(const MissionFile* mission) {
+    KQUnicodeString name;
+    if (!mission) return name;
+    if (mission->GetNameId() == -1) name.Set(mission->GetName().CStr());
+    else name = Text(static_cast<std::uint32_t>(mission->GetNameId()));
+    return name;
 }
 
 VokDialog* FindDialog(const VokSceneContainer& screen, const char* name) {

@@ -10,6 +10,7 @@
 #include "frame/messages/KQGameMessageHandler.h"
 
 class KQComponent;
+class MissionFile;
 class TextInputCircle;
 class VokDialog;
 class VokSceneContainer;
@@ -44,6 +45,10 @@ void UnregisterHandler(const void* screen, std::uint16_t id);
 KQUnicodeString Text(std::uint32_t id);
 // The text of a string id with its arguments %0 and %1 filled in.
 KQUnicodeString Text(std::uint32_t id, const char16_t* a0, const char16_t* a1 = nullptr);
+
+// A mission's display name: its name id's text, or its own name text when it has no id
+// (-1); empty without a mission.
+KQUnicodeString MissionUIName(const MissionFile* mission);
 
 enum class DialogButton { None, Yes, No, Ok, Cancel, Left };
 

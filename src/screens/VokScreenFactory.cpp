@@ -1,6 +1,7 @@
 #include "screens/VokScreenFactory.h"
 
 #include "presentation/shell/VokShellClassFactory.h"
+#include "screens/AfterAction.h"
 #include "screens/Credits.h"
 #include "screens/Loading.h"
 #include "screens/MPMultiPlayer.h"
@@ -44,6 +45,7 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
     KQContainer* made = nullptr;
     switch (code) {
         case Loading::kUIClassID: made = new Loading(); break;
+        case AfterAction::kUIClassID: made = new AfterAction(); break;
         case Options::kUIClassID: made = new Options(); break;
         case MainScreen::kUIClassID: made = new MainScreen(); break;
         case Credits::kUIClassID: made = new Credits(); break;
