@@ -56,14 +56,13 @@ void Loading::Show(bool visible) {
         ReleaseRenderNode();
         return;
     }
-    if (IVokDisplayMgr* display = IVokDisplayMgr::Find()) display->ResetProgressSync();
     if (VokRootContainer* root = VokRootContainer::Get()) root->SetMessageBoxesEnabled(false);
     for (KQComponent* bar : mBars) SetBar(bar, 0);
     IVokDataMgr* data = IVokDataMgr::Get();
     const MissionFile* mission = data ? data->GetMission() : nullptr;
-    auto* text = dynamic_cast<KQTextComponent*>(FindChild("BOX", "MISSION"));
-    if (!text) return;
-    text->SetText(MissionLine(mission));
+    if (auto* text = dynamic_cast<KQTextComponent*>(FindChild("BOX", "MISSION"))) text->SetText(MissionLine(mission));
+    // The reset draws the screen at once: its picture already holds the mission line.
+    if (IVokDisplayMgr* display = IVokDisplayMgr::Find()) display->ResetProgressSync();
 }
 
 void Loading::Update() {
