@@ -262,6 +262,8 @@ public:
     const std::uint8_t* GetPreloadedSaveGameData() const { return mPreloadedSaveGameData.get(); }
     std::uint32_t GetPreloadedSaveGameDataSize() const { return mPreloadedSaveGameDataSize; }
     void FreePreloadedSaveGameData();
+    // Keeps a saved game's record as the preloaded data (what LoadGame read from the store).
+    void TakePreloadedSaveGameData(std::unique_ptr<std::uint8_t[]> data, std::uint32_t size);
     // The header of the preloaded data; false (out zeroed) when the data is no longer
     // than a header.
     bool GetPreloadedSaveGameHeader(VokSaveGameHeader& out) const;
