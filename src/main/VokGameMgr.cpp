@@ -733,6 +733,35 @@ void VokGameMgr::StartLaunchMission(const KQString& mission, const KQString& toe
                   [&](KQGameMessage* msg) { msg->AddPayload(mission); });
 }
 
+void VokGameMgr::OnGameStateChanged(KQGameMessage* msg) {
+    static constexpr const char* kWho = "VokGameMgr::OnGameStateChanged";
+    if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong}, kWho)) return;
+    const std::uint32_t word = msg->GetPayloadULong(0);
+    if (IVokStateMgr::GetStatePhase(word) != kGameStatePhase_PreAction ||
+        IVokStateMgr::GetStatePhase(msg->GetPayloadULong(1)) != kGameStatePhase_PostShell ||
+        IVokStateMgr::GetGameStateMode(word) != kGameStateMode_SinglePlayer)
+        return;
+    VokStateMgr* state = VokStateMgr::Get();
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* mission = data ? data->GetMission() : nullptr;
+    if (!state || !mission) {
+        KQChannelLine(0, "VokGameMgr: no mission is locked to leave the shell for");
+        return;
+    }
+    const bool savedGame = state->IsLoadGamePending();
+    if (!savedGame) data->BuildDefaultTOE();
+    const KQString file = mission->GetFileName();
+    if (savedGame) {
+        KQSendMessage(kMsgID_LoadGame, KQMessageRoute::MasterPostScope0(kSystemChannel_Sim));
+    } else {
+        KQSendMessage(kMsgID_LoadMission, KQMessageRoute::MasterPostScope0(kSystemChannel_Sim),
+                      [&](KQGameMessage* out) { out->AddPayload(file); });
+    }
+    KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::PostLocal(), [&](KQGameMessage* out) {
+        out->AddPayloadULong(MakeState(kGameStatePhase_Action, kGameStateMode_SinglePlayer, kGameStateScreen_ActionMenu));
+    });
+}
+
 bool VokGameMgr::PlayMission(const KQString& name) {
     const KQString mission = FindLaunchMission(name);
     if (mission.IsEmpty()) return false;

@@ -148,7 +148,9 @@ public:
     std::int32_t RegisterMessageHandlers() override;
     std::int32_t AddChildManagers() override;
     void OnGameStateRequest(KQGameMessage* msg) override {}
-    void OnGameStateChanged(KQGameMessage* msg) override {}
+    // A single-player mission that left the shell through the loading screen loads as the
+    // pre-action phase begins (the screen shows its steps), then the action phase begins.
+    void OnGameStateChanged(KQGameMessage* msg) override;
     void OnReset(KQGameMessage* msg) override {}
 
     // KQObject: the state of the clock, simulation, AI, rules, script, display, effects

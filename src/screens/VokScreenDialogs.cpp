@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "core/debug/KQDebugger.h"
+#include "data/mission/MissionFile.h"
 #include "frame/messages/KQGameMessage.h"
 #include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokDialog.h"
 #include "presentation/shell/VokSceneContainer.h"
 #include "ui/KQStrMgr.h"
+#include "ui/widgets/TextInputCircle.h"
 
 namespace screens {
 
@@ -18,6 +20,19 @@ void UnregisterHandler(const void* screen, std::uint16_t id) {
 KQUnicodeString Text(std::uint32_t id) {
     const KQStrMgr* strings = KQStrMgr::Instance();
     return strings ? strings->GetString(id) : KQUnicodeString();
+}
+
+KQUnicodeString Text(std::uint32_t id, const char16_t* a0, const char16_t* a1) {
+    const KQStrMgr* strings = KQStrMgr::Instance();
+    return strings ? strings->GetString(id, a0, a1) : KQUnicodeString();
+}
+
+KQUnicodeString MissionUIName(const MissionFile* mission) {
+    KQUnicodeString name;
+    if (!mission) return name;
+    if (mission->GetNameId() == -1) name.Set(mission->GetName().CStr());
+    else name = Text(static_cast<std::uint32_t>(mission->GetNameId()));
+    return name;
 }
 
 VokDialog* FindDialog(const VokSceneContainer& screen, const char* name) {
@@ -68,6 +83,16 @@ void ShowLegend(bool a, bool b, bool y, bool x, bool start) {
 
 void HideLegend() {
     if (VokRootContainer* root = VokRootContainer::Get()) root->ShowButtonLegend(false);
+}
+
+void FocusTextEntry(VokSceneContainer& screen, TextInputCircle* entry) {
+    if (!entry) return;
+    screen.SetCurrentComponentAll(entry);
+    if (VokRootContainer* root = VokRootContainer::Get()) root->SetTextInputCircle(entry);
+}
+
+void ClearTextInput() {
+    if (VokRootContainer* root = VokRootContainer::Get()) root->SetTextInputCircle(nullptr);
 }
 
 KQString SelectedName(KQGameMessage* msg) {

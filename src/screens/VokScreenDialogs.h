@@ -10,6 +10,8 @@
 #include "frame/messages/KQGameMessageHandler.h"
 
 class KQComponent;
+class MissionFile;
+class TextInputCircle;
 class VokDialog;
 class VokSceneContainer;
 
@@ -41,6 +43,12 @@ void UnregisterHandler(const void* screen, std::uint16_t id);
 
 // The text of a string id (empty without the string tables).
 KQUnicodeString Text(std::uint32_t id);
+// The text of a string id with its arguments %0 and %1 filled in.
+KQUnicodeString Text(std::uint32_t id, const char16_t* a0, const char16_t* a1 = nullptr);
+
+// A mission's display name: its name id's text, or its own name text when it has no id
+// (-1); empty without a mission.
+KQUnicodeString MissionUIName(const MissionFile* mission);
 
 enum class DialogButton { None, Yes, No, Ok, Cancel, Left };
 
@@ -72,6 +80,11 @@ private:
 // Y, X, START); HideLegend turns it off as the screen hides.
 void ShowLegend(bool a, bool b, bool y, bool x, bool start);
 void HideLegend();
+
+// The text entry focused on the screen and made the root's text-input target; the target
+// cleared (no entry takes the sticks).
+void FocusTextEntry(VokSceneContainer& screen, TextInputCircle* entry);
+void ClearTextInput();
 
 // The name of the selected component of a kMsgID_ComponentSelected, empty for none.
 KQString SelectedName(KQGameMessage* msg);

@@ -1,10 +1,14 @@
 #include "screens/VokScreenFactory.h"
 
 #include "presentation/shell/VokShellClassFactory.h"
+#include "screens/AfterAction.h"
 #include "screens/Credits.h"
+#include "screens/Loading.h"
 #include "screens/MPMultiPlayer.h"
 #include "screens/Options.h"
+#include "screens/ProfileSelection.h"
 #include "screens/MainScreen.h"
+#include "screens/SPNewCampaign.h"
 #include "screens/SPSinglePlayer.h"
 #include "screens/VokScreenStandIn.h"
 
@@ -40,11 +44,15 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
     if (!name) return code <= IKQComponentFactory::kLastClassID ? VokShellClassFactory::Instance().CreateComponentByType(code) : nullptr;
     KQContainer* made = nullptr;
     switch (code) {
+        case Loading::kUIClassID: made = new Loading(); break;
+        case AfterAction::kUIClassID: made = new AfterAction(); break;
         case Options::kUIClassID: made = new Options(); break;
         case MainScreen::kUIClassID: made = new MainScreen(); break;
         case Credits::kUIClassID: made = new Credits(); break;
+        case SPNewCampaign::kUIClassID: made = new SPNewCampaign(); break;
         case SPSinglePlayer::kUIClassID: made = new SPSinglePlayer(); break;
         case MPMultiPlayer::kUIClassID: made = new MPMultiPlayer(); break;
+        case ProfileSelection::kUIClassID: made = new ProfileSelection(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;

@@ -298,6 +298,9 @@ public:
     }
     virtual std::uint32_t GetBlockSize() const { return 16384; }
     virtual std::uint32_t GetMaxSaveSizeOnDisk() const { return 0; }
+    // The save device's display name, the caption its saved games are listed under; empty
+    // without a store.
+    virtual KQUnicodeString GetSavedGameCaption() const { return KQUnicodeString(); }
     // The saved-game drive's letter (one byte), 0 without a store.
     virtual std::uint32_t GetStorageDevice() const { return 0; }
     virtual std::uint32_t GetMissingBlocks(std::uint32_t size) const {

@@ -36,7 +36,7 @@ TEST(GameLayout, HoldsTheScreensTheGameOpens) {
             ASSERT_NE(root.FindChild(name), nullptr) << name;
             EXPECT_EQ(root.FindChild(name)->GetRenderNode(), nullptr) << name << " draws nothing yet";
         }
-        for (const char* name : {"INTRO_MOVIE", "STARTSCREEN", "LOADING", "CONSOLE", "AFTER_ACTION", "MPAFTER_ACTION"}) {
+        for (const char* name : {"INTRO_MOVIE", "STARTSCREEN", "LOADING", "CONSOLE", "MPAFTER_ACTION"}) {
             KQComponent* screen = root.FindChild(name);
             ASSERT_NE(screen, nullptr) << name;
             EXPECT_TRUE(screen->IsContainer()) << name;
@@ -54,6 +54,11 @@ TEST(GameLayout, HoldsTheScreensTheGameOpens) {
             EXPECT_FALSE(screen->IsVisible()) << code;
         }
         EXPECT_EQ(root.FindChild("MAIN")->GetRenderNode(), nullptr) << "the background shows behind the main menu";
+        // The report is a screen of its code over the shell's background.
+        const KQComponent* report = root.FindChild("AFTER_ACTION");
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->GetUIClassID(), 32u);
+        EXPECT_EQ(report->GetRenderNode(), nullptr) << "the shell's background shows behind the report";
         EXPECT_TRUE(root.FindChild("CREDITS")->HasStateBits(kState_HasRenderNode)) << "the credits draw their own backdrop";
         KQComponent* intro = root.FindChild("INTRO_MOVIE");
         auto* movies = dynamic_cast<MovieScreen*>(intro);

@@ -333,6 +333,12 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
             CloseScreen(kConsoleScreenName);
             CreateRenderNode();
             VokSceneContainer::PreloadShellMovies();
+            // A mission asked for on the way back (retry, the next campaign mission) starts at
+            // once: the shell is left again through the loading screen.
+            if (VokSceneContainer::IsLaunchPending()) {
+                VokSceneContainer::SetLaunchPending(false);
+                if (VokStateMgr* launcher = VokStateMgr::Get()) launcher->StartMission();
+            }
             break;
         case kGameStatePhase_PostShell: {
             mShellReleasing = true;
@@ -345,7 +351,7 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
             const std::uint32_t word = (state->GetGameState() & 0x00FFFFFFu) |
                                        static_cast<std::uint32_t>(kGameStatePhase_PreAction) << 24;
             KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(),
-                          [&](KQGameMessage* out) { out->AddPayload(static_cast<unsigned int>(word)); });
+                          [&](KQGameMessage* out) { out->AddPayloadULong(word); });
             mShellReleasing = false;
             break;
         }

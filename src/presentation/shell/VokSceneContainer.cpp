@@ -37,6 +37,7 @@ struct Shared {
     // leaves none of them pointing at a deleted soldier.
     UIHuman* soldiers[VokSceneContainer::kUISoldiers] = {};
     std::int32_t saveBlocksNeeded = 0;
+    bool launchPending = false;
     KQString currentName = KQString("shellmovie.xmv");
 };
 
@@ -306,6 +307,8 @@ void VokSceneContainer::PreloadShellMovies() {
 }
 
 void VokSceneContainer::RequestShellRelease() { S().releaseRequested = true; }
+void VokSceneContainer::SetLaunchPending(bool pending) { S().launchPending = pending; }
+bool VokSceneContainer::IsLaunchPending() { return S().launchPending; }
 
 namespace {
 bool SaveSpaceShort(bool data) {

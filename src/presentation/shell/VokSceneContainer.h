@@ -54,6 +54,10 @@ public:
     static void PreloadShellMovies();
     static void RequestShellRelease();
     static bool IsReleaseRequested();
+    // The requested mission starts as the shell phase begins (after a mission's end, the
+    // retry or the next campaign mission): the root takes the flag and leaves the shell.
+    static void SetLaunchPending(bool pending);
+    static bool IsLaunchPending();
     static bool IsGameSaveSpaceShort();
     static bool IsDataSaveSpaceShort();
     static std::int32_t GetSaveBlocksNeeded();

@@ -240,6 +240,9 @@ public:
     std::uint32_t GetBlockSize() const override { return KQXSavedGameMgr::kBlockSize; }
     std::uint32_t GetMaxSaveSizeOnDisk() const override;
     std::uint32_t GetStorageDevice() const override { return static_cast<std::uint8_t>(mDossierStore.GetDriveLetter()); }
+    KQUnicodeString GetSavedGameCaption() const override {
+        return mDossierStore.HasDrive() ? KQUnicodeString(u"Hard disk") : KQUnicodeString();
+    }
     // The blocks a size of that many bytes needs beyond the free ones; 0 when it fits.
     std::uint32_t GetMissingBlocks(std::uint32_t size) const override;
     std::int32_t FindSavedGame(const char16_t* name, std::uint32_t kind) override;

@@ -538,6 +538,10 @@ void VokStateMgr::EndMission() {
     }
     mLoadGamePending = false;
     PushGameState();
+    StartMission();
+}
+
+void VokStateMgr::StartMission() {
     KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(), [&](KQGameMessage* request) {
         request->AddPayloadULong(ChangeGameStatePhase(mGameState, kGameStatePhase_PostShell));
     });

@@ -77,6 +77,9 @@ public:
     // reached, rebuilds the TOE file from the squad, clears the load-game-pending flag, pushes
     // the current word and requests it with the post-shell phase.
     void EndMission();
+    // Leaves the shell for the mission the host locked: requests the current word with the
+    // post-shell phase (the root then opens the loading screen).
+    void StartMission();
     // Set by the front end when the mission about to start comes from the preloaded saved game.
     bool IsLoadGamePending() const { return mLoadGamePending; }
     void SetLoadGamePending(bool on) { mLoadGamePending = on; }
@@ -259,6 +262,8 @@ public:
     const std::uint8_t* GetPreloadedSaveGameData() const { return mPreloadedSaveGameData.get(); }
     std::uint32_t GetPreloadedSaveGameDataSize() const { return mPreloadedSaveGameDataSize; }
     void FreePreloadedSaveGameData();
+    // Keeps a saved game's record as the preloaded data (what LoadGame read from the store).
+    void TakePreloadedSaveGameData(std::unique_ptr<std::uint8_t[]> data, std::uint32_t size);
     // The header of the preloaded data; false (out zeroed) when the data is no longer
     // than a header.
     bool GetPreloadedSaveGameHeader(VokSaveGameHeader& out) const;

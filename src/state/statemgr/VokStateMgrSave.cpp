@@ -525,6 +525,11 @@ bool VokStateMgr::ReadBody(std::istream& in, bool& inMission) {
     return true;
 }
 
+void VokStateMgr::TakePreloadedSaveGameData(std::unique_ptr<std::uint8_t[]> data, std::uint32_t size) {
+    mPreloadedSaveGameData = std::move(data);
+    mPreloadedSaveGameDataSize = mPreloadedSaveGameData ? size : 0;
+}
+
 std::uint32_t VokStateMgr::LoadGame(std::uint32_t slot) {
     KQASSERT(!mPreloadedSaveGameData && "mPreloadedSaveGameData == NULL");
     FreePreloadedSaveGameData();
@@ -549,8 +554,7 @@ std::uint32_t VokStateMgr::LoadGame(std::uint32_t slot) {
         KQChannelLine(0, "VokStateMgr::LoadGame error. Unable to read saved game. Error: ", code);
         return code;
     }
-    mPreloadedSaveGameData.reset(data);
-    mPreloadedSaveGameDataSize = size;
+    TakePreloadedSaveGameData(std::unique_ptr<std::uint8_t[]>(data), size);
     code = store->Close();
     if (code != kSavedGame_Success) FreePreloadedSaveGameData();
     return code;

@@ -38,6 +38,7 @@ public:
         if (msg->GetPayloadCount() > 0) {
             if (msg->GetPayloadChecked(0, kClassID_KQBool)) value = msg->GetPayloadBool(0) ? 1 : 0;
             else if (msg->GetPayloadChecked(0, kClassID_KQUInt)) value = msg->GetPayloadUInt(0);
+            else if (msg->GetPayloadChecked(0, kClassID_KQULong)) value = msg->GetPayloadULong(0);
             else if (msg->GetPayloadChecked(0, kClassID_KQInt)) value = msg->GetPayloadInt(0);
             else if (msg->GetPayloadChecked(0, kClassID_KQUChar)) value = msg->GetPayloadUChar(0);
         }
