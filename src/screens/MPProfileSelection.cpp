@@ -11,6 +11,7 @@
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/info/IVokOnlineGameInfoMgr.h"
 #include "presentation/root/VokRootContainer.h"
+#include "render/font/KQFontMgr.h"
 #include "screens/VokScreenDialogs.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokNetworkMgr.h"
@@ -32,9 +33,11 @@ std::int32_t NetworkKind() {
     return root ? root->GetNetworkKind() : 0;
 }
 
+// The pane's fonts by id; one the font resource does not hold keeps the layout's font.
 void SetText(KQTextComponent* text, std::int32_t font, const KQUnicodeString& value) {
     if (!text) return;
-    text->SetFont(font);
+    if (const KQFontMgr* fonts = KQFontMgr::Get(); fonts && fonts->GetFont(static_cast<std::uint32_t>(font)))
+        text->SetFont(font);
     text->SetText(value);
     text->Show(true);
 }
@@ -66,6 +69,7 @@ void MPProfileSelection::Finish() {
         pane.mMessage = dynamic_cast<KQTextComponent*>(pane.mPane->FindChild("USER_MSG"));
         pane.mLabel = dynamic_cast<KQTextComponent*>(pane.mPane->FindChild("PLAYER_LABEL"));
         pane.mList = dynamic_cast<BarrelList*>(pane.mPane->FindChild("PROFILE_LIST"));
+        pane.mJoin = pane.mPane->FindChild("BTN_JOIN");
     }
 }
 
@@ -169,7 +173,7 @@ void MPProfileSelection::RefreshPanes() {
                     pane.mList->SetReportItem(false);
                     pane.mList->SelectItem(mProfileNames.Size() > 1 ? 1 : 0);
                     pane.mList->Show(true);
-                    SetCurrentComponent(pane.mList, i);
+                    pane.mPane->SetCurrentComponent(pane.mList, i);
                 }
                 break;
             case kChosen: {
@@ -182,6 +186,8 @@ void MPProfileSelection::RefreshPanes() {
             }
             default: break;
         }
+        // A press on a pane without its list reaches the pane's join button.
+        if (state != kChoosing && pane.mJoin) pane.mPane->SetCurrentComponent(pane.mJoin, i);
         pane.mPane->SetStateBits(kPaneChosenBit, state == kChoosing || state == kChosen);
     }
 }

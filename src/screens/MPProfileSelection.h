@@ -59,6 +59,7 @@ private:
         KQTextComponent* mMessage = nullptr;
         KQTextComponent* mLabel = nullptr;
         BarrelList* mList = nullptr;
+        KQComponent* mJoin = nullptr;
     };
 
     void FillProfileNames();
