@@ -6,6 +6,7 @@
 #include "screens/MPGameModeSelection.h"
 #include "screens/MPMultiPlayer.h"
 #include "screens/MPProfileSelection.h"
+#include "screens/MPServerScreen.h"
 #include "screens/Options.h"
 #include "screens/MainScreen.h"
 #include "screens/SPSinglePlayer.h"
@@ -51,6 +52,7 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPGameModeSelection::kUIClassID: made = new MPGameModeSelection(); break;
         case MPProfileSelection::kUIClassID: made = new MPProfileSelection(); break;
         case MPGameList::kUIClassID: made = new MPGameList(); break;
+        case MPServerScreen::kUIClassID: made = new MPServerScreen(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;
