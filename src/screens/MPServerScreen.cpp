@@ -5,6 +5,7 @@
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "core/containers/KQArray.h"
 #include "core/files/KQPath.h"
 #include "data/character/CharacterModelSetFile.h"
 #include "data/equipment/WeaponSetFile.h"
@@ -40,6 +41,7 @@ constexpr std::uint32_t kDisabledText = 0xE003F7;
 constexpr std::uint32_t kCountdownText = 0xE0004F;
 constexpr std::uint32_t kLegendXText = 0xE0042A;
 constexpr std::uint32_t kLobbyPrefix = 0xE002A5;
+constexpr std::uint32_t kSpecialCoopText = 0xE001EC;
 constexpr std::uint32_t kDifficultyText = 0xE00273;
 constexpr std::uint32_t kIFFText = 0xE00258;
 constexpr std::uint32_t kRadarText = 0xE00520;
@@ -199,14 +201,23 @@ void MPServerScreen::BuildLists() {
     BuildUniforms();
 }
 
+bool MPServerScreen::IsSpecialCoopType(std::int32_t list) const {
+    const IVokDataMgr* data = IVokDataMgr::Get();
+    return data && list >= data->GetNumGameTypes();
+}
+
 void MPServerScreen::AppendGameTypes(std::int32_t lobby, std::int32_t wanted) {
     IVokDataMgr* data = IVokDataMgr::Get();
     if (!data) return;
-    for (std::uint16_t g = 0; g < data->GetNumGameTypes(); ++g) {
-        const GameTypeFile* type = data->GetGameType(g);
-        if (!type || type->GetLobbyConfig() != lobby) continue;
-        if (g == wanted) mGameTypeIdx = static_cast<std::int32_t>(mGameTypes.size());
-        mGameTypes.push_back({Join(screens::Text(kLobbyPrefix + static_cast<std::uint32_t>(lobby)), type->GetDisplayName()), g});
+    KQArray<std::uint16_t> lists;
+    data->GetGameTypesOfLobby(lobby, lists);
+    for (std::uint32_t i = 0; i < lists.Size(); ++i) {
+        const std::uint16_t g = lists[i];
+        KQUnicodeString name;
+        if (IsSpecialCoopType(g)) name = screens::Text(kSpecialCoopText);
+        else if (const GameTypeFile* type = data->GetGameType(g)) name = type->GetDisplayName();
+        if (g == wanted || (wanted < 0 && IsSpecialCoopType(g))) mGameTypeIdx = static_cast<std::int32_t>(mGameTypes.size());
+        mGameTypes.push_back({Join(screens::Text(kLobbyPrefix + static_cast<std::uint32_t>(lobby)), name), g});
     }
 }
 
@@ -231,14 +242,15 @@ void MPServerScreen::BuildMaps(std::int32_t wantedMission) {
     mMapIdx = 0;
     IVokDataMgr* data = IVokDataMgr::Get();
     const std::int32_t g = CurrentGameTypeIndex();
-    const GameTypeFile* type = data && g >= 0 ? data->GetGameType(static_cast<std::uint16_t>(g)) : nullptr;
-    if (!type) return;
+    if (!data || g < 0) return;
+    KQArray<std::uint16_t> missions;
+    data->GetMissionIndices(static_cast<std::uint32_t>(g), missions);
     const MissionFile* wanted = wantedMission >= 0 ? data->GetMissionLobby(static_cast<std::uint16_t>(wantedMission)) : nullptr;
-    for (std::uint16_t m = 0; m < data->GetNumMissionLobbies(); ++m) {
-        const MissionFile* mission = data->GetMissionLobby(m);
-        if (!mission || !(KQGetFileName(mission->GetGTFName()) == KQGetFileName(type->GetFileName()))) continue;
+    for (std::uint32_t i = 0; i < missions.Size(); ++i) {
+        const MissionFile* mission = data->GetMissionLobby(missions[i]);
+        if (!mission) continue;
         if (wanted && mission->GetName() == wanted->GetName()) mMapIdx = static_cast<std::int32_t>(mMaps.size());
-        mMaps.push_back({MissionName(*mission), m});
+        mMaps.push_back({MissionName(*mission), missions[i]});
     }
 }
 
@@ -277,14 +289,15 @@ void MPServerScreen::BuildUniforms() {
 bool MPServerScreen::GameTypeAllowsRespawn() const {
     IVokDataMgr* data = IVokDataMgr::Get();
     const std::int32_t g = CurrentGameTypeIndex();
-    const GameTypeFile* type = data && g >= 0 ? data->GetGameType(static_cast<std::uint16_t>(g)) : nullptr;
+    const GameTypeFile* type = data && g >= 0 && !IsSpecialCoopType(g) ? data->GetGameType(static_cast<std::uint16_t>(g)) : nullptr;
     return type && type->GetRespawn();
 }
 
 void MPServerScreen::UpdateLobbyFromGameType() {
     IVokDataMgr* data = IVokDataMgr::Get();
     const std::int32_t g = CurrentGameTypeIndex();
-    if (const GameTypeFile* type = data && g >= 0 ? data->GetGameType(static_cast<std::uint16_t>(g)) : nullptr)
+    if (g >= 0 && IsSpecialCoopType(g)) mLobbyConfig = kCoop;
+    else if (const GameTypeFile* type = data && g >= 0 ? data->GetGameType(static_cast<std::uint16_t>(g)) : nullptr)
         mLobbyConfig = type->GetLobbyConfig();
 }
 
@@ -506,7 +519,8 @@ void MPServerScreen::StoreRows(VokGameInfo& info) const {
     if (on(kMapSettings, 2)) info.SetFlag(kGameInfoFlag_RandomInsertion, mRandomInsertionZones);
     if (on(kGeneral, 0) && data) {
         const std::int32_t g = CurrentGameTypeIndex();
-        if (const GameTypeFile* type = g >= 0 ? data->GetGameType(static_cast<std::uint16_t>(g)) : nullptr)
+        if (g >= 0 && IsSpecialCoopType(g)) info.SetLobbyConfig(kCoop);
+        else if (const GameTypeFile* type = g >= 0 ? data->GetGameType(static_cast<std::uint16_t>(g)) : nullptr)
             info.SetLobbyConfig(type->GetLobbyConfig());
     }
     if (on(kGeneral, 3)) info.SetMaxPlayers(kMaxPlayerCounts[mMaxPlayerIdx]);
@@ -546,7 +560,7 @@ void MPServerScreen::FillPane() {
     if (mCurrentPane == kGeneral && mRuleDesc) {
         IVokDataMgr* data = IVokDataMgr::Get();
         const std::int32_t g = CurrentGameTypeIndex();
-        const GameTypeFile* type = data && g >= 0 ? data->GetGameType(static_cast<std::uint16_t>(g)) : nullptr;
+        const GameTypeFile* type = data && g >= 0 && !IsSpecialCoopType(g) ? data->GetGameType(static_cast<std::uint16_t>(g)) : nullptr;
         if (mLobbyConfig == kCampaign || !type) mRuleDesc->SetStringID(static_cast<std::int32_t>(kCountdownText));
         else mRuleDesc->SetText(type->GetDisplayName());
         mRuleDesc->SetColorID(list->GetSelection() == 0 ? 4 : 107);

@@ -90,6 +90,8 @@ private:
     void UpdateLobbyFromGameType();
     std::int32_t CurrentGameTypeIndex() const;
     bool GameTypeAllowsRespawn() const;
+    // The data manager's co-op mission list, past the game types, stands as one game type.
+    bool IsSpecialCoopType(std::int32_t list) const;
 
     KQContainer* mMainArea = nullptr;
     KQTextComponent* mPaneTitle = nullptr;

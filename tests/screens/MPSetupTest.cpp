@@ -15,6 +15,10 @@
 #include "screens/MPGameList.h"
 #include "screens/MPGameModeSelection.h"
 #include "screens/MPProfileSelection.h"
+#include "screens/MPServerScreen.h"
+#include "data/gametype/GameTypeFile.h"
+#include "state/IVokDataTable.h"
+#include "ui/widgets/VokShellWidgets.h"
 #include "screens/ScreensFixture.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokNetworkMgr.h"
@@ -36,9 +40,41 @@ public:
     Mode mode = Mode::Local;
 };
 
-// Saved profiles, the dossier each controller loaded, and the automatic server scripts.
+// A data table of files held by the test.
+template <typename File>
+class FakeTable : public IVokDataTable {
+public:
+    std::uint16_t Count() const override { return static_cast<std::uint16_t>(files.size()); }
+    void* Entry(std::uint16_t index) const override { return index < files.size() ? files[index].get() : nullptr; }
+    std::uint16_t Find(const KQString& name) const override {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (files[i]->GetFileName() == name) return static_cast<std::uint16_t>(i);
+        return kNullDataIndex;
+    }
+    std::vector<std::unique_ptr<File>> files;
+};
+
+// Saved profiles, the dossier each controller loaded, the automatic server scripts and the
+// game types of the lobbies.
 class SetupData : public IVokDataMgr {
 public:
+    const IVokDataTable* GetTable(VokTable table) const override {
+        return table == VokTable::GameTypes ? &gameTypes : nullptr;
+    }
+    void GetGameTypesOfLobby(std::int32_t lobby, KQArray<std::uint16_t>& lists) override {
+        lists.Clear();
+        for (std::size_t g = 0; g < gameTypes.files.size(); ++g)
+            if (gameTypes.files[g]->GetLobbyConfig() == lobby) lists.Add(static_cast<std::uint16_t>(g));
+    }
+    GameTypeFile& AddGameType(const char* name, std::int32_t lobby, bool respawn) {
+        gameTypes.files.push_back(std::make_unique<GameTypeFile>());
+        GameTypeFile& type = *gameTypes.files.back();
+        type.SetName(KQString(name));
+        type.SetLobbyConfig(lobby);
+        type.SetRespawn(respawn);
+        return type;
+    }
+    FakeTable<GameTypeFile> gameTypes;
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
     void Add(const char16_t* name) {
@@ -139,7 +175,7 @@ public:
 private:
     static constexpr std::uint16_t kIDs[] = {kMsgID_ChangeGameStates, kMsgID_ActivateInfoClient, kMsgID_DeactivateInfoClient,
                                              kMsgID_TakeServerSemaphore, kMsgID_RequestServerOptionsUpdate,
-                                             kMsgID_ReleaseServerSemaphore};
+                                             kMsgID_ReleaseServerSemaphore, kMsgID_UpdateServerScript};
 };
 
 // Pads and online sign-in set by the test.
@@ -181,7 +217,7 @@ protected:
         data_.Add(u"C_Campaign");  // a campaign save, not a profile
         // The plain stand-in of the family's fixture makes way for the real screen.
         root_->FindChild("PROFILE_SELECTION")->SetName(KQString("PROFILE_SELECTION_PLAIN"));
-        for (const char* name : {"LIVE_SELECT", "LIVE_SEARCH", "SERVER_SCREEN", "MP_CAMPAIGN"})
+        for (const char* name : {"LIVE_SELECT", "LIVE_SEARCH", "MP_CAMPAIGN", "GAME_LOBBY"})
             Screen(new VokSceneContainer(), name);
         Dialog("DIALOG_SEARCH", {});
         dialog12_ = Dialog("DIALOG_1_2", {"DLG_BTN_LEFT", "DLG_BTN_RIGHT"});
@@ -209,9 +245,28 @@ protected:
                 for (int b = 0; b < MPGameList::kBoxes; ++b)
                     Child<KQComponent>(g, (std::string(group) + "_BOX" + std::to_string(b)).c_str());
             }
+        server_ = Screen(new MPServerScreen(), "SERVER_SCREEN");
+        auto* main = Child<KQContainer>(server_, "MAIN_AREA");
+        Child<KQTextComponent>(main, "PANE_TITLE");
+        auto* general = Child<KQContainer>(main, "GENERAL_PANE");
+        Options(general, "GENERAL_SETTING", 4);
+        Child<KQTextComponent>(general, "GAME_RULE_DESC");
+        Options(main, "TIMER_SETTINGS", 5);
+        Options(main, "COMBAT_SETTINGS", 4);
+        Options(main, "GAMEPLAY_SETTINGS", 4);
+        Options(main, "MAP_SETTINGS", 3);
+        auto* map = Child<KQContainer>(main, "MAP_SELECT_PANE");
+        for (const char* name : {"MAP_SELECT_TITLE", "MAP_REC_SIZE_TITLE", "MAP_CHOICE_DISABLED", "MAP_TITLE"})
+            Child<KQTextComponent>(map, name);
+        for (const char* name : {"MAP_SHOT", "PREV", "NEXT"}) Child<KQComponent>(map, name);
+        Options(main, "UNIFORM_SELECT", 1);
+        Child<KQTextComponent>(server_, "LAUNCH_COUNT_DOWN");
+        data_.AddGameType("holdout", 4, true);
+        data_.AddGameType("quick", 2, false);
+        data_.AddGameType("lastman", 3, true);
         root_->UpdatePosition();
         for (KQContainer* screen : {static_cast<KQContainer*>(profiles_), static_cast<KQContainer*>(modes_),
-                                    static_cast<KQContainer*>(list_)})
+                                    static_cast<KQContainer*>(list_), static_cast<KQContainer*>(server_)})
             screen->Finish();
     }
     void TearDown() override {
@@ -221,6 +276,32 @@ protected:
         IVokDataMgr::Set(previousData_);
         IKQRemoteSender::Set(previousNet_);
         ScreensTest::TearDown();
+    }
+    OptionsList* Options(KQContainer* parent, const char* name, int rows) {
+        auto* list = Child<OptionsList>(parent, name);
+        for (const char* column : {"TITLES", "OPT_TEXT"})
+            for (int i = 0; i < rows; ++i) Child<KQTextComponent>(list, (column + std::to_string(i)).c_str());
+        for (const char* column : {"BG", "TITLE_BG"})
+            for (int i = 0; i < rows; ++i) Child<KQComponent>(list, (column + std::to_string(i)).c_str());
+        list->SetValue(static_cast<std::uint32_t>(rows));
+        return list;
+    }
+    // The server screen shown for a description of that lobby, first visit unless hosting.
+    void OpenServer(std::int32_t lobby, std::int32_t kind = 1, bool hosting = false) {
+        description_.SetLobbyConfig(lobby);
+        root_->SetNetworkKind(kind);
+        net_.mode = kind == 0 ? SetupNetwork::Mode::Local : SetupNetwork::Mode::Link;
+        state_.SetGameState(kGameStatePhase_Shell, hosting ? kGameStateMode_MultiplayerServer : 1, 10);
+        Open("SERVER_SCREEN");
+        ASSERT_TRUE(Visible("SERVER_SCREEN"));
+    }
+    void Nav(KQContainer* screen, int direction) {
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_UIMessage);
+        msg->AddPayload(static_cast<int>(kUIMessage_Navigate));
+        msg->AddPayload(static_cast<int>(direction));
+        screen->ProcessMessage(msg);
+        msg->Release();
+        mgr_->Update();
     }
     void Rows(BarrelList* list) {
         for (const char* row : {"BTN_0", "BTN_1", "BTN_2"}) Child<KQButton>(list, row);
@@ -286,6 +367,7 @@ protected:
     TestProfileSelection* profiles_ = nullptr;
     MPGameModeSelection* modes_ = nullptr;
     MPGameList* list_ = nullptr;
+    MPServerScreen* server_ = nullptr;
     VokDialog* dialog12_ = nullptr;
 
 private:
@@ -626,6 +708,193 @@ TEST_F(MPSetupTest, GameListBackTurnsTheClientOff) {
     EXPECT_EQ(sent.log.back(), "103");
     EXPECT_TRUE(Visible("PROFILE_SELECTION"));
     EXPECT_FALSE(Visible("GAME_LIST"));
+}
+
+TEST_F(MPSetupTest, ServerPanesRunInOrderWithTheUniformPaneTwiceOnATeamLobby) {
+    OpenServer(4);
+    EXPECT_TRUE(server_->InEditMode()) << "a first visit edits";
+    EXPECT_EQ(server_->GetCurrentPane(), MPServerScreen::kGeneral);
+    for (int i = 0; i < 5; ++i) server_->NextPane();
+    EXPECT_EQ(server_->GetCurrentPane(), MPServerScreen::kMapSelect);
+    Nav(server_, 3);  // down on the map pane
+    EXPECT_EQ(server_->GetCurrentPane(), MPServerScreen::kUniform);
+    EXPECT_EQ(server_->GetUniformTeam(), MPServerScreen::kBlue);
+    server_->NextPane();
+    EXPECT_EQ(server_->GetCurrentPane(), MPServerScreen::kUniform);
+    EXPECT_EQ(server_->GetUniformTeam(), MPServerScreen::kGold);
+    server_->NextPane();
+    EXPECT_EQ(server_->GetCurrentPane(), MPServerScreen::kGeneral);
+    server_->PreviousPane();
+    EXPECT_EQ(server_->GetUniformTeam(), MPServerScreen::kGold) << "back: gold first";
+    server_->PreviousPane();
+    EXPECT_EQ(server_->GetCurrentPane(), MPServerScreen::kUniform);
+    EXPECT_EQ(server_->GetUniformTeam(), MPServerScreen::kBlue);
+    server_->PreviousPane();
+    EXPECT_EQ(server_->GetCurrentPane(), MPServerScreen::kMapSelect);
+    Nav(server_, 2);  // up on the map pane
+    EXPECT_EQ(server_->GetCurrentPane(), MPServerScreen::kMapSettings);
+    // A solo lobby shows the solo uniform, once.
+    Close("SERVER_SCREEN");
+    OpenServer(3);
+    server_->PreviousPane();
+    EXPECT_EQ(server_->GetUniformTeam(), MPServerScreen::kSolo);
+    server_->NextPane();
+    EXPECT_EQ(server_->GetCurrentPane(), MPServerScreen::kGeneral);
+}
+
+TEST_F(MPSetupTest, ServerViewModeRefusesValuesUntilXAndXIsNotOfferedEverywhere) {
+    SentMessages sent;
+    description_.SetMaxPlayers(8);
+    OpenServer(4, 1, true);  // the game exists: view mode
+    EXPECT_FALSE(server_->InEditMode());
+    EXPECT_FALSE(root_->IsLegendA());
+    EXPECT_TRUE(root_->IsLegendX());
+    const KQUnicodeString before = server_->RowText(MPServerScreen::kGeneral, 3);
+    server_->GetList(MPServerScreen::kGeneral)->SetSelection(3);
+    Nav(server_, 1);
+    EXPECT_TRUE(server_->RowText(MPServerScreen::kGeneral, 3) == before) << "right changes nothing in view mode";
+    server_->OnAccept();
+    mgr_->Update();
+    EXPECT_TRUE(sent.log.empty()) << "A is hidden: accept does nothing";
+    server_->OnXButton();
+    EXPECT_TRUE(server_->InEditMode());
+    EXPECT_TRUE(root_->IsLegendA());
+    Nav(server_, 1);
+    EXPECT_FALSE(server_->RowText(MPServerScreen::kGeneral, 3) == before);
+    Close("SERVER_SCREEN");
+
+    description_.SetFlag(kGameInfoFlag_Competition, true);
+    OpenServer(4, 1, true);
+    EXPECT_FALSE(root_->IsLegendX()) << "no edit of a competition game";
+    Close("SERVER_SCREEN");
+    description_.SetFlag(kGameInfoFlag_Competition, false);
+    OpenServer(5, 1, true);
+    EXPECT_TRUE(root_->IsLegendX());
+    for (int i = 0; i < 5; ++i) server_->NextPane();
+    EXPECT_FALSE(root_->IsLegendX()) << "the co-op campaign's map pane";
+}
+
+TEST_F(MPSetupTest, ServerAcceptAppliesThenCreatesTheGame) {
+    for (const int kind : {1, 0}) {
+        SCOPED_TRACE(kind);
+        SentMessages sent;
+        state_.mStateRequests.clear();
+        description_.SetMaxPlayers(8);
+        OpenServer(4, kind);
+        server_->OnAccept();
+        mgr_->Update();
+        const std::vector<std::string> expected = {"362", "367 lobby 4 max 8", "361", "103", "42 mode 2 screen 25"};
+        EXPECT_EQ(sent.log, expected);
+        EXPECT_EQ(state_.mStateRequests, (std::vector<std::string>{"push"}));
+        EXPECT_FALSE(Visible("SERVER_SCREEN"));
+        EXPECT_EQ(Visible("GAME_LOBBY"), kind == 0) << "split screen opens the lobby itself";
+        Close("GAME_LOBBY");
+    }
+}
+
+TEST_F(MPSetupTest, ServerSettingsLoadStepAndStoreByTheTables) {
+    // Setup time 0: entry 0, and storing it leaves auto-start off.
+    description_.SetSetupTime(0.0f);
+    description_.SetFlag(kGameInfoFlag_AutoStart, false);
+    OpenServer(4);
+    VokGameInfo stored;
+    server_->StoreRows(stored);
+    EXPECT_FALSE(stored.IsFlagSet(kGameInfoFlag_AutoStart));
+    EXPECT_EQ(stored.GetSetupTime(), 0.0f);
+    server_->StepRow(MPServerScreen::kTimers, 4, 1);
+    server_->StoreRows(stored);
+    EXPECT_TRUE(stored.IsFlagSet(kGameInfoFlag_AutoStart));
+    EXPECT_EQ(stored.GetSetupTime(), 10.0f);
+
+    // Respawn (the team game type allows it): the maximum stays above the minimum unless none.
+    server_->StepRow(MPServerScreen::kTimers, 2, 1);  // maximum 3 s
+    for (int i = 0; i < 2; ++i) server_->StepRow(MPServerScreen::kTimers, 1, 1);  // minimum 5 s
+    server_->StoreRows(stored);
+    EXPECT_EQ(stored.GetMinRespawnTimer(), 5.0f);
+    EXPECT_EQ(stored.GetMaxRespawnTimer(), 10.0f) << "one entry above the minimum";
+    for (int i = 0; i < 5; ++i) server_->StepRow(MPServerScreen::kTimers, 1, 1);  // minimum 30 s
+    server_->StoreRows(stored);
+    EXPECT_EQ(stored.GetMinRespawnTimer(), 30.0f);
+    EXPECT_EQ(stored.GetMaxRespawnTimer(), 30.0f) << "the last entry for both";
+    server_->StepRow(MPServerScreen::kTimers, 2, 1);  // the maximum wraps to none
+    server_->StoreRows(stored);
+    EXPECT_EQ(stored.GetMaxRespawnTimer(), 0.0f) << "none stays none";
+
+    // The time limit skips no-limit outside co-op: back from 300 s gives 1500 s.
+    description_.SetTimeLimit(300.0f);
+    Close("SERVER_SCREEN");
+    OpenServer(4);
+    server_->StepRow(MPServerScreen::kGameplay, 1, 0);
+    server_->StoreRows(stored);
+    EXPECT_EQ(stored.GetTimeLimit(), 1500.0f);
+    Close("SERVER_SCREEN");
+    OpenServer(2);
+    server_->StepRow(MPServerScreen::kGameplay, 0, 1);  // co-op: the condition does not change
+    server_->StepRow(MPServerScreen::kGameplay, 1, 0);  // co-op offers no limit
+    VokGameInfo coop;
+    coop.SetVictoryCondition(7);
+    server_->StoreRows(coop);
+    EXPECT_EQ(coop.GetTimeLimit(), 0.0f);
+    EXPECT_EQ(coop.GetVictoryCondition(), 7) << "a disabled row is not stored";
+    Close("SERVER_SCREEN");
+}
+
+TEST_F(MPSetupTest, ServerRowsDisabledBySplitScreenAndTheCampaignLobby) {
+    const struct {
+        std::int32_t lobby, kind;
+        std::vector<std::pair<int, int>> disabled, enabled;
+    } cases[] = {
+        {4, 0, {{0, 3}, {1, 3}, {3, 2}, {3, 3}}, {{0, 0}, {1, 0}, {1, 4}, {3, 0}}},
+        {4, 1, {{0, 1}}, {{0, 3}, {1, 3}, {3, 2}, {3, 3}, {4, 2}}},
+        {5, 1, {{0, 0}, {3, 0}, {3, 1}, {4, 0}, {4, 1}, {4, 2}, {1, 0}}, {{0, 1}, {1, 4}, {2, 0}}},
+        {2, 1, {{3, 0}, {4, 2}, {1, 0}}, {{3, 1}, {0, 1}}},
+        {3, 1, {{0, 2}, {0, 1}}, {{1, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("lobby " + std::to_string(c.lobby) + " kind " + std::to_string(c.kind));
+        OpenServer(c.lobby, c.kind);
+        for (const auto& [pane, row] : c.disabled) EXPECT_FALSE(server_->IsRowEnabled(pane, row)) << pane << "," << row;
+        for (const auto& [pane, row] : c.enabled) EXPECT_TRUE(server_->IsRowEnabled(pane, row)) << pane << "," << row;
+        Close("SERVER_SCREEN");
+    }
+    // Split screen keeps the description's maximum on accept.
+    description_.SetMaxPlayers(4);
+    OpenServer(4, 0);
+    server_->StepRow(MPServerScreen::kGeneral, 3, 1);
+    VokGameInfo stored;
+    stored.SetMaxPlayers(4);
+    server_->StoreRows(stored);
+    EXPECT_EQ(stored.GetMaxPlayers(), 4);
+}
+
+TEST_F(MPSetupTest, ServerGameTypesOfALinkHostAndOfAnOnlineHost) {
+    OpenServer(4, 1);
+    ASSERT_EQ(server_->GetGameTypes().size(), 3u) << "the lobby's own, then co-op and solo";
+    EXPECT_EQ(server_->GetGameTypes()[0].mValue, 0);
+    EXPECT_EQ(server_->GetGameTypes()[1].mValue, 1);
+    EXPECT_EQ(server_->GetGameTypes()[2].mValue, 2);
+    Close("SERVER_SCREEN");
+    OpenServer(4, 2);
+    ASSERT_EQ(server_->GetGameTypes().size(), 1u) << "online: only the lobby's";
+    // Stepping the game type changes the lobby configuration with it.
+    Close("SERVER_SCREEN");
+    OpenServer(4, 1);
+    server_->StepRow(MPServerScreen::kGeneral, 0, 1);
+    EXPECT_EQ(server_->GetLobbyConfig(), 2);
+}
+
+TEST_F(MPSetupTest, ServerCountdownShowsTheSecondsAndHidesOnStop) {
+    OpenServer(4);
+    KQComponent* countdown = server_->FindChild("LAUNCH_COUNT_DOWN");
+    EXPECT_FALSE(countdown->IsVisible());
+    Deliver(kMsgID_LaunchCountdown, kLocal, [](KQGameMessage& msg) {
+        msg.AddPayload(true);
+        msg.AddPayload(static_cast<unsigned short>(7));
+    });
+    EXPECT_TRUE(countdown->IsVisible());
+    EXPECT_EQ(Text(dynamic_cast<KQTextComponent*>(countdown)), "7");
+    Deliver(kMsgID_LaunchCountdown, kLocal, [](KQGameMessage& msg) { msg.AddPayload(false); });
+    EXPECT_FALSE(countdown->IsVisible());
 }
 
 }  // namespace
