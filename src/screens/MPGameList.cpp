@@ -465,7 +465,7 @@ void MPGameList::StartJoining() {
     const std::uint32_t next = (word & 0xFF0000FFu) | static_cast<std::uint32_t>(kGameStateMode_MultiplayerClient) << 16 |
                                static_cast<std::uint32_t>(kJoinScreen) << 8;
     KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(),
-                  [&](KQGameMessage* out) { out->AddPayload(static_cast<unsigned int>(next)); });
+                  [&](KQGameMessage* out) { out->AddPayloadULong(next); });
 }
 
 void MPGameList::OnBack() {

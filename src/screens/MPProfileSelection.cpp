@@ -267,6 +267,9 @@ void MPProfileSelection::Proceed() {
         for (std::uint32_t i = 0; i < kPanes; ++i)
             if (mPaneStates[i] == kChosen) state->ActivatePlayer(i);
         state->ActivateControllersOfActivePlayers();
+        // Activation gives a slot the default name: the chosen profiles are applied again.
+        for (std::uint32_t i = 0; i < kPanes; ++i)
+            if (mPaneStates[i] == kChosen) ApplyChoice(i);
     }
     IVokNetworkMgr* net = IVokNetworkMgr::Get();
     const IVokStateMgr* state = IVokStateMgr::Get();
@@ -281,7 +284,7 @@ void MPProfileSelection::Proceed() {
             if (net) net->SetSystemLinkGame();
             const std::uint32_t next = (word & 0xFFFF00FFu) | 26u << 8;
             KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(),
-                          [&](KQGameMessage* out) { out->AddPayload(static_cast<unsigned int>(next)); });
+                          [&](KQGameMessage* out) { out->AddPayloadULong(next); });
             CloseSelf();
             OpenScreen("GAME_LIST", true);
             break;
@@ -299,7 +302,7 @@ void MPProfileSelection::Proceed() {
             if (IVokOnlineGameInfoMgr* sessions = IVokOnlineGameInfoMgr::Get()) sessions->SelectHost(0);
             const std::uint32_t next = (word & 0xFF0000FFu) | static_cast<std::uint32_t>(kGameStateMode_MultiplayerClient) << 16 | 25u << 8;
             KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(),
-                          [&](KQGameMessage* out) { out->AddPayload(static_cast<unsigned int>(next)); });
+                          [&](KQGameMessage* out) { out->AddPayloadULong(next); });
             break;
         }
         default: break;

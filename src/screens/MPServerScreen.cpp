@@ -769,7 +769,7 @@ void MPServerScreen::CreateGame() {
     const std::uint32_t next = (word & 0xFF0000FFu) | static_cast<std::uint32_t>(kGameStateMode_MultiplayerServer) << 16 |
                                static_cast<std::uint32_t>(kLobbyScreen) << 8;
     KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(),
-                  [&](KQGameMessage* out) { out->AddPayload(static_cast<unsigned int>(next)); });
+                  [&](KQGameMessage* out) { out->AddPayloadULong(next); });
 }
 
 void MPServerScreen::OnAccept() {
