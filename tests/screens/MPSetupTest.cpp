@@ -154,7 +154,7 @@ public:
     void On(KQGameMessage* msg) {
         std::string line = std::to_string(msg->GetMessageID());
         if (msg->GetMessageID() == kMsgID_ChangeGameStates) {
-            const std::uint32_t word = msg->GetPayloadUInt(0);
+            const std::uint32_t word = static_cast<std::uint32_t>(msg->GetPayloadULong(0));
             line += " mode " + std::to_string(IVokStateMgr::GetGameStateMode(word)) + " screen " +
                     std::to_string(IVokStateMgr::GetGameStateScreen(word));
         }
