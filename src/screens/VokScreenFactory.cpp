@@ -4,7 +4,11 @@
 #include "screens/AfterAction.h"
 #include "screens/Credits.h"
 #include "screens/Loading.h"
+#include "screens/MPGameList.h"
+#include "screens/MPGameModeSelection.h"
 #include "screens/MPMultiPlayer.h"
+#include "screens/MPProfileSelection.h"
+#include "screens/MPServerScreen.h"
 #include "screens/Options.h"
 #include "screens/ProfileSelection.h"
 #include "screens/MainScreen.h"
@@ -53,6 +57,10 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case SPSinglePlayer::kUIClassID: made = new SPSinglePlayer(); break;
         case MPMultiPlayer::kUIClassID: made = new MPMultiPlayer(); break;
         case ProfileSelection::kUIClassID: made = new ProfileSelection(); break;
+        case MPGameModeSelection::kUIClassID: made = new MPGameModeSelection(); break;
+        case MPProfileSelection::kUIClassID: made = new MPProfileSelection(); break;
+        case MPGameList::kUIClassID: made = new MPGameList(); break;
+        case MPServerScreen::kUIClassID: made = new MPServerScreen(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;

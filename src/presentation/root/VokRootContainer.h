@@ -83,6 +83,12 @@ public:
     // How the multiplayer screens play: 0 split screen, 1 system link, 2 online.
     void SetNetworkKind(std::int32_t kind) { mNetworkKind = kind; }
     std::int32_t GetNetworkKind() const { return mNetworkKind; }
+    // The game mode screen reached from the online match choice only records the lobby
+    // configuration (2 co-op, 3 solo, 4 team) for the search that follows.
+    void SetCameFromLiveSelect(bool on) { mCameFromLiveSelect = on; }
+    bool CameFromLiveSelect() const { return mCameFromLiveSelect; }
+    void SetGameType(std::int32_t type) { mGameType = type; }
+    std::int32_t GetGameType() const { return mGameType; }
     // The screens turn the queued message boxes on while they are shown and not busy.
     void SetMessageBoxesEnabled(bool on) { mMessageBoxesEnabled = on; }
     bool AreMessageBoxesEnabled() const { return mMessageBoxesEnabled; }
@@ -169,5 +175,7 @@ private:
     bool mLegendFlags[kLegendButtons] = {};
     bool mHandlersRegistered = false;
     std::int32_t mNetworkKind = 0;
+    bool mCameFromLiveSelect = false;
+    std::int32_t mGameType = 2;
     bool mMessageBoxesEnabled = false;
 };

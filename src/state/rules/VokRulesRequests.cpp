@@ -19,9 +19,11 @@
 #include "state/IVokNetworkMgr.h"
 #include "data/campaign/CampaignStateFile.h"
 #include "data/gametype/GameTypeFile.h"
+#include "data/equipment/WeaponSetFile.h"
 #include "data/mission/MissionFile.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
+#include "state/VokConstants.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/rules/VokRulesMgr.h"
 #include "ui/IKQStringTable.h"
@@ -181,6 +183,19 @@ bool VokRulesMgr::IsGameInfoPlayable(const VokGameInfo& info) const {
     return ValidateServerOptions(info);
 }
 
+namespace {
+
+// What a host's set-up (the server screen, the shipped server scripts) can produce; a
+// description from the wire beyond it is refused whole.
+constexpr std::int32_t kMaxLobbyConfig = 5;
+constexpr float kMaxTimeLimit = 24.0f * 3600.0f;  // -1 is "no limit" in the server scripts
+constexpr float kMaxRespawnSeconds = 300.0f;
+constexpr float kMaxShellSeconds = 600.0f;
+
+bool Within(float value, float low, float high) { return value >= low && value <= high; }
+
+}  // namespace
+
 bool VokRulesMgr::ValidateServerOptions(const VokGameInfo& info) {
     const std::int32_t difficulty = info.GetDifficulty();
     if (difficulty < kDifficultyNormal || difficulty > kDifficultyHard) return false;
@@ -188,6 +203,37 @@ bool VokRulesMgr::ValidateServerOptions(const VokGameInfo& info) {
                           info.GetMinRespawnTimer(), info.GetMaxRespawnTimer(), info.GetInvulnerabilityTimer()}) {
         if (!std::isfinite(seconds)) return false;
     }
+    const auto refuse = [](const char* what) {
+        KQChannelLine(0, "VokRulesMgr::ValidateServerOptions - ", what, " out of range, the options are refused");
+        return false;
+    };
+    if (info.GetLobbyConfig() < 0 || info.GetLobbyConfig() > kMaxLobbyConfig) return refuse("lobby configuration");
+    if (info.GetMaxPlayers() < 1 || info.GetMaxPlayers() > static_cast<std::int32_t>(kGame_MaxPlayers))
+        return refuse("maximum players");
+    if (!Within(info.GetTimeLimit(), -1.0f, kMaxTimeLimit)) return refuse("time limit");
+    for (float seconds : {info.GetMinRespawnTimer(), info.GetMaxRespawnTimer(), info.GetInvulnerabilityTimer()})
+        if (!Within(seconds, 0.0f, kMaxRespawnSeconds)) return refuse("respawn timer");
+    for (float seconds : {info.GetSetupTime(), info.GetAARTimer(), info.GetAutoStartTime()})
+        if (!Within(seconds, 0.0f, kMaxShellSeconds)) return refuse("set-up timer");
+    IVokDataMgr* data = IVokDataMgr::Get();
+    if (!data) return true;
+    // Names are checked against what the data manager has loaded (none loaded: nothing to
+    // hold them against).
+    const KQString& kit = info.GetKitRestriction();
+    if (!kit.IsEmpty() && data->GetNumKitRestrictions() > 0 &&
+        (!KQGetFileName(kit).StartsWith(kKitRestrictionTag) || data->GetKitRestrictionIndex(kit) == kNullDataIndex))
+        return refuse("kit restriction");
+    for (std::uint32_t team : {0u, 1u}) {
+        const KQString& cms = info.GetTeamCMSFile(team);
+        if (!cms.IsEmpty() && data->GetNumMPCharacterModelSets() > 0 &&
+            data->GetMPCharacterModelSetIndex(cms) == kNullDataIndex && data->GetMPCharacterModelSetIndex(KQGetFileName(cms)) == kNullDataIndex)
+            return refuse("team character set");
+    }
+    const std::uint16_t mission = info.GetMissionLobbyIndex();
+    const VokConstants* constants = VokConstants::Get();
+    const bool none = mission == kNullDataIndex || (constants && mission == constants->GetNullMissionFileIndex());
+    if (!none && data->GetNumMissionLobbies() > 0 && mission >= data->GetNumMissionLobbies())
+        return refuse("mission lobby index");
     return true;
 }
 

@@ -102,7 +102,8 @@ bool VokServerScriptHost::ActivateASS(std::int32_t lobbyConfig) {
     VokGameInfo& info = state ? state->GetLocalGameInfo() : fallback;
     KQString name = ShippedScriptName(info, lobbyConfig);
     if (name.IsEmpty() || !LoadASS(name)) {
-        Log("VokDataMgr::ActivateASS - Could not load ", name.CStr());
+        KQChannelLine(0, "VokDataMgr::ActivateASS - Could not load ", name.IsEmpty() ? "(no script)" : name.CStr(),
+                      " for lobby configuration ", lobbyConfig);
         return false;
     }
     VokRulesMgr::SendServerSemaphore(true);

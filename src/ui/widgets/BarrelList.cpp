@@ -164,6 +164,16 @@ void BarrelList::SetItemText(std::int32_t item, const KQUnicodeString& text) {
     RefreshRows();
 }
 
+void BarrelList::SetItemTexts(const KQArray16<KQUnicodeString>& texts) {
+    mItemTexts.SetSize(0);
+    mItemEnabled.SetSize(0);
+    for (std::uint16_t i = 0; i < texts.Size(); ++i) {
+        KQAppend(mItemTexts, texts[i]);
+        KQAppend(mItemEnabled, true);
+    }
+    Reset();
+}
+
 void BarrelList::ScrollStep() {
     const std::int32_t count = GetCount();
     if (count <= 0) return;

@@ -591,6 +591,46 @@ TEST_F(HostTest, DifficultiesAreNormalOrHardAndOptionsWithTimesThatAreNoNumberAr
     EXPECT_EQ(rules_->GetDifficultyLevel(), 1);
 }
 
+TEST_F(HostTest, OptionsBeyondWhatAHostsSetUpCanProduceAreRefusedWhole) {
+    Heard heard({kMsgID_SetupTimeAssign, kMsgID_DifficultyAssign, kMsgID_ServerOptionsUpdate});
+    info_.TakeServerSetupSemaphore(1);
+    const struct {
+        const char* what;
+        void (*spoil)(VokGameInfo&);
+    } cases[] = {
+        {"lobby configuration", [](VokGameInfo& i) { i.SetLobbyConfig(6); }},
+        {"lobby configuration", [](VokGameInfo& i) { i.SetLobbyConfig(-1); }},
+        {"maximum players", [](VokGameInfo& i) { i.SetMaxPlayers(0); }},
+        {"maximum players", [](VokGameInfo& i) { i.SetMaxPlayers(17); }},
+        {"time limit", [](VokGameInfo& i) { i.SetTimeLimit(-2.0f); }},
+        {"time limit", [](VokGameInfo& i) { i.SetTimeLimit(1.0e9f); }},
+        {"respawn timer", [](VokGameInfo& i) { i.SetMinRespawnTimer(301.0f); }},
+        {"respawn timer", [](VokGameInfo& i) { i.SetMaxRespawnTimer(-1.0f); }},
+        {"respawn timer", [](VokGameInfo& i) { i.SetInvulnerabilityTimer(1.0e6f); }},
+        {"set-up timer", [](VokGameInfo& i) { i.SetSetupTime(-5.0f); }},
+        {"set-up timer", [](VokGameInfo& i) { i.SetAARTimer(601.0f); }},
+    };
+    for (const auto& c : cases) {
+        VokGameInfo* info = VokGameInfo::Create();
+        c.spoil(*info);
+        Msg options(kMsgID_RequestServerOptionsUpdate);
+        options.Obj(info);
+        info->Release();
+        log_.Clear();
+        EXPECT_TRUE(Send(options, 1).empty()) << c.what;
+        EXPECT_TRUE(Logged(std::string(c.what) + " out of range")) << c.what;
+    }
+    // What the shipped server scripts set is taken: no time limit (-1), 1800 s, 45 s setup.
+    VokGameInfo* fine = VokGameInfo::Create();
+    fine->SetTimeLimit(-1.0f);
+    fine->SetSetupTime(45.0f);
+    fine->SetMaxPlayers(16);
+    Msg options(kMsgID_RequestServerOptionsUpdate);
+    options.Obj(fine);
+    fine->Release();
+    EXPECT_TRUE(Has(Send(options, 1), "net:368 ?"));
+}
+
 TEST_F(HostTest, ReadyRequestsComeFromThePlayersOwnSystemAndNotFromObservers) {
     Heard heard({kMsgID_PlayerReadyAssign});
     Msg other(kMsgID_PlayerReadyRequest);

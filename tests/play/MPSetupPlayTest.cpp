@@ -1,0 +1,130 @@
+// The multiplayer set-up screens in the running program, driven by pad scripts from the
+// start screen: the system-link road through the profile panes to the game list, with a
+// saved profile written beforehand by the game's own save code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <csignal>
+
+#include "platform/gfx/PngFile.h"
+#include "play/ConsolePair.h"
+#include "play/PlayRun.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+#include "play/ProfileWriter.h"
+
+namespace {
+
+using tavrin::test::PlayRun;
+
+// A picture the program wrote: the pixels of a region whose every channel is below 100.
+struct Picture {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    bool Read(const std::filesystem::path& path) { return plat::ReadPng(path.c_str(), width, height, rgba) && width == 640; }
+    std::uint32_t CountDark(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
+        std::uint32_t n = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                if (p[0] < 100 && p[1] < 100 && p[2] < 100) ++n;
+            }
+        return n;
+    }
+};
+
+// Whether a headless GL run can draw here: a run of a few frames that asks for it.
+bool HasHeadlessGL() {
+    tavrin::test::ProgramRun probe("mp-gl-probe");
+    probe.UseSourceData();
+    const int status = probe.Run({"--headless", "--gfx", "gl", "--frames", "2"}, {}, 60);
+    return status == 0;
+}
+
+// "194 opener>screen" of the trace, in order.
+std::vector<std::string> OpenedScreens(const PlayRun& run) {
+    std::vector<std::string> opened;
+    for (const auto& line : run.Messages("kMsgID_OpenScreen"))
+        if (line["p"].size() == 3) opened.push_back(line["p"][0].get<std::string>() + ">" + line["p"][1].get<std::string>());
+    return opened;
+}
+
+TEST(PlayMPSetup, TheLinkRoadReachesTheGameListWithTheInformationClientOn) {
+    PlayRun run("mp-road");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
+    std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
+                                     "--frames", "720", "--input-script",
+                                     tavrin::test::SourceDir() + "/data/input/mp_join_link.txt"};
+    ASSERT_EQ(run.Program().Run(args, {}, 240), 0) << run.Program().StandardError();
+    run.ReadTrace();
+    const std::vector<std::string> opened = OpenedScreens(run);
+    for (const char* step : {"MAIN>MULTI_PLAYER", "MULTI_PLAYER>PROFILE_SELECTION", "PROFILE_SELECTION>GAME_LIST"})
+        EXPECT_NE(std::find(opened.begin(), opened.end(), step), opened.end()) << step;
+    EXPECT_FALSE(run.Messages("kMsgID_ActivateInfoClient").empty());
+}
+
+// Two consoles on loopback, each driven only by its pad script: the host goes the link road
+// to "SERVER_SCREEN" and creates a team game; the client finds it in "GAME_LIST" and joins.
+TEST(PlayMPSetup, AHostServesFromTheServerScreenAndAClientJoinsFromTheGameList) {
+    tavrin::test::Console host("mp-link-host"), client("mp-link-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(host.play.Program().RunDir(), {"Hosty"}));
+    ASSERT_TRUE(tavrin::test::WriteProfiles(client.play.Program().RunDir(), {"Joiner"}));
+    const int port = tavrin::test::FreeGamePort();
+    const std::string input = tavrin::test::SourceDir() + "/data/input/";
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, {"--input-script", input + "mp_host_link.txt"});
+    // The client's search asks once as its game list opens: the host serves by then. (The
+    // list's further searches wait on the game clock, which the front end keeps stopped.)
+    if (!tavrin::test::WaitForLog(host.play.Program(), "Mode is MultiplayerServer", 90)) {
+        kill(hostPid, SIGKILL);
+        tavrin::test::ProgramRun::Wait(hostPid);
+        FAIL() << "the host never served: " << host.Log();
+    }
+    // The client draws under GL when the machine can: its picture of the list before the join.
+    std::filesystem::path shotPath = client.play.Program().Root() / "list.png";
+    std::vector<std::string> clientLaunch = {"--input-script", input + "mp_join_link.txt"};
+    if (HasHeadlessGL()) clientLaunch.insert(clientLaunch.end(), {"--gfx", "gl", "--screenshot", "1400:" + shotPath.string()});
+    else shotPath.clear();
+    const int clientStatus = tavrin::test::ProgramRun::Wait(client.Start("127.0.0.2", port, 1900, clientLaunch), 240);
+    kill(hostPid, SIGTERM);
+    const int hostStatus = tavrin::test::ProgramRun::Wait(hostPid);
+    EXPECT_EQ(clientStatus, 0) << client.play.Program().StandardError();
+    EXPECT_EQ(hostStatus, 0) << host.play.Program().StandardError();
+    host.play.ReadTrace();
+    client.play.ReadTrace();
+
+    // The host created its game from the server screen: mode 2, screen 25.
+    bool hosting = false;
+    for (const auto& change : host.play.Messages("kMsgID_ChangeGameStates")) {
+        const std::uint32_t word = change["p"][0].get<std::uint32_t>();
+        hosting = hosting || ((word >> 16 & 0xFFu) == 2 && (word >> 8 & 0xFFu) == 25);
+    }
+    EXPECT_TRUE(hosting);
+    // The client joined from its game list: mode 3, screen 25.
+    bool joining = false;
+    for (const auto& change : client.play.Messages("kMsgID_ChangeGameStates")) {
+        const std::uint32_t word = change["p"][0].get<std::uint32_t>();
+        joining = joining || ((word >> 16 & 0xFFu) == 3 && (word >> 8 & 0xFFu) == 25);
+    }
+    EXPECT_TRUE(joining);
+    EXPECT_NE(host.Log().find("[NETWORKING] Connection received on port 1"), std::string::npos) << host.Log();
+    bool entered = false;  // the client's system (1) added on the host
+    for (const auto& add : host.play.Messages("kMsgID_AddLogicalSystem"))
+        entered = entered || (add["p"].size() >= 2 && add["p"][1] == 1);
+    EXPECT_TRUE(entered);
+
+    // Under GL the client's list shows the host's game in row 0 (dark text on the row's light
+    // background) and nothing in row 1.
+    Picture shot;
+    if (!shotPath.empty() && shot.Read(shotPath)) {
+        EXPECT_GT(shot.CountDark(40, 93, 240, 113), 20u) << "the session name in SESSION0";
+        EXPECT_GT(shot.CountDark(250, 93, 330, 113), 5u) << "its player count";
+        EXPECT_LT(shot.CountDark(40, 123, 240, 143), 5u) << "row 1 is empty";
+    }
+}
+
+}  // namespace
