@@ -229,6 +229,7 @@ void KQSpeechManager::PlayCueOnController(KQAudioController* controller, std::in
     emitter->Setup(params, distances);
     emitter->SetRadio(channel == kSpeechChannel_Radio);
     emitter->SetCueKind(priority);
+    emitter->SetOwnerObjectID(controller->GetGameObjectID());
     controller->Speak(emitter, delay);
     if (channel == kSpeechChannel_Radio && mSound) AddRadioTimer(mSound->GetSoundDuration(soundID) * 0.9f + delay);
 }

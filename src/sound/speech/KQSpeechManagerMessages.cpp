@@ -142,7 +142,9 @@ void KQSpeechManager::HandleSquadOrder(KQGameMessage* msg) {
 
 void KQSpeechManager::HandleHumanDamaged(KQGameMessage* msg) {
     static constexpr const char* kWho = "KQSpeechManager::HandleHumanDamaged";
-    if (!msg || !InAction()) return;
+    // Soldiers killed while the mission is set up (before the first camera places the
+    // listener: a reserve held dead out of the map) say nothing.
+    if (!msg || !InAction() || !mSound || !mSound->IsSoundActive()) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
     if (mSquadObjects.Size() == 0) BuildSquadList();
     const std::uint32_t objectID = msg->GetPayloadUInt(0);
@@ -383,6 +385,7 @@ void KQSpeechManager::SpeakSpotCue(const KQString& name) {
         emitter->Setup(params, &kRadioDistances);
         emitter->SetCueKind(1);
         emitter->SetRadio(true);
+        emitter->SetOwnerObjectID(controller->GetGameObjectID());
         controller->Speak(emitter, delay);
         KQChannelLine(0, "^^^ADDING CHAT...DELAY: ", delay);
         const float length = mSound ? mSound->GetSoundDuration(sound) : 0.0f;
