@@ -323,7 +323,9 @@ void KQSpeechManager::UpdateRadioTimers(float dt) {
         timer = kRadioTimerFree;
         const std::int32_t click = mRandom.IntRange(kFirstClick, kLastClick);
         const std::int16_t volume = ClickVolume(mSound ? mSound->GetOutputLevel() : 0);
-        Emitter* emitter = mSound ? mSound->GetEmitter(click) : nullptr;
+        // Data without the wave banks has no click to play.
+        if (!mSound || mSound->GetSoundDuration(click) <= 0.0f) continue;
+        Emitter* emitter = mSound->GetEmitter(click);
         if (!emitter) return;
         EmitterParams params(click, true);
         params.mFlags = kFlatPlayFlags;
