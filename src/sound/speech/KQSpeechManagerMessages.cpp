@@ -123,6 +123,8 @@ void KQSpeechManager::HandleSquadOrder(KQGameMessage* msg) {
     }
     if (!mCommandController->CanSpeak(3)) return;
     const std::uint16_t id = msg->GetMessageID();
+    // A change of the squad's movement rule of engagement is not an order the voice repeats.
+    if (id == kMsgID_SetMovementROE) return;
     bool toLeft = false;
     if (id == kMsgID_OrderFlank) {
         if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQFloat3, kClassID_KQBool}, kWho)) return;

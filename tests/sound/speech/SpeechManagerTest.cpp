@@ -205,9 +205,10 @@ TEST_F(SpeechManager, AnOrderWithoutACommandVoiceOrAnUnknownIdSaysNothing) {
     EXPECT_TRUE(Speaker(1).mLines.empty());
     Squad({11});
     {
+        // The squad's movement rule of engagement changes: the game sends it in every mission.
         AssertRecorder asserts;
         KQSendMessage(kMsgID_SetMovementROE, KQMessageRoute::SendLocal(), [](KQGameMessage*) {});
-        EXPECT_TRUE(asserts.Fired("false"));
+        EXPECT_TRUE(asserts.None());
     }
     EXPECT_TRUE(Speaker(2).mLines.empty());
     // A command voice still saying his last order (he accepts 3, not 2) does not repeat this
