@@ -107,6 +107,9 @@ VokSoundMgr::~VokSoundMgr() {
     // their pools while this manager is still the installed one. The stream worker ends first.
     mStreamManager.reset();
     mAudioControllers.RemoveEventControllers();
+    // The soldiers hand their lines back to the speech manager before it goes.
+    mAudioControllers.RemoveAll();
+    mSpeech.reset();
     mRain.Reset();
     mWind.Reset();
     mManualPanEmitters->ReleaseAll();
@@ -149,6 +152,10 @@ std::int32_t VokSoundMgr::Initialize() {
     ResetListeners();
     mEnvironment = 0;
     mManual3DPanner.Reset();
+    if (!mSpeech) {
+        mSpeech = std::make_unique<KQSpeechManager>(this, mRandom);
+        mSpeech->Initialize();
+    }
     const std::int32_t status = KQManager::Initialize();
     if (status != 0) return status;
     MemoryLine("VokSoundMgr::Initialize: end");
@@ -380,6 +387,7 @@ void VokSoundMgr::RefreshAllPropagation() {
     mPersistentEmitters->RefreshPropagation(true);
     mMovingEmitters->RefreshPropagation(true);
     mMissionEmitters->RefreshPropagation(true);
+    if (mSpeech) mSpeech->RefreshPropagation();
 }
 
 void VokSoundMgr::Update() {
@@ -412,6 +420,7 @@ void VokSoundMgr::Update() {
         mMissionEmitters->UpdateAll(dt);
         mAudioControllers.Update();
     }
+    if (mSpeech && !suspended) mSpeech->Update();
     // Before the services: its fades reach the voices at this frame's commit.
     if (mStreamManager) mStreamManager->Update(dt);
     UpdateAudioServices();
@@ -456,6 +465,7 @@ void VokSoundMgr::Suspend() {
     mPersistentEmitters->SetPaused(true);
     mMovingEmitters->SetPaused(true);
     mMissionEmitters->SetPaused(true);
+    if (mSpeech) mSpeech->SetSuspended(true);
 }
 
 void VokSoundMgr::Unsuspend() {
@@ -469,6 +479,7 @@ void VokSoundMgr::Unsuspend() {
     mPersistentEmitters->SetPaused(false);
     mMovingEmitters->SetPaused(false);
     mMissionEmitters->SetPaused(false);
+    if (mSpeech) mSpeech->SetSuspended(false);
 }
 
 void VokSoundMgr::Reset() {
@@ -486,6 +497,7 @@ void VokSoundMgr::Reset() {
 
 void VokSoundMgr::StopAllSounds(bool atEnd) {
     mAudioControllers.RemoveAll();
+    if (mSpeech) mSpeech->Reset();
     mOneShotEmitters->ReleaseAll();
     mMovingEmitters->ReleaseAll();
     mManualPanEmitters->ReleaseAll();
@@ -639,7 +651,13 @@ Emitter* VokSoundMgr::GetPersistentEmitter(std::int32_t soundID) { return TakeEm
 
 void VokSoundMgr::ReleaseEmitter(Emitter* emitter) {
     if (!emitter) return;
+    // A soldier's line goes off the speech list and back to its pool.
+    if (emitter->IsSpeechEmitter() && mSpeech && mSpeech->RemoveSpeechEmitter(emitter)) return;
     if (!mPersistentEmitters->Remove(emitter)) KQASSERT(false);
+}
+
+void VokSoundMgr::Speak(std::int32_t speakerID, const KQString& cue) {
+    if (mSpeech) mSpeech->SpeakNamedCue(speakerID, cue);
 }
 
 void VokSoundMgr::RecycleEmitter(Emitter* emitter) {
@@ -656,6 +674,9 @@ void VokSoundMgr::RecycleEmitter(Emitter* emitter) {
         mMovingPool.Free(static_cast<MovingEmitter*>(emitter));
     } else if (emitter->IsBasicEmitter() && !emitter->IsSpeechEmitter()) {
         mEmitterPool.Free(emitter);
+    } else if (emitter->IsSpeechEmitter()) {
+        // The speech manager's pool owns its emitters (and frees them with itself).
+        if (mSpeech) mSpeech->FreeSpeechEmitter(emitter);
     } else {
         delete emitter;
     }

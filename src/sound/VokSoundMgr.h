@@ -26,6 +26,7 @@
 #include "sound/emitters/Manual3DPanner.h"
 #include "sound/emitters/MovingEmitter.h"
 #include "sound/emitters/StreamingEmitter.h"
+#include "sound/speech/KQSpeechManager.h"
 #include "state/IVokSoundMgr.h"
 #include "ui/IKQUISounds.h"
 
@@ -136,6 +137,8 @@ public:
         return mAudioControllers.Attach(object);
     }
     void DetachAudioController(IVokSimController* object) override { mAudioControllers.Detach(object); }
+    // The speaker (-1: none) says the named cue or spot callout through the speech manager.
+    void Speak(std::int32_t speakerID, const KQString& cue) override;
 
     // The renderer's shutdown at a state change, unless the game has ended.
     void ReleaseRenderer(bool value);
@@ -206,6 +209,8 @@ public:
 
     KQMemoryPool<MovingEmitter>& GetMovingPool() { return mMovingPool; }
     KQAudioControllerMgr& GetAudioControllerMgr() { return mAudioControllers; }
+    // The squad's speech (null before Initialize).
+    KQSpeechManager* GetSpeechManager() const { return mSpeech.get(); }
     FootstepManager& GetFootstepManager() { return mFootsteps; }
     RainManger& GetRainManager() { return mRain; }
     WindManager& GetWindManager() { return mWind; }
@@ -326,4 +331,5 @@ private:
     WindManager mWind;
     VoiceManager mVoiceManager;
     KQAudioControllerMgr mAudioControllers;
+    std::unique_ptr<KQSpeechManager> mSpeech;
 };

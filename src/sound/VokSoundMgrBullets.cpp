@@ -148,6 +148,7 @@ void VokSoundMgr::HandleGunshotHitWorld(KQGameMessage* msg) {
     const IVokSimController* listener = GetNearestListener(hit);
     KQVector3 ear;
     if (!listener || !GetNearestListenerPosition(hit, ear)) return;
+    if (mSpeech) mSpeech->AddCombatNoise(ear, hit);
     const bool near = (hit - ear).LengthSquared() <= kNearHitSquared;
     float passed = FLT_MAX;
     KQVector3 closest = weapon;
@@ -198,6 +199,7 @@ void VokSoundMgr::HandleGunshotHitController(KQGameMessage* msg) {
     const IVokSimController* listener = GetNearestListener(hit);
     KQVector3 ear;
     if (!listener || !GetNearestListenerPosition(hit, ear)) return;
+    if (mSpeech) mSpeech->AddCombatNoise(ear, hit);
     const bool near = (hit - ear).LengthSquared() <= kNearHitSquared;
     std::uint32_t surface = GunshotHitController::kNoSurface;
     float angle = 0.0f;
@@ -233,7 +235,9 @@ void VokSoundMgr::HandleGunshotMissed(KQGameMessage* msg) {
     const KQVector3 weapon = firer->GetMuzzlePoint(static_cast<std::uint32_t>(slot));
     const IVokSimController* listener = GetNearestListener(weapon);
     KQVector3 ear;
-    if (!listener || listener == firer || !GetNearestListenerPosition(weapon, ear)) return;
+    if (!listener || !GetNearestListenerPosition(weapon, ear)) return;
+    if (mSpeech) mSpeech->AddCombatNoise(ear, weapon);
+    if (listener == firer) return;
     KQVector3 closest = weapon;
     PlayNearMiss(ClassifyNearMiss(NearMissDistance(weapon, fire, ear, true, closest)), closest, fire);
 }

@@ -325,23 +325,35 @@ TEST(SoundPlay, TheGrenadeIsHeardWhenItsSoundArrivesAndOnItsSide) {
         const SoundCapture heard(waves[0]);
         ASSERT_TRUE(heard.IsValid());
         const double expected = (blastFrame + 1) / 60.0 + distance / 342.0;
-        const double onset = heard.Onset(expected - 0.1, expected + 1.0);
-        EXPECT_NEAR(onset, expected, 1.0 / 60.0 + SoundCapture::kBlock) << "blast at frame " << blastFrame;
-        // The listener's right (facing fwd, z up) and how far to it the blast lies: louder on
-        // its side, or alike on both when it lies ahead.
-        const Json& fwd = (*listener)["fwd"];
-        const float rx = fwd[1].get<float>();
-        const float ry = -fwd[0].get<float>();
-        const float side = ((*explosion)["pos"][0].get<float>() - (*listener)["pos"][0].get<float>()) * rx +
-                           ((*explosion)["pos"][1].get<float>() - (*listener)["pos"][1].get<float>()) * ry;
-        const double left = heard.ChannelDb(0, onset, 0.3);
-        const double right = heard.ChannelDb(1, onset, 0.3);
-        if (side > 0.25f * distance) {
-            EXPECT_GT(right, left + 1.0) << "right of the listener: " << side;
-        } else if (side < -0.25f * distance) {
-            EXPECT_GT(left, right + 1.0) << "left of the listener: " << side;
+        // A soldier's line heard when the blast arrives (the militia and the squad talk in the
+        // fight) hides its sharp rise and its side: over a voice the blast only raises the mix.
+        bool talking = false;
+        for (const Json& line : run.Lines()) {
+            if (!line.contains("sound") || line["sound"] != "play" || !InRange(line, 750, 2976)) continue;
+            const double started = line["t"].get<double>();
+            if (started < expected && started > expected - 1.0) talking = true;
+        }
+        if (talking) {
+            EXPECT_GT(heard.Db(expected, 0.2), heard.Db(expected - 0.2, 0.2) + 2.0) << "blast at frame " << blastFrame;
         } else {
-            EXPECT_NEAR(left, right, 1.5) << "ahead of the listener: " << side;
+            const double onset = heard.Onset(expected - 0.1, expected + 1.0);
+            EXPECT_NEAR(onset, expected, 1.0 / 60.0 + SoundCapture::kBlock) << "blast at frame " << blastFrame;
+            // The listener's right (facing fwd, z up) and how far to it the blast lies: louder on
+            // its side, or alike on both when it lies ahead.
+            const Json& fwd = (*listener)["fwd"];
+            const float rx = fwd[1].get<float>();
+            const float ry = -fwd[0].get<float>();
+            const float side = ((*explosion)["pos"][0].get<float>() - (*listener)["pos"][0].get<float>()) * rx +
+                               ((*explosion)["pos"][1].get<float>() - (*listener)["pos"][1].get<float>()) * ry;
+            const double left = heard.ChannelDb(0, onset, 0.3);
+            const double right = heard.ChannelDb(1, onset, 0.3);
+            if (side > 0.25f * distance) {
+                EXPECT_GT(right, left + 1.0) << "right of the listener: " << side;
+            } else if (side < -0.25f * distance) {
+                EXPECT_GT(left, right + 1.0) << "left of the listener: " << side;
+            } else {
+                EXPECT_NEAR(left, right, 1.5) << "ahead of the listener: " << side;
+            }
         }
 
         // Every whiz and crack answers a shot of its frame; the mates fire from frame 54.
@@ -428,6 +440,142 @@ TEST(SoundPlay, TheWalkAndTheShotsOfTheSampleMissionAreHeard) {
     const double slack = 1.0 / 60.0 + SoundCapture::kBlock;
     EXPECT_NEAR(heard.Onset(expected - slack, expected + 0.5), expected, slack)
         << "first shot at frame " << first;
+}
+
+}  // namespace
+
+namespace {
+
+// The squad's orders by the pad in m01 (m01_squad_orders.txt), with the militia fighting: the
+// player's soldier, the command voice, repeats each order in a 2D line of its command cue in
+// the order's frame, and a squad mate acknowledges it over the radio 0.75-1.25 s later with
+// his voice's cue 11, positioned at him; the AI's enemy voice clips give their cue's lines or
+// none. In the capture each line that no other voice overlaps is heard at its time as speech
+// (a 50 ms window of its first syllable voiced at a pitch of 100-400 Hz), the command voice alike on both sides, a
+// mate louder on his side.
+TEST(SoundPlay, TheSquadsOrdersAreRepeatedAcknowledgedAndHeard) {
+    PlayRun run("sound-squad-orders");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    const std::filesystem::path capture = run.Program().Root() / "orders.wav";
+    ASSERT_EQ(run.Play(kMission, 600, "m01_squad_orders.txt", {"--data", data.string(), "--sound-capture", capture.string()}),
+              0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+
+    std::vector<const Json*> plays;
+    const Json* listener = nullptr;
+    for (const Json& line : run.Lines()) {
+        if (line.contains("sound") && line["sound"] == "play") plays.push_back(&line);
+        if (!listener && line.contains("listener")) listener = &line;
+    }
+    ASSERT_NE(listener, nullptr);
+    const auto speech = [](const Json& line) { return InRange(line, 750, 2976); };
+    // A line no other voice overlaps within a quarter second.
+    const auto alone = [&](const Json& line) {
+        for (const Json* other : plays)
+            if (other != &line && speech(*other) &&
+                std::fabs((*other)["t"].get<double>() - line["t"].get<double>()) < 0.25)
+                return false;
+        return true;
+    };
+
+    // Order, its command cue's two ids in the command voice.
+    const struct {
+        const char* message;
+        std::int32_t first;
+    } orders[] = {{"kMsgID_OrderAdvance", 2840}, {"kMsgID_OrderSquadSuppress", 2848}, {"kMsgID_OrderRegroup", 2846}};
+    std::vector<std::pair<const Json*, bool>> heardLines;  // a line and whether it is the command voice
+    for (const auto& order : orders) {
+        const auto sent = run.Messages(order.message);
+        ASSERT_EQ(sent.size(), 1u) << order.message;
+        const int frame = sent[0]["f"].get<int>();
+        const double at = sent[0]["t"].get<double>();
+        const std::int32_t player = static_cast<std::int32_t>(sent[0]["p"][0].get<std::uint32_t>());
+        const Json* repeated = nullptr;
+        const Json* ack = nullptr;
+        for (const Json* line : plays) {
+            if ((*line)["f"].get<int>() == frame && InRange(*line, order.first, order.first + 1)) repeated = line;
+            // A mate's cue 11 (voice sets 1 and 2) about when this order's is due.
+            const double after = (*line)["t"].get<double>() - at;
+            if (!ack && after > 0.7 && after < 1.3 && (InRange(*line, 1007, 1007) || InRange(*line, 1158, 1158)))
+                ack = line;
+        }
+        ASSERT_NE(repeated, nullptr) << order.message << " is repeated";
+        EXPECT_EQ((*repeated)["kind"].get<int>(), 0) << "2D: " << repeated->dump();
+        EXPECT_EQ((*repeated)["obj"].get<std::int32_t>(), player);
+        ASSERT_NE(ack, nullptr) << order.message << " is acknowledged";
+        const double after = (*ack)["t"].get<double>() - at;
+        EXPECT_GE(after, 0.75 - 1e-3) << ack->dump();
+        EXPECT_LE(after, 1.25 + 1.0 / 60.0) << ack->dump();
+        EXPECT_EQ((*ack)["kind"].get<int>(), 3) << "positioned: " << ack->dump();
+        EXPECT_NE((*ack)["obj"].get<std::int32_t>(), player);
+        heardLines.emplace_back(repeated, true);
+        heardLines.emplace_back(ack, false);
+    }
+
+    // The enemy clips: at most one line of the speaker, among his cue's ids (sets 0, 1, 2), or none.
+    const std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> enemyCues = {
+        {3, {{2553, 2556}, {2650, 2653}, {2747, 2750}}},  {13, {{2579, 2582}, {2676, 2679}, {2773, 2776}}},
+        {15, {{2551, 2552}, {2648, 2649}, {2745, 2746}}}, {17, {{2587, 2590}, {2684, 2687}, {2781, 2784}}},
+        {20, {{2571, 2572}, {2668, 2669}, {2765, 2766}}}, {21, {{2591, 2594}, {2688, 2691}, {2785, 2788}}},
+        {22, {{2573, 2578}, {2670, 2675}, {2767, 2772}}}, {23, {{2529, 2529}, {2626, 2626}, {2723, 2723}}}};
+    int clips = 0;
+    for (const Json& clip : run.Messages("kMsgID_PlayVoiceClip")) {
+        if (clip["p"][0].get<bool>()) continue;
+        ++clips;
+        const std::int32_t speaker = static_cast<std::int32_t>(clip["p"][1].get<std::uint32_t>());
+        const std::int32_t cue = clip["p"][2].get<std::int32_t>();
+        const int from = clip["f"].get<int>();
+        const int until = from + static_cast<int>(std::ceil(clip["p"][3].get<float>() * 60.0f)) + 2;
+        int said = 0;
+        for (const Json* line : plays) {
+            const int f = (*line)["f"].get<int>();
+            if (f < from || f > until || (*line)["obj"].get<std::int32_t>() != speaker || !InRange(*line, 2529, 2818))
+                continue;
+            ++said;
+            const auto found = enemyCues.find(cue);
+            ASSERT_NE(found, enemyCues.end()) << "cue " << cue << " has no line: " << line->dump();
+            bool inCell = false;
+            for (const auto& [first, last] : found->second) inCell = inCell || InRange(*line, first, last);
+            EXPECT_TRUE(inCell) << "cue " << cue << ": " << line->dump();
+        }
+        EXPECT_LE(said, 1) << clip.dump();
+    }
+    EXPECT_GT(clips, 0) << "the militia's fire teams speak";
+
+    // The capture: each line alone is heard at its time, as speech, on its side.
+    const SoundCapture heard(tavrin::test::ReadFile(capture));
+    ASSERT_TRUE(heard.IsValid());
+    const Json& fwd = (*listener)["fwd"];
+    int checked = 0;
+    for (const auto& [line, command] : heardLines) {
+        if (!alone(*line)) continue;
+        ++checked;
+        const double expected = ((*line)["f"].get<int>() + 1) / 60.0;
+        const double onset = heard.Onset(expected - 0.01, expected + 0.1, 3.0);
+        ASSERT_GE(onset, 0.0) << line->dump();
+        // Its first syllable: the best of the 50 ms windows of its first 0.2 s.
+        double voiced = 0.0;
+        for (double t = onset; t < onset + 0.2; t += 0.05) voiced = std::max(voiced, heard.Voicing(t, 0.05, 100.0, 400.0));
+        EXPECT_GT(voiced, 0.6) << "speech: " << line->dump();
+        const double left = heard.AddedDb(0, expected, 0.2);
+        const double right = heard.AddedDb(1, expected, 0.2);
+        if (command) {
+            EXPECT_NEAR(left, right, 1.5) << "centred: " << line->dump();
+            continue;
+        }
+        const float side = ((*line)["pos"][0].get<float>() - (*listener)["pos"][0].get<float>()) * fwd[1].get<float>() -
+                           ((*line)["pos"][1].get<float>() - (*listener)["pos"][1].get<float>()) * fwd[0].get<float>();
+        const float distance = Distance((*line)["pos"], (*listener)["pos"]);
+        if (side > 0.25f * distance) {
+            EXPECT_GT(right, left + 1.0) << "right: " << line->dump();
+        } else if (side < -0.25f * distance) {
+            EXPECT_GT(left, right + 1.0) << "left: " << line->dump();
+        }
+    }
+    EXPECT_GE(checked, 2) << "lines no other voice overlaps";
 }
 
 }  // namespace

@@ -218,16 +218,24 @@ bool MakeWave(const SoundLine& line, const std::string& workDirectory, std::vect
         command = {"sox", "-R", "-n", "-r", std::to_string(kRate), "-c", "1", "-b", "16", out, "synth"};
         command.insert(command.end(), recipe.begin() + 1, recipe.end());
     } else if (kind == "speak") {
-        if (recipe.size() != 3) {
-            error = "cannot run the recipe of " + Describe(line) + ": speak takes a voice and a text";
+        // A voice, a pitch of 0-99 when the line gives one, and the text.
+        std::uint32_t pitch = 0;
+        if ((recipe.size() != 3 && recipe.size() != 4) ||
+            (recipe.size() == 4 && (!ReadNumber(recipe[2], pitch) || pitch > 99))) {
+            error = "cannot run the recipe of " + Describe(line) + ": speak takes a voice, a pitch of 0-99 and a text";
             return false;
         }
         const std::string spoken = workDirectory + "/" + line.wave + ".speech.wav";
-        if (!tools::RunProgram({"espeak-ng", "-v", recipe[1], "-w", spoken, "--", recipe[2]})) {
+        std::vector<std::string> speak = {"espeak-ng", "-v", recipe[1], "-w", spoken};
+        if (recipe.size() == 4) speak.insert(speak.end(), {"-p", recipe[2]});
+        speak.insert(speak.end(), {"--", recipe.back()});
+        if (!tools::RunProgram(speak)) {
             error = "cannot run the recipe of " + Describe(line) + ": espeak-ng failed";
             return false;
         }
-        command = {"sox", "-R", spoken, "-r", std::to_string(kRate), "-c", "1", "-b", "16", out};
+        // Peaks at -1 dB, and the voice's trailing silence cut: a line lasts as long as it is heard.
+        command = {"sox",  "-R", spoken, "-r", std::to_string(kRate), "-c", "1", "-b", "16", out, "norm", "-1",
+                   "reverse", "silence", "1", "0.01", "0.5%", "reverse"};
     } else {
         error = "cannot run the recipe of " + Describe(line) + ": no recipe '" + kind +
                 "' (synth, speak, filler, music, steps)";

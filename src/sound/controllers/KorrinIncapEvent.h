@@ -32,6 +32,8 @@ public:
     // Before he goes down: true for his id (the event will not run), false for another.
     bool MarkHandled(std::int32_t gameObjectID);
     void Reset();
+    // Bound to the soldier of that id.
+    bool IsFor(std::int32_t gameObjectID) const;
 
     bool IsActive() const { return mActive != 0; }
     bool IsStarted() const { return mStarted != 0; }
@@ -41,7 +43,6 @@ public:
     float GetNextCall() const { return mNextCall; }
 
 private:
-    bool IsFor(std::int32_t gameObjectID) const;
     float Draw(float low, float high);
 
     std::uint8_t mActive = 0;

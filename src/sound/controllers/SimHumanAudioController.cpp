@@ -1,6 +1,7 @@
 #include "sound/controllers/SimHumanAudioController.h"
 
 #include "core/debug/KQAssert.h"
+#include "data/character/ActorData.h"
 #include "core/math/KQRandom.h"
 #include "frame/clock/KQClockMgr.h"
 #include "hud/IVokDisplayMgr.h"
@@ -122,8 +123,7 @@ void SimHumanAudioController::AttachTo(IVokSimController* object) {
         return;
     }
     mAttachedObject = object;
-    // The characters carry no voice of their own yet.
-    mVoiceSet = kNoVoiceSet;
+    mVoiceSet = VoiceOf(object);
     mLocal = object->IsLocalPlayerControlled() ? 1 : 0;
     mWeapon.SetOwnerObjectID(GetGameObjectID());
 }
@@ -443,9 +443,24 @@ void SimHumanAudioController::OnKilled(bool byTeammate, std::int32_t attackerID)
     mKilled = true;
     mKilledByTeammate = byTeammate;
     mKillerID = attackerID;
+    // The squad's killer may call out the kill.
+    if (VokSoundMgr* sound = VokSoundMgr::Get(); sound && sound->GetSpeechManager())
+        sound->GetSpeechManager()->OnHumanKilled(byTeammate, attackerID, this);
 }
 
 // --- Speech
+
+std::int32_t SimHumanAudioController::VoiceOf(const IVokSimController* object) {
+    const ISimHuman* human = object ? object->GetSimHumanInterfaceConst() : nullptr;
+    const ActorData* actor = human ? human->GetActorDataConst() : nullptr;
+    if (!actor || actor->GetVoice() >= static_cast<std::uint32_t>(kNoVoiceSet)) return kNoVoiceSet;
+    return static_cast<std::int32_t>(actor->GetVoice());
+}
+
+std::int32_t SimHumanAudioController::GetVoiceSet() const {
+    // A soldier attached before his character was read takes its voice when asked.
+    return mVoiceSet != kNoVoiceSet ? mVoiceSet : VoiceOf(mAttachedObject);
+}
 
 void SimHumanAudioController::GiveSpeech(std::uint32_t index) {
     if (!mSpeech[index]) return;
@@ -544,6 +559,8 @@ void SimHumanAudioController::NotifyCombatEvent(std::int32_t) {
     if ((mLastSpeechTime < 0.0f || now - mLastSpeechTime > 1.0f) && sinceCue > 0.75f) {
         // The speech manager's cue (it speaks it after 0.15 s).
         mLastKillCue = sinceCue < 4.0f ? 7 : 4;
+        if (VokSoundMgr* sound = VokSoundMgr::Get(); sound && sound->GetSpeechManager())
+            sound->GetSpeechManager()->SpeakSquadCue(this, mLastKillCue, 0.15f);
     }
     mKillCount = 0;
     VokSoundMgr* sound = VokSoundMgr::Get();

@@ -73,7 +73,8 @@ public:
     void Speak(Emitter* emitter, float delay) override;
     // The first line fades out (0.3 s), the second goes.
     void StopSpeaking(std::int32_t value) override;
-    std::int32_t GetVoiceSet() const override { return mVoiceSet; }
+    // The voice of his character (26: none).
+    std::int32_t GetVoiceSet() const override;
     bool CanSpeak(std::int32_t priority) const override;
     float GetLastSpeechTime() const override { return mLastSpeechTime; }
     // The victim's death counts toward the kill cue.
@@ -131,6 +132,7 @@ private:
     bool IsAudible() const;
     bool IsOwnerConditioned() const;
     float Now() const;
+    static std::int32_t VoiceOf(const IVokSimController* object);
 
     std::int32_t mVoiceSet = kNoVoiceSet;
     float mLastSpeechTime = -1.0f;

@@ -573,6 +573,7 @@ void XBAudioHeapMgr::FinishBankCaching() {
         // A broken bank was named at the start; its sounds stay silent.
         mBankReaders[bank] = OpenBank(bank, mCachePaths[bank]);
     }
+    mBanksOpened = true;
 }
 
 void XBAudioHeapMgr::UnloadSpeechBank(std::int32_t bank) {
@@ -593,6 +594,11 @@ bool XBAudioHeapMgr::UnloadSpeechBanks() {
 void XBAudioHeapMgr::EnableSpeechBank(std::int32_t bank) {
     if (bank >= 3 && bank <= 13) {
         mBankEnabled[bank] = 1;
+        // Once the mission's banks are open, a squad voice needed later opens at once.
+        if (mBanksOpened && !mBankReaders[bank]) {
+            plat::CopyFile(mSourcePaths[bank].CStr(), mCachePaths[bank].CStr(), false);
+            mBankReaders[bank] = OpenBank(static_cast<std::uint32_t>(bank), mCachePaths[bank]);
+        }
         return;
     }
     KQChannelLine(0, "AUDIO HEAP: VOICE IS NOT A KORRIN:  ", bank);

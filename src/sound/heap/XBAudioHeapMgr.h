@@ -124,6 +124,8 @@ private:
     KQString mSourcePaths[kBanks];
     KQString mCachePaths[kBanks];
     std::uint8_t mBankEnabled[kBanks] = {1, 1, 1};
+    // The mission's banks were opened (FinishBankCaching).
+    bool mBanksOpened = false;
     XBAsyncWaveBankReader* mBankReaders[kBanks] = {};
     SoundCacheEntry mEntries[kSoundIds];
     WaveReadRequest* mLoadsInFlight[kMaxLoads] = {};

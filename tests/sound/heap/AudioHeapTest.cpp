@@ -191,6 +191,17 @@ TEST_F(AudioHeap, SpeechBanksAreEnabledByNumber) {
     EXPECT_FALSE(mHeap.IsSoundAvailable(1051));
 }
 
+// The squad is found in the mission's first frames, after the banks were opened: a voice
+// needed then opens at once.
+TEST_F(AudioHeap, ASpeechBankNeededAfterTheBanksOpenedOpensAtOnce) {
+    ASSERT_EQ(mHeap.GetBankReader(4), nullptr);
+    mHeap.EnableSpeechBank(4);
+    ASSERT_NE(mHeap.GetBankReader(4), nullptr);
+    WaveReadRequest load;
+    EXPECT_TRUE(Load(load, 1007));
+    mHeap.ReleaseSound(1007);
+}
+
 TEST(AudioHeapBanks, ABrokenBankIsNamedAndItsSoundsAnswerNoEntry) {
     tavrin::test::UseTemporaryDrives();
     ASSERT_TRUE(WriteBank("base_fx.xwb", PcmEntries(56, 100)));
