@@ -29,7 +29,7 @@ bool SpeechRecognizer::Open(const char* grammarPath) {
     if (mDecoder) return true;
     if (!Readable(grammarPath) || !Readable(kDictionary)) return false;
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModel, "-dict", kDictionary, "-jsgf",
-                                   grammarPath, "-logfn", "/dev/null", "-samprate", "16000", nullptr);
+                                   grammarPath, "-logfn", "/dev/null", "-samprate", "16000", "-bestpath", "yes", nullptr);
     if (!config) return false;
     ps_decoder_t* decoder = ps_init(config);
     cmd_ln_free_r(config);
@@ -49,6 +49,9 @@ bool SpeechRecognizer::EndUtterance(std::string& phrase) {
     const char* hypothesis = ps_get_hyp(decoder, &score);
     if (!hypothesis || !*hypothesis) return false;
     phrase = hypothesis;
+    // The posterior of the best path over the utterance's lattice, as a share of 100.
+    const double posterior = logmath_exp(ps_get_logmath(decoder), ps_get_prob(decoder));
+    mConfidence = static_cast<float>(posterior < 0.0 ? 0.0 : posterior > 1.0 ? 100.0 : posterior * 100.0);
     return true;
 }
 
