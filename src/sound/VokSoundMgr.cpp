@@ -33,6 +33,7 @@
 #include "sound/device/XBMixin3DTarget.h"
 #include "sound/heap/XBAudioHeapMgr.h"
 #include "sound/streams/XBStreamManager.h"
+#include "sound/voice/VoiceManager.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -66,7 +67,7 @@ void MemoryLine(const char* label) {
 
 VokSoundMgr* VokSoundMgr::Create() {
     VokSoundMgr* mgr = IVokSoundMgr::Fill<VokSoundMgr>([] { return new VokSoundMgr(); });
-    gVoiceManager = &mgr->mVoiceManager;
+    gVoiceManager = VoiceManager::Create();
     if (!IKQUISounds::Installed()) IKQUISounds::Set(mgr);
     return mgr;
 }
@@ -122,7 +123,11 @@ VokSoundMgr::~VokSoundMgr() {
     mRenderer.reset();
     mSoundCatalogue.reset();
     mAppAudioEffectsData.reset();
-    if (gVoiceManager == &mVoiceManager) gVoiceManager = nullptr;
+    // The voice manager outlives the sound manager; its engine plays on this one's device.
+    if (VoiceManager* voice = VoiceManager::GetInstance()) {
+        voice->Shutdown();
+        if (gVoiceManager == voice) gVoiceManager = nullptr;
+    }
     IKQUISounds::Vacate(this);
     IVokSoundMgr::Vacate(this);
 }

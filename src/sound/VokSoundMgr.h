@@ -324,6 +324,5 @@ private:
     FootstepManager mFootsteps;
     RainManger mRain;
     WindManager mWind;
-    VoiceManager mVoiceManager;
     KQAudioControllerMgr mAudioControllers;
 };
