@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "SoundRecipes.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
@@ -651,6 +652,71 @@ TEST_F(VoiceChat, VoiceMailRecordsPlaysAndGivesThePortBack) {
     Engine().refuseMail = true;
     EXPECT_FALSE(mVoice->StartRecording(0));
     EXPECT_EQ(Engine().modes[0], plat::VoiceMode::SpeechRecognition);
+}
+
+
+// The grammar soundmake writes, spoken by espeak-ng in two voices: every order is heard as
+// its own word id, confidently enough to be an order.
+class Words : public plat::VoiceCallbacks {
+public:
+    void LocalChatDataReady(std::uint32_t, const std::uint8_t*, std::uint32_t) override {}
+    void CommunicatorStatusUpdate(std::uint32_t, std::uint32_t) override {}
+    void SpeechRecognized(std::uint32_t, const plat::VoiceSpeechResult* results, std::uint32_t count) override {
+        if (count) heard.push_back(results[0]);
+    }
+    void VoiceMailDataReady(std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void VoiceMailStopped(std::uint32_t) override {}
+    std::vector<plat::VoiceSpeechResult> heard;
+};
+
+TEST(SquadGrammar, EveryOrderIsRecognisedAsItsWordInTwoVoices) {
+    const std::string root = tavrin::test::UseTemporaryDrives();
+    if (std::system("espeak-ng --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng speaks the orders";
+    const std::string text = SpeechGrammar();
+    const std::vector<std::string> orders = {"flank left", "flank right", "regroup",        "advance",
+                                             "plant charge", "suppress", "medic",          "attack vehicle",
+                                             "use object", "escort",     "laze target",    "protect"};
+    plat::VoiceEngineParams params;
+    plat::VoiceEngine* made = nullptr;
+    ASSERT_EQ(plat::CreateVoiceEngine(params, &made), plat::kVoiceOk);
+    std::unique_ptr<plat::VoiceEngine> engine(made);
+    for (plat::VoiceMode mode : {plat::VoiceMode::Chat, plat::VoiceMode::SpeechRecognition, plat::VoiceMode::VoiceMail})
+        engine->EnableProcessingMode(mode);
+    Words words;
+    engine->SetCallbackInterface(&words);
+    ASSERT_EQ(engine->RegisterSpeechRecognitionBank(reinterpret_cast<const std::uint8_t*>(text.c_str()),
+                                                    static_cast<std::uint32_t>(text.size() + 1)), plat::kVoiceOk);
+    for (const char* voice : {"en", "en-us"}) {
+        for (std::size_t word = 0; word < orders.size(); ++word) {
+            const std::string wave = root + "/order.wav";
+            const std::string speak = "espeak-ng -v " + std::string(voice) + " -w '" + wave + ".22k.wav' '" +
+                                      orders[word] + "' >/dev/null 2>&1 && sox '" + wave + ".22k.wav' -r 16000 -c 1 -b 16 '" +
+                                      wave + "' >/dev/null 2>&1";
+            ASSERT_EQ(std::system(speak.c_str()), 0);
+            plat::ClearVoiceInputs();
+            ASSERT_TRUE(plat::SetVoiceInput(0, wave.c_str()));
+            engine->UnregisterLocalTalker(0);
+            ASSERT_EQ(engine->RegisterLocalTalker(0), plat::kVoiceOk);
+            ASSERT_EQ(engine->SetProcessingMode(0, plat::VoiceMode::SpeechRecognition), plat::kVoiceOk);
+            words.heard.clear();
+            for (int frame = 0; frame < 150; ++frame) engine->DoWork(20);
+            ASSERT_EQ(words.heard.size(), 1u) << voice << " " << orders[word];
+            EXPECT_EQ(words.heard[0].word, static_cast<std::int32_t>(word)) << voice << " " << orders[word];
+            EXPECT_GT(words.heard[0].confidence, 40.0f) << voice << " " << orders[word];
+        }
+    }
+    // A word outside the grammar gives no order.
+    const std::string wave = root + "/banana.wav";
+    ASSERT_TRUE(tavrin::test::SpeakToWave("banana", wave));
+    plat::ClearVoiceInputs();
+    ASSERT_TRUE(plat::SetVoiceInput(0, wave.c_str()));
+    engine->UnregisterLocalTalker(0);
+    ASSERT_EQ(engine->RegisterLocalTalker(0), plat::kVoiceOk);
+    ASSERT_EQ(engine->SetProcessingMode(0, plat::VoiceMode::SpeechRecognition), plat::kVoiceOk);
+    words.heard.clear();
+    for (int frame = 0; frame < 150; ++frame) engine->DoWork(20);
+    for (const plat::VoiceSpeechResult& result : words.heard) EXPECT_LE(result.confidence, 40.0f) << result.word;
+    plat::ClearVoiceInputs();
 }
 
 }  // namespace
