@@ -277,13 +277,7 @@ void VokSoundMgr::LoadMissionZones() {
     if (const MissionFile* mission = data->GetMission(); mission && !mission->GetSoundFile().IsEmpty()) {
         data->LoadSoundFile(mission->GetSoundFile());
     }
-    const SoundFileReader* file = data->GetSoundFile();
-    if (!file) return;
-    for (std::uint32_t i = 0; i < file->GetNumZones(); ++i) {
-        const SetupFileZoneEntry& zone = file->GetZone(i);
-        if (zone.mEnvTag >= 23 && zone.mEnvTag <= 30) mWind.AddZone(&zone);
-        if (zone.mEnvTag >= 33 && zone.mEnvTag <= 37) mRain.AddZone(&zone);
-    }
+    LoadMissionSounds(data->GetSoundFile());
     const bool rain = mRain.Start();
     const bool wind = mWind.Start();
     if (rain || wind) {
@@ -350,6 +344,7 @@ void VokSoundMgr::HandleNewCameraPosition(KQGameMessage* msg) {
         if (!mMissionSoundsLoaded && state && IVokStateMgr::IsGameStatePhase(state->GetGameState(), kGameStatePhase_Action)) {
             LoadMissionZones();
         }
+        UpdateSoundZones(position);
         mRain.UpdatePosition(position);
         mWind.UpdatePosition(position);
         RefreshAllPropagation();
@@ -494,8 +489,7 @@ void VokSoundMgr::StopAllSounds(bool atEnd) {
     mOneShotEmitters->ReleaseAll();
     mMovingEmitters->ReleaseAll();
     mManualPanEmitters->ReleaseAll();
-    mMissionEmitters->ReleaseAll();
-    mMissionSoundsLoaded = 0;
+    ClearMissionSounds();
     SetEnvironment(0);
     mPersistentEmitters->ResetOrRelease(false);
     if (atEnd && mPersistentEmitters->GetCount() > 0) {

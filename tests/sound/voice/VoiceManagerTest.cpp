@@ -672,6 +672,7 @@ public:
 TEST(SquadGrammar, EveryOrderIsRecognisedAsItsWordInTwoVoices) {
     const std::string root = tavrin::test::UseTemporaryDrives();
     if (std::system("espeak-ng --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng speaks the orders";
+    plat::ClearVoiceInputs();
     const std::string text = SpeechGrammar();
     const std::vector<std::string> orders = {"flank left", "flank right", "regroup",        "advance",
                                              "plant charge", "suppress", "medic",          "attack vehicle",
