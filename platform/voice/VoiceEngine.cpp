@@ -450,6 +450,9 @@ private:
             if (port == 0 && mMicrophone.IsOpen()) Listen(local);
             return;
         }
+        // A script source is a phrase said into a live headset: it starts when its port
+        // first serves a mode, not while the game is still starting.
+        if (local.mode == VoiceMode::Inactive && input.at == 0) return;
         local.carry += milliseconds * (kVoiceRate / 1000);
         while (local.carry >= kVoiceFrameSamples) {
             local.carry -= kVoiceFrameSamples;

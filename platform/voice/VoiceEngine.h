@@ -106,8 +106,8 @@ public:
 VoiceResult CreateVoiceEngine(const VoiceEngineParams& params, VoiceEngine** engine);
 
 // The headset microphone of a port in a run without capture devices (--voice-input
-// PORT:FILE): a 16 kHz mono 16-bit WAV played once; the port has a headset while the source
-// exists. False (nothing set) for a port out of range or a file that is no such WAV.
+// PORT:FILE): a 16 kHz mono 16-bit WAV played once, from the first frame its port serves a
+// mode; the port has a headset while the source exists. False (nothing set) for a port out of range or a file that is no such WAV.
 bool SetVoiceInput(std::uint32_t port, const char* hostPath);
 void ClearVoiceInputs();
 

@@ -48,7 +48,7 @@ bool SpeechRecognizer::Open(const char* grammarPath) {
             ckd_free(known);
             continue;
         }
-        ps_add_word(decoder, word, phones, FALSE);
+        ps_add_word(decoder, word, phones, TRUE);
     }
     if (ps_set_jsgf_file(decoder, "grammar", grammarPath) < 0 || ps_set_search(decoder, "grammar") < 0) {
         ps_free(decoder);

@@ -151,6 +151,8 @@ void VoiceManager::Initialize() {
     }
     for (std::uint32_t port = 0; port < kPorts; ++port) {
         if (!Succeeded(mXHVVoiceManager->RegisterLocalTalker(port))) return;
+        // The engine reports a headset's coming and going; one already there is read here.
+        mSRPortData[port].mHasCommunicator = Engine()->GetLocalTalkerStatus(port) == 0 ? 1 : 0;
         SetPortMode(port, plat::VoiceMode::Inactive);
     }
     LoadSpeechGrammar();
@@ -164,6 +166,7 @@ void VoiceManager::Initialize() {
     }
     RegisterHandlers();
     mInitialized = 1;
+    KQChannelLine(0, "VoiceManager: the voice engine runs, speech grammar ", mGrammarSize, " bytes");
 }
 
 void VoiceManager::Shutdown() {

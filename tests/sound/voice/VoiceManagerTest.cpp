@@ -42,6 +42,7 @@ public:
     static ScriptedEngine* sLast;
     static plat::VoiceMode sFailingMode;
     static bool sFailMode;
+    static std::uint32_t sHeadsets;  // the ports with a headset, a bit each
 
     static VoiceResult Make(const plat::VoiceEngineParams&, plat::VoiceEngine** engine) {
         sLast = new ScriptedEngine();
@@ -90,7 +91,9 @@ public:
         return plat::kVoiceOk;
     }
     bool IsTalking(const VoiceTalkerId&) override { return talking; }
-    std::uint32_t GetLocalTalkerStatus(std::uint32_t port) override { return port == 3 ? plat::kVoiceNoHeadset : 0; }
+    std::uint32_t GetLocalTalkerStatus(std::uint32_t port) override {
+        return (sHeadsets >> port & 1u) ? 0 : plat::kVoiceNoHeadset;
+    }
     VoiceResult SubmitIncomingChatData(const VoiceTalkerId&, const std::uint8_t*, std::uint32_t size) override {
         submitted.push_back(size);
         return plat::kVoiceOk;
@@ -135,6 +138,7 @@ public:
 ScriptedEngine* ScriptedEngine::sLast = nullptr;
 plat::VoiceMode ScriptedEngine::sFailingMode = plat::VoiceMode::Chat;
 bool ScriptedEngine::sFailMode = false;
+std::uint32_t ScriptedEngine::sHeadsets = 0x7;
 
 class NoCallbacks : public plat::VoiceCallbacks {
 public:
@@ -385,6 +389,7 @@ protected:
 
     void SetUp() override {
         ScriptedEngine::sFailMode = false;
+        ScriptedEngine::sHeadsets = 0;  // headsets come by their status updates
         tavrin::test::UseTemporaryDrives();
         WriteGrammar(std::string(300, 'g'));
         KQClassUtils::Create()->Initialize();
@@ -413,6 +418,7 @@ protected:
     }
     void TearDown() override {
         mVoice.reset();
+        ScriptedEngine::sHeadsets = 0x7;
         for (std::uint16_t id : {kMsgID_LocalVoiceChat, kMsgID_VoiceDeviceInserted, kMsgID_VoiceDeviceRemoved,
                                  kMsgID_VoiceMailRecorded}) {
             mMessages->UnregisterProcessor(id, &mListener);
