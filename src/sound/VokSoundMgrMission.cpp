@@ -22,6 +22,8 @@ namespace {
 constexpr std::int32_t kPeriodicCombatID = 59;
 constexpr std::int32_t kThunderIDs[] = {60, 61};
 constexpr std::int32_t kDefaultEnvironment = 19;
+constexpr std::int32_t kFirstStreamedID = 666;
+constexpr std::int32_t kLastStreamedID = 749;
 constexpr std::int32_t kZone32 = 32;
 constexpr std::int32_t kTriggerZone = 47;
 constexpr std::int32_t kStopZone = 46;
@@ -142,6 +144,13 @@ void VokSoundMgr::CreateMissionSoundEmitter(const SetupFileSoundEntry* entry) {
         return;
     }
     const std::uint32_t points = entry->mPoints.Size();
+    // A streamed sound plays from its bank file through a streaming emitter only: the line
+    // and periodic kinds load theirs into the heap, which holds no streamed sound.
+    const bool streamed = id >= kFirstStreamedID && id <= kLastStreamedID;
+    if (streamed && (entry->mType == 1 || (entry->mType == 0 && points >= 2))) {
+        KQChannelLine(0, "sound: the placed sound ", entry->mFile.CStr(), " is streamed and plays at one point only");
+        return;
+    }
     if (entry->mType == 1) {
         if (points > LineEmitter::kMaxPoints) KQASSERT(false);  // the line keeps its first 40 points
         if (points < 2) return;

@@ -149,21 +149,22 @@ void VoiceManager::Initialize() {
         KQChannelLine(0, "VoiceManager: the voice engine did not start; voice is off");
         return;
     }
+    // A start that fails part-way gives the engine back, so that the next start begins anew.
+    const auto fail = [this](const char* why) {
+        KQChannelLine(0, "VoiceManager: ", why, "; voice is off");
+        mXHVVoiceManager->Shutdown();
+        FreeGrammar();
+    };
     for (std::uint32_t port = 0; port < kPorts; ++port) {
-        if (!Succeeded(mXHVVoiceManager->RegisterLocalTalker(port))) return;
+        if (!Succeeded(mXHVVoiceManager->RegisterLocalTalker(port))) return fail("a local talker was refused");
         // The engine reports a headset's coming and going; one already there is read here.
         mSRPortData[port].mHasCommunicator = Engine()->GetLocalTalkerStatus(port) == 0 ? 1 : 0;
         SetPortMode(port, plat::VoiceMode::Inactive);
     }
+    // No grammar, no voice at all: data without the build's sound files has none.
     LoadSpeechGrammar();
-    if (!mGrammarBuffer) {
-        KQASSERT(false);
-        return;
-    }
-    if (!SelectSpeechVocabulary()) {
-        KQASSERT(false);
-        return;
-    }
+    if (!mGrammarBuffer) return fail("no speech grammar");
+    if (!SelectSpeechVocabulary()) return fail("the speech vocabulary was refused");
     RegisterHandlers();
     mInitialized = 1;
     KQChannelLine(0, "VoiceManager: the voice engine runs, speech grammar ", mGrammarSize, " bytes");
