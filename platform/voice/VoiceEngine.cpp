@@ -1,6 +1,9 @@
 #include "platform/voice/VoiceEngine.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -72,10 +75,47 @@ bool ReadVoiceWave(const char* path, std::vector<std::int16_t>& samples) {
     return false;
 }
 
+// The phrases of a JSGF grammar's public rule, in order: the alternatives between its '='
+// and ';', trimmed and lower-cased. A file it cannot read or that has no public rule gives
+// none; the recogniser then gives no word ids.
+constexpr std::size_t kMaxGrammarBytes = 1u << 20;
+
+std::vector<std::string> GrammarPhrases(const std::string& path) {
+    std::vector<std::string> phrases;
+    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file) return phrases;
+    std::string text;
+    char block[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0 && text.size() <= kMaxGrammarBytes) {
+        text.append(block, got);
+    }
+    std::fclose(file);
+    const std::size_t rule = text.find("public");
+    const std::size_t equals = rule == std::string::npos ? rule : text.find('=', rule);
+    const std::size_t end = equals == std::string::npos ? equals : text.find(';', equals);
+    if (end == std::string::npos) return phrases;
+    std::string phrase;
+    auto flush = [&] {
+        const std::size_t first = phrase.find_first_not_of(" \t\r\n()");
+        const std::size_t last = phrase.find_last_not_of(" \t\r\n()");
+        phrases.push_back(first == std::string::npos ? std::string() : phrase.substr(first, last - first + 1));
+        phrase.clear();
+    };
+    for (std::size_t at = equals + 1; at < end; ++at) {
+        const char c = text[at];
+        if (c == '|') flush();
+        else phrase += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    flush();
+    return phrases;
+}
+
 class OpusVoiceEngine : public VoiceEngine {
 public:
     explicit OpusVoiceEngine(const VoiceEngineParams& params)
-        : mParams(params), mGrammar(params.speechGrammar ? params.speechGrammar : "") {
+        : mParams(params), mGrammar(params.speechGrammar ? params.speechGrammar : ""),
+          mPhrases(GrammarPhrases(mGrammar)) {
         mParams.speechGrammar = nullptr;  // the caller's text need not outlive the engine
         mRemotes.reserve(params.maxRemoteTalkers);
         // No capture device: port 0 has no headset, and nothing else changes.
@@ -104,7 +144,6 @@ public:
         local.mode = VoiceMode::Inactive;
         local.carry = 0;
         local.status = Status(port);
-        local.mailEnded = false;
         return kVoiceOk;
     }
 
@@ -123,8 +162,89 @@ public:
             if (!local.recognizer) local.recognizer = std::make_unique<SpeechRecognizer>();
             if (!local.recognizer->Open(mGrammar.empty() ? nullptr : mGrammar.c_str())) return kVoiceFail;
         }
-        mLocal[port].mode = mode;
-        mLocal[port].mailEnded = false;
+        Local& local = mLocal[port];
+        if (mode != VoiceMode::VoiceMail) EndMail(port, local);
+        local.mode = mode;
+        return kVoiceOk;
+    }
+
+    VoiceResult VoiceMailRecord(std::uint32_t port, std::uint32_t maxMilliseconds, std::uint32_t bufferSize,
+                                std::uint8_t* buffer) override {
+        if (port >= kVoicePorts || !buffer || bufferSize == 0 || maxMilliseconds == 0) return kVoiceInvalidArgument;
+        Local& local = mLocal[port];
+        if (!local.registered || local.mode != VoiceMode::VoiceMail || local.recording || local.playing) {
+            return kVoiceFail;
+        }
+        local.recording = true;
+        local.mail = buffer;
+        local.mailCapacity = bufferSize;
+        local.mailSize = 0;
+        local.mailMilliseconds = 0;
+        local.mailLimit = maxMilliseconds;
+        return kVoiceOk;
+    }
+
+    VoiceResult VoiceMailPlay(std::uint32_t port, std::uint32_t size, const std::uint8_t* data, bool speakers) override {
+        (void)speakers;  // one stereo mix: the headsets and the speakers are the same output here
+        if (port >= kVoicePorts || !data || size == 0) return kVoiceInvalidArgument;
+        Local& local = mLocal[port];
+        if (!local.registered || local.mode != VoiceMode::VoiceMail || local.recording || local.playing) {
+            return kVoiceFail;
+        }
+        if (!local.mailDecoder) local.mailDecoder = std::make_unique<VoiceDecoder>();
+        if (!local.mailDecoder->IsValid()) return kVoiceFail;
+        local.mailSamples.resize(kMaxMailSamples);
+        const std::uint32_t samples =
+            local.mailDecoder->Decode(data, size, local.mailSamples.data(), kMaxMailSamples);
+        if (samples == 0) return kVoiceFail;
+        local.mailSamples.resize(samples);
+        local.mailPlayed = 0;
+        local.mailLeft = samples * 1000u / kVoiceRate;
+        if (!local.mailStream) {
+            local.mailStream = std::make_unique<AudioStream>();
+            AudioFormat format;
+            format.rate = kVoiceRate;
+            local.mailStream->SetFormat(format);
+        }
+        local.playing = true;
+        FeedMail(local);
+        return kVoiceOk;
+    }
+
+    VoiceResult RegisterSpeechRecognitionBank(const std::uint8_t* data, std::uint32_t size) override {
+        DropBank();
+        if (!data) {
+            mGrammar.clear();
+            mPhrases.clear();
+            return kVoiceOk;
+        }
+        std::uint32_t length = 0;
+        while (length < size && data[length] != 0) ++length;
+        if (length == 0) return kVoiceInvalidArgument;
+        // The recogniser reads its grammar from a file: the bank goes to a private one.
+        char path[] = "/tmp/tavrin-grammar-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0) return kVoiceFail;
+        const bool written = write(fd, data, length) == static_cast<ssize_t>(length);
+        close(fd);
+        if (!written) {
+            std::remove(path);
+            return kVoiceFail;
+        }
+        mBankPath = path;
+        mGrammar = mBankPath;
+        mPhrases = GrammarPhrases(mGrammar);
+        for (Local& local : mLocal) {
+            if (local.mode != VoiceMode::SpeechRecognition) local.recognizer.reset();
+        }
+        return kVoiceOk;
+    }
+
+    VoiceResult VoiceMailStop(std::uint32_t port) override {
+        if (port >= kVoicePorts) return kVoiceInvalidArgument;
+        Local& local = mLocal[port];
+        if (!local.recording && !local.playing) return kVoiceFail;
+        EndMail(port, local);
         return kVoiceOk;
     }
 
@@ -203,6 +323,7 @@ public:
                 if (mCallbacks) mCallbacks->CommunicatorStatusUpdate(port, status);
             }
             Capture(port, local, milliseconds);
+            Playing(port, local, milliseconds);
         }
         for (auto& remote : mRemotes) {
             if (remote->stream) remote->stream->Reclaim();
@@ -210,7 +331,15 @@ public:
         return kVoiceOk;
     }
 
+    ~OpusVoiceEngine() override { DropBank(); }
+
 private:
+    void DropBank() {
+        if (mBankPath.empty()) return;
+        std::remove(mBankPath.c_str());
+        mBankPath.clear();
+    }
+
     struct Local {
         bool registered = false;
         VoiceMode mode = VoiceMode::Inactive;
@@ -218,8 +347,77 @@ private:
         std::unique_ptr<SpeechRecognizer> recognizer;
         std::uint32_t carry = 0;  // samples of the frame's time not yet captured
         std::uint32_t status = kVoiceNoHeadset;
-        bool mailEnded = false;
+        // Voice mail: the recording into the title's buffer, or the clip playing.
+        bool recording = false;
+        std::uint8_t* mail = nullptr;
+        std::uint32_t mailCapacity = 0;
+        std::uint32_t mailSize = 0;
+        std::uint32_t mailMilliseconds = 0;
+        std::uint32_t mailLimit = 0;
+        bool playing = false;
+        std::unique_ptr<VoiceDecoder> mailDecoder;
+        std::unique_ptr<AudioStream> mailStream;
+        std::vector<std::int16_t> mailSamples;
+        std::size_t mailPlayed = 0;
+        std::uint32_t mailLeft = 0;
     };
+    static constexpr std::uint32_t kMaxMailSamples = 20u * kVoiceRate;  // the longest clip played
+
+    // The recording's data to the title, or the playback's end; nothing while neither runs.
+    void EndMail(std::uint32_t port, Local& local) {
+        if (local.recording) {
+            local.recording = false;
+            local.mail = nullptr;
+            if (mCallbacks) mCallbacks->VoiceMailDataReady(port, local.mailMilliseconds, local.mailSize);
+        }
+        if (local.playing) {
+            local.playing = false;
+            if (local.mailStream) local.mailStream->Flush();
+            if (mCallbacks) mCallbacks->VoiceMailStopped(port);
+        }
+    }
+
+    // Keeps the playing clip's stream fed, a second a packet.
+    void FeedMail(Local& local) {
+        if (!local.mailStream || !local.mailStream->IsValid()) return;
+        local.mailStream->Reclaim();
+        while (local.mailPlayed < local.mailSamples.size()) {
+            const std::size_t left = local.mailSamples.size() - local.mailPlayed;
+            const std::size_t take = left < kVoiceRate ? left : kVoiceRate;
+            if (!local.mailStream->Queue(local.mailSamples.data() + local.mailPlayed,
+                                         static_cast<std::uint32_t>(take * 2))) {
+                break;
+            }
+            local.mailPlayed += take;
+        }
+        if (local.mailStream->GetStatus() != AudioStatus::Playing) local.mailStream->Play();
+    }
+
+    // A playing clip ends by the frames' time.
+    void Playing(std::uint32_t port, Local& local, std::uint32_t milliseconds) {
+        if (!local.playing) return;
+        FeedMail(local);
+        if (milliseconds < local.mailLeft) {
+            local.mailLeft -= milliseconds;
+            return;
+        }
+        local.mailLeft = 0;
+        EndMail(port, local);
+    }
+
+    // A recognised phrase as its word of the grammar; a phrase the grammar's public rule
+    // does not list gives nothing.
+    void Recognised(std::uint32_t port, const Local& local, const std::string& phrase) {
+        if (!mCallbacks) return;
+        for (std::size_t i = 0; i < mPhrases.size(); ++i) {
+            if (mPhrases[i] != phrase) continue;
+            VoiceSpeechResult result;
+            result.word = static_cast<std::int32_t>(i);
+            result.confidence = local.recognizer->GetConfidence();
+            mCallbacks->SpeechRecognized(port, &result, 1);
+            return;
+        }
+    }
     struct Remote {
         VoiceTalkerId xuid;
         VoiceDecoder decoder;
@@ -252,19 +450,19 @@ private:
             if (port == 0 && mMicrophone.IsOpen()) Listen(local);
             return;
         }
+        // A script source is a phrase said into a live headset: it starts when its port
+        // first serves a mode, not while the game is still starting.
+        if (local.mode == VoiceMode::Inactive && input.at == 0) return;
         local.carry += milliseconds * (kVoiceRate / 1000);
         while (local.carry >= kVoiceFrameSamples) {
             local.carry -= kVoiceFrameSamples;
             if (input.at + kVoiceFrameSamples > input.samples.size()) {
                 input.at = input.samples.size();
-                if (local.mode == VoiceMode::VoiceMail && !local.mailEnded) {
-                    local.mailEnded = true;
-                    if (mCallbacks) mCallbacks->VoiceMailStopped(port);
-                }
+                if (local.mode == VoiceMode::VoiceMail && local.recording) EndMail(port, local);
                 std::string phrase;
                 if (local.mode == VoiceMode::SpeechRecognition && local.recognizer &&
-                    local.recognizer->Finish(phrase) && mCallbacks) {
-                    mCallbacks->SpeechRecognized(port, phrase.c_str());
+                    local.recognizer->Finish(phrase)) {
+                    Recognised(port, local, phrase);
                 }
                 local.carry = 0;
                 return;
@@ -292,9 +490,7 @@ private:
     void Frame(std::uint32_t port, Local& local, const std::int16_t* frame) {
         if (local.mode == VoiceMode::SpeechRecognition && local.recognizer) {
             std::string phrase;
-            if (local.recognizer->Process(frame, kVoiceFrameSamples, phrase) && mCallbacks) {
-                mCallbacks->SpeechRecognized(port, phrase.c_str());
-            }
+            if (local.recognizer->Process(frame, kVoiceFrameSamples, phrase)) Recognised(port, local, phrase);
             return;
         }
         if (local.mode != VoiceMode::Chat && local.mode != VoiceMode::VoiceMail) return;
@@ -303,9 +499,17 @@ private:
         if (bytes == 0 || !mCallbacks) return;
         if (local.mode == VoiceMode::Chat) {
             mCallbacks->LocalChatDataReady(port, packet, bytes);
-        } else {
-            mCallbacks->VoiceMailDataReady(port, packet, bytes);
+            return;
         }
+        if (!local.recording) return;
+        if (local.mailSize + bytes > local.mailCapacity) {
+            EndMail(port, local);
+            return;
+        }
+        std::memcpy(local.mail + local.mailSize, packet, bytes);
+        local.mailSize += bytes;
+        local.mailMilliseconds += kVoiceFrameSamples * 1000u / kVoiceRate;
+        if (local.mailMilliseconds >= local.mailLimit) EndMail(port, local);
     }
 
     // A remote talker's voice plays in 2D where some target wants it: the console's voice
@@ -337,6 +541,8 @@ private:
 
     VoiceEngineParams mParams;
     std::string mGrammar;
+    std::vector<std::string> mPhrases;
+    std::string mBankPath;
     bool mEnabled[4] = {true, false, false, false};
     VoiceCallbacks* mCallbacks = nullptr;
     Local mLocal[kVoicePorts];

@@ -27,14 +27,22 @@ inline constexpr std::uint32_t kVoiceNoHeadset = 1;
 inline constexpr std::uint32_t kVoiceTalkingMilliseconds = 250;
 inline constexpr float kVoiceTalkingDecibels = -50.0f;
 
-// The title's side: packets to send, headsets coming and going, phrases recognised.
+// One recognised utterance: the grammar's word id (the place of its phrase among the
+// alternatives of the grammar's public rule, from 0) and the confidence, 0 to 100.
+struct VoiceSpeechResult {
+    std::int32_t word = -1;
+    float confidence = 0.0f;
+};
+
+// The title's side: packets to send, headsets coming and going, words recognised, voice
+// mail recorded (into the title's buffer) and played to its end.
 class VoiceCallbacks {
 public:
     virtual ~VoiceCallbacks() = default;
     virtual void LocalChatDataReady(std::uint32_t port, const std::uint8_t* data, std::uint32_t size) = 0;
     virtual void CommunicatorStatusUpdate(std::uint32_t port, std::uint32_t status) = 0;
-    virtual void SpeechRecognized(std::uint32_t port, const char* phrase) = 0;
-    virtual void VoiceMailDataReady(std::uint32_t port, const std::uint8_t* data, std::uint32_t size) = 0;
+    virtual void SpeechRecognized(std::uint32_t port, const VoiceSpeechResult* results, std::uint32_t count) = 0;
+    virtual void VoiceMailDataReady(std::uint32_t port, std::uint32_t milliseconds, std::uint32_t size) = 0;
     virtual void VoiceMailStopped(std::uint32_t port) = 0;
 };
 
@@ -78,6 +86,19 @@ public:
     virtual VoiceResult SubmitIncomingChatData(const VoiceTalkerId& xuid, const std::uint8_t* data, std::uint32_t size) = 0;
     // Once a frame: the frame's milliseconds of every microphone, encoded and handed on.
     virtual VoiceResult DoWork(std::uint32_t milliseconds) = 0;
+    // Voice mail on a port in voice-mail mode: records packets into the caller's buffer
+    // (which must outlive the recording) until the time or the room is used, the input
+    // ends or VoiceMailStop, then VoiceMailDataReady; plays packets (copied) to their end,
+    // then VoiceMailStopped. Stop ends whichever runs on the port.
+    virtual VoiceResult VoiceMailRecord(std::uint32_t port, std::uint32_t maxMilliseconds, std::uint32_t bufferSize,
+                                        std::uint8_t* buffer) = 0;
+    virtual VoiceResult VoiceMailPlay(std::uint32_t port, std::uint32_t size, const std::uint8_t* data,
+                                      bool speakers) = 0;
+    virtual VoiceResult VoiceMailStop(std::uint32_t port) = 0;
+    // The grammar speech recognition listens for from here on: a JSGF text in the caller's
+    // buffer (up to its first zero byte), or null for none. Ports in recognition keep the
+    // recogniser they have; the next one made takes this grammar.
+    virtual VoiceResult RegisterSpeechRecognitionBank(const std::uint8_t* data, std::uint32_t size) = 0;
 };
 
 // The real engine: Opus chat and voice mail, PocketSphinx speech recognition, microphones
@@ -85,8 +106,8 @@ public:
 VoiceResult CreateVoiceEngine(const VoiceEngineParams& params, VoiceEngine** engine);
 
 // The headset microphone of a port in a run without capture devices (--voice-input
-// PORT:FILE): a 16 kHz mono 16-bit WAV played once; the port has a headset while the source
-// exists. False (nothing set) for a port out of range or a file that is no such WAV.
+// PORT:FILE): a 16 kHz mono 16-bit WAV played once, from the first frame its port serves a
+// mode; the port has a headset while the source exists. False (nothing set) for a port out of range or a file that is no such WAV.
 bool SetVoiceInput(std::uint32_t port, const char* hostPath);
 void ClearVoiceInputs();
 

@@ -1,6 +1,7 @@
 #include "platform/voice/VoiceSpeech.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/ckd_alloc.h>
 
 #include <cstdio>
 
@@ -11,6 +12,12 @@ namespace {
 // Where Debian's pocketsphinx-en-us puts the model.
 constexpr const char* kModel = "/usr/share/pocketsphinx/model/en-us/en-us";
 constexpr const char* kDictionary = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
+
+struct ExtraWord {
+    const char* word;
+    const char* phones;
+};
+constexpr ExtraWord kExtraWords[] = {{"laze", "L EY Z"}};
 
 bool Readable(const char* path) {
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
@@ -28,12 +35,25 @@ SpeechRecognizer::~SpeechRecognizer() {
 bool SpeechRecognizer::Open(const char* grammarPath) {
     if (mDecoder) return true;
     if (!Readable(grammarPath) || !Readable(kDictionary)) return false;
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModel, "-dict", kDictionary, "-jsgf",
-                                   grammarPath, "-logfn", "/dev/null", "-samprate", "16000", nullptr);
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModel, "-dict", kDictionary, "-logfn",
+                                   "/dev/null", "-samprate", "16000", "-bestpath", "yes", nullptr);
     if (!config) return false;
     ps_decoder_t* decoder = ps_init(config);
     cmd_ln_free_r(config);
     if (!decoder) return false;
+    // Words of the squad orders the model's dictionary lacks, before the grammar names them.
+    for (const auto& [word, phones] : kExtraWords) {
+        char* known = ps_lookup_word(decoder, word);
+        if (known) {
+            ckd_free(known);
+            continue;
+        }
+        ps_add_word(decoder, word, phones, TRUE);
+    }
+    if (ps_set_jsgf_file(decoder, "grammar", grammarPath) < 0 || ps_set_search(decoder, "grammar") < 0) {
+        ps_free(decoder);
+        return false;
+    }
     mDecoder = decoder;
     mInSpeech = false;
     mStarted = false;
@@ -49,6 +69,9 @@ bool SpeechRecognizer::EndUtterance(std::string& phrase) {
     const char* hypothesis = ps_get_hyp(decoder, &score);
     if (!hypothesis || !*hypothesis) return false;
     phrase = hypothesis;
+    // The posterior of the best path over the utterance's lattice, as a share of 100.
+    const double posterior = logmath_exp(ps_get_logmath(decoder), ps_get_prob(decoder));
+    mConfidence = static_cast<float>(posterior < 0.0 ? 0.0 : posterior > 1.0 ? 100.0 : posterior * 100.0);
     return true;
 }
 

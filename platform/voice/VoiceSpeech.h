@@ -1,5 +1,6 @@
 // Speech recognition of a headset's 16 kHz speech against a JSGF grammar, on PocketSphinx's
-// en-us model: frames go in as they are captured, a phrase comes out when an utterance ends.
+// en-us model: frames go in as they are captured, a phrase comes out when an utterance ends,
+// with the decoder's posterior as a confidence of 0 to 100.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +24,13 @@ public:
     bool Process(const std::int16_t* samples, std::uint32_t count, std::string& phrase);
     // Ends the utterance in progress (the input stopped).
     bool Finish(std::string& phrase);
+    // The confidence of the last phrase given: its posterior, 0 to 100.
+    float GetConfidence() const { return mConfidence; }
 
 private:
     bool EndUtterance(std::string& phrase);
 
+    float mConfidence = 0.0f;
     void* mDecoder = nullptr;  // ps_decoder_t
     bool mInSpeech = false;
     bool mStarted = false;

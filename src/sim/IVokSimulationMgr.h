@@ -56,6 +56,9 @@ public:
     // Every simulated soldier looks up its actor data again (after a saved game is
     // restored).
     virtual void RelinkActorData() {}
+    // A squad order spoken by the local player: the speech grammar's word id; true when it
+    // gave an order.
+    virtual bool HandleVoiceCommand(std::int32_t word) { return (void)word, false; }
     // The simulated object that local controller 0-3 controls reports itself dead; false
     // when the controller controls none (also while nothing is simulated).
     virtual bool IsLocalControllerDead(std::uint32_t controller) const {

@@ -95,6 +95,7 @@ public:
     void SendOrder(std::uint32_t order, ISimHuman* soldier, std::uint32_t targetID, const KQVector3& point,
                    bool flag) override;
     bool IssueCommand(std::uint32_t command) override;
+    bool HandleVoiceCommand(std::int32_t word) override;
 
     // --- KQManager
     // The frame step.

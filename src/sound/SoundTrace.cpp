@@ -22,6 +22,13 @@ void TraceSoundPlay(std::int32_t soundID, std::int32_t kind, const KQVector3& po
     gWriter(line);
 }
 
+void TraceSoundEnvironment(std::int32_t preset) {
+    if (!gWriter) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "\"sound\":\"environment\",\"preset\":%d", preset);
+    gWriter(line);
+}
+
 void TraceListener(std::int32_t index, const KQVector3& position, const KQVector3& forward) {
     if (!gWriter) return;
     char line[192];

@@ -16,5 +16,7 @@ bool IsSoundTraceOn();
 // "sound":"play","sid","kind","pos","vol","obj" (the owner's object id, -1 for none).
 void TraceSoundPlay(std::int32_t soundID, std::int32_t kind, const KQVector3& position, std::int32_t volume,
                     std::int32_t ownerObject);
+// "sound":"environment","preset": the reverb preset the listener's zone chose.
+void TraceSoundEnvironment(std::int32_t preset);
 // "listener","pos","fwd".
 void TraceListener(std::int32_t index, const KQVector3& position, const KQVector3& forward);

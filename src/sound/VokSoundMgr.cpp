@@ -33,6 +33,7 @@
 #include "sound/device/XBMixin3DTarget.h"
 #include "sound/heap/XBAudioHeapMgr.h"
 #include "sound/streams/XBStreamManager.h"
+#include "sound/voice/VoiceManager.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -66,7 +67,7 @@ void MemoryLine(const char* label) {
 
 VokSoundMgr* VokSoundMgr::Create() {
     VokSoundMgr* mgr = IVokSoundMgr::Fill<VokSoundMgr>([] { return new VokSoundMgr(); });
-    gVoiceManager = &mgr->mVoiceManager;
+    gVoiceManager = VoiceManager::Create();
     if (!IKQUISounds::Installed()) IKQUISounds::Set(mgr);
     return mgr;
 }
@@ -125,7 +126,11 @@ VokSoundMgr::~VokSoundMgr() {
     mRenderer.reset();
     mSoundCatalogue.reset();
     mAppAudioEffectsData.reset();
-    if (gVoiceManager == &mVoiceManager) gVoiceManager = nullptr;
+    // The voice manager outlives the sound manager; its engine plays on this one's device.
+    if (VoiceManager* voice = VoiceManager::GetInstance()) {
+        voice->Shutdown();
+        if (gVoiceManager == voice) gVoiceManager = nullptr;
+    }
     IKQUISounds::Vacate(this);
     IVokSoundMgr::Vacate(this);
 }
@@ -279,13 +284,7 @@ void VokSoundMgr::LoadMissionZones() {
     if (const MissionFile* mission = data->GetMission(); mission && !mission->GetSoundFile().IsEmpty()) {
         data->LoadSoundFile(mission->GetSoundFile());
     }
-    const SoundFileReader* file = data->GetSoundFile();
-    if (!file) return;
-    for (std::uint32_t i = 0; i < file->GetNumZones(); ++i) {
-        const SetupFileZoneEntry& zone = file->GetZone(i);
-        if (zone.mEnvTag >= 23 && zone.mEnvTag <= 30) mWind.AddZone(&zone);
-        if (zone.mEnvTag >= 33 && zone.mEnvTag <= 37) mRain.AddZone(&zone);
-    }
+    LoadMissionSounds(data->GetSoundFile());
     const bool rain = mRain.Start();
     const bool wind = mWind.Start();
     if (rain || wind) {
@@ -352,6 +351,7 @@ void VokSoundMgr::HandleNewCameraPosition(KQGameMessage* msg) {
         if (!mMissionSoundsLoaded && state && IVokStateMgr::IsGameStatePhase(state->GetGameState(), kGameStatePhase_Action)) {
             LoadMissionZones();
         }
+        UpdateSoundZones(position);
         mRain.UpdatePosition(position);
         mWind.UpdatePosition(position);
         RefreshAllPropagation();
@@ -501,8 +501,7 @@ void VokSoundMgr::StopAllSounds(bool atEnd) {
     mOneShotEmitters->ReleaseAll();
     mMovingEmitters->ReleaseAll();
     mManualPanEmitters->ReleaseAll();
-    mMissionEmitters->ReleaseAll();
-    mMissionSoundsLoaded = 0;
+    ClearMissionSounds();
     SetEnvironment(0);
     mPersistentEmitters->ResetOrRelease(false);
     if (atEnd && mPersistentEmitters->GetCount() > 0) {

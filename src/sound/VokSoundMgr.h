@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/containers/KQMemoryPool.h"
 #include "core/math/KQRandom.h"
@@ -15,6 +16,7 @@
 #include "frame/manager/KQManager.h"
 #include "sound/ambience/FootstepManager.h"
 #include "sound/ambience/RainManger.h"
+#include "sound/ambience/SoundZoneList.h"
 #include "sound/ambience/WindManager.h"
 #include "sound/controllers/KQAudioControllerMgr.h"
 #include "sound/effects/AppAudioEffectsData.h"
@@ -23,6 +25,7 @@
 #include "sound/emitters/Emitter.h"
 #include "sound/emitters/ExplosionEmitter.h"
 #include "sound/emitters/HeloRotorEmitter.h"
+#include "sound/emitters/LineEmitter.h"
 #include "sound/emitters/Manual3DPanner.h"
 #include "sound/emitters/MovingEmitter.h"
 #include "sound/emitters/StreamingEmitter.h"
@@ -40,6 +43,9 @@ class KQAudioRenderer;
 class KQStreamManager;
 class KQStreamingVoice;
 class KQGameMessage;
+class SetupFileSoundEntry;
+class SetupFileZoneEntry;
+class SoundFileReader;
 class XB3DMixinVoice;
 class XBMixin3DTarget;
 struct SoundPropagationParms;
@@ -185,6 +191,19 @@ public:
     // A linear volume as hundredths of a decibel: -6400 at or below 0.01, 0 at or above 1.
     static std::int16_t VolumeToAttenuation(float volume);
 
+    // --- The mission's placed sounds and zones (the sound file of its map)
+    // The zones sorted and an emitter for every placed sound; the voice engine with speech
+    // recognition in a single-player game.
+    void LoadMissionSounds(const SoundFileReader* file);
+    void ClearMissionSounds();
+    void BuildZoneLists(const SoundFileReader& file);
+    // At the listener: the environment zone's reverb, the type-32 flag, the trigger zones.
+    void UpdateSoundZones(const KQVector3& listener);
+    void ApplyStopZones(const KQVector3& listener);
+    void CreateMissionSoundEmitter(const SetupFileSoundEntry* entry);
+    std::uint32_t GetLineEmitterCount() const { return static_cast<std::uint32_t>(mLineEmitters.size()); }
+    LineEmitter* GetLineEmitter(std::uint32_t i) const { return i < mLineEmitters.size() ? mLineEmitters[i].get() : nullptr; }
+
     // Listeners: the stored position of a view (255: the current listener's).
     const KQVector3& GetListenerPosition(std::uint8_t index) const;
     const KQVector3& GetListenerForward(std::uint8_t index) const;
@@ -292,6 +311,16 @@ private:
     std::int8_t mCurrentListener = 0;
     std::uint8_t mSoundActive = 0;
     std::uint8_t mMissionSoundsLoaded = 0;
+    // The mission sound file's zones by kind, and its line sounds.
+    struct ArmedZone {
+        const SetupFileZoneEntry* mZone;
+        bool mArmed;
+    };
+    SoundZoneList mEnvironmentZones;
+    SoundZoneList mZone32List;
+    std::vector<ArmedZone> mTriggerZones;
+    std::vector<ArmedZone> mStopZones;
+    std::vector<std::unique_ptr<LineEmitter>> mLineEmitters;
     std::uint8_t mGameEnded = 0;
     std::uint8_t mListenerInZone32 = 0;
     std::uint8_t mFootstepAlternate = 0;
@@ -329,7 +358,6 @@ private:
     FootstepManager mFootsteps;
     RainManger mRain;
     WindManager mWind;
-    VoiceManager mVoiceManager;
     KQAudioControllerMgr mAudioControllers;
     std::unique_ptr<KQSpeechManager> mSpeech;
 };

@@ -23,9 +23,9 @@ public:
 };
 
 // Who talks to whom, by player id bytes.
-class TalkingVoice final : public VoiceManager {
+class TalkingVoice final : public IVoiceManager {
 public:
-    bool IsTalking(unsigned char player, unsigned char localPlayer) override {
+    bool IsTalking(std::uint8_t player, std::uint8_t localPlayer) override {
         asked.emplace_back(player, localPlayer);
         return player == talker;
     }
@@ -62,7 +62,7 @@ protected:
     TalkingVoice voice_;
     std::vector<VokPlayerInfo*> players_;
     IKQXboxOnlineMgr* previousOnline_ = nullptr;
-    VoiceManager* previousVoice_ = nullptr;
+    IVoiceManager* previousVoice_ = nullptr;
 };
 
 TEST_F(PlayersListItemTest, TheNameAndIdFollowThePlayerAndAGuestIsMarked) {

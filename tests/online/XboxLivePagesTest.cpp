@@ -83,12 +83,9 @@ public:
 };
 
 // The voice manager's stops and starts.
-class CountingVoice final : public VoiceManager {
+class CountingVoice final : public IVoiceManager {
 public:
-    bool Initialize() override {
-        ++starts;
-        return true;
-    }
+    void Initialize() override { ++starts; }
     void Shutdown() override { ++stops; }
     int starts = 0, stops = 0;
 };
@@ -149,7 +146,7 @@ protected:
     KQXboxOnlineMgr* live_ = nullptr;
     ScriptedEngine engine_;
     CountingVoice voice_;
-    VoiceManager* previousVoice_ = nullptr;
+    IVoiceManager* previousVoice_ = nullptr;
     std::optional<Heard> heard_;
 };
 

@@ -69,7 +69,7 @@ public:
 };
 
 // The voice manager's mutes and the announcements of 1189, as "local remote muted".
-class MuteRecorder : public VoiceManager {
+class MuteRecorder : public IVoiceManager {
 public:
     MuteRecorder() {
         previous_ = gVoiceManager;
@@ -80,7 +80,7 @@ public:
         gVoiceManager = previous_;
         IKQGameMessageMgr::Get()->UnregisterProcessor(kMsgID_UpdatePlayerMute, this);
     }
-    void SetMute(unsigned char local, unsigned char remote, bool muted) override {
+    void SetMute(std::uint8_t local, std::uint8_t remote, bool muted) override {
         voice.push_back(Line(local, remote, muted));
     }
     void Handle(KQGameMessage* msg) {
@@ -92,7 +92,7 @@ public:
     std::vector<std::string> voice, announced;
 
 private:
-    VoiceManager* previous_ = nullptr;
+    IVoiceManager* previous_ = nullptr;
 };
 
 class XboxStatsTest : public bus_test::BusTestWith<VokRulesStandIn, PlayerTable> {

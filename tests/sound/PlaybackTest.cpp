@@ -170,12 +170,9 @@ TEST_F(Playback, AnExplosionsSoundsByVisualTypeAirAndSurface) {
 }
 
 // A voice manager that counts what the "speech" command asks of it.
-class CountingVoice : public VoiceManager {
+class CountingVoice : public IVoiceManager {
 public:
-    bool Initialize() override {
-        ++mStarts;
-        return true;
-    }
+    void Initialize() override { ++mStarts; }
     void Shutdown() override { ++mStops; }
     void EnableSpeechRecognition(bool on) override { mRecognition = on; }
     int mStarts = 0;
@@ -195,7 +192,7 @@ TEST_F(Playback, TheConsolesTestShotAndSpeechToggle) {
     EXPECT_EQ(Last()->GetEmitterParams().mStartOffset, 0u) << "no offset before the start";
 
     CountingVoice voice;
-    VoiceManager* previous = gVoiceManager;
+    IVoiceManager* previous = gVoiceManager;
     gVoiceManager = &voice;
     console.Execute(false, "%s", "speech");
     EXPECT_EQ(voice.mStarts, 1);

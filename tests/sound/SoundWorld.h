@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "SoundRecipes.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
@@ -48,6 +50,9 @@ protected:
             ASSERT_TRUE(tavrin::test::WriteBank(row.mFile, tavrin::test::PcmEntries(std::uint32_t(row.mLast - row.mFirst + 1), 64)));
         }
         WriteMoreBanks();
+        // The speech grammar the build writes beside the banks: the voice engine starts with
+        // the mission's sounds.
+        ASSERT_TRUE(tavrin::test::WriteHostFile('d', std::string("sound/") + kSpeechGrammarFile, SpeechGrammar()));
         FakeTicks() = 1000;
         mPreviousTicks = KQClockMgr::SetTickSource([] { return FakeTicks(); });
         KQClassUtils::Create()->Initialize();

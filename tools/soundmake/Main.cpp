@@ -46,5 +46,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soundmake: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
+    const std::string grammar = std::string(argv[2]) + "/" + kSpeechGrammarFile;
+    std::ofstream out(grammar, std::ios::binary);
+    out << SpeechGrammar();
+    if (!out.flush()) {
+        std::fprintf(stderr, "soundmake: cannot write %s\n", grammar.c_str());
+        return 1;
+    }
     return 0;
 }

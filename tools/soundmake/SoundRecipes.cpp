@@ -327,3 +327,10 @@ bool MakeBanks(const SoundList& list, const std::string& workDirectory, const st
     }
     return true;
 }
+
+const char* SpeechGrammar() {
+    return "#JSGF V1.0;\n"
+           "grammar squad;\n"
+           "public <order> = flank left | flank right | regroup | advance | plant charge | suppress | medic |\n"
+           "    attack vehicle | use object | escort | laze target | protect;\n";
+}

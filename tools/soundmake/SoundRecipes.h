@@ -43,6 +43,11 @@ bool MakeWave(const SoundLine& line, const std::string& workDirectory, std::vect
 
 // The footstep tables' file beside the banks, and the most steps a footstep sound has.
 inline constexpr const char* kFootstepFile = "footsteps.txt";
+// The speech-recognition grammar of the squad orders, written beside the banks: a JSGF
+// grammar whose public rule lists one phrase per word id, in the order of the order
+// messages (flank twice: left, then right).
+inline constexpr const char* kSpeechGrammarFile = "speech_en.xsr";
+const char* SpeechGrammar();
 inline constexpr std::uint32_t kMaxFootsteps = 64;
 
 // Makes every bank of the list into `outDirectory`, and the footstep tables of its "steps"

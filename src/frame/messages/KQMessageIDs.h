@@ -588,6 +588,7 @@
     X(kMsgID_CommandMenuDirection, 1137)                    \
     X(kMsgID_SetCameraShake, 1138)                          \
     X(kMsgID_ControllingPlayer, 1139)                       \
+    X(kMsgID_VoiceMailRecorded, 1140)                       \
     X(kMsgID_XboxConnectionStatus, 1178)                    \
     X(kMsgID_XboxOnlineStatusUpdate, 1179)                  \
     X(kMsgID_XboxUserLogonInfo, 1180)                       \

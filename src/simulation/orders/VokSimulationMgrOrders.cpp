@@ -79,6 +79,15 @@ std::uint32_t OrderOfCommand(std::uint32_t command, std::uint32_t contextOrder) 
     return O::kOrder_None;
 }
 
+// The orders of the speech grammar's words, by word id: the words follow the order messages'
+// table, flank taken twice.
+constexpr std::uint32_t kVoiceOrders[] = {
+    SimSquadOrders::kOrder_FlankLeft,     SimSquadOrders::kOrder_FlankRight,    SimSquadOrders::kOrder_Regroup,
+    SimSquadOrders::kOrder_Advance,       SimSquadOrders::kOrder_PlantDemoCharge, SimSquadOrders::kOrder_SquadSuppress,
+    SimSquadOrders::kOrder_SendMedic,     SimSquadOrders::kOrder_AttackVehicle, SimSquadOrders::kOrder_UseObject,
+    SimSquadOrders::kOrder_EscortHuman,   SimSquadOrders::kOrder_Laze,          SimSquadOrders::kOrder_ProtectFriendly,
+};
+
 }  // namespace
 
 bool VokSimulationMgr::IsOrderAllowed(std::uint32_t soldierID, const KQVector3& point, std::uint32_t order,
@@ -256,4 +265,19 @@ bool VokSimulationMgr::IssueCommand(std::uint32_t command) {
     // Without a soldier of the primary player there is nobody to give the command.
     if (!soldier) return false;
     return IssueSquadCommand(soldier, command) || IssueItemCommand(soldier, command);
+}
+
+bool VokSimulationMgr::HandleVoiceCommand(std::int32_t word) {
+    constexpr std::int32_t kWords = static_cast<std::int32_t>(sizeof kVoiceOrders / sizeof kVoiceOrders[0]);
+    if (word < 0 || word >= kWords) return false;
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    ISimHuman* soldier = FindSoldier(state->GetAvatarID(state->GetFirstActivePlayerNdx()));
+    if (!soldier) return false;
+    // The order goes where the player aims, as the team menu sends it: the context's point
+    // and target, whichever order the aim itself would offer.
+    KQVector3 point(0.0f, 0.0f, 0.0f);
+    std::uint32_t targetID = kNoTarget;
+    GetContextOrder(soldier->GetGameObjectID(), point, targetID);
+    SendOrder(kVoiceOrders[word], soldier, targetID, point, false);
+    return true;
 }

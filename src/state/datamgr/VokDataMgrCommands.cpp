@@ -101,7 +101,7 @@ void ToggleVoiceOverSpeakersCommand(KQConsoleVariable*, std::int32_t argc, char*
         VokPlayerOptions& options = state->GetPlayerOptions(c);
         const bool on = options.mVoiceOverSpeakers == 0;
         options.mVoiceOverSpeakers = on ? 1 : 0;
-        if (gVoiceManager) gVoiceManager->SetVoiceThroughSpeakers(c, on);
+        if (gVoiceManager) gVoiceManager->SetVoiceOverSpeakers(c, on);
         KQSendMessage(kMsgID_NotifyServerUsingVoiceOverSpeakers, KQMessageRoute::SendAll(kSystemChannel_Players),
                       [&](KQGameMessage* msg) {
             IVokRulesMgr* rules = IVokRulesMgr::Get();

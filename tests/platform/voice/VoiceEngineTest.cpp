@@ -16,13 +16,23 @@ class Heard : public plat::VoiceCallbacks {
 public:
     void LocalChatDataReady(std::uint32_t, const std::uint8_t*, std::uint32_t) override { ++chat; }
     void CommunicatorStatusUpdate(std::uint32_t, std::uint32_t) override {}
-    void SpeechRecognized(std::uint32_t port, const char* phrase) override {
-        phrases.push_back(std::to_string(port) + ": " + phrase);
+    void SpeechRecognized(std::uint32_t port, const plat::VoiceSpeechResult* results, std::uint32_t count) override {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            phrases.push_back(std::to_string(port) + ": " + std::to_string(results[i].word));
+            confidences.push_back(results[i].confidence);
+        }
     }
-    void VoiceMailDataReady(std::uint32_t, const std::uint8_t*, std::uint32_t size) override { mail += size; }
+    void VoiceMailDataReady(std::uint32_t, std::uint32_t milliseconds, std::uint32_t size) override {
+        mail += size;
+        mailTime = milliseconds;
+        ++mailReady;
+    }
     void VoiceMailStopped(std::uint32_t port) override { stopped.push_back(port); }
     int chat = 0;
     std::uint32_t mail = 0;
+    std::uint32_t mailTime = 0;
+    int mailReady = 0;
+    std::vector<float> confidences;
     std::vector<std::string> phrases;
     std::vector<std::uint32_t> stopped;
 };
@@ -53,7 +63,9 @@ TEST(VoiceEngine, AHeadsetsCommandIsRecognisedFromTheGrammar) {
     ASSERT_EQ(engine->SetProcessingMode(1, plat::VoiceMode::SpeechRecognition), plat::kVoiceOk);
     for (int frame = 0; frame < 150; ++frame) engine->DoWork(20);
     ASSERT_EQ(heard.phrases.size(), 1u);
-    EXPECT_EQ(heard.phrases[0], "1: hold position");
+    EXPECT_EQ(heard.phrases[0], "1: 1") << "the word id is the phrase's place in the public rule";
+    EXPECT_GT(heard.confidences[0], 40.0f);
+    EXPECT_LE(heard.confidences[0], 100.0f);
     EXPECT_EQ(heard.chat, 0) << "recognition sends nothing";
 
     // Without a grammar no port can be put into recognition; chat and voice mail still work.
@@ -64,9 +76,25 @@ TEST(VoiceEngine, AHeadsetsCommandIsRecognisedFromTheGrammar) {
     ASSERT_EQ(plain->RegisterLocalTalker(2), plat::kVoiceOk);
     EXPECT_EQ(plain->SetProcessingMode(2, plat::VoiceMode::SpeechRecognition), plat::kVoiceFail);
     ASSERT_EQ(plain->SetProcessingMode(2, plat::VoiceMode::VoiceMail), plat::kVoiceOk);
+    std::vector<std::uint8_t> clip(18842);
+    ASSERT_EQ(plain->VoiceMailRecord(2, 15000, static_cast<std::uint32_t>(clip.size()), clip.data()), plat::kVoiceOk);
     for (int frame = 0; frame < 150; ++frame) plain->DoWork(20);
     EXPECT_GT(other.mail, 0u);
-    EXPECT_EQ(other.stopped, std::vector<std::uint32_t>{2}) << "the message ends with its input, once";
+    EXPECT_EQ(other.mailReady, 1) << "the recording ends with its input, once";
+    EXPECT_GT(other.mailTime, 500u);
+    // The recording plays back to its end, which the engine reports once.
+    ASSERT_EQ(plain->VoiceMailPlay(2, other.mail, clip.data(), true), plat::kVoiceOk);
+    EXPECT_EQ(plain->VoiceMailRecord(2, 15000, 10, clip.data()), plat::kVoiceFail) << "one at a time";
+    for (std::uint32_t ms = 0; ms <= other.mailTime + 40; ms += 20) plain->DoWork(20);
+    EXPECT_EQ(other.stopped, std::vector<std::uint32_t>{2});
+    EXPECT_EQ(plain->VoiceMailStop(2), plat::kVoiceFail) << "nothing runs any more";
+    // A recording stops at its time limit, before the input ends.
+    plat::ClearVoiceInputs();
+    ASSERT_TRUE(plat::SetVoiceInput(2, wave.c_str()));
+    ASSERT_EQ(plain->VoiceMailRecord(2, 200, static_cast<std::uint32_t>(clip.size()), clip.data()), plat::kVoiceOk);
+    for (int frame = 0; frame < 20; ++frame) plain->DoWork(20);
+    EXPECT_EQ(other.mailReady, 2);
+    EXPECT_EQ(other.mailTime, 200u);
     plat::ClearVoiceInputs();
 
     // A window run asks for the machine's microphone: without one port 0 has no headset,

@@ -5,13 +5,28 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "SoundRecipes.h"
+#include "frame/classes/KQClassUtils.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQGameMessageMgr.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/voice/VoiceCodec.h"
 #include "platform/voice/VoiceTestSpeech.h"
+#include "sound/SimulationStandIn.h"
+#include "sound/voice/VoiceManager.h"
+#include "state/IVokNetworkMgr.h"
+#include "state/IVokStateMgr.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/records/VokGameInfo.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
@@ -27,6 +42,7 @@ public:
     static ScriptedEngine* sLast;
     static plat::VoiceMode sFailingMode;
     static bool sFailMode;
+    static std::uint32_t sHeadsets;  // the ports with a headset, a bit each
 
     static VoiceResult Make(const plat::VoiceEngineParams&, plat::VoiceEngine** engine) {
         sLast = new ScriptedEngine();
@@ -53,7 +69,10 @@ public:
         calls.push_back("unlocal " + std::to_string(port));
         return plat::kVoiceOk;
     }
-    VoiceResult SetProcessingMode(std::uint32_t, plat::VoiceMode) override { return plat::kVoiceOk; }
+    VoiceResult SetProcessingMode(std::uint32_t port, plat::VoiceMode mode) override {
+        if (port < 4) modes[port] = mode;
+        return plat::kVoiceOk;
+    }
     VoiceResult RegisterRemoteTalker(const VoiceTalkerId& id) override {
         ++registered[Key(id)];
         return plat::kVoiceOk;
@@ -72,11 +91,30 @@ public:
         return plat::kVoiceOk;
     }
     bool IsTalking(const VoiceTalkerId&) override { return talking; }
-    std::uint32_t GetLocalTalkerStatus(std::uint32_t port) override { return port == 3 ? plat::kVoiceNoHeadset : 0; }
-    VoiceResult SubmitIncomingChatData(const VoiceTalkerId&, const std::uint8_t*, std::uint32_t) override {
+    std::uint32_t GetLocalTalkerStatus(std::uint32_t port) override {
+        return (sHeadsets >> port & 1u) ? 0 : plat::kVoiceNoHeadset;
+    }
+    VoiceResult SubmitIncomingChatData(const VoiceTalkerId&, const std::uint8_t*, std::uint32_t size) override {
+        submitted.push_back(size);
         return plat::kVoiceOk;
     }
     VoiceResult DoWork(std::uint32_t) override { return plat::kVoiceOk; }
+    VoiceResult VoiceMailRecord(std::uint32_t port, std::uint32_t ms, std::uint32_t size, std::uint8_t*) override {
+        calls.push_back("record " + std::to_string(port) + " " + std::to_string(ms) + " " + std::to_string(size));
+        return refuseMail ? plat::kVoiceFail : plat::kVoiceOk;
+    }
+    VoiceResult VoiceMailPlay(std::uint32_t port, std::uint32_t size, const std::uint8_t*, bool speakers) override {
+        calls.push_back("play " + std::to_string(port) + " " + std::to_string(size) + (speakers ? " speakers" : " headset"));
+        return refuseMail ? plat::kVoiceFail : plat::kVoiceOk;
+    }
+    VoiceResult VoiceMailStop(std::uint32_t port) override {
+        calls.push_back("stop " + std::to_string(port));
+        return plat::kVoiceOk;
+    }
+    VoiceResult RegisterSpeechRecognitionBank(const std::uint8_t* data, std::uint32_t size) override {
+        bank = data ? size : 0;
+        return plat::kVoiceOk;
+    }
 
     static std::uint64_t Key(const VoiceTalkerId& id) { return id.xuid * 4 + id.guest; }
     std::uint32_t Priority(const XUID& x, std::uint32_t target) {
@@ -92,10 +130,15 @@ public:
     std::map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> mapping;
     std::map<std::pair<std::uint64_t, std::uint32_t>, std::uint32_t> priorities;
     bool talking = true;
+    plat::VoiceMode modes[4] = {};
+    std::vector<std::uint32_t> submitted;
+    std::uint32_t bank = 0;
+    bool refuseMail = false;
 };
 ScriptedEngine* ScriptedEngine::sLast = nullptr;
 plat::VoiceMode ScriptedEngine::sFailingMode = plat::VoiceMode::Chat;
 bool ScriptedEngine::sFailMode = false;
+std::uint32_t ScriptedEngine::sHeadsets = 0x7;
 
 class NoCallbacks : public plat::VoiceCallbacks {
 public:
@@ -105,8 +148,8 @@ public:
     void CommunicatorStatusUpdate(std::uint32_t port, std::uint32_t status) override {
         statuses.push_back({port, status});
     }
-    void SpeechRecognized(std::uint32_t, const char*) override {}
-    void VoiceMailDataReady(std::uint32_t, const std::uint8_t*, std::uint32_t) override {}
+    void SpeechRecognized(std::uint32_t, const plat::VoiceSpeechResult*, std::uint32_t) override {}
+    void VoiceMailDataReady(std::uint32_t, std::uint32_t, std::uint32_t) override {}
     void VoiceMailStopped(std::uint32_t) override {}
     std::vector<std::uint32_t> chat[4];
     std::vector<std::pair<std::uint32_t, std::uint32_t>> statuses;
@@ -292,6 +335,394 @@ TEST(VoiceManagerOnTheEngine, AHeadsetsSpeechReachesTheOtherSideAsTalking) {
     EXPECT_TRUE(manager.IsTalking(other, 0));
     engine->DoWork(300);
     EXPECT_FALSE(manager.IsTalking(other, 0)) << "its last packet is 300 ms old";
+    plat::ClearVoiceInputs();
+}
+
+
+// --- The voice-chat manager over the scripted engine: this console is system 1, system 2 a
+// peer; the network stand-in holds the players' records and the messages sent.
+class PlayersNetwork : public IVokNetworkMgr {
+public:
+    VokPlayerInfo* GetPlayerInfo(const KQPlayerID& player) const override {
+        auto found = players.find(player.GetByte());
+        return found == players.end() ? nullptr : found->second.get();
+    }
+    VokPlayerInfo& Add(KQPlayerID player, std::uint64_t user, bool banned = false) {
+        auto& info = players[player.GetByte()];
+        info = std::make_unique<VokPlayerInfo>();
+        plat::XUID xuid{};
+        xuid.qwUserID = user;
+        info->GetOnlineUserInfo().SetOnlineUserId(xuid);
+        info->SetFlag(kPlayerFlag_VoiceBanned, banned);
+        return *info;
+    }
+    std::map<std::uint8_t, std::unique_ptr<VokPlayerInfo>> players;
+};
+
+// Counts the messages of this console's bus it listens to.
+class Listener {
+public:
+    void Heard(KQGameMessage* msg) {
+        ids.push_back(msg->GetMessageID());
+        if (msg->GetMessageID() == kMsgID_LocalVoiceChat) sizes.push_back(msg->GetPayloadUChar(1));
+        if (msg->GetMessageID() == kMsgID_VoiceDeviceInserted || msg->GetMessageID() == kMsgID_VoiceDeviceRemoved)
+            ports.push_back(msg->GetPayloadULong(0));
+    }
+    std::vector<std::uint16_t> ids;
+    std::vector<std::uint32_t> sizes;
+    std::vector<std::uint32_t> ports;
+};
+
+class Orders : public sound_test::SimulationStandIn {
+public:
+    bool HandleVoiceCommand(std::int32_t word) override {
+        words.push_back(word);
+        return true;
+    }
+    std::vector<std::int32_t> words;
+};
+
+class VoiceChat : public ::testing::Test {
+protected:
+    static constexpr std::uint8_t kLocal = 1;
+    static constexpr std::uint8_t kPeer = 2;
+
+    void SetUp() override {
+        ScriptedEngine::sFailMode = false;
+        ScriptedEngine::sHeadsets = 0;  // headsets come by their status updates
+        tavrin::test::UseTemporaryDrives();
+        WriteGrammar(std::string(300, 'g'));
+        KQClassUtils::Create()->Initialize();
+        mMessages = KQGameMessageMgr::Create();
+        ASSERT_EQ(mMessages->Initialize(), 0);
+        mDirectory.SetLocalSystemID(kLocal);
+        KQPlayerIDSet all;
+        all.SetSystemPlayers(kLocal, 0x0F);
+        all.SetSystemPlayers(kPeer, 0x01);
+        mDirectory.SetAllPlayerIDSets(all);
+        mPreviousDirectory = IKQSystemDirectory::Set(&mDirectory);
+        mPreviousNetwork = IVokNetworkMgr::Set(&mNetwork);
+        mGame.SetVoiceSetting(1);
+        mState.mGameDescription = &mGame;
+        mPreviousState = IVokStateMgr::Set(&mState);
+        for (std::uint16_t id : {kMsgID_LocalVoiceChat, kMsgID_VoiceDeviceInserted, kMsgID_VoiceDeviceRemoved,
+                                 kMsgID_VoiceMailRecorded}) {
+            KQGameMessageHandler<Listener>::Register(&mListener, id, &Listener::Heard);
+        }
+        mDevice.Open({});
+        mVoice = std::make_unique<::VoiceManager>();
+        mVoice->SetEngineFactory(&ScriptedEngine::Make);
+        mVoice->SetAudioDevice(&mDevice);
+        mVoice->Initialize();
+        ASSERT_TRUE(mVoice->IsInitialized());
+    }
+    void TearDown() override {
+        mVoice.reset();
+        ScriptedEngine::sHeadsets = 0x7;
+        for (std::uint16_t id : {kMsgID_LocalVoiceChat, kMsgID_VoiceDeviceInserted, kMsgID_VoiceDeviceRemoved,
+                                 kMsgID_VoiceMailRecorded}) {
+            mMessages->UnregisterProcessor(id, &mListener);
+        }
+        IVokStateMgr::Set(mPreviousState);
+        IVokNetworkMgr::Set(mPreviousNetwork);
+        IKQSystemDirectory::Set(mPreviousDirectory);
+        delete mMessages;
+    }
+    static void WriteGrammar(const std::string& bytes) {
+        ASSERT_TRUE(tavrin::test::WriteHostFile('d', "sound/speech_en.xsr", bytes));
+    }
+    ScriptedEngine& Engine() { return *ScriptedEngine::sLast; }
+    void Logical(std::uint16_t id, std::uint8_t system, std::uint8_t channel) {
+        KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+            msg->AddPayload(system);
+            msg->AddPayload(channel);
+        });
+    }
+    void RemoteVoice(KQPlayerID talker, const KQPlayerIDSet& listeners, std::vector<std::uint8_t> bytes,
+                     std::uint8_t count = 0) {
+        mVoiceBytes = std::move(bytes);
+        // Straight to the handler: a local send would aim the message at this console alone.
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_RemoteVoiceChat);
+        msg->AddPayload(static_cast<char>(0));
+        msg->AddPayload(talker.GetByte());
+        msg->AddPayload(count ? count : static_cast<std::uint8_t>(mVoiceBytes.size()));
+        msg->AddPayload(static_cast<void*>(mVoiceBytes.data()));
+        msg->SetDestinationSet(listeners);
+        mVoice->HandleRemoteVoiceChat(msg);
+        msg->Release();
+    }
+    void Insert(std::uint32_t port) { mVoice->CommunicatorStatusUpdate(port, 0); }
+
+    KQGameMessageMgr* mMessages = nullptr;
+    KQSystemDirectoryByHand<IKQSystemDirectory> mDirectory;
+    PlayersNetwork mNetwork;
+    VokGameInfo mGame;
+    VokStateStandIn mState;
+    Listener mListener;
+    plat::AudioDevice mDevice;
+    std::unique_ptr<::VoiceManager> mVoice;
+    std::vector<std::uint8_t> mVoiceBytes;
+    IKQSystemDirectory* mPreviousDirectory = nullptr;
+    IVokNetworkMgr* mPreviousNetwork = nullptr;
+    IVokStateMgr* mPreviousState = nullptr;
+};
+
+TEST(ChatDataQueue, FillsToExactly255AndDropsWhatWouldPassIt) {
+    ChatDataQueue queue;
+    const std::uint8_t bytes[255] = {};
+    ASSERT_TRUE(queue.addData(249, bytes));
+    EXPECT_EQ(queue.mSize, 250);
+    EXPECT_FALSE(queue.addData(5, bytes)) << "250 + 1 + 5 passes 255";
+    EXPECT_EQ(queue.mSize, 250);
+    EXPECT_TRUE(queue.addData(4, bytes));
+    EXPECT_EQ(queue.mSize, 255);
+    EXPECT_EQ(queue.mData[250], 4) << "the length byte before the packet";
+}
+
+TEST_F(VoiceChat, QueuedVoiceLeavesOnceAFrameUnlessTheGameForbidsVoice) {
+    const std::uint8_t packet[10] = {};
+    mVoice->LocalChatDataReady(2, packet, 10);
+    mVoice->LocalChatDataReady(2, packet, 10);
+    mVoice->Update();
+    EXPECT_EQ(mListener.sizes, std::vector<std::uint32_t>{22}) << "one message for the port's whole queue";
+    EXPECT_EQ(mVoice->GetChatQueue(2).mSize, 0);
+
+    mGame.SetVoiceSetting(0);
+    mVoice->LocalChatDataReady(1, packet, 10);
+    mVoice->Update();
+    EXPECT_EQ(mListener.sizes.size(), 1u) << "voice setting 0: nothing sent";
+    EXPECT_EQ(mVoice->GetChatQueue(1).mSize, 0) << "and the queue is discarded";
+}
+
+TEST_F(VoiceChat, RemoteVoicePlaysForTheListenersOnlyAndNeverTheConsolesOwn) {
+    mNetwork.Add(KQPlayerID::Make(kPeer, 0), 77);
+    mNetwork.Add(KQPlayerID::Make(kLocal, 0), 55);
+    Logical(kMsgID_AddLogicalSystem, kPeer, kSystemChannel_Chat);
+    ASSERT_EQ(mVoice->GetXHV().GetRemoteTalkerCount(), 1u);
+
+    KQPlayerIDSet onlyTwo;
+    onlyTwo.SetSystemPlayers(kLocal, 1u << 2);
+    RemoteVoice(KQPlayerID::Make(kPeer, 0), onlyTwo, {3, 1, 2, 3, 2, 9, 9});
+    const XHVVoiceManager::RemoteTalker* talker = mVoice->GetXHV().GetRemoteTalker(0);
+    EXPECT_EQ(std::vector<std::uint32_t>(talker->mPriority, talker->mPriority + 4),
+              (std::vector<std::uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0xFFFFFFFFu}));
+    EXPECT_EQ(Engine().submitted, (std::vector<std::uint32_t>{4, 3})) << "each packet with its length byte";
+
+    // A length byte past the count ends the walk without that packet.
+    Engine().submitted.clear();
+    RemoteVoice(KQPlayerID::Make(kPeer, 0), onlyTwo, {2, 1, 1, 9, 1});
+    EXPECT_EQ(Engine().submitted, std::vector<std::uint32_t>{3});
+
+    Engine().submitted.clear();
+    RemoteVoice(KQPlayerID::Make(kLocal, 0), onlyTwo, {1, 5});
+    EXPECT_TRUE(Engine().submitted.empty()) << "this console's own talker";
+}
+
+TEST_F(VoiceChat, LogicalSystemsOfTheVoiceChannelRegisterTalkersAndOpenThePorts) {
+    mNetwork.Add(KQPlayerID::Make(kPeer, 0), 77, /*banned=*/true);
+    mNetwork.Add(KQPlayerID::Make(kLocal, 3), 55, /*banned=*/true);
+    Logical(kMsgID_AddLogicalSystem, kPeer, kSystemChannel_Sim);
+    Logical(kMsgID_AddLogicalSystem, kLocal, kSystemChannel_Sim);
+    EXPECT_EQ(Engine().modes[0], plat::VoiceMode::Inactive) << "another channel changes nothing";
+
+    Logical(kMsgID_AddLogicalSystem, kPeer, kSystemChannel_Chat);
+    EXPECT_EQ(mVoice->GetXHV().GetRemoteTalkerCount(), 0u) << "a voice-banned player is never a talker";
+    Logical(kMsgID_AddLogicalSystem, kLocal, kSystemChannel_Chat);
+    for (std::uint32_t port = 0; port < 3; ++port) {
+        EXPECT_EQ(Engine().modes[port], plat::VoiceMode::Chat) << port;
+        EXPECT_TRUE(mVoice->GetXHV().IsSpeakerPlayback(port)) << "no headset: the speakers";
+    }
+    EXPECT_EQ(Engine().modes[3], plat::VoiceMode::Inactive) << "the banned local player's port";
+
+    Logical(kMsgID_RemoveLogicalSystem, kLocal, kSystemChannel_Chat);
+    EXPECT_EQ(Engine().modes[0], plat::VoiceMode::Inactive);
+    EXPECT_EQ(mVoice->GetPortData(0).mEnabledMode, plat::VoiceMode::Chat) << "kept for the return";
+}
+
+TEST_F(VoiceChat, AHeadsetPulledParksThePortAndItsReturnRestoresIt) {
+    Insert(1);
+    Logical(kMsgID_AddLogicalSystem, kLocal, kSystemChannel_Chat);
+    ASSERT_EQ(Engine().modes[1], plat::VoiceMode::Chat);
+    EXPECT_FALSE(mVoice->GetXHV().IsSpeakerPlayback(1));
+    mVoice->CommunicatorStatusUpdate(1, 1);
+    EXPECT_EQ(Engine().modes[1], plat::VoiceMode::Inactive);
+    EXPECT_TRUE(mVoice->GetXHV().IsSpeakerPlayback(1));
+    Insert(1);
+    EXPECT_EQ(Engine().modes[1], plat::VoiceMode::Chat);
+    EXPECT_FALSE(mVoice->GetXHV().IsSpeakerPlayback(1));
+    EXPECT_EQ(mListener.ids, (std::vector<std::uint16_t>{kMsgID_VoiceDeviceInserted, kMsgID_VoiceDeviceRemoved,
+                                                         kMsgID_VoiceDeviceInserted}));
+    EXPECT_EQ(mListener.ports, (std::vector<std::uint32_t>{1, 1, 1}));
+}
+
+TEST_F(VoiceChat, RecognisedWordsAreStoredAndOrderedByTheirConfidence) {
+    Orders orders;
+    Insert(0);
+    mVoice->EnableSpeechRecognition(true);
+    ASSERT_EQ(Engine().modes[0], plat::VoiceMode::SpeechRecognition);
+    EXPECT_EQ(Engine().modes[1], plat::VoiceMode::Inactive) << "no headset: recognition waits for one";
+    struct Case {
+        float confidence;
+        std::int32_t stored;
+        bool order;
+    };
+    const Case cases[] = {{19.9f, -1, false}, {20.0f, 4, false}, {40.0f, 4, false}, {40.5f, 4, true}};
+    for (const Case& c : cases) {
+        mVoice->SetPortMode(0, plat::VoiceMode::Chat);
+        mVoice->SetPortMode(0, plat::VoiceMode::SpeechRecognition);
+        orders.words.clear();
+        const plat::VoiceSpeechResult result{4, c.confidence};
+        mVoice->SpeechRecognized(0, &result, 1);
+        EXPECT_EQ(mVoice->GetPortData(0).mLastWord, c.stored) << c.confidence;
+        EXPECT_EQ(orders.words.size(), c.order ? 1u : 0u) << c.confidence;
+    }
+    mVoice->SpeechRecognized(0, nullptr, 0);
+    EXPECT_EQ(mVoice->GetPortData(0).mLastWord, 4) << "a count of 0 changes nothing";
+}
+
+TEST_F(VoiceChat, TheGrammarIsRoundedUpAndWithoutOneThereIsNoVoice) {
+    EXPECT_EQ(mVoice->GetGrammarBufferSize(), 2048u);
+    EXPECT_EQ(Engine().bank, 2048u);
+    mVoice->Shutdown();
+    WriteGrammar(std::string(5000, 'g'));
+    mVoice->Initialize();
+    EXPECT_EQ(mVoice->GetGrammarBufferSize(), 6144u);
+    mVoice->Initialize();
+    EXPECT_EQ(mVoice->GetGrammarBufferSize(), 6144u) << "a second start does nothing";
+
+    mVoice->Shutdown();
+    mVoice->Shutdown();
+    std::remove((tavrin::test::HostDir('d') + "/sound/speech_en.xsr").c_str());
+    tavrin::test::AssertRecorder asserts;
+    mVoice->Initialize();
+    EXPECT_FALSE(mVoice->IsInitialized());
+    EXPECT_EQ(::VoiceManager::GrammarFileFor(6), std::string("D:\\SOUND\\SPEECH_EN.XSR"));
+    EXPECT_EQ(::VoiceManager::GrammarFileFor(3), std::string("D:\\SOUND\\SPEECH_GR.XSR"));
+
+    // Without a device the engine does not start: the manager stays off, nothing registered.
+    ::VoiceManager bare;
+    bare.SetEngineFactory(&ScriptedEngine::Make);
+    WriteGrammar("grammar");
+    bare.Initialize();
+    EXPECT_FALSE(bare.IsInitialized()) << "no sound manager, no device";
+}
+
+TEST_F(VoiceChat, VoiceMailRecordsPlaysAndGivesThePortBack) {
+    Insert(0);
+    mVoice->EnableSpeechRecognition(true);
+    mVoice->CreateRecordingBuffer();
+    ASSERT_TRUE(mVoice->StartRecording(0));
+    EXPECT_EQ(Engine().calls.back(), "record 0 15000 18842");
+    EXPECT_EQ(Engine().modes[0], plat::VoiceMode::VoiceMail);
+    // The 15000 ms end arrives while still recording.
+    mVoice->VoiceMailDataReady(0, 15000, 900);
+    EXPECT_TRUE(mVoice->HasRecordedVoice());
+    EXPECT_EQ(mVoice->GetRecordingBuffer()->GetDuration(), 15000u);
+    EXPECT_EQ(Engine().modes[0], plat::VoiceMode::SpeechRecognition) << "the previous mode";
+    EXPECT_EQ(mListener.ids.back(), kMsgID_VoiceMailRecorded);
+
+    // Port 1 has no headset: over the speakers; the end of the clip restores its mode.
+    ASSERT_TRUE(mVoice->PlayRecordingBuffer(1));
+    EXPECT_EQ(Engine().calls.back(), "play 1 900 speakers");
+    {
+        tavrin::test::AssertRecorder asserts;
+        EXPECT_FALSE(mVoice->PlayRecordingBuffer(0)) << "one at a time";
+    }
+    mVoice->VoiceMailStopped(1);
+    EXPECT_EQ(mVoice->GetVoiceMailState().state, VoiceMailState::kStopped);
+    EXPECT_EQ(Engine().modes[1], plat::VoiceMode::Inactive);
+    ASSERT_TRUE(mVoice->PlayRecordingBuffer(0));
+    EXPECT_EQ(Engine().calls.back(), "play 0 900 headset");
+    mVoice->VoiceMailStopped(0);
+
+    // A downloaded clip of no length, or of another codec, is refused.
+    VoiceClip* clip = mVoice->GetAcceptedVoiceClip();
+    clip->SetValidVoiceData(true);
+    clip->SetDuration(1000);
+    EXPECT_FALSE(mVoice->PlayAcceptedVoiceClip(0));
+    clip->SetDataLength(100);
+    clip->SetCodec(2);
+    EXPECT_FALSE(mVoice->PlayAcceptedVoiceClip(0));
+
+    // A stopped recording whose data arrive after the buffer went: ignored, the mode back.
+    ASSERT_TRUE(mVoice->StartRecording(0));
+    ASSERT_TRUE(mVoice->StopRecording());
+    EXPECT_FALSE(mVoice->HasRecordedVoice()) << "the data are still to come";
+    mVoice->ReleaseRecordingBuffer();
+    mVoice->VoiceMailDataReady(0, 500, 40);
+    EXPECT_EQ(Engine().modes[0], plat::VoiceMode::SpeechRecognition);
+    EXPECT_EQ(mVoice->GetVoiceMailState().activePort, 4);
+
+    // A refused recording gives the port back too.
+    mVoice->CreateRecordingBuffer();
+    Engine().refuseMail = true;
+    EXPECT_FALSE(mVoice->StartRecording(0));
+    EXPECT_EQ(Engine().modes[0], plat::VoiceMode::SpeechRecognition);
+}
+
+
+// The grammar soundmake writes, spoken by espeak-ng in two voices: every order is heard as
+// its own word id, confidently enough to be an order.
+class Words : public plat::VoiceCallbacks {
+public:
+    void LocalChatDataReady(std::uint32_t, const std::uint8_t*, std::uint32_t) override {}
+    void CommunicatorStatusUpdate(std::uint32_t, std::uint32_t) override {}
+    void SpeechRecognized(std::uint32_t, const plat::VoiceSpeechResult* results, std::uint32_t count) override {
+        if (count) heard.push_back(results[0]);
+    }
+    void VoiceMailDataReady(std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void VoiceMailStopped(std::uint32_t) override {}
+    std::vector<plat::VoiceSpeechResult> heard;
+};
+
+TEST(SquadGrammar, EveryOrderIsRecognisedAsItsWordInTwoVoices) {
+    const std::string root = tavrin::test::UseTemporaryDrives();
+    if (std::system("espeak-ng --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng speaks the orders";
+    plat::ClearVoiceInputs();
+    const std::string text = SpeechGrammar();
+    const std::vector<std::string> orders = {"flank left", "flank right", "regroup",        "advance",
+                                             "plant charge", "suppress", "medic",          "attack vehicle",
+                                             "use object", "escort",     "laze target",    "protect"};
+    plat::VoiceEngineParams params;
+    plat::VoiceEngine* made = nullptr;
+    ASSERT_EQ(plat::CreateVoiceEngine(params, &made), plat::kVoiceOk);
+    std::unique_ptr<plat::VoiceEngine> engine(made);
+    for (plat::VoiceMode mode : {plat::VoiceMode::Chat, plat::VoiceMode::SpeechRecognition, plat::VoiceMode::VoiceMail})
+        engine->EnableProcessingMode(mode);
+    Words words;
+    engine->SetCallbackInterface(&words);
+    ASSERT_EQ(engine->RegisterSpeechRecognitionBank(reinterpret_cast<const std::uint8_t*>(text.c_str()),
+                                                    static_cast<std::uint32_t>(text.size() + 1)), plat::kVoiceOk);
+    for (const char* voice : {"en", "en-us"}) {
+        for (std::size_t word = 0; word < orders.size(); ++word) {
+            const std::string wave = root + "/order.wav";
+            const std::string speak = "espeak-ng -v " + std::string(voice) + " -w '" + wave + ".22k.wav' '" +
+                                      orders[word] + "' >/dev/null 2>&1 && sox '" + wave + ".22k.wav' -r 16000 -c 1 -b 16 '" +
+                                      wave + "' >/dev/null 2>&1";
+            ASSERT_EQ(std::system(speak.c_str()), 0);
+            plat::ClearVoiceInputs();
+            ASSERT_TRUE(plat::SetVoiceInput(0, wave.c_str()));
+            engine->UnregisterLocalTalker(0);
+            ASSERT_EQ(engine->RegisterLocalTalker(0), plat::kVoiceOk);
+            ASSERT_EQ(engine->SetProcessingMode(0, plat::VoiceMode::SpeechRecognition), plat::kVoiceOk);
+            words.heard.clear();
+            for (int frame = 0; frame < 150; ++frame) engine->DoWork(20);
+            ASSERT_EQ(words.heard.size(), 1u) << voice << " " << orders[word];
+            EXPECT_EQ(words.heard[0].word, static_cast<std::int32_t>(word)) << voice << " " << orders[word];
+            EXPECT_GT(words.heard[0].confidence, 40.0f) << voice << " " << orders[word];
+        }
+    }
+    // A word outside the grammar gives no order.
+    const std::string wave = root + "/banana.wav";
+    ASSERT_TRUE(tavrin::test::SpeakToWave("banana", wave));
+    plat::ClearVoiceInputs();
+    ASSERT_TRUE(plat::SetVoiceInput(0, wave.c_str()));
+    engine->UnregisterLocalTalker(0);
+    ASSERT_EQ(engine->RegisterLocalTalker(0), plat::kVoiceOk);
+    ASSERT_EQ(engine->SetProcessingMode(0, plat::VoiceMode::SpeechRecognition), plat::kVoiceOk);
+    words.heard.clear();
+    for (int frame = 0; frame < 150; ++frame) engine->DoWork(20);
+    for (const plat::VoiceSpeechResult& result : words.heard) EXPECT_LE(result.confidence, 40.0f) << result.word;
     plat::ClearVoiceInputs();
 }
 
