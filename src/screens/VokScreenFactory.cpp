@@ -2,7 +2,10 @@
 
 #include "presentation/shell/VokShellClassFactory.h"
 #include "screens/Credits.h"
+#include "screens/MPLiveFeatures.h"
+#include "screens/MPLiveSelect.h"
 #include "screens/MPMultiPlayer.h"
+#include "screens/MPUIXBackDrop.h"
 #include "screens/Options.h"
 #include "screens/MainScreen.h"
 #include "screens/SPSinglePlayer.h"
@@ -45,6 +48,9 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case Credits::kUIClassID: made = new Credits(); break;
         case SPSinglePlayer::kUIClassID: made = new SPSinglePlayer(); break;
         case MPMultiPlayer::kUIClassID: made = new MPMultiPlayer(); break;
+        case MPLiveFeatures::kUIClassID: made = new MPLiveFeatures(); break;
+        case MPLiveSelect::kUIClassID: made = new MPLiveSelect(); break;
+        case MPUIXBackDrop::kUIClassID: made = new MPUIXBackDrop(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;

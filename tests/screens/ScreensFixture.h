@@ -16,7 +16,10 @@
 #include "presentation/PresentationFixture.h"
 #include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokDialog.h"
+#include "screens/MPLiveFeatures.h"
+#include "screens/MPLiveSelect.h"
 #include "screens/MPMultiPlayer.h"
+#include "screens/MPUIXBackDrop.h"
 #include "screens/MainScreen.h"
 #include "screens/SPSinglePlayer.h"
 #include "ui/text/KQTextComponent.h"
@@ -67,15 +70,25 @@ protected:
         Barrel(single_, {"CAMPAIGN", "QUICK_MISSION", "PROFILE", "TRAINING", "OK"});
         multi_ = Screen(new MPMultiPlayer(), "MULTI_PLAYER");
         Barrel(multi_, {"SPLIT_SCREEN", "LINK_PLAY", "LIVE"});
-        for (const char* name : {"OPTIONS", "SELECT_PROFILE", "PROFILE_SELECTION", "UIX_BKGRND", "LIVE_FEATURES"})
+        for (const char* name : {"OPTIONS", "SELECT_PROFILE", "PROFILE_SELECTION", "MODE_SELECTION", "LEADERBOARD_FILTER",
+                                 "TEAM_LIST", "CREATE_TEAM", "ACTION_MENU", "SHELL_MENU_NEW"})
             Screen(new VokSceneContainer(), name);
+        backdrop_ = Screen(new MPUIXBackDrop(), "UIX_BKGRND");
+        Child<KQComponent>(backdrop_, "FOUR_PLAYER_LOGON");
+        features_ = Screen(new MPLiveFeatures(), "LIVE_FEATURES");
+        Child<KQTextComponent>(features_, "PLAYER_NAME");
+        Barrel(features_, {"BTN_0", "BTN_1", "BTN_2", "BTN_3", "BTN_4", "BTN_5", "BTN_6", "BTN_7"}, "FEATURE_LIST");
+        liveSelect_ = Screen(new MPLiveSelect(), "LIVE_SELECT");
+        Barrel(liveSelect_, {"BTN_OPTIMATCH", "BTN_HOST", "BTN_QUICK_MATCH"}, "SELECT_LIST");
         yesNo_ = Dialog("DIALOG_YESNO", {"YES", "NO"});
         info_ = Dialog("DIALOG_INFO", {"OK"});
+        connect_ = Dialog("DIALOG_CONNECT", {"CANCEL"});
         Dialog("DIALOG_INFO_NO_OK", {});
         Dialog("DIALOG_1_2_ALT", {"DLG_BTN_LEFT", "DLG_BTN_RIGHT"});
         for (const char* name : {"BTN_A", "BTN_B", "BTN_Y", "BTN_X", "BTN_START"}) Child<KQButton>(root_, name);
         root_->UpdatePosition();
         main_->Initialize();
+        features_->Initialize();
         root_->Finish();
         root_->Initialize();
         for (std::uint32_t i = 0; i < 4; ++i) state_.PlayerAt(i).mActive = i == 0;
@@ -83,6 +96,7 @@ protected:
     }
     void TearDown() override {
         main_->UnregisterHandlers();
+        features_->UnregisterHandlers();
         delete root_;
         IVokInputMgr::Set(previousInput_);
         PresentationTest::TearDown();
@@ -102,9 +116,9 @@ protected:
         screen->SetStateBits(kState_Visible, false);
         return screen;
     }
-    // "MAIN_BOX" with one button item a name, each labelled by its name.
-    BarrelList* Barrel(KQContainer* screen, std::vector<const char*> items) {
-        auto* list = Child<BarrelList>(screen, "MAIN_BOX");
+    // A barrel ("MAIN_BOX" unless named) with one button item a name, each labelled by its name.
+    BarrelList* Barrel(KQContainer* screen, std::vector<const char*> items, const char* listName = "MAIN_BOX") {
+        auto* list = Child<BarrelList>(screen, listName);
         for (const char* item : items) {
             auto* button = Child<KQButton>(list, item);
             KQUnicodeString label;
@@ -139,8 +153,8 @@ protected:
         mgr_->Update();
     }
     // The barrel's middle row chosen.
-    void Choose(KQContainer* screen) {
-        auto* list = dynamic_cast<BarrelList*>(screen->FindChild("MAIN_BOX"));
+    void Choose(KQContainer* screen, const char* listName = "MAIN_BOX") {
+        auto* list = dynamic_cast<BarrelList*>(screen->FindChild(listName));
         Select(list, list->GetRow(1));
     }
     bool Visible(const char* name) const {
@@ -155,6 +169,10 @@ protected:
     MPMultiPlayer* multi_ = nullptr;
     VokDialog* yesNo_ = nullptr;
     VokDialog* info_ = nullptr;
+    VokDialog* connect_ = nullptr;
+    MPUIXBackDrop* backdrop_ = nullptr;
+    MPLiveFeatures* features_ = nullptr;
+    MPLiveSelect* liveSelect_ = nullptr;
 
 private:
     IVokInputMgr* previousInput_ = nullptr;

@@ -83,6 +83,12 @@ public:
     // How the multiplayer screens play: 0 split screen, 1 system link, 2 online.
     void SetNetworkKind(std::int32_t kind) { mNetworkKind = kind; }
     std::int32_t GetNetworkKind() const { return mNetworkKind; }
+    // The online road's way in, chosen on the Live select screen: 0 quick match, 1 search with
+    // criteria, 4 host; and whether the game mode screen was reached through that choice.
+    void SetLiveSearchMode(std::int32_t mode) { mLiveSearchMode = mode; }
+    std::int32_t GetLiveSearchMode() const { return mLiveSearchMode; }
+    void SetLiveSearchRequested(bool on) { mLiveSearchRequested = on; }
+    bool IsLiveSearchRequested() const { return mLiveSearchRequested; }
     // The screens turn the queued message boxes on while they are shown and not busy.
     void SetMessageBoxesEnabled(bool on) { mMessageBoxesEnabled = on; }
     bool AreMessageBoxesEnabled() const { return mMessageBoxesEnabled; }
@@ -170,4 +176,6 @@ private:
     bool mHandlersRegistered = false;
     std::int32_t mNetworkKind = 0;
     bool mMessageBoxesEnabled = false;
+    std::int32_t mLiveSearchMode = 0;
+    bool mLiveSearchRequested = false;
 };

@@ -1,0 +1,63 @@
+#include "screens/MPLiveSelect.h"
+
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "presentation/root/VokRootContainer.h"
+#include "screens/VokScreenDialogs.h"
+#include "state/IVokSoundMgr.h"
+#include "ui/widgets/BarrelList.h"
+
+std::int32_t MPLiveSelect::ModeOfItem(std::int32_t item) {
+    switch (item) {
+        case 0: return 1;
+        case 1: return 4;
+        default: return 0;
+    }
+}
+
+void MPLiveSelect::Finish() {
+    VokSceneContainer::Finish();
+    mSelectList = dynamic_cast<BarrelList*>(FindChild("SELECT_LIST"));
+    if (!mSelectList) return;
+    const KQUnicodeString texts[] = {screens::Text(kOptimatchText), screens::Text(kHostText),
+                                     screens::Text(kQuickMatchText)};
+    mSelectList->SetItems(texts, 3);
+    mSelectList->SetReportItem(true);
+    mSelectList->SelectItem(1);
+}
+
+void MPLiveSelect::Show(bool visible) {
+    if (visible == IsVisible()) return;
+    VokSceneContainer::Show(visible);
+    VokRootContainer* root = VokRootContainer::Get();
+    if (visible) {
+        if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StartMenuStream();
+        ShowLiveIcon(true);
+        // The list keeps the item chosen last.
+        if (mSelectList) SetCurrentComponentAll(mSelectList);
+        if (root) root->SetLiveSearchRequested(false);
+        screens::ShowLegend(true, true, false, false, true);
+    } else {
+        screens::HideLegend();
+    }
+    if (root) root->SetMessageBoxesEnabled(visible);
+}
+
+void MPLiveSelect::ProcessMessage(KQGameMessage* msg) {
+    if (!msg || msg->GetMessageID() != kMsgID_ComponentSelected || !mSelectList ||
+        !screens::StartsWith(screens::SelectedName(msg), "BTN_")) {
+        VokSceneContainer::ProcessMessage(msg);
+        return;
+    }
+    if (VokRootContainer* root = VokRootContainer::Get()) {
+        root->SetLiveSearchMode(ModeOfItem(mSelectList->GetNextIndex()));
+        root->SetLiveSearchRequested(true);
+    }
+    CloseSelf();
+    OpenScreen("MODE_SELECTION", true);
+}
+
+void MPLiveSelect::OnBack() {
+    CloseSelf();
+    OpenScreen("PROFILE_SELECTION", true);
+}
