@@ -2,6 +2,8 @@
 
 #include "presentation/shell/VokShellClassFactory.h"
 #include "screens/Credits.h"
+#include "screens/MPLeaderboardDisplay.h"
+#include "screens/MPLeaderboardFilter.h"
 #include "screens/MPLiveFeatures.h"
 #include "screens/MPLiveSelect.h"
 #include "screens/MPMultiPlayer.h"
@@ -51,6 +53,8 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPLiveFeatures::kUIClassID: made = new MPLiveFeatures(); break;
         case MPLiveSelect::kUIClassID: made = new MPLiveSelect(); break;
         case MPUIXBackDrop::kUIClassID: made = new MPUIXBackDrop(); break;
+        case MPLeaderboardFilter::kUIClassID: made = new MPLeaderboardFilter(); break;
+        case MPLeaderboardDisplay::kUIClassID: made = new MPLeaderboardDisplay(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;

@@ -16,6 +16,8 @@
 #include "presentation/PresentationFixture.h"
 #include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokDialog.h"
+#include "screens/MPLeaderboardDisplay.h"
+#include "screens/MPLeaderboardFilter.h"
 #include "screens/MPLiveFeatures.h"
 #include "screens/MPLiveSelect.h"
 #include "screens/MPMultiPlayer.h"
@@ -25,6 +27,7 @@
 #include "ui/text/KQTextComponent.h"
 #include "ui/widgets/BarrelList.h"
 #include "ui/widgets/KQButton.h"
+#include "ui/widgets/VokShellWidgets.h"
 
 namespace screens_test {
 
@@ -70,20 +73,35 @@ protected:
         Barrel(single_, {"CAMPAIGN", "QUICK_MISSION", "PROFILE", "TRAINING", "OK"});
         multi_ = Screen(new MPMultiPlayer(), "MULTI_PLAYER");
         Barrel(multi_, {"SPLIT_SCREEN", "LINK_PLAY", "LIVE"});
-        for (const char* name : {"OPTIONS", "SELECT_PROFILE", "PROFILE_SELECTION", "MODE_SELECTION", "LEADERBOARD_FILTER",
-                                 "TEAM_LIST", "CREATE_TEAM", "ACTION_MENU", "SHELL_MENU_NEW"})
+        for (const char* name : {"OPTIONS", "SELECT_PROFILE", "PROFILE_SELECTION", "MODE_SELECTION", "TEAM_LIST", "CREATE_TEAM", "ACTION_MENU", "SHELL_MENU_NEW"})
             Screen(new VokSceneContainer(), name);
         backdrop_ = Screen(new MPUIXBackDrop(), "UIX_BKGRND");
         Child<KQComponent>(backdrop_, "FOUR_PLAYER_LOGON");
         features_ = Screen(new MPLiveFeatures(), "LIVE_FEATURES");
         Child<KQTextComponent>(features_, "PLAYER_NAME");
         Barrel(features_, {"BTN_0", "BTN_1", "BTN_2", "BTN_3", "BTN_4", "BTN_5", "BTN_6", "BTN_7"}, "FEATURE_LIST");
+        filter_ = Screen(new MPLeaderboardFilter(), "LEADERBOARD_FILTER");
+        Barrel(filter_, {"BTN_0", "BTN_1", "BTN_2", "BTN_3", "BTN_4", "BTN_5", "BTN_6", "BTN_7"}, "FILTER_LIST");
+        auto* maps = Child<VokInfoList>(filter_, "MAP_LIST");
+        for (const char* name : {"RIGHT_TEXT1", "RIGHT_TEXT2", "SUB_TEXT1", "SUB_TEXT2", "COUNT_TEXT"})
+            Child<KQTextComponent>(maps, name);
+        display_ = Screen(new MPLeaderboardDisplay(), "LEADERBOARD_DISPLAY");
+        auto* area = Child<KQContainer>(display_, "MAIN_AREA");
+        for (std::uint32_t i = 0; i < MPLeaderboardDisplay::kRows; ++i) {
+            for (const char* field : {"PLAYER_ICON", "POSITION", "PLAYER_NAME", "SCORE"})
+                Child<KQTextComponent>(area, (field + std::to_string(i)).c_str());
+            Child<KQComponent>(area, ("ROW" + std::to_string(i)).c_str());
+            auto* rank = Child<KQContainer>(area, ("RANK" + std::to_string(i)).c_str());
+            for (std::uint32_t k = 0; k < MPLeaderboardDisplay::kRankMarks; ++k)
+                Child<KQComponent>(rank, ("RANK_BOX" + std::to_string(k)).c_str());
+        }
         liveSelect_ = Screen(new MPLiveSelect(), "LIVE_SELECT");
         Barrel(liveSelect_, {"BTN_OPTIMATCH", "BTN_HOST", "BTN_QUICK_MATCH"}, "SELECT_LIST");
         yesNo_ = Dialog("DIALOG_YESNO", {"YES", "NO"});
         info_ = Dialog("DIALOG_INFO", {"OK"});
+        for (const char* name : {"LIVE_INBOX", "COMPETITION_LIST"}) Screen(new VokSceneContainer(), name);
         connect_ = Dialog("DIALOG_CONNECT", {"CANCEL"});
-        Dialog("DIALOG_INFO_NO_OK", {});
+        waitBox_ = Dialog("DIALOG_INFO_NO_OK", {});
         Dialog("DIALOG_1_2_ALT", {"DLG_BTN_LEFT", "DLG_BTN_RIGHT"});
         for (const char* name : {"BTN_A", "BTN_B", "BTN_Y", "BTN_X", "BTN_START"}) Child<KQButton>(root_, name);
         root_->UpdatePosition();
@@ -173,6 +191,9 @@ protected:
     MPUIXBackDrop* backdrop_ = nullptr;
     MPLiveFeatures* features_ = nullptr;
     MPLiveSelect* liveSelect_ = nullptr;
+    MPLeaderboardFilter* filter_ = nullptr;
+    MPLeaderboardDisplay* display_ = nullptr;
+    VokDialog* waitBox_ = nullptr;
 
 private:
     IVokInputMgr* previousInput_ = nullptr;
