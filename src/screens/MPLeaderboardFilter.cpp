@@ -54,34 +54,38 @@ void MPLeaderboardFilter::Show(bool visible) {
 }
 
 void MPLeaderboardFilter::ShowStep() {
-    KQUnicodeString texts[8];
-    std::int32_t count = 0;
+    KQArray16<KQUnicodeString> texts;
+    const auto add = [&](const KQUnicodeString& text) { KQAppend(texts, text); };
     std::int32_t selected = 0;
     IVokDataMgr* data = IVokDataMgr::Get();
     switch (mStep) {
         case kStepLobby:
-            for (std::uint32_t id : kLobbyTexts) texts[count++] = screens::Text(id);
+            for (std::uint32_t id : kLobbyTexts) add(screens::Text(id));
             selected = mGameMode == 1 ? 0 : mGameMode == 4 ? 2 : mGameMode == 3 ? 3 : 1;
             break;
         case kStepGameType:
             KQASSERT(mGameMode != kLobbyNone);
             mGameTypes.Clear();
             if (data) data->GetGameTypesOfLobby(mGameMode, mGameTypes);
-            for (std::uint32_t i = 0; i < mGameTypes.Size() && count < 8; ++i) {
+            for (std::uint32_t i = 0; i < mGameTypes.Size(); ++i) {
                 const GameTypeFile* type = data->GetGameType(mGameTypes[i]);
-                texts[count++] = type ? type->GetDisplayName() : KQUnicodeString();
+                add(type ? type->GetDisplayName() : KQUnicodeString());
             }
-            if (mSelectedGameType == kInvalidIndex || mSelectedGameType >= count) mSelectedGameType = 0;
+            if (mSelectedGameType == kInvalidIndex || mSelectedGameType >= texts.Size()) mSelectedGameType = 0;
             selected = mSelectedGameType;
             mSelectedFilter = kTop100Filter;
             break;
         case kStepFilter:
-            for (std::uint32_t id : kFilterTexts) texts[count++] = screens::Text(id);
+            for (std::uint32_t id : kFilterTexts) add(screens::Text(id));
             KQASSERT(mSelectedFilter >= kTop100Filter && mSelectedFilter < kNumFilterOptions);
             selected = mSelectedFilter;
             break;
         case kStepTeam:
-            for (std::uint16_t i = 0; i < mTeamCount && i < 4; ++i) texts[count++].Set(kTeamNames[i]);
+            for (std::uint16_t i = 0; i < mTeamCount && i < 4; ++i) {
+                KQUnicodeString name;
+                name.Set(kTeamNames[i]);
+                add(name);
+            }
             break;
         case kStepMap: {
             mMissions.Clear();
@@ -111,9 +115,9 @@ void MPLeaderboardFilter::ShowStep() {
         }
         default: break;
     }
-    mItemCount = mStep == kStepMap ? static_cast<std::int32_t>(mMissions.Size()) : count;
+    mItemCount = mStep == kStepMap ? static_cast<std::int32_t>(mMissions.Size()) : texts.Size();
     if (mStep != kStepMap && mFilterList) {
-        mFilterList->SetItems(texts, count);
+        mFilterList->SetItemTexts(texts);
         mFilterList->SetReportItem(false);
         mFilterList->SelectItem(selected);
     }

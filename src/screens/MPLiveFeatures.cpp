@@ -12,6 +12,7 @@
 #include "state/IVokNetworkMgr.h"
 #include "state/IVokSoundMgr.h"
 #include "state/statemgr/VokStateMgr.h"
+#include "ui/component/KQUIArrays.h"
 #include "ui/text/KQTextComponent.h"
 #include "ui/widgets/BarrelList.h"
 
@@ -71,7 +72,7 @@ bool MPLiveFeatures::InLiveGame() const {
 void MPLiveFeatures::BuildList() {
     const IVokStateMgr* state = IVokStateMgr::Get();
     const bool hasTeam = mTeamState == 1;
-    KQUnicodeString texts[kMaxFeatures];
+    KQArray16<KQUnicodeString> texts;
     mFeatureCount = 0;
     std::int32_t selected = 0;
     for (std::int32_t id = 0; id < kMaxFeatures; ++id) {
@@ -81,11 +82,11 @@ void MPLiveFeatures::BuildList() {
         else if (id > kTeams) listed = mFromMainMenu;
         if (!listed) continue;
         if (id == mSelectedFeature) selected = mFeatureCount;
-        texts[mFeatureCount] = screens::Text(id == kTeams && !hasTeam ? kCreateTeamText : kFeatureText[id]);
+        KQAppend(texts, screens::Text(id == kTeams && !hasTeam ? kCreateTeamText : kFeatureText[id]));
         mFeatureIDs[mFeatureCount++] = id;
     }
     if (mFeatureList) {
-        mFeatureList->SetItems(texts, mFeatureCount);
+        mFeatureList->SetItemTexts(texts);
         mFeatureList->SetReportItem(false);
         mFeatureList->SelectItem(selected);
     }

@@ -5,6 +5,7 @@
 #include "presentation/root/VokRootContainer.h"
 #include "screens/VokScreenDialogs.h"
 #include "state/IVokSoundMgr.h"
+#include "ui/component/KQUIArrays.h"
 #include "ui/widgets/BarrelList.h"
 
 std::int32_t MPLiveSelect::ModeOfItem(std::int32_t item) {
@@ -19,9 +20,9 @@ void MPLiveSelect::Finish() {
     VokSceneContainer::Finish();
     mSelectList = dynamic_cast<BarrelList*>(FindChild("SELECT_LIST"));
     if (!mSelectList) return;
-    const KQUnicodeString texts[] = {screens::Text(kOptimatchText), screens::Text(kHostText),
-                                     screens::Text(kQuickMatchText)};
-    mSelectList->SetItems(texts, 3);
+    KQArray16<KQUnicodeString> texts;
+    for (std::uint32_t id : {kOptimatchText, kHostText, kQuickMatchText}) KQAppend(texts, screens::Text(id));
+    mSelectList->SetItemTexts(texts);
     mSelectList->SetReportItem(true);
     mSelectList->SelectItem(1);
 }
@@ -35,7 +36,7 @@ void MPLiveSelect::Show(bool visible) {
         ShowLiveIcon(true);
         // The list keeps the item chosen last.
         if (mSelectList) SetCurrentComponentAll(mSelectList);
-        if (root) root->SetLiveSearchRequested(false);
+        if (root) root->SetCameFromLiveSelect(false);
         screens::ShowLegend(true, true, false, false, true);
     } else {
         screens::HideLegend();
@@ -51,7 +52,7 @@ void MPLiveSelect::ProcessMessage(KQGameMessage* msg) {
     }
     if (VokRootContainer* root = VokRootContainer::Get()) {
         root->SetLiveSearchMode(ModeOfItem(mSelectList->GetNextIndex()));
-        root->SetLiveSearchRequested(true);
+        root->SetCameFromLiveSelect(true);
     }
     CloseSelf();
     OpenScreen("MODE_SELECTION", true);

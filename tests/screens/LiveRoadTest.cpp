@@ -121,15 +121,15 @@ TEST_F(LiveRoadTest, LiveSelectStoresTheModeGoesThroughModeSelectionAndKeepsTheI
     BarrelList* list = liveSelect_->GetSelectList();
     OpenFrom("PROFILE_SELECTION", "LIVE_SELECT");
     EXPECT_EQ(list->GetNextIndex(), 1) << "host at the first showing";
-    EXPECT_FALSE(root_->IsLiveSearchRequested());
+    EXPECT_FALSE(root_->CameFromLiveSelect());
     const std::pair<std::int32_t, std::int32_t> items[] = {{2, 0}, {0, 1}, {1, 4}};
     for (const auto& [item, mode] : items) {
         Open("LIVE_SELECT");
-        EXPECT_FALSE(root_->IsLiveSearchRequested()) << "cleared while shown";
+        EXPECT_FALSE(root_->CameFromLiveSelect()) << "cleared while shown";
         list->SelectItem(item);
         Choose(liveSelect_, "SELECT_LIST");
         EXPECT_EQ(root_->GetLiveSearchMode(), mode) << item;
-        EXPECT_TRUE(root_->IsLiveSearchRequested());
+        EXPECT_TRUE(root_->CameFromLiveSelect());
         EXPECT_TRUE(Visible("MODE_SELECTION")) << "quick match too goes through the game mode";
         EXPECT_FALSE(Visible("LIVE_SELECT"));
     }

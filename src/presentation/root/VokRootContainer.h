@@ -83,12 +83,16 @@ public:
     // How the multiplayer screens play: 0 split screen, 1 system link, 2 online.
     void SetNetworkKind(std::int32_t kind) { mNetworkKind = kind; }
     std::int32_t GetNetworkKind() const { return mNetworkKind; }
+    // The game mode screen reached from the online match choice only records the lobby
+    // configuration (2 co-op, 3 solo, 4 team) for the search that follows.
+    void SetCameFromLiveSelect(bool on) { mCameFromLiveSelect = on; }
+    bool CameFromLiveSelect() const { return mCameFromLiveSelect; }
+    void SetGameType(std::int32_t type) { mGameType = type; }
+    std::int32_t GetGameType() const { return mGameType; }
     // The online road's way in, chosen on the Live select screen: 0 quick match, 1 search with
-    // criteria, 4 host; and whether the game mode screen was reached through that choice.
+    // criteria, 4 host.
     void SetLiveSearchMode(std::int32_t mode) { mLiveSearchMode = mode; }
     std::int32_t GetLiveSearchMode() const { return mLiveSearchMode; }
-    void SetLiveSearchRequested(bool on) { mLiveSearchRequested = on; }
-    bool IsLiveSearchRequested() const { return mLiveSearchRequested; }
     // The screens turn the queued message boxes on while they are shown and not busy.
     void SetMessageBoxesEnabled(bool on) { mMessageBoxesEnabled = on; }
     bool AreMessageBoxesEnabled() const { return mMessageBoxesEnabled; }
@@ -175,7 +179,8 @@ private:
     bool mLegendFlags[kLegendButtons] = {};
     bool mHandlersRegistered = false;
     std::int32_t mNetworkKind = 0;
+    bool mCameFromLiveSelect = false;
+    std::int32_t mGameType = 2;
     bool mMessageBoxesEnabled = false;
     std::int32_t mLiveSearchMode = 0;
-    bool mLiveSearchRequested = false;
 };

@@ -164,13 +164,10 @@ void BarrelList::SetItemText(std::int32_t item, const KQUnicodeString& text) {
     RefreshRows();
 }
 
-void BarrelList::SetItems(const KQUnicodeString* texts, std::int32_t count) {
-    if (!mUsable) return;
-    if (count < 0 || !texts) count = 0;
-    if (count > static_cast<std::int32_t>(mValue)) count = static_cast<std::int32_t>(mValue);
+void BarrelList::SetItemTexts(const KQArray16<KQUnicodeString>& texts) {
     mItemTexts.SetSize(0);
     mItemEnabled.SetSize(0);
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::uint16_t i = 0; i < texts.Size(); ++i) {
         KQAppend(mItemTexts, texts[i]);
         KQAppend(mItemEnabled, true);
     }

@@ -48,9 +48,9 @@ public:
     bool IsItemEnabled(std::int32_t item) const;
     // A new label for an item (the screens fill their lists from string ids).
     void SetItemText(std::int32_t item, const KQUnicodeString& text);
-    // A new item set of count texts, all enabled, the first selected (the screens whose
-    // items depend on the situation); at most as many as the list's buttons.
-    void SetItems(const KQUnicodeString* texts, std::int32_t count);
+    // A list whose items are not the layout's buttons: the texts, all items enabled, the
+    // first selected.
+    void SetItemTexts(const KQArray16<KQUnicodeString>& texts);
     void SetReportItem(bool on) { mReportItem = on; }
     void Reset();
     void RefreshRows();
