@@ -5,6 +5,7 @@
 #include "screens/MPLeaderboardDisplay.h"
 #include "screens/MPLeaderboardFilter.h"
 #include "screens/MPLiveFeatures.h"
+#include "screens/MPLiveSearch.h"
 #include "screens/MPLiveSelect.h"
 #include "screens/MPMultiPlayer.h"
 #include "screens/MPUIXBackDrop.h"
@@ -52,6 +53,7 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPMultiPlayer::kUIClassID: made = new MPMultiPlayer(); break;
         case MPLiveFeatures::kUIClassID: made = new MPLiveFeatures(); break;
         case MPLiveSelect::kUIClassID: made = new MPLiveSelect(); break;
+        case MPLiveSearch::kUIClassID: made = new MPLiveSearch(); break;
         case MPUIXBackDrop::kUIClassID: made = new MPUIXBackDrop(); break;
         case MPLeaderboardFilter::kUIClassID: made = new MPLeaderboardFilter(); break;
         case MPLeaderboardDisplay::kUIClassID: made = new MPLeaderboardDisplay(); break;

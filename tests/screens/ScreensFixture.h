@@ -19,6 +19,7 @@
 #include "screens/MPLeaderboardDisplay.h"
 #include "screens/MPLeaderboardFilter.h"
 #include "screens/MPLiveFeatures.h"
+#include "screens/MPLiveSearch.h"
 #include "screens/MPLiveSelect.h"
 #include "screens/MPMultiPlayer.h"
 #include "screens/MPUIXBackDrop.h"
@@ -95,12 +96,20 @@ protected:
             for (std::uint32_t k = 0; k < MPLeaderboardDisplay::kRankMarks; ++k)
                 Child<KQComponent>(rank, ("RANK_BOX" + std::to_string(k)).c_str());
         }
+        search_ = Screen(new MPLiveSearch(), "LIVE_SEARCH");
+        Options(search_, "SETTINGS_LIST", 5);
+        Options(search_, "SERVER_OPTIONS", 2);
+        auto* rankSetting = Child<KQContainer>(search_, "RANK_SETTING");
+        for (int k = 0; k < 5; ++k) Child<KQComponent>(rankSetting, ("RANK_BOX" + std::to_string(k)).c_str());
+        Child<KQTextComponent>(search_, "QUICK_MATCH_PROGRESS");
+        for (const char* name : {"GAME_LIST", "SERVER_SCREEN", "MP_CAMPAIGN"}) Screen(new VokSceneContainer(), name);
         liveSelect_ = Screen(new MPLiveSelect(), "LIVE_SELECT");
         Barrel(liveSelect_, {"BTN_OPTIMATCH", "BTN_HOST", "BTN_QUICK_MATCH"}, "SELECT_LIST");
         yesNo_ = Dialog("DIALOG_YESNO", {"YES", "NO"});
         info_ = Dialog("DIALOG_INFO", {"OK"});
         for (const char* name : {"LIVE_INBOX", "COMPETITION_LIST"}) Screen(new VokSceneContainer(), name);
         connect_ = Dialog("DIALOG_CONNECT", {"CANCEL"});
+        searchBox_ = Dialog("DIALOG_SEARCH", {});
         waitBox_ = Dialog("DIALOG_INFO_NO_OK", {});
         Dialog("DIALOG_1_2_ALT", {"DLG_BTN_LEFT", "DLG_BTN_RIGHT"});
         for (const char* name : {"BTN_A", "BTN_B", "BTN_Y", "BTN_X", "BTN_START"}) Child<KQButton>(root_, name);
@@ -146,6 +155,16 @@ protected:
         list->SetValue(static_cast<std::uint32_t>(items.size()));
         return list;
     }
+    // An options list of rows, each with its title, option text and two backgrounds.
+    OptionsList* Options(KQContainer* screen, const char* name, std::uint32_t rows) {
+        auto* list = Child<OptionsList>(screen, name);
+        for (const char* part : {"TITLES", "OPT_TEXT"})
+            for (std::uint32_t i = 0; i < rows; ++i) Child<KQTextComponent>(list, (part + std::to_string(i)).c_str());
+        for (const char* part : {"BG", "TITLE_BG"})
+            for (std::uint32_t i = 0; i < rows; ++i) Child<KQComponent>(list, (part + std::to_string(i)).c_str());
+        list->SetValue(rows);
+        return list;
+    }
     VokDialog* Dialog(const char* name, std::vector<const char*> buttons) {
         auto* dialog = Screen(new VokDialog(), name);
         for (int i = 1; i <= 3; ++i) Child<KQTextComponent>(dialog, ("TEXT" + std::to_string(i)).c_str());
@@ -188,6 +207,8 @@ protected:
     VokDialog* yesNo_ = nullptr;
     VokDialog* info_ = nullptr;
     VokDialog* connect_ = nullptr;
+    VokDialog* searchBox_ = nullptr;
+    MPLiveSearch* search_ = nullptr;
     MPUIXBackDrop* backdrop_ = nullptr;
     MPLiveFeatures* features_ = nullptr;
     MPLiveSelect* liveSelect_ = nullptr;
