@@ -33,6 +33,7 @@ MPLeaderboardDisplay::~MPLeaderboardDisplay() { MPLeaderboardDisplay::Unregister
 void MPLeaderboardDisplay::Finish() {
     VokSceneContainer::Finish();
     auto* area = dynamic_cast<KQContainer*>(FindChild("MAIN_AREA"));
+    if (area) area->Show(true);
     for (std::uint32_t i = 0; i < kRows; ++i) {
         Row& row = mRows[i];
         row.icon = Numbered<KQTextComponent>(area, "PLAYER_ICON", i);
@@ -42,6 +43,9 @@ void MPLeaderboardDisplay::Finish() {
         row.rankBox = Numbered<KQComponent>(area, "RANK", i);
         for (std::uint32_t k = 0; k < kRankMarks; ++k) row.marks[k] = Numbered<KQComponent>(dynamic_cast<KQContainer*>(row.rankBox), "RANK_BOX", k);
         row.row = Numbered<KQComponent>(area, "ROW", i);
+        for (KQComponent* shown : {static_cast<KQComponent*>(row.position), static_cast<KQComponent*>(row.name),
+                                   static_cast<KQComponent*>(row.score)})
+            if (shown) shown->Show(true);
         if (row.row && i % 2) row.row->SetIndexedValue(0, static_cast<std::uint32_t>(screens::RowBackground(i)));
     }
 }

@@ -127,6 +127,7 @@ void MPLeaderboardFilter::ShowStep() {
         if (mMapList) SetCurrentComponentAll(mMapList);
     } else if (mFilterList) {
         SetCurrentComponentAll(mFilterList);
+        if (KQComponent* current = mFilterList->GetCurrentComponent(0)) mFilterList->SetCurrentComponentAll(current);
     }
     SetTitleTextID(kStepTitles[mStep]);
 }

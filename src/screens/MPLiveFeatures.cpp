@@ -130,11 +130,16 @@ void MPLiveFeatures::Show(bool visible) {
     if (full && full->GetLocalPlayerInfo(controller).IsVoiceBanned()) mTeamState = 2;
     else mTeamState = teams && teams->IsATeamMember(controller) ? 1 : 0;
     BuildList();
-    if (mFeatureList) SetCurrentComponentAll(mFeatureList);
+    if (mFeatureList) {
+        mFeatureList->Show(true);
+        SetCurrentComponentAll(mFeatureList);
+        if (KQComponent* current = mFeatureList->GetCurrentComponent(0)) mFeatureList->SetCurrentComponentAll(current);
+    }
     SetButtonLegend();
     if (mPlayerName && full) {
         const VokPlayerInfo& player = full->GetLocalPlayerInfo(controller);
         mPlayerName->SetText(player.GetOnlineUserInfo().GetGamertag());
+        mPlayerName->Show(true);
         mPlayerName->SetColorID(kPlayerNameColor);
         if (IsLive()) mPlayerName->SetColorID(player.GetSquad() == 0 ? kSquadZeroColor : kOtherSquadColor);
     }

@@ -35,7 +35,11 @@ void MPLiveSelect::Show(bool visible) {
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StartMenuStream();
         ShowLiveIcon(true);
         // The list keeps the item chosen last.
-        if (mSelectList) SetCurrentComponentAll(mSelectList);
+        if (mSelectList) {
+            mSelectList->Show(true);
+            SetCurrentComponentAll(mSelectList);
+            if (KQComponent* current = mSelectList->GetCurrentComponent(0)) mSelectList->SetCurrentComponentAll(current);
+        }
         if (root) root->SetCameFromLiveSelect(false);
         screens::ShowLegend(true, true, false, false, true);
     } else {
