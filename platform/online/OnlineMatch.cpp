@@ -151,9 +151,13 @@ OnlineBackend* SetOnlineBackend(OnlineBackend* backend) {
 
 std::uint32_t OnlineMatchSearchResultsLen(std::uint32_t maxResults, std::uint32_t numSpecs,
                                           const OnlineAttributeSpec* specs) {
-    std::uint32_t perResult = sizeof(OnlineSearchResult);
-    for (std::uint32_t i = 0; specs && i < numSpecs; ++i) perResult += specs[i].length;
-    return maxResults * perResult;
+    // The library's rule: each result's header and its columns (an integer 16 bytes, a
+    // string twice its characters and 10), and the buffer's own header.
+    constexpr std::uint32_t kResultHeader = 84, kBufferHeader = 92, kIntegerColumn = 16, kStringExtra = 10;
+    std::uint32_t perResult = kResultHeader;
+    for (std::uint32_t i = 0; specs && i < numSpecs; ++i)
+        perResult += specs[i].type == OnlineAttributeType::kInteger ? kIntegerColumn : specs[i].length + kStringExtra;
+    return maxResults * perResult + kBufferHeader;
 }
 
 std::int32_t OnlineMatchSearch(std::uint32_t procedure, std::uint32_t maxResults, const OnlineQueryParameter* params,
@@ -206,11 +210,12 @@ std::int32_t OnlineMatchSearchParse(const OnlineSearchResult& result, std::uint3
             if (specs[i].length != sizeof(std::uint64_t)) return kOnline_Error;
             std::memcpy(out, &attribute.integer, sizeof(std::uint64_t));
         } else {
-            // Wide characters cut to the length, the last one always the terminator.
+            // Wide characters within the column, which always keeps room for the terminator; a
+            // longer string is not this column's.
             std::memset(out, 0, specs[i].length);
             const std::size_t room = specs[i].length / sizeof(char16_t);
-            const std::size_t n = room == 0 ? 0 : (attribute.text.size() < room - 1 ? attribute.text.size() : room - 1);
-            std::memcpy(out, attribute.text.data(), n * sizeof(char16_t));
+            if (room == 0 || attribute.text.size() > room - 1) return kOnline_Error;
+            std::memcpy(out, attribute.text.data(), attribute.text.size() * sizeof(char16_t));
         }
         out += specs[i].length;
     }

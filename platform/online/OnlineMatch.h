@@ -44,7 +44,8 @@ struct OnlineQueryParameter {
     bool isNull = false;
 };
 
-// The bytes a search of at most maxResults results of these attributes needs.
+// The bytes a search of at most maxResults results of these attributes needs: per result 84
+// and each column's (16 for an integer, a string's byte length and 10), and 92 for the buffer.
 std::uint32_t OnlineMatchSearchResultsLen(std::uint32_t maxResults, std::uint32_t numSpecs,
                                           const OnlineAttributeSpec* specs);
 // Starts a search of a stored procedure (no event): kOnline_Ok and the task, or an error and none.
@@ -56,8 +57,9 @@ std::int32_t OnlineMatchSessionFindFromID(std::uint64_t sessionID, OnlineTaskHan
 std::int32_t OnlineMatchSearchGetResults(OnlineTaskHandle task, const OnlineSearchResult* const** results,
                                          std::uint32_t* count);
 // The result's attributes into values laid out one after another, each as long as its
-// attribute's description says (an integer as 8 bytes, a string as wide characters cut to the
-// length, zero-filled). An error for a count or a type that does not match the descriptions.
+// attribute's description says (an integer as 8 bytes, a string as wide characters and a
+// terminator within the length, zero-filled). An error for a count, a type or a string too
+// long that does not match the descriptions.
 std::int32_t OnlineMatchSearchParse(const OnlineSearchResult& result, std::uint32_t numSpecs,
                                     const OnlineAttributeSpec* specs, void* values);
 

@@ -39,7 +39,7 @@ bool AppendConsoleAccount(const std::string& path, const LiveAccount& account, s
 namespace {
 
 // A fixture's session: "session GAMERTAG PUBLIC-FILLED PUBLIC-OPEN PRIVATE-FILLED PRIVATE-OPEN
-// HOST-ADDRESS [ATTRIBUTE...]", the host an account of the fixture, its address a.b.c.d,
+// HOST-ADDRESS [probed] [ATTRIBUTE...]", the host an account of the fixture, its address a.b.c.d,
 // each attribute ID=INTEGER or ID="TEXT" (id in hex, the text without blanks, "_" for one).
 bool SeedSession(const std::vector<std::string>& word, LiveStore& store, std::string& error) {
     if (word.size() < 7) {
@@ -72,7 +72,13 @@ bool SeedSession(const std::vector<std::string>& word, LiveStore& store, std::st
     // The console address form of the network stack: the IPv4 address in network order.
     row.hostAddress.assign(36, 0);
     for (int i = 0; i < 4; ++i) row.hostAddress[i] = static_cast<std::uint8_t>(address >> (24 - 8 * i));
-    for (std::size_t i = 7; i < word.size() && row.attributes.size() < 64; ++i) {
+    // "probed" after the address: the service answers the searchers' probes for this host.
+    std::size_t first = 7;
+    if (word.size() > 7 && word[7] == "probed") {
+        row.qosFlags = 1;  // kept by SetSessionQos once the session is stored
+        first = 8;
+    }
+    for (std::size_t i = first; i < word.size() && row.attributes.size() < 64; ++i) {
         const std::size_t equals = word[i].find('=');
         char* end = nullptr;
         // The id's text lives while its end is looked at.
@@ -98,7 +104,7 @@ bool SeedSession(const std::vector<std::string>& word, LiveStore& store, std::st
         }
         row.attributes.push_back(attribute);
     }
-    if (!store.AddSession(row)) {
+    if (!store.AddSession(row) || (row.qosFlags != 0 && !store.SetSessionQos(row.sessionID, {}, row.qosFlags))) {
         error = "cannot store the session";
         return false;
     }

@@ -895,6 +895,11 @@ void LiveService::AnswerSessions(const plat::LiveFrame& request, plat::LiveFrame
             return;
         }
         const std::uint64_t parameters = request.values[2].integer;
+        // What was asked, a null parameter as "-" (the search's own words, no user data).
+        std::string asked;
+        for (std::uint64_t p = 0; p < parameters; ++p)
+            asked += request.values[3 + 2 * p].integer != 0 ? " -" : " " + std::to_string(request.values[4 + 2 * p].integer);
+        Log("match search by query %u:%s", static_cast<unsigned>(procedure->id), asked.c_str());
         if (procedure->id == kProcedure_SessionByID) {
             if (parameters < 1 || request.values[3].integer != 0) {
                 reply.status = XONLINE_E_SERVER_ERROR;

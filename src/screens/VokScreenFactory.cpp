@@ -6,12 +6,18 @@
 #include "screens/Loading.h"
 #include "screens/MPGameList.h"
 #include "screens/MPGameModeSelection.h"
+#include "screens/MPLeaderboardDisplay.h"
+#include "screens/MPLeaderboardFilter.h"
+#include "screens/MPLiveFeatures.h"
+#include "screens/MPLiveSearch.h"
+#include "screens/MPLiveSelect.h"
 #include "screens/MPMultiPlayer.h"
 #include "screens/MPProfileSelection.h"
 #include "screens/MPServerScreen.h"
+#include "screens/MPUIXBackDrop.h"
+#include "screens/MainScreen.h"
 #include "screens/Options.h"
 #include "screens/ProfileSelection.h"
-#include "screens/MainScreen.h"
 #include "screens/SPNewCampaign.h"
 #include "screens/SPSinglePlayer.h"
 #include "screens/VokScreenStandIn.h"
@@ -61,6 +67,12 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPProfileSelection::kUIClassID: made = new MPProfileSelection(); break;
         case MPGameList::kUIClassID: made = new MPGameList(); break;
         case MPServerScreen::kUIClassID: made = new MPServerScreen(); break;
+        case MPLiveFeatures::kUIClassID: made = new MPLiveFeatures(); break;
+        case MPLiveSelect::kUIClassID: made = new MPLiveSelect(); break;
+        case MPLiveSearch::kUIClassID: made = new MPLiveSearch(); break;
+        case MPUIXBackDrop::kUIClassID: made = new MPUIXBackDrop(); break;
+        case MPLeaderboardFilter::kUIClassID: made = new MPLeaderboardFilter(); break;
+        case MPLeaderboardDisplay::kUIClassID: made = new MPLeaderboardDisplay(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;

@@ -88,6 +88,8 @@ struct FakeOnline : IKQXboxOnlineMgr {
     bool IsOnline() const override { return online; }
     bool IsLogonInProgress() const override { return logon; }
     void SetUIXFeatureToStart(std::uint32_t feature, std::uint8_t, std::uint32_t) override { uix = feature; }
+    std::uint32_t GetUIXFeatureToStart() const override { return uix; }
+    bool StartUIXFeature() override { return true; }
     bool online = false, logon = false;
     std::uint32_t uix = 0;
 };

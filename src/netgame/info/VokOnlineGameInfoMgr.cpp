@@ -13,6 +13,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/IKQXboxOnlineMgr.h"
+#include "netgame/info/VokMatchQueries.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
@@ -20,22 +21,8 @@
 
 namespace {
 
-using plat::OnlineAttributeSpec;
-using plat::OnlineAttributeType;
-
-constexpr OnlineAttributeSpec kInteger{OnlineAttributeType::kInteger, 8};
-constexpr OnlineAttributeSpec kQuickMatchSpecs[] = {{OnlineAttributeType::kString, 40}, kInteger};
-constexpr OnlineAttributeSpec kOptiMatchSpecs[] = {{OnlineAttributeType::kString, 40}, kInteger, kInteger, kInteger,
-                                                   kInteger, {OnlineAttributeType::kString, 60}, kInteger, kInteger};
-constexpr OnlineAttributeSpec kVerifyJoinSpecs[] = {kInteger, kInteger, kInteger, kInteger};
-
-constexpr std::uint32_t kProcedure_QuickMatch = 1;
-constexpr std::uint32_t kProcedure_OptiMatch = 2;
-constexpr std::uint32_t kProcedure_SessionByID = 4;
 constexpr std::uint32_t kSearchScreen = 25;
 constexpr std::uint8_t kModeClient = 3;
-// The matchmaking's "any" value, turned into the null attribute.
-constexpr std::uint64_t kAnyValue = (std::uint64_t{0x7FFFFFFF} << 32) | 0xFFFFFFFFu;
 
 constexpr const char* kWho = "VokOnlineGameInfoMgr";
 
@@ -44,10 +31,6 @@ constexpr const char* kWho = "VokOnlineGameInfoMgr";
 float ProbeNow() {
     const KQClockMgr* clock = KQClockMgr::Get();
     return clock ? clock->GetRealTime() : 0.0f;
-}
-
-plat::OnlineQueryParameter Parameter(std::uint64_t value) {
-    return {value, value == kAnyValue};
 }
 
 std::uint64_t ProgramVersion() { return IVokRulesMgr::Get()->GetVersion(); }
@@ -103,7 +86,7 @@ std::uint64_t VokOnlineGameInfoMgr::ResultParser::Integer(const std::uint8_t* va
 }
 
 VokOnlineGameInfoMgr::QuickMatchInfo::QuickMatchInfo()
-    : ResultParser(kQuickMatchSpecs, 2, "VokOnlineGameInfoMgr::QuickMatchInfo::Set - could not parse results") {}
+    : ResultParser(matchquery::kQuickMatch.columns, matchquery::kQuickMatch.numColumns, "VokOnlineGameInfoMgr::QuickMatchInfo::Set - could not parse results") {}
 
 void VokOnlineGameInfoMgr::QuickMatchInfo::Take(const std::uint8_t* values) {
     mGameName = Text(values, 40);
@@ -111,7 +94,7 @@ void VokOnlineGameInfoMgr::QuickMatchInfo::Take(const std::uint8_t* values) {
 }
 
 VokOnlineGameInfoMgr::OptiMatchInfo::OptiMatchInfo()
-    : ResultParser(kOptiMatchSpecs, 8, "VokOnlineGameInfoMgr::QuickMatchInfo::Set - could not parse results") {}
+    : ResultParser(matchquery::kOptiMatch.columns, matchquery::kOptiMatch.numColumns, "VokOnlineGameInfoMgr::QuickMatchInfo::Set - could not parse results") {}
 
 void VokOnlineGameInfoMgr::OptiMatchInfo::Take(const std::uint8_t* values) {
     mGameName = Text(values, 40);
@@ -128,7 +111,7 @@ void VokOnlineGameInfoMgr::OptiMatchInfo::Take(const std::uint8_t* values) {
 }
 
 VokOnlineGameInfoMgr::VerifyJoinMatchInfo::VerifyJoinMatchInfo()
-    : ResultParser(kVerifyJoinSpecs, 4, "VokOnlineGameInfoMgr::VerifyJoinMatchInfo::Set - could not parse results") {}
+    : ResultParser(matchquery::kSessionCheck.columns, matchquery::kSessionCheck.numColumns, "VokOnlineGameInfoMgr::VerifyJoinMatchInfo::Set - could not parse results") {}
 
 void VokOnlineGameInfoMgr::VerifyJoinMatchInfo::Take(const std::uint8_t* values) {
     mMaxPlayers = static_cast<std::int32_t>(Integer(values));
@@ -249,22 +232,22 @@ void VokOnlineGameInfoMgr::HandleStartOnlineSearch(KQGameMessage* msg) {
     plat::OnlineTaskHandle task = nullptr;
     switch (kind) {
         case kSearchQuickMatch: {
-            const plat::OnlineQueryParameter params[] = {
-                Parameter(static_cast<std::uint64_t>(static_cast<std::int64_t>(msg->GetPayloadInt(1)))),
-                Parameter(ProgramVersion())};
-            const std::uint32_t length = plat::OnlineMatchSearchResultsLen(kQuickMatchResults, 2, kQuickMatchSpecs);
-            const std::int32_t rc =
-                plat::OnlineMatchSearch(kProcedure_QuickMatch, kQuickMatchResults, params, 2, length, &task);
+            const std::int32_t rc = matchquery::SearchQuickMatch(msg->GetPayloadInt(1), ProgramVersion(), &task);
             if (!StartedTask(rc, task, "VokOnlineGameInfoMgr::HandleStartOnlineSearch -  Could not start quick match search"))
                 return;
             break;
         }
         case kSearchOptiMatch: {
+            // The criteria go to the service as they are: bounded to what a search can ask
+            // (players 1-16, rank 0-5, voice -1 any, 0 or 1).
+            const auto bound = [](std::int32_t value, std::int32_t low, std::int32_t high) {
+                return value < low ? low : value > high ? high : value;
+            };
             mOptiMatchGameType = msg->GetPayloadInt(1);
-            mOptiMatchValueA = msg->GetPayloadInt(2);
-            mOptiMatchValueB = msg->GetPayloadInt(3);
-            mOptiMatchRank = msg->GetPayloadUInt(4);
-            mOptiMatchChoice = static_cast<std::uint8_t>(msg->GetPayloadInt(5));
+            mOptiMatchValueA = bound(msg->GetPayloadInt(2), 1, kMaxSearchPlayers);
+            mOptiMatchValueB = bound(msg->GetPayloadInt(3), 1, kMaxSearchPlayers);
+            mOptiMatchRank = msg->GetPayloadUInt(4) > kMaxSearchRank ? kMaxSearchRank : msg->GetPayloadUInt(4);
+            mOptiMatchChoice = static_cast<std::uint8_t>(bound(msg->GetPayloadInt(5), -1, 1));
             std::memset(mOptiMatchTeamID, 0, sizeof mOptiMatchTeamID);
             if (msg->GetPayloadBool(6)) {
                 const bool team = online && online->GetCurrentTeamID(mOptiMatchTeamID);
@@ -283,11 +266,7 @@ void VokOnlineGameInfoMgr::HandleStartOnlineSearch(KQGameMessage* msg) {
             }
             std::uint64_t session = 0;
             std::memcpy(&session, record->mHost.mHostAddress.mKeyID.bytes, sizeof session);
-            const plat::OnlineQueryParameter params[] = {Parameter(session)};
-            // Sized for the four values the answer brings.
-            const std::uint32_t length = plat::OnlineMatchSearchResultsLen(kVerifyJoinResults, 4, kVerifyJoinSpecs);
-            const std::int32_t rc =
-                plat::OnlineMatchSearch(kProcedure_SessionByID, kVerifyJoinResults, params, 1, length, &task);
+            const std::int32_t rc = matchquery::SearchSessionCheck(session, &task);
             StartedTask(rc, task, "VokOnlineGameInfoMgr::HandleStartOnlineSearch -  Could not start verify join match search");
             return;
         }
@@ -313,17 +292,10 @@ void VokOnlineGameInfoMgr::StartOptiMatch() {
     mOptiMatchPending = 0;
     std::uint64_t team = 0;
     std::memcpy(&team, mOptiMatchTeamID, sizeof team);
-    const plat::OnlineQueryParameter params[] = {
-        Parameter(static_cast<std::uint32_t>(mOptiMatchValueB)),
-        Parameter(static_cast<std::uint32_t>(mOptiMatchValueA)),
-        Parameter(mOptiMatchRank == 0 ? kAnyValue : mOptiMatchRank),
-        Parameter(mOptiMatchChoice == 255 ? kAnyValue : mOptiMatchChoice),
-        Parameter(static_cast<std::uint64_t>(static_cast<std::int64_t>(mOptiMatchGameType))),
-        Parameter(ProgramVersion()),
-        Parameter(team == 0 ? kAnyValue : team)};
-    const std::uint32_t length = plat::OnlineMatchSearchResultsLen(kOptiMatchResults, 8, kOptiMatchSpecs);
     plat::OnlineTaskHandle task = nullptr;
-    const std::int32_t rc = plat::OnlineMatchSearch(kProcedure_OptiMatch, kOptiMatchResults, params, 7, length, &task);
+    const std::int32_t voice = mOptiMatchChoice == 255 ? -1 : mOptiMatchChoice;
+    const std::int32_t rc = matchquery::SearchOptiMatch(mOptiMatchValueB, mOptiMatchValueA, mOptiMatchRank, voice,
+                                                        mOptiMatchGameType, ProgramVersion(), team, &task);
     StartedTask(rc, task, "VokOnlineGameInfoMgr::HandleStartOnlineSearch -  Could not start optimatch search");
 }
 
@@ -351,6 +323,11 @@ void VokOnlineGameInfoMgr::HandleXboxOnlineStatusUpdate(KQGameMessage* msg) {
         const plat::OnlineSearchResult* const* results = nullptr;
         std::uint32_t count = 0;
         plat::OnlineMatchSearchGetResults(task, &results, &count);
+        // The service is outside the program: no more results are taken than the query asked.
+        const std::uint32_t most = mSearchType == kSearchQuickMatch  ? matchquery::kQuickMatch.maxResults
+                                   : mSearchType == kSearchOptiMatch ? matchquery::kOptiMatch.maxResults
+                                                                     : matchquery::kSessionCheck.maxResults;
+        if (count > most) count = most;
         bool verifiedLost = false;
         const std::uint32_t candidatesBefore = mNumCandidates;
         for (std::uint32_t i = 0; i < count; ++i) {

@@ -31,6 +31,8 @@ public:
     static constexpr std::uint32_t kQuickMatchResults = 25;
     static constexpr std::uint32_t kOptiMatchResults = 50;
     static constexpr std::uint32_t kVerifyJoinResults = 50;
+    static constexpr std::int32_t kMaxSearchPlayers = 16;
+    static constexpr std::uint32_t kMaxSearchRank = 5;
     static constexpr std::uint32_t kProbes = 8;
     static constexpr std::uint32_t kProbeBitsPerSecond = 32768;
     static constexpr std::uint32_t kMaxJoinableRtt = 700;

@@ -47,6 +47,20 @@ void ReplaceOldestWith(const char* name) {
     });
 }
 
+// The screen in the place of the oldest open one, or alone when none is open (over a game).
+void OpenInPlaceOfOldest(const char* name) {
+    const VokRootContainer* root = VokRootContainer::Get();
+    if (root && root->GetOpenScreen(0)) {
+        ReplaceOldestWith(name);
+        return;
+    }
+    KQSendMessage(kMsgID_OpenScreen, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload("");
+        msg->AddPayload(name);
+        msg->AddPayload(false);
+    });
+}
+
 template <std::uint32_t kKind>
 void LiveListCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     const char* command = kKind == 1 ? "friendsList" : "playersList";
@@ -84,7 +98,7 @@ void LiveListCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
         if (!online->StartUIXFeature()) online->ClearUIXFeatureToStart();
         return;
     }
-    ReplaceOldestWith("UIX_BKGRND");
+    OpenInPlaceOfOldest("UIX_BKGRND");
 }
 
 // openScreen NAME: the development jump to a screen: it takes the place of the oldest open
@@ -94,16 +108,7 @@ void OpenScreenCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
         Print("Usage: openScreen <screen name>\n");
         return;
     }
-    const VokRootContainer* root = VokRootContainer::Get();
-    if (root && root->GetOpenScreen(0)) {
-        ReplaceOldestWith(argv[1]);
-        return;
-    }
-    KQSendMessage(kMsgID_OpenScreen, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
-        msg->AddPayload("");
-        msg->AddPayload(argv[1]);
-        msg->AddPayload(false);
-    });
+    OpenInPlaceOfOldest(argv[1]);
 }
 
 void OpenEquipmentCommand(KQConsoleVariable*, std::int32_t, char**) {

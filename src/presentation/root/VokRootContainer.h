@@ -89,6 +89,10 @@ public:
     bool CameFromLiveSelect() const { return mCameFromLiveSelect; }
     void SetGameType(std::int32_t type) { mGameType = type; }
     std::int32_t GetGameType() const { return mGameType; }
+    // The online road's way in, chosen on the Live select screen: 0 quick match, 1 search with
+    // criteria, 4 host.
+    void SetLiveSearchMode(std::int32_t mode) { mLiveSearchMode = mode; }
+    std::int32_t GetLiveSearchMode() const { return mLiveSearchMode; }
     // The screens turn the queued message boxes on while they are shown and not busy.
     void SetMessageBoxesEnabled(bool on) { mMessageBoxesEnabled = on; }
     bool AreMessageBoxesEnabled() const { return mMessageBoxesEnabled; }
@@ -178,4 +182,5 @@ private:
     bool mCameFromLiveSelect = false;
     std::int32_t mGameType = 2;
     bool mMessageBoxesEnabled = false;
+    std::int32_t mLiveSearchMode = 0;
 };

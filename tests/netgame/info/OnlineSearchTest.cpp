@@ -161,7 +161,7 @@ TEST_F(OnlineSearchTest, AnOptimatchStartsAtTheNextUpdateWithItsFilters) {
     EXPECT_EQ(service_.procedure, 2u);
     EXPECT_EQ(service_.maxResults, 50u);
     ASSERT_EQ(service_.parameters.size(), 7u);
-    const bool nulls[] = {false, false, true, true, false, false, true};
+    const bool nulls[] = {false, false, true, true, false, false, false};
     const std::uint64_t values[] = {12, 11, 0, 0, 5, rules_.GetVersion(), 0};
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(service_.parameters[i].isNull, nulls[i]) << i;
