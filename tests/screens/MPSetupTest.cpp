@@ -215,11 +215,12 @@ protected:
         data_.Add(u"Alpha");
         data_.Add(u"Bravo");
         data_.Add(u"C_Campaign");  // a campaign save, not a profile
-        // The plain stand-in of the family's fixture makes way for the real screen.
-        root_->FindChild("PROFILE_SELECTION")->SetName(KQString("PROFILE_SELECTION_PLAIN"));
+        // The plain stand-ins of the family's fixture make way for the real screens.
+        for (const char* name : {"PROFILE_SELECTION", "MODE_SELECTION", "GAME_LIST", "SERVER_SCREEN"})
+            root_->FindChild(name)->SetName(KQString((std::string(name) + "_PLAIN").c_str()));
         for (const char* name : {"LIVE_SELECT", "LIVE_SEARCH", "MP_CAMPAIGN", "GAME_LOBBY"})
-            Screen(new VokSceneContainer(), name);
-        Dialog("DIALOG_SEARCH", {});
+            if (!root_->FindChild(name)) Screen(new VokSceneContainer(), name);
+        if (!root_->FindChild("DIALOG_SEARCH")) Dialog("DIALOG_SEARCH", {});
         dialog12_ = Dialog("DIALOG_1_2", {"DLG_BTN_LEFT", "DLG_BTN_RIGHT"});
 
         profiles_ = Screen(new TestProfileSelection(), "PROFILE_SELECTION");
