@@ -757,7 +757,9 @@ KQVector3 SimHuman::GetMuzzlePosition(std::int32_t slot) const {
         }
     }
     if (mIsAttachedToVehicle) start = mFrame.seatPoint;
-    if (slot >= 0) {
+    // A slot past the inventory (255: nothing selected, as after the last grenade) holds no
+    // item: the muzzle is the eye's.
+    if (slot >= 0 && static_cast<std::uint32_t>(slot) < mInventory.GetItemCount()) {
         const auto* item = dynamic_cast<const IInventoryItem*>(mInventory.GetItem(static_cast<std::uint32_t>(slot)));
         const IFirearm* firearm = item ? item->GetFirearmConst() : nullptr;
         // A rocket launcher in the slot fires from its own launch point.

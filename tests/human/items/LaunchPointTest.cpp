@@ -74,6 +74,9 @@ TEST_F(LaunchPointTest, ALauncherFiresFromItsTipUnlessAWallStandsBetween) {
         EXPECT_NEAR(point.y, 2.0f, 1e-4f);
         EXPECT_NEAR(point.z, 1.5f, 1e-4f);
     }
+    // Nothing selected (255, as after the last grenade): no item, and the shot leaves his head.
+    SimHuman& s = Holding(SimHuman::kRocketLauncherMotionType, KQVector3(5.0f, 2.0f, 1.5f));
+    EXPECT_NEAR(s.GetMuzzlePosition(255).x, 5.0f, 1e-4f);
 }
 
 TEST_F(LaunchPointTest, APlayersShotLeavesHisEyeAndARidersHisSeat) {
