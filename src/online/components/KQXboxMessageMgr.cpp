@@ -1,6 +1,5 @@
 #include "online/components/KQXboxMessageMgr.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "online/components/IKQXboxOnlineTeams.h"
+#include "online/components/KQXboxConsoleText.h"
 #include "online/messages/KQXboxMessage.h"
 #include "online/messages/KQXboxMessageDetailed.h"
 #include "online/tasks/KQXbOnlineTask.h"
@@ -514,24 +514,12 @@ namespace {
 
 constexpr std::uint8_t kConsolePort = 0;
 
-void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Print(const char* format, ...) {
-    KQConsole* console = KQConsole::GetInstancePointer();
-    if (!console) return;
-    char text[kConsolePrintSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    console->Print("%s", text);
-}
-
 // The mailbox of port 0, when its player is signed in.
 KQXboxMessageMgr* Mailbox() {
     VokStateMgr* state = VokStateMgr::Get();
     IKQXboxOnlineMgr* live = IKQXboxOnlineMgr::Get();
     if (!state || !live || !state->GetLocalPlayerInfo(kConsolePort).IsLoggedInToLive()) {
-        Print("Not logged in to live!\n");
+        KQXboxConsolePrint("Not logged in to live!\n");
         return nullptr;
     }
     return static_cast<KQXboxMessageMgr*>(live->Messages());
@@ -544,15 +532,6 @@ bool ReadID(const char* word, std::uint32_t& id) {
     if (!word[0] || !end || *end || value > 0xFFFFFFFFul) return false;
     id = static_cast<std::uint32_t>(value);
     return true;
-}
-
-std::string Narrow(const KQUnicodeString& text) {
-    std::string out;
-    for (std::uint16_t i = 0; i < text.Length(); ++i) {
-        const char16_t c = text[i];
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    }
-    return out;
 }
 
 VoiceClip* AcceptedClip() { return gVoiceManager ? gVoiceManager->GetAcceptedVoiceClip() : nullptr; }
@@ -568,18 +547,18 @@ void DumpInBox(KQConsoleVariable*, std::int32_t, char**) {
     if (!mailbox) return;
     KQArray<KQXboxMessage> messages;
     if (!mailbox->GetMessageSummaries(kConsolePort, messages)) {
-        Print("Failed to get inbox!\n");
+        KQXboxConsolePrint("Failed to get inbox!\n");
         return;
     }
     if (messages.Size() == 0) {
-        Print("No messages in inbox!\n");
+        KQXboxConsolePrint("No messages in inbox!\n");
         return;
     }
     IKQXboxOnlineMgr* live = IKQXboxOnlineMgr::Get();
     for (const KQXboxMessage& message : messages) {
         const std::uint8_t kind = message.GetType();
-        Print("Message Id:%u %s Sender: %s Type: %s%s%s%s%s\n", message.GetID(), message.IsUnread() ? "unread" : "read",
-              Narrow(message.GetSenderName()).c_str(), KQXboxMessage::GetKindName(kind),
+        KQXboxConsolePrint("Message Id:%u %s Sender: %s Type: %s%s%s%s%s\n", message.GetID(), message.IsUnread() ? "unread" : "read",
+              KQXboxConsoleNarrow(message.GetSenderName()).c_str(), KQXboxMessage::GetKindName(kind),
               message.HasText() ? " text" : "", message.HasVoice() ? " voice" : "",
               message.IsFromTeamMember() ? " from team member" : "", message.IsFromFriend() ? " from friend" : "");
         if (kind == KQXboxMessage::kTeamRecruit && message.HasTeamXUID() && live && live->Teams())
@@ -592,7 +571,7 @@ void GetMsgDetails(KQConsoleVariable*, std::int32_t argc, char** argv) {
     if (!mailbox) return;
     std::uint32_t id = 0;
     if (argc != 2 || !ReadID(argv[1], id)) {
-        Print("getMsgDetails <msgID>\n");
+        KQXboxConsolePrint("getMsgDetails <msgID>\n");
         return;
     }
     mailbox->GetMessageDetails(kConsolePort, id, true);
@@ -603,7 +582,7 @@ KQXboxMessageDetailed* ConsoleDetailedMessage() {
     KQXboxMessageMgr* mailbox = Mailbox();
     if (!mailbox) return nullptr;
     KQXboxMessageDetailed* message = mailbox->GetDetailedMessage();
-    if (!message) Print("No detailed message!\n");
+    if (!message) KQXboxConsolePrint("No detailed message!\n");
     return message;
 }
 
@@ -611,12 +590,12 @@ void GetMsgText(KQConsoleVariable*, std::int32_t, char**) {
     KQXboxMessageDetailed* message = ConsoleDetailedMessage();
     if (!message) return;
     if (!message->HasText()) {
-        Print("No text!\n");
+        KQXboxConsolePrint("No text!\n");
         return;
     }
     KQUnicodeString text;
     message->GetText(text);
-    Print("Text: %s\n", Narrow(text).c_str());
+    KQXboxConsolePrint("Text: %s\n", KQXboxConsoleNarrow(text).c_str());
 }
 
 void GetMsgSessionID(KQConsoleVariable*, std::int32_t, char**) {
@@ -625,24 +604,24 @@ void GetMsgSessionID(KQConsoleVariable*, std::int32_t, char**) {
     std::uint8_t id[8];
     const std::int32_t result = message->GetSessionID(id);
     if (result == 0)
-        Print("SessionID (error %d) %X%X%X%X %X%X%X%X\n", result, id[0], id[1], id[2], id[3], id[4], id[5], id[6], id[7]);
+        KQXboxConsolePrint("SessionID (error %d) %X%X%X%X %X%X%X%X\n", result, id[0], id[1], id[2], id[3], id[4], id[5], id[6], id[7]);
     else if (result == -4)
-        Print("No session id!\n");
+        KQXboxConsolePrint("No session id!\n");
     else
-        Print("Unknown error!");
+        KQXboxConsolePrint("Unknown error!");
 }
 
 void GetMsgVoice(KQConsoleVariable*, std::int32_t, char**) {
     KQXboxMessageDetailed* message = ConsoleDetailedMessage();
     if (!message) return;
     if (!message->HasVoice()) {
-        Print("No voice!\n");
+        KQXboxConsolePrint("No voice!\n");
         return;
     }
     VoiceClip* accepted = AcceptedClip();
     VoiceClip& clip = accepted ? *accepted : ConsoleClip();
     if (message->GetVoiceInfo(clip) == 0) message->DownloadVoice(clip);
-    Print("Voice: %d ms\n", static_cast<int>(clip.GetDuration()));
+    KQXboxConsolePrint("Voice: %d ms\n", static_cast<int>(clip.GetDuration()));
 }
 
 void SendFriendRequestCommand(KQConsoleVariable*, std::int32_t, char**) {
@@ -653,7 +632,7 @@ void SendFriendRequestCommand(KQConsoleVariable*, std::int32_t, char**) {
     const VoiceClip* clip = AcceptedClip();
     if (clip && !clip->HasValidVoiceData()) clip = nullptr;
     if (!mailbox->CreateFriendRequest(message, KQUnicodeString(u"Hey, man! Be my friend!"), clip) || !message) {
-        Print("Failed to make message\n");
+        KQXboxConsolePrint("Failed to make message\n");
         return;
     }
     mailbox->SendMessage(kConsolePort, message, plat::XUID{0, 0});
@@ -664,7 +643,7 @@ void DeleteMsg(KQConsoleVariable*, std::int32_t argc, char** argv) {
     if (!mailbox) return;
     std::uint32_t id = 0;
     if (argc != 2 || !ReadID(argv[1], id)) {
-        Print("deleteMsg <msgID>\n");
+        KQXboxConsolePrint("deleteMsg <msgID>\n");
         return;
     }
     mailbox->DeleteMessage(kConsolePort, id, 0);
@@ -675,7 +654,7 @@ void SetMsgRead(KQConsoleVariable*, std::int32_t argc, char** argv) {
     if (!mailbox) return;
     std::uint32_t id = 0;
     if (argc != 2 || !ReadID(argv[1], id)) {
-        Print("setMsgRead <msgID>\n");
+        KQXboxConsolePrint("setMsgRead <msgID>\n");
         return;
     }
     mailbox->SetMessageRead(kConsolePort, id);
@@ -697,7 +676,7 @@ void AnswerGameInviteCommand(KQConsoleVariable*, std::int32_t argc, char** argv)
     const bool known = argc == 3 && (strcasecmp(argv[2], "yes") == 0 || strcasecmp(argv[2], "no") == 0 ||
                                      strcasecmp(argv[2], "never") == 0);
     if (!known || !ReadID(argv[1], id)) {
-        Print("answerGameInvite msgID <yes|no|never>\n");
+        KQXboxConsolePrint("answerGameInvite msgID <yes|no|never>\n");
         return;
     }
     answer = strcasecmp(argv[2], "yes") == 0 ? KQXboxMessageMgr::kAnswerYes
@@ -705,11 +684,11 @@ void AnswerGameInviteCommand(KQConsoleVariable*, std::int32_t argc, char** argv)
                                               : KQXboxMessageMgr::kAnswerNever;
     KQXboxMessage message;
     if (mailbox->GetMessageSummary(kConsolePort, id, message) != 0) {
-        Print("answerGameInvite failed to get invite\n");
+        KQXboxConsolePrint("answerGameInvite failed to get invite\n");
         return;
     }
     if (message.GetType() != KQXboxMessage::kGameInvite) {
-        Print("message is not a game invite!\n");
+        KQXboxConsolePrint("message is not a game invite!\n");
         return;
     }
     mailbox->AnswerGameInvite(kConsolePort, id, answer);

@@ -1,7 +1,6 @@
 // The Live console commands: the teams, the friends list and the answers to team recruitments
 // and friend requests, for the player of controller 0 unless a port is given.
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +10,7 @@
 #include "core/containers/KQArray.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "online/components/IKQXboxOnlineTeams.h"
+#include "online/components/KQXboxConsoleText.h"
 #include "online/teams/KQXboxTeam.h"
 #include "platform/online/LiveWire.h"
 #include "platform/online/OnlineMessages.h"
@@ -24,24 +24,6 @@ constexpr std::uint8_t kPort = 0;
 // A summary's message type (byte 12) of a team recruitment and of a friend request.
 constexpr std::uint8_t kSummaryType_TeamRecruit = 4;
 constexpr std::uint8_t kSummaryType_FriendRequest = 2;
-
-void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Print(const char* format, ...) {
-    KQConsole* console = KQConsole::GetInstancePointer();
-    if (!console) return;
-    char text[kConsolePrintSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    console->Print("%s", text);
-}
-
-std::string Narrow(const KQUnicodeString& text) {
-    std::string out;
-    for (std::uint16_t i = 0; i < text.Length(); ++i) out.push_back(text[i] < 0x80 ? static_cast<char>(text[i]) : '?');
-    return out;
-}
 
 KQUnicodeString Wide(const char* text) {
     KQUnicodeString out;
@@ -65,7 +47,7 @@ bool IsSignedIn(std::uint8_t port) {
 IKQXboxOnlineTeams* MemberTeams(std::uint8_t port) {
     IKQXboxOnlineTeams* teams = Teams();
     if (!teams || !IsSignedIn(port) || !teams->IsATeamMember(port)) {
-        Print("Not a team member!\n");
+        KQXboxConsolePrint("Not a team member!\n");
         return nullptr;
     }
     return teams;
@@ -92,7 +74,7 @@ void CreateTeam(KQConsoleVariable*, std::int32_t argc, char** argv) {
     IKQXboxOnlineTeams* teams = Teams();
     if (!teams) return;
     if (IsSignedIn(kPort) && teams->IsATeamMember(kPort)) {
-        Print("Already a team member!\n");
+        KQXboxConsolePrint("Already a team member!\n");
         return;
     }
     if (!IsSignedIn(kPort)) return;
@@ -108,7 +90,7 @@ void RecruitByName(KQConsoleVariable*, std::int32_t argc, char** argv) {
     IKQXboxOnlineTeams* teams = MemberTeams(kPort);
     if (!teams) return;
     if (argc < 2) {
-        Print("no name to recruit!\n");
+        KQXboxConsolePrint("no name to recruit!\n");
         return;
     }
     teams->RecruitMemberByName(kPort, Wide(argv[1]));
@@ -123,7 +105,7 @@ void GetTeamMembers(KQConsoleVariable*, std::int32_t argc, char** argv) {
     else if (on == 0 && teams->IsContinuousUpdateOn())
         teams->StopContinuousUpdate();
     else if (on < 0)
-        Print("getTeamMembers <on|off>\n");
+        KQXboxConsolePrint("getTeamMembers <on|off>\n");
 }
 
 void FriendsListNoUI(KQConsoleVariable*, std::int32_t argc, char** argv) {
@@ -135,19 +117,19 @@ void FriendsListNoUI(KQConsoleVariable*, std::int32_t argc, char** argv) {
     else if (on == 0)
         live->ReleaseFriendsList();
     else
-        Print("friendsListNoUI <on|off>\n");
+        KQXboxConsolePrint("friendsListNoUI <on|off>\n");
 }
 
 void DumpFriends(KQConsoleVariable*, std::int32_t, char**) {
     IKQXboxOnlineMgr* live = Live();
     if (!live) return;
     if (!live->FriendsListIsReady()) {
-        Print("friends list not ready yet.\n");
+        KQXboxConsolePrint("friends list not ready yet.\n");
         return;
     }
     for (std::uint32_t ii = 0; ii < live->FriendsListGetSize(); ++ii) {
         KQXbOnlineUserInfo user;
-        if (live->FriendsListGetFriend(ii, user)) Print("Friend %d: %s\n", static_cast<int>(ii), Narrow(user.GetGamertag()).c_str());
+        if (live->FriendsListGetFriend(ii, user)) KQXboxConsolePrint("Friend %d: %s\n", static_cast<int>(ii), KQXboxConsoleNarrow(user.GetGamertag()).c_str());
     }
 }
 
@@ -155,7 +137,7 @@ void UpdateMotto(KQConsoleVariable*, std::int32_t argc, char** argv) {
     IKQXboxOnlineTeams* teams = MemberTeams(kPort);
     if (!teams) return;
     if (argc < 2) {
-        Print("changeMotto <motto>\n");
+        KQXboxConsolePrint("changeMotto <motto>\n");
         return;
     }
     teams->UpdateMotto(kPort, Wide(argv[1]));
@@ -168,7 +150,7 @@ bool FindSummary(std::uint8_t type, std::uint8_t found[plat::kOnlineMessageSumma
     std::uint32_t count = 0;
     const std::int32_t result = plat::OnlineMessageEnumerate(kPort, summaries, plat::kOnlineMaxMessageSummaries, &count);
     if (result == XONLINE_S_MESSAGE_INBOX_NOT_READY) {
-        Print("Messages not pulled down from Live yet.  Try again.\n");
+        KQXboxConsolePrint("Messages not pulled down from Live yet.  Try again.\n");
         return false;
     }
     if (result < 0) return false;
@@ -190,7 +172,7 @@ std::uint64_t ReadLE(const std::uint8_t* at, std::size_t n) {
 void AnswerRecruit(KQConsoleVariable*, std::int32_t argc, char** argv) {
     const int answer = AnswerOf(argc, argv);
     if (answer < 0) {
-        Print("answerRecruit <yes|no|never>\n");
+        KQXboxConsolePrint("answerRecruit <yes|no|never>\n");
         return;
     }
     IKQXboxOnlineTeams* teams = Teams();
@@ -202,7 +184,7 @@ void AnswerRecruit(KQConsoleVariable*, std::int32_t argc, char** argv) {
 void AnswerFriend(KQConsoleVariable*, std::int32_t argc, char** argv) {
     const int answer = AnswerOf(argc, argv);
     if (answer < 0) {
-        Print("answerFriend <yes|no|never>\n");
+        KQXboxConsolePrint("answerFriend <yes|no|never>\n");
         return;
     }
     IKQXboxOnlineMgr* live = Live();
@@ -216,31 +198,31 @@ void DumpPotentialRecruits(KQConsoleVariable*, std::int32_t, char**) {
     IKQXboxOnlineMgr* live = Live();
     if (!live) return;
     if (!live->FriendsListIsReady()) {
-        Print("Friends List not ready yet.  Try again.\n");
+        KQXboxConsolePrint("Friends List not ready yet.  Try again.\n");
         return;
     }
     if (!MemberTeams(kPort)) return;
     KQArray<KQXbOnlineUserInfo> users;
     live->GetPotentialRecruits(kPort, users);
-    Print("Potentials:\n");
+    KQXboxConsolePrint("Potentials:\n");
     for (std::uint32_t ii = 0; ii < users.Size(); ++ii)
-        Print("\tPotential %d: %s\n", static_cast<int>(ii), Narrow(users[ii].GetGamertag()).c_str());
+        KQXboxConsolePrint("\tPotential %d: %s\n", static_cast<int>(ii), KQXboxConsoleNarrow(users[ii].GetGamertag()).c_str());
 }
 
 void DumpPotentialFriends(KQConsoleVariable*, std::int32_t, char**) {
     IKQXboxOnlineMgr* live = Live();
     if (!live) return;
     if (!live->FriendsListIsReady()) {
-        Print("Friends List not ready yet.  Try again.\n");
+        KQXboxConsolePrint("Friends List not ready yet.  Try again.\n");
         return;
     }
     IKQXboxOnlineTeams* teams = MemberTeams(kPort);
     if (!teams) return;
     KQArray<KQXboxTeamMember> members;
     teams->GetPotentialFriends(kPort, members);
-    Print("Potentials:\n");
+    KQXboxConsolePrint("Potentials:\n");
     for (std::uint32_t ii = 0; ii < members.Size(); ++ii)
-        Print("\tPotential %d: %s\n", static_cast<int>(ii), Narrow(members[ii].GetGamertag()).c_str());
+        KQXboxConsolePrint("\tPotential %d: %s\n", static_cast<int>(ii), KQXboxConsoleNarrow(members[ii].GetGamertag()).c_str());
 }
 
 void GetMembers(KQConsoleVariable*, std::int32_t argc, char** argv) {
@@ -249,7 +231,7 @@ void GetMembers(KQConsoleVariable*, std::int32_t argc, char** argv) {
     // Read as C reads a number: a word that is none, or a negative one, is port 0.
     long value = argc > 1 ? std::atol(argv[1]) : 0;
     if (value > 4) {
-        Print("Invalid port!\n");
+        KQXboxConsolePrint("Invalid port!\n");
         return;
     }
     if (value < 0) value = 0;
@@ -269,12 +251,12 @@ void GetMembers(KQConsoleVariable*, std::int32_t argc, char** argv) {
     for (std::uint32_t ii = 0; ii < members.Size(); ++ii) {
         const KQXboxTeamMember& member = members[ii];
         const char* mark = member.IsGeneral() ? "(G)" : member.IsCaptain() ? "(C)" : member.IsRecruit() ? "(R)" : "";
-        Print("Everyone %d: %s %s\n", static_cast<int>(ii), Narrow(member.GetGamertag()).c_str(), mark);
+        KQXboxConsolePrint("Everyone %d: %s %s\n", static_cast<int>(ii), KQXboxConsoleNarrow(member.GetGamertag()).c_str(), mark);
     }
     for (const Listing& listing : kListings) {
         team.GetMembers(members, listing.mask);
         for (std::uint32_t ii = 0; ii < members.Size(); ++ii)
-            Print(listing.format, static_cast<int>(ii), Narrow(members[ii].GetGamertag()).c_str());
+            KQXboxConsolePrint(listing.format, static_cast<int>(ii), KQXboxConsoleNarrow(members[ii].GetGamertag()).c_str());
     }
 }
 
@@ -287,12 +269,12 @@ void ChangeRank(const char* notRanked, const char* noOne,
     if (!teams || !state) return;
     const KQXboxTeam& team = teams->GetTeam(kPort);
     if (!team.IsGeneral(state->GetLocalPlayerInfo(kPort).GetOnlineUserInfo().GetOnlineUserId())) {
-        Print("%s", notRanked);
+        KQXboxConsolePrint("%s", notRanked);
         return;
     }
     KQArray<KQXboxTeamMember> members;
     if (team.GetMembers(members, kMask) == 0) {
-        Print("%s", noOne);
+        KQXboxConsolePrint("%s", noOne);
         return;
     }
     (teams->*operation)(kPort, members[0].GetXUID());
