@@ -432,13 +432,15 @@ TEST(SoundPlay, TheWalkAndTheShotsOfTheSampleMissionAreHeard) {
         }
     }
 
-    // The first shot of the run is heard from the next frame of the capture.
+    // The first shot of the run is heard from the next frame of the capture. The mission's
+    // placed sounds play under it (some -33 dB at the insertion), so its first block rises
+    // about 8 dB above them, not from silence.
     const SoundCapture heard(tavrin::test::ReadFile(capture));
     ASSERT_TRUE(heard.IsValid());
     const int first = *std::min_element(shotFrames.begin(), shotFrames.end());
     const double expected = (first + 1) / 60.0;
     const double slack = 1.0 / 60.0 + SoundCapture::kBlock;
-    EXPECT_NEAR(heard.Onset(expected - slack, expected + 0.5), expected, slack)
+    EXPECT_NEAR(heard.Onset(expected - slack, expected + 0.5, 6.0), expected, slack)
         << "first shot at frame " << first;
 }
 
