@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,11 +106,15 @@ TEST(LiveSearchPlay, AQuickMatchWithoutASessionThenWithOne) {
     ASSERT_EQ(none.searches.size(), 1u);
     EXPECT_EQ(none.searches[0][0], 0) << "quick match";
     const int gameType = none.searches[0][1];
-    std::smatch asked;
-    ASSERT_TRUE(std::regex_search(none.serviceLog, asked, std::regex("match search by query 1: (\\d+) (\\d+)")))
-        << none.serviceLog;
-    EXPECT_EQ(std::stoi(asked[1]), gameType) << "the game type";
-    const std::string version = asked[2];
+    // "match search by query 1: <game type> <version>"
+    const std::string asked = "match search by query 1: ";
+    const std::size_t at = none.serviceLog.find(asked);
+    ASSERT_NE(at, std::string::npos) << none.serviceLog;
+    std::istringstream words(none.serviceLog.substr(at + asked.size()));
+    int askedType = -1;
+    std::string version;
+    ASSERT_TRUE(static_cast<bool>(words >> askedType >> version)) << none.serviceLog;
+    EXPECT_EQ(askedType, gameType) << "the game type";
     EXPECT_EQ(none.results.size(), 1u);
     EXPECT_TRUE(none.changes.empty()) << "nothing to join";
     ASSERT_TRUE(none.shot);
