@@ -54,10 +54,8 @@ function(tavrin_subsystem name)
 endfunction()
 
 # FILTER: a gtest filter for the tests discovered (those left out are added by the caller).
-# COST: ctest's cost of each test discovered; the costlier start first (a clean tree has no
-# timings of its own, and a long test started last would leave the other processors idle).
 function(tavrin_test name)
-  cmake_parse_arguments(ARG "" "FILTER;COST" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILTER" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
     return()
@@ -70,15 +68,11 @@ function(tavrin_test name)
   if(ARG_FILTER)
     set(filter TEST_FILTER ${ARG_FILTER})
   endif()
-  set(cost)
-  if(ARG_COST)
-    set(cost COST ${ARG_COST})
-  endif()
   gtest_discover_tests(tests_${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
     ${filter}
-    PROPERTIES ENVIRONMENT "TAVRIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${cost})
+    PROPERTIES ENVIRONMENT "TAVRIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 function(tavrin_bench name)
