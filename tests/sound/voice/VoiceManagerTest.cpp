@@ -697,7 +697,7 @@ TEST(SquadGrammar, EveryOrderIsRecognisedAsItsWordInTwoVoices) {
         for (std::size_t word = 0; word < orders.size(); ++word) {
             const std::string wave = root + "/order.wav";
             const std::string speak = "espeak-ng -v " + std::string(voice) + " -w '" + wave + ".22k.wav' '" +
-                                      orders[word] + "' >/dev/null 2>&1 && sox '" + wave + ".22k.wav' -r 16000 -c 1 -b 16 '" +
+                                      orders[word] + "' >/dev/null 2>&1 && sox -R '" + wave + ".22k.wav' -r 16000 -c 1 -b 16 '" +
                                       wave + "' >/dev/null 2>&1";
             ASSERT_EQ(std::system(speak.c_str()), 0);
             plat::ClearVoiceInputs();
