@@ -109,7 +109,7 @@ TEST(XboxTeam, ThePropertiesCarryTheTagWithItsZero) {
     team.SetTag(KQUnicodeString(u"RIDGE"));
     XOnlineTeamProperties properties;
     team.FillProperties(properties);
-    EXPECT_EQ(properties.TeamDataSize, 12);
+    EXPECT_EQ(static_cast<int>(properties.TeamDataSize), 12);
     EXPECT_EQ(std::u16string(properties.wszTeamName), u"Ridge");
     EXPECT_EQ(std::u16string(properties.wszMotto), u"Hold the line");
     char16_t tag[6];
@@ -117,7 +117,7 @@ TEST(XboxTeam, ThePropertiesCarryTheTagWithItsZero) {
     EXPECT_EQ(std::u16string(tag), u"RIDGE");
     team.SetTag(KQUnicodeString());
     team.FillProperties(properties);
-    EXPECT_EQ(properties.TeamDataSize, 2);
+    EXPECT_EQ(static_cast<int>(properties.TeamDataSize), 2);
 }
 
 }  // namespace

@@ -446,7 +446,8 @@ void KQXboxOnlineTeams::CreateComplete(plat::OnlineTaskHandle task, std::int32_t
             KQXboxTeamMember general;
             general.SetXUID(UserXUID(port));
             general.SetPrivileges(KQXboxTeamMember::kGeneralPrivileges);
-            general.SetJoinedTime(record.ftCreated);
+            // Field by field: the packed record's time sits off its alignment.
+            general.SetJoinedTime(plat::FileTime{record.ftCreated.dwLowDateTime, record.ftCreated.dwHighDateTime});
             if (VokStateMgr* state = VokStateMgr::Get()) {
                 KQXbOnlineUserInfo& user = state->GetLocalPlayerInfo(port).GetOnlineUserInfo();
                 general.SetGamertag(user.GetGamertag());

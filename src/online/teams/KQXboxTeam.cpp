@@ -24,7 +24,9 @@ void CopyWide(char16_t* out, std::size_t size, const KQUnicodeString& text) {
 }  // namespace
 
 KQXboxTeamMember::KQXboxTeamMember(const XOnlineTeamMember& record)
-    : mXUID(record.xuidTeamMember), mPrivileges(record.dwPrivileges), mJoined(record.ftJoined),
+    : mXUID(record.xuidTeamMember), mPrivileges(record.dwPrivileges),
+      // The packed record's times sit off their alignment: read field by field, never bound.
+      mJoined{record.ftJoined.dwLowDateTime, record.ftJoined.dwHighDateTime},
       mRecruit((record.dwFlags & kXbTeamMemberFlag_Recruit) != 0) {
     char name[sizeof record.szGamertag + 1] = {};
     std::memcpy(name, record.szGamertag, sizeof record.szGamertag);
@@ -34,7 +36,8 @@ KQXboxTeamMember::KQXboxTeamMember(const XOnlineTeamMember& record)
 KQXboxTeam::KQXboxTeam() : mMembers(1) {}
 
 KQXboxTeam::KQXboxTeam(const XOnlineTeam& record)
-    : mTeamXUID(record.xuidTeam), mTimeStamp(record.ftCreated), mMemberCount(record.dwMemberCount), mMembers(1),
+    : mTeamXUID(record.xuidTeam), mTimeStamp{record.ftCreated.dwLowDateTime, record.ftCreated.dwHighDateTime},
+      mMemberCount(record.dwMemberCount), mMembers(1),
       mValid(true) {
     const XOnlineTeamProperties& properties = record.properties;
     mName = WideText(properties.wszTeamName, XONLINE_MAX_TEAM_NAME_SIZE, XONLINE_MAX_TEAM_NAME_SIZE - 1);

@@ -140,8 +140,8 @@ TEST_F(LiveTeamsTest, ATeamIsMadeFoundAndListedWithItsRecruitsAndRanks) {
     XOnlineTeam record{};
     ASSERT_EQ(plat::OnlineTeamGetDetails(task, team, &record), 0);
     EXPECT_EQ(std::u16string(record.properties.wszTeamName), u"Ravens");
-    EXPECT_EQ(record.dwMemberCount, 2u);
-    EXPECT_EQ(record.properties.TeamDataSize, 8u);
+    EXPECT_EQ(static_cast<std::uint32_t>(record.dwMemberCount), 2u);
+    EXPECT_EQ(static_cast<std::uint32_t>(record.properties.TeamDataSize), 8u);
     plat::OnlineTaskClose(task);
     ASSERT_EQ(plat::OnlineTeamEnumerateByUserXUID(2, plat::XUID{users_[2].userID, 0}, &task), 0);
     ASSERT_EQ(Finish(task), XONLINETASK_S_SUCCESS);
@@ -158,7 +158,7 @@ TEST_F(LiveTeamsTest, ATeamIsMadeFoundAndListedWithItsRecruitsAndRanks) {
     XOnlineTeamMember member{};
     ASSERT_EQ(plat::OnlineTeamMemberGetDetails(task, members[2], &member), 0);
     EXPECT_STREQ(member.szGamertag, "Kessa3");
-    EXPECT_EQ(member.dwFlags, kLiveTeamMemberFlag_Recruit);
+    EXPECT_EQ(static_cast<std::uint32_t>(member.dwFlags), kLiveTeamMemberFlag_Recruit);
     // A buffer smaller than the list is refused, not overrun.
     EXPECT_LT(plat::OnlineTeamMembersEnumerateGetResults(task, 2, members, &count), 0);
     plat::OnlineTaskClose(task);
