@@ -32,7 +32,7 @@ struct SpeechCue {
     std::int32_t mPriority = -1;
 };
 
-class KQSpeechManager : public IKQSpeechRequests {
+class KQSpeechManager final : public IKQSpeechRequests {
 public:
     enum Channel : std::int32_t {
         kSpeechChannel_Command = 0,
