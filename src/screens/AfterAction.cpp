@@ -360,7 +360,7 @@ void AfterAction::ProcessMessage(KQGameMessage* msg) {
             mContinueQuestion = false;
             if (mInCampaign && !mCampaignFinished) AdvanceCampaign();
             mSaveWanted = true;
-            if (Save()) Leave(false);
+            if (SaveCampaign()) Leave(false);
         } else if (mNoRoomQuestion || mErrorShown) {
             mNoRoomQuestion = false;
             mErrorShown = false;
@@ -375,7 +375,7 @@ void AfterAction::ProcessMessage(KQGameMessage* msg) {
             mSaveLocation = static_cast<std::int32_t>(selected->GetValue());
         }
         if (VokDialog* location = screens::FindDialog(*this, "DIALOG_LOCATION")) location->SetKeepOpen(false);
-        if (Save()) Leave(false);
+        if (SaveCampaign()) Leave(false);
     } else {
         VokSceneContainer::ProcessMessage(msg);
     }
@@ -459,7 +459,7 @@ void AfterAction::AdvanceCampaign() {
     RequestMissionLock(file->GetMissionFileName(static_cast<std::uint32_t>(next)).CStr(), nullptr, true);
 }
 
-bool AfterAction::Save() {
+bool AfterAction::SaveCampaign() {
     if (!mInCampaign || !mSaveWanted) return true;
     mSaveError = 0;
     VokDialog* dialog = screens::FindDialog(*this, "DIALOG_INFO_NO_OK");

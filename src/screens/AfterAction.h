@@ -108,7 +108,7 @@ private:
     void AdvanceCampaign();
     void UpdateStatPoints();
     void ResetAndGoToShell();
-    bool Save();
+    bool SaveCampaign();
     void ShowSaveError(std::int32_t kind, bool isDossier);
     std::int32_t MemberID(std::uint32_t index) const;
 
