@@ -41,8 +41,9 @@ KQConsoleFunction gAllSeeingFunction("magic8ball", AllSeeingCommand, 0, false);
 constexpr float kHalfPixel = 0.53125f;
 constexpr float kScreenWidth = 640.0f, kScreenHeight = 480.0f;
 constexpr std::uint32_t kMapTextureBlock = 9;
-constexpr std::int32_t kInsertionString = static_cast<std::int32_t>(0xE000A8);
-constexpr std::int32_t kExtractionString = static_cast<std::int32_t>(0xE000A9);
+// The zone labels have ids of their own: 0xE000A8 and 0xE000A9 are the overwrite questions.
+constexpr std::int32_t kInsertionString = static_cast<std::int32_t>(0xE00600);
+constexpr std::int32_t kExtractionString = static_cast<std::int32_t>(0xE00601);
 constexpr std::int32_t kLabelledWaypointAction = 5;
 const KQColor kLabelColour(229, 229, 229, 255);
 const KQColor kRelationColours[CommandMapView::kNumRelations] = {
