@@ -123,7 +123,7 @@ void MPGameList::Finish() {
         row.mMode = dynamic_cast<KQTextComponent*>(ColumnChild(mMainArea, "GAME_MODE", i));
         row.mBackground = ColumnChild(mMainArea, "ROW", i);
         row.mColorID = screens::RowBackground(static_cast<std::uint32_t>(i));
-        if (row.mBackground && (i % 2)) row.mBackground->SetIndexedValue(0, static_cast<std::uint32_t>(row.mColorID));
+        screens::SetRowColor(row.mBackground, row.mColorID);
     }
 }
 
@@ -223,8 +223,7 @@ void MPGameList::ClearRow(std::int32_t i) {
 
 void MPGameList::HighlightRow(std::int32_t i, bool on) {
     Row& row = mEntry[i];
-    if (row.mBackground)
-        row.mBackground->SetIndexedValue(0, static_cast<std::uint32_t>(on ? screens::kRowColorHighlight : row.mColorID));
+    screens::SetRowColor(row.mBackground, on ? screens::kRowColorHighlight : row.mColorID);
     for (KQTextComponent* text : {row.mName, row.mPlayers, row.mTime, row.mType, row.mMode})
         if (text) text->SetColorID(on ? screens::kRowTextHighlight : screens::kRowTextNormal);
 }

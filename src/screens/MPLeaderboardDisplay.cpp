@@ -46,7 +46,7 @@ void MPLeaderboardDisplay::Finish() {
         for (KQComponent* shown : {static_cast<KQComponent*>(row.position), static_cast<KQComponent*>(row.name),
                                    static_cast<KQComponent*>(row.score)})
             if (shown) shown->Show(true);
-        if (row.row && i % 2) row.row->SetIndexedValue(0, static_cast<std::uint32_t>(screens::RowBackground(i)));
+        screens::SetRowColor(row.row, screens::RowBackground(i));
     }
 }
 

@@ -106,4 +106,10 @@ bool StartsWith(const KQString& text, const char* prefix) {
     return text.Length() >= n && std::strncmp(text.CStr(), prefix, n) == 0;
 }
 
+void SetRowColor(KQComponent* row, std::int32_t colorID) {
+    if (!row) return;
+    row->SetIndexedValue(0, static_cast<std::uint32_t>(colorID));
+    row->SetColorID(colorID);
+}
+
 }  // namespace screens

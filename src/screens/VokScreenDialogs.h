@@ -29,6 +29,9 @@ inline constexpr std::int32_t kRowColorHighlight = 108;
 inline constexpr std::int32_t kRowTextHighlight = 4;
 inline constexpr std::int32_t kRowTextNormal = 107;
 inline std::int32_t RowBackground(std::uint32_t row) { return row % 2 ? kRowColorOdd : kRowColorEven; }
+// Gives a row's background component a colour: the colour id its quad draws with, and value
+// entry 0, where the screens' rows keep it.
+void SetRowColor(KQComponent* row, std::int32_t colorID);
 
 // The least time a search box stays up, in clock ticks.
 inline constexpr std::uint32_t kSearchDialogMinMs = 3000;

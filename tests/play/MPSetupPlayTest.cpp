@@ -34,6 +34,16 @@ struct Picture {
             }
         return n;
     }
+    // Pixels of a region whose red stands at least 60 over its blue: the highlighted row's amber.
+    std::uint32_t CountWarm(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
+        std::uint32_t n = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                if (p[0] >= p[2] + 60) ++n;
+            }
+        return n;
+    }
 };
 
 // Whether a headless GL run can draw here: a run of a few frames that asks for it.
@@ -117,13 +127,16 @@ TEST(PlayMPSetup, AHostServesFromTheServerScreenAndAClientJoinsFromTheGameList) 
         entered = entered || (add["p"].size() >= 2 && add["p"][1] == 1);
     EXPECT_TRUE(entered);
 
-    // Under GL the client's list shows the host's game in row 0 (dark text on the row's light
-    // background) and nothing in row 1.
+    // Under GL the client's list shows the host's game in row 0 (dark text on the highlighted
+    // row's light background) and nothing in row 1.
     Picture shot;
     if (!shotPath.empty() && shot.Read(shotPath)) {
         EXPECT_GT(shot.CountDark(40, 93, 240, 113), 20u) << "the session name in SESSION0";
         EXPECT_GT(shot.CountDark(250, 93, 330, 113), 5u) << "its player count";
         EXPECT_LT(shot.CountDark(40, 123, 240, 143), 5u) << "row 1 is empty";
+        // The selected row 0 is drawn highlighted; row 1 keeps its grey.
+        EXPECT_GT(shot.CountWarm(300, 92, 420, 114), 2000u) << "row 0's highlight";
+        EXPECT_LT(shot.CountWarm(300, 122, 420, 144), 100u) << "row 1 is not highlighted";
     }
 }
 
