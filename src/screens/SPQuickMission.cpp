@@ -252,6 +252,7 @@ void SPQuickMission::Show(bool visible) {
     VokRootContainer* root = VokRootContainer::Get();
     if (root) root->SetMessageBoxesEnabled(visible);
     if (!visible) {
+        if (KQComponent* picture = mMapList ? mMapList->FindChild("PIC") : nullptr) picture->Show(false);
         if (root) root->ResetLegendTexts();
         screens::HideLegend();
         return;

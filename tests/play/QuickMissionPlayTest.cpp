@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/PngFile.h"
 #include "play/PlayRun.h"
 #include "play/ProfileWriter.h"
 
@@ -20,10 +22,11 @@ using tavrin::test::PlayRun;
 
 constexpr std::uint32_t kPhasePostShell = 4, kPhaseAction = 6;
 
-int RunScript(PlayRun& run, const char* script, int frames) {
-    const std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
-                                           "--frames", std::to_string(frames), "--input-script",
-                                           tavrin::test::SourceDir() + "/data/input/" + script};
+int RunScript(PlayRun& run, const char* script, int frames, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"--headless", "--fixed-step", "--trace", run.TracePath().string(), "--frames",
+                                     std::to_string(frames), "--input-script", tavrin::test::SourceDir() + "/data/input/" + script};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (extra.empty()) args.insert(args.end(), {"--gfx", "null"});
     const int status = run.Program().Run(args, {}, 240);
     run.ReadTrace();
     return status;
@@ -85,6 +88,31 @@ TEST(PlayQuickMission, TheFirstMapOfTheMissionsStartsOnNormal) {
     EXPECT_GE(Phase(run, loading, kPhaseAction), 0);
     const std::string log = run.Program().Log();
     EXPECT_EQ(log.find("SPQuickMission: the mission file is not found"), std::string::npos);
+}
+
+// Under GL the map page shows the first map's picture: the picture's square holds the many
+// colours of a frame of the mission, not the one colour of an empty box.
+TEST(PlayQuickMission, TheMapPageShowsTheMapsPicture) {
+    PlayRun run("quick-mission-gl");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Quick"}));
+    const std::filesystem::path shot = run.Program().Root() / "maps.png";
+    const int status = RunScript(run, "quick_mission.txt", 530, {"--gfx", "gl", "--screenshot", "520:" + shot.string()});
+    if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos) GTEST_SKIP() << "no headless GL";
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(plat::ReadPng(shot.c_str(), width, height, rgba));
+    ASSERT_EQ(width, 640u);
+    // The picture's place: the side box at (120, 110), its map list 40 down, the picture at
+    // (12, 12) in the list, 128 x 96.
+    std::set<std::uint32_t> colours;
+    for (std::uint32_t y = 164; y < 256; ++y)
+        for (std::uint32_t x = 134; x < 258; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            colours.insert(static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2]);
+        }
+    EXPECT_GT(colours.size(), 30u);
 }
 
 TEST(PlayQuickMission, TheProfileEditorRenamesTheProfileOnDisk) {
