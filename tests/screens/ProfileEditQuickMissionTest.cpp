@@ -5,6 +5,7 @@
 // mission file that cannot be found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -79,6 +80,10 @@ public:
         return true;
     }
     Dossier* GetActiveEditDossier() override { return &dossier; }
+    bool DeleteDossier(std::uint32_t index) override {
+        deleted.push_back(index);
+        return true;
+    }
     std::int32_t SaveEditDossier(const char16_t*) override {
         ++dossierSaves;
         return 0;
@@ -118,6 +123,7 @@ public:
     std::vector<std::unique_ptr<KQXSavedGame>> saves;
     Dossier dossier;
     std::vector<std::u16string> renames;
+    std::vector<std::uint32_t> deleted;
     int dossierSaves = 0;
 };
 
@@ -284,6 +290,20 @@ TEST_F(EditorScreensTest, RenamingSavesOnlyAValidNewName) {
     auto* box = dynamic_cast<BarrelList*>(edit_->FindChild("MAIN_BOX"));
     box->SelectItem(0);
     EXPECT_EQ(std::u16string(box->GetRow(1)->GetLabel().CStr()), u"Baker");
+}
+
+TEST_F(EditorScreensTest, DeletingAsksFirstAndLeavesForTheProfileSelection) {
+    ScreenMessages screens;
+    edit_->Show(true);
+    edit_->OnDelete();
+    ASSERT_TRUE(Visible("DIALOG_YESNO"));
+    Select(edit_, yesNo_->FindChild("NO"));
+    EXPECT_TRUE(data_.deleted.empty());
+    edit_->OnDelete();
+    Select(edit_, yesNo_->FindChild("YES"));
+    EXPECT_EQ(data_.deleted, (std::vector<std::uint32_t>{0}));
+    EXPECT_NE(std::find(screens.log.begin(), screens.log.end(), "195 EDIT_PROFILE"), screens.log.end());
+    EXPECT_NE(std::find(screens.log.begin(), screens.log.end(), "194 EDIT_PROFILE>SELECT_PROFILE own"), screens.log.end());
 }
 
 TEST_F(EditorScreensTest, QuickMissionListsByGameTypeAndTestMarks) {
