@@ -58,6 +58,10 @@ public:
     std::int32_t GetCurrentProfile() const { return mCurrentProfile; }
     const KQUnicodeString& GetEnteredName() const { return mEnteredName; }
     bool ReturnsToSinglePlayer() const { return mReturnToSinglePlayer; }
+    // The saved-game index of the shown profile, 0 when none is listed.
+    std::int32_t GetShownProfileSaveIndex() const {
+        return mProfileSaveIndices.Size() > 0 ? mProfileSaveIndices[static_cast<std::uint16_t>(mCurrentProfile)] : 0;
+    }
 
     void HandleIgnored(KQGameMessage* msg) { (void)msg; }
 

@@ -17,8 +17,10 @@
 #include "screens/MPUIXBackDrop.h"
 #include "screens/MainScreen.h"
 #include "screens/Options.h"
+#include "screens/ProfileEdit.h"
 #include "screens/ProfileSelection.h"
 #include "screens/SPNewCampaign.h"
+#include "screens/SPQuickMission.h"
 #include "screens/SPSinglePlayer.h"
 #include "screens/VokScreenStandIn.h"
 
@@ -73,6 +75,8 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPUIXBackDrop::kUIClassID: made = new MPUIXBackDrop(); break;
         case MPLeaderboardFilter::kUIClassID: made = new MPLeaderboardFilter(); break;
         case MPLeaderboardDisplay::kUIClassID: made = new MPLeaderboardDisplay(); break;
+        case SPQuickMission::kUIClassID: made = new SPQuickMission(); break;
+        case ProfileEdit::kUIClassID: made = new ProfileEdit(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;
