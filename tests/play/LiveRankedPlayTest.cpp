@@ -195,10 +195,42 @@ TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtIt
     const std::uint64_t kessa1Board1 = StoredRating(service.Database(), "Kessa1", 1);
     const std::uint64_t kessa2Board1 = StoredRating(service.Database(), "Kessa2", 1);
     const std::uint64_t kessa1Team = StoredRating(service.Database(), "Kessa1", kTeamBoard);
+    // A second run signed in as Kessa2 alone, on the same service, asks at its sign-in for the
+    // rating the game left and has it (the rows it rebuilds are the in-process test's to check).
+    PlayRun again("live-ranked-again");
+    {
+        const std::filesystem::path store = again.Program().RunDir() / "userdata" / "liveaccounts.txt";
+        std::filesystem::create_directories(store.parent_path());
+        std::filesystem::copy_file(client.play.Program().RunDir() / "userdata" / "liveaccounts.txt", store,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    const int againStatus = again.Play(tavrin::test::m01::kMission, kFrames, "m01_paces.txt",
+                                       {"--live-service", service.Address(), "--live-logon", "silent"});
     EXPECT_EQ(service.Stop(), 0);
     host.play.ReadTrace();
     client.play.ReadTrace();
     ASSERT_TRUE(host.play.TraceIsValid() && client.play.TraceIsValid());
+
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(againStatus, 0) << again.Program().StandardError();
+    if (again.TraceIsValid()) {
+        const auto requests = again.Messages("kMsgID_DownloadStatsFromOnlineService");
+        const auto completions = again.Messages("kMsgID_DownloadStatsFromOnlineServiceComplete");
+        ASSERT_EQ(requests.size(), 1u) << again.Program().Log();
+        EXPECT_EQ(requests[0]["p"][0], 1);
+        EXPECT_EQ(requests[0]["p"][1], 5);
+        ASSERT_EQ(completions.size(), 1u) << again.Program().Log();
+        EXPECT_EQ(completions[0]["p"][0], true);
+        EXPECT_GE(completions[0]["f"], requests[0]["f"]);
+        EXPECT_EQ(again.Program().Log().find("StatRead failed"), std::string::npos);
+    } else {
+        ADD_FAILURE() << "the second run's trace does not read: " << again.Program().StandardError();
+    }
+    EXPECT_EQ(count(service.Log(), "Kessa2 signed in on port 0"), 2u) << service.Log();
 
     // A team game goes on only while both sides have players: the host's player takes Blue,
     // the client's Gold.
@@ -231,11 +263,6 @@ TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtIt
     // One rank, so both are predicted at place 2; neither side scores (the pads only pace), so
     // both share first place; each starts from the initial rating and gains the same on board 1
     // and the team board.
-    const auto count = [](const std::string& text, const std::string& what) {
-        std::size_t n = 0;
-        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    };
     const std::size_t predicted = hostLog.find("Predicted placings:"), actual = hostLog.find("Actual placings:");
     ASSERT_NE(predicted, std::string::npos);
     ASSERT_NE(actual, std::string::npos);
