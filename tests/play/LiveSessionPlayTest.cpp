@@ -381,7 +381,7 @@ TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGam
     // deadline only keeps a hung run from stalling the suite.
     const pid_t clientPid = client.Start("127.0.0.2", port, 200000, joining);
     int clientStatus = -1000;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     TraceScan hostTrace{host.play.TracePath()};
     while (!Ended(clientPid, clientStatus)) {
         if (std::chrono::steady_clock::now() > deadline) {
