@@ -395,6 +395,13 @@ TEST_F(XboxStatsTest, TheLocalUsersDownloadSetsTheirRanksAndKindsThreeAndFourSen
     const KQArray<UserStatistic>& rows = *live_->GetLeaderBoardEntries();
     ASSERT_EQ(rows.Size(), 2u);
     for (const UserStatistic& row : rows) EXPECT_TRUE(row.gamertag.IsEmpty() && !row.isFriend && !row.isRequester);
+    // A ranked game's 550000 (what the ranked play test's end writes for both players) is rank range 3.
+    const auto kessa1 = std::find_if(rows.begin(), rows.end(), [&](const UserStatistic& row) {
+        return row.xuid.qwUserID == kessa1_.userID;
+    });
+    ASSERT_NE(kessa1, rows.end());
+    EXPECT_EQ(kessa1->rating, 550000u);
+    EXPECT_EQ(kessa1->rankRange, 3);
     EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetOnlineUserInfo().GetRank(), 3);
     EXPECT_EQ(state_->GetLocalPlayerInfo(1).GetOnlineUserInfo().GetRank(), 5);
 

@@ -195,10 +195,48 @@ TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtIt
     const std::uint64_t kessa1Board1 = StoredRating(service.Database(), "Kessa1", 1);
     const std::uint64_t kessa2Board1 = StoredRating(service.Database(), "Kessa2", 1);
     const std::uint64_t kessa1Team = StoredRating(service.Database(), "Kessa1", kTeamBoard);
+    // A second run signed in as Kessa2 alone, on the same service, asks at its sign-in for the
+    // rating the game left and has it (the rows it rebuilds are the in-process test's to check).
+    PlayRun again("live-ranked-again");
+    {
+        const std::filesystem::path store = again.Program().RunDir() / "userdata" / "liveaccounts.txt";
+        std::filesystem::create_directories(store.parent_path());
+        std::filesystem::copy_file(client.play.Program().RunDir() / "userdata" / "liveaccounts.txt", store,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    const int againStatus = again.Play(tavrin::test::m01::kMission, kFrames, "m01_paces.txt",
+                                       {"--live-service", service.Address(), "--live-logon", "silent"});
     EXPECT_EQ(service.Stop(), 0);
     host.play.ReadTrace();
     client.play.ReadTrace();
     ASSERT_TRUE(host.play.TraceIsValid() && client.play.TraceIsValid());
+
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(againStatus, 0) << again.Program().StandardError();
+    if (again.TraceIsValid()) {
+        const auto requests = again.Messages("kMsgID_DownloadStatsFromOnlineService");
+        const auto completions = again.Messages("kMsgID_DownloadStatsFromOnlineServiceComplete");
+        ASSERT_EQ(requests.size(), 1u) << again.Program().Log();
+        EXPECT_EQ(requests[0]["p"][0], 1);
+        EXPECT_EQ(requests[0]["p"][1], 5);
+        ASSERT_EQ(completions.size(), 1u) << again.Program().Log();
+        EXPECT_EQ(completions[0]["p"][0], true);
+        EXPECT_GE(completions[0]["f"], requests[0]["f"]);
+        EXPECT_EQ(again.Program().Log().find("StatRead failed"), std::string::npos);
+    } else {
+        ADD_FAILURE() << "the second run's trace does not read: " << again.Program().StandardError();
+    }
+    EXPECT_EQ(count(service.Log(), "Kessa2 signed in on port 0"), 2u) << service.Log();
+
+    // A team game goes on only while both sides have players: the host's player takes Blue,
+    // the client's Gold.
+    std::vector<int> sides;
+    for (const auto& line : host.play.Messages("kMsgID_MPTeamAssignment")) sides.push_back(line["p"][1].get<int>());
+    EXPECT_EQ(sides, (std::vector<int>{0, 1}));
 
     // The host's mute of Kessa2 is announced, and arrives at the client.
     const auto mutes = [](tavrin::test::PlayRun& run) {
@@ -222,13 +260,9 @@ TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtIt
             rating += hostLog.substr(at, hostLog.find('\n', at + 1) - at);
     for (const char* text : {"Scores:", "Predicted placings:", "Actual placings:", "ELO score: "})
         EXPECT_NE(hostLog.find(text), std::string::npos) << text << "\n" << rating;
-    // The two share one side: predicted both at place 2 (one rank), both first by their score;
-    // each starts from the initial rating and gains the same on board 1 and the team board.
-    const auto count = [](const std::string& text, const std::string& what) {
-        std::size_t n = 0;
-        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    };
+    // One rank, so both are predicted at place 2; neither side scores (the pads only pace), so
+    // both share first place; each starts from the initial rating and gains the same on board 1
+    // and the team board.
     const std::size_t predicted = hostLog.find("Predicted placings:"), actual = hostLog.find("Actual placings:");
     ASSERT_NE(predicted, std::string::npos);
     ASSERT_NE(actual, std::string::npos);
@@ -237,7 +271,7 @@ TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtIt
     EXPECT_EQ(count(hostLog, "500000 + 50000 = 550000"), 4u) << rating;
     EXPECT_EQ(kessa1Board1, 550000u) << rating;
     EXPECT_EQ(hostLog.find("Failed to upload stats to live!"), std::string::npos) << hostLog;
-    // Both start from 500000 and share one side: each gains the same on board 1 and the game
+    // Both start from 500000 and share first place: each gains the same on board 1 and the game
     // type's board (the client's own write is answered but not applied).
     EXPECT_GT(kessa1Board1, 0u) << serviceLog;
     EXPECT_EQ(kessa1Board1, kessa2Board1) << serviceLog;
@@ -258,14 +292,13 @@ TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtIt
         clientStates += std::to_string(line["p"][0].get<std::uint32_t>() >> 24) + "@" + std::to_string(line["t"].get<double>()) + " ";
     clientStates += " 1200s: " + std::to_string(client.play.Messages("kMsgID_SendStatsToOnlineService").size());
     clientStates += " host 1200 at " + std::to_string(uploads[0]["t"].get<double>());
-    // Known failure: in most runs the client's team game goes to Post-Action about 4 s in
-    // (its own end, long before the host's "autowin"), so it never writes ratings of its own.
+    // The two sides play on until the host's "autowin": the client's game does not reach
+    // Post-Action before the host's does.
     const auto states = client.play.Messages("kMsgID_GameStateChanged");
     const bool endedEarly = std::any_of(states.begin(), states.end(), [&](const auto& line) {
         return (line["p"][0].template get<std::uint32_t>() >> 24) == 7 &&
                line["t"].template get<double>() < uploads[0]["t"].template get<double>() - 10.0;
     });
-    if (endedEarly && serviceLog.find("not applied: not the host") == std::string::npos)
-        GTEST_SKIP() << "the client's game ended before the host's: " << clientStates << "\n" << clientStats;
+    EXPECT_FALSE(endedEarly) << clientStates << "\n" << clientStats;
     EXPECT_NE(serviceLog.find("not applied: not the host"), std::string::npos) << clientStates << "\n" << clientStats;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <csignal>
 #include <filesystem>
@@ -279,6 +280,28 @@ void Look(const std::filesystem::path& db, std::uint64_t host, std::uint64_t cli
         seen.clientPresence = true;
 }
 
+// The whole lines a running program has added to its trace since the last look: whether one
+// of them names the message at or after a game time.
+struct TraceScan {
+    bool SeenAtOrAfter(const std::string& message, double seconds) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        in.seekg(read);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (in.eof()) break;  // a line still being written: read again next time
+            read += static_cast<std::streamoff>(line.size() + 1);
+            const std::size_t at = line.find("\"t\":");
+            if (line.find(message) != std::string::npos && at != std::string::npos &&
+                std::strtod(line.c_str() + at + 4, nullptr) >= seconds)
+                return true;
+        }
+        return false;
+    }
+    std::filesystem::path path;
+    std::streamoff read = 0;
+};
+
 // The exit status of a run that has ended (as ProgramRun::Wait answers it), else 1 and running.
 bool Ended(pid_t pid, int& status) {
     int raw = 0;
@@ -339,9 +362,10 @@ TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGam
         stopHost();
         FAIL() << host.Log();
     }
-    // The session is made the frame after the lobby opens; the client looks for it later.
+    // The session is made the frame after the lobby opens; the client looks for it later. The
+    // polls are generous: a loaded machine plays the frames slower, never fewer of them.
     Seen seen;
-    for (int i = 0; i < 100 && !seen.session; ++i) {
+    for (int i = 0; i < 600 && !seen.session; ++i) {
         Look(service.Database(), kessa1, kessa2, seen);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -351,11 +375,14 @@ TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGam
     // A pad script keeps the client's pad 0 plugged in too: the sign-in's exit comes through it.
     joining.insert(joining.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live",
                                    "-client", "-mission", tavrin::test::m01::kMission});
-    // The client plays on past the host's first minute after the create: the update that waits
-    // for it goes out while the client is in.
-    const pid_t clientPid = client.Start("127.0.0.2", port, 4200, joining);
+    // The client plays on past the host's first minute of game time after the create: the
+    // update that waits for it goes out while the client is in, and then the client ends. The
+    // bound is the host's game time, however slowly a loaded machine plays it; the wall-clock
+    // deadline only keeps a hung run from stalling the suite.
+    const pid_t clientPid = client.Start("127.0.0.2", port, 200000, joining);
     int clientStatus = -1000;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+    TraceScan hostTrace{host.play.TracePath()};
     while (!Ended(clientPid, clientStatus)) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(clientPid, SIGKILL);
@@ -363,6 +390,12 @@ TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGam
             break;
         }
         Look(service.Database(), kessa1, kessa2, seen);
+        if (hostTrace.SeenAtOrAfter("\"kMsgID_XboxClearAttributeFlags\"", 60.0)) {
+            Look(service.Database(), kessa1, kessa2, seen);
+            kill(clientPid, SIGTERM);
+            clientStatus = ProgramRun::Wait(clientPid);
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     const int hostStatus = stopHost();

@@ -108,11 +108,11 @@ bool VokLinkLaunch::BeginHost(VokStateMgr& state) {
     game.SetLobbyConfig(LobbyConfigOf(mMission));
     // A ranked Live game rates its players when it ends.
     if (mLive && state.IsLaunchFlagSet(kLaunchFlag_Ranked)) game.SetUploadScoresToLive(true);
-    // The team's characters, unless a server script chose them.
+    // The squads' characters (one set for both), unless a server script chose them.
     IVokDataMgr* data = IVokDataMgr::Get();
-    if (game.GetTeamCMSFile(0).IsEmpty() && data &&
-        data->GetMPCharacterModelSetIndex(kDefaultTeamCharacters) != kNullDataIndex)
-        game.SetTeamCMSFile(0, kDefaultTeamCharacters);
+    const bool haveDefault = data && data->GetMPCharacterModelSetIndex(kDefaultTeamCharacters) != kNullDataIndex;
+    for (std::uint32_t squad : {0u, 1u})
+        if (game.GetTeamCMSFile(squad).IsEmpty() && haveDefault) game.SetTeamCMSFile(squad, kDefaultTeamCharacters);
     mGame.SetUpHostedGame(false);
     Watch(kMsgID_PlayersListUpdated, &VokLinkLaunch::HandlePlayersListUpdated);
     if (mLive) {
@@ -286,15 +286,20 @@ void VokLinkLaunch::HandlePlayersListUpdated(KQGameMessage* msg) {
     }
     if (!remote) return;
     mLaunched = true;
-    // Every player plays on the one side, as the lobby would have assigned them; the
+    // The players take their sides as the lobby would have assigned them: in a team game the
+    // two squads in turn, in slot order (the host's player on Blue), since a team game goes
+    // on only while both sides have players; in any other game all on the one side. The
     // assignments reach the records before the launch frames later.
+    const bool teams = LobbyConfigOf(mMission) == kLobbyMultiplayerTeam;
+    std::int32_t side = kPlayerSquad_Blue;
     for (std::int32_t index = 0; index <= netMgr->GetLastPlayerIndex(); ++index) {
         if (!netMgr->IsPlayerActiveAt(index)) continue;
         const std::uint8_t player = netMgr->GetPlayerIDAt(index);
         KQSendMessage(kMsgID_MPTeamAssignment, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* team) {
             team->AddPayload(static_cast<unsigned char>(player));
-            team->AddPayload(static_cast<std::int32_t>(kPlayerSquad_Blue));
+            team->AddPayload(side);
         });
+        if (teams) side = side == kPlayerSquad_Blue ? kPlayerSquad_Gold : kPlayerSquad_Blue;
     }
     mLaunchCountdown = kLaunchDelayFrames;
     KQChannelLine(0, "VokLinkLaunch: a player has joined, launching ", mMission.CStr());
