@@ -163,7 +163,9 @@ TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtIt
     joining.insert(joining.end(), {"-live", "-client", "-mission", kTeamMission});
     const pid_t clientPid = client.Start("127.0.0.2", port, 200000, joining);
     running.push_back(clientPid);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    // The deadline only ends a run that hangs, within ctest's 300 s for the whole test: the
+    // sanitizer build on a loaded machine plays the 40 s of game time far slower than real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
     const bool joined = tavrin::test::WaitForLog(host.play.Program(), "VokLinkLaunch: a player has joined", 60);
     // The client plays 40 s of game time; then the host's console wins the mission.
     bool won = false;
