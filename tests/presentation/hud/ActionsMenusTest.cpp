@@ -46,7 +46,7 @@ protected:
         for (std::int32_t id : {1, 2, 3, 4, 5}) team->AddMember(index++, id);
         for (MateSoldier* mate : {&player_, &a_, &b_, &c_, &d_}) objects_.Add(*mate);
     }
-    void Update(const Platoon* platoon) { menus_.Update(player_, 0, 1, platoon, &objects_, 640.0f, 480.0f); }
+    void Update(const Platoon* platoon) { menus_.Update(player_, 0, 0, 1, platoon, &objects_, 640.0f, 480.0f); }
     std::uint32_t Status(std::uint32_t j) const { return box_->GetMember(j)->GetValue(); }
 
     KQContainer root_;
@@ -95,7 +95,7 @@ TEST_F(ActionsMenusTest, NoPlatoonOrAVehicleMissionLeavesTheBoxOff) {
     ActionsMenus bare;
     bare.Initialize(&empty);
     bare.Reset(true, false, 1);
-    bare.Update(player_, 0, 1, &platoon_, &objects_, 640.0f, 480.0f);
+    bare.Update(player_, 0, 0, 1, &platoon_, &objects_, 640.0f, 480.0f);
     EXPECT_EQ(bare.GetSquadBox(), nullptr);
 }
 
