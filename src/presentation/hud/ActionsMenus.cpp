@@ -594,6 +594,10 @@ void ActionsMenus::UpdateSquadBox(const ISimHuman& soldier, std::uint32_t player
     const IKQStringTable* strings = IKQStringTable::Get();
     if (mContextOrder[player] != 0 && strings) strings->GetText(kOrderTitles + mContextOrder[player], title);
     mSquadBox->SetTitle(title);
+    const ISimSquadOrderAI* ai = ISimSquadOrderAI::Get();
+    const auto commander = static_cast<std::int32_t>(soldier.GetGameObjectID());
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (ai && state && state->InSinglePlayerMode()) mSquadBox->SetPlatoonState(ai->GetPlatoonState(commander));
     if (mSquadRefresh[pane]) RefreshTeammates(soldier, pane, platoon);
     if (!mSquadEnabled[pane]) return;
     for (std::uint32_t j = 0; j < 3; ++j) {
@@ -604,8 +608,6 @@ void ActionsMenus::UpdateSquadBox(const ISimHuman& soldier, std::uint32_t player
         const std::int32_t status = id == kNoMember ? SquadOrdersBox::kNone : mate ? MemberStatus(mate) : SquadOrdersBox::kDead;
         mSquadBox->SetMemberStatus(static_cast<std::int32_t>(j), status);
     }
-    const ISimSquadOrderAI* ai = ISimSquadOrderAI::Get();
-    const auto commander = static_cast<std::int32_t>(soldier.GetGameObjectID());
     mSquadBox->SetHoldFire(ai && ai->IsHoldingFire(commander));
     if (numViews <= 1) {
         mSquadBox->Draw();
