@@ -4,6 +4,9 @@
 // at frame 89 gives the order. At frame 88 the player's menu box ("ACTIONS_MENU0", 96 x 96
 // round the screen's centre) shows its four wedges, the top one in the highlight's colour
 // (id 26) and no other; the orders are the same as the pad gave before the menus were drawn.
+// The inventory menu (data/input/m01_grenade.txt on m01: B held from frame 40, d-pad down
+// pressed at frame 70 and let go at 74): at frame 72 its four labels name the player's four
+// slots round the box, the bottom wedge (slot 2, the grenade) highlighted.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -66,6 +69,37 @@ TEST(PlayActionMenus, TheHeldTeamMenuShowsItsWedgesWithSuppressHighlighted) {
     EXPECT_GE(rim(300, 192, 1, 0, 40), 36) << "the top wedge's end";
     EXPECT_GE(rim(272, 220, 0, 1, 40), 36) << "the left wedge's end";
     EXPECT_GE(rim(300, 287, 1, 0, 40), 36) << "the bottom wedge's end";
+}
+
+// Pixels of the rectangle lighter than 200 in every channel: a label's white letters.
+int Lettered(const Picture& shot, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
+        }
+    }
+    return count;
+}
+
+TEST(PlayActionMenus, TheHeldInventoryMenuLabelsTheSlotsAndHighlightsTheGrenade) {
+    namespace m01 = tavrin::test::m01;
+    ShotRun run("inventory-menu");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.UseMission(m01::kMission);
+    run.AtLoad({m01::kPlaceAtScriptStart});
+    const int status = run.Play("m01_grenade.txt", 80, 72);
+    SHOT_OR_SKIP(run, status);
+    EXPECT_EQ(run.FrameOf("kMsgID_SelectSlot2"), 74) << "the grenade's slot, as d-pad down is let go";
+    EXPECT_EQ(run.FrameOf("kMsgID_SelectNextItem"), -1) << "the held button is no tap";
+    const Picture& shot = run.Shot();
+    // The labels: right (slot 3), top (slot 0), left (slot 1), bottom (slot 2).
+    const int labels[4][4] = {{372, 232, 482, 248}, {280, 172, 390, 188}, {176, 232, 270, 248}, {280, 292, 390, 308}};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_GE(Lettered(shot, labels[k][0], labels[k][1], labels[k][2], labels[k][3]), 25) << "label " << k;
+    EXPECT_GE(Highlighted(shot, 296, 256, 344, 288), 60) << "the grenade's wedge";
+    EXPECT_LT(Highlighted(shot, 296, 192, 344, 224), 10) << "the top wedge";
 }
 
 }  // namespace

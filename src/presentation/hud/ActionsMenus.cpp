@@ -401,7 +401,8 @@ void ActionsMenus::Open(const ISimHuman& soldier, std::uint32_t player, Menu men
         SetLabel(player, k, u"");
         SetDisabled(player, k, false);
     }
-    ShowAll(reinterpret_cast<KQComponent* const*>(bound.labels), kItemCount, menu == kInventory || menu == kView);
+    for (KQTextComponent* label : bound.labels)
+        if (label) label->Show(menu == kInventory || menu == kView);
     ShowAll(bound.fireIcons, 6, menu == kEquipment);
     ShowAll(bound.orderIcons, 4, menu == kTeam);
     ShowAll(bound.special, 7, false);
