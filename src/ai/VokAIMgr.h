@@ -235,6 +235,7 @@ public:
     std::int32_t GetCurrentOrder(const std::int32_t& commanderID) const;
     bool IsHoldingPosition(const std::int32_t& commanderID) const override;
     bool IsHoldingFire(const std::int32_t& commanderID) const override;
+    std::int32_t GetPlatoonState(const std::int32_t& commanderID) const override;
     // A soldier detached for an order goes back to the fire team he came from.
     bool ReturnToHomeFireTeam(IHumanAI* humanAI) const;
 

@@ -198,6 +198,11 @@ bool VokAIMgr::IsHoldingFire(const std::int32_t& commanderID) const {
     return platoon && platoon->IsHoldingFire();
 }
 
+std::int32_t VokAIMgr::GetPlatoonState(const std::int32_t& commanderID) const {
+    const PlatoonAI* platoon = FindPlatoonAIOfHuman(commanderID);
+    return platoon ? platoon->GetCurrentOrder() : 0;
+}
+
 bool VokAIMgr::ReturnToHomeFireTeam(IHumanAI* humanAI) const {
     KQASSERT_TEXT(humanAI, "humanAI");
     const VokSimController* body = humanAI ? humanAI->GetBody() : nullptr;

@@ -327,8 +327,9 @@ void ReticleTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std
 // objective's diamond (70, 131)-(78, 139), the medic's cross (80, 131)-(88, 139), the own
 // marker (90, 131)-(98, 139), the contact's dot (70, 141)-(76, 147), the vehicle's square
 // (80, 141)-(88, 149), the mate's arrow (90, 141)-(96, 150), the friend marker (49, 131)-(69,
-// 151), the objective bracket (232, 0)-(256, 24) and the observer's three icons 48 x 34 at
-// (0, 131), (0, 166), (0, 201). "threat": the threat mark, a soft-edged bar in (0, 0)-(192, 144).
+// 151), the objective bracket (232, 0)-(256, 24), the observer's three icons 48 x 34 at
+// (0, 131), (0, 166), (0, 201) and the action menu's right wedge in two halves, (140, 140)-
+// (188, 180) above the middle line and (140, 182)-(188, 222) below it. "threat": the threat mark, a soft-edged bar in (0, 0)-(192, 144).
 float TexelNoise(std::uint32_t x, std::uint32_t y, std::uint32_t seed);
 
 void HudTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint8_t* p) {
@@ -393,6 +394,12 @@ void HudTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::ui
         alpha = dy <= column * 0.5f ? 1.0f : 0.0f;
     } else if (in(232, 0, 256, 24)) {
         alpha = (x < 235 || y < 3) ? 1.0f : 0.0f;
+    } else if (in(140, 140, 188, 180) || in(140, 182, 188, 222)) {
+        // The action menu's right wedge, its upper and its lower half: u from the menu's
+        // centre outwards, v from the middle line; a lighter rim round a see-through fill.
+        const float u = fx - 140.0f, v = y < 180 ? 180.0f - fy : fy - 182.0f;
+        const float reach = (u - 6.0f) * 0.8f;
+        if (u >= 6.0f && v <= reach) alpha = v > reach - 1.5f || u > 46.0f || u < 7.5f ? 1.0f : 0.55f;
     } else if (x < 48 && y >= 131 && y < 235 && (y - 131) % 35 < 34) {
         // The observer icons: a frame with one, two or three bars.
         const std::uint32_t icon = (y - 131) / 35, iy = (y - 131) % 35;

@@ -608,9 +608,6 @@ void VokInputMgr::Update() {
     KQPerfScope scope(label);
     if (mFrontEndRebindPending) SetFrontEndControls(false, kInputAllControllers);
     if (!mHasFocus || !mActive || mIgnoreInput) return;
-    // A menu button held long enough opens its menu (and its bindings) before this frame's
-    // events are read.
-    mMenuButtons.Update();
 
     KQInputImplx& input = Input();
     ClearRebindGuards();
@@ -766,7 +763,6 @@ std::int32_t VokInputMgr::RegisterMessageHandlers() {
         KQGameMessageHandler<VokInputMgr>::Register(this, id, &VokInputMgr::HandleMessage,
                                                     fromHost ? KQSenderRights::Host() : KQSenderRights::LocalOnly(), 0);
     }
-    mMenuButtons.RegisterHandlers();
     mHandlersRegistered = true;
     return 0;
 }
@@ -786,7 +782,6 @@ void VokInputMgr::UnregisterMessageHandlers() {
     if (!mHandlersRegistered || !bus) return;
     for (std::uint16_t id : kHandledIDs) bus->UnregisterProcessor(id, this);
     for (std::uint16_t id : kLateIDs) bus->UnregisterProcessor(id, this);
-    mMenuButtons.UnregisterHandlers();
     mHandlersRegistered = false;
 }
 

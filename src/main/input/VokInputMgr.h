@@ -11,7 +11,6 @@
 #include "frame/input/IVokInputMgr.h"
 #include "frame/input/KQInput.h"
 #include "frame/manager/KQManager.h"
-#include "simulation/avatars/SimAvatarMenuButtons.h"
 #include "simulation/avatars/SimAvatarView.h"
 
 class KQGameMessage;
@@ -134,10 +133,8 @@ private:
     bool mHandlersRegistered = false;
 
     // What the bindings need beyond this manager to reach the player's soldier: the view
-    // the UI manager's stick handling asks about (installed while the manager lives) and the
-    // quick taps of the action-menu buttons.
+    // the UI manager's stick handling asks about (installed while the manager lives).
     SimAvatarView mAvatarView;
-    SimAvatarMenuButtons mMenuButtons;
     // The object each controller's game input was last said to reach.
     std::uint32_t mReportedTarget[kMaxInputControllers] = {};
     bool mTargetReported[kMaxInputControllers] = {};

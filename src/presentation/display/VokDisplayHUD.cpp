@@ -277,8 +277,10 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
         const Platoon* members = rules && team >= 0 && platoon >= 0
                                      ? rules->GetPlatoon(static_cast<std::uint32_t>(team), static_cast<std::uint32_t>(platoon))
                                      : nullptr;
-        mActionsMenus.Update(*soldier, mSplitScreenPane, mNumCameras, members, GetViewDrawer(),
-                             static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()));
+        const float reticuleY = mReticuleDisplay ? mReticuleDisplay->GetCentreY() : 0.5f;
+        mActionsMenus.Update(*soldier, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras, members, GetViewDrawer(),
+                             static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()),
+                             reticuleY);
     }
     const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
     mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,

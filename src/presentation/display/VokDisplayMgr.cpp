@@ -444,6 +444,8 @@ void VokDisplayMgr::SetLetterBox(bool on, std::int32_t aspectWidth, std::int32_t
     mLetterBoxAspectHeight = aspectHeight;
     UpdateSceneCamera(true);
     if (on) PlaceLetterBoxBars();
+    // A cut scene closes every player's action menu (the pads take the scene's bindings).
+    if (on) mActionsMenus.CloseAll();
 }
 
 void VokDisplayMgr::DrawDebugLine(const char* text) {

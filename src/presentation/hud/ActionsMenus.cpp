@@ -1,35 +1,233 @@
 #include "presentation/hud/ActionsMenus.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "core/math/KQVector.h"
-#include "core/text/KQString.h"
+#include "core/object/KQPrimitives.h"
+#include "data/equipment/GunFile.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/input/IVokInputMgr.h"
+#include "frame/input/KQInput.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "hud/IVokDisplayMgr.h"
 #include "presentation/hud/SquadOrdersBox.h"
+#include "presentation/hud/VokActionMenuBox.h"
 #include "sim/IVokSimulationMgr.h"
+#include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/IVokSimController.h"
+#include "simulation/SimObjectLookups.h"
+#include "simulation/controller/VokSimController.h"
 #include "simulation/orders/ISimSquadOrderAI.h"
+#include "simulation/orders/SimSquadOrders.h"
+#include "state/IVokDataMgr.h"
+#include "state/IVokStateMgr.h"
 #include "state/records/VokForce.h"
 #include "ui/IKQStringTable.h"
 #include "ui/component/KQComponent.h"
 #include "ui/component/KQContainer.h"
+#include "ui/text/KQTextComponent.h"
 
 namespace {
+
+constexpr std::uint16_t kButtonIDs[ActionsMenus::kMenuCount] = {kMsgID_TeamActionMenu, kMsgID_EquipmentActionMenu,
+                                                                 kMsgID_InventoryActionMenu, kMsgID_ViewActionMenu};
+constexpr const char* kBoxNames[ActionsMenus::kMaxPlayers] = {"ACTIONS_MENU0", "ACTIONS_MENU1", "ACTIONS_MENU2",
+                                                              "ACTIONS_MENU3"};
+constexpr const char* kLabelNames[ActionsMenus::kItemCount] = {"AMMO_0", "AMMO_1", "AMMO_2", "AMMO_3"};
+constexpr const char* kFireIconNames[6] = {"BULLET_1", "BULLET_3", "BULLET_5", "RELOAD0", "RELOAD1", "RELOAD2"};
+constexpr const char* kOrderIconNames[4] = {"SUPPRESS", "FLANK_RIGHT", "HALT", "FLANK_LEFT"};
+constexpr const char* kSpecialNames[7] = {"GUNCAM", "RANGEON", "RANGEOFF", "LOCKON", "LOCKOFF", "DESTARGET", "RETICULE"};
+// The three reload icons lie at these angles (radians).
+constexpr float kReloadAngles[3] = {-0.20944f, -0.34907f, 0.61087f};
 
 // The box's place in each pane of split screen, in the pane's interface pixels.
 constexpr std::int16_t kPanePlaces[4][2] = {{46, 33}, {1, 33}, {46, 1}, {1, 1}};
 
-}  // namespace
+// The team menu's items, right, up, left and down.
+constexpr std::uint32_t kTeamOrders[ActionsMenus::kItemCount] = {
+    SimSquadOrders::kOrder_FlankRight, SimSquadOrders::kOrder_SquadSuppress, SimSquadOrders::kOrder_FlankLeft,
+    SimSquadOrders::kOrder_HoldPosition};
+constexpr const char16_t* kTeamLabels[ActionsMenus::kItemCount] = {u"Flank Right", u"Suppress", u"Flank Left",
+                                                                    u"Hold Position"};
 
-void ActionsMenus::Initialize(KQContainer* root) {
-    mSquadBox = root ? dynamic_cast<SquadOrdersBox*>(root->FindChild("SQUAD")) : nullptr;
+std::uint32_t Now() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetCurrentTicks() : 0;
 }
 
+// Deadline reached strictly before now (the clock's ticks wrap).
+bool Passed(std::uint32_t deadline, std::uint32_t now) { return static_cast<std::int32_t>(now - deadline) > 0; }
+
+VokSimController* ControllerOf(std::uint32_t avatar) { return sim_lookup::GetVokSimController(avatar); }
+
+// The soldier that can take a menu button now: found, alive and not occupied; else null.
+ISimHuman* FreeSoldier(std::uint32_t avatar) {
+    VokSimController* controller = ControllerOf(avatar);
+    ISimHuman* soldier = controller ? controller->GetSimHumanInterface() : nullptr;
+    if (!soldier) return nullptr;
+    const bool free = !soldier->IsManningGun() && !soldier->IsReloading() && !soldier->IsChangingInventory() &&
+                      !soldier->IsBusy() && !controller->IsDead();
+    return free ? soldier : nullptr;
+}
+
+// The team button's tap: the order that what the player aims at offers goes to his squad.
+void IssueContextOrder(std::uint32_t avatar, ISimHuman* soldier) {
+    IVokSimulationMgr* simulation = IVokSimulationMgr::Get();
+    if (!simulation) return;
+    KQVector3 point;
+    std::uint32_t target = 0xFFFFFFFFu;
+    const std::uint32_t order = simulation->GetContextOrder(avatar, point, target);
+    if (order != 0) simulation->SendOrder(order, soldier, target, point, false);
+}
+
+// The giving soldier's platoon holds its position / its fire now.
+bool PlatoonHolds(std::uint32_t avatar, bool fire) {
+    const ISimSquadOrderAI* ai = ISimSquadOrderAI::Get();
+    const std::int32_t commander = static_cast<std::int32_t>(avatar);
+    if (!ai) return false;
+    return fire ? ai->IsHoldingFire(commander) : ai->IsHoldingPosition(commander);
+}
+
+// A team-menu order (or the hold fire's toggle) for the player's squad: no target; a hold
+// asks for the state the platoon is not in.
+void IssueMenuOrder(std::uint32_t order, std::uint32_t avatar) {
+    IVokSimulationMgr* simulation = IVokSimulationMgr::Get();
+    VokSimController* controller = ControllerOf(avatar);
+    ISimHuman* soldier = controller ? controller->GetSimHumanInterface() : nullptr;
+    if (!simulation || !soldier) return;
+    bool flag = false;
+    if (order == SimSquadOrders::kOrder_HoldPosition) flag = !PlatoonHolds(avatar, false);
+    if (order == SimSquadOrders::kOrder_HoldFire) flag = !PlatoonHolds(avatar, true);
+    simulation->SendOrder(order, soldier, kInvalidGameObjectID, KQVector3(0.0f, 0.0f, 0.0f), flag);
+}
+
+// A message of the player's soldier (his id and true), as a tap or a menu item sends it; a
+// selective-fire index rides third when given.
+void SendForAvatar(std::uint16_t id, std::uint8_t player, std::uint32_t avatar, int selective = -1) {
+    KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* out) {
+        out->SetSenderPlayerNdx(player);
+        out->AddPayload(static_cast<unsigned int>(avatar));
+        out->AddPayload(true);
+        if (selective >= 0) out->AddPayload(static_cast<unsigned char>(selective));
+    });
+}
+
+// The menu item of a d-pad button: up 1, down 3, left 2, right 0; -1 for any other button.
+std::int32_t ItemOfDirection(std::int32_t button) {
+    switch (button) {
+        case kXbButtonDPadUp: return 1;
+        case kXbButtonDPadDown: return 3;
+        case kXbButtonDPadLeft: return 2;
+        case kXbButtonDPadRight: return 0;
+        default: return -1;
+    }
+}
+
+// The inventory menu shows slot s at item (s + 1) mod 4, so item k holds slot k - 1, and
+// item 0 slot 3.
+std::uint32_t SlotOfItem(std::uint32_t item) { return item == 0 ? 3u : item - 1u; }
+
+void ShowAll(KQComponent* const* components, std::uint32_t count, bool visible) {
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (components[i]) components[i]->Show(visible);
+}
+
+// The reload icons' geometry laid anew and turned to their angles, then kept.
+void TurnReloadIcons(KQComponent* const* fireIcons) {
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        KQComponent* icon = fireIcons[3 + i];
+        if (!icon) continue;
+        icon->UpdatePosition();
+        icon->SetStateBits(kState_CustomGeometry, false);
+        icon->UpdateGeometry();
+        icon->Rotate(kReloadAngles[i]);
+        icon->SetStateBits(kState_CustomGeometry, true);
+    }
+}
+
+const KQUnicodeString& EmptyText() {
+    static const KQUnicodeString empty;
+    return empty;
+}
+
+}  // namespace
+
+ActionsMenus::ActionsMenus() { ResetAll(); }
+
+void ActionsMenus::RegisterHandlers() {
+    if (mRegistered || !IKQGameMessageMgr::Get()) return;
+    // The buttons are this console's own pads.
+    for (std::uint16_t id : kButtonIDs) KQGameMessageHandler<ActionsMenus>::Register(this, id, &ActionsMenus::HandleMenuButton);
+    KQGameMessageHandler<ActionsMenus>::Register(this, kMsgID_ActionsMenuDirection, &ActionsMenus::HandleDirection);
+    KQGameMessageHandler<ActionsMenus>::Register(this, kMsgID_CloseActionsMenus, &ActionsMenus::HandleCloseActionsMenus);
+    KQGameMessageHandler<ActionsMenus>::Register(this, kMsgID_ToggleHoldFire, &ActionsMenus::HandleToggleHoldFire);
+    mRegistered = true;
+}
+
+void ActionsMenus::UnregisterHandlers() {
+    IKQGameMessageMgr* bus = IKQGameMessageMgr::Get();
+    if (!mRegistered || !bus) return;
+    for (std::uint16_t id : kButtonIDs) bus->UnregisterProcessor(id, this);
+    bus->UnregisterProcessor(kMsgID_ActionsMenuDirection, this);
+    bus->UnregisterProcessor(kMsgID_CloseActionsMenus, this);
+    bus->UnregisterProcessor(kMsgID_ToggleHoldFire, this);
+    mRegistered = false;
+}
+
+void ActionsMenus::Initialize(KQContainer* root) {
+    RegisterHandlers();
+    mSquadBox = root ? dynamic_cast<SquadOrdersBox*>(root->FindChild("SQUAD")) : nullptr;
+    for (std::uint32_t p = 0; p < kMaxPlayers; ++p) {
+        Bound& bound = mBound[p];
+        bound = Bound();
+        bound.box = root ? dynamic_cast<VokActionMenuBox*>(root->FindChild(kBoxNames[p])) : nullptr;
+        VokActionMenuBox* box = bound.box;
+        if (!box) continue;
+        box->Show(false);
+        for (std::uint32_t k = 0; k < kItemCount; ++k)
+            bound.labels[k] = dynamic_cast<KQTextComponent*>(box->FindChild(kLabelNames[k]));
+        for (std::uint32_t i = 0; i < 6; ++i) bound.fireIcons[i] = box->FindChild(kFireIconNames[i]);
+        for (std::uint32_t i = 0; i < 4; ++i) bound.orderIcons[i] = box->FindChild(kOrderIconNames[i]);
+        for (std::uint32_t i = 0; i < 7; ++i) {
+            bound.special[i] = box->FindChild(kSpecialNames[i]);
+            if (bound.special[i]) bound.special[i]->UpdateGeometry();
+        }
+        bound.rangeBackground = box->FindChild("RANGEBG");
+        if (bound.rangeBackground) bound.rangeBackground->Show(false);
+        TurnReloadIcons(bound.fireIcons);
+    }
+}
+
+void ActionsMenus::ResetPlayer(std::uint32_t player) {
+    mCurrentMenu[player] = kNoMenu;
+    for (bool& held : mPressed[player]) held = false;
+    for (std::uint32_t& deadline : mHoldDeadline[player]) deadline = 0;
+    for (bool& disabled : mItemDisabled[player]) disabled = false;
+    for (std::uint8_t& mode : mFireModes[player]) mode = kNoFireMode;
+    if (mBound[player].box) mBound[player].box->Show(false);
+}
+
+void ActionsMenus::ResetAll() {
+    for (std::uint32_t p = 0; p < kMaxPlayers; ++p) ResetPlayer(p);
+}
+
+void ActionsMenus::CloseAll() { ResetAll(); }
+
 void ActionsMenus::Reset(bool entering, bool vehicleMission, std::uint32_t activePlayers) {
+    ResetAll();
+    mVehicleMission = entering && vehicleMission;
+    for (std::uint32_t p = 0; p < kMaxPlayers; ++p) mContextOrder[p] = 0;
     for (std::uint32_t pane = 0; pane < kMaxPanes; ++pane) {
         for (std::uint32_t& id : mTeamIDs[pane]) id = kNoMember;
         mSquadEnabled[pane] = entering && !vehicleMission;
         mSquadRefresh[pane] = true;
-        mContextOrder[pane] = 0;
     }
     if (!mSquadBox) return;
     mSquadBox->Reset();
@@ -39,12 +237,342 @@ void ActionsMenus::Reset(bool entering, bool vehicleMission, std::uint32_t activ
     }
 }
 
+bool ActionsMenus::IsMenuShowing(std::uint32_t player) const {
+    return player < kMaxPlayers && mCurrentMenu[player] != kNoMenu;
+}
+
+const KQUnicodeString& ActionsMenus::GetItemLabel(std::uint32_t player, std::uint32_t item) const {
+    return player < kMaxPlayers && item < kItemCount ? mLabels[player][item] : EmptyText();
+}
+
 std::int32_t ActionsMenus::MemberStatus(const ISimHuman* mate) {
     if (!mate) return SquadOrdersBox::kNone;
     if (mate->IsDead()) return SquadOrdersBox::kDead;
     if (mate->IsIncapacitated()) return SquadOrdersBox::kIncapacitated;
     if (mate->GetHealthStatus() == 1) return SquadOrdersBox::kWounded;
     return SquadOrdersBox::kHealthy;
+}
+
+void ActionsMenus::FindFireModes(const GunFile* gun, std::uint8_t modes[3]) {
+    modes[kFullAuto] = modes[kBurst] = modes[kSingle] = kNoFireMode;
+    if (!gun) return;
+    const std::uint32_t count = gun->GetNumSelectiveOptions();
+    // The mode numbers are one byte, 255 meaning none.
+    for (std::uint32_t i = 0; i < count && i < kNoFireMode; ++i) {
+        const SelectiveOption& option = gun->GetSelectiveOption(i);
+        const auto index = static_cast<std::uint8_t>(i);
+        if (option.mIsFullAuto) {
+            modes[kFullAuto] = index;
+        } else if (option.mRoundsPerPull == 1) {
+            modes[kSingle] = index;
+        } else if (option.mRoundsPerPull > 1) {
+            modes[kBurst] = index;
+        }
+    }
+}
+
+void ActionsMenus::RangeText(float range, char16_t* out, std::uint32_t size) {
+    if (!out || size == 0) return;
+    char text[24];
+    if (range < 0.0f || !std::isfinite(range)) {
+        std::snprintf(text, sizeof(text), "---m");
+    } else {
+        std::snprintf(text, sizeof(text), "%.0fm", static_cast<double>(range > 1.0e9f ? 1.0e9f : range));
+    }
+    std::uint32_t i = 0;
+    for (; text[i] != '\0' && i + 1 < size; ++i) out[i] = static_cast<char16_t>(text[i]);
+    out[i] = u'\0';
+}
+
+float ActionsMenus::ShownLockedRange(float targetRange, bool locked, float lockedRange) {
+    float range = locked ? lockedRange : targetRange;
+    if (!(range >= 0.0f) || range > 999.0f) range = 999.0f;
+    if (range < 6.0f) range = 6.0f;
+    return range;
+}
+
+void ActionsMenus::HandleMenuButton(KQGameMessage* msg) {
+    static constexpr const char* kWho = "ActionsMenus::HandleMenuButton";
+    if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQBool}, kWho)) return;
+    const std::uint8_t player = msg->GetSenderPlayerNdx();
+    if (player >= kMaxPlayers) return;
+    const std::uint32_t avatar = msg->GetPayloadUInt(0);
+    const bool pressed = msg->GetPayloadBool(1);
+    ISimHuman* soldier = FreeSoldier(avatar);
+    if (!soldier) return;
+    std::uint32_t menu = kMenuCount;
+    for (std::uint32_t m = 0; m < kMenuCount; ++m)
+        if (kButtonIDs[m] == msg->GetMessageID()) menu = m;
+    if (menu == kMenuCount) return;
+    const bool showing = IsMenuShowing(player);
+    const bool vehicle = mVehicleMission;
+    const std::uint32_t now = Now();
+    bool& held = mPressed[player][menu];
+    std::uint32_t& deadline = mHoldDeadline[player][menu];
+    // A tap: let go while held and before its menu opened.
+    const bool tap = !pressed && held;
+    switch (menu) {
+        case kTeam:
+        case kEquipment:
+            if (showing || vehicle) return;
+            if (pressed) {
+                deadline = now + kHoldTicks;
+            } else if (tap) {
+                deadline = now;
+                if (menu == kTeam) {
+                    IssueContextOrder(avatar, soldier);
+                } else {
+                    SendForAvatar(kMsgID_ChangeMagazine, player, avatar);
+                }
+            }
+            break;
+        case kInventory:
+            // While a menu shows, the press still counts; its release does not.
+            if (vehicle || (showing && !pressed)) return;
+            if (pressed) {
+                deadline = now + kHoldTicks;
+            } else if (tap) {
+                deadline = now;
+                SendForAvatar(kMsgID_SelectNextItem, player, avatar);
+            }
+            break;
+        default:
+            if (showing) return;
+            if (vehicle) {
+                // No view menu in a vehicle: its release toggles the night vision.
+                if (!pressed) SendForAvatar(kMsgID_ToggleNightVision, player, avatar);
+                return;
+            }
+            if (pressed) {
+                deadline = now + kHoldTicks;
+            } else if (tap) {
+                deadline = now;
+                SendForAvatar(kMsgID_ToggleNightVision, player, avatar);
+            }
+            break;
+    }
+    if (pressed) mAvatar[player] = avatar;
+    held = pressed;
+}
+
+void ActionsMenus::Update(const ISimHuman& soldier, std::uint32_t player, std::uint32_t pane, std::uint32_t numViews,
+                          const Platoon* platoon, const IVokViewDrawer* objects, float screenWidth, float screenHeight,
+                          float reticuleY) {
+    if (pane >= kMaxPanes || player >= kMaxPlayers) return;
+    const std::uint32_t now = Now();
+    KQVector3 point(0.0f, 0.0f, 0.0f);
+    std::uint32_t target = 0xFFFFFFFFu;
+    IVokSimulationMgr* simulation = IVokSimulationMgr::Get();
+    mContextOrder[player] =
+        simulation ? static_cast<std::int32_t>(simulation->GetContextOrder(soldier.GetGameObjectID(), point, target)) : 0;
+    if (mSquadEnabled[pane])
+        UpdateSquadBox(soldier, player, pane, numViews, platoon, objects, screenWidth, screenHeight);
+    if (!IsMenuShowing(player)) {
+        // Of the menus held past their deadlines, the lower one; one at a time.
+        for (std::uint32_t m = 0; m < kMenuCount; ++m) {
+            if (!mPressed[player][m] || !Passed(mHoldDeadline[player][m], now)) continue;
+            Open(soldier, player, static_cast<Menu>(m));
+            Layout(player, screenHeight, reticuleY);
+            break;
+        }
+    }
+    DrawOpenMenu(player, pane, numViews);
+}
+
+void ActionsMenus::SetLabel(std::uint32_t player, std::uint32_t item, const char16_t* text) {
+    mLabels[player][item] = text;
+    if (KQTextComponent* label = mBound[player].labels[item]) label->SetText(mLabels[player][item]);
+}
+
+void ActionsMenus::SetDisabled(std::uint32_t player, std::uint32_t item, bool disabled) {
+    mItemDisabled[player][item] = disabled;
+    if (VokActionMenuBox* box = mBound[player].box) box->SetItemDisabled(item, disabled);
+}
+
+void ActionsMenus::Open(const ISimHuman& soldier, std::uint32_t player, Menu menu) {
+    mCurrentMenu[player] = static_cast<std::int32_t>(menu);
+    if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetActionMenuControls(static_cast<std::uint8_t>(player));
+    Bound& bound = mBound[player];
+    if (bound.box) {
+        bound.box->SetAllItemsDisabled(false);
+        bound.box->SetHighlight(-1);
+    }
+    for (std::uint32_t k = 0; k < kItemCount; ++k) {
+        SetLabel(player, k, u"");
+        SetDisabled(player, k, false);
+    }
+    for (KQTextComponent* label : bound.labels)
+        if (label) label->Show(menu == kInventory || menu == kView);
+    ShowAll(bound.fireIcons, 6, menu == kEquipment);
+    ShowAll(bound.orderIcons, 4, menu == kTeam);
+    ShowAll(bound.special, 7, false);
+    const std::uint32_t id = soldier.GetGameObjectID();
+    VokSimController* controller = ControllerOf(id);
+    switch (menu) {
+        case kTeam: {
+            // Each order is offered while the platoon can take it (no target; at the soldier).
+            IVokSimulationMgr* simulation = IVokSimulationMgr::Get();
+            for (std::uint32_t k = 0; k < kItemCount; ++k) {
+                SetLabel(player, k, kTeamLabels[k]);
+                const bool allowed = simulation && controller &&
+                                     simulation->IsOrderAllowed(id, controller->GetWorldPosition(), kTeamOrders[k], nullptr);
+                SetDisabled(player, k, !allowed);
+            }
+            break;
+        }
+        case kEquipment: {
+            const auto* item = dynamic_cast<const IInventoryItem*>(soldier.GetSelectedItem());
+            IVokDataMgr* data = IVokDataMgr::Get();
+            const GunFile* gun = item && item->IsFirearm() && data ? data->GetGun(item->GetDataIndex()) : nullptr;
+            FindFireModes(gun, mFireModes[player]);
+            SetLabel(player, 1, u"Reload");
+            const struct {
+                std::uint32_t item;
+                FireMode mode;
+                const char16_t* label;
+            } modes[] = {{2, kSingle, u"Single Shot"}, {0, kBurst, u"Burst"}, {3, kFullAuto, u"Full Auto"}};
+            for (const auto& row : modes) {
+                const bool has = mFireModes[player][row.mode] != kNoFireMode;
+                SetLabel(player, row.item, has ? row.label : u"");
+                SetDisabled(player, row.item, !has);
+            }
+            break;
+        }
+        case kInventory: {
+            // The first four slots, slot s at item (s + 1) mod 4; an empty one stays disabled,
+            // and so does a rocket launcher while the soldier lies prone.
+            for (std::uint32_t slot = 0; slot < kItemCount; ++slot) {
+                const std::uint32_t k = (slot + 1) % kItemCount;
+                const auto* item =
+                    controller ? dynamic_cast<const IInventoryItem*>(controller->GetItem(static_cast<std::int32_t>(slot))) : nullptr;
+                if (!item) {
+                    SetDisabled(player, k, true);
+                    continue;
+                }
+                KQUnicodeString name;
+                name.Set(item->GetNameToken().CStr());
+                mLabels[player][k] = name;
+                if (KQTextComponent* label = bound.labels[k]) label->SetText(name);
+                const IFirearm* gun = item->GetFirearmConst();
+                SetDisabled(player, k, gun && gun->IsAT4() && soldier.IsProne());
+            }
+            break;
+        }
+        default: SetLabel(player, 2, u"Night Vision"); break;
+    }
+    if (bound.box) bound.box->SetHighlight(-1);
+}
+
+void ActionsMenus::Layout(std::uint32_t player, float screenHeight, float reticuleY) {
+    Bound& bound = mBound[player];
+    if (!bound.box) return;
+    // Centred on the reticule's height.
+    const float y = reticuleY >= 0.0f && reticuleY <= 1.0f ? reticuleY : 0.5f;
+    const auto centre = static_cast<std::int32_t>(std::trunc(screenHeight * y));
+    bound.box->SetRelativePosition(bound.box->GetX(),
+                                   static_cast<std::int16_t>(centre - bound.box->GetHeight() / 2));
+    bound.box->UpdatePosition();
+    for (KQComponent* icon : bound.orderIcons)
+        if (icon) icon->UpdateGeometry();
+    for (std::uint32_t i = 0; i < 3; ++i)
+        if (KQComponent* icon = bound.fireIcons[i]) icon->UpdateGeometry();
+    TurnReloadIcons(bound.fireIcons);
+}
+
+void ActionsMenus::DrawOpenMenu(std::uint32_t player, std::uint32_t pane, std::uint32_t numViews) {
+    VokActionMenuBox* box = mBound[player].box;
+    if (!IsMenuShowing(player) || !box) return;
+    if (numViews == 2 || (numViews == 3 && pane == 2)) {
+        box->SetScale(0.75f, 1.5f, 0.5f, 0.5f);
+    } else if (numViews == 4 || (numViews == 3 && pane < 2)) {
+        box->SetScale(1.5f, 1.5f, 0.5f, 0.5f);
+    }
+    TurnReloadIcons(mBound[player].fireIcons);
+    box->Update();
+    box->SetScale(1.0f, 1.0f, 0.5f, 0.5f);
+}
+
+void ActionsMenus::Close(std::uint8_t player) {
+    mCurrentMenu[player] = kNoMenu;
+    for (bool& held : mPressed[player]) held = false;
+    for (std::uint8_t& mode : mFireModes[player]) mode = kNoFireMode;
+    if (VokActionMenuBox* box = mBound[player].box) box->SetHighlight(-1);
+    if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetGameControls(player);
+}
+
+void ActionsMenus::SelectItem(std::uint32_t item, std::uint8_t player) {
+    const std::int32_t menu = mCurrentMenu[player];
+    const bool disabled = mItemDisabled[player][item];
+    std::uint8_t modes[3];
+    for (std::uint32_t i = 0; i < 3; ++i) modes[i] = mFireModes[player][i];
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const std::uint32_t avatar = state ? state->GetAvatarID(player) : mAvatar[player];
+    Close(player);
+    switch (menu) {
+        case kTeam:
+            if (!disabled) IssueMenuOrder(kTeamOrders[item], avatar);
+            break;
+        case kEquipment: {
+            if (item == 1) {
+                SendForAvatar(kMsgID_ChangeMagazine, player, avatar);
+                break;
+            }
+            const FireMode mode = item == 2 ? kSingle : item == 0 ? kBurst : kFullAuto;
+            if (modes[mode] != kNoFireMode) SendForAvatar(kMsgID_NextSelective, player, avatar, modes[mode]);
+            break;
+        }
+        case kInventory:
+            if (!disabled) SendForAvatar(static_cast<std::uint16_t>(kMsgID_SelectSlot0 + SlotOfItem(item)), player, avatar);
+            break;
+        case kView:
+            if (item == 2) SendForAvatar(kMsgID_ToggleNightVision, player, avatar);
+            break;
+        default: break;
+    }
+}
+
+void ActionsMenus::HandleDirection(KQGameMessage* msg) {
+    static constexpr const char* kWho = "ActionsMenus::HandleDirection";
+    if (!KQHasPayloads(msg, {kClassID_KQLong, kClassID_KQBool}, kWho)) return;
+    const std::uint8_t player = msg->GetSenderPlayerNdx();
+    if (player >= kMaxPlayers || !IsMenuShowing(player)) return;
+    const std::int32_t item = ItemOfDirection(msg->GetPayloadLong(0));
+    if (item < 0) return;
+    // A press only highlights the item on the menu; the release takes it.
+    if (msg->GetPayloadBool(1)) {
+        if (VokActionMenuBox* box = mBound[player].box) box->SetHighlight(item);
+        return;
+    }
+    SelectItem(static_cast<std::uint32_t>(item), player);
+}
+
+void ActionsMenus::HandleCloseActionsMenus(KQGameMessage* msg) {
+    static constexpr const char* kWho = "ActionsMenus::HandleCloseActionsMenus";
+    if (!KQHasPayloads(msg, {kClassID_KQLong}, kWho)) return;
+    const std::uint8_t player = msg->GetSenderPlayerNdx();
+    if (player >= kMaxPlayers) return;
+    // Each face button closes its own menu: A the equipment's, B the inventory's, X the
+    // view's, Y the team's.
+    std::int32_t menu = kTeam;
+    switch (msg->GetPayloadLong(0)) {
+        case kXbButtonA: menu = kEquipment; break;
+        case kXbButtonB: menu = kInventory; break;
+        case kXbButtonX: menu = kView; break;
+        default: break;
+    }
+    if (mCurrentMenu[player] != menu) return;
+    ResetPlayer(player);
+    if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetGameControls(player);
+}
+
+void ActionsMenus::HandleToggleHoldFire(KQGameMessage* msg) {
+    static constexpr const char* kWho = "ActionsMenus::HandleToggleHoldFire";
+    if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQBool}, kWho)) return;
+    const std::uint8_t player = msg->GetSenderPlayerNdx();
+    if (player >= kMaxPlayers || !msg->GetPayloadBool(1)) return;
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (!state) return;
+    IssueMenuOrder(SimSquadOrders::kOrder_HoldFire, state->GetAvatarID(player));
 }
 
 void ActionsMenus::RefreshTeammates(const ISimHuman& soldier, std::uint32_t pane, const Platoon* platoon) {
@@ -59,19 +587,18 @@ void ActionsMenus::RefreshTeammates(const ISimHuman& soldier, std::uint32_t pane
     mSquadEnabled[pane] = found > 0;
 }
 
-void ActionsMenus::Update(const ISimHuman& soldier, std::uint32_t pane, std::uint32_t numViews, const Platoon* platoon,
-                          const IVokViewDrawer* objects, float screenWidth, float screenHeight) {
-    if (pane >= kMaxPanes) return;
-    KQVector3 point(0.0f, 0.0f, 0.0f);
-    std::uint32_t target = 0xFFFFFFFFu;
-    IVokSimulationMgr* simulation = IVokSimulationMgr::Get();
-    mContextOrder[pane] =
-        simulation ? static_cast<std::int32_t>(simulation->GetContextOrder(soldier.GetGameObjectID(), point, target)) : 0;
-    if (!mSquadEnabled[pane] || !mSquadBox) return;
+void ActionsMenus::UpdateSquadBox(const ISimHuman& soldier, std::uint32_t player, std::uint32_t pane, std::uint32_t numViews,
+                                  const Platoon* platoon, const IVokViewDrawer* objects, float screenWidth,
+                                  float screenHeight) {
+    if (!mSquadBox) return;
     KQUnicodeString title;
     const IKQStringTable* strings = IKQStringTable::Get();
-    if (mContextOrder[pane] != 0 && strings) strings->GetText(kOrderTitles + mContextOrder[pane], title);
+    if (mContextOrder[player] != 0 && strings) strings->GetText(kOrderTitles + mContextOrder[player], title);
     mSquadBox->SetTitle(title);
+    const ISimSquadOrderAI* ai = ISimSquadOrderAI::Get();
+    const auto commander = static_cast<std::int32_t>(soldier.GetGameObjectID());
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (ai && state && state->InSinglePlayerMode()) mSquadBox->SetPlatoonState(ai->GetPlatoonState(commander));
     if (mSquadRefresh[pane]) RefreshTeammates(soldier, pane, platoon);
     if (!mSquadEnabled[pane]) return;
     for (std::uint32_t j = 0; j < 3; ++j) {
@@ -82,8 +609,6 @@ void ActionsMenus::Update(const ISimHuman& soldier, std::uint32_t pane, std::uin
         const std::int32_t status = id == kNoMember ? SquadOrdersBox::kNone : mate ? MemberStatus(mate) : SquadOrdersBox::kDead;
         mSquadBox->SetMemberStatus(static_cast<std::int32_t>(j), status);
     }
-    const ISimSquadOrderAI* ai = ISimSquadOrderAI::Get();
-    const auto commander = static_cast<std::int32_t>(soldier.GetGameObjectID());
     mSquadBox->SetHoldFire(ai && ai->IsHoldingFire(commander));
     if (numViews <= 1) {
         mSquadBox->Draw();

@@ -1,6 +1,5 @@
-// VokActionBox and VokActionMenuBox: two HUD containers that draw their own frames: the
-// resizable framed text box (the root's timed message box in its message-box mode) and the
-// cross of four item wedges behind a player's action menu.
+// VokActionBox: a HUD container that draws its own frame: the resizable framed text box (the
+// root's timed message box in its message-box mode).
 #pragma once
 
 #include <cstdint>
@@ -63,37 +62,4 @@ private:
     bool mMessageBoxMode = false;
     bool mDrawable = true;
     std::uint32_t mQuadsUsed = 0;
-};
-
-class VokActionMenuBox : public KQContainer {
-public:
-    static constexpr std::uint8_t kUIClassID = 25;
-    static constexpr std::uint16_t kQuads = 8;
-    static constexpr std::uint16_t kColorNum = 1;
-    static constexpr std::uint16_t kVectorNum = 2;
-    static constexpr std::uint32_t kDisabledColorID = 12;
-    static constexpr std::uint32_t kHighlightColorID = 26;
-
-    VokActionMenuBox();
-    std::uint8_t GetUIClassID() const override { return kUIClassID; }
-    // The box and its children keep their quads when the screen closes.
-    void ReleaseRenderNode() override {}
-    void UpdateGeometry() override;
-    bool Load(std::istream& in) override;
-
-    void SetHighlight(std::int32_t item);
-    std::int32_t GetHighlight() const { return mHighlighted; }
-    void SetAllItemsDisabled(bool on);
-    bool IsItemDisabled(std::uint32_t item) const { return item < 4 && mDisabled[item]; }
-    void SetItemDisabled(std::uint32_t item, bool on) {
-        if (item < 4) mDisabled[item] = on;
-    }
-    // The colour item k draws in.
-    KQColor ItemColor(std::uint32_t item) const;
-    bool IsDrawable() const { return mDrawable && mTextureRects.Size() >= kVectorNum && mValues.Size() >= kColorNum; }
-
-private:
-    bool mDisabled[4] = {};
-    std::int32_t mHighlighted = -1;
-    bool mDrawable = true;
 };

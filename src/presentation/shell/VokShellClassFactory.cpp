@@ -1,6 +1,7 @@
 #include "presentation/shell/VokShellClassFactory.h"
 
 #include "presentation/hud/SquadOrdersBox.h"
+#include "presentation/hud/VokActionMenuBox.h"
 #include "presentation/shell/MovieScreen.h"
 #include "presentation/shell/StartScreen.h"
 #include "presentation/shell/VokActionBox.h"

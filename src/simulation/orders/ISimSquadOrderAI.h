@@ -1,7 +1,7 @@
 // ISimSquadOrderAI: what the squad orders ask of the AI manager in a single-player game:
-// whether the platoon of the giving soldier can carry out an order now, and whether it holds
-// its position or its fire (the menus' toggles give the other state). The AI manager
-// implements it; while none is installed no platoon takes an order.
+// whether the platoon of the giving soldier can carry out an order now, whether it holds its
+// position or its fire (the menus' toggles give the other state), and which order it carries
+// out. The AI manager implements it; while none is installed no platoon takes an order.
 #pragma once
 
 #include <cstdint>
@@ -22,4 +22,10 @@ public:
     // The commanding soldier's platoon holds its position / its fire (false without one).
     virtual bool IsHoldingPosition(const std::int32_t& commanderID) const = 0;
     virtual bool IsHoldingFire(const std::int32_t& commanderID) const = 0;
+    // The order the commanding soldier's platoon carries out now (an order type of
+    // SimSquadOrders), 0 for none or without a platoon: the squad box's state icon.
+    virtual std::int32_t GetPlatoonState(const std::int32_t& commanderID) const {
+        (void)commanderID;
+        return 0;
+    }
 };

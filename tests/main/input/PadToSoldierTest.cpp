@@ -1,5 +1,5 @@
 // The player's pad reaching his soldier: a pad script played through the input layer, the
-// input manager's game bindings, the UI manager's stick handling and the menu-button taps
+// input manager's game bindings, the UI manager's stick handling and the action menus' taps
 // walks, runs, turns, crouches, fires and reloads a fixture soldier. Also the stick curve's
 // numbers and the mouse-look switch.
 #include <gtest/gtest.h>
@@ -13,10 +13,11 @@
 #include "human/frame/FrameFixture.h"
 #include "main/input/VokInputMgr.h"
 #include "platform/input/PadScriptDevices.h"
+#include "presentation/hud/ActionsMenus.h"
 #include "sim/IVokSimulationMgr.h"
 #include "ui/IVokAvatarView.h"
-#include "ui/VokAvatarSticks.h"
 #include "presentation/uimgr/VokUIMgr.h"
+#include "ui/VokAvatarSticks.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ protected:
     void TearDown() override {
         shooting_.Stop();
         deliverer_.Stop();
+        menus_.UnregisterHandlers();
         delete input_;
         delete ui_;
         KQInputImplx::Instance().Shutdown();
@@ -141,6 +143,8 @@ protected:
         ASSERT_EQ(input_->Initialize(0u), 0);
         KQInputImplx::Instance().SetControllerEnabled(0, true);
         input_->SetGameControls(kInputAllPlayers);
+        menus_.Initialize(nullptr);
+        menus_.Reset(true, false, 1);
     }
     // One frame of 0.1 s: the input update, what it posted, then the soldier's actions.
     void Frame() {
@@ -148,6 +152,8 @@ protected:
         soldier_->SetLastState(soldier_->GetCurrentState());
         input_->Update();
         Flush();
+        // The player's view: a menu held long enough opens there.
+        menus_.Update(*soldier_->GetSimHumanInterface(), 0, 0, 1, nullptr, nullptr, 640.0f, 480.0f);
         soldier_->UpdateActions();
         Flush();
     }
@@ -159,6 +165,7 @@ protected:
     std::unique_ptr<plat::PadScriptDevices> pad_;
     VokUIMgr* ui_ = nullptr;
     VokInputMgr* input_ = nullptr;
+    ActionsMenus menus_;
     Deliverer deliverer_{handlers_};
     simulation_test::MessageRecorder shooting_;
 };

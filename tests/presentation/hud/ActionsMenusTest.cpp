@@ -7,6 +7,7 @@
 #include "presentation/hud/ActionsMenus.h"
 #include "presentation/hud/HUDSoldiers.h"
 #include "presentation/hud/SquadOrdersBox.h"
+#include "simulation/orders/ISimSquadOrderAI.h"
 #include "state/records/VokForce.h"
 #include "ui/text/KQTextComponent.h"
 
@@ -46,7 +47,7 @@ protected:
         for (std::int32_t id : {1, 2, 3, 4, 5}) team->AddMember(index++, id);
         for (MateSoldier* mate : {&player_, &a_, &b_, &c_, &d_}) objects_.Add(*mate);
     }
-    void Update(const Platoon* platoon) { menus_.Update(player_, 0, 1, platoon, &objects_, 640.0f, 480.0f); }
+    void Update(const Platoon* platoon) { menus_.Update(player_, 0, 0, 1, platoon, &objects_, 640.0f, 480.0f); }
     std::uint32_t Status(std::uint32_t j) const { return box_->GetMember(j)->GetValue(); }
 
     KQContainer root_;
@@ -78,6 +79,36 @@ TEST_F(ActionsMenusTest, TheFirstThreeOtherMembersShowTheirHealth) {
     EXPECT_EQ(Status(2), static_cast<std::uint32_t>(SquadOrdersBox::kDead)) << "dead before incapacitated";
 }
 
+// The platoon's order and hold fire as the AI manager answers them.
+class StatePlatoon : public ISimSquadOrderAI {
+public:
+    bool CanIssueOrder(const std::int32_t&, const KQVector3&, VokSimController*, std::int32_t) override { return true; }
+    bool IsHoldingPosition(const std::int32_t&) const override { return false; }
+    bool IsHoldingFire(const std::int32_t& commander) const override { return commander == 2 && mFire; }
+    std::int32_t GetPlatoonState(const std::int32_t& commander) const override { return commander == 2 ? mState : 0; }
+    std::int32_t mState = 0;
+    bool mFire = false;
+};
+
+TEST_F(ActionsMenusTest, ThePlatoonsOrderShowsInSinglePlayerOnly) {
+    StatePlatoon ai;
+    ISimSquadOrderAI* previous = ISimSquadOrderAI::Set(&ai);
+    menus_.Reset(true, false, 1);
+    ai.mState = 3;
+    ai.mFire = true;
+    Update(&platoon_);
+    EXPECT_EQ(box_->GetOrderIcon()->GetValue(), 3u);
+    EXPECT_EQ(box_->GetFireIcon()->GetValue(), 1u);
+    ai.mState = 0;
+    Update(&platoon_);
+    EXPECT_EQ(box_->GetOrderIcon()->GetValue(), 0u) << "the order done";
+    state_.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer);
+    ai.mState = 5;
+    Update(&platoon_);
+    EXPECT_EQ(box_->GetOrderIcon()->GetValue(), 0u) << "no platoon state in a network game";
+    ISimSquadOrderAI::Set(previous);
+}
+
 TEST_F(ActionsMenusTest, NoPlatoonOrAVehicleMissionLeavesTheBoxOff) {
     menus_.Reset(true, false, 1);
     Update(nullptr);
@@ -95,7 +126,7 @@ TEST_F(ActionsMenusTest, NoPlatoonOrAVehicleMissionLeavesTheBoxOff) {
     ActionsMenus bare;
     bare.Initialize(&empty);
     bare.Reset(true, false, 1);
-    bare.Update(player_, 0, 1, &platoon_, &objects_, 640.0f, 480.0f);
+    bare.Update(player_, 0, 0, 1, &platoon_, &objects_, 640.0f, 480.0f);
     EXPECT_EQ(bare.GetSquadBox(), nullptr);
 }
 

@@ -3,9 +3,10 @@
 // box's message-box sequence and quads; the menu wedges' colours.
 #include <gtest/gtest.h>
 
-#include "presentation/root/RootFixture.h"
 #include <sstream>
 
+#include "presentation/hud/VokActionMenuBox.h"
+#include "presentation/root/RootFixture.h"
 #include "ui/component/KQColorTable.h"
 
 namespace presentation_test {

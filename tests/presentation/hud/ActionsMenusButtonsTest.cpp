@@ -1,4 +1,4 @@
-// The action-menu buttons of the player's soldier: a tap of the inventory button takes the
+// The action menus' buttons of the player's soldier: a tap of the inventory button takes the
 // next item; a hold past 250 ms opens the inventory menu (the pad's menu bindings), where a
 // d-pad release takes the slot of its direction or closes on an empty one, and the face
 // button closes it; a hold of the team button opens the team menu, whose items give the
@@ -10,13 +10,14 @@
 #include <set>
 #include <vector>
 
+#include "data/equipment/GunFile.h"
 #include "frame/input/KQInput.h"
+#include "presentation/hud/ActionsMenus.h"
 #include "frame/input/RecordingInputMgr.h"
 #include "sim/objects/GameObjectFixture.h"
 #include "simulation/CombatFixture.h"
 #include "simulation/SimulationFixture.h"
 #include "simulation/avatars/AvatarsTestFixture.h"
-#include "simulation/avatars/SimAvatarMenuButtons.h"
 #include "simulation/orders/ISimSquadOrderAI.h"
 #include "simulation/orders/SimSquadOrders.h"
 #include "state/IVokStateMgr.h"
@@ -58,6 +59,12 @@ public:
                    bool flag) override {
         mSent.push_back({order, soldier, targetID, flag});
     }
+    std::uint32_t GetContextOrder(std::uint32_t, KQVector3& point, std::uint32_t& targetID) override {
+        point = KQVector3(1.0f, 2.0f, 0.0f);
+        targetID = 77;
+        return mContext;
+    }
+    std::uint32_t mContext = 0;
     std::set<std::uint32_t> mTakes;
     std::vector<Sent> mSent;
 };
@@ -72,7 +79,7 @@ public:
     bool mFire = false;
 };
 
-class MenuButtonsTest : public sim_test::GameObjectTest {
+class ActionsMenusButtonsTest : public sim_test::GameObjectTest {
 protected:
     void SetUp() override {
         GameObjectTest::SetUp();
@@ -86,7 +93,9 @@ protected:
         soldier_.mItems[0] = new FakeItem(FakeItem::kFirearm, 0);
         soldier_.mItems[1] = new FakeItem(FakeItem::kFirearm, 1);
         soldier_.mItems[2] = new FakeItem(FakeItem::kThrown, 2);
-        buttons_.RegisterHandlers();
+        soldier_.SetGameObjectID(kAvatar);
+        buttons_.Initialize(nullptr);
+        buttons_.Reset(true, false, 1);
         received_.Listen({kMsgID_SelectSlot0, kMsgID_SelectSlot1, kMsgID_SelectSlot2, kMsgID_SelectSlot3,
                           kMsgID_SelectNextItem});
     }
@@ -135,19 +144,21 @@ protected:
     void OpenInventory() {
         Inventory(true);
         Run(200);
-        buttons_.Update();
-        ASSERT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu) << "not yet at 200 ms";
+        Update();
+        ASSERT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu) << "not yet at 200 ms";
         Run(100);
-        buttons_.Update();
-        ASSERT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kInventory);
+        Update();
+        ASSERT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kInventory);
     }
     // Holds the team button until its menu opens.
     void OpenTeam() {
         Team(true);
         Run(300);
-        buttons_.Update();
-        ASSERT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kTeam);
+        Update();
+        ASSERT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kTeam);
     }
+    // The player's view drawn once (one view, no platoon).
+    void Update() { buttons_.Update(*soldier_.GetSimHumanInterface(), 0, 0, 1, nullptr, nullptr, 640.0f, 480.0f); }
     std::size_t Count(std::uint16_t id) const { return received_.Of(id).size(); }
 
     OrderSimulation simulation_;
@@ -155,7 +166,7 @@ protected:
     VokStateStandIn state_;
     tavrin::test::RecordingInputMgr input_;
     KitSoldier soldier_;
-    SimAvatarMenuButtons buttons_;
+    ActionsMenus buttons_;
     Received received_;
 
 private:
@@ -165,7 +176,7 @@ private:
     ISimSquadOrderAI* previousAI_ = nullptr;
 };
 
-TEST_F(MenuButtonsTest, EachDirectionOfTheInventoryMenuTakesItsSlotOrClosesOnAnEmptyOne) {
+TEST_F(ActionsMenusButtonsTest, EachDirectionOfTheInventoryMenuTakesItsSlotOrClosesOnAnEmptyOne) {
     const struct {
         std::int32_t button;
         std::optional<std::uint16_t> selects;
@@ -189,7 +200,7 @@ TEST_F(MenuButtonsTest, EachDirectionOfTheInventoryMenuTakesItsSlotOrClosesOnAnE
             EXPECT_EQ(chosen->GetPayloadUInt(0), kAvatar);
             EXPECT_TRUE(chosen->GetPayloadBool(1));
         }
-        EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu);
+        EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu);
         EXPECT_EQ(input_.mCalls, (std::vector<std::string>{"action 0", "game 0"}));
         // Letting go of the button afterwards is no tap.
         Inventory(false);
@@ -198,13 +209,13 @@ TEST_F(MenuButtonsTest, EachDirectionOfTheInventoryMenuTakesItsSlotOrClosesOnAnE
     EXPECT_EQ(Count(kMsgID_SelectSlot3), 0u);
 }
 
-TEST_F(MenuButtonsTest, ATapTakesTheNextItemAndOnlyItsOwnFaceButtonClosesTheMenu) {
+TEST_F(ActionsMenusButtonsTest, ATapTakesTheNextItemAndOnlyItsOwnFaceButtonClosesTheMenu) {
     Inventory(true);
     Run(100);
     Inventory(false);
-    buttons_.Update();
+    Update();
     EXPECT_EQ(Count(kMsgID_SelectNextItem), 1u);
-    EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu);
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu);
     EXPECT_TRUE(input_.mCalls.empty());
     // A direction with no menu open does nothing.
     Direction(kXbButtonDPadDown);
@@ -212,29 +223,29 @@ TEST_F(MenuButtonsTest, ATapTakesTheNextItemAndOnlyItsOwnFaceButtonClosesTheMenu
 
     OpenInventory();
     Button(kMsgID_CloseActionsMenus, kXbButtonA, std::nullopt);
-    EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kInventory) << "A closes the equipment menu";
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kInventory) << "A closes the equipment menu";
     Button(kMsgID_CloseActionsMenus, kXbButtonB, std::nullopt);
-    EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu);
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu);
     EXPECT_EQ(input_.mCalls.back(), "game 0");
     Inventory(false);
     EXPECT_EQ(Count(kMsgID_SelectNextItem), 1u) << "the release after the menu is no tap";
 }
 
-TEST_F(MenuButtonsTest, AnotherConsolesButtonsAndTheEndOfTheActionPhaseOpenNothing) {
+TEST_F(ActionsMenusButtonsTest, AnotherConsolesButtonsAndTheEndOfTheActionPhaseOpenNothing) {
     Inventory(true, 1);
     Run(300);
-    buttons_.Update();
-    EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu);
+    Update();
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu);
     Inventory(true);
-    state_.SetGameState(kGameStatePhase_Shell, kGameStateMode_SinglePlayer);
+    buttons_.Reset(false, false, 1);  // the action phase ends
     Run(300);
-    buttons_.Update();
-    EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu);
-    EXPECT_FALSE(buttons_.IsPressed(0, SimAvatarMenuButtons::kInventory));
+    Update();
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu);
+    EXPECT_FALSE(buttons_.IsPressed(0, ActionsMenus::kInventory));
     EXPECT_TRUE(input_.mCalls.empty());
 }
 
-TEST_F(MenuButtonsTest, TheTeamMenuGivesTheOrderOfItsDirectionWhileThePlatoonCanTakeIt) {
+TEST_F(ActionsMenusButtonsTest, TheTeamMenuGivesTheOrderOfItsDirectionWhileThePlatoonCanTakeIt) {
     using O = SimSquadOrders;
     simulation_.mTakes = {O::kOrder_SquadSuppress, O::kOrder_FlankLeft, O::kOrder_HoldPosition};
     platoon_.mPosition = true;
@@ -254,16 +265,16 @@ TEST_F(MenuButtonsTest, TheTeamMenuGivesTheOrderOfItsDirectionWhileThePlatoonCan
         input_.mCalls.clear();
         Team(true);
         Run(200);
-        buttons_.Update();
-        ASSERT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu) << "not yet at 200 ms";
+        Update();
+        ASSERT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu) << "not yet at 200 ms";
         Run(100);
-        buttons_.Update();
-        ASSERT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kTeam);
+        Update();
+        ASSERT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kTeam);
         EXPECT_EQ(input_.mCalls, (std::vector<std::string>{"action 0"}));
         EXPECT_TRUE(buttons_.IsItemDisabled(0, 0)) << "flank right";
         EXPECT_FALSE(buttons_.IsItemDisabled(0, 1)) << "suppress";
         Direction(row.button);
-        EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu);
+        EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu);
         EXPECT_EQ(input_.mCalls.back(), "game 0");
         // The team button let go after the menu closed is no tap.
         Team(false);
@@ -287,22 +298,22 @@ TEST_F(MenuButtonsTest, TheTeamMenuGivesTheOrderOfItsDirectionWhileThePlatoonCan
     Team(false);
 }
 
-TEST_F(MenuButtonsTest, TheTeamMenuOpensBeforeTheInventorysAndItsFaceButtonClosesItWithoutAnOrder) {
+TEST_F(ActionsMenusButtonsTest, TheTeamMenuOpensBeforeTheInventorysAndItsFaceButtonClosesItWithoutAnOrder) {
     simulation_.mTakes = {SimSquadOrders::kOrder_SquadSuppress};
     Inventory(true);
     Team(true);
     Run(300);
-    buttons_.Update();
-    EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kTeam) << "the lower menu opens first";
+    Update();
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kTeam) << "the lower menu opens first";
     Button(kMsgID_CloseActionsMenus, kXbButtonB, std::nullopt);
-    EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kTeam) << "B closes the inventory menu";
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kTeam) << "B closes the inventory menu";
     Button(kMsgID_CloseActionsMenus, kXbButtonY, std::nullopt);
-    EXPECT_EQ(buttons_.GetOpenMenu(0), SimAvatarMenuButtons::kNoMenu);
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu);
     Team(false);
     EXPECT_TRUE(simulation_.mSent.empty()) << "neither an item nor a tap";
 }
 
-TEST_F(MenuButtonsTest, TheHoldFireButtonTogglesThePlatoonsHoldFireOnItsPress) {
+TEST_F(ActionsMenusButtonsTest, TheHoldFireButtonTogglesThePlatoonsHoldFireOnItsPress) {
     Avatar(kMsgID_ToggleHoldFire, true);
     Avatar(kMsgID_ToggleHoldFire, false);
     platoon_.mFire = true;
@@ -315,6 +326,129 @@ TEST_F(MenuButtonsTest, TheHoldFireButtonTogglesThePlatoonsHoldFireOnItsPress) {
     }
     EXPECT_TRUE(simulation_.mSent[0].flag) << "not holding: hold";
     EXPECT_FALSE(simulation_.mSent[1].flag) << "holding: fire again";
+}
+
+TEST_F(ActionsMenusButtonsTest, AHoldOpensOnlyPastItsDeadlineAndATapGivesTheContextOrder) {
+    simulation_.mContext = SimSquadOrders::kOrder_Advance;
+    Team(true);
+    Run(100);
+    Team(false);
+    ASSERT_EQ(simulation_.mSent.size(), 1u) << "a tap after 100 ticks";
+    EXPECT_EQ(simulation_.mSent[0].order, SimSquadOrders::kOrder_Advance);
+    EXPECT_EQ(simulation_.mSent[0].target, 77u);
+    EXPECT_FALSE(simulation_.mSent[0].flag);
+    Team(true);
+    Run(ActionsMenus::kHoldTicks);
+    Update();
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu) << "a deadline equal to now does not open";
+    Run(1);
+    Update();
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kTeam);
+    Team(false);
+    EXPECT_EQ(simulation_.mSent.size(), 1u) << "a release while the menu shows is no tap";
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kTeam) << "and the menu stays";
+    EXPECT_EQ(buttons_.GetItemLabel(0, 1), KQUnicodeString(u"Suppress"));
+}
+
+TEST_F(ActionsMenusButtonsTest, TheFireModesComeFromTheGunsSelectiveList) {
+    const auto option = [](std::uint16_t rounds, bool automatic) {
+        SelectiveOption o;
+        o.mRoundsPerPull = rounds;
+        o.mIsFullAuto = automatic;
+        return o;
+    };
+    const struct {
+        std::vector<SelectiveOption> options;
+        std::uint8_t automatic, burst, single;
+    } rows[] = {
+        {{option(1, false), option(3, false), option(0, true)}, 2, 1, 0},
+        {{option(1, false)}, 255, 255, 0},
+        {{option(0, true), option(1, false), option(0, true)}, 2, 255, 1},  // the later option wins
+        {{}, 255, 255, 255},
+    };
+    for (const auto& row : rows) {
+        GunFile gun;
+        ASSERT_TRUE(gun.SetNumSelectiveOptions(static_cast<std::uint32_t>(row.options.size())));
+        for (std::size_t i = 0; i < row.options.size(); ++i)
+            gun.SetSelectiveOption(static_cast<std::uint32_t>(i), row.options[i]);
+        std::uint8_t modes[3];
+        ActionsMenus::FindFireModes(&gun, modes);
+        EXPECT_EQ(modes[ActionsMenus::kFullAuto], row.automatic);
+        EXPECT_EQ(modes[ActionsMenus::kBurst], row.burst);
+        EXPECT_EQ(modes[ActionsMenus::kSingle], row.single);
+    }
+    std::uint8_t modes[3] = {1, 2, 3};
+    ActionsMenus::FindFireModes(nullptr, modes);
+    EXPECT_EQ(modes[0], 255);
+}
+
+TEST_F(ActionsMenusButtonsTest, TwoItemsFillItemsOneAndTwoAndTheEmptyOnesOnlyClose) {
+    soldier_.mItems[2]->Release();
+    soldier_.mItems[2] = nullptr;
+    OpenInventory();
+    EXPECT_FALSE(buttons_.IsItemDisabled(0, 1));
+    EXPECT_FALSE(buttons_.IsItemDisabled(0, 2));
+    EXPECT_TRUE(buttons_.IsItemDisabled(0, 3));
+    EXPECT_TRUE(buttons_.IsItemDisabled(0, 0));
+    Direction(kXbButtonDPadRight);
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu);
+    for (std::uint16_t id : {kMsgID_SelectSlot0, kMsgID_SelectSlot1, kMsgID_SelectSlot2, kMsgID_SelectSlot3})
+        EXPECT_EQ(Count(id), 0u);
+    Inventory(false);
+    // Four items: item 0 holds slot 3.
+    soldier_.mItems[2] = new FakeItem(FakeItem::kThrown, 2);
+    soldier_.mItems[3] = new FakeItem(FakeItem::kThrown, 3);
+    OpenInventory();
+    Direction(kXbButtonDPadRight);
+    EXPECT_EQ(Count(kMsgID_SelectSlot3), 1u);
+}
+
+TEST_F(ActionsMenusButtonsTest, AVehicleMissionsViewButtonTogglesNightVisionOnReleaseAndOpensNothing) {
+    received_.Stop();
+    received_.Listen({kMsgID_ToggleNightVision, kMsgID_ChangeMagazine});
+    buttons_.Reset(true, true, 1);
+    EXPECT_FALSE(buttons_.IsSquadEnabled(0));
+    Avatar(kMsgID_ViewActionMenu, true);
+    Team(true);
+    Run(400);
+    Update();
+    EXPECT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kNoMenu);
+    EXPECT_EQ(Count(kMsgID_ToggleNightVision), 0u);
+    Avatar(kMsgID_ViewActionMenu, false);
+    EXPECT_EQ(Count(kMsgID_ToggleNightVision), 1u);
+    // Outside a vehicle the view menu opens, and its item 2 toggles the night vision.
+    buttons_.Reset(true, false, 1);
+    Avatar(kMsgID_ViewActionMenu, true);
+    Run(300);
+    Update();
+    ASSERT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kView);
+    EXPECT_EQ(buttons_.GetItemLabel(0, 2), KQUnicodeString(u"Night Vision"));
+    Direction(kXbButtonDPadUp);
+    EXPECT_EQ(Count(kMsgID_ToggleNightVision), 1u) << "item 1 is empty";
+    Avatar(kMsgID_ViewActionMenu, true);
+    Run(300);
+    Update();
+    Direction(kXbButtonDPadLeft);
+    EXPECT_EQ(Count(kMsgID_ToggleNightVision), 2u);
+}
+
+TEST(ActionsMenusRange, TheReadOutAndTheLockedRange) {
+    const struct {
+        float range;
+        const char16_t* text;
+    } texts[] = {{-1.0f, u"---m"}, {0.0f, u"0m"}, {42.4f, u"42m"}, {1200.0f, u"1200m"}};
+    for (const auto& row : texts) {
+        char16_t out[16];
+        ActionsMenus::RangeText(row.range, out, 16);
+        EXPECT_EQ(std::u16string(out), std::u16string(row.text)) << row.range;
+    }
+    char16_t small[3];
+    ActionsMenus::RangeText(1200.0f, small, 3);
+    EXPECT_EQ(std::u16string(small), u"12") << "cut to the buffer";
+    EXPECT_EQ(ActionsMenus::ShownLockedRange(50.0f, true, 1200.0f), 999.0f);
+    EXPECT_EQ(ActionsMenus::ShownLockedRange(50.0f, true, 3.0f), 6.0f);
+    EXPECT_EQ(ActionsMenus::ShownLockedRange(50.0f, false, 3.0f), 50.0f);
+    EXPECT_EQ(ActionsMenus::ShownLockedRange(-1.0f, false, 0.0f), 999.0f) << "no range: the far end";
 }
 
 }  // namespace
