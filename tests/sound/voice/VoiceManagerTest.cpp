@@ -434,8 +434,9 @@ protected:
     ScriptedEngine& Engine() { return *ScriptedEngine::sLast; }
     void Logical(std::uint16_t id, std::uint8_t system, std::uint8_t channel) {
         KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
-            msg->AddPayload(system);
+            msg->AddPayload(static_cast<char>(system));
             msg->AddPayload(channel);
+            msg->AddPayload(kSystemScope_Slaves);
         });
     }
     void RemoteVoice(KQPlayerID talker, const KQPlayerIDSet& listeners, std::vector<std::uint8_t> bytes,
