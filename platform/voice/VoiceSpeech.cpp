@@ -2,6 +2,8 @@
 
 #include <pocketsphinx.h>
 #include <sphinxbase/ckd_alloc.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/feat.h>
 
 #include <cstdio>
 
@@ -67,12 +69,42 @@ bool SpeechRecognizer::EndUtterance(std::string& phrase) {
     mInSpeech = false;
     std::int32_t score = 0;
     const char* hypothesis = ps_get_hyp(decoder, &score);
-    if (!hypothesis || !*hypothesis) return false;
+    if (!hypothesis || !*hypothesis) {
+        RestoreChannel();
+        return false;
+    }
     phrase = hypothesis;
     // The posterior of the best path over the utterance's lattice, as a share of 100.
     const double posterior = logmath_exp(ps_get_logmath(decoder), ps_get_prob(decoder));
     mConfidence = static_cast<float>(posterior < 0.0 ? 0.0 : posterior > 1.0 ? 100.0 : posterior * 100.0);
     return true;
+}
+
+// The decoder's channel estimate (its running cepstral mean) adapts to what it hears, so that
+// a speaker's first phrases teach it his voice and level. An utterance that gave no phrase
+// (the speech detector's first frames of a quiet line, a noise) must not teach it: one of
+// near-silence drags the mean's energy so far down that the phrase after it is not heard.
+void SpeechRecognizer::KeepChannel() {
+    const feat_t* feat = ps_get_feat(static_cast<ps_decoder_t*>(mDecoder));
+    const cmn_t* cmn = feat ? feat->cmn_struct : nullptr;
+    mChannelKept = cmn && cmn->veclen > 0 && static_cast<std::size_t>(cmn->veclen) <= kChannelLength;
+    if (!mChannelKept) return;
+    for (std::int32_t i = 0; i < cmn->veclen; ++i) {
+        mChannelMean[i] = cmn->cmn_mean[i];
+        mChannelSum[i] = cmn->sum[i];
+    }
+    mChannelFrames = cmn->nframe;
+}
+
+void SpeechRecognizer::RestoreChannel() {
+    const feat_t* feat = ps_get_feat(static_cast<ps_decoder_t*>(mDecoder));
+    cmn_t* cmn = feat ? feat->cmn_struct : nullptr;
+    if (!mChannelKept || !cmn || cmn->veclen <= 0 || static_cast<std::size_t>(cmn->veclen) > kChannelLength) return;
+    for (std::int32_t i = 0; i < cmn->veclen; ++i) {
+        cmn->cmn_mean[i] = mChannelMean[i];
+        cmn->sum[i] = mChannelSum[i];
+    }
+    cmn->nframe = mChannelFrames;
 }
 
 bool SpeechRecognizer::Process(const std::int16_t* samples, std::uint32_t count, std::string& phrase) {
@@ -81,6 +113,7 @@ bool SpeechRecognizer::Process(const std::int16_t* samples, std::uint32_t count,
     if (!mStarted) {
         if (ps_start_utt(decoder) < 0) return false;
         mStarted = true;
+        KeepChannel();
     }
     if (ps_process_raw(decoder, samples, count, FALSE, FALSE) < 0) return false;
     const bool inSpeech = ps_get_in_speech(decoder) != 0;

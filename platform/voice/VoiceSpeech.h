@@ -3,6 +3,7 @@
 // with the decoder's posterior as a confidence of 0 to 100.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,11 +30,19 @@ public:
 
 private:
     bool EndUtterance(std::string& phrase);
+    // The channel estimate at an utterance's start, put back when it gave no phrase.
+    void KeepChannel();
+    void RestoreChannel();
+    static constexpr std::size_t kChannelLength = 32;
 
     float mConfidence = 0.0f;
     void* mDecoder = nullptr;  // ps_decoder_t
     bool mInSpeech = false;
     bool mStarted = false;
+    bool mChannelKept = false;
+    float mChannelMean[kChannelLength] = {};
+    float mChannelSum[kChannelLength] = {};
+    std::int32_t mChannelFrames = 0;
 };
 
 }  // namespace plat

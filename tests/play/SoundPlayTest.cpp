@@ -581,3 +581,83 @@ TEST(SoundPlay, TheSquadsOrdersAreRepeatedAcknowledgedAndHeard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample mission's data with the speech grammar soundmake writes beside the banks.
+std::filesystem::path DataWithGrammar(PlayRun& run) {
+    const std::filesystem::path data = DataWithBanks(run);
+    std::filesystem::create_symlink(std::filesystem::path(TAVRIN_SOUNDBANK_DIR) / "speech_en.xsr",
+                                    data / "sound" / "speech_en.xsr");
+    return data;
+}
+
+// A phrase of espeak-ng's en-us voice said into port 0's headset after `lead` seconds of a
+// quiet line (sox's repeatable dither); false without espeak-ng or sox.
+bool SayAfter(const std::string& phrase, double lead, const std::filesystem::path& wave) {
+    const std::string spoken = wave.string() + ".22k.wav";
+    const std::string speak = "espeak-ng -v en-us -w '" + spoken + "' '" + phrase + "' >/dev/null 2>&1 && sox -R '" +
+                              spoken + "' -r 16000 -c 1 -b 16 '" + wave.string() + "' pad " + std::to_string(lead) +
+                              " 0 >/dev/null 2>&1";
+    return std::system(speak.c_str()) == 0;
+}
+
+// A spoken "advance" in m01, said a few seconds after the port went into speech recognition,
+// is recognised confidently as its word (3) and sent as the pad's Advance is: the player's
+// order message, his command voice repeating it in that frame and a mate acknowledging it
+// 0.75-1.25 s later. A word outside the grammar gives no order.
+TEST(SoundPlay, ASpokenOrderIsRecognisedSentAndAcknowledged) {
+    if (std::system("espeak-ng --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng speaks the order";
+    const auto orders = [](const PlayRun& run) {
+        std::size_t count = 0;
+        for (const Json& line : run.Lines())
+            if (line.contains("msg") && line["msg"].get<std::string>().rfind("kMsgID_Order", 0) == 0) ++count;
+        return count;
+    };
+    {
+        PlayRun run("sound-spoken-order");
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        const std::filesystem::path wave = run.Program().Root() / "advance.wav";
+        ASSERT_TRUE(SayAfter("advance", 6.0, wave));
+        ASSERT_EQ(run.Play(kMission, 900, "", {"--data", DataWithGrammar(run).string(), "--voice-input", "0:" + wave.string()}),
+                  0)
+            << run.Program().StandardError();
+        ASSERT_TRUE(run.ReachedRunningAction());
+        const std::string log = run.Program().Log();
+        const std::size_t said = log.find("^^^SPEECH: WORD: 3 WITH CONF: ");
+        ASSERT_NE(said, std::string::npos) << log;
+        EXPECT_GT(std::atof(log.c_str() + said + std::strlen("^^^SPEECH: WORD: 3 WITH CONF: ")), 40.0);
+
+        const auto sent = run.Messages("kMsgID_OrderAdvance");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(orders(run), 1u) << "only the spoken order";
+        const int frame = sent[0]["f"].get<int>();
+        const double at = sent[0]["t"].get<double>();
+        const std::int32_t player = static_cast<std::int32_t>(sent[0]["p"][0].get<std::uint32_t>());
+        const Json* repeated = nullptr;
+        const Json* ack = nullptr;
+        for (const Json& line : run.Lines()) {
+            if (!line.contains("sound") || line["sound"] != "play") continue;
+            if (line["f"].get<int>() == frame && InRange(line, 2840, 2841)) repeated = &line;
+            const double after = line["t"].get<double>() - at;
+            if (!ack && after > 0.7 && after < 1.3 && (InRange(line, 1007, 1007) || InRange(line, 1158, 1158))) ack = &line;
+        }
+        ASSERT_NE(repeated, nullptr) << "the command voice repeats the order";
+        EXPECT_EQ((*repeated)["obj"].get<std::int32_t>(), player);
+        ASSERT_NE(ack, nullptr) << "a mate acknowledges the order";
+        EXPECT_NE((*ack)["obj"].get<std::int32_t>(), player);
+        EXPECT_EQ((*ack)["kind"].get<int>(), 3) << "positioned: " << ack->dump();
+    }
+    {
+        PlayRun run("sound-spoken-banana");
+        const std::filesystem::path wave = run.Program().Root() / "banana.wav";
+        ASSERT_TRUE(SayAfter("banana", 6.0, wave));
+        ASSERT_EQ(run.Play(kMission, 900, "", {"--data", DataWithGrammar(run).string(), "--voice-input", "0:" + wave.string()}),
+                  0)
+            << run.Program().StandardError();
+        ASSERT_TRUE(run.ReachedRunningAction());
+        EXPECT_EQ(orders(run), 0u);
+    }
+}
+
+}  // namespace

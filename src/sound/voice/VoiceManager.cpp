@@ -18,6 +18,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
 #include "frame/system/KQPlayerIDSet.h"
+#include "frame/system/KQSystemID.h"
 #include "platform/kernel/KernelDrives.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
@@ -350,9 +351,14 @@ void VoiceManager::HandleRemoteVoiceChat(KQGameMessage* msg) {
 
 void VoiceManager::HandleAddLogicalSystem(KQGameMessage* msg) {
     constexpr const char* kWho = "VoiceManager::HandleAddLogicalSystem";
-    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
-    const KQSystemIDValue system = msg->GetPayloadUChar(0);
+    // The system goes as a char, as every sender of the logical systems writes it.
+    if (!KQHasPayloads(msg, {kClassID_KQChar, kClassID_KQUChar}, kWho)) return;
+    const KQSystemIDValue system = static_cast<std::uint8_t>(msg->GetPayloadChar(0));
     if (msg->GetPayloadUChar(1) != kSystemChannel_Chat) return;
+    if (!KQSystemID::IsValidID(system)) {
+        KQChannelLine(0, kWho, " - system ", static_cast<int>(system), " out of range, ignored");
+        return;
+    }
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     const std::uint8_t players = SystemPlayers(system);
     if (system == local) {
@@ -381,9 +387,14 @@ void VoiceManager::HandleAddLogicalSystem(KQGameMessage* msg) {
 
 void VoiceManager::HandleRemoveLogicalSystem(KQGameMessage* msg) {
     constexpr const char* kWho = "VoiceManager::HandleRemoveLogicalSystem";
-    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
-    const KQSystemIDValue system = msg->GetPayloadUChar(0);
+    // The system goes as a char, as every sender of the logical systems writes it.
+    if (!KQHasPayloads(msg, {kClassID_KQChar, kClassID_KQUChar}, kWho)) return;
+    const KQSystemIDValue system = static_cast<std::uint8_t>(msg->GetPayloadChar(0));
     if (msg->GetPayloadUChar(1) != kSystemChannel_Chat) return;
+    if (!KQSystemID::IsValidID(system)) {
+        KQChannelLine(0, kWho, " - system ", static_cast<int>(system), " out of range, ignored");
+        return;
+    }
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     const std::uint8_t players = SystemPlayers(system);
     for (std::uint32_t port = 0; port < kPorts; ++port) {

@@ -434,8 +434,9 @@ protected:
     ScriptedEngine& Engine() { return *ScriptedEngine::sLast; }
     void Logical(std::uint16_t id, std::uint8_t system, std::uint8_t channel) {
         KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
-            msg->AddPayload(system);
+            msg->AddPayload(static_cast<char>(system));
             msg->AddPayload(channel);
+            msg->AddPayload(kSystemScope_Slaves);
         });
     }
     void RemoteVoice(KQPlayerID talker, const KQPlayerIDSet& listeners, std::vector<std::uint8_t> bytes,
@@ -724,6 +725,37 @@ TEST(SquadGrammar, EveryOrderIsRecognisedAsItsWordInTwoVoices) {
     for (int frame = 0; frame < 150; ++frame) engine->DoWork(20);
     for (const plat::VoiceSpeechResult& result : words.heard) EXPECT_LE(result.confidence, 40.0f) << result.word;
     plat::ClearVoiceInputs();
+}
+
+// A headset's line is quiet for a while before the player speaks: the speech detector takes
+// its first frames for an utterance, which gives no phrase and must not keep the recogniser
+// from hearing the order after it.
+TEST(SquadGrammar, AnOrderAfterAQuietLeadInIsHeard) {
+    const std::string root = tavrin::test::UseTemporaryDrives();
+    if (std::system("espeak-ng --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng speaks the order";
+    const std::string text = SpeechGrammar();
+    const std::string wave = root + "/regroup.wav";
+    const std::string speak = "espeak-ng -w '" + wave + ".22k.wav' regroup >/dev/null 2>&1 && sox -R '" + wave +
+                              ".22k.wav' -r 16000 -c 1 -b 16 '" + wave + "' pad 3 0 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(speak.c_str()), 0);
+    plat::VoiceEngineParams params;
+    plat::VoiceEngine* made = nullptr;
+    ASSERT_EQ(plat::CreateVoiceEngine(params, &made), plat::kVoiceOk);
+    std::unique_ptr<plat::VoiceEngine> engine(made);
+    engine->EnableProcessingMode(plat::VoiceMode::SpeechRecognition);
+    Words words;
+    engine->SetCallbackInterface(&words);
+    ASSERT_EQ(engine->RegisterSpeechRecognitionBank(reinterpret_cast<const std::uint8_t*>(text.c_str()),
+                                                    static_cast<std::uint32_t>(text.size() + 1)), plat::kVoiceOk);
+    plat::ClearVoiceInputs();
+    ASSERT_TRUE(plat::SetVoiceInput(0, wave.c_str()));
+    ASSERT_EQ(engine->RegisterLocalTalker(0), plat::kVoiceOk);
+    ASSERT_EQ(engine->SetProcessingMode(0, plat::VoiceMode::SpeechRecognition), plat::kVoiceOk);
+    for (int frame = 0; frame < 250; ++frame) engine->DoWork(20);
+    plat::ClearVoiceInputs();
+    ASSERT_EQ(words.heard.size(), 1u);
+    EXPECT_EQ(words.heard[0].word, 2);
+    EXPECT_GT(words.heard[0].confidence, 40.0f);
 }
 
 }  // namespace
