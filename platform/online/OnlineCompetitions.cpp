@@ -78,12 +78,10 @@ bool LayOut(OnlineTaskHandle task, std::uint32_t capacity, std::uint8_t* buffer,
     if (count > kLiveMaxCompetitionItems || count * itemSize > capacity) return false;
     // Every item: its value count, then three values per spec.
     if (values.size() != 2 + count * (1 + 3 * specs.size())) return false;
-    std::size_t at = 2;
     for (std::size_t item = 0; item < count; ++item)
-        if (values[at].integer != specs.size()) return false;
-        else at += 1 + 3 * specs.size();
+        if (values[2 + item * (1 + 3 * specs.size())].integer != specs.size()) return false;
     std::memset(buffer, 0, count * itemSize);
-    at = 2;
+    std::size_t at = 2;
     for (std::size_t item = 0; item < count; ++item) {
         std::uint8_t* out = buffer + item * itemSize;
         ++at;
