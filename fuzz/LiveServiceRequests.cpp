@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the Live service as one console's stream, after a sign-in of the
 // fixture's two users, so that the mailbox's, the friends', the verification's, the
-// statistics', the mute lists' (fetch and change) and the teams' requests the wire table lets
-// through reach their handlers (a team of Kessa2's with Kessa1 a recruit is there to act on);
+// statistics', the mute lists' (fetch and change), the teams' and the competitions' requests the
+// wire table lets through reach their handlers (a team of Kessa2's with Kessa1 a recruit, and a
+// competition of that team's, are there to act on);
 // the service answers or closes the connection, and never reads past the values it was given.
 #include <unistd.h>
 
@@ -58,6 +59,14 @@ struct World {
         recruit.gamertag = "Kessa1";
         recruit.flags = kLiveTeamMemberFlag_Recruit;
         store.SetTeamMember(recruit);
+        LiveCompetitionRow competition;
+        competition.ownerTeamID = team.teamID;
+        competition.creatorID = two.userID;
+        competition.record.assign(72, 0);
+        competition.record[20] = 0xFF;
+        competition.attributes.push_back({0x8011000E, 0, u"RidgeCup", {}});
+        competition.attributes.push_back({0x00210007, 0, u"", std::vector<std::uint8_t>(64, 7)});
+        store.AddCompetition(competition);
         log = std::fopen("/dev/null", "w");
         service = new LiveService(store, log);
         service->SetBlockedWords({u"badword"});

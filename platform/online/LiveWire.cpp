@@ -109,6 +109,37 @@ const LiveField kTeamAnswer[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU32, 2, 0
 const LiveField kTeamMemberRemove[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU64, 0, 0}};
 const LiveField kTeamMemberPrivileges[] = {{T::kU8, 3, 0}, {T::kU64, 0, 0}, {T::kU64, 0, 0}, {T::kU32, 0, 0}};
 #undef KQ_LIVE_TEAM
+
+// Competitions.
+#define KQ_LIVE_COMPETITION_SPECS {T::kList, kLiveMaxCompetitionSpecs, 2}, {T::kU32, 0, 0}, {T::kU32, 0, 0}
+const LiveField kCompetitionCreate[] = {{T::kU8, 3, 0},
+                                        {T::kU64, 0, 0},
+                                        {T::kBytes, kLiveCompetitionRecordSize, 0},
+                                        {T::kList, kLiveMaxCompetitionAttributes, 4},
+                                        {T::kU32, 0, 0},
+                                        {T::kU64, 0, 0},
+                                        {T::kText, kLiveMaxCompetitionText, 0},
+                                        {T::kBytes, kLiveMaxCompetitionBlob, 0}};
+const LiveField kCompetitionCreateReply[] = {{T::kU64, 0, 0}};
+const LiveField kCompetitionSearch[] = {{T::kU8, 3, 0},
+                                        {T::kU32, 0, 0},
+                                        {T::kU32, 0, 0},
+                                        {T::kU32, 0, 0},
+                                        {T::kU32, kLiveMaxCompetitionItems, 0},
+                                        {T::kList, kLiveMaxCompetitionSearchAttributes, 3},
+                                        {T::kU32, 0, 0},
+                                        {T::kU64, 0, 0},
+                                        {T::kText, kLiveMaxCompetitionText, 0},
+                                        KQ_LIVE_COMPETITION_SPECS};
+const LiveField kCompetitionFind[] = {{T::kU8, 3, 0}, {T::kU32, 0, 0}, {T::kList, 1, 1}, {T::kU64, 0, 0},
+                                      KQ_LIVE_COMPETITION_SPECS};
+const LiveField kCompetitionItems[] = {{T::kU32, 0, 0},
+                                       {T::kList, kLiveMaxCompetitionItems, 1},
+                                       {T::kList, kLiveMaxCompetitionSpecs, 3},
+                                       {T::kU64, 0, 0},
+                                       {T::kText, kLiveMaxCompetitionText, 0},
+                                       {T::kBytes, kLiveMaxCompetitionBlob, 0}};
+#undef KQ_LIVE_COMPETITION_SPECS
 #undef KQ_LIVE_MESSAGE_CONTENT
 
 // Statistics: a group is a user (id, flags), a leaderboard and its stats' bytes.
@@ -190,6 +221,12 @@ const LiveKindInfo kKinds[] = {
     {kLiveKind_TeamMemberRemove, "TeamMemberRemove", kTeamMemberRemove, Count(kTeamMemberRemove), nullptr, 0},
     {kLiveKind_TeamMemberSetPrivileges, "TeamMemberSetPrivileges", kTeamMemberPrivileges,
      Count(kTeamMemberPrivileges), nullptr, 0},
+    {kLiveKind_CompetitionCreate, "CompetitionCreate", kCompetitionCreate, Count(kCompetitionCreate),
+     kCompetitionCreateReply, Count(kCompetitionCreateReply)},
+    {kLiveKind_CompetitionSearch, "CompetitionSearch", kCompetitionSearch, Count(kCompetitionSearch),
+     kCompetitionItems, Count(kCompetitionItems)},
+    {kLiveKind_CompetitionFind, "CompetitionFind", kCompetitionFind, Count(kCompetitionFind), kCompetitionItems,
+     Count(kCompetitionItems)},
     {kLiveKind_MutelistSet, "MutelistSet", kMutelistSet, Count(kMutelistSet), nullptr, 0},
     {kLiveNotice_Hello, "Hello", kHello, Count(kHello), nullptr, 0},
     {kLiveNotice_SignedOut, "SignedOut", kSignedOut, Count(kSignedOut), nullptr, 0},

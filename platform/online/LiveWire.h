@@ -40,6 +40,12 @@ inline constexpr std::int32_t XONLINE_E_STAT_USER_NOT_FOUND = static_cast<std::i
 inline constexpr std::int32_t XONLINE_E_STAT_TOO_MANY_SPECS = static_cast<std::int32_t>(0x80159004u);
 inline constexpr std::int32_t XONLINE_E_STAT_TOO_MANY_STATS = static_cast<std::int32_t>(0x80159005u);
 inline constexpr std::int32_t XONLINE_E_STAT_PERMISSION_DENIED = static_cast<std::int32_t>(0x80159200u);
+// The competitions' statuses.
+inline constexpr std::int32_t XONLINE_E_QUERY_ENTITY_NOT_FOUND = static_cast<std::int32_t>(0x80156102u);
+inline constexpr std::int32_t XONLINE_E_QUERY_UNEXPECTED_ATTRIBUTE = static_cast<std::int32_t>(0x80156105u);
+inline constexpr std::int32_t XONLINE_E_QUERY_SPEC_COUNT_MISMATCH = static_cast<std::int32_t>(0x80156108u);
+inline constexpr std::int32_t XONLINE_E_QUERY_DATASET_NOT_FOUND = static_cast<std::int32_t>(0x80156109u);
+inline constexpr std::int32_t XONLINE_E_COMP_ACCESS_DENIED = static_cast<std::int32_t>(0x80156202u);
 // The teams' refusals (the service's README gives which case answers which).
 inline constexpr std::int32_t XONLINE_E_TEAMS_NAME_TAKEN = static_cast<std::int32_t>(0x8015210Du);
 inline constexpr std::int32_t XONLINE_E_TEAMS_USER_IN_TEAM = static_cast<std::int32_t>(0x80157102u);
@@ -110,6 +116,14 @@ enum LiveKind : std::uint16_t {
     kLiveKind_TeamAnswer = 0x0026,            // u8 port, u64 team, u32 answer (0 no, 1 yes, 2 never)
     kLiveKind_TeamMemberRemove = 0x0027,      // u8 port, u64 team, u64 member
     kLiveKind_TeamMemberSetPrivileges = 0x0028, // u8 port, u64 team, u64 member, u32 privileges
+    // Competitions. An attribute of a create: u32 id, u64 integer, text, bytes (the id's type
+    // nibble, bits 20-23, says which holds the value: 0 integer, 1 text, 2 bytes). A result spec:
+    // u32 id, u32 length. A found item: its values in the specs' order, each as an attribute's
+    // (u64 integer, text, bytes).
+    kLiveKind_CompetitionCreate = 0x0029,     // u8 port, u64 owner team, 72-byte record, 0-10 attributes; u64 id
+    kLiveKind_CompetitionSearch = 0x002A,     // u8 port, u32 procedure, u32 data set, u32 page, u32 page size,
+                                              // 0-5 search attributes (u32 id, u64, text), 1-64 specs; the items
+    kLiveKind_CompetitionFind = 0x002B,       // u8 port, u32 data set, 1 u64 id, 1-64 specs; the items
     kLiveKind_MutelistSet = 0x0030,           // u8 port, u64 user, u32 muted (1) or not (0)
     kLiveNotice_Hello = 0x4000,               // u32 protocol version, 16 challenge bytes
     kLiveNotice_SignedOut = 0x4001,           // u8 port, i32 reason: the port's user was signed out
@@ -160,6 +174,16 @@ inline constexpr std::uint16_t kLiveMaxTeamMembers = 100;
 inline constexpr std::uint16_t kLiveMaxTeamName = 15;
 inline constexpr std::uint16_t kLiveMaxTeamMotto = 255;
 inline constexpr std::uint16_t kLiveMaxTeamData = 100;
+// The competitions' limits: the default-attribute record's size, a create's attributes, a text
+// attribute's units and a blob's bytes, a search's attributes, the specs of a query and the
+// items of a page.
+inline constexpr std::size_t kLiveCompetitionRecordSize = 72;
+inline constexpr std::uint16_t kLiveMaxCompetitionAttributes = 10;
+inline constexpr std::uint16_t kLiveMaxCompetitionText = 64;
+inline constexpr std::uint16_t kLiveMaxCompetitionBlob = 64;
+inline constexpr std::uint16_t kLiveMaxCompetitionSearchAttributes = 5;
+inline constexpr std::uint16_t kLiveMaxCompetitionSpecs = 64;
+inline constexpr std::uint16_t kLiveMaxCompetitionItems = 50;
 // The title's id, as its messages and presence carry it.
 inline constexpr std::uint32_t kLiveTitleID = 0x4B510013;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/online/LiveWire.h"
+#include "platform/online/OnlineCompetitions.h"
 #include "platform/online/OnlineMatch.h"
 #include "platform/online/OnlineService.h"
 
@@ -81,6 +82,8 @@ struct OnlineTask final : online_detail::ReplyTarget {
     // A mute list's count out; the stat ids a leaderboard page was asked for.
     std::uint32_t* resultCount = nullptr;
     std::vector<std::uint16_t> statIDs;
+    // The specs a competition query asked for: its items are laid out by them.
+    std::vector<XOnlineAttributeSpec> specs;
     // A scripted task that answers its status once, then runs on idle.
     bool reportsOnce = false;
 

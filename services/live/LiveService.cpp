@@ -308,6 +308,9 @@ bool LiveService::Answer(Connection& connection, const plat::LiveFrame& request)
         case plat::kLiveKind_TeamAnswer:
         case plat::kLiveKind_TeamMemberRemove:
         case plat::kLiveKind_TeamMemberSetPrivileges: AnswerTeamChange(connection, request, reply); break;
+        case plat::kLiveKind_CompetitionCreate: AnswerCompetitionCreate(connection, request, reply); break;
+        case plat::kLiveKind_CompetitionSearch:
+        case plat::kLiveKind_CompetitionFind: AnswerCompetitionQuery(connection, request, reply); break;
         case plat::kLiveKind_MutelistSet: AnswerMutelistSet(connection, request, reply); break;
         default: reply.status = XONLINE_E_SERVER_ERROR; break;
     }
@@ -1534,4 +1537,270 @@ void LiveService::AnswerTeamChange(Connection& connection, const plat::LiveFrame
         }
         default: reply.status = XONLINE_E_SERVER_ERROR; return;
     }
+}
+
+// --- Competitions. A create acts for the user signed in on its port, for a team he is a full
+// member of; the creator's id and gamertag are the account's, whatever the console sent. A
+// query answers each item's values in the order of the specs it names.
+
+namespace {
+
+constexpr std::uint32_t kTypeMask = 0x00F00000, kTypeInteger = 0, kTypeText = 0x00100000, kTypeBlob = 0x00200000;
+constexpr std::uint32_t kAttribute_CompetitionID = 0x80000000, kAttribute_OwnerTeam = 0x80000001,
+                        kAttribute_OwnerName = 0x81100001, kAttribute_Name = 0x8011000E,
+                        kAttribute_CreatorID = 0x00010001, kAttribute_CreatorGamertag = 0x00110002;
+// The search attributes of the name search: the time, the name's bounds, the gamertag's.
+constexpr std::uint32_t kSearch_Time = 0x82000003, kSearch_NameLow = 0x8211000E, kSearch_NameHigh = 0x8211FFFF,
+                        kSearch_CreatorLow = 0x02110002, kSearch_CreatorHigh = 0x0211FFFE;
+// The procedures (procedure, data set): all competitions, those open by name.
+constexpr std::uint32_t kProcedure_All = 3, kProcedure_ByName = 1, kDataSet = 1;
+
+// The system attributes the default-attribute record holds: id, byte offset, size (4 or 8).
+struct RecordAttribute {
+    std::uint32_t id;
+    std::uint8_t offset;
+    std::uint8_t size;
+};
+constexpr RecordAttribute kRecordAttributes[] = {
+    {0x80010010, 0, 4},  {0x80010001, 4, 4},  {0x80010002, 8, 4},  {0x80010003, 12, 8}, {0x80010004, 20, 8},
+    {0x80010005, 28, 8}, {0x80010006, 36, 8}, {0x80010008, 44, 8}, {0x80010013, 52, 4}, {0x80010012, 56, 4},
+    {0x80010018, 56, 4}, {0x80010007, 60, 4}, {0x80010014, 64, 4}, {0x80010011, 68, 4},
+};
+constexpr std::uint8_t kRecord_MaxEntrants = 4, kRecord_MinEntrants = 8, kRecord_RegistrationCloses = 20,
+                       kRecord_RoundSetting = 68;
+
+std::uint64_t RecordWord(const std::vector<std::uint8_t>& record, std::size_t offset, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size && offset + i < record.size(); ++i)
+        value |= static_cast<std::uint64_t>(record[offset + i]) << (8 * i);
+    return value;
+}
+
+bool IsEntrantCount(std::uint64_t n) { return n == 8 || n == 16 || n == 32 || n == 64 || n == 128; }
+
+std::u16string Folded(const std::u16string& text) {
+    std::u16string out = text;
+    for (char16_t& c : out)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    return out;
+}
+bool Between(const std::u16string& text, const std::u16string& low, const std::u16string& high) {
+    const std::u16string folded = Folded(text);
+    return folded >= Folded(low) && folded <= Folded(high);
+}
+
+const LiveCompetitionAttribute* FindAttribute(const LiveCompetitionRow& row, std::uint32_t id) {
+    for (const LiveCompetitionAttribute& attribute : row.attributes)
+        if (attribute.id == id) return &attribute;
+    return nullptr;
+}
+
+// Bytes a value takes in a reply frame: its integer, its text's count and units, its bytes'.
+std::size_t ValueBytes(const plat::LiveValue& value) { return 8 + 2 + 2 * value.text.size() + 2 + value.bytes.size(); }
+
+}  // namespace
+
+void LiveService::AnswerCompetitionCreate(Connection& connection, const plat::LiveFrame& request,
+                                          plat::LiveFrame& reply) {
+    const User* user = Sender(connection, request);
+    LiveAccount account;
+    if (!user || !mStore.FindAccount(user->userID, account)) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    const auto refuse = [&](std::int32_t status, const char* why) {
+        Log("competition create of %s refused: %s", account.gamertag.c_str(), why);
+        reply.status = status;
+    };
+    LiveCompetitionRow row;
+    row.ownerTeamID = request.values[1].integer;
+    row.record = request.values[2].bytes;
+    row.creatorID = user->userID;
+    row.created = NowFileTime();
+    LiveTeamMemberRow self;
+    if (!mStore.FindTeamMember(user->userID, self) || !IsMemberOf(self, row.ownerTeamID))
+        return refuse(XONLINE_E_COMP_ACCESS_DENIED, "not a member of the owner team");
+    if (row.record.size() != plat::kLiveCompetitionRecordSize) return refuse(XONLINE_E_QUERY_UNEXPECTED_ATTRIBUTE, "short record");
+    const std::uint64_t minimum = RecordWord(row.record, kRecord_MinEntrants, 4);
+    const std::uint64_t maximum = RecordWord(row.record, kRecord_MaxEntrants, 4);
+    const std::uint64_t rounds = RecordWord(row.record, kRecord_RoundSetting, 4);
+    if (!IsEntrantCount(minimum) || !IsEntrantCount(maximum) || minimum > maximum)
+        return refuse(XONLINE_E_QUERY_UNEXPECTED_ATTRIBUTE, "entrant counts");
+    if (rounds < 1 || rounds > 4) return refuse(XONLINE_E_QUERY_UNEXPECTED_ATTRIBUTE, "round setting");
+    const std::size_t count = request.values[3].integer;
+    for (std::size_t i = 0; i < count; ++i) {
+        const plat::LiveValue* entry = &request.values[4 + 4 * i];
+        LiveCompetitionAttribute attribute;
+        attribute.id = static_cast<std::uint32_t>(entry[0].integer);
+        const std::uint32_t type = attribute.id & kTypeMask;
+        if (type == kTypeInteger) attribute.integer = entry[1].integer;
+        else if (type == kTypeText) attribute.text = entry[2].text;
+        else if (type == kTypeBlob) attribute.bytes = entry[3].bytes;
+        else return refuse(XONLINE_E_QUERY_UNEXPECTED_ATTRIBUTE, "attribute type");
+        if (attribute.id == kAttribute_CompetitionID || attribute.id == kAttribute_OwnerTeam ||
+            attribute.id == kAttribute_OwnerName || FindAttribute(row, attribute.id))
+            return refuse(XONLINE_E_QUERY_UNEXPECTED_ATTRIBUTE, "attribute repeated or the service's own");
+        for (const RecordAttribute& system : kRecordAttributes)
+            if (system.id == attribute.id) return refuse(XONLINE_E_QUERY_UNEXPECTED_ATTRIBUTE, "a record attribute");
+        row.attributes.push_back(std::move(attribute));
+    }
+    // The creator is the sender.
+    const auto creator = [&](std::uint32_t id) -> LiveCompetitionAttribute& {
+        for (LiveCompetitionAttribute& attribute : row.attributes)
+            if (attribute.id == id) return attribute;
+        row.attributes.emplace_back().id = id;
+        return row.attributes.back();
+    };
+    creator(kAttribute_CreatorID).integer = account.userID;
+    creator(kAttribute_CreatorGamertag).text = std::u16string(account.gamertag.begin(), account.gamertag.end());
+    if (!mStore.AddCompetition(row)) {
+        Log("competition create of %s failed in the store", account.gamertag.c_str());
+        reply.status = XONLINE_E_SERVER_ERROR;
+        return;
+    }
+    Log("%s made competition %016llx", account.gamertag.c_str(), static_cast<unsigned long long>(row.competitionID));
+    reply.status = XONLINETASK_S_SUCCESS;
+    reply.AddInteger(row.competitionID);
+}
+
+void LiveService::AnswerCompetitionQuery(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply) {
+    if (!Sender(connection, request)) {
+        reply.status = XONLINE_E_LOGON_INVALID_USER;
+        return;
+    }
+    const bool search = request.kind == plat::kLiveKind_CompetitionSearch;
+    std::size_t at = 1;
+    std::uint32_t procedure = 0, page = 0, pageSize = plat::kLiveMaxCompetitionItems;
+    std::uint64_t findID = 0;
+    // The name search's bounds.
+    bool haveTime = false;
+    std::uint64_t time = 0;
+    std::u16string bounds[4];
+    bool haveBound[4] = {};
+    if (search) {
+        procedure = static_cast<std::uint32_t>(request.values[at++].integer);
+        const std::uint64_t dataSet = request.values[at++].integer;
+        page = static_cast<std::uint32_t>(request.values[at++].integer);
+        pageSize = static_cast<std::uint32_t>(request.values[at++].integer);
+        if (dataSet != kDataSet || (procedure != kProcedure_All && procedure != kProcedure_ByName)) {
+            reply.status = XONLINE_E_QUERY_PROCEDURE_NOT_FOUND;
+            return;
+        }
+        const std::size_t attributes = request.values[at++].integer;
+        for (std::size_t i = 0; i < attributes; ++i, at += 3) {
+            const std::uint32_t id = static_cast<std::uint32_t>(request.values[at].integer);
+            const std::uint32_t bound[] = {kSearch_NameLow, kSearch_NameHigh, kSearch_CreatorLow, kSearch_CreatorHigh};
+            if (id == kSearch_Time) {
+                haveTime = true;
+                time = request.values[at + 1].integer;
+            }
+            for (int b = 0; b < 4; ++b)
+                if (id == bound[b]) {
+                    haveBound[b] = true;
+                    bounds[b] = request.values[at + 2].text;
+                }
+        }
+        if (procedure == kProcedure_ByName && !(haveTime && haveBound[0] && haveBound[1] && haveBound[2] && haveBound[3])) {
+            reply.status = XONLINE_E_QUERY_SPEC_COUNT_MISMATCH;
+            return;
+        }
+    } else {
+        if (request.values[at++].integer != kDataSet || request.values[at].integer != 1) {
+            reply.status = XONLINE_E_QUERY_DATASET_NOT_FOUND;
+            return;
+        }
+        findID = request.values[at + 1].integer;
+        at += 2;
+    }
+    // The specs.
+    const std::size_t specCount = request.values[at++].integer;
+    if (specCount == 0) {
+        reply.status = XONLINE_E_QUERY_SPEC_COUNT_MISMATCH;
+        return;
+    }
+    std::vector<std::uint32_t> specs;
+    for (std::size_t i = 0; i < specCount; ++i, at += 2) {
+        const auto id = static_cast<std::uint32_t>(request.values[at].integer);
+        const std::uint32_t type = id & kTypeMask;
+        if (type != kTypeInteger && type != kTypeText && type != kTypeBlob) {
+            reply.status = XONLINE_E_QUERY_UNEXPECTED_ATTRIBUTE;
+            return;
+        }
+        specs.push_back(id);
+    }
+
+    std::vector<LiveCompetitionRow> rows;
+    if (search) {
+        if (!mStore.ListCompetitions(rows)) {
+            reply.status = XONLINE_E_SERVER_ERROR;
+            return;
+        }
+    } else {
+        LiveCompetitionRow row;
+        if (!mStore.FindCompetition(findID, row)) {
+            reply.status = XONLINE_E_QUERY_ENTITY_NOT_FOUND;
+            return;
+        }
+        rows.push_back(std::move(row));
+    }
+    if (procedure == kProcedure_ByName) {
+        std::vector<LiveCompetitionRow> open;
+        for (LiveCompetitionRow& row : rows) {
+            const LiveCompetitionAttribute* name = FindAttribute(row, kAttribute_Name);
+            const LiveCompetitionAttribute* creator = FindAttribute(row, kAttribute_CreatorGamertag);
+            if (RecordWord(row.record, kRecord_RegistrationCloses, 8) <= time) continue;
+            if (!Between(name ? name->text : u"", bounds[0], bounds[1])) continue;
+            if (!Between(creator ? creator->text : u"", bounds[2], bounds[3])) continue;
+            open.push_back(std::move(row));
+        }
+        rows = std::move(open);
+    }
+
+    reply.status = XONLINETASK_S_SUCCESS;
+    reply.AddInteger(rows.size());
+    reply.AddInteger(0);
+    // A page's items, as many as the frame holds.
+    std::size_t frameBytes = plat::kLiveFrameMinLength + 4 + 4 + 2;
+    std::size_t items = 0;
+    const std::size_t first = static_cast<std::size_t>(page) * pageSize;
+    std::vector<plat::LiveValue> item;
+    for (std::size_t r = first; r < rows.size() && items < pageSize; ++r) {
+        const LiveCompetitionRow& row = rows[r];
+        LiveTeamRow team;
+        const bool haveTeam = mStore.FindTeam(row.ownerTeamID, team);
+        item.clear();
+        std::size_t itemBytes = 2;
+        for (std::uint32_t id : specs) {
+            plat::LiveValue& value = item.emplace_back();
+            const std::uint32_t type = id & kTypeMask;
+            if (id == kAttribute_CompetitionID) value.integer = row.competitionID;
+            else if (id == kAttribute_OwnerTeam) value.integer = row.ownerTeamID;
+            else if (id == kAttribute_OwnerName) value.text = haveTeam ? team.name : u"";
+            else if (const LiveCompetitionAttribute* attribute = FindAttribute(row, id)) {
+                if (type == kTypeInteger) value.integer = attribute->integer;
+                else if (type == kTypeText) value.text = attribute->text;
+                else value.bytes = attribute->bytes;
+            } else {
+                for (const RecordAttribute& system : kRecordAttributes)
+                    if (system.id == id) value.integer = RecordWord(row.record, system.offset, system.size);
+            }
+            // A value of another type than the spec's is none.
+            if (type != kTypeInteger) value.integer = 0;
+            if (type != kTypeText) value.text.clear();
+            if (type != kTypeBlob) value.bytes.clear();
+            if (value.text.size() > plat::kLiveMaxCompetitionText) value.text.resize(plat::kLiveMaxCompetitionText);
+            if (value.bytes.size() > plat::kLiveMaxCompetitionBlob) value.bytes.resize(plat::kLiveMaxCompetitionBlob);
+            itemBytes += ValueBytes(value);
+        }
+        if (frameBytes + itemBytes > plat::kLiveFrameMaxLength) break;
+        frameBytes += itemBytes;
+        reply.AddInteger(specs.size());
+        for (const plat::LiveValue& value : item) {
+            reply.AddInteger(value.integer);
+            reply.AddText(value.text);
+            reply.AddBytes(value.bytes.data(), value.bytes.size());
+        }
+        ++items;
+    }
+    reply.values[1].integer = items;
 }

@@ -80,6 +80,9 @@ private:
     void AnswerTeamEnumerate(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
     void AnswerTeamMembers(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
     void AnswerTeamChange(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    // The competitions: a create for a team of the creator's, the searches and the look-up by id.
+    void AnswerCompetitionCreate(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
+    void AnswerCompetitionQuery(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
     void AnswerMutelistSet(Connection& connection, const plat::LiveFrame& request, plat::LiveFrame& reply);
     // The stats of a user on a leaderboard as a read answers them: (type, value) for each id, the
     // rank statistic computed from the board's order (`board`, its users by rating).

@@ -60,6 +60,13 @@ const char* const kSchema5 =
     "CREATE TABLE team_members (user_id INTEGER PRIMARY KEY, team_id INTEGER NOT NULL, gamertag TEXT NOT NULL,"
     " privileges INTEGER NOT NULL, flags INTEGER NOT NULL, joined INTEGER NOT NULL, made INTEGER NOT NULL);";
 
+// What version 6 added: the competitions and their attributes by id.
+const char* const kSchema6 =
+    "CREATE TABLE competitions (competition_id INTEGER PRIMARY KEY, owner_team INTEGER NOT NULL,"
+    " creator INTEGER NOT NULL, created INTEGER NOT NULL, record BLOB NOT NULL);"
+    "CREATE TABLE competition_attributes (competition_id INTEGER NOT NULL, attribute_id INTEGER NOT NULL,"
+    " integer_value INTEGER NOT NULL, text_value BLOB, blob_value BLOB, PRIMARY KEY (competition_id, attribute_id));";
+
 const char* const kMessageColumns =
     "SELECT recipient, message_id, sender_id, sender_gamertag, type, flags, context, sent_time, expire_minutes,"
     " title_id, text, voice, voice_duration, voice_codec, session_id, answer FROM messages ";
@@ -151,7 +158,7 @@ bool LiveStore::Open(const std::string& path, std::string& error) {
     }
     sqlite3_busy_timeout(mDb, 2000);
     if (created) {
-        std::string sql = std::string("BEGIN;") + kSchema + kSchema2 + kSchema3 + kSchema4 + kSchema5 + "INSERT INTO schema (version) VALUES (" +
+        std::string sql = std::string("BEGIN;") + kSchema + kSchema2 + kSchema3 + kSchema4 + kSchema5 + kSchema6 + "INSERT INTO schema (version) VALUES (" +
                           std::to_string(kLiveSchemaVersion) + ");COMMIT;";
         if (!Exec(sql.c_str(), error)) {
             error = path + ": cannot write the schema: " + error;
@@ -197,6 +204,16 @@ bool LiveStore::Open(const std::string& path, std::string& error) {
         if (!Exec(sql.c_str(), error)) {
             Exec("ROLLBACK;", error);
             error = path + ": cannot bring the schema to version 5: " + error;
+            Close();
+            return false;
+        }
+        version = SchemaVersion();
+    }
+    if (version == 5) {
+        const std::string sql = std::string("BEGIN;") + kSchema6 + "UPDATE schema SET version = 6;COMMIT;";
+        if (!Exec(sql.c_str(), error)) {
+            Exec("ROLLBACK;", error);
+            error = path + ": cannot bring the schema to version 6: " + error;
             Close();
             return false;
         }
@@ -980,4 +997,110 @@ bool LiveStore::ListMutes(std::uint64_t userID, std::vector<std::uint64_t>& mute
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
         muted.push_back(static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 0)));
     return rc == SQLITE_DONE;
+}
+
+bool LiveStore::AddCompetition(LiveCompetitionRow& row) {
+    if (!mDb) return false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::uint64_t id = 0;
+        if (!plat::CryptoRandomBytes(&id, sizeof id)) return false;
+        // Positive in SQLite's 64-bit integers, never 0.
+        id &= 0x7FFFFFFFFFFFFFFFull;
+        LiveCompetitionRow existing;
+        if (id == 0 || FindCompetition(id, existing)) continue;
+        std::string error;
+        if (!Exec("BEGIN;", error)) return false;
+        Statement insert(mDb, "INSERT INTO competitions (competition_id, owner_team, creator, created, record)"
+                              " VALUES (?1, ?2, ?3, ?4, ?5)");
+        bool ok = static_cast<bool>(insert);
+        if (ok) {
+            sqlite3_stmt* s = insert.get();
+            sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(id));
+            sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(row.ownerTeamID));
+            sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(row.creatorID));
+            sqlite3_bind_int64(s, 4, static_cast<sqlite3_int64>(row.created));
+            BindBlob(s, 5, row.record);
+            ok = sqlite3_step(s) == SQLITE_DONE;
+        }
+        for (const LiveCompetitionAttribute& attribute : row.attributes) {
+            if (!ok) break;
+            Statement add(mDb, "INSERT INTO competition_attributes (competition_id, attribute_id, integer_value,"
+                               " text_value, blob_value) VALUES (?1, ?2, ?3, ?4, ?5)");
+            ok = static_cast<bool>(add);
+            if (!ok) break;
+            sqlite3_stmt* s = add.get();
+            sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(id));
+            sqlite3_bind_int64(s, 2, attribute.id);
+            sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(attribute.integer));
+            BindBlob(s, 4, Utf16Bytes(attribute.text));
+            BindBlob(s, 5, attribute.bytes);
+            ok = sqlite3_step(s) == SQLITE_DONE;
+        }
+        if (!ok) {
+            Exec("ROLLBACK;", error);
+            return false;
+        }
+        row.competitionID = id;
+        return Exec("COMMIT;", error);
+    }
+    return false;
+}
+
+bool LiveStore::ReadCompetitions(const char* sql, std::uint64_t bound, std::vector<LiveCompetitionRow>& rows) {
+    rows.clear();
+    if (!mDb) return false;
+    Statement statement(mDb, sql);
+    if (!statement) return false;
+    sqlite3_stmt* s = statement.get();
+    sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(bound));
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        LiveCompetitionRow& row = rows.emplace_back();
+        row.competitionID = static_cast<std::uint64_t>(sqlite3_column_int64(s, 0));
+        row.ownerTeamID = static_cast<std::uint64_t>(sqlite3_column_int64(s, 1));
+        row.creatorID = static_cast<std::uint64_t>(sqlite3_column_int64(s, 2));
+        row.created = static_cast<std::uint64_t>(sqlite3_column_int64(s, 3));
+        row.record = Blob(s, 4);
+    }
+    if (rc != SQLITE_DONE) return false;
+    for (LiveCompetitionRow& row : rows) {
+        Statement attributes(mDb, "SELECT attribute_id, integer_value, text_value, blob_value FROM"
+                                  " competition_attributes WHERE competition_id = ?1 ORDER BY attribute_id");
+        if (!attributes) return false;
+        sqlite3_stmt* a = attributes.get();
+        sqlite3_bind_int64(a, 1, static_cast<sqlite3_int64>(row.competitionID));
+        while ((rc = sqlite3_step(a)) == SQLITE_ROW) {
+            LiveCompetitionAttribute& attribute = row.attributes.emplace_back();
+            attribute.id = static_cast<std::uint32_t>(sqlite3_column_int64(a, 0));
+            attribute.integer = static_cast<std::uint64_t>(sqlite3_column_int64(a, 1));
+            attribute.text = Utf16Text(Blob(a, 2));
+            attribute.bytes = Blob(a, 3);
+        }
+        if (rc != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
+bool LiveStore::ListCompetitions(std::vector<LiveCompetitionRow>& rows) {
+    return ReadCompetitions("SELECT competition_id, owner_team, creator, created, record FROM competitions"
+                            " WHERE competition_id >= ?1 ORDER BY competition_id",
+                            0, rows);
+}
+
+bool LiveStore::FindCompetition(std::uint64_t competitionID, LiveCompetitionRow& row) {
+    std::vector<LiveCompetitionRow> rows;
+    if (!ReadCompetitions("SELECT competition_id, owner_team, creator, created, record FROM competitions"
+                          " WHERE competition_id = ?1",
+                          competitionID, rows) ||
+        rows.size() != 1)
+        return false;
+    row = std::move(rows[0]);
+    return true;
+}
+
+std::size_t LiveStore::CountCompetitions() {
+    if (!mDb) return 0;
+    Statement statement(mDb, "SELECT COUNT(*) FROM competitions");
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return 0;
+    return static_cast<std::size_t>(sqlite3_column_int64(statement.get(), 0));
 }

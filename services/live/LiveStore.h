@@ -1,6 +1,6 @@
 // LiveStore: the Live service's database over SQLite: its schema and version, the accounts
-// (gamertag, user id, key), presence, sessions, offerings, the mailbox, friends, statistics and
-// mute lists; the one file of the service that speaks SQL.
+// (gamertag, user id, key), presence, sessions, offerings, the mailbox, friends, statistics,
+// mute lists, teams and competitions; the one file of the service that speaks SQL.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 struct sqlite3;
 
-inline constexpr std::int32_t kLiveSchemaVersion = 5;
+inline constexpr std::int32_t kLiveSchemaVersion = 6;
 inline constexpr std::size_t kLiveAccountKeySize = 32;
 inline constexpr std::size_t kLiveMaxGamertag = 15;
 // The top byte of a team's id; no user id has it.
@@ -114,6 +114,26 @@ struct LiveTeamMemberRow {
     std::uint64_t joined = 0;
 };
 
+// One attribute of a competition, by its 32-bit id: an integer, a text (at most 64 units) or a
+// blob (at most 64 bytes), as the id's type says.
+struct LiveCompetitionAttribute {
+    std::uint32_t id = 0;
+    std::uint64_t integer = 0;
+    std::u16string text;
+    std::vector<std::uint8_t> bytes;
+};
+
+// One competition: its id, the owner team, the creator, the creation time (a file time), the
+// 72-byte default-attribute record it was made with and its other attributes by id.
+struct LiveCompetitionRow {
+    std::uint64_t competitionID = 0;
+    std::uint64_t ownerTeamID = 0;
+    std::uint64_t creatorID = 0;
+    std::uint64_t created = 0;
+    std::vector<std::uint8_t> record;
+    std::vector<LiveCompetitionAttribute> attributes;
+};
+
 // 1-15 letters, digits and blanks.
 bool IsValidGamertag(const std::string& gamertag);
 
@@ -207,6 +227,13 @@ public:
     bool DeleteTeamMember(std::uint64_t userID);
     std::size_t CountTeams();
 
+    // A new competition with its attributes (row.competitionID is drawn here).
+    bool AddCompetition(LiveCompetitionRow& row);
+    // Every competition by id, or the one of an id, attributes included.
+    bool ListCompetitions(std::vector<LiveCompetitionRow>& rows);
+    bool FindCompetition(std::uint64_t competitionID, LiveCompetitionRow& row);
+    std::size_t CountCompetitions();
+
     bool AddOffering(const std::string& name, std::string& error);
     bool ListOfferings(std::vector<std::pair<std::uint32_t, std::string>>& offerings);
 
@@ -214,6 +241,7 @@ private:
     bool Exec(const char* sql, std::string& error);
     bool ReadSessions(const char* sql, std::uint64_t bound, std::vector<LiveSessionRow>& rows);
     bool WriteAttributes(const LiveSessionRow& row);
+    bool ReadCompetitions(const char* sql, std::uint64_t bound, std::vector<LiveCompetitionRow>& rows);
 
     sqlite3* mDb = nullptr;
 };

@@ -210,12 +210,18 @@ TEST_F(XboxMailboxTest, ASendToThreeRecipientsEndsWithTheRefusedOnesCode) {
     ASSERT_TRUE(messages_->SendMessage(0, reply, recipients));
     ASSERT_TRUE(PumpUntil([&] { return done->Count("1214") == 1; }));
     EXPECT_EQ(done->lines.back(), "1214 -2");
-    // 101 recipients are refused before anything is sent; the caller keeps the message.
+    // 101 recipients are refused before anything is sent, and so is a send while another
+    // runs: either way the message is taken (and deleted), as it is when it is sent.
     ASSERT_TRUE(messages_->CreateGenericReply(reply, KQUnicodeString(u"gg"), nullptr));
     KQArray<plat::XUID> many;
     for (int i = 0; i < 101; ++i) many.Add(plat::XUID{kessa2_.userID, 0});
     EXPECT_FALSE(messages_->SendMessage(0, reply, many));
-    delete reply;
+    ASSERT_TRUE(messages_->CreateGenericReply(reply, KQUnicodeString(u"first"), nullptr));
+    ASSERT_TRUE(messages_->SendMessage(0, reply, recipients));
+    KQXboxMessage* second = nullptr;
+    ASSERT_TRUE(messages_->CreateGenericReply(second, KQUnicodeString(u"second"), nullptr));
+    EXPECT_FALSE(messages_->SendMessage(0, second, recipients));
+    ASSERT_TRUE(PumpUntil([&] { return done->Count("1214") == 2; }));
 }
 
 TEST_F(XboxMailboxTest, AnInvitationIsAnsweredFromItsDetailsFetchedOrHeld) {

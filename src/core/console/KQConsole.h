@@ -50,8 +50,9 @@ public:
     KQConsoleFunction* mHandler;  // null until resolved
 };
 
-// Registrations of one kind a pending set holds; more are refused with an assertion.
-inline constexpr std::int32_t kConsoleMaxPending = 256;
+// Registrations of one kind a pending set holds; more are refused with an assertion. The
+// program's own commands beside the listed ones pass 256.
+inline constexpr std::int32_t kConsoleMaxPending = 512;
 // Aliases and command files that may run inside one another before a line is stopped.
 inline constexpr std::int32_t kConsoleMaxNesting = 16;
 // Print's buffer: longer texts are cut to 2047 characters.

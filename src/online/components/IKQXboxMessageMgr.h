@@ -32,6 +32,7 @@ public:
     virtual bool CreateTeamMessageOfTheDay(KQXboxMessage*& out, const KQUnicodeString& text, const VoiceClip* clip) = 0;
     virtual bool CreateGenericReply(KQXboxMessage*& out, const KQUnicodeString& text, const VoiceClip* clip) = 0;
     virtual bool CreateCompetitionMessage(KQXboxMessage*& out, const KQUnicodeString& text, const VoiceClip* clip) = 0;
+    // Sends the message, which it takes whatever it answers (a refused one is deleted).
     virtual bool SendMessage(std::uint8_t port, KQXboxMessage* message, const KQArray<plat::XUID>& recipients) = 0;
     virtual bool SendMessage(std::uint8_t port, KQXboxMessage* message, const plat::XUID& recipient) = 0;
     virtual std::int32_t AnswerGameInvite(std::uint8_t port, std::uint32_t messageID, std::uint32_t answer) = 0;

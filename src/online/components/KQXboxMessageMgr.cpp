@@ -359,8 +359,10 @@ bool KQXboxMessageMgr::SendMessage(std::uint8_t port, KQXboxMessage* message, co
     IKQXboxOnlineMgr* live = Live();
     VokStateMgr* state = VokStateMgr::Get();
     // A count from a screen or a command: 1 to 100 recipients, or nothing is sent.
-    if (!live || !message || port >= kNoPort || recipients.Size() == 0 || recipients.Size() > kMaxRecipients)
+    if (!live || !message || port >= kNoPort || recipients.Size() == 0 || recipients.Size() > kMaxRecipients) {
+        delete message;
         return false;
+    }
     if (state) {
         const bool banned = state->GetLocalPlayerInfo(port).IsVoiceBanned();
         KQASSERT_TEXT(!message->HasVoice() || !banned,
@@ -389,6 +391,7 @@ bool KQXboxMessageMgr::SendMessage(std::uint8_t port, KQXboxMessage* message, co
             // One send at a time: its message is held until it ends.
             if (mOutgoingMessage) {
                 KQASSERT_TEXT(false, "NULL == mOutgoingMessage");
+                delete message;
                 return false;
             }
             plat::OnlineTaskHandle task = nullptr;
@@ -396,6 +399,7 @@ bool KQXboxMessageMgr::SendMessage(std::uint8_t port, KQXboxMessage* message, co
                                                                 recipients.Ptr(), &task);
             if (result < 0) {
                 if (task) plat::OnlineTaskClose(task);
+                delete message;
                 return false;
             }
             live->AddTask(task, kTaskID_MessageSend, false);
@@ -403,7 +407,10 @@ bool KQXboxMessageMgr::SendMessage(std::uint8_t port, KQXboxMessage* message, co
             mNumOutgoingRecipients = recipients.Size();
             return true;
         }
-        default: KQASSERT_TEXT(false, "false"); return false;
+        default:
+            KQASSERT_TEXT(false, "false");
+            delete message;
+            return false;
     }
 }
 

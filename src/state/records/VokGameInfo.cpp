@@ -77,6 +77,7 @@ void VokGameInfo::InstallSessionAttributeIDs() {
 }
 
 void VokGameInfo::SetDefaults() {
+    mLocalOrigin = 1;
     mFlags = kGameInfoFlag_Initialized | kGameInfoFlag_ObserversAllowed | kGameInfoFlag_ThreatIndicatorAllowed;
     mChangedFlags = 0;
     mLobbyRules = 0;
@@ -332,6 +333,7 @@ void VokGameInfo::Copy(const VokGameInfo* info) {
     if (!info || info == this) return;
     const VokGameInfo& o = *info;
     mVersion = o.mVersion;
+    mLocalOrigin = o.mLocalOrigin;
     mRequiredVersion = o.mRequiredVersion;
     mFlags = (mFlags & ~kGameInfoFlag_Initialized) | (o.mFlags & kGameInfoFlag_Initialized);
     mPingTime = o.mPingTime;
@@ -591,6 +593,7 @@ void VokGameInfo::Write(std::ostream& out) const {
 bool VokGameInfo::ReadChecked(std::istream& in) {
     static const char* const kWho = "VokGameInfo::Read";
     VokStreamReader r(in, kWho);
+    mLocalOrigin = 0;
     const KQString version = r.Text(64);
     if (!r.Ok()) return false;
     const IVokStateMgr* state = IVokStateMgr::Get();

@@ -302,6 +302,10 @@ public:
     void PrivatePlayerLeft();
     void MovePrivateSlotToPublic();
 
+    // --- Origin: set by construction and by the defaults, kept by Copy, cleared when the
+    // settings are read from a stream (another machine's).
+    bool IsLocalOrigin() const { return mLocalOrigin != 0; }
+
     // --- Server-setup semaphore: 255 when free.
     void TakeServerSetupSemaphore(KQSystemIDValue who);
     void ReleaseServerSetupSemaphore() { mServerSetupSemaphore = 0xFF; }
@@ -392,6 +396,7 @@ private:
     std::int32_t mKillLimit = 0;
     std::int32_t mTournamentMatches = -1;
     std::uint32_t mFlags = kGameInfoFlag_Initialized;
+    std::uint8_t mLocalOrigin = 1;
     std::int32_t mRespawnType = 0;
     std::int32_t mLobbyConfig = kLobbyMultiplayerTeam;
     std::int32_t mGameStatus = kMPStatusNone;
