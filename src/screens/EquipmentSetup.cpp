@@ -12,14 +12,13 @@
 #include "frame/messages/KQMessageSend.h"
 #include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokActionBox.h"
-#include "render/KQRenderer.h"
+#include "render/font/KQFontMgr.h"
 #include "screens/VokScreenDialogs.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/IInventory.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimHuman.h"
 #include "state/IVokDataMgr.h"
-#include "hud/IVokDisplayMgr.h"
 #include "state/records/VokForce.h"
 #include "state/records/VokGameInfo.h"
 #include "state/rules/VokRulesMgr.h"
@@ -54,6 +53,11 @@ KQString Number(std::int32_t n) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", n);
     return KQString(text);
+}
+// A font the font file lacks leaves the text in the one it has.
+void SetFontIfPresent(KQTextComponent* text, std::uint32_t font) {
+    const KQFontMgr* fonts = KQFontMgr::Get();
+    if (text && fonts && font < fonts->GetFontCount()) text->SetFont(static_cast<std::int32_t>(font));
 }
 void SetTextID(KQTextComponent* text, std::uint32_t id) {
     if (text) text->SetStringID(static_cast<std::int32_t>(id));
@@ -228,7 +232,7 @@ void EquipmentSetup::Show(bool visible) {
         mKitChanged = false;
         LoadLoadout();
     } else {
-        for (UIModelView& view : mModelViews) view.Release();
+        for (WeaponModelView& view : mModelViews) view.Release();
         mModelViewsReady = false;
         if (root) root->ResetLegendTexts();
         screens::HideLegend();
@@ -397,7 +401,7 @@ void EquipmentSetup::RefreshPage() {
         if (mBackground) mBackground->SetValue(kBackgroundKit);
         mReturnMode = mMode;
         if (mTitle) {
-            mTitle->SetFont(kFontTitle);
+            SetFontIfPresent(mTitle, kFontTitle);
             mTitle->SetColorID(kColorText);
         }
         if (mSelectText) mSelectText->SetColorID(kColorText);
@@ -413,7 +417,7 @@ void EquipmentSetup::RefreshPage() {
             if (mSelectText) mSelectText->SetColorID(kColorHighlight);
         } else if (mMode == kItem) {
             if (mTitle) {
-                mTitle->SetFont(kFontDescription);
+                SetFontIfPresent(mTitle, kFontDescription);
                 mTitle->SetColorID(kColorHighlight);
                 mTitle->SetText(KeyText(mItemTextKey));
             }
@@ -437,24 +441,13 @@ void EquipmentSetup::ShowSquadMember() {
 }
 
 void EquipmentSetup::LoadModels() {
-    for (std::uint32_t s = 0; s < kSlots; ++s) mModelViews[s].Load(mModelNames[s]);
+    for (std::uint32_t s = 0; s < kSlots; ++s) mModelViews[s].SetModel(mModelNames[s]);
 }
 
 void EquipmentSetup::PostUpdate() {
     VokSceneContainer::PostUpdate();
     if (!mModelViewsReady || mMode == kSquad) return;
-    bool drawn = false;
-    for (UIModelView& view : mModelViews) drawn = view.Draw() || drawn;
-    if (!drawn) return;
-    // The display's own camera takes the viewport back.
-    KQRenderer* renderer = KQRenderer::Get();
-    const IVokDisplayMgr* display = IVokDisplayMgr::Get();
-    const KQCamera* current = display ? display->GetCurrentCamera() : nullptr;
-    if (renderer && current) {
-        const KQViewportRect& v = current->GetViewport();
-        renderer->SetViewport(static_cast<std::uint32_t>(v.x), static_cast<std::uint32_t>(v.y), static_cast<std::uint32_t>(v.width),
-                              static_cast<std::uint32_t>(v.height));
-    }
+    for (WeaponModelView& view : mModelViews) view.Draw();
 }
 
 // --- Choosing
@@ -550,7 +543,7 @@ void EquipmentSetup::FollowPrimary() {
     }
     LockSlotOne(locked);
     ShowSlot(1);
-    mModelViews[1].Load(mModelNames[1]);
+    mModelViews[1].SetModel(mModelNames[1]);
 }
 
 void EquipmentSetup::StepItem(std::int32_t direction) {
@@ -566,7 +559,7 @@ void EquipmentSetup::StepItem(std::int32_t direction) {
     }
     ShowSlot(slot);
     if (mTitle) mTitle->SetText(KeyText(mItemTextKey));
-    mModelViews[slot].Load(mModelNames[slot]);
+    mModelViews[slot].SetModel(mModelNames[slot]);
 }
 
 void EquipmentSetup::StepSquad(std::int32_t direction) {
@@ -646,7 +639,7 @@ void EquipmentSetup::OnAccept() {
             mMode = kItem;
             if (!InCategory(mItemIndex[static_cast<std::uint32_t>(mSlot)])) StepItem(kNavigateRight);
             RefreshPage();
-            mModelViews[static_cast<std::uint32_t>(mSlot)].Load(mModelNames[static_cast<std::uint32_t>(mSlot)]);
+            mModelViews[static_cast<std::uint32_t>(mSlot)].SetModel(mModelNames[static_cast<std::uint32_t>(mSlot)]);
             break;
         case kItem: Commit(); break;
         case kOverview:
@@ -682,7 +675,7 @@ void EquipmentSetup::OnBack() {
         RestoreCommitted();
         LockSlotOne(SlotOneHoldsLauncher());
         ShowSlot(1);
-        mModelViews[1].Load(mModelNames[1]);
+        mModelViews[1].SetModel(mModelNames[1]);
         BuildChoices(static_cast<std::uint32_t>(mSlot));
         if (mCategoryPageSkipped) {
             mCategoryPageSkipped = false;

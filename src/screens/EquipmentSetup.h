@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/text/KQString.h"
-#include "effects/ui/UIModelView.h"
+#include "presentation/hud/WeaponModelView.h"
 #include "presentation/shell/VokSceneContainer.h"
 
 class KQTextComponent;
@@ -105,7 +105,7 @@ public:
     const std::vector<std::int32_t>& GetCategoryList(std::uint32_t category) const { return mCategoryLists[category % kCategories]; }
     const KQString& GetKitName(std::uint32_t slot, std::uint32_t index) const;
     std::uint32_t GetKitSize(std::uint32_t slot) const { return slot < kSlots ? static_cast<std::uint32_t>(mKitNames[slot].size()) : 0; }
-    const UIModelView& GetModelView(std::uint32_t slot) const { return mModelViews[slot % kSlots]; }
+    const WeaponModelView& GetModelView(std::uint32_t slot) const { return mModelViews[slot % kSlots]; }
     bool IsSlotLocked(std::uint32_t slot) const;
 
 protected:
@@ -169,7 +169,7 @@ private:
     std::array<std::uint16_t, kSlots> mItemKinds{}, mSavedItemKinds{};
     std::array<std::uint16_t, kSlots> mItemIds{}, mSavedItemIds{};
     std::array<std::int32_t, kSlots> mItemCounts{}, mSavedItemCounts{};
-    std::array<UIModelView, kSlots> mModelViews;
+    std::array<WeaponModelView, kSlots> mModelViews;
     // The allowed kit, per slot its entries' file names (lower case) and counts.
     std::array<std::vector<KQString>, kSlots> mKitNames;
     std::array<std::vector<std::int32_t>, kSlots> mKitCounts;

@@ -1,20 +1,19 @@
-#include "effects/ui/UIModelView.h"
+#include "presentation/hud/WeaponModelView.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "core/math/KQBoundbox.h"
 #include "render/KQRenderer.h"
+#include "render/KQRoomLights.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
 
 namespace {
 
-// The view's field of view, in radians.
-constexpr float kFieldOfView = 0.6f;
+const KQColor kAmbient(0.7f, 0.7f, 0.7f, 1.0f);
 
 // Whether the game data has the model, as written or in its converted form.
 bool HasModelFile(const KQString& model) {
@@ -29,11 +28,11 @@ bool HasModelFile(const KQString& model) {
 
 }  // namespace
 
-void UIModelView::SetRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+void WeaponModelView::SetRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     mRect = KQViewportRect{x, y, width, height};
 }
 
-void UIModelView::Load(const KQString& model) {
+void WeaponModelView::SetModel(const KQString& model) {
     if (model.IsEmpty()) {
         Release();
         return;
@@ -44,12 +43,12 @@ void UIModelView::Load(const KQString& model) {
     KQRenderer* renderer = KQRenderer::Get();
     if (!renderer) return;
     if (!HasModelFile(model)) {
-        KQChannelLine(2, "ARTIST_OUT: ", "UIModelView: no model ", model.CStr());
+        KQChannelLine(2, "ARTIST_OUT: ", "WeaponModelView: no model ", model.CStr());
         return;
     }
     IKQNode* loaded = renderer->LoadPOB(model.CStr(), kModelBlock, false);
     if (!loaded || !loaded->GetNode()) {
-        KQChannelLine(0, "UIModelView: could not load ", model.CStr());
+        KQChannelLine(0, "WeaponModelView: could not load ", model.CStr());
         return;
     }
     mActor = new Actor(0);
@@ -58,44 +57,36 @@ void UIModelView::Load(const KQString& model) {
     mActor->SetNode(node);
     mModelNode = loaded->GetNode();
     node->AddChild(mModelNode);
-    Frame();
+    KQBoundbox box;
+    mModelNode->GetBoundingBox(box, true, true);
+    mHeight = box.GetMax().z - box.GetMin().z;
 }
 
-void UIModelView::Release() {
+void WeaponModelView::Release() {
     delete mActor;  // the actor's node and the model under it go with it
     mActor = nullptr;
     mModelNode = nullptr;
     mModelName = KQString();
+    mHeight = 0.0f;
 }
 
-void UIModelView::Frame() {
+bool WeaponModelView::Draw() {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!mActor || !renderer || mRect.width <= 0 || mRect.height <= 0) return false;
     KQBoundbox box;
     mModelNode->GetBoundingBox(box, true, true);
     const KQVector3 centre = box.GetCenter();
-    const KQVector3 size = box.GetMax() - box.GetMin();
-    // Looked at along the model's thinnest axis, so its profile faces the viewer.
-    KQVector3 axis(0.0f, 1.0f, 0.0f), up(0.0f, 0.0f, 1.0f);
-    float across = std::max(size.x, size.z), high = size.z;
-    if (size.x <= size.y && size.x <= size.z) {
-        axis = KQVector3(1.0f, 0.0f, 0.0f);
-        across = std::max(size.y, size.z);
-    } else if (size.z < size.y && size.z < size.x) {
-        axis = KQVector3(0.0f, 0.0f, 1.0f);
-        up = KQVector3(0.0f, 1.0f, 0.0f);
-        across = std::max(size.x, size.y);
-        high = size.y;
-    }
-    const float aspect = mRect.height > 0 ? static_cast<float>(mRect.width) / static_cast<float>(mRect.height) : 1.0f;
-    const float extent = std::max({across / aspect, high, 0.01f});
-    const float distance = extent * 0.5f / std::tan(kFieldOfView * 0.5f) * 1.15f;
-    const KQVector3 eye = centre - axis * distance;
-    mCamera.LookAt(eye, centre, up);
-    mCamera.SetPerspectiveFov(kFieldOfView, aspect, distance * 0.05f, distance * 4.0f);
-}
-
-bool UIModelView::Draw() {
-    KQRenderer* renderer = KQRenderer::Get();
-    if (!mActor || !renderer || mRect.width <= 0 || mRect.height <= 0) return false;
+    const float radius = std::max((box.GetMax() - box.GetMin()).Length() * 0.5f, 0.01f);
+    const float aspect = static_cast<float>(mRect.width) / static_cast<float>(mRect.height);
+    // Orthographic, 2r across (or the model's height scaled to the rectangle when that is
+    // more), from 2r behind the centre with z up.
+    const float size = std::max(2.0f * radius, mHeight * aspect);
+    mCamera.SetOrthographic(size, size / aspect, radius, 3.0f * radius);
+    // A model longer across x than across y is seen from the side along y, so a gun shows
+    // its length rather than its muzzle.
+    const KQVector3 extent = box.GetMax() - box.GetMin();
+    const KQVector3 back = extent.x > extent.y ? KQVector3(0.0f, 2.0f * radius, 0.0f) : KQVector3(2.0f * radius, 0.0f, 0.0f);
+    mCamera.LookAt(centre - back, centre, KQVector3(0.0f, 0.0f, 1.0f));
     mCamera.SetViewport(mRect);
     // The device maps the projection onto the whole screen: the rectangle is its window.
     mCamera.SetScreenWindow(mRect.width / 640.0f, mRect.height / 480.0f, (2.0f * mRect.x + mRect.width) / 640.0f - 1.0f,
@@ -106,8 +97,15 @@ bool UIModelView::Draw() {
     renderer->SetViewport(static_cast<std::uint32_t>(mRect.x * sx), static_cast<std::uint32_t>(mRect.y * sy),
                           static_cast<std::uint32_t>(mRect.width * sx), static_cast<std::uint32_t>(mRect.height * sy));
     renderer->Clear(true, false, 0);
+    KQRoomLights* lights = KQRoomLights::Get();
+    KQColor* ambient = lights ? lights->GetAmbientColor() : nullptr;
+    const KQColor kept = ambient ? *ambient : KQColor();
+    if (ambient) *ambient = kAmbient;
     mCamera.BeginAccumulating();
     mActor->Draw(&mCamera);
     mCamera.EndAccumulating();
+    if (ambient) *ambient = kept;
+    // The interface drawn after the model has the whole screen again.
+    renderer->SetViewport(0, 0, renderer->GetScreenWidth(), renderer->GetScreenHeight());
     return true;
 }
