@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "core/debug/KQAssertText.h"
 #include "data/campaign/CampaignStateFile.h"
@@ -38,14 +39,25 @@ bool SinglePlay() {
     const IVokStateMgr* state = IVokStateMgr::Get();
     return state && state->InSinglePlayerMode();
 }
-// Decimal without leading zeros.
-KQUnicodeString Number(std::int64_t n) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(n));
-    KQUnicodeString wide;
-    wide.Set(text);
-    return wide;
+// Decimal without leading zeros, in a buffer of its own.
+struct Digits {
+    char16_t text[24] = {};
+    explicit Digits(std::int64_t n) {
+        char narrow[24];
+        const int length = std::snprintf(narrow, sizeof narrow, "%lld", static_cast<long long>(n));
+        for (int i = 0; i < length && i < 23; ++i) text[i] = static_cast<char16_t>(narrow[i]);
+    }
+};
+// The text unless it is shown already: a board whose numbers stand makes no new strings
+// and wraps nothing again.
+void Put(KQTextComponent* text, const char16_t* value) {
+    if (!text) return;
+    const char16_t* shown = text->GetText().CStr();
+    if (std::u16string_view(shown ? shown : u"") == std::u16string_view(value ? value : u"")) return;
+    text->SetText(KQUnicodeString(value ? value : u""));
 }
+void Put(KQTextComponent* text, std::int64_t n) { Put(text, Digits(n).text); }
+void Put(KQTextComponent* text, const KQUnicodeString& value) { Put(text, value.CStr()); }
 const ISimHuman* Soldier(std::int32_t id) {
     const IVokObjectMgr* objects = IVokObjectMgr::Get();
     return objects && id >= 0 ? objects->GetSimHuman(static_cast<std::uint32_t>(id)) : nullptr;
@@ -53,13 +65,14 @@ const ISimHuman* Soldier(std::int32_t id) {
 KQComponent* After(KQContainer* parent, std::int32_t first, std::uint32_t i) {
     return parent && first >= 0 ? parent->GetChild(static_cast<std::uint32_t>(first) + i) : nullptr;
 }
+// Shown or hidden, touching only a component that changes.
 void ShowIf(KQComponent* c, bool on) {
-    if (c) c->Show(on);
+    if (c && c->IsVisible() != on) c->Show(on);
 }
 // The cleared text is empty: entry 0x4F of the string table is the dialogs' code caption.
 void SetID(KQTextComponent* text, std::uint32_t id) {
     if (!text) return;
-    if (id == ScoreBoard::kCleared) text->SetText(KQUnicodeString());
+    if (id == ScoreBoard::kCleared) Put(text, u"");
     else text->SetStringID(static_cast<std::int32_t>(id));
 }
 
@@ -201,18 +214,24 @@ KQUnicodeString ScoreBoard::ElapsedText() const {
     return AfterAction::TimeText(static_cast<std::int32_t>(now - start));
 }
 
-void ScoreBoard::SetValue(std::uint32_t row, const KQUnicodeString& text) {
-    if (auto* value = dynamic_cast<KQTextComponent*>(mScoreValues[row])) value->SetText(text);
+void ScoreBoard::SetValue(std::uint32_t row, const char16_t* text) {
+    Put(dynamic_cast<KQTextComponent*>(mScoreValues[row]), text);
 }
 
 void ScoreBoard::Refresh() {
     ++mRefreshes;
-    SetID(mMissionInfo, kCleared);
+    const bool coop = SinglePlay() || mLobbyConfig == kLobbyCoop || mLobbyConfig == kLobbyCampaign;
+    // What the fill leaves is cleared: the co-op view never fills the result and value 0.
     SetID(mMissionWon, kCleared);
-    SetID(mTotalValue, kCleared);
-    for (KQComponent* value : mScoreValues) SetID(dynamic_cast<KQTextComponent*>(value), kCleared);
-    if (SinglePlay() || mLobbyConfig == kLobbyCoop || mLobbyConfig == kLobbyCampaign) FillCoopView();
-    else if (InSoloOrTeam()) FillScoreView();
+    SetID(dynamic_cast<KQTextComponent*>(mScoreValues[0]), kCleared);
+    if (coop) {
+        FillCoopView();
+    } else {
+        SetID(mMissionInfo, kCleared);
+        SetID(mTotalValue, kCleared);
+        for (KQComponent* value : mScoreValues) SetID(dynamic_cast<KQTextComponent*>(value), kCleared);
+        if (InSoloOrTeam()) FillScoreView();
+    }
     ShowIf(mViews[0], mView == 0);
     ShowIf(mViews[1], mView == 1);
 }
@@ -236,11 +255,11 @@ void ScoreBoard::FillCoopView() {
         line.Append(gameType.CStr());
         line.Append(stats.CStr());
         mMissionInfo->Show(true);
-        mMissionInfo->SetText(line);
+        Put(mMissionInfo, line);
     }
     SetID(dynamic_cast<KQTextComponent*>(mScoreNames[5]), AfterAction::kSoldiersUpLabel);
     const bool hard = rules && rules->GetDifficultyLevel() == kDifficultyHard;
-    SetValue(1, screens::Text(hard ? AfterAction::kHardText : AfterAction::kNormalText));
+    SetValue(1, screens::Text(hard ? AfterAction::kHardText : AfterAction::kNormalText).CStr());
     AfterAction::PageStats sums;
     const std::uint32_t members = platoon ? platoon->GetNumberOfMembers() : 0;
     for (std::uint32_t i = 0; i < members; ++i) {
@@ -250,11 +269,11 @@ void ScoreBoard::FillCoopView() {
         const ISimHuman* soldier = Soldier(id);
         if (!(soldier && soldier->IsDown())) ++sums.up;
     }
-    SetValue(2, Number(sums.stat1));
-    SetValue(3, Number(sums.stat2));
-    SetValue(4, Number(sums.stat3));
-    SetValue(5, Number(sums.up));
-    if (mTotalValue) mTotalValue->SetText(Number(AfterAction::Score(sums, true, false, hard)));
+    SetValue(2, Digits(sums.stat1).text);
+    SetValue(3, Digits(sums.stat2).text);
+    SetValue(4, Digits(sums.stat3).text);
+    SetValue(5, Digits(sums.up).text);
+    Put(mTotalValue, AfterAction::Score(sums, true, false, hard));
 }
 
 void ScoreBoard::FillScoreView() {
@@ -266,13 +285,13 @@ void ScoreBoard::FillScoreView() {
         KQUnicodeString gameType;
         if (rules) rules->GetGameTypeName(gameType);
         line.Append(gameType.CStr());
-        mDetailBars[0]->SetText(line);
+        Put(mDetailBars[0], line);
     }
-    if (mDetailBars[1]) mDetailBars[1]->SetText(ElapsedText());
-    for (Row& row : mRows) ClearRow(row);
+    Put(mDetailBars[1], ElapsedText());
     mRowsUsed = 0;
     if (mLobbyConfig == kLobbySolo) FillSolo();
     else FillTeam();
+    for (std::uint32_t i = mRowsUsed; i < kMaxRows; ++i) ClearRow(mRows[i]);
 }
 
 void ScoreBoard::FillSolo() {
@@ -289,10 +308,12 @@ void ScoreBoard::FillSolo() {
     for (std::uint32_t k = 0; k < count; ++k) {
         const Company* company = CompanyAt(static_cast<std::uint32_t>(mEntries[k].company));
         const Platoon* platoon = company ? company->GetPlatoon(0) : nullptr;
-        SetupRow(mRows[k]);
         PlayerLine line;
-        if (platoon && platoon->GetNumberOfMembers() > 0 && DescribeSoldier(platoon->GetMemberID(0), line))
-            FillRow(mRows[k], line, company);
+        const bool found = platoon && platoon->GetNumberOfMembers() > 0 && DescribeSoldier(platoon->GetMemberID(0), line);
+        // A row whose soldier is gone keeps the cleared texts.
+        if (!found) ClearRow(mRows[k]);
+        SetupRow(mRows[k]);
+        if (found) FillRow(mRows[k], line, company);
         mRowsUsed = k + 1;
     }
 }
@@ -308,7 +329,7 @@ void ScoreBoard::FillTeam() {
     const Company* order[2] = {bySquad[first], bySquad[1 - first]};
     for (std::uint32_t k = 0; k < 2; ++k) {
         if (!mSquadTitles[k]) continue;
-        mSquadTitles[k]->SetText(Number(order[k]->GetScore()));
+        Put(mSquadTitles[k], order[k]->GetScore());
         mSquadTitles[k]->SetColorID(static_cast<std::int32_t>(order[k]->GetSquad() == 0 ? kColorSquad0 : kColorSquad1));
     }
     const std::uint32_t limit = RowLimit(LastPlayerIndex());
@@ -396,11 +417,11 @@ void ScoreBoard::FillRow(Row& row, const PlayerLine& line, const Company* compan
     ShowIf(row.hostIcon, line.host);
     const KQUnicodeString none;
     const KQUnicodeString& name = line.name ? *line.name : none;
-    if (row.player) row.player->SetText(name);
-    if (row.guest) row.guest->SetText(name);
-    if (row.rank) row.rank->SetText(Number(line.rank));
-    if (row.score) row.score->SetText(Number(mLobbyConfig == kLobbySolo ? (company ? company->GetScore() : 0) : line.kills));
-    if (row.deaths) row.deaths->SetText(Number(static_cast<std::int64_t>(line.deaths) + (line.down ? 1 : 0)));
+    Put(row.player, name);
+    Put(row.guest, name);
+    Put(row.rank, line.rank);
+    Put(row.score, mLobbyConfig == kLobbySolo ? (company ? company->GetScore() : 0) : line.kills);
+    Put(row.deaths, static_cast<std::int64_t>(line.deaths) + (line.down ? 1 : 0));
     ShowIf(row.player, !line.guest);
     ShowIf(row.guest, line.guest);
     ShowIf(row.guestIcon, line.guest);

@@ -104,7 +104,7 @@ private:
     void SetupRow(Row& row);
     void FillRow(Row& row, const PlayerLine& line, const Company* company);
     void SetRowColor(Row& row, std::uint32_t color);
-    void SetValue(std::uint32_t row, const KQUnicodeString& text);
+    void SetValue(std::uint32_t row, const char16_t* text);
     KQUnicodeString ElapsedText() const;
     std::int32_t RespawnType() const;
     bool InSoloOrTeam() const { return mLobbyConfig == kLobbySolo || mLobbyConfig == kLobbyTeam; }
