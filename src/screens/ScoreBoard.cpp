@@ -1,6 +1,5 @@
 #include "screens/ScoreBoard.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -43,9 +42,17 @@ bool SinglePlay() {
 struct Digits {
     char16_t text[24] = {};
     explicit Digits(std::int64_t n) {
-        char narrow[24];
-        const int length = std::snprintf(narrow, sizeof narrow, "%lld", static_cast<long long>(n));
-        for (int i = 0; i < length && i < 23; ++i) text[i] = static_cast<char16_t>(narrow[i]);
+        // Written from the end of a scratch buffer, then moved to the front.
+        char16_t scratch[24];
+        std::size_t at = sizeof scratch / sizeof scratch[0];
+        std::uint64_t rest = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+        do {
+            scratch[--at] = static_cast<char16_t>(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (n < 0) scratch[--at] = u'-';
+        std::size_t length = 0;
+        while (at < sizeof scratch / sizeof scratch[0]) text[length++] = scratch[at++];
     }
 };
 // The text unless it is shown already: a board whose numbers stand makes no new strings
