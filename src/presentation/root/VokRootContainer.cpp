@@ -256,11 +256,12 @@ bool VokRootContainer::IsChildVisible(const char* name) const {
 bool VokRootContainer::IsShellMenuVisible() const { return mBound[kShellMenu] && mBound[kShellMenu]->IsVisible(); }
 bool VokRootContainer::IsEquipSetupVisible() const { return mBound[kEquipSetup] && mBound[kEquipSetup]->IsVisible(); }
 
-// A mission launched straight from the command line (-mission) starts in the action: the kit
-// screen is opened on request only (the action menu, the console's openequipment).
+// A mission launched straight from the command line (-mission, or joined with -client)
+// starts in the action: the kit screen is opened on request only (the action menu, the
+// console's openequipment).
 bool VokRootContainer::KitScreenAtStart() {
     const IVokStateMgr* state = IVokStateMgr::Get();
-    return !(state && state->IsLaunchFlagSet(kLaunchFlag_Mission));
+    return !(state && (state->IsLaunchFlagSet(kLaunchFlag_Mission) || state->IsLaunchFlagSet(kLaunchFlag_Client)));
 }
 
 void VokRootContainer::SetEquipmentDelay(float seconds) {
