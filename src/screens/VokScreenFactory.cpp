@@ -3,6 +3,7 @@
 #include "presentation/shell/VokShellClassFactory.h"
 #include "screens/AfterAction.h"
 #include "screens/Credits.h"
+#include "screens/EquipmentSetup.h"
 #include "screens/Loading.h"
 #include "screens/MPGameList.h"
 #include "screens/MPGameModeSelection.h"
@@ -21,6 +22,7 @@
 #include "screens/ProfileSelection.h"
 #include "screens/SPNewCampaign.h"
 #include "screens/SPQuickMission.h"
+#include "screens/ScoreBoard.h"
 #include "screens/SPSinglePlayer.h"
 #include "screens/VokScreenStandIn.h"
 
@@ -77,6 +79,8 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPLeaderboardDisplay::kUIClassID: made = new MPLeaderboardDisplay(); break;
         case SPQuickMission::kUIClassID: made = new SPQuickMission(); break;
         case ProfileEdit::kUIClassID: made = new ProfileEdit(); break;
+        case EquipmentSetup::kUIClassID: made = new EquipmentSetup(); break;
+        case ScoreBoard::kUIClassID: made = new ScoreBoard(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;

@@ -144,6 +144,18 @@ TEST(PlayCampaign, TheRoadFromTheStartScreenThroughM01ToM02) {
     EXPECT_GE(run.Message(step, 205), 0);
     const long action = run.Phase(step, kPhaseAction);
     ASSERT_GE(action, 0);
+    // The mission opens on the kit screen, whose A without a change only closes it.
+    const long kitScreen = run.Opened(action, "EQUIP_SETUP");
+    ASSERT_GE(kitScreen, 0) << "the kit screen at the mission's start";
+    EXPECT_LE(run.Frame(kitScreen) - run.Frame(action), 3);
+    const long kitOpen = run.Message(kitScreen, 262);
+    ASSERT_GE(kitOpen, 0);
+    EXPECT_EQ(run.play.Lines()[static_cast<std::size_t>(kitOpen)]["p"][0], true);
+    const long kitDone = run.Message(kitOpen + 1, 262);
+    ASSERT_GE(kitDone, 0);
+    EXPECT_EQ(run.play.Lines()[static_cast<std::size_t>(kitDone)]["p"][0], false);
+    const long kitSent = run.Message(kitScreen, 127);
+    EXPECT_TRUE(kitSent < 0 || kitSent > kitDone) << "no kit sent";
     // m01 won: the report, A and YES: the next mission requested, the campaign saved again.
     const long postAction = run.Phase(action, kPhasePostAction);
     ASSERT_GE(postAction, 0) << "m01 did not end";

@@ -9,6 +9,7 @@
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQObject.h"
 #include "data/equipment/GunFile.h"
+#include "data/equipment/HandHeldItemFile.h"
 #include "data/equipment/ProjectileFile.h"
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQTransform.h"
@@ -84,28 +85,49 @@ std::uint32_t PayloadID(const KQGameMessage* msg, std::uint32_t index) {
                                                           : static_cast<std::uint32_t>(msg->GetPayloadULong(index));
 }
 
+// The data id names an entry of its class's table; without a data manager there is
+// nothing to hold it against.
+bool KnownItem(std::uint16_t classID, std::uint16_t dataID) {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    if (!data) return true;
+    if (classID == Inventory::kClassID_Firearm) return data->GetGun(dataID) != nullptr;
+    if (classID == Inventory::kClassID_ThrownItem) return data->GetProjectile(dataID) != nullptr;
+    return data->GetHandHeldItem(dataID) != nullptr;
+}
+
 }  // namespace
 
 void SimHuman::HandleAddInventoryItem(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimHuman::HandleAddInventoryItem";
     if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
-    if (!KQHasPayloads(msg, {IDClass(msg), kClassID_KQChar, kClassID_KQUShort, kClassID_KQUShort, kClassID_KQUInt, kClassID_KQBool},
+    // The count comes signed from the equipment screen and unsigned from the kit's creation.
+    const std::uint16_t countClass = msg->GetPayloadChecked(4, kClassID_KQInt) ? kClassID_KQInt : kClassID_KQUInt;
+    if (!KQHasPayloads(msg, {IDClass(msg), kClassID_KQChar, kClassID_KQUShort, kClassID_KQUShort, countClass, kClassID_KQBool},
                        kWho))
         return;
+    if (PayloadID(msg, 0) != GetGameObjectID()) {
+        KQChannelLine(0, kWho, " - the item is for soldier ", PayloadID(msg, 0), ", not ", GetGameObjectID(), ", ignored");
+        return;
+    }
     const std::int32_t slot = msg->GetPayloadChar(1);
     const std::uint16_t classID = msg->GetPayloadUShort(2);
     const std::uint16_t dataID = msg->GetPayloadUShort(3);
-    const std::uint32_t count = msg->GetPayloadUInt(4);
+    const std::int64_t rawCount = countClass == kClassID_KQInt ? std::int64_t{msg->GetPayloadInt(4)} : std::int64_t{msg->GetPayloadUInt(4)};
     const bool primary = msg->GetPayloadBool(5);
     if (slot < 0 || slot >= static_cast<std::int32_t>(Inventory::kNumSlots)) {
         KQChannelLine(0, kWho, " - slot ", slot, " out of range, ignored");
         return;
     }
     const bool known = classID == kClassID_Firearm || classID == kClassID_ThrownItem || classID == kClassID_HandHeldItem;
-    if (known && (count == 0 || (classID == kClassID_Firearm && count > kMaxFirearmCount))) {
-        KQChannelLine(0, kWho, " - count ", count, " out of range, ignored");
+    if (known && (rawCount <= 0 || rawCount > kMaxFirearmCount)) {
+        KQChannelLine(0, kWho, " - count ", rawCount, " out of range, ignored");
         return;
     }
+    if (known && !KnownItem(classID, dataID)) {
+        KQChannelLine(0, kWho, " - no item ", dataID, " of class ", classID, " in the tables, ignored");
+        return;
+    }
+    const auto count = static_cast<std::uint32_t>(rawCount);
     const auto at = static_cast<std::uint32_t>(slot);
     Inventory& target = primary ? mInventory : mDroppedInventory;
     if (primary) {

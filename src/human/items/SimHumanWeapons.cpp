@@ -110,6 +110,11 @@ void SimHuman::HandleEntireKitSent(KQGameMessage* msg) {
     const std::uint16_t slotClass = msg->GetPayloadChecked(1, kClassID_KQUChar) ? kClassID_KQUChar : kClassID_KQChar;
     const std::uint16_t idClass = msg->GetPayloadChecked(0, kClassID_KQUInt) ? kClassID_KQUInt : kClassID_KQULong;
     if (!KQHasPayloads(msg, {idClass, slotClass}, kWho)) return;
+    const std::uint32_t target = idClass == kClassID_KQUInt ? msg->GetPayloadUInt(0) : static_cast<std::uint32_t>(msg->GetPayloadULong(0));
+    if (target != GetGameObjectID()) {
+        KQChannelLine(0, kWho, " - the kit is soldier ", target, "'s, not ", GetGameObjectID(), "'s, ignored");
+        return;
+    }
     const std::int32_t slot =
         slotClass == kClassID_KQUChar ? msg->GetPayloadUChar(1) : static_cast<std::int32_t>(msg->GetPayloadChar(1));
     // -1 (255) is no item in hand; any other slot past the kit is refused as that.

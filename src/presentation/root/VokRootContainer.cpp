@@ -256,7 +256,17 @@ bool VokRootContainer::IsChildVisible(const char* name) const {
 bool VokRootContainer::IsShellMenuVisible() const { return mBound[kShellMenu] && mBound[kShellMenu]->IsVisible(); }
 bool VokRootContainer::IsEquipSetupVisible() const { return mBound[kEquipSetup] && mBound[kEquipSetup]->IsVisible(); }
 
-void VokRootContainer::SetEquipmentDelay(float seconds) { mEquipmentTime = GameNow() + seconds; }
+// A mission launched straight from the command line (-mission, or joined with -client)
+// starts in the action: the kit screen is opened on request only (the action menu, the
+// console's openequipment).
+bool VokRootContainer::KitScreenAtStart() {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    return !(state && (state->IsLaunchFlagSet(kLaunchFlag_Mission) || state->IsLaunchFlagSet(kLaunchFlag_Client)));
+}
+
+void VokRootContainer::SetEquipmentDelay(float seconds) {
+    if (KitScreenAtStart()) mEquipmentTime = GameNow() + seconds;
+}
 
 bool VokRootContainer::IsLegendDrawn() const {
     if (!mLegendEnabled) return false;
@@ -375,7 +385,7 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
                 for (std::uint32_t i = 0; i < kMaxControllers; ++i) active += state->IsPlayerActive(i) ? 1 : 0;
                 const VokStateMgr* concrete = VokStateMgr::Get();
                 const bool vehicle = concrete && StartsWith(concrete->GetMissionFileName(), "sp_vehicle_");
-                if (active == 1 && !vehicle) mEquipmentCountdown = 2;
+                if (active == 1 && !vehicle && KitScreenAtStart()) mEquipmentCountdown = 2;
             }
             break;
         case kGameStatePhase_PostAction:

@@ -98,6 +98,8 @@ public:
     bool AreMessageBoxesEnabled() const { return mMessageBoxesEnabled; }
     bool IsEquipSetupVisible() const;
     void SetEquipmentDelay(float seconds);
+    // Whether a mission's start opens the kit screen: not in a -mission or -client launch.
+    static bool KitScreenAtStart();
     void RequestEquipmentScreen() { mEquipmentCountdown = 1; }
     std::int32_t GetEquipmentCountdown() const { return mEquipmentCountdown; }
     bool IsShellReleasing() const { return mShellReleasing; }

@@ -65,6 +65,8 @@ protected:
     void SetUp() override {
         DamageTest::SetUp();
         IKQClassUtils::Get()->RegisterClass(SimHuman::kClassID_Firearm, &MakeKitGun);
+        // Every data id the tests name is a gun of the tables.
+        while (data_.mGuns.size() < 10) data_.AddGun(1, 1000.0f);
     }
     // A message to the soldier, from the master unless from names another system.
     template <typename... Values>
@@ -135,6 +137,67 @@ TEST_F(InventoryChangeTest, ItemsComeFromTheMasterWithinTheirBounds) {
     // A message without its payloads changes nothing.
     Send(s, kMsgID_RemoveInventoryItem, 0, static_cast<char>(2));
     EXPECT_NE(At(s, 2, false), nullptr);
+}
+
+// The equipment screen's kit: a signed count, one message per slot, then the whole kit;
+// anything that names another soldier, a data id the tables lack or a count out of range
+// changes nothing.
+TEST_F(InventoryChangeTest, KitMessagesAreCheckedBeforeTheyChangeTheInventory) {
+    SimHuman& s = Troop(10, kAlly);
+    SimHuman& other = Troop(11, kAlly);
+    const auto kit = [&](std::uint32_t soldier, int slot, std::uint16_t classID, std::uint16_t data, int count, int from = -1) {
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_AddInventoryItem);
+        msg->AddPayload(static_cast<unsigned int>(soldier));
+        msg->AddPayload(static_cast<char>(slot));
+        msg->AddPayload(classID);
+        msg->AddPayload(data);
+        msg->AddPayload(count);
+        msg->AddPayload(true);
+        if (from >= 0) {
+            msg->SetSender(static_cast<KQSystemIDValue>(from));
+            msg->SetIncoming();
+        }
+        table_.Deliver(msg, s.GetGameObjectID());
+        msg->Release();
+    };
+    kit(s.GetGameObjectID(), 1, SimHuman::kClassID_Firearm, 3, 4);
+    ASSERT_NE(At(s, 1), nullptr);
+    EXPECT_EQ(At(s, 1)->GetDataIndex(), 3);
+    EXPECT_EQ(At(s, 1)->GetCount(), 4u);
+
+    const struct {
+        const char* what;
+        std::uint32_t soldier;
+        int slot;
+        std::uint16_t classID;
+        std::uint16_t data;
+        int count;
+        int from;
+    } refused[] = {
+        {"another soldier's", other.GetGameObjectID(), 2, SimHuman::kClassID_Firearm, 3, 4, -1},
+        {"a gun the tables lack", s.GetGameObjectID(), 2, SimHuman::kClassID_Firearm, 40, 4, -1},
+        {"a projectile the tables lack", s.GetGameObjectID(), 2, SimHuman::kClassID_ThrownItem, 0, 1, -1},
+        {"a negative count", s.GetGameObjectID(), 2, SimHuman::kClassID_Firearm, 3, -1, -1},
+        {"past the magazine limit", s.GetGameObjectID(), 2, SimHuman::kClassID_Firearm, 3, 0x10000, -1},
+        {"slot 6", s.GetGameObjectID(), 6, SimHuman::kClassID_Firearm, 3, 4, -1},
+        {"from a client", s.GetGameObjectID(), 2, SimHuman::kClassID_Firearm, 3, 4, 2},
+    };
+    BeClient();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        kit(c.soldier, c.slot, c.classID, c.data, c.count, c.from < 0 ? 0 : c.from);
+        EXPECT_EQ(At(s, 2), nullptr);
+    }
+    // The whole kit of another soldier leaves this one's hand as it was.
+    s.SelectItem(1);
+    KQGameMessage* done = KQGameMessage::Create(kMsgID_EntireKitSent);
+    done->AddPayload(static_cast<unsigned int>(other.GetGameObjectID()));
+    done->AddPayload(static_cast<char>(0));
+    done->SetSender(0);
+    done->SetIncoming();
+    table_.Deliver(done, s.GetGameObjectID());
+    done->Release();
+    EXPECT_EQ(s.GetSelectedSlot(), 1);
 }
 
 // Each item of slots 0-3 hangs its node on the body, named after its model; the node of an
