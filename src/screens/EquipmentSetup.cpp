@@ -10,6 +10,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
+#include "presentation/hud/VokActionMenuBox.h"
 #include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokActionBox.h"
 #include "render/font/KQFontMgr.h"

@@ -14,6 +14,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "presentation/PresentationFixture.h"
+#include "presentation/hud/VokActionMenuBox.h"
 #include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokDialog.h"
 #include "screens/MPLeaderboardDisplay.h"
