@@ -4,7 +4,9 @@
 #include "screens/AfterAction.h"
 #include "screens/Credits.h"
 #include "screens/Loading.h"
+#include "screens/MPClientJoin.h"
 #include "screens/MPGameList.h"
+#include "screens/MPGameLobby.h"
 #include "screens/MPGameModeSelection.h"
 #include "screens/MPLeaderboardDisplay.h"
 #include "screens/MPLeaderboardFilter.h"
@@ -15,6 +17,7 @@
 #include "screens/MPProfileSelection.h"
 #include "screens/MPServerScreen.h"
 #include "screens/MPUIXBackDrop.h"
+#include "screens/MPWaitingMap.h"
 #include "screens/MainScreen.h"
 #include "screens/Options.h"
 #include "screens/ProfileSelection.h"
@@ -73,6 +76,9 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPUIXBackDrop::kUIClassID: made = new MPUIXBackDrop(); break;
         case MPLeaderboardFilter::kUIClassID: made = new MPLeaderboardFilter(); break;
         case MPLeaderboardDisplay::kUIClassID: made = new MPLeaderboardDisplay(); break;
+        case MPGameLobby::kUIClassID: made = new MPGameLobby(); break;
+        case MPClientJoin::kUIClassID: made = new MPClientJoin(); break;
+        case MPWaitingMap::kUIClassID: made = new MPWaitingMap(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;
