@@ -131,7 +131,8 @@ void MPGameLobby::Finish() {
 }
 
 void MPGameLobby::RegisterHandlers() {
-    screens::RegisterHandler(this, kMsgID_LaunchCountdown, &MPGameLobby::HandleLaunchCountdown, screens::kHandlersForLife);
+    screens::RegisterHandler(this, kMsgID_LaunchCountdown, &MPGameLobby::HandleLaunchCountdown, screens::kHandlersForLife,
+                             KQSenderRights::Host());
 }
 
 void MPGameLobby::UnregisterHandlers() {
@@ -178,11 +179,13 @@ void MPGameLobby::Show(bool visible) {
         const IVokNetworkMgr* net = IVokNetworkMgr::Get();
         const bool live = net && net->IsOnlineGame();
         ShowIf(mTitles2, live);
+        // What the host tells every console; nothing another client sends.
         screens::RegisterHandler(this, kMsgID_SetSetupTimeRemaining, &MPGameLobby::HandleSetupTimeRemaining,
-                                 screens::kHandlersForLife);
+                                 screens::kHandlersForLife, KQSenderRights::Host());
         for (std::uint16_t id : {kMsgID_MPTeamAssignment, kMsgID_PlayerReadyAssign, kMsgID_ObserverModeAssignment,
                                  kMsgID_ServerOptionsUpdate})
-            screens::RegisterHandler(this, id, &MPGameLobby::HandleRosterChanged, screens::kHandlersWhileShown);
+            screens::RegisterHandler(this, id, &MPGameLobby::HandleRosterChanged, screens::kHandlersWhileShown,
+                                     KQSenderRights::Host());
         ShowLiveIcon(live);
         ShowIf(mCountdown, false);
         const bool x = local && OffersX(local->IsFlagSet(kGameInfoFlag_ObserversAllowed),

@@ -87,7 +87,7 @@ struct StateWords {
     std::vector<std::uint32_t> words;
 };
 
-class LobbyTest : public ScreensTest {
+class GameLobbyTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
@@ -203,7 +203,7 @@ TEST(MPGameLobbyRule, SetupTimeIsRoundedMinutesAndSeconds) {
     EXPECT_EQ(Narrow(MPGameLobby::SetupTimeText(3659.4f)), "00:59s");  // minutes wrap at the hour
 }
 
-TEST_F(LobbyTest, RowsFollowTheLobbyKindWithTheSquadCounts) {
+TEST_F(GameLobbyTest, RowsFollowTheLobbyKindWithTheSquadCounts) {
     net_.Add(0, 2, "Nobody");
     net_.Add(1, 1, "Goldie");
     net_.Add(2, 0, "Bluey");
@@ -235,7 +235,7 @@ TEST_F(LobbyTest, RowsFollowTheLobbyKindWithTheSquadCounts) {
     EXPECT_FALSE(lobby_->GetRow(4).mReady->IsVisible());
 }
 
-TEST_F(LobbyTest, SeventeenPlayersFillSixteenRows) {
+TEST_F(GameLobbyTest, SeventeenPlayersFillSixteenRows) {
     description_.SetLobbyConfig(3);
     for (int i = 0; i < 17; ++i) net_.Add(static_cast<KQSystemIDValue>(i % 8), 2, ("P" + std::to_string(i)).c_str());
     lobby_->Refresh();
@@ -245,7 +245,7 @@ TEST_F(LobbyTest, SeventeenPlayersFillSixteenRows) {
     EXPECT_EQ(lobby_->GetUnassignedCount(), 16);
 }
 
-TEST_F(LobbyTest, HostAndLocalMarksReadyCountAndInfoLines) {
+TEST_F(GameLobbyTest, HostAndLocalMarksReadyCountAndInfoLines) {
     BeAClient();
     description_.SetLobbyConfig(4);
     description_.SetMaxPlayers(8);
@@ -265,7 +265,7 @@ TEST_F(LobbyTest, HostAndLocalMarksReadyCountAndInfoLines) {
     EXPECT_FALSE(lobby_->GetRow(0).mRank->IsVisible());
 }
 
-TEST_F(LobbyTest, OnLiveARankOfThreeShowsThreeBoxesInTheSquadColour) {
+TEST_F(GameLobbyTest, OnLiveARankOfThreeShowsThreeBoxesInTheSquadColour) {
     net_.online = true;
     description_.SetLobbyConfig(4);
     net_.Add(0, 1, "Ranked").GetOnlineUserInfo().SetRank(3);
@@ -280,7 +280,7 @@ TEST_F(LobbyTest, OnLiveARankOfThreeShowsThreeBoxesInTheSquadColour) {
     }
 }
 
-TEST_F(LobbyTest, AClientsAToggleAsksTheHostForReadyThenNotReady) {
+TEST_F(GameLobbyTest, AClientsAToggleAsksTheHostForReadyThenNotReady) {
     BeAClient();
     description_.SetLobbyConfig(4);
     net_.Add(0, 0, "Host");
@@ -293,7 +293,7 @@ TEST_F(LobbyTest, AClientsAToggleAsksTheHostForReadyThenNotReady) {
     EXPECT_EQ(net_.sent, (std::vector<std::string>{"352:1,1", "352:1,0"}));
 }
 
-TEST_F(LobbyTest, XSendsTheRequestsOfTheStepAndNothingWithTeamsLocked) {
+TEST_F(GameLobbyTest, XSendsTheRequestsOfTheStepAndNothingWithTeamsLocked) {
     BeAClient();
     description_.SetLobbyConfig(4);
     net_.Add(0, 0, "Host");
@@ -321,7 +321,7 @@ TEST_F(LobbyTest, XSendsTheRequestsOfTheStepAndNothingWithTeamsLocked) {
     EXPECT_TRUE(net_.sent.empty());
 }
 
-TEST_F(LobbyTest, BLeavesTheSessionOfALinkGame) {
+TEST_F(GameLobbyTest, BLeavesTheSessionOfALinkGame) {
     BeAClient();
     Open("GAME_LOBBY");
     net_.sent.clear();
@@ -329,7 +329,7 @@ TEST_F(LobbyTest, BLeavesTheSessionOfALinkGame) {
     EXPECT_EQ(net_.sent, (std::vector<std::string>{"leave"}));
 }
 
-TEST_F(LobbyTest, ClientJoinListStartsOnTheLobbyWithTheMapDisabled) {
+TEST_F(GameLobbyTest, ClientJoinListStartsOnTheLobbyWithTheMapDisabled) {
     ScreenMessages screens;
     BeAClient();
     Open("CLIENT_JOIN");
@@ -343,7 +343,7 @@ TEST_F(LobbyTest, ClientJoinListStartsOnTheLobbyWithTheMapDisabled) {
     EXPECT_NE(std::find(screens.log.begin(), screens.log.end(), "194 CLIENT_JOIN>WAITING_LOBBY own"), screens.log.end());
 }
 
-TEST_F(LobbyTest, ClientJoinBackResetsToTheGameList) {
+TEST_F(GameLobbyTest, ClientJoinBackResetsToTheGameList) {
     ScreenMessages screens;
     presentation_test::MessageCounter resets(kMsgID_Reset), closeAll(kMsgID_CloseAllScreens);
     StateWords changes;
@@ -363,7 +363,7 @@ TEST_F(LobbyTest, ClientJoinBackResetsToTheGameList) {
     EXPECT_NE(std::find(screens.log.begin(), screens.log.end(), "194 CLIENT_JOIN>GAME_LIST own"), screens.log.end());
 }
 
-TEST_F(LobbyTest, HidingTheWaitingMapLeavesMessageBoxesOff) {
+TEST_F(GameLobbyTest, HidingTheWaitingMapLeavesMessageBoxesOff) {
     Open("WAITING_MAP");
     EXPECT_FALSE(root_->AreMessageBoxesEnabled());
     root_->SetMessageBoxesEnabled(false);
