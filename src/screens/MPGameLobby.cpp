@@ -364,17 +364,19 @@ void MPGameLobby::SendReady(std::uint8_t controller) {
     });
 }
 
-void MPGameLobby::ExecuteXBtnAction(std::uint8_t playerID) {
-    const VokGameInfo* local = Local();
+void MPGameLobby::RequestNextXState(const char* screen, std::uint8_t playerID) {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const VokGameInfo* local = state ? state->GetGameDescription() : nullptr;
     if (!local) return;
+    const std::string who = std::string(screen) + "::ExecuteXBtnAction - ";
     if (local->IsFlagSet(kGameInfoFlag_TeamsLocked)) {
-        KQChannelLine(0, "MPGameLobby::ExecuteXBtnAction - Lock teams is on. No action allowed");
+        KQChannelLine(0, (who + "Lock teams is on. No action allowed").c_str());
         return;
     }
     const IVokNetworkMgr* net = IVokNetworkMgr::Get();
     const VokPlayerInfo* player = net ? net->GetPlayerInfo(KQPlayerID(playerID)) : nullptr;
     if (!player) {
-        KQChannelLine(0, "MPGameLobby::ExecuteXBtnAction - playerInfo != NULL");
+        KQChannelLine(0, (who + "playerInfo != NULL").c_str());
         return;
     }
     const std::int32_t lobby = local->GetLobbyConfig();
@@ -395,8 +397,7 @@ void MPGameLobby::ExecuteXBtnAction(std::uint8_t playerID) {
         });
     if (next == kStateObserve && current != kStateObserve) observe(true);
     static constexpr const char* kNames[] = {"blue squad", "gold squad", "play", "observe"};
-    KQChannelLine(0, (std::string("MPGameLobby::ExecuteXBtnAction - player: ") + std::to_string(controller) +
-                      " requested to " + kNames[next]).c_str());
+    KQChannelLine(0, (who + "player: " + std::to_string(controller) + " requested to " + kNames[next]).c_str());
 }
 
 void MPGameLobby::OnBack() {

@@ -53,7 +53,9 @@ public:
     void HandleRosterChanged(KQGameMessage* msg);
 
     // The X button's request for a player: none with teams locked; 350 and 336 to the host.
-    void ExecuteXBtnAction(std::uint8_t playerID);
+    void ExecuteXBtnAction(std::uint8_t playerID) { RequestNextXState("MPGameLobby", playerID); }
+    // The same for any roster screen, its log lines under the screen's name.
+    static void RequestNextXState(const char* screen, std::uint8_t playerID);
     // The state X moves a player to from the current one (see XState).
     static std::int32_t NextXState(std::int32_t current, std::int32_t lobbyConfig, bool randomTeams);
     // The state a player is in now for the X button.

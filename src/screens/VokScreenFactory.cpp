@@ -17,6 +17,7 @@
 #include "screens/MPProfileSelection.h"
 #include "screens/MPServerScreen.h"
 #include "screens/MPUIXBackDrop.h"
+#include "screens/MPWaitingLobby.h"
 #include "screens/MPWaitingMap.h"
 #include "screens/MainScreen.h"
 #include "screens/Options.h"
@@ -79,6 +80,7 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPGameLobby::kUIClassID: made = new MPGameLobby(); break;
         case MPClientJoin::kUIClassID: made = new MPClientJoin(); break;
         case MPWaitingMap::kUIClassID: made = new MPWaitingMap(); break;
+        case MPWaitingLobby::kUIClassID: made = new MPWaitingLobby(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;

@@ -9,6 +9,7 @@
 
 #include "screens/MPClientJoin.h"
 #include "screens/MPGameLobby.h"
+#include "screens/MPWaitingLobby.h"
 #include "screens/MPWaitingMap.h"
 #include "screens/ScreensFixture.h"
 #include "state/IVokNetworkMgr.h"
@@ -109,11 +110,23 @@ protected:
         Child<KQTextComponent>(lobby_, "LAUNCH_COUNT_DOWN");
         join_ = Screen(new MPClientJoin(), "CLIENT_JOIN");
         Barrel(join_, {"BTN_0", "BTN_1", "BTN_2"}, "OPS_LIST");
-        for (const char* name : {"WAITING_LOBBY", "MPAFTER_ACTION"}) Screen(new VokSceneContainer(), name);
+        Screen(new VokSceneContainer(), "MPAFTER_ACTION");
+        waiting_ = Screen(new MPWaitingLobby(), "WAITING_LOBBY");
+        auto* waitingArea = Child<KQContainer>(waiting_, "MAIN_AREA");
+        for (const char* column : {"ROW", "HOST", "LOCAL", "GUEST_ICON", "OBSERVE"})
+            for (int n = 0; n < MPWaitingLobby::kRows; ++n) Child<KQComponent>(waitingArea, (column + std::to_string(n)).c_str());
+        for (const char* column : {"PLAYER", "GUEST", "STATUS"})
+            for (int n = 0; n < MPWaitingLobby::kRows; ++n)
+                Child<KQTextComponent>(waitingArea, (column + std::to_string(n)).c_str());
+        // A seventeenth row's components after the last, which no player may reach.
+        sentinel_ = Child<KQTextComponent>(waitingArea, "SENTINEL");
+        Child<KQTextComponent>(waitingArea, "INFO0");
+        Child<KQTextComponent>(waitingArea, "INFO1");
         waitingMap_ = Screen(new MPWaitingMap(), "WAITING_MAP");
         root_->UpdatePosition();
         lobby_->Finish();
         join_->Finish();
+        waiting_->Finish();
     }
     void TearDown() override {
         state_.mGameDescription = nullptr;
@@ -151,6 +164,8 @@ protected:
     MPGameLobby* lobby_ = nullptr;
     MPClientJoin* join_ = nullptr;
     MPWaitingMap* waitingMap_ = nullptr;
+    MPWaitingLobby* waiting_ = nullptr;
+    KQTextComponent* sentinel_ = nullptr;
 
 private:
     IKQRemoteSender* previousNet_ = nullptr;
@@ -369,6 +384,42 @@ TEST_F(GameLobbyTest, HidingTheWaitingMapLeavesMessageBoxesOff) {
     root_->SetMessageBoxesEnabled(false);
     waitingMap_->Show(false);
     EXPECT_FALSE(root_->AreMessageBoxesEnabled());
+}
+
+TEST(MPWaitingLobbyRule, ElapsedTimeTakesHoursFromTheHour) {
+    EXPECT_EQ(Narrow(MPWaitingLobby::ElapsedText(3725)), "01:02:05");
+    EXPECT_EQ(Narrow(MPWaitingLobby::ElapsedText(3599)), "59:59");
+    EXPECT_EQ(Narrow(MPWaitingLobby::ElapsedText(125)), "02:05");
+}
+
+TEST_F(GameLobbyTest, WaitingLobbyListsSixteenByStatusAndNeverASeventeenth) {
+    BeAClient();
+    description_.SetLobbyConfig(3);  // every squad is listed whatever the lobby
+    net_.Add(0, 0, "Blue");
+    net_.Add(1, 2, "Watcher").SetStartedAsObserver(true);
+    for (int i = 2; i < 17; ++i) net_.Add(static_cast<KQSystemIDValue>(i % 8), 1, ("G" + std::to_string(i)).c_str());
+    sentinel_->SetText(u"untouched");
+    Open("WAITING_LOBBY");
+    ASSERT_TRUE(Visible("WAITING_LOBBY"));
+    EXPECT_EQ(Narrow(waiting_->GetRow(0).mPlayer->GetText()), "Blue");
+    EXPECT_TRUE(waiting_->GetRow(0).mHost->IsVisible());
+    EXPECT_EQ(Narrow(waiting_->GetRow(1).mPlayer->GetText()), "G2");
+    EXPECT_EQ(Narrow(waiting_->GetRow(15).mPlayer->GetText()), "G16");
+    EXPECT_EQ(Narrow(sentinel_->GetText()), "untouched");  // the observer (squad 2) is the seventeenth
+    // Observing shows the mark and the status text, without the string tables an empty one.
+    net_.players.erase(net_.players.begin() + 5, net_.players.end());
+    waiting_->RefreshRows();
+    EXPECT_EQ(Narrow(waiting_->GetRow(4).mPlayer->GetText()), "Watcher");
+    EXPECT_TRUE(waiting_->GetRow(4).mObserve->IsVisible());
+    // Status: a system still waiting to enter first, then observing, then playing.
+    KQPlayerIDSet waiting;
+    waiting.SetSystemPlayers(1, 0x1);
+    rules_.SetPlayerIDSet(kSystemChannel_Waiting, kSystemScope_All, waiting);
+    EXPECT_EQ(MPWaitingLobby::StatusOf(*net_.players[1]), MPWaitingLobby::kStatusJoining);
+    rules_.SetPlayerIDSet(kSystemChannel_Waiting, kSystemScope_All, KQPlayerIDSet());
+    EXPECT_EQ(MPWaitingLobby::StatusOf(*net_.players[1]), MPWaitingLobby::kStatusObserving);
+    EXPECT_EQ(MPWaitingLobby::StatusOf(*net_.players[0]), MPWaitingLobby::kStatusPlaying);
+    EXPECT_FALSE(waiting_->GetRow(5).mObserve->IsVisible());
 }
 
 }  // namespace
