@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
@@ -62,10 +61,7 @@ std::uint32_t LegendXText(std::int32_t lobby) { return lobby == kTeam ? kLegendX
 
 }  // namespace
 
-MPGameLobby::~MPGameLobby() {
-    screens::UnregisterHandler(this, kMsgID_LaunchCountdown);
-    UnregisterShownHandlers();
-}
+MPGameLobby::~MPGameLobby() { UnregisterHandlers(); }
 
 std::int32_t MPGameLobby::CurrentXState(const VokPlayerInfo& player, std::int32_t lobby) {
     if (player.StartedAsObserver()) return kStateObserve;
@@ -136,8 +132,8 @@ void MPGameLobby::RegisterHandlers() {
 }
 
 void MPGameLobby::UnregisterHandlers() {
-    KQASSERT_TEXT(!IKQGameMessageMgr::Get() || !IKQGameMessageMgr::Get()->IsProcessorRegistered(this),
-                  "!IKQGameMessageMgr::Get()->IsProcessorRegistered(this)");
+    screens::UnregisterHandler(this, kMsgID_LaunchCountdown);
+    UnregisterShownHandlers();
 }
 
 void MPGameLobby::UnregisterShownHandlers() {
