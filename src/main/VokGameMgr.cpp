@@ -724,6 +724,10 @@ void VokGameMgr::StartLaunchMission(const KQString& mission, const KQString& toe
         else
             data->BuildDefaultTOE();
     }
+    BeginAction(mission, mode);
+}
+
+void VokGameMgr::BeginAction(const KQString& mission, std::uint8_t mode) {
     SendChangeGameStates(MakeState(kGameStatePhase_Action, mode, kGameStateScreen_ActionMenu));
     // The joined consoles follow the host into the action (they keep their own mode).
     if (VokStateMgr* state = VokStateMgr::Get(); state && mode != kGameStateMode_SinglePlayer)
@@ -738,14 +742,23 @@ void VokGameMgr::OnGameStateChanged(KQGameMessage* msg) {
     if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong}, kWho)) return;
     const std::uint32_t word = msg->GetPayloadULong(0);
     if (IVokStateMgr::GetStatePhase(word) != kGameStatePhase_PreAction ||
-        IVokStateMgr::GetStatePhase(msg->GetPayloadULong(1)) != kGameStatePhase_PostShell ||
-        IVokStateMgr::GetGameStateMode(word) != kGameStateMode_SinglePlayer)
+        IVokStateMgr::GetStatePhase(msg->GetPayloadULong(1)) != kGameStatePhase_PostShell)
         return;
+    const std::uint8_t mode = IVokStateMgr::GetGameStateMode(word);
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    // A lobby's launch (the host's, every console synchronised into the phase) goes on into
+    // the locked mission, whose forces the launch made; the joined consoles follow.
+    const bool hosting = mode == kGameStateMode_MultiplayerServer && systems && systems->IsServer();
+    if (mode != kGameStateMode_SinglePlayer && !hosting) return;
     VokStateMgr* state = VokStateMgr::Get();
     IVokDataMgr* data = IVokDataMgr::Get();
     const MissionFile* mission = data ? data->GetMission() : nullptr;
     if (!state || !mission) {
         KQChannelLine(0, "VokGameMgr: no mission is locked to leave the shell for");
+        return;
+    }
+    if (hosting) {
+        BeginAction(mission->GetFileName(), mode);
         return;
     }
     const bool savedGame = state->IsLoadGamePending();

@@ -202,6 +202,9 @@ private:
     // mode: single player, or the host of a system-link game launching for every console.
     void StartLaunchMission(const KQString& mission, const KQString& toe,
                             std::uint8_t mode = kGameStateMode_SinglePlayer);
+    // The action phase of a mission whose forces are set, then its load once every console
+    // of a network game has followed the host into the phase.
+    void BeginAction(const KQString& mission, std::uint8_t mode);
     void SendFrameTime(const char* name, float milliseconds, float peak, const char* format);
 
     KQPerfMeter mFrameMeter;

@@ -106,6 +106,7 @@ public:
     void SetStoredFlag(bool flag) override { mStoredFlag = flag; }
     bool GetStoredFlag() const override { return mStoredFlag; }
     void EndSession() override;
+    void LeaveSession() override { EndSession(); }
     bool IsJournalRecordActive() const override { return mJournalRecordActive; }
     bool IsJournalPlayActive() const override { return mJournalPlayActive; }
     std::uint8_t GetJournalPlaySystemID() const override { return mJournalPlaySystemID; }

@@ -8,6 +8,7 @@
 
 #include "core/text/KQString.h"
 #include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQMessageRights.h"
 
 class KQComponent;
 class MissionFile;
@@ -38,9 +39,11 @@ inline constexpr std::uint32_t kSearchDialogMinMs = 3000;
 
 // Registers the screen's member for one id with an owned handler; a second registration of
 // the same screen and id replaces the first.
+// Without rights the handler takes only this console's own messages.
 template <typename Screen>
-void RegisterHandler(Screen* screen, std::uint16_t id, void (Screen::*method)(KQGameMessage*), std::int32_t value) {
-    if (IKQGameMessageMgr::Get()) KQGameMessageHandler<Screen>::Register(screen, id, method, value);
+void RegisterHandler(Screen* screen, std::uint16_t id, void (Screen::*method)(KQGameMessage*), std::int32_t value,
+                     KQSenderRights rights = KQSenderRights::LocalOnly()) {
+    if (IKQGameMessageMgr::Get()) KQGameMessageHandler<Screen>::Register(screen, id, method, rights, value);
 }
 void UnregisterHandler(const void* screen, std::uint16_t id);
 

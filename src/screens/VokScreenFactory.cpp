@@ -5,7 +5,9 @@
 #include "screens/Credits.h"
 #include "screens/EquipmentSetup.h"
 #include "screens/Loading.h"
+#include "screens/MPClientJoin.h"
 #include "screens/MPGameList.h"
+#include "screens/MPGameLobby.h"
 #include "screens/MPGameModeSelection.h"
 #include "screens/MPLeaderboardDisplay.h"
 #include "screens/MPLeaderboardFilter.h"
@@ -16,6 +18,8 @@
 #include "screens/MPProfileSelection.h"
 #include "screens/MPServerScreen.h"
 #include "screens/MPUIXBackDrop.h"
+#include "screens/MPWaitingLobby.h"
+#include "screens/MPWaitingMap.h"
 #include "screens/MainScreen.h"
 #include "screens/Options.h"
 #include "screens/ProfileEdit.h"
@@ -81,6 +85,10 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case ProfileEdit::kUIClassID: made = new ProfileEdit(); break;
         case EquipmentSetup::kUIClassID: made = new EquipmentSetup(); break;
         case ScoreBoard::kUIClassID: made = new ScoreBoard(); break;
+        case MPGameLobby::kUIClassID: made = new MPGameLobby(); break;
+        case MPClientJoin::kUIClassID: made = new MPClientJoin(); break;
+        case MPWaitingMap::kUIClassID: made = new MPWaitingMap(); break;
+        case MPWaitingLobby::kUIClassID: made = new MPWaitingLobby(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;

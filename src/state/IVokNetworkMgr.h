@@ -83,6 +83,9 @@ public:
     virtual void SetStoredFlag(bool flag) { (void)flag; }
     virtual bool GetStoredFlag() const { return false; }
     virtual void EndSession() {}
+    // Leaves the network game: the host removes every remote player and closes the session;
+    // a client removes itself.
+    virtual void LeaveSession() {}
     virtual bool IsJournalRecordActive() const { return false; }
     virtual bool IsJournalPlayActive() const { return false; }
     virtual std::uint8_t GetJournalPlaySystemID() const { return 255; }

@@ -1,6 +1,7 @@
 // The game root's console commands: a test message box, the Live friends and players lists,
 // the equipment screen, the server and player management screen of a serving console, and
-// any screen of the layout by name (a developer's look at a screen no menu opens yet).
+// any screen of the layout by name (a developer's look at a screen no menu opens yet), and the
+// press of a front-end button (a program test's A where a pad script cannot time it).
 #include <cstdlib>
 #include <cstring>
 
@@ -111,6 +112,23 @@ void OpenScreenCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     OpenInPlaceOfOldest(argv[1]);
 }
 
+// uiButton A|B|X [PAD]: the development press of a front-end button: the message the pad's
+// button gives the root (kMsgID_Accept, kMsgID_Back, kMsgID_XBtnNew) from controller PAD (0).
+void UIButtonCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    const char letter = argc >= 2 && argv && argv[1] ? argv[1][0] : 0;
+    const std::uint16_t id = letter == 'A' || letter == 'a'   ? kMsgID_Accept
+                             : letter == 'B' || letter == 'b' ? kMsgID_Back
+                             : letter == 'X' || letter == 'x' ? kMsgID_XBtnNew
+                                                              : 0;
+    const int pad = argc >= 3 && argv[2] ? std::atoi(argv[2]) : 0;
+    if (!id || pad < 0 || pad > 3 || (argv[1][1] != 0)) {
+        Print("Usage: uiButton A|B|X [pad 0-3]\n");
+        return;
+    }
+    KQSendMessage(id, KQMessageRoute::SendLocal(),
+                  [&](KQGameMessage* msg) { msg->SetSenderPlayerNdx(static_cast<std::uint8_t>(pad)); });
+}
+
 void OpenEquipmentCommand(KQConsoleVariable*, std::int32_t, char**) {
     if (VokRootContainer* root = VokRootContainer::Get()) root->RequestEquipmentScreen();
 }
@@ -136,6 +154,7 @@ KQConsoleFunction gPopupMsg("popupmsg", PopupCommand, 0, false);
 KQConsoleFunction gFriendsList("friendsList", LiveListCommand<1>, 0, false);
 KQConsoleFunction gPlayersList("playersList", LiveListCommand<0>, 0, false);
 KQConsoleFunction gOpenScreen("openScreen", OpenScreenCommand, 0, false);
+KQConsoleFunction gUIButton("uiButton", UIButtonCommand, 0, false);
 KQConsoleFunction gOpenEquipment("openequipment", OpenEquipmentCommand, 0, false);
 KQConsoleFunction gManageServer("manageServer", ManageCommand<0>, 0, false);
 KQConsoleFunction gManagePlayers("managePlayers", ManageCommand<1>, 0, false);
