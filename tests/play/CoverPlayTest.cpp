@@ -2,8 +2,8 @@
 // grenade of m01_grenade.txt is thrown at the gate team, which scatters (its members run for
 // cover or from the blast) and is done 2-4 s later, unless the player's squad has already
 // drawn it into a fight; the console's "runforcover" sends the player's squad mates, under the
-// sentries' fire, running to cover points of the yard, where they start using them and lean
-// out to peek (the trace's peek inputs and head points).
+// sentries' fire, running to cover points of the yard (each to a place of his own), where they
+// start using them and lean out to peek (the trace's peek inputs and head points).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/M01Names.h"
@@ -71,12 +72,13 @@ void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int secon
 constexpr float kOrderTime = 5.5f;
 const auto& kMates = tavrin::test::m01::kSquadMates;
 // In most seeds the squad shoots the gate team down within 4 s, and the mission fails with the
-// radio operator about 4 s later, which stops the AI; seed 11 keeps him fighting while both
+// radio operator about 4 s later, which stops the AI; seed 6 keeps him fighting while both
 // mates run to the yard's cover points and peek from them (2 did before the cover posts took
 // the fire team's sectors, 18 before the pump guard joined the mission, 29 before the motor
 // pool's driver, 30 before the reserve came into the yard, 12 before the driver sat his seat
-// as a rider and a wounded soldier's fallen doll was put back on his pose as he died).
-constexpr const char* kCoverSeed = "11";
+// as a rider and a wounded soldier's fallen doll was put back on his pose as he died, 11
+// before a pillar's two points were claimed together).
+constexpr const char* kCoverSeed = "6";
 
 void OrderRunForCoverOnceSettled(tavrin::test::LoopbackTool& tool, Heard& heard) {
     Listen(tool, heard, [&] { return heard.time >= kOrderTime; }, 60);
@@ -158,10 +160,24 @@ TEST(PlayCover, RunForCoverSendsTheSquadMatesToCoverPointsOfTheYard) {
     tavrin::test::ProgramRun::Wait(pid, 60);
 
     const std::string all = heard.All();
+    std::vector<std::pair<float, float>> places;
     for (const std::string mate : kMates) {
-        EXPECT_GE(heard.With(mate + ": running for cover at ").size(), 1u) << mate << "\n" << all;
+        const std::vector<std::string> runs = heard.With(mate + ": running for cover at ");
+        EXPECT_GE(runs.size(), 1u) << mate << "\n" << all;
         EXPECT_GE(heard.With(mate + " says I'm done runnin', boy.").size(), 1u) << mate << "\n" << all;
         EXPECT_TRUE(inCover(mate)) << mate << "\n" << all;
+        if (runs.empty()) continue;
+        float x = 0.0f, y = 0.0f;
+        const std::string& last = runs.back();
+        if (std::sscanf(last.c_str() + last.find(" at ") + 4, "%f %f", &x, &y) == 2) places.emplace_back(x, y);
+    }
+    // Each mate's point is his own: a pillar's two stance points are one place, and two
+    // mates sent to one pillar would jostle round it.
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        for (std::size_t j = i + 1; j < places.size(); ++j) {
+            const float dx = places[i].first - places[j].first, dy = places[i].second - places[j].second;
+            EXPECT_GT(dx * dx + dy * dy, 0.01f) << "two mates sent to one place\n" << all;
+        }
     }
     EXPECT_EQ(run.StandardError().find("Assertion Failed"), std::string::npos) << run.StandardError();
 }
@@ -255,9 +271,8 @@ TEST(PlayCover, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
 
     // He peeks from his point: at the first second's line after his first peek he stands
     // within the run's arrival reach of it. A peek that outlasts a second's line shows his
-    // head leaned out aside of his feet. (Two squad mates may share one pillar, whose points
-    // of the two stance heights stand at one place; they then jostle, and the pillar in front
-    // blocks the peek's sight so that he sidesteps, which ends that peek early.)
+    // head leaned out aside of his feet. (The pillar in front may block the peek's sight so
+    // that he sidesteps, which ends that peek early.)
     bool placed = false;
     int leaning = 0, longPeeks = 0;
     for (const auto& soldier : play.Object(who)) {
