@@ -299,3 +299,68 @@ TEST(PlayCover, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game time of the first text that holds the part; -1 when none does.
+float FirstTime(const Heard& heard, const std::string& part) {
+    for (const Heard::Text& t : heard.texts)
+        if (t.text.find(part) != std::string::npos) return t.time;
+    return -1.0f;
+}
+
+}  // namespace
+
+// The one-tree yard (sp_test_one_tree): the squad stands 3.5 m south of a pine with nobody
+// else about, so that the console's "runforcover" from the player's eye point offers both
+// mates that one tree first. The first to claim it takes it whole; the other is sent to a
+// place of his own, and each stands still within 2 s of arriving instead of jostling round
+// the tree.
+TEST(PlayCover, TwoMatesSentToOneTreeTakeAPlaceEachAndStandStill) {
+    tavrin::test::PlayRun play("cover-one-tree");
+    if (!play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    tavrin::test::ProgramRun& run = play.Program();
+    Exit exit{run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames", "1500",
+                         "--trace", play.TracePath().string(), "-mission", "sp_test_one_tree"})};
+    const int port = tavrin::test::RemoteConsolePort(run);
+    ASSERT_GT(port, 0) << run.StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    Heard heard;
+    OrderRunForCoverOnceSettled(tool, heard);
+    Listen(tool, heard, [&] { return exit(); }, 180);
+    exit.Stop();
+    play.ReadTrace();
+    const std::string all = heard.All();
+
+    std::vector<std::pair<float, float>> places;
+    bool byTheTree = false;
+    for (const std::string mate : kMates) {
+        SCOPED_TRACE(mate);
+        const std::vector<std::string> runs = heard.With(mate + ": running for cover at ");
+        ASSERT_EQ(runs.size(), 1u) << all;
+        float x = 0.0f, y = 0.0f;
+        ASSERT_EQ(std::sscanf(runs[0].c_str() + runs[0].find(" at ") + 4, "%f %f", &x, &y), 2) << runs[0];
+        places.emplace_back(x, y);
+        byTheTree = byTheTree || std::hypot(x - 15.0f, y + 7.0f) < 0.1f;
+        const float arrived = FirstTime(heard, mate + " says I'm done runnin', boy.");
+        ASSERT_GT(arrived, kOrderTime) << all;
+        // From 2 s after his arrival to the end of the run he keeps his place.
+        const tavrin::test::Json* settled = nullptr;
+        std::size_t seconds = 0;
+        for (const auto& line : play.Object(mate)) {
+            if (line["t"].get<float>() < arrived + 2.0f) continue;
+            if (!settled) settled = &line;
+            ++seconds;
+            const float dx = line["pos"][0].get<float>() - (*settled)["pos"][0].get<float>();
+            const float dy = line["pos"][1].get<float>() - (*settled)["pos"][1].get<float>();
+            EXPECT_LT(std::hypot(dx, dy), 0.25f) << "still from " << settled->dump() << ": " << line.dump();
+        }
+        EXPECT_GE(seconds, 4u) << "seconds of the run after he settled (arrived at " << arrived << " s)";
+    }
+    EXPECT_TRUE(byTheTree) << "one of them takes the tree\n" << all;
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_GT(std::hypot(places[0].first - places[1].first, places[0].second - places[1].second), 0.1f)
+        << "two mates sent to one place\n" << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.StandardError())) << run.StandardError();
+}
