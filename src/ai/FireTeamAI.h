@@ -260,6 +260,9 @@ public:
     bool GetCompanyFlag() const { return mCompanyFlag; }
     bool IsHoldFire() const { return mHoldFire; }
     void SetHoldFire(bool on) { mHoldFire = on; }
+    // Whether the team looks into what it hears and may start an advance of its own, and
+    // whether a contact below a confirmed one alerts it only to level 2: set by the route
+    // behaviours (a path, a zone patrol) each run, cleared by a zone defence and a prisoner.
     bool GetInvestigateSounds() const { return mInvestigateSounds; }
     void SetInvestigateSounds(bool on) { mInvestigateSounds = on; }
     bool IsEngagementAllowed() const { return mEngagementAllowed; }
@@ -277,9 +280,6 @@ public:
     bool IsOrderInProgress() const { return mOrderInProgress; }
     // The formation leader's hand signal (914), seen by every console.
     void RequestHandSignal(std::int32_t signal) const;
-    // A route behaviour lets the team start an advance of its own (clear when made).
-    void SetMayAdvance(bool on) { mMayAdvance = on; }
-    bool MayAdvance() const { return mMayAdvance; }
     void SetOrderInProgress(bool on) { mOrderInProgress = on; }
     bool HasPendingInvestigation() const { return mHasPendingInvestigation; }
     const KQVector3& GetInvestigationSpot() const { return mInvestigationSpot; }
@@ -368,6 +368,4 @@ private:
     float mLastPlayerContactTime = -100.0f;
     bool mOrderInProgress = false;
     std::int32_t mPlanID = -1;
-    // Not streamed: the running route behaviour sets it again each frame.
-    bool mMayAdvance = false;
 };

@@ -498,7 +498,9 @@ AI* MoveInFormationBehavior::FindLeader() const {
 bool MoveInFormationBehavior::FormationPoint(const HumanAI& human, AI& leader, KQVector3& point, KQVector3& facing,
                                              bool& run) const {
     const std::uint32_t slot = human.GetFormationSlot();
-    std::uint32_t k = slot;
+    // The leader's route point the formation point is checked against: the slot's, the
+    // newest of a trail shorter than the slot (-1: no trail yet), or the vehicle's next.
+    std::int32_t k = static_cast<std::int32_t>(slot);
     run = false;
     KQVector3 leaderAt(0.0f, 0.0f, 0.0f);
     if (leader.IsHumanAI()) {
@@ -507,8 +509,10 @@ bool MoveInFormationBehavior::FormationPoint(const HumanAI& human, AI& leader, K
         leaderAt = soldier->GetLocation();
         if (mFollowLeaderRoute) {
             const std::int32_t last = static_cast<std::int32_t>(leader.GetNumRoutePoints()) - 1;
-            const std::int32_t index = std::min(static_cast<std::int32_t>(slot), last);
-            point = index < 0 ? leaderAt : leader.GetRoutePoint(static_cast<std::uint32_t>(index));
+            // A member whose slot lies beyond a short trail (the leader has not walked far
+            // yet) takes its oldest point rather than waiting for the trail to grow.
+            k = std::min(static_cast<std::int32_t>(slot), last);
+            point = k < 0 ? leaderAt : leader.GetRoutePoint(static_cast<std::uint32_t>(k));
             facing = soldier->GetHeading();
         } else {
             const FireTeamAI* team = soldier->GetFireTeamAI();
@@ -537,10 +541,10 @@ bool MoveInFormationBehavior::FormationPoint(const HumanAI& human, AI& leader, K
         const KQVector3 at = vehicle->GetVehiclePosition();
         leaderAt = at;
         point = KQVector3(at.x + x * facing.x - y * facing.y, at.y + x * facing.y + y * facing.x, at.z + 5.0f);
-        k = slot + 1;
+        k = static_cast<std::int32_t>(slot) + 1;
     }
-    if (leader.GetNumRoutePoints() <= k) return false;
-    const KQVector3& r = leader.GetRoutePoint(k);
+    if (static_cast<std::int32_t>(leader.GetNumRoutePoints()) <= k) return false;
+    const KQVector3 r = k < 0 ? leaderAt : leader.GetRoutePoint(static_cast<std::uint32_t>(k));
     bool keep = Now() - human.GetLastVehicleDetourTime() > kDetourMemory;
     if (keep) {
         if (const SimScene* scene = SimScene::Get()) {

@@ -453,7 +453,7 @@ void TeamPathBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addEl
     FireTeamAI* teamAI = FireTeamOf(ai);
     if (!teamAI) return;
     FireTeamAI& team = *teamAI;
-    team.SetMayAdvance(true);
+    team.SetInvestigateSounds(true);
     if (!team.IsFormationLocked()) team.SetFormation(team.GetNumMembers() == 2 ? 1 : 2);
     if (!IsScriptEmpty()) {
         KQScript::Execute(ai);

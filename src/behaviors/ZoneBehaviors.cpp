@@ -239,7 +239,7 @@ void TeamDefendZoneBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*&
         }
         mOffScene = mZone.IsOffScene();
     }
-    team->SetMayAdvance(false);
+    team->SetInvestigateSounds(false);
     const std::uint32_t members = team->GetNumMembers();
     if (mNextReassignmentTime < 0.0f) {
         mNextReassignmentTime = now + ai->Random().FloatRange(5.0f, 15.0f);
@@ -326,7 +326,7 @@ void TeamPatrolZoneBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*&
         mZone.BuildStations(mStations, ai->Random());
         mOffScene = mZone.IsOffScene();
     }
-    team->SetMayAdvance(true);
+    team->SetInvestigateSounds(true);
     if (!team->IsFormationLocked()) team->SetFormation(team->GetNumMembers() == 2 ? 1 : 4);
     IHumanAI* leader = team->GetFormationLeader();
     if (!leader) return;

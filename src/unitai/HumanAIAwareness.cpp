@@ -206,7 +206,7 @@ void HumanAIAwareness::ReactToSoldier(AwarenessEntry& entry, VokSimController& t
         AddThreat(target, entry);
         return;
     }
-    if (entry.GetLevel() == kContactConfirmed || !team || !team->MayAdvance()) mOwner.SetAlertLevel(3);
+    if (entry.GetLevel() == kContactConfirmed || !team || !team->GetInvestigateSounds()) mOwner.SetAlertLevel(3);
     else if (alert == 1) mOwner.SetAlertLevel(2);
 }
 

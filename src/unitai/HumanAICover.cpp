@@ -41,6 +41,12 @@ CoverPointMgr* Covers() {
     return scene ? scene->GetCoverPointMgr() : nullptr;
 }
 
+// A claim goes through the scene's points, which take a pillar's points together.
+void Claim(CoverPoint& point, bool taken) {
+    if (CoverPointMgr* covers = Covers()) covers->SetTaken(point, taken);
+    else point.SetTaken(taken);
+}
+
 bool IsZero(const KQVector3& v) { return std::fabs(v.x) <= kTiny && std::fabs(v.y) <= kTiny && std::fabs(v.z) <= kTiny; }
 
 bool IsEqual(const KQVector3& a, const KQVector3& b) {
@@ -116,14 +122,14 @@ std::int32_t HumanAI::HideStance(const HideChoice& c) {
 // --- The claim
 
 void HumanAI::SetCoverPoint(CoverPoint* point, const KQVector3& position) {
-    if (mCoverPoint && mCoverPoint != point) mCoverPoint->SetTaken(false);
+    if (mCoverPoint && mCoverPoint != point) Claim(*mCoverPoint, false);
     mCoverPosition = position;
     if (!point) {
         StopUsingCover();
         return;
     }
     mCoverPoint = point;
-    point->SetTaken(true);
+    Claim(*point, true);
     KQVector3 leftToRight, normalOut;
     const CoverPointMgr* covers = Covers();
     if (!point->IsCylinder() && covers && covers->GetCoverWallDirections(*point, leftToRight, normalOut)) {
@@ -179,7 +185,7 @@ void HumanAI::StopUsingCover() {
         SendCoverMarker(false);
         const KQVector3& at = mCoverPoint->GetLocation();
         Text(": freeing up cover point ", at.x, " ", at.y, " ", at.z);
-        mCoverPoint->SetTaken(false);
+        Claim(*mCoverPoint, false);
         mCoverPoint = nullptr;
     }
     mCoverPaused = false;

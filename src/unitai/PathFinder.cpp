@@ -262,7 +262,7 @@ bool PathFinder::Expand(std::uint16_t poly, const KQVector3& point, std::uint16_
             data.mCostFromStart = gNew;
             data.mTotalCost = fNew;
             data.mParent = entered;
-            if (!Push(edge)) return false;
+            if (!Push(edge, opened)) return false;
         }
     }
     return true;
@@ -293,14 +293,19 @@ float PathFinder::StepCost(std::uint16_t poly, std::uint16_t edge, const KQVecto
     return cost;
 }
 
-bool PathFinder::Push(std::uint16_t edge) {
-    if (mQueueSize > kQueueSlots - 1) {
+bool PathFinder::Push(std::uint16_t edge, bool reopened) {
+    // An edge already waiting in the queue with a higher cost is moved up in place: a second
+    // copy would only take a slot, and the cap is on the edges still to be tried.
+    std::uint16_t slot = 0;
+    for (std::uint16_t s = 1; reopened && s < mQueueSize && slot == 0; ++s)
+        if (mQueue[s] == edge) slot = s;
+    if (slot == 0 && mQueueSize > kQueueSlots - 1) {
         KQChannelLine(0, "PathFinder::FindPath exceeded edge queue - no path found ", mStart, " to ", mEnd);
         KQASSERT_TEXT(false, "false");
         mOverflowed = true;
         return false;
     }
-    std::uint16_t slot = mQueueSize++;
+    if (slot == 0) slot = mQueueSize++;
     const float cost = mNavMeshEdgeData[edge].mTotalCost;
     while (slot > 1) {
         const std::uint16_t parent = slot / 2;

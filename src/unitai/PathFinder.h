@@ -80,7 +80,9 @@ private:
     // false on a queue overflow.
     bool Expand(std::uint16_t poly, const KQVector3& point, std::uint16_t entered, float g);
     float StepCost(std::uint16_t poly, std::uint16_t edge, const KQVector3& from, const KQVector3& to) const;
-    bool Push(std::uint16_t edge);
+    // Queues the edge by its total cost; an edge opened before moves up in its slot when it
+    // still waits there. False on a queue overflow.
+    bool Push(std::uint16_t edge, bool reopened);
     std::uint16_t Pop();
     void BuildPath(std::uint16_t finalEdge, Behavior* behavior);
     void SendRecord(std::int32_t id) const;

@@ -409,7 +409,7 @@ TEST_F(TeamFightTest, APatrolOfPolygonsNeverMovesTheTeamYetAnswersItsResponseRan
     patrol->AddPoly(square);
     team_->PushFront(patrol);
     EXPECT_FALSE(Run(*patrol));
-    EXPECT_TRUE(team_->MayAdvance());
+    EXPECT_TRUE(team_->GetInvestigateSounds());
     EXPECT_EQ(team_->GetFormation(), 1) << "a team of two";
     EXPECT_EQ(CountText("TeamPatrolZoneBehavior: time to move"), 1u);
     EXPECT_TRUE(patrol->IsScriptEmpty()) << "only circles and rectangles are walked to";
@@ -485,7 +485,7 @@ TEST_F(TeamFightTest, TheDefendZoneSendsMembersToFreeStationsAndReassignsByChanc
     const float coverX = cover->GetCoverLocation().x;
     EXPECT_TRUE(coverX == 6.0f || coverX == 9.0f) << "3 m out along the station's facing";
     EXPECT_NE(StationHeldBy(zone->GetBattleStations(), 10), nullptr);
-    EXPECT_FALSE(team_->MayAdvance());
+    EXPECT_FALSE(team_->GetInvestigateSounds());
 
     // At each later time (5-10 s apart) a covering member moves with chance 0.5 / 3.
     int moved = 0, times = 0;

@@ -121,7 +121,7 @@ TEST_F(TeamMovesTest, ThePathSendsTheTeamPointByPoint) {
         }
         path->Release();
     }
-    EXPECT_TRUE(team_->MayAdvance());
+    EXPECT_TRUE(team_->GetInvestigateSounds());
 }
 
 TEST_F(TeamMovesTest, ThePathTellsTheToolAndKeepsTheTeamInFile) {

@@ -2,8 +2,8 @@
 // grenade of m01_grenade.txt is thrown at the gate team, which scatters (its members run for
 // cover or from the blast) and is done 2-4 s later, unless the player's squad has already
 // drawn it into a fight; the console's "runforcover" sends the player's squad mates, under the
-// sentries' fire, running to cover points of the yard, where they start using them and lean
-// out to peek (the trace's peek inputs and head points).
+// sentries' fire, running to cover points of the yard (each to a place of his own), where they
+// start using them and lean out to peek (the trace's peek inputs and head points).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/M01Names.h"
@@ -71,12 +72,13 @@ void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int secon
 constexpr float kOrderTime = 5.5f;
 const auto& kMates = tavrin::test::m01::kSquadMates;
 // In most seeds the squad shoots the gate team down within 4 s, and the mission fails with the
-// radio operator about 4 s later, which stops the AI; seed 11 keeps him fighting while both
+// radio operator about 4 s later, which stops the AI; seed 6 keeps him fighting while both
 // mates run to the yard's cover points and peek from them (2 did before the cover posts took
 // the fire team's sectors, 18 before the pump guard joined the mission, 29 before the motor
 // pool's driver, 30 before the reserve came into the yard, 12 before the driver sat his seat
-// as a rider and a wounded soldier's fallen doll was put back on his pose as he died).
-constexpr const char* kCoverSeed = "11";
+// as a rider and a wounded soldier's fallen doll was put back on his pose as he died, 11
+// before a pillar's two points were claimed together).
+constexpr const char* kCoverSeed = "6";
 
 void OrderRunForCoverOnceSettled(tavrin::test::LoopbackTool& tool, Heard& heard) {
     Listen(tool, heard, [&] { return heard.time >= kOrderTime; }, 60);
@@ -158,10 +160,24 @@ TEST(PlayCover, RunForCoverSendsTheSquadMatesToCoverPointsOfTheYard) {
     tavrin::test::ProgramRun::Wait(pid, 60);
 
     const std::string all = heard.All();
+    std::vector<std::pair<float, float>> places;
     for (const std::string mate : kMates) {
-        EXPECT_GE(heard.With(mate + ": running for cover at ").size(), 1u) << mate << "\n" << all;
+        const std::vector<std::string> runs = heard.With(mate + ": running for cover at ");
+        EXPECT_GE(runs.size(), 1u) << mate << "\n" << all;
         EXPECT_GE(heard.With(mate + " says I'm done runnin', boy.").size(), 1u) << mate << "\n" << all;
         EXPECT_TRUE(inCover(mate)) << mate << "\n" << all;
+        if (runs.empty()) continue;
+        float x = 0.0f, y = 0.0f;
+        const std::string& last = runs.back();
+        if (std::sscanf(last.c_str() + last.find(" at ") + 4, "%f %f", &x, &y) == 2) places.emplace_back(x, y);
+    }
+    // Each mate's point is his own: a pillar's two stance points are one place, and two
+    // mates sent to one pillar would jostle round it.
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        for (std::size_t j = i + 1; j < places.size(); ++j) {
+            const float dx = places[i].first - places[j].first, dy = places[i].second - places[j].second;
+            EXPECT_GT(dx * dx + dy * dy, 0.01f) << "two mates sent to one place\n" << all;
+        }
     }
     EXPECT_EQ(run.StandardError().find("Assertion Failed"), std::string::npos) << run.StandardError();
 }
@@ -255,9 +271,8 @@ TEST(PlayCover, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
 
     // He peeks from his point: at the first second's line after his first peek he stands
     // within the run's arrival reach of it. A peek that outlasts a second's line shows his
-    // head leaned out aside of his feet. (Two squad mates may share one pillar, whose points
-    // of the two stance heights stand at one place; they then jostle, and the pillar in front
-    // blocks the peek's sight so that he sidesteps, which ends that peek early.)
+    // head leaned out aside of his feet. (The pillar in front may block the peek's sight so
+    // that he sidesteps, which ends that peek early.)
     bool placed = false;
     int leaning = 0, longPeeks = 0;
     for (const auto& soldier : play.Object(who)) {
@@ -284,3 +299,68 @@ TEST(PlayCover, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game time of the first text that holds the part; -1 when none does.
+float FirstTime(const Heard& heard, const std::string& part) {
+    for (const Heard::Text& t : heard.texts)
+        if (t.text.find(part) != std::string::npos) return t.time;
+    return -1.0f;
+}
+
+}  // namespace
+
+// The one-tree yard (sp_test_one_tree): the squad stands 3.5 m south of a pine with nobody
+// else about, so that the console's "runforcover" from the player's eye point offers both
+// mates that one tree first. The first to claim it takes it whole; the other is sent to a
+// place of his own, and each stands still within 2 s of arriving instead of jostling round
+// the tree.
+TEST(PlayCover, TwoMatesSentToOneTreeTakeAPlaceEachAndStandStill) {
+    tavrin::test::PlayRun play("cover-one-tree");
+    if (!play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    tavrin::test::ProgramRun& run = play.Program();
+    Exit exit{run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames", "1500",
+                         "--trace", play.TracePath().string(), "-mission", "sp_test_one_tree"})};
+    const int port = tavrin::test::RemoteConsolePort(run);
+    ASSERT_GT(port, 0) << run.StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    Heard heard;
+    OrderRunForCoverOnceSettled(tool, heard);
+    Listen(tool, heard, [&] { return exit(); }, 180);
+    exit.Stop();
+    play.ReadTrace();
+    const std::string all = heard.All();
+
+    std::vector<std::pair<float, float>> places;
+    bool byTheTree = false;
+    for (const std::string mate : kMates) {
+        SCOPED_TRACE(mate);
+        const std::vector<std::string> runs = heard.With(mate + ": running for cover at ");
+        ASSERT_EQ(runs.size(), 1u) << all;
+        float x = 0.0f, y = 0.0f;
+        ASSERT_EQ(std::sscanf(runs[0].c_str() + runs[0].find(" at ") + 4, "%f %f", &x, &y), 2) << runs[0];
+        places.emplace_back(x, y);
+        byTheTree = byTheTree || std::hypot(x - 15.0f, y + 7.0f) < 0.1f;
+        const float arrived = FirstTime(heard, mate + " says I'm done runnin', boy.");
+        ASSERT_GT(arrived, kOrderTime) << all;
+        // From 2 s after his arrival to the end of the run he keeps his place.
+        const tavrin::test::Json* settled = nullptr;
+        std::size_t seconds = 0;
+        for (const auto& line : play.Object(mate)) {
+            if (line["t"].get<float>() < arrived + 2.0f) continue;
+            if (!settled) settled = &line;
+            ++seconds;
+            const float dx = line["pos"][0].get<float>() - (*settled)["pos"][0].get<float>();
+            const float dy = line["pos"][1].get<float>() - (*settled)["pos"][1].get<float>();
+            EXPECT_LT(std::hypot(dx, dy), 0.25f) << "still from " << settled->dump() << ": " << line.dump();
+        }
+        EXPECT_GE(seconds, 4u) << "seconds of the run after he settled (arrived at " << arrived << " s)";
+    }
+    EXPECT_TRUE(byTheTree) << "one of them takes the tree\n" << all;
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_GT(std::hypot(places[0].first - places[1].first, places[0].second - places[1].second), 0.1f)
+        << "two mates sent to one place\n" << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.StandardError())) << run.StandardError();
+}

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -209,6 +210,43 @@ TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayerIsOutOfSight) {
     EXPECT_LT(overAt - movedAt, kContactMemory + kNoContactCooldown + 1.0f) << heard.All();
     // The contacts forgotten, nothing brings the team back into a fight.
     EXPECT_EQ(heard.Count("beginning engagement"), 1u) << heard.All();
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+}
+
+// Seed 1, the gate-walk copy under gate_walk_one_shot.txt: the gate team walks its round east
+// of the hut; the player, moved to the yard's south-west corner (-12, -12) as the mission loads,
+// fires one round at 7 s, more than 20 m from the team and out of its sight. A team on its path
+// looks into what it hears: its leader says the disturbance must be investigated, and the team
+// sets off for the place of the shot.
+TEST(PlayEngagement, TheWalkingGateTeamInvestigatesAShotItHearsOutOfSight) {
+    tavrin::test::PlayRun run("engagement-investigate");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    float unused = 0.0f;
+    const Heard heard =
+        PlayListening(run, {kGateWalkMission, "gate_walk_one_shot.txt", "1", "1200", {"teleport -12 -12 0"}, -1.0f, ""}, unused);
+    const long decided = heard.Find("Gate leader says 've must inwestigate zis disturbance.'");
+    ASSERT_GE(decided, 0) << heard.All();
+    const float decidedAt = heard.times[static_cast<std::size_t>(decided)];
+    EXPECT_GT(decidedAt, 7.0f) << heard.All();
+    EXPECT_LT(decidedAt, 9.0f) << heard.All();
+    EXPECT_EQ(heard.Find("Gate leader says 'it is probably no thing.'"), -1) << heard.All();
+
+    // Premise: the shot came from out of sight; the team had not seen the player by then.
+    const long seen = heard.Find("Gate: adding new enemy");
+    if (seen >= 0) {
+        EXPECT_GT(heard.times[static_cast<std::size_t>(seen)], decidedAt) << heard.All();
+    }
+    // The team's move goes to where the shot was fired: its leader's walk, in that frame.
+    const std::vector<tavrin::test::Json> player = run.Object(kPlayer);
+    ASSERT_FALSE(player.empty());
+    const float px = player.front()["pos"][0].get<float>(), py = player.front()["pos"][1].get<float>();
+    const long walk = heard.Find(":  follow me to <", static_cast<std::size_t>(decided));
+    ASSERT_GE(walk, 0) << heard.All();
+    EXPECT_NEAR(heard.times[static_cast<std::size_t>(walk)], decidedAt, 0.05f) << heard.All();
+    const std::string& text = heard.texts[static_cast<std::size_t>(walk)];
+    float x = 0.0f, y = 0.0f;
+    ASSERT_EQ(std::sscanf(text.c_str() + text.find('<') + 1, "%f, %f", &x, &y), 2) << text;
+    EXPECT_LT(std::hypot(x - px, y - py), 1.0f) << text << " for the shot at " << px << ", " << py;
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 

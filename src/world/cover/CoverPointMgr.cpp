@@ -343,6 +343,16 @@ bool CoverPointMgr::AddCylinderCoverPoint(const KQCollisionCylinder& cylinder, i
     return false;
 }
 
+void CoverPointMgr::SetTaken(CoverPoint& point, bool taken) {
+    point.SetTaken(taken);
+    if (!point.IsCylinder()) return;
+    const std::int32_t cell = GetCellIndex(point.GetLocation());
+    if (cell < 0) return;
+    for (CoverPoint& other : mCells[static_cast<std::size_t>(cell)]) {
+        if (other.IsCylinder() && other.GetLocation() == point.GetLocation()) other.SetTaken(taken);
+    }
+}
+
 // --- Queries
 
 bool CoverPointMgr::GetCoverPosition(const CoverPoint* point, const KQVector3& threat, KQVector3& out) const {

@@ -90,6 +90,10 @@ public:
     const CoverPoint* GetCoverPoint(std::int32_t cell, std::uint32_t index) const;
     // Removes the point from the cell of its location; later points of the cell move down.
     void RemoveCoverPoint(const CoverPoint* point);
+    // Claims or frees a point for one soldier. A pillar's points (one for each stance
+    // height) stand at one place, which one soldier fills: they are claimed and freed
+    // together, so that no second soldier is offered the same pillar.
+    void SetTaken(CoverPoint& point, bool taken);
 
     // Where a soldier stands to use the point against threat: a wall point's location, or
     // behind a cylinder away from the threat (false when that place is not valid or the

@@ -181,6 +181,32 @@ TEST(CoverPoints, TheNearestSearchKeepsItsIncumbentAndShunsTheThreat) {
     EXPECT_EQ(found, cover.Resolve(b));
 }
 
+// A pillar's two stance points stand at one place: the soldier who claims one fills both,
+// so a second soldier is sent to the next pillar instead of jostling round the first.
+TEST(CoverPoints, APillarsPointsAreClaimedAndFreedTogether) {
+    CodeWorld map = OpenFloor();
+    map.AddCylinder({15, 15, 0}, 0.5f, 0.5f, 0.5f);
+    map.AddCylinder({19, 15, 0}, 0.5f, 0.5f, 0.5f);
+    BuiltScene built(map);
+    CoverPointMgr& cover = built.Cover();
+    ASSERT_EQ(built.Points().size(), 4u);
+    CoverPoint* first = nullptr;
+    ASSERT_TRUE(cover.FindNearestCoverPoint({14, 15, 0}, nullptr, 10.0f, &first, false));
+    cover.SetTaken(*first, true);
+    CoverPoint* second = nullptr;
+    ASSERT_TRUE(cover.FindNearestCoverPoint({14, 15, 0}, nullptr, 10.0f, &second, false));
+    EXPECT_NEAR(second->GetLocation().x, 19.0f, 1e-3f) << "the other pillar";
+    cover.SetTaken(*first, false);
+    second = nullptr;
+    ASSERT_TRUE(cover.FindNearestCoverPoint({14, 15, 0}, nullptr, 10.0f, &second, false));
+    EXPECT_NEAR(second->GetLocation().x, 15.0f, 1e-3f) << "both freed";
+    // A wall's points keep their own claims.
+    const auto wallRef = cover.CreateCoverPoint({30, 10, 0}, 0.0f, {-1, 0}, {1, 0}, false);
+    const auto besideRef = cover.CreateCoverPoint({30, 10, 0}, 0.0f, {-1, 0}, {1, 0}, true);
+    cover.SetTaken(*cover.Resolve(wallRef), true);
+    EXPECT_FALSE(cover.Resolve(besideRef)->IsTaken());
+}
+
 TEST(CoverPoints, TheCorridorSearchTakesTheBestScoredPointOnce) {
     BuiltScene built(OpenFloor());
     CoverPointMgr& cover = built.Cover();
