@@ -250,15 +250,7 @@ void SPNewCampaign::StartNewCampaign() {
 
 void SPNewCampaign::RefuseLoad(std::int32_t error, const char* why) {
     KQChannelLine(0, "SPNewCampaign: the campaign save cannot be continued: ", why);
-    if (error == kSavedGame_DeviceRemoved) {
-        const KQUnicodeString argument = screens::Text(kDeviceGoneArgument);
-        screens::OpenDialog(*this, "DIALOG_INFO", screens::Text(kDeviceGoneText, mSavedGameCaption.CStr(), argument.CStr()),
-                            screens::DialogButton::Ok);
-    } else {
-        const KQUnicodeString argument = screens::Text(kLoadFailedArgument);
-        screens::OpenDialog(*this, "DIALOG_INFO", screens::Text(kLoadFailedText, argument.CStr()), screens::DialogButton::Ok);
-    }
-    if (VokStateMgr* state = State()) state->FreePreloadedSaveGameData();
+    screens::RefuseSavedGameLoad(*this, error, mSavedGameCaption);
 }
 
 void SPNewCampaign::ContinueShownSave() {

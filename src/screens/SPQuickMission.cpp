@@ -302,15 +302,7 @@ void SPQuickMission::ActivateSender(const KQGameMessage* msg) {
 
 void SPQuickMission::RefuseLoad(std::int32_t error, const char* why) {
     KQChannelLine(0, "SPQuickMission: the quick-mission save cannot be continued: ", why);
-    if (error == kSavedGame_DeviceRemoved) {
-        const KQUnicodeString argument = screens::Text(kDeviceGoneArgument);
-        screens::OpenDialog(*this, "DIALOG_INFO", screens::Text(kDeviceGoneText, mSavedGameCaption.CStr(), argument.CStr()),
-                            screens::DialogButton::Ok);
-    } else {
-        const KQUnicodeString argument = screens::Text(kLoadFailedArgument);
-        screens::OpenDialog(*this, "DIALOG_INFO", screens::Text(kLoadFailedText, argument.CStr()), screens::DialogButton::Ok);
-    }
-    if (VokStateMgr* state = State()) state->FreePreloadedSaveGameData();
+    screens::RefuseSavedGameLoad(*this, error, mSavedGameCaption);
 }
 
 void SPQuickMission::LoadShownSave() {

@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "core/debug/KQDebugger.h"
+#include "core/savegame/KQXSavedGame.h"
 #include "data/mission/MissionFile.h"
 #include "frame/messages/KQGameMessage.h"
 #include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokDialog.h"
 #include "presentation/shell/VokSceneContainer.h"
+#include "state/statemgr/VokStateMgr.h"
 #include "ui/KQStrMgr.h"
 #include "ui/widgets/TextInputCircle.h"
 
@@ -104,6 +106,19 @@ KQString SelectedName(KQGameMessage* msg) {
 bool StartsWith(const KQString& text, const char* prefix) {
     const std::size_t n = std::strlen(prefix);
     return text.Length() >= n && std::strncmp(text.CStr(), prefix, n) == 0;
+}
+
+void RefuseSavedGameLoad(VokSceneContainer& screen, std::int32_t error, const KQUnicodeString& caption) {
+    constexpr std::uint32_t kDeviceGoneText = 0xE003A0, kDeviceGoneArgument = 0xE003A1;
+    constexpr std::uint32_t kLoadFailedText = 0xE00377, kLoadFailedArgument = 0xE0039E;
+    if (error == kSavedGame_DeviceRemoved) {
+        const KQUnicodeString argument = Text(kDeviceGoneArgument);
+        OpenDialog(screen, "DIALOG_INFO", Text(kDeviceGoneText, caption.CStr(), argument.CStr()), DialogButton::Ok);
+    } else {
+        const KQUnicodeString argument = Text(kLoadFailedArgument);
+        OpenDialog(screen, "DIALOG_INFO", Text(kLoadFailedText, argument.CStr()), DialogButton::Ok);
+    }
+    if (VokStateMgr* state = VokStateMgr::Get()) state->FreePreloadedSaveGameData();
 }
 
 void SetRowColor(KQComponent* row, std::int32_t colorID) {

@@ -69,6 +69,9 @@ VokDialog* OpenDialog(VokSceneContainer& screen, const char* name, std::uint32_t
                       std::uint32_t leftLabel = 0, std::uint32_t rightLabel = 0);
 // A progress box ("DIALOG_CONNECT", "DIALOG_SEARCH") let go: keep-open cleared, closed.
 void ReleaseDialog(const VokSceneContainer& screen, const char* name);
+// A saved game that cannot be continued: the device-gone box (naming the store by its
+// caption) for a removed device, else the load-failed box; the store's preloaded copy is freed.
+void RefuseSavedGameLoad(VokSceneContainer& screen, std::int32_t error, const KQUnicodeString& caption);
 
 // The question a screen's open dialog asks; 0 is none.
 class DialogMode {
