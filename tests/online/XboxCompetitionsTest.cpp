@@ -37,7 +37,11 @@ std::uint64_t Read64(const std::uint8_t* at) {
     for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(at[i]) << (8 * i);
     return value;
 }
-std::uint32_t Read32(const std::uint8_t* at) { return static_cast<std::uint32_t>(Read64(at) & 0xFFFFFFFFu); }
+std::uint32_t Read32(const std::uint8_t* at) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    return value;
+}
 
 // A description that is valid but for what a case changes.
 void Fill(CompetitionDescription& desc) {
@@ -206,7 +210,7 @@ protected:
 };
 
 TEST_F(XboxCompetitionsTest, ACreatedCompetitionIsListedSearchedAndDetailed) {
-    tavrin::test::ChannelCapture channel(0);
+    tavrin::test::ChannelCapture& channel = log_;  // the fixture's capture of channel 0
     const std::uint64_t ravens = Ravens();
     CompetitionDescription desc;
     Fill(desc);
@@ -267,7 +271,7 @@ TEST_F(XboxCompetitionsTest, ACreatedCompetitionIsListedSearchedAndDetailed) {
 }
 
 TEST_F(XboxCompetitionsTest, ARefusedCreateIsReportedWithItsCode) {
-    tavrin::test::ChannelCapture channel(0);
+    tavrin::test::ChannelCapture& channel = log_;  // the fixture's capture of channel 0
     const std::uint64_t ravens = Ravens();
     // The team goes behind the client's back: the service refuses the create.
     ASSERT_TRUE(store_.DeleteTeam(ravens));
