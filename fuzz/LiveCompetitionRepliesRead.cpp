@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as the Live service's replies to the competitions' requests, as a
 // console's tasks take them: a search's or a look-up's items laid out by each of the three
-// queries' spec lists into a buffer of 50 items and into a smaller one, and a create's id.
+// queries' attribute lists into a buffer of 50 items and into a smaller one, and a create's id.
 // Nothing is written past the buffer, and no count past its items is reported.
 #include <cstddef>
 #include <cstdint>

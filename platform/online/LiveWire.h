@@ -117,13 +117,13 @@ enum LiveKind : std::uint16_t {
     kLiveKind_TeamMemberRemove = 0x0027,      // u8 port, u64 team, u64 member
     kLiveKind_TeamMemberSetPrivileges = 0x0028, // u8 port, u64 team, u64 member, u32 privileges
     // Competitions. An attribute of a create: u32 id, u64 integer, text, bytes (the id's type
-    // nibble, bits 20-23, says which holds the value: 0 integer, 1 text, 2 bytes). A result spec:
-    // u32 id, u32 length. A found item: its values in the specs' order, each as an attribute's
+    // nibble, bits 20-23, says which holds the value: 0 integer, 1 text, 2 bytes). A requested attribute:
+    // u32 id, u32 length. A found item: its values in the requested order, each as an attribute's
     // (u64 integer, text, bytes).
     kLiveKind_CompetitionCreate = 0x0029,     // u8 port, u64 owner team, 72-byte record, 0-10 attributes; u64 id
     kLiveKind_CompetitionSearch = 0x002A,     // u8 port, u32 procedure, u32 data set, u32 page, u32 page size,
-                                              // 0-5 search attributes (u32 id, u64, text), 1-64 specs; the items
-    kLiveKind_CompetitionFind = 0x002B,       // u8 port, u32 data set, 1 u64 id, 1-64 specs; the items
+                                              // 0-5 search attributes (u32 id, u64, text), 1-64 attributes; the items
+    kLiveKind_CompetitionFind = 0x002B,       // u8 port, u32 data set, 1 u64 id, 1-64 attributes; the items
     kLiveKind_MutelistSet = 0x0030,           // u8 port, u64 user, u32 muted (1) or not (0)
     kLiveNotice_Hello = 0x4000,               // u32 protocol version, 16 challenge bytes
     kLiveNotice_SignedOut = 0x4001,           // u8 port, i32 reason: the port's user was signed out
@@ -175,7 +175,7 @@ inline constexpr std::uint16_t kLiveMaxTeamName = 15;
 inline constexpr std::uint16_t kLiveMaxTeamMotto = 255;
 inline constexpr std::uint16_t kLiveMaxTeamData = 100;
 // The competitions' limits: the default-attribute record's size, a create's attributes, a text
-// attribute's units and a blob's bytes, a search's attributes, the specs of a query and the
+// attribute's units and a blob's bytes, a search's attributes, the requested attributes of a query and the
 // items of a page.
 inline constexpr std::size_t kLiveCompetitionRecordSize = 72;
 inline constexpr std::uint16_t kLiveMaxCompetitionAttributes = 10;

@@ -67,7 +67,7 @@ void PutInteger(std::uint8_t* at, std::uint64_t value) {
 }
 
 // The reply's items laid out by the task's specs: false, nothing reported, when an item's values
-// are not one a spec or the items do not fit the capacity.
+// do not match the requested attributes or the items do not fit the capacity.
 bool LayOut(OnlineTaskHandle task, std::uint32_t capacity, std::uint8_t* buffer, std::uint32_t& items,
             std::uint32_t& written) {
     const std::vector<LiveValue>& values = task->values;
@@ -76,7 +76,7 @@ bool LayOut(OnlineTaskHandle task, std::uint32_t capacity, std::uint8_t* buffer,
     const std::size_t count = values[1].integer;
     const std::size_t itemSize = OnlineItemSize(specs.data(), static_cast<std::uint32_t>(specs.size()));
     if (count > kLiveMaxCompetitionItems || count * itemSize > capacity) return false;
-    // Every item: its value count, then three values per spec.
+    // Every item: its value count, then three values per requested attribute.
     if (values.size() != 2 + count * (1 + 3 * specs.size())) return false;
     for (std::size_t item = 0; item < count; ++item)
         if (values[2 + item * (1 + 3 * specs.size())].integer != specs.size()) return false;
@@ -85,25 +85,25 @@ bool LayOut(OnlineTaskHandle task, std::uint32_t capacity, std::uint8_t* buffer,
     for (std::size_t item = 0; item < count; ++item) {
         std::uint8_t* out = buffer + item * itemSize;
         ++at;
-        for (const XOnlineAttributeSpec& spec : specs) {
+        for (const XOnlineAttributeSpec& wanted : specs) {
             const LiveValue& integer = values[at];
             const LiveValue& text = values[at + 1];
             const LiveValue& bytes = values[at + 2];
             at += 3;
-            switch (TypeOf(spec.type)) {
+            switch (TypeOf(wanted.type)) {
                 case kOnlineAttributeInteger: PutInteger(out, integer.integer); break;
                 case kOnlineAttributeString:
                     // The last unit stays the terminator.
-                    for (std::size_t c = 0; c < text.text.size() && c + 1 < spec.length; ++c) {
+                    for (std::size_t c = 0; c < text.text.size() && c + 1 < wanted.length; ++c) {
                         out[2 * c] = static_cast<std::uint8_t>(text.text[c]);
                         out[2 * c + 1] = static_cast<std::uint8_t>(text.text[c] >> 8);
                     }
                     break;
                 default:
-                    std::memcpy(out, bytes.bytes.data(), bytes.bytes.size() < spec.length ? bytes.bytes.size() : spec.length);
+                    std::memcpy(out, bytes.bytes.data(), bytes.bytes.size() < wanted.length ? bytes.bytes.size() : wanted.length);
                     break;
             }
-            out += OnlineAttributeSpecSize(spec);
+            out += OnlineAttributeSpecSize(wanted);
         }
     }
     items = static_cast<std::uint32_t>(count);
