@@ -1,8 +1,10 @@
 // The front end without a mission: menu_main.txt passes the start-up movies and the start
 // screen (A) to the main menu, asks the profile question twice (NO keeps the main menu), keeps the main menu on
 // Back and raises the gamma twice on the options screen, whose Accept writes the platform
-// options file; a second run reads the file back. Under the GL device the pictures of the
-// main menu and the options show their legends and the barrel's highlighted entry.
+// options file; a second run reads the file back. With a saved profile the multiplayer
+// menu opens without the question; the options over a mission resume it on Back. Under the
+// GL device the pictures of the main menu and the options show their legends and the
+// barrel's highlighted entry.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,9 @@
 #include <vector>
 
 #include "platform/gfx/PngFile.h"
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+#include "play/ProfileWriter.h"
 #include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
 
@@ -100,6 +105,58 @@ TEST(PlayMainMenu, TheMenusTheProfileQuestionAndTheSavedGamma) {
                             "frame 120 pad 0 press a\nframe 126 pad 0 release a\n";
     ASSERT_EQ(menu.Play(again.string(), 160), 0) << menu.run.StandardError();
     EXPECT_NE(menu.PlatformOptions().find("<GammaSetting>0.700000</GammaSetting>"), std::string::npos);
+}
+
+// With a saved profile (written by the game's own save code) the multiplayer entry asks
+// nothing: A opens "MULTI_PLAYER" and Back there returns to "MAIN".
+TEST(PlayMainMenu, WithAProfileTheMultiplayerMenuOpensAndBackReturnsToTheMainMenu) {
+    MenuRun menu("multiplayer");
+    if (!menu.run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(menu.run.RunDir(), {"Kessa"}));
+    const std::filesystem::path script = menu.run.Root() / "multiplayer.txt";
+    std::ofstream(script) << "frame 300 pad 0 press a\nframe 304 pad 0 release a\n"    // the start screen
+                             "frame 360 pad 0 press down\nframe 366 pad 0 release down\n"
+                             "frame 420 pad 0 press a\nframe 426 pad 0 release a\n"    // multiplayer
+                             "frame 500 pad 0 press b\nframe 506 pad 0 release b\n";  // Back
+    ASSERT_EQ(menu.Play(script.string(), 560), 0) << menu.run.StandardError();
+    const auto main = std::find(menu.screens.begin(), menu.screens.end(), "194 >MAIN");
+    ASSERT_NE(main, menu.screens.end());
+    const std::vector<std::string> after(main + 1, menu.screens.end());
+    const std::vector<std::string> expected = {"195 MAIN", "194 MAIN>MULTI_PLAYER own", "195 MULTI_PLAYER",
+                                               "194 MULTI_PLAYER>MAIN own"};
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(std::count_if(menu.screens.begin(), menu.screens.end(),
+                            [](const std::string& s) { return s.find("DIALOG_YESNO") != std::string::npos; }),
+              0)
+        << "no profile question with a profile saved";
+}
+
+// The options over a running mission (opened here through the console's openScreen): Back
+// closes them, sends 1114 in that frame as the action resumes, and stores nothing.
+TEST(PlayMainMenu, TheOptionsOverTheActionResumeItOnBackAndStoreNothing) {
+    tavrin::test::PlayRun run("options-action");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path script = run.Program().Root() / "options.txt";
+    std::ofstream(script) << "frame 100 key grave\nframe 110 type openScreen OPTIONS\nframe 140 key enter\n"
+                             "frame 200 pad 0 press right\nframe 206 pad 0 release right\n"
+                             "frame 260 pad 0 press b\nframe 266 pad 0 release b\n";
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 320, script.string()), 0) << run.Program().StandardError();
+    long opened = -1, closed = -1;
+    for (std::size_t i = 0; i < run.Lines().size(); ++i) {
+        const auto& line = run.Lines()[i];
+        if (!line.contains("msg") || !line.contains("p")) continue;
+        if (opened < 0 && line["msg"] == "kMsgID_OpenScreen" && line["p"].size() == 3 && line["p"][1] == "OPTIONS")
+            opened = static_cast<long>(i);
+        if (opened >= 0 && closed < 0 && line["msg"] == "kMsgID_CloseScreen" && line["p"][0] == "OPTIONS")
+            closed = static_cast<long>(i);
+    }
+    ASSERT_GE(opened, 0) << "the console opened the options";
+    ASSERT_GT(closed, opened) << "Back closed them";
+    const long resumed = run.FindMessage("kMsgID_AboutToResumeAction", static_cast<std::size_t>(opened));
+    ASSERT_GT(resumed, opened);
+    EXPECT_EQ(run.Lines()[static_cast<std::size_t>(resumed)]["f"], run.Lines()[static_cast<std::size_t>(closed)]["f"]);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(run.Program().Root()))
+        EXPECT_NE(entry.path().filename(), "PlatformOptions.dat") << "Back stores nothing";
 }
 
 struct Picture {
