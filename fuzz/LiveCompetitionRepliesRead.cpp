@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "online/competitions/CompetitionQueries.h"
+#include "LiveReplyFrames.h"
 #include "platform/online/LiveWire.h"
 #include "platform/online/OnlineCompetitions.h"
 #include "platform/online/OnlineTask.h"
@@ -24,8 +25,7 @@ void ReadItems(const plat::LiveFrame& frame, const XOnlineAttributeSpec (&specs)
     const std::size_t capacity = itemSize * items;
     std::vector<std::uint8_t> buffer(capacity + kGuardSize, kGuard);
     plat::OnlineTask task;
-    task.kind = static_cast<std::uint16_t>(frame.kind & ~plat::kLiveReplyBit);
-    task.port = 0;
+    tavrin::fuzz::ReplyTask(task, frame);
     task.specs.assign(specs, specs + N);
     task.Deliver(frame);
     std::uint32_t total = 0, returned = 0, size = static_cast<std::uint32_t>(capacity);
@@ -44,26 +44,17 @@ void ReadItems(const plat::LiveFrame& frame, const XOnlineAttributeSpec (&specs)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    plat::LiveFrameBuffer buffer;
-    buffer.Append(data, size);
-    const std::uint8_t* body = nullptr;
-    std::size_t length = 0;
-    bool bad = false;
-    while (buffer.Next(body, length, bad)) {
-        plat::LiveFrame frame;
-        if (plat::ReadLiveFrame(body, length, plat::LiveWireSide::kConsole, frame) != plat::LiveWireError::kNone ||
-            !frame.IsReply())
-            continue;
+    tavrin::fuzz::ForEachLiveReply(data, size, [](const plat::LiveFrame& frame) {
         for (std::uint32_t items : {kCompetitionPageItems, 3u}) {
             ReadItems(frame, kAllCompetitionsSpecs, items);
             ReadItems(frame, kAvailableCompetitionsByNameSpecs, items);
             ReadItems(frame, kCompetitionDetailsSpecs, items);
         }
         plat::OnlineTask task;
-        task.kind = static_cast<std::uint16_t>(frame.kind & ~plat::kLiveReplyBit);
+        tavrin::fuzz::ReplyTask(task, frame);
         task.Deliver(frame);
         std::uint64_t id = 0;
         plat::OnlineCompetitionCreateGetResults(&task, &id);
-    }
+    });
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "LiveReplyFrames.h"
 #include "platform/online/LiveWire.h"
 #include "platform/online/OnlineLogon.h"
 #include "platform/online/OnlineMatch.h"
@@ -14,24 +15,14 @@
 #include "platform/online/OnlineTask.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    plat::LiveFrameBuffer buffer;
-    buffer.Append(data, size);
-    const std::uint8_t* body = nullptr;
-    std::size_t length = 0;
-    bool bad = false;
-    while (buffer.Next(body, length, bad)) {
-        plat::LiveFrame frame;
-        if (plat::ReadLiveFrame(body, length, plat::LiveWireSide::kConsole, frame) != plat::LiveWireError::kNone ||
-            !frame.IsReply())
-            continue;
+    tavrin::fuzz::ForEachLiveReply(data, size, [](const plat::LiveFrame& frame) {
         plat::OnlineTask task;
-        task.kind = static_cast<std::uint16_t>(frame.kind & ~plat::kLiveReplyBit);
+        tavrin::fuzz::ReplyTask(task, frame);
         task.maxResults = 25;
         // A download's buffer smaller than the wire's most.
         std::uint8_t attachment[4096];
         task.buffer = attachment;
         task.bufferSize = sizeof attachment;
-        task.port = 0;
         task.Deliver(frame);
         std::uint8_t summary[plat::kOnlineMessageSummarySize];
         std::uint32_t properties = 0, got = 0, flags = 0;
@@ -67,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         std::uint8_t users[plat::kOnlineMaxLogonUsers][plat::kOnlineLogonUserSize];
         plat::OnlineGetLogonUsers(users);
-    }
+    });
     return 0;
 }

@@ -7,24 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "LiveReplyFrames.h"
 #include "platform/online/LiveWire.h"
 #include "platform/online/OnlineStats.h"
 #include "platform/online/OnlineTask.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    plat::LiveFrameBuffer buffer;
-    buffer.Append(data, size);
-    const std::uint8_t* body = nullptr;
-    std::size_t length = 0;
-    bool bad = false;
-    while (buffer.Next(body, length, bad)) {
-        plat::LiveFrame frame;
-        if (plat::ReadLiveFrame(body, length, plat::LiveWireSide::kConsole, frame) != plat::LiveWireError::kNone ||
-            !frame.IsReply())
-            continue;
+    tavrin::fuzz::ForEachLiveReply(data, size, [](const plat::LiveFrame& frame) {
         plat::OnlineTask task;
-        task.kind = static_cast<std::uint16_t>(frame.kind & ~plat::kLiveReplyBit);
-        task.port = 0;
+        tavrin::fuzz::ReplyTask(task, frame);
         task.statIDs = {0xFFFE, 0xFFFF};
         std::uint8_t muted[plat::XONLINE_MAX_MUTELIST_USERS * plat::kOnlineMuteUserSize];
         std::uint32_t mutedCount = 0;
@@ -52,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         // The buffer is the caller's: it goes before the task.
         task.buffer = nullptr;
-    }
+    });
     return 0;
 }

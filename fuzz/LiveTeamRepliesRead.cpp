@@ -7,24 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "LiveReplyFrames.h"
 #include "platform/online/LiveWire.h"
 #include "platform/online/OnlineTask.h"
 #include "platform/online/OnlineTeams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    plat::LiveFrameBuffer buffer;
-    buffer.Append(data, size);
-    const std::uint8_t* body = nullptr;
-    std::size_t length = 0;
-    bool bad = false;
-    while (buffer.Next(body, length, bad)) {
-        plat::LiveFrame frame;
-        if (plat::ReadLiveFrame(body, length, plat::LiveWireSide::kConsole, frame) != plat::LiveWireError::kNone ||
-            !frame.IsReply())
-            continue;
+    tavrin::fuzz::ForEachLiveReply(data, size, [](const plat::LiveFrame& frame) {
         plat::OnlineTask task;
-        task.kind = static_cast<std::uint16_t>(frame.kind & ~plat::kLiveReplyBit);
-        task.port = 0;
+        tavrin::fuzz::ReplyTask(task, frame);
         task.Deliver(frame);
 
         plat::XUID teams[plat::kLiveMaxTeamIDs];
@@ -57,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (plat::OnlineTeamCreateGetResults(&task, &made) == plat::kOnline_Ok &&
             made.properties.TeamDataSize > XONLINE_MAX_TEAM_DATA_SIZE)
             std::abort();
-    }
+    });
     return 0;
 }
