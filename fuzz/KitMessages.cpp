@@ -9,67 +9,17 @@
 
 #include "DeliverMessage.h"
 #include "FuzzSupport.h"
-#include "TwoSystems.h"
-#include "frame/classes/KQClassUtils.h"
-#include "frame/clock/KQClockMgr.h"
+#include "SoldierWorld.h"
 #include "frame/messages/KQGameMessage.h"
-#include "frame/messages/KQGameMessageMgr.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "frame/system/IKQSystemDirectory.h"
 #include "human/inventory/Inventory.h"
-#include "human/soldier/HumanClasses.h"
 #include "human/soldier/SimHuman.h"
-#include "objects/guns/GunClasses.h"
-#include "objects/items/ItemClasses.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/IInventoryItem.h"
-#include "sim/payloads/SimHumanInitData.h"
-#include "simulation/VokSimulationMgr.h"
-#include "state/IVokStateMgr.h"
 
 namespace {
 
-struct World {
-    KQGameMessageMgr* messages = nullptr;
-    VokSimulationMgr* sim = nullptr;
-    KQSystemDirectoryStandIn systems;
-    VokStateStandIn state;
-
-    World() {
-        KQClassUtils* classes = KQClassUtils::Create();
-        classes->Initialize();
-        RegisterGunClasses(*classes);
-        RegisterItemClasses(*classes);
-        KQClockMgr::Create()->Initialize();
-        IKQSystemDirectory::Set(&systems);
-        IVokStateMgr::Set(&state);
-        messages = KQGameMessageMgr::Create();
-        messages->Initialize();
-        sim = VokSimulationMgr::Create();
-        sim->Initialize();
-        sim->RegisterClasses();
-        RegisterHumanClasses(*classes);
-        sim->RegisterMessageHandlers();
-        sim->Startup();
-    }
-    void Be(KQSystemIDValue local) { tavrin::fuzz::PlayTwoSystems(systems, local); }
-    void MakeSoldier(std::uint32_t id, std::uint8_t owner) {
-        auto* record = SimHumanInitData::Create();
-        record->SetStartPosition(KQVector3(static_cast<float>(id), 0.0f, 0.0f));
-        KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimHuman);
-        init->AddPayload(static_cast<KQObject*>(record));
-        record->Release();
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_CreateGameObject);
-        msg->AddPayload(static_cast<unsigned short>(kClassID_SimHuman));
-        msg->AddPayload(static_cast<unsigned int>(id));
-        msg->AddPayload(static_cast<char>(owner));
-        msg->AddPayload(static_cast<KQObject*>(init));
-        init->Release();
-        IKQGameMessageMgr::Get()->SendNow(msg, false);
-        msg->Release();
-        messages->Update();
-    }
-};
+using World = tavrin::fuzz::SoldierWorld;
 
 using Bytes = tavrin::fuzz::ByteReader;
 

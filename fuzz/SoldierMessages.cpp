@@ -12,21 +12,11 @@
 
 #include "DeliverMessage.h"
 #include "FuzzSupport.h"
-#include "TwoSystems.h"
-#include "frame/classes/KQClassUtils.h"
-#include "frame/clock/KQClockMgr.h"
+#include "SoldierWorld.h"
 #include "frame/messages/KQGameMessage.h"
-#include "frame/messages/KQGameMessageMgr.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "frame/system/IKQSystemDirectory.h"
-#include "human/soldier/HumanClasses.h"
 #include "human/soldier/SimHuman.h"
-#include "objects/guns/GunClasses.h"
-#include "objects/items/ItemClasses.h"
 #include "sim/IVokObjectMgr.h"
-#include "sim/payloads/SimHumanInitData.h"
-#include "simulation/VokSimulationMgr.h"
-#include "state/IVokStateMgr.h"
 
 namespace {
 
@@ -39,52 +29,7 @@ const std::uint16_t kSoldierMessages[] = {
 };
 constexpr std::size_t kNumMessages = sizeof(kSoldierMessages) / sizeof(kSoldierMessages[0]);
 
-struct World {
-    KQGameMessageMgr* messages = nullptr;
-    VokSimulationMgr* sim = nullptr;
-    KQSystemDirectoryStandIn systems;
-    VokStateStandIn state;
-
-    World() {
-        KQClassUtils* classes = KQClassUtils::Create();
-        classes->Initialize();
-        RegisterGunClasses(*classes);
-        RegisterItemClasses(*classes);
-        KQClockMgr::Create()->Initialize();
-        IKQSystemDirectory::Set(&systems);
-        IVokStateMgr::Set(&state);
-        messages = KQGameMessageMgr::Create();
-        messages->Initialize();
-        sim = VokSimulationMgr::Create();
-        sim->Initialize();
-        sim->RegisterClasses();
-        RegisterHumanClasses(*classes);
-        sim->RegisterMessageHandlers();
-        sim->Startup();
-    }
-    void Be(KQSystemIDValue local) { tavrin::fuzz::PlayTwoSystems(systems, local); }
-    // The master makes the soldier (again, the earlier one going).
-    void MakeSoldier(std::uint32_t id, std::uint8_t owner, std::uint8_t control) {
-        auto* record = SimHumanInitData::Create();
-        record->SetStartPosition(KQVector3(static_cast<float>(id), 0.0f, 0.0f));
-        record->SetCompanyID(static_cast<std::int32_t>(id & 1));
-        KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimHuman);
-        init->AddPayload(static_cast<KQObject*>(record));
-        record->Release();
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_CreateGameObject);
-        msg->AddPayload(static_cast<unsigned short>(kClassID_SimHuman));
-        msg->AddPayload(static_cast<unsigned int>(id));
-        msg->AddPayload(static_cast<char>(owner));
-        msg->AddPayload(static_cast<KQObject*>(init));
-        init->Release();
-        IKQGameMessageMgr::Get()->SendNow(msg, false);
-        msg->Release();
-        messages->Update();
-        IVokObjectMgr* objects = IVokObjectMgr::Get();
-        if (auto* soldier = dynamic_cast<SimHuman*>(objects ? objects->GetGameObject(id) : nullptr))
-            soldier->SetControlFlags(control);
-    }
-};
+using World = tavrin::fuzz::SoldierWorld;
 
 using Bytes = tavrin::fuzz::ByteReader;
 
@@ -126,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.Be(0);
     world.state.SetGameState(kGameStatePhase_Action, (data[0] & 8) ? kGameStateMode_MultiplayerServer
                                                                  : kGameStateMode_SinglePlayer);
-    world.MakeSoldier(5, 0, SimHuman::kControl_AI | SimHuman::kControl_SquadMember);
-    world.MakeSoldier(6, 1, SimHuman::kControl_Avatar | SimHuman::kControl_SquadMember);
+    if (SimHuman* soldier = world.MakeSoldier(5, 0)) soldier->SetControlFlags(SimHuman::kControl_AI | SimHuman::kControl_SquadMember);
+    if (SimHuman* soldier = world.MakeSoldier(6, 1)) soldier->SetControlFlags(SimHuman::kControl_Avatar | SimHuman::kControl_SquadMember);
     // Bit 0: this console is the client; bits 1-2: the sender (0 host, 1 client, else this console).
     world.Be(data[0] & 1);
     const int sender = (data[0] >> 1) & 3;
