@@ -22,9 +22,11 @@ namespace {
 constexpr std::int32_t kUp = 2;
 constexpr std::int32_t kDown = 3;
 
+// The shell runs with the game clock paused: its waits count real time then.
 std::uint32_t Now() {
     const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTicks() : 0;
+    if (!clock) return 0;
+    return clock->IsClockPaused() ? clock->GetRealTicks() : clock->GetCurrentTicks();
 }
 
 IKQXboxMessageMgr* Messages() {
@@ -287,8 +289,9 @@ void MPLiveInBox::Show(bool visible) {
     const KQComponent* owner = GetOwner();
     if (owner && owner->GetName() == "LIVE_FEATURES") {
         mSelectedRow = mSelectedMessage = -1;
-        if (IKQXboxMessageMgr* messages = Messages()) messages->InitMailbox(mPort);
+        // A mailbox that is ready at once reports so from inside the opening call.
         mMailboxIsReady = false;
+        if (IKQXboxMessageMgr* messages = Messages()) messages->InitMailbox(mPort);
         if (VokDialog* box = screens::OpenDialog(*this, "DIALOG_SEARCH", kSearchingText, screens::DialogButton::None))
             box->SetBackToOwner(true);
         mWaiting = true;

@@ -47,9 +47,11 @@ constexpr std::size_t kRecordSessionID = 40;
 constexpr std::size_t kRecordTitleID = 48;
 constexpr std::size_t kRecordSentTime = 52;
 
+// The shell runs with the game clock paused: its waits count real time then.
 std::uint32_t Now() {
     const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTicks() : 0;
+    if (!clock) return 0;
+    return clock->IsClockPaused() ? clock->GetRealTicks() : clock->GetCurrentTicks();
 }
 
 IKQXboxOnlineMgr* Online() { return IKQXboxOnlineMgr::Get(); }

@@ -2,7 +2,12 @@
 // delete and decline answers, the new-mail reload and the roads out.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "screens/LiveMessageScreensFixture.h"
+#include "screens/VokScreenFactory.h"
+#include "support/TestEnvironment.h"
+#include "ui/component/KQRootContainer.h"
 
 namespace live_messages_test {
 namespace {
@@ -190,6 +195,44 @@ TEST_F(LiveInboxTest, AnAcceptedInvitationGoesStraightToTheMainMenuAndBackCloses
     Press(inbox_, kMsgID_Back) ;
     EXPECT_TRUE(Visible("LIVE_FEATURES"));
     EXPECT_EQ(online_.messages.calls, (std::vector<std::string>{"open 0", "close"}));
+}
+
+// The game's layout gives the three screens every component they bind.
+TEST(LiveMessagesLayout, TheScreensFindTheirComponents) {
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    std::ifstream in(source + "/data/ui/game_x.res", std::ios::binary);
+    ASSERT_TRUE(in);
+    VokScreenFactory::Install();
+    {
+        KQRootContainer root;
+        ASSERT_TRUE(root.LoadResource(in, false, "game_x.res"));
+        root.UpdatePosition();
+        root.Finish();
+        auto* inbox = dynamic_cast<MPLiveInBox*>(root.FindChild("LIVE_INBOX"));
+        ASSERT_NE(inbox, nullptr);
+        for (int row = 0; row < MPLiveInBox::kRows; ++row) {
+            EXPECT_NE(inbox->GetRowBox(row), nullptr) << row;
+            EXPECT_NE(inbox->GetUnreadIcon(row), nullptr) << row;
+            const LiveMessageHeader& header = inbox->GetHeader(row);
+            EXPECT_NE(header.GetNameField(), nullptr) << row;
+            EXPECT_NE(header.GetImportantIcon(), nullptr) << row;
+            for (std::uint32_t pair = 0; pair < LiveMessageHeader::kPairs; ++pair)
+                EXPECT_TRUE(header.GetOn(LiveMessageHeader::Pair(pair)) && header.GetOff(LiveMessageHeader::Pair(pair)));
+        }
+        auto* display = dynamic_cast<MPLiveMessageDisplay*>(root.FindChild("LIVE_MESSAGE"));
+        ASSERT_NE(display, nullptr);
+        EXPECT_NE(display->GetBody(), nullptr);
+        EXPECT_NE(display->GetHeader().GetSentField(), nullptr);
+        ASSERT_NE(display->GetTextEntry(), nullptr);
+        EXPECT_EQ(display->GetTextEntry()->GetMaxLength(), 132);
+        for (const char* view : {"MSG_VIEW", "TEXT_ENTRY_VIEW", "VOICE_BOX", "OPERATIONS"})
+            EXPECT_NE(display->FindChild(view), nullptr) << view;
+        auto* feedback = dynamic_cast<LiveFeedback*>(root.FindChild("LIVE_FEEDBACK"));
+        ASSERT_NE(feedback, nullptr);
+        EXPECT_NE(dynamic_cast<BarrelList*>(feedback->FindChild("LIST")), nullptr);
+    }
+    VokScreenFactory::Uninstall();
 }
 
 }  // namespace
