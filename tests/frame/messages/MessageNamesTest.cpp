@@ -27,7 +27,7 @@ TEST(MessageNamesTest, NamesOfATableOfIds) {
         {45, "unknown message"},
         {1208, "kMsgID_AnswerTeamRecruitComplete"},
         {1224, "kMsgID_AnswerGameInviteComplete"},
-        {1221, "unknown message"},
+        {1221, "kMsgID_ComposeLiveMessage"},
         {1225, "unknown message"},
         {2356, "unknown message"},
         {0xFFFFFFFFu, "unknown message"},
