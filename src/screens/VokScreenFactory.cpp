@@ -4,6 +4,7 @@
 #include "screens/AfterAction.h"
 #include "screens/Credits.h"
 #include "screens/EquipmentSetup.h"
+#include "screens/LiveFeedback.h"
 #include "screens/Loading.h"
 #include "screens/MPClientJoin.h"
 #include "screens/MPGameList.h"
@@ -12,6 +13,8 @@
 #include "screens/MPLeaderboardDisplay.h"
 #include "screens/MPLeaderboardFilter.h"
 #include "screens/MPLiveFeatures.h"
+#include "screens/MPLiveInBox.h"
+#include "screens/MPLiveMessageDisplay.h"
 #include "screens/MPLiveSearch.h"
 #include "screens/MPLiveSelect.h"
 #include "screens/MPMultiPlayer.h"
@@ -89,6 +92,9 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPClientJoin::kUIClassID: made = new MPClientJoin(); break;
         case MPWaitingMap::kUIClassID: made = new MPWaitingMap(); break;
         case MPWaitingLobby::kUIClassID: made = new MPWaitingLobby(); break;
+        case LiveFeedback::kUIClassID: made = new LiveFeedback(); break;
+        case MPLiveInBox::kUIClassID: made = new MPLiveInBox(); break;
+        case MPLiveMessageDisplay::kUIClassID: made = new MPLiveMessageDisplay(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;
