@@ -291,6 +291,9 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     const VokGameInfo* info = game ? game->GetGameDescription() : nullptr;
     const std::int32_t iff = info ? info->GetIFFType() : 2;
     if (soldier && iff == 2 && !mShowNames) DrawVisibleFriendlies(renderer, *soldier);
+    if (soldier)
+        mActionsMenus.DrawRangeDisplay(mCurrentPlayerNdx, mPaneViewport, *soldier, GetReticuleTarget().mRange,
+                                       mActionsMenus.IsMenuShowing(mCurrentPlayerNdx), mShowRange);
     // The action panel in place of the reticule while the player's soldier acts; else the
     // reticule while the camera aims with it (camera modes 0 and 1).
     const bool vision = soldier && soldier->IsNightVisionOn();

@@ -66,6 +66,7 @@ public:
     // order; and, outside a mission, the start map's view.
     void DrawViews() override;
     void DrawStartView() override;
+    void DrawActionMenuItems() override { mActionsMenus.DrawMenuItems(); }
     // One player's view in its pane (VokDisplayViews.cpp): nothing in the Post-Action phase;
     // the view's reticule target, then (unless the run serves automatically) the 3D scene in
     // the pane's viewport and the 2D layer with the split-screen dividers.
