@@ -284,6 +284,8 @@ private:
     // The command map's overlay for the player's view: his soldier, his platoon's others and
     // the objectives with a marker.
     void GatherCommandMapScene(const ISimHuman& player, CommandMapScene& scene) const;
+    // The first three other members of the player's platoon for the map's teammate boxes.
+    void GatherCommandMapTeam(const ISimHuman& player, CommandMapTeam& team) const;
     void UnregisterMessageHandlers();
     // Until a mission loads its own, the view shows the sample missions' map, through the
     // portal renderer (made here when none exists), with its sky and grass.
@@ -343,6 +345,7 @@ private:
     bool mHandlersRegistered = false;
     CommandMap* mCommandMap = nullptr;
     CommandMapScene mCommandMapScene;
+    CommandMapTeam mCommandMapTeam;
     CommandMap::Saved mSavedCommandMap;
     bool mHasSavedCommandMap = false;
     std::vector<KQComPtr<KQTextureSurface>> mGlobTextures;
