@@ -2,7 +2,7 @@
 // trigger from frame 60 to 200: the map opens (kMsgID_CommandInterfaceLock true, the pad's
 // map bindings asked for with kMsgID_CommandMapInputRequest true) and shows the mission's map
 // image in its panel (46, 38)-(594, 451) with the player's icon where the view is centred, on
-// him, and below it a box for each of his two teammates: the head shot (healthy: untinted),
+// him, and below it a box for each of his two teammates: the head shot,
 // the name in white and the model of the rifle in his hands; no third box. Letting go closes
 // it (the request false). m01's start block sends its display message
 // to the company at once: the chat box's line shows in its colour in the box's region for
@@ -28,7 +28,7 @@ struct Colour {
 };
 // The player's icon (colour id 25) and the chat's fixed text colour.
 constexpr Colour kOwn{255, 242, 153}, kChat{112, 134, 196};
-// The head shot's face, untinted (a healthy teammate's colour id 114 is white).
+// The head shot's face, untinted.
 constexpr Colour kFace{219, 168, 128};
 
 int CountOf(const Picture& shot, int left, int top, int right, int bottom, const Colour& c, int by = 24) {

@@ -315,10 +315,7 @@ void CommandMap::UpdateTeamInfo(const CommandMapTeam& team) {
         // One who left the platoon keeps what his box last showed.
         if (!mate) continue;
         if (mNameBox[k]) mNameBox[k]->SetText(mate->name);
-        if (mHeadBox[k]) {
-            mHeadBox[k]->SetColorID(HealthColour(*mate));
-            mHeadBox[k]->UpdateGeometry();
-        }
+        if (mHeadBox[k]) mHeadBox[k]->SetIndexedValue(0, static_cast<std::uint32_t>(HealthColour(*mate)));
         if (!mate->weaponModel.IsEmpty()) mWeaponViews[k].SetModel(mate->weaponModel);
     }
 }

@@ -302,9 +302,9 @@ TEST_F(CommandMapTeamTest, TheBoxesShowEachTeammatesHeadShotNameHealthAndWeapon)
     EXPECT_EQ(HeadTexture(0), "body_woods_a_hs.kqb");
     EXPECT_EQ(HeadTexture(2), "body_militia_hs.kqb") << "the base name of the body model, lower case";
     EXPECT_EQ(names_[1]->GetText(), KQUnicodeString(u"Vane"));
-    EXPECT_EQ(heads_[0]->GetColorID(), CommandMap::kHealthyColour);
-    EXPECT_EQ(heads_[1]->GetColorID(), CommandMap::kWoundedColour);
-    EXPECT_EQ(heads_[2]->GetColorID(), CommandMap::kIncapacitatedColour);
+    EXPECT_EQ(heads_[0]->GetIndexedValue(0), static_cast<std::uint32_t>(CommandMap::kHealthyColour));
+    EXPECT_EQ(heads_[1]->GetIndexedValue(0), static_cast<std::uint32_t>(CommandMap::kWoundedColour));
+    EXPECT_EQ(heads_[2]->GetIndexedValue(0), static_cast<std::uint32_t>(CommandMap::kIncapacitatedColour));
     EXPECT_EQ(map->GetWeaponView(0).GetModelName(), KQString("rifle.pob"));
     EXPECT_TRUE(map->GetWeaponView(1).GetModelName().IsEmpty()) << "nothing in his hands";
 
@@ -318,7 +318,7 @@ TEST_F(CommandMapTeamTest, TheBoxesShowEachTeammatesHeadShotNameHealthAndWeapon)
     OpenAndFill();
     EXPECT_EQ(map->GetTeammate(0), 10u);
     EXPECT_EQ(names_[0]->GetText(), KQUnicodeString(u"Holt"));
-    EXPECT_EQ(heads_[2]->GetColorID(), CommandMap::kDeadColour);
+    EXPECT_EQ(heads_[2]->GetIndexedValue(0), static_cast<std::uint32_t>(CommandMap::kDeadColour));
 }
 
 TEST_F(CommandMapTeamTest, FewerTeammatesANetworkGameAndAResetDecideWhichBoxesShow) {
