@@ -96,6 +96,8 @@ public:
     virtual void EndScene() {}
     virtual void DrawViews() {}
     virtual void DrawStartView() {}
+    // The HUD's action-menu item models, drawn over the interface once the root is drawn.
+    virtual void DrawActionMenuItems() {}
     virtual KQCamera* GetSceneCamera() const { return nullptr; }
     virtual void DrawDebugLine(const char* text) { (void)text; }
     virtual void SetGamma(float gamma) { (void)gamma; }

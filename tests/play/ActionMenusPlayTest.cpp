@@ -4,11 +4,16 @@
 // at frame 89 gives the order. At frame 88 the player's menu box ("ACTIONS_MENU0", 96 x 96
 // round the screen's centre) shows its four wedges, the top one in the highlight's colour
 // (id 26) and no other; the orders are the same as the pad gave before the menus were drawn.
+// The range a lock would take shows at the menu's centre in the read-out's colour (id 113).
 // The inventory menu (data/input/m01_grenade.txt on m01: B held from frame 40, d-pad down
 // pressed at frame 70 and let go at 74): at frame 72 its four labels name the player's four
-// slots round the box, the bottom wedge (slot 2, the grenade) highlighted.
+// slots round the box, the bottom wedge (slot 2, the grenade) highlighted, and the items show
+// as models beside their wedges (the rifle of slot 0 above the top one, the smoke canister of
+// slot 3 right of the right one). The console's "range" switch shows the
+// read-out right of and above the reticule with no menu open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "play/M01Names.h"
@@ -18,6 +23,19 @@ namespace {
 
 using tavrin::test::Picture;
 using tavrin::test::ShotRun;
+
+// Pixels of the rectangle in the range read-out's green (id 113: 0.55, 1, 0.45), its small
+// letters' softened edges included.
+int RangeLit(const Picture& shot, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (p[1] >= 150 && p[1] > p[0] + 50 && p[1] > p[2] + 60) ++count;
+        }
+    }
+    return count;
+}
 
 // Pixels of the rectangle in colour id 26 (1, 0.8, 0.3): the highlighted wedge's rim.
 int Highlighted(const Picture& shot, int left, int top, int right, int bottom) {
@@ -69,6 +87,7 @@ TEST(PlayActionMenus, TheHeldTeamMenuShowsItsWedgesWithSuppressHighlighted) {
     EXPECT_GE(rim(300, 192, 1, 0, 40), 36) << "the top wedge's end";
     EXPECT_GE(rim(272, 220, 0, 1, 40), 36) << "the left wedge's end";
     EXPECT_GE(rim(300, 287, 1, 0, 40), 36) << "the bottom wedge's end";
+    EXPECT_GE(RangeLit(shot, 290, 222, 350, 246), 15) << "the range line at the menu's centre";
 }
 
 // Pixels of the rectangle lighter than 200 in every channel: a label's white letters.
@@ -100,6 +119,34 @@ TEST(PlayActionMenus, TheHeldInventoryMenuLabelsTheSlotsAndHighlightsTheGrenade)
         EXPECT_GE(Lettered(shot, labels[k][0], labels[k][1], labels[k][2], labels[k][3]), 25) << "label " << k;
     EXPECT_GE(Highlighted(shot, 296, 256, 344, 288), 60) << "the grenade's wedge";
     EXPECT_LT(Highlighted(shot, 296, 192, 344, 224), 10) << "the top wedge";
+    // The models in their rectangles beside the wedges, above the labels: the rifle's grey
+    // metal over the night sky above the top wedge (269, 135)-(371, 180), and the smoke
+    // canister's olive right of the right wedge, below its label.
+    int grey = 0, olive = 0;
+    for (std::uint32_t y = 135; y < 170; ++y)
+        for (std::uint32_t x = 269; x < 371; ++x) {
+            const std::uint8_t* p = shot.At(x, y);
+            const int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+            grey += high - low < 12 && (p[0] + p[1] + p[2]) / 3 > 30 && (p[0] + p[1] + p[2]) / 3 < 140 ? 1 : 0;
+        }
+    for (std::uint32_t y = 250; y < 266; ++y)
+        for (std::uint32_t x = 385; x < 412; ++x) {
+            const std::uint8_t* p = shot.At(x, y);
+            olive += p[1] > p[2] + 30 && p[0] > p[2] + 15 ? 1 : 0;
+        }
+    EXPECT_GE(grey, 300) << "the rifle's model";
+    EXPECT_GE(olive, 60) << "the smoke canister's model";
+}
+
+TEST(PlayActionMenus, TheRangeSwitchShowsTheReadOutBesideTheReticule) {
+    ShotRun run("range-readout");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.AtLoad({"range"});
+    const int status = run.Play("", 70, 60);
+    SHOT_OR_SKIP(run, status);
+    const Picture& shot = run.Shot();
+    EXPECT_GE(RangeLit(shot, 366, 204, 430, 228), 15) << "the read-out at (370, 208)";
+    EXPECT_LE(RangeLit(shot, 290, 222, 350, 246), 3) << "no menu, no line at its centre";
 }
 
 }  // namespace

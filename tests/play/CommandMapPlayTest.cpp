@@ -2,7 +2,9 @@
 // trigger from frame 60 to 200: the map opens (kMsgID_CommandInterfaceLock true, the pad's
 // map bindings asked for with kMsgID_CommandMapInputRequest true) and shows the mission's map
 // image in its panel (46, 38)-(594, 451) with the player's icon where the view is centred, on
-// him; letting go closes it (the request false). m01's start block sends its display message
+// him, and below it a box for each of his two teammates: the head shot,
+// the name in white and the model of the rifle in his hands; no third box. Letting go closes
+// it (the request false). m01's start block sends its display message
 // to the company at once: the chat box's line shows in its colour in the box's region for
 // 6.2 s, and is gone after 6.5 s.
 #include <gtest/gtest.h>
@@ -26,6 +28,8 @@ struct Colour {
 };
 // The player's icon (colour id 25) and the chat's fixed text colour.
 constexpr Colour kOwn{255, 242, 153}, kChat{112, 134, 196};
+// The head shot's face, untinted.
+constexpr Colour kFace{219, 168, 128};
 
 int CountOf(const Picture& shot, int left, int top, int right, int bottom, const Colour& c, int by = 24) {
     int count = 0;
@@ -81,6 +85,26 @@ TEST(PlayCommandMap, TheHeldTriggerShowsTheMapWithThePlayerAndLettingGoClosesIt)
     EXPECT_GT(edgeRows, 200) << "of 370 rows";
     // The view is centred on the player: his icon is at the panel's centre.
     EXPECT_GE(CountOf(shot, 305, 229, 336, 260, kOwn, 40), 20);
+
+    // The teammate boxes at x 57 and 237 (y 375, 50 high): the head shot's face in its left
+    // 46 pixels, the name's letters right of it and, below the name, the rifle's model,
+    // lighter than the box's dark ground.
+    const auto count = [&](int left, int top, int right, int bottom, auto&& take) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += take(shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y))) ? 1 : 0;
+        return n;
+    };
+    const auto white = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    const auto lit = [](const std::uint8_t* p) { return (p[0] + p[1] + p[2]) / 3 >= 42; };
+    for (const int x : {57, 237}) {
+        SCOPED_TRACE(x);
+        EXPECT_GE(CountOf(shot, x + 2, 377, x + 48, 423, kFace, 30), 100) << "the head shot";
+        EXPECT_GE(count(x + 52, 377, x + 170, 391, white), 15) << "the name";
+        EXPECT_GE(count(x + 52, 392, x + 164, 423, lit), 150) << "the weapon's model";
+    }
+    EXPECT_EQ(CountOf(shot, 419, 377, 465, 423, kFace, 30), 0) << "two teammates: no third box";
 }
 
 TEST(PlayChatDisplay, TheMissionsMessageShowsInTheChatBoxAndLeavesAfterItsTime) {

@@ -80,7 +80,7 @@ public:
     KQString GetCountText() const override { return KQString(); }
     KQString GetNameToken() const override { return KQString(); }
     KQString GetItemFileName() const override { return KQString(); }
-    KQString GetModelFileName() const override { return KQString(); }
+    KQString GetModelFileName() const override { return mModel; }
     IInventoryItem* GetItem() override { return this; }
     std::uint16_t GetMagazineCount() const override { return 3; }
     std::uint16_t GetCurrentMagazine() const override { return mMagazine; }
@@ -125,6 +125,7 @@ public:
 
     Kind mKind;
     std::uint16_t mData;
+    KQString mModel;
     std::uint32_t mCount = 2;
     std::uint16_t mMagazine = 0;
     bool mRefilled = false;

@@ -515,6 +515,28 @@ void WeatherTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std
     p[3] = Byte(0.8f * across * across * along);
 }
 
+// "headshot": a soldier's head and shoulders in a helmet on a dark backdrop, the command
+// map's picture of a teammate (the box tints it with his health's colour).
+void HeadShotTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(side);
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(side);
+    const auto inside = [&](float cx, float cy, float rx, float ry) {
+        const float dx = (u - cx) / rx, dy = (v - cy) / ry;
+        return dx * dx + dy * dy <= 1.0f;
+    };
+    float r = 0.16f, g = 0.18f, b = 0.16f;
+    const auto paint = [&](float pr, float pg, float pb) { r = pr, g = pg, b = pb; };
+    if (inside(0.5f, 1.05f, 0.48f, 0.3f)) paint(0.26f, 0.34f, 0.2f);
+    if (v > 0.6f && v < 0.84f && std::fabs(u - 0.5f) < 0.11f) paint(0.72f, 0.55f, 0.42f);
+    if (inside(0.5f, 0.5f, 0.21f, 0.26f)) paint(0.86f, 0.66f, 0.5f);
+    if (inside(0.42f, 0.52f, 0.035f, 0.03f) || inside(0.58f, 0.52f, 0.035f, 0.03f)) paint(0.1f, 0.08f, 0.06f);
+    if (v < 0.43f && inside(0.5f, 0.4f, 0.28f, 0.25f)) paint(0.3f, 0.38f, 0.22f);
+    p[0] = Byte(r);
+    p[1] = Byte(g);
+    p[2] = Byte(b);
+    p[3] = 0xFF;
+}
+
 }  // namespace
 
 std::uint32_t PatternHeight(const std::string& name, std::uint32_t side) { return name == "colorremap" ? 8 : side; }
@@ -563,6 +585,8 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 ReticleTexel(name, x, y, side, p);
             } else if (name == "hud2" || name == "threat") {
                 HudTexel(name, x, y, p);
+            } else if (name == "headshot") {
+                HeadShotTexel(x, y, side, p);
             } else if (name == "flash" || name == "puff" || name == "streak") {
                 EffectTexel(name, x, y, side, p);
             } else if (name == "splash" || name == "dash_dossier" || name == "dash_quick-mission" ||

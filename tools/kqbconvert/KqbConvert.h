@@ -23,7 +23,8 @@ bool Convert(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::ui
 // (tiling), "cloudmask", "sun", "flare", "nightsky" and "daysky", the decal's "scorch", the spot lights'
 // "spotatten", and post-processing's
 // "colorremap" (eight grade rows, side wide), "zoomtint" and "zoommask", and the world's
-// surfaces (SurfacePatterns.h: "ground", "planks", "crate" and the others), the shell's
+// surfaces (SurfacePatterns.h: "ground", "planks", "crate" and the others), the command
+// map's teammate picture "headshot", the shell's
 // "splash" and the dashboard's "dash_dossier", "dash_quick-mission", "dash_campaign" and
 // "dash_kv-logo". side pixels wide
 // and PatternHeight rows high; empty for another name.

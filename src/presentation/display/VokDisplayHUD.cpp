@@ -5,6 +5,7 @@
 
 #include "core/debug/KQAssertText.h"
 #include "core/streams/KQStreamIO.h"
+#include "data/character/ActorData.h"
 #include "frame/clock/KQClockMgr.h"
 #include "presentation/display/VokDisplayMgr.h"
 #include "presentation/hud/HUDLayout.h"
@@ -13,6 +14,7 @@
 #include "render/shader/KQShaderDevice.h"
 #include "scene/portal/SceneCamera.h"
 #include "sim/IVokSimulationMgr.h"
+#include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/IVokSimController.h"
 #include "simulation/controller/VokSimController.h"
@@ -212,6 +214,38 @@ void VokDisplayMgr::GatherCommandMapScene(const ISimHuman& player, CommandMapSce
     }
 }
 
+void VokDisplayMgr::GatherCommandMapTeam(const ISimHuman& player, CommandMapTeam& team) const {
+    team.count = 0;
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    team.singlePlayer = !state || state->InSinglePlayerMode();
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    const std::int32_t company = player.GetTeam();
+    const std::int32_t platoon = player.GetPlatoonID();
+    // A missing platoon leaves the boxes empty.
+    const Platoon* members = rules && company >= 0 && platoon >= 0
+                                 ? rules->GetPlatoon(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon))
+                                 : nullptr;
+    IVokViewDrawer* views = GetViewDrawer();
+    if (!members || !views) return;
+    for (std::uint32_t i = 0, n = members->GetNumberOfMembers(); i < n && team.count < CommandMap::kTeamBoxes; ++i) {
+        const std::int32_t id = members->GetMemberID(i);
+        if (id < 0 || static_cast<std::uint32_t>(id) == player.GetGameObjectID()) continue;
+        const IVokSimController* object = views->FindViewObject(static_cast<std::uint32_t>(id));
+        const ISimHuman* mate = object && object->IsSimHuman() ? object->GetSimHumanInterfaceConst() : nullptr;
+        if (!mate) continue;
+        CommandMapTeammate& box = team.mates[team.count++];
+        box.id = static_cast<std::uint32_t>(id);
+        box.name = mate->GetUnicodeDisplayName();
+        const ActorData* actor = mate->GetActorDataConst();
+        box.characterModel = actor ? actor->GetModelName() : KQString();
+        const auto* item = dynamic_cast<const IInventoryItem*>(mate->GetSelectedItem());
+        box.weaponModel = item ? item->GetModelFileName() : KQString();
+        box.dead = mate->IsDead();
+        box.incapacitated = mate->IsIncapacitated();
+        box.wounded = mate->GetHealthStatus() == ISimHuman::kHealth_Wounded;
+    }
+}
+
 void VokDisplayMgr::DrawRadar(KQRenderer& renderer, const ISimHuman& soldier) {
     const std::int32_t setting = RadarSetting();
     if (setting == 2) return;
@@ -291,6 +325,9 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     const VokGameInfo* info = game ? game->GetGameDescription() : nullptr;
     const std::int32_t iff = info ? info->GetIFFType() : 2;
     if (soldier && iff == 2 && !mShowNames) DrawVisibleFriendlies(renderer, *soldier);
+    if (soldier)
+        mActionsMenus.DrawRangeDisplay(mCurrentPlayerNdx, mPaneViewport, *soldier, GetReticuleTarget().mRange,
+                                       mActionsMenus.IsMenuShowing(mCurrentPlayerNdx), mShowRange);
     // The action panel in place of the reticule while the player's soldier acts; else the
     // reticule while the camera aims with it (camera modes 0 and 1).
     const bool vision = soldier && soldier->IsNightVisionOn();

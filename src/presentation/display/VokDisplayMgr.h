@@ -66,6 +66,7 @@ public:
     // order; and, outside a mission, the start map's view.
     void DrawViews() override;
     void DrawStartView() override;
+    void DrawActionMenuItems() override { mActionsMenus.DrawMenuItems(); }
     // One player's view in its pane (VokDisplayViews.cpp): nothing in the Post-Action phase;
     // the view's reticule target, then (unless the run serves automatically) the 3D scene in
     // the pane's viewport and the 2D layer with the split-screen dividers.
@@ -283,6 +284,8 @@ private:
     // The command map's overlay for the player's view: his soldier, his platoon's others and
     // the objectives with a marker.
     void GatherCommandMapScene(const ISimHuman& player, CommandMapScene& scene) const;
+    // The first three other members of the player's platoon for the map's teammate boxes.
+    void GatherCommandMapTeam(const ISimHuman& player, CommandMapTeam& team) const;
     void UnregisterMessageHandlers();
     // Until a mission loads its own, the view shows the sample missions' map, through the
     // portal renderer (made here when none exists), with its sky and grass.
@@ -342,6 +345,7 @@ private:
     bool mHandlersRegistered = false;
     CommandMap* mCommandMap = nullptr;
     CommandMapScene mCommandMapScene;
+    CommandMapTeam mCommandMapTeam;
     CommandMap::Saved mSavedCommandMap;
     bool mHasSavedCommandMap = false;
     std::vector<KQComPtr<KQTextureSurface>> mGlobTextures;

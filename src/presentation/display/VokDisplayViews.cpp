@@ -138,6 +138,10 @@ void VokDisplayMgr::Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint3
         const KQVector3 at = soldier->GetWorldPosition();
         const KQVector2 position(at.x, at.y);
         mCommandMap->Update(&position);
+        if (mCommandMap->WantsTeamInfo()) {
+            GatherCommandMapTeam(*soldier, mCommandMapTeam);
+            mCommandMap->UpdateTeamInfo(mCommandMapTeam);
+        }
         if (mCommandMap->IsOpen() && !IsLetterBoxMode()) {
             GatherCommandMapScene(*soldier, mCommandMapScene);
             mCommandMap->Draw(mCommandMapScene);

@@ -18,6 +18,7 @@
 #include "hud/IVokDisplayMgr.h"
 #include "presentation/hud/SquadOrdersBox.h"
 #include "presentation/hud/VokActionMenuBox.h"
+#include "render/font/KQFontMgr.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimHuman.h"
@@ -30,6 +31,7 @@
 #include "state/IVokStateMgr.h"
 #include "state/records/VokForce.h"
 #include "ui/IKQStringTable.h"
+#include "ui/component/KQColorTable.h"
 #include "ui/component/KQComponent.h"
 #include "ui/component/KQContainer.h"
 #include "ui/text/KQTextComponent.h"
@@ -56,6 +58,19 @@ constexpr std::uint32_t kTeamOrders[ActionsMenus::kItemCount] = {
     SimSquadOrders::kOrder_HoldPosition};
 constexpr const char16_t* kTeamLabels[ActionsMenus::kItemCount] = {u"Flank Right", u"Suppress", u"Flank Left",
                                                                     u"Hold Position"};
+
+// The inventory menu's item models (x, y, width, height in 640 x 480 pixels), right, top,
+// left and bottom of the box: one view, and the split screen's two sets.
+constexpr std::int32_t kModelRects[3][ActionsMenus::kItemCount][4] = {
+    {{358, 215, 80, 51}, {269, 135, 102, 45}, {202, 215, 80, 51}, {269, 298, 102, 45}},
+    {{188, 100, 60, 40}, {125, 34, 69, 44}, {72, 100, 60, 40}, {125, 161, 69, 44}},
+    {{348, 100, 60, 40}, {285, 34, 69, 44}, {232, 100, 60, 40}, {285, 161, 69, 44}}};
+
+// The range read-out's colours: the range, and a locked range.
+constexpr std::uint32_t kRangeColour = 113, kLockedRangeColour = 112;
+// Where the read-out stands in a view of 640 x 480 pixels, and its locked line above it;
+// the menu's line at the menu's centre.
+constexpr std::int32_t kRangeX = 370, kRangeY = 208, kLockedLineRise = 14, kMenuRangeY = 226;
 
 std::uint32_t Now() {
     const KQClockMgr* clock = KQClockMgr::Get();
@@ -152,6 +167,26 @@ void TurnReloadIcons(KQComponent* const* fireIcons) {
     }
 }
 
+// The gun in the soldier's hands has the special sight: a gun camera or a dial-in range.
+bool HasSpecialSight(const ISimHuman& soldier) {
+    const auto* item = dynamic_cast<const IInventoryItem*>(soldier.GetSelectedItem());
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const GunFile* gun = item && item->IsFirearm() && data ? data->GetGun(item->GetDataIndex()) : nullptr;
+    return gun && (gun->HasGunCamera() || gun->IsDialInRange());
+}
+
+// One line of the read-out at (x, y) of the screen, in pixels: shadowed in black below and
+// to the right, then in its colour.
+void DrawShadowedText(KQFontMgr& fonts, const KQFont& font, const char16_t* text, std::int32_t x, std::int32_t y,
+                      const KQColor& colour) {
+    const KQColor black(0.0f, 0.0f, 0.0f, 1.0f);
+    fonts.DrawText(text, x + 1, y + 1, black, font);
+    fonts.DrawText(text, x + 2, y, black, font);
+    fonts.DrawText(text, x + 1, y, colour, font);
+    fonts.DrawText(text, x, y + 1, colour, font);
+    fonts.DrawText(text, x, y, colour, font);
+}
+
 const KQUnicodeString& EmptyText() {
     static const KQUnicodeString empty;
     return empty;
@@ -159,7 +194,75 @@ const KQUnicodeString& EmptyText() {
 
 }  // namespace
 
-ActionsMenus::ActionsMenus() { ResetAll(); }
+ActionsMenus::ActionsMenus() {
+    for (std::uint32_t p = 0; p < kMaxPlayers; ++p)
+        for (std::uint32_t k = 0; k < kItemCount; ++k) {
+            const KQViewportRect rect = ModelRect(k, 0, 1);
+            mModelViews[p][k].SetRect(rect.x, rect.y, rect.width, rect.height);
+        }
+    ResetAll();
+}
+
+KQViewportRect ActionsMenus::ModelRect(std::uint32_t item, std::uint32_t pane, std::uint32_t numViews) {
+    // The set, and whether the pane lies in the screen's right or lower half.
+    std::uint32_t set = 0;
+    bool right = false, lower = false;
+    if (numViews == 2) {
+        set = 2;
+        lower = pane == 1;
+    } else if (numViews == 3) {
+        set = pane == 2 ? 2 : 1;
+        lower = pane == 2;
+        right = pane == 1;
+    } else if (numViews >= 4) {
+        set = 1;
+        right = pane == 1 || pane == 3;
+        lower = pane == 2 || pane == 3;
+    }
+    const std::int32_t* r = kModelRects[set][item % kItemCount];
+    return KQViewportRect{r[0] + (right ? 320 : 0), r[1] + (lower ? 240 : 0), r[2], r[3]};
+}
+
+void ActionsMenus::ReleaseModels(std::uint32_t player) {
+    for (WeaponModelView& view : mModelViews[player]) view.Release();
+}
+
+void ActionsMenus::DrawMenuItems() {
+    for (std::uint32_t p = 0; p < kMaxPlayers; ++p) {
+        if (mCurrentMenu[p] != kInventory) continue;
+        for (WeaponModelView& view : mModelViews[p]) view.Draw();
+    }
+}
+
+void ActionsMenus::DrawRangeDisplay(std::uint32_t player, const KQViewportRect& viewport, const ISimHuman& soldier,
+                                    float targetRange, bool menuOpen, bool rangeSwitch) const {
+    if (!menuOpen && !rangeSwitch &&
+        (!soldier.IsTargetRangeOn() || !HasSpecialSight(soldier) || IsMenuShowing(player)))
+        return;
+    KQFontMgr* fonts = KQFontMgr::Get();
+    const KQFont* font = fonts ? fonts->GetFont(0) : nullptr;
+    if (!font || viewport.width <= 0 || viewport.height <= 0) return;
+    const bool locked = soldier.IsGrenadeRangeLocked();
+    const float lockedRange = ShownLockedRange(targetRange, locked, soldier.GetGrenadeRange());
+    const KQColor colour = KQColorTableMgr::ColorOrWhite(kRangeColour);
+    const KQColor lockedColour = KQColorTableMgr::ColorOrWhite(kLockedRangeColour);
+    char16_t range[24];
+    char16_t lockedText[24];
+    RangeText(targetRange, range, 24);
+    RangeText(lockedRange, lockedText, 24);
+    // The view's pixels from its 640 x 480 layout.
+    const float sx = static_cast<float>(viewport.width) / 640.0f;
+    const float sy = static_cast<float>(viewport.height) / 480.0f;
+    const auto placeY = [&](std::int32_t y) { return viewport.y + static_cast<std::int32_t>(static_cast<float>(y) * sy); };
+    if (menuOpen) {
+        const std::int32_t x = viewport.x + (viewport.width - static_cast<std::int32_t>(font->GetStringWidth(lockedText))) / 2;
+        fonts->DrawText(lockedText, x, placeY(kMenuRangeY), locked ? lockedColour : colour, *font);
+        return;
+    }
+    const std::int32_t x = viewport.x + static_cast<std::int32_t>(static_cast<float>(kRangeX) * sx);
+    DrawShadowedText(*fonts, *font, range, x, placeY(kRangeY), colour);
+    if (locked) DrawShadowedText(*fonts, *font, lockedText, x, placeY(kRangeY) - kLockedLineRise, lockedColour);
+}
 
 void ActionsMenus::RegisterHandlers() {
     if (mRegistered || !IKQGameMessageMgr::Get()) return;
@@ -211,6 +314,7 @@ void ActionsMenus::ResetPlayer(std::uint32_t player) {
     for (std::uint32_t& deadline : mHoldDeadline[player]) deadline = 0;
     for (bool& disabled : mItemDisabled[player]) disabled = false;
     for (std::uint8_t& mode : mFireModes[player]) mode = kNoFireMode;
+    ReleaseModels(player);
     if (mBound[player].box) mBound[player].box->Show(false);
 }
 
@@ -371,8 +475,8 @@ void ActionsMenus::Update(const ISimHuman& soldier, std::uint32_t player, std::u
         // Of the menus held past their deadlines, the lower one; one at a time.
         for (std::uint32_t m = 0; m < kMenuCount; ++m) {
             if (!mPressed[player][m] || !Passed(mHoldDeadline[player][m], now)) continue;
-            Open(soldier, player, static_cast<Menu>(m));
-            Layout(player, screenHeight, reticuleY);
+            Open(soldier, player, static_cast<Menu>(m), pane, numViews);
+            Layout(player, static_cast<Menu>(m), numViews, screenHeight, reticuleY);
             break;
         }
     }
@@ -389,7 +493,8 @@ void ActionsMenus::SetDisabled(std::uint32_t player, std::uint32_t item, bool di
     if (VokActionMenuBox* box = mBound[player].box) box->SetItemDisabled(item, disabled);
 }
 
-void ActionsMenus::Open(const ISimHuman& soldier, std::uint32_t player, Menu menu) {
+void ActionsMenus::Open(const ISimHuman& soldier, std::uint32_t player, Menu menu, std::uint32_t pane,
+                        std::uint32_t numViews) {
     mCurrentMenu[player] = static_cast<std::int32_t>(menu);
     if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetActionMenuControls(static_cast<std::uint8_t>(player));
     Bound& bound = mBound[player];
@@ -439,16 +544,21 @@ void ActionsMenus::Open(const ISimHuman& soldier, std::uint32_t player, Menu men
             break;
         }
         case kInventory: {
-            // The first four slots, slot s at item (s + 1) mod 4; an empty one stays disabled,
-            // and so does a rocket launcher while the soldier lies prone.
+            // The first four slots, slot s at item (s + 1) mod 4, each with its model; an empty
+            // one stays disabled, and so does a rocket launcher while the soldier lies prone.
             for (std::uint32_t slot = 0; slot < kItemCount; ++slot) {
                 const std::uint32_t k = (slot + 1) % kItemCount;
+                WeaponModelView& view = mModelViews[player][k];
+                const KQViewportRect rect = ModelRect(k, pane, numViews);
+                view.SetRect(rect.x, rect.y, rect.width, rect.height);
                 const auto* item =
                     controller ? dynamic_cast<const IInventoryItem*>(controller->GetItem(static_cast<std::int32_t>(slot))) : nullptr;
                 if (!item) {
                     SetDisabled(player, k, true);
+                    view.Release();
                     continue;
                 }
+                view.SetModel(item->GetModelFileName());
                 KQUnicodeString name;
                 name.Set(item->GetNameToken().CStr());
                 mLabels[player][k] = name;
@@ -463,12 +573,22 @@ void ActionsMenus::Open(const ISimHuman& soldier, std::uint32_t player, Menu men
     if (bound.box) bound.box->SetHighlight(-1);
 }
 
-void ActionsMenus::Layout(std::uint32_t player, float screenHeight, float reticuleY) {
+void ActionsMenus::Layout(std::uint32_t player, Menu menu, std::uint32_t numViews, float screenHeight, float reticuleY) {
     Bound& bound = mBound[player];
-    if (!bound.box) return;
     // Centred on the reticule's height.
     const float y = reticuleY >= 0.0f && reticuleY <= 1.0f ? reticuleY : 0.5f;
     const auto centre = static_cast<std::int32_t>(std::trunc(screenHeight * y));
+    if (menu == kInventory && screenHeight > 0.0f) {
+        // The models follow the box off the screen's middle (half as far in split screen),
+        // in the layout's pixels.
+        auto offset = static_cast<std::int32_t>(static_cast<float>(centre) * 480.0f / screenHeight) - 240;
+        if (numViews > 1) offset /= 2;
+        for (WeaponModelView& view : mModelViews[player]) {
+            const KQViewportRect& rect = view.GetRect();
+            view.SetRect(rect.x, rect.y + offset, rect.width, rect.height);
+        }
+    }
+    if (!bound.box) return;
     bound.box->SetRelativePosition(bound.box->GetX(),
                                    static_cast<std::int16_t>(centre - bound.box->GetHeight() / 2));
     bound.box->UpdatePosition();
@@ -496,6 +616,7 @@ void ActionsMenus::Close(std::uint8_t player) {
     mCurrentMenu[player] = kNoMenu;
     for (bool& held : mPressed[player]) held = false;
     for (std::uint8_t& mode : mFireModes[player]) mode = kNoFireMode;
+    ReleaseModels(player);
     if (VokActionMenuBox* box = mBound[player].box) box->SetHighlight(-1);
     if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetGameControls(player);
 }

@@ -1,13 +1,15 @@
 // ActionsMenus: each local player's four action menus (team, equipment, inventory, view),
 // opened by holding their buttons and chosen from with the d-pad, with the quick tap of each
-// button, the platoon's hold fire, and the squad box ("SQUAD", a SquadOrdersBox) kept up to
-// date for each view: the order the player's reticule target offers as its title, the
-// platoon's hold fire and each teammate's health, placed for the split-screen pane.
+// button, the platoon's hold fire, the inventory menu's item models, the range read-out, and
+// the squad box ("SQUAD", a SquadOrdersBox) kept up to date for each view: the order the
+// player's reticule target offers as its title, the platoon's hold fire and each teammate's
+// health, placed for the split-screen pane.
 #pragma once
 
 #include <cstdint>
 
 #include "core/text/KQString.h"
+#include "presentation/hud/WeaponModelView.h"
 
 class GunFile;
 class IVokViewDrawer;
@@ -58,6 +60,17 @@ public:
                 const Platoon* platoon, const IVokViewDrawer* objects, float screenWidth, float screenHeight,
                 float reticuleY = 0.5f);
 
+    // The inventory menus' item models of every player whose inventory menu is open, each in
+    // its rectangle beside its wedge (after the interface of the frame is drawn).
+    void DrawMenuItems();
+    // The range-finder's read-out in the player's view (viewport in screen pixels): drawn
+    // always while a menu of his is open (the range a lock would take, at the menu's centre)
+    // or while the display's range switch is on; otherwise only with the target range on
+    // and a gun with the special sight in hand. targetRange below 0: nothing under the
+    // reticule.
+    void DrawRangeDisplay(std::uint32_t player, const KQViewportRect& viewport, const ISimHuman& soldier, float targetRange,
+                          bool menuOpen, bool rangeSwitch) const;
+
     // kMsgID_TeamActionMenu .. kMsgID_ViewActionMenu: payload 0 the avatar (32-bit
     // unsigned), payload 1 pressed; the player is the sender's controller.
     void HandleMenuButton(KQGameMessage* msg);
@@ -101,6 +114,12 @@ public:
     // (the target's, or the locked one), kept within 6..999.
     static void RangeText(float range, char16_t* out, std::uint32_t size);
     static float ShownLockedRange(float targetRange, bool locked, float lockedRange);
+    // The rectangle (640 x 480 pixels) of an inventory item's model for the view's pane:
+    // one view, else the split screen's place for the pane.
+    static KQViewportRect ModelRect(std::uint32_t item, std::uint32_t pane, std::uint32_t numViews);
+    const WeaponModelView& GetModelView(std::uint32_t player, std::uint32_t item) const {
+        return mModelViews[player % kMaxPlayers][item % kItemCount];
+    }
 
 private:
     struct Bound {
@@ -115,8 +134,9 @@ private:
     void RegisterHandlers();
     void ResetPlayer(std::uint32_t player);
     void ResetAll();
-    void Open(const ISimHuman& soldier, std::uint32_t player, Menu menu);
-    void Layout(std::uint32_t player, float screenHeight, float reticuleY);
+    void Open(const ISimHuman& soldier, std::uint32_t player, Menu menu, std::uint32_t pane, std::uint32_t numViews);
+    void Layout(std::uint32_t player, Menu menu, std::uint32_t numViews, float screenHeight, float reticuleY);
+    void ReleaseModels(std::uint32_t player);
     void DrawOpenMenu(std::uint32_t player, std::uint32_t pane, std::uint32_t numViews);
     void SetLabel(std::uint32_t player, std::uint32_t item, const char16_t* text);
     void SetDisabled(std::uint32_t player, std::uint32_t item, bool disabled);
@@ -137,6 +157,8 @@ private:
     std::int32_t mContextOrder[kMaxPlayers] = {};
     std::uint32_t mAvatar[kMaxPlayers] = {};
     Bound mBound[kMaxPlayers];
+    // The inventory menu's item models, one per item.
+    WeaponModelView mModelViews[kMaxPlayers][kItemCount];
     bool mRegistered = false;
     // A vehicle mission has no menus; its view button toggles the night vision.
     bool mVehicleMission = false;

@@ -5,6 +5,7 @@
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "core/files/KQPath.h"
 #include "core/streams/KQStreamIO.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/IKQGameMessageMgr.h"
@@ -21,6 +22,7 @@
 #include "ui/component/KQComponent.h"
 #include "ui/component/KQContainer.h"
 #include "ui/component/KQRootContainer.h"
+#include "ui/text/KQTextComponent.h"
 
 CommandMap* CommandMap::sInstance = nullptr;
 
@@ -32,6 +34,8 @@ constexpr float kOutlineHalfWidth = 1.0f;
 // Icon colour ids: a teammate alive and dead, the player alive and dead.
 constexpr std::uint32_t kMateColour = 84, kDeadMateColour = 87, kOwnColour = 25, kDeadOwnColour = 90;
 constexpr std::uint32_t kFrozenGeometry = 0x20000;
+// The teammate boxes' weapon models (x, y, width, height in 640 x 480 pixels).
+constexpr std::int32_t kWeaponRects[CommandMap::kTeamBoxes][4] = {{109, 375, 112, 48}, {289, 375, 112, 48}, {469, 375, 111, 48}};
 
 constexpr std::uint16_t kHandledIDs[] = {kMsgID_CommandInterfaceLock, kMsgID_CommandMapToggleZoom,
                                          kMsgID_CommandMapShowActor,  kMsgID_CommandMapHideActor,
@@ -69,6 +73,8 @@ CommandMap::CommandMap(ICommandMapView* view) : mView(view) {
     // One quad per edge of an outline of at most 32 points.
     HUDCreateQuadModel(mZoneOutline, kMaxOutlinePoints, nullptr);
     mZoneOutline.SetColor(KQColor(0.8f, 0.8f, 0.0f, 0.3f));
+    for (std::uint32_t k = 0; k < kTeamBoxes; ++k)
+        mWeaponViews[k].SetRect(kWeaponRects[k][0], kWeaponRects[k][1], kWeaponRects[k][2], kWeaponRects[k][3]);
     sInstance = this;
     RegisterHandlers();
 }
@@ -119,6 +125,8 @@ void CommandMap::Open() {
 void CommandMap::Close() {
     if (!mOpen) return;
     mOpen = false;
+    mTeamInfoPending = false;
+    for (WeaponModelView& view : mWeaponViews) view.Release();
     SendInputRequest(false);
 }
 
@@ -225,7 +233,10 @@ void CommandMap::Bind() {
     KQRootContainer* root = KQRootContainer::Get();
     mRefMap = root ? root->FindChild("REF_MAP") : nullptr;
     mAvatarIcon = mTeamIcon = mObjectiveIcon = nullptr;
-    for (KQComponent*& box : mInfoBox) box = nullptr;
+    for (std::uint32_t k = 0; k < kTeamBoxes; ++k) {
+        mInfoBox[k] = mHeadBox[k] = nullptr;
+        mNameBox[k] = nullptr;
+    }
     if (!mRefMap || !mRefMap->IsContainer()) {
         mRefMap = nullptr;
         return;
@@ -249,9 +260,63 @@ void CommandMap::Bind() {
         mObjectiveIcon->Show(false);
     }
     const std::int32_t info = frame->FindChildIndex("INFO0");
-    for (std::uint32_t k = 0; info >= 0 && k < 3; ++k) {
-        mInfoBox[k] = frame->GetChild(static_cast<std::uint32_t>(info) + k);
-        if (mInfoBox[k]) mInfoBox[k]->Show(false);
+    for (std::uint32_t k = 0; info >= 0 && k < kTeamBoxes; ++k) {
+        KQComponent* box = frame->GetChild(static_cast<std::uint32_t>(info) + k);
+        mInfoBox[k] = box;
+        if (!box) continue;
+        box->Show(false);
+        if (!box->IsContainer()) continue;
+        mHeadBox[k] = static_cast<KQContainer*>(box)->FindChild("HEAD");
+        mNameBox[k] = dynamic_cast<KQTextComponent*>(static_cast<KQContainer*>(box)->FindChild("NAME"));
+    }
+}
+
+KQString CommandMap::HeadShotName(const KQString& characterModel) {
+    if (characterModel.IsEmpty()) return KQString();
+    KQString name = KQGetFileBaseName(characterModel);
+    name += "_hs.kqb";
+    name.ToLower();
+    return name;
+}
+
+std::int32_t CommandMap::HealthColour(const CommandMapTeammate& mate) {
+    if (mate.dead) return kDeadColour;
+    if (mate.incapacitated) return kIncapacitatedColour;
+    if (mate.wounded) return kWoundedColour;
+    return kHealthyColour;
+}
+
+void CommandMap::UpdateTeamInfo(const CommandMapTeam& team) {
+    mTeamInfoPending = false;
+    if (!team.singlePlayer) {
+        mTeammateSearchPending = false;
+        mTeammatesFound = false;
+        return;
+    }
+    const std::uint32_t count = team.count < kTeamBoxes ? team.count : kTeamBoxes;
+    if (mTeammateSearchPending) {
+        // The boxes take the teammates of this search until the next reset.
+        mTeammateSearchPending = false;
+        for (std::uint32_t k = 0; k < kTeamBoxes; ++k) {
+            mHasTeammate[k] = k < count;
+            mTeammates[k] = k < count ? team.mates[k].id : 0;
+            if (k >= count || !mHeadBox[k]) continue;
+            const KQString head = HeadShotName(team.mates[k].characterModel);
+            mHeadBox[k]->CreateRenderNode();
+            mHeadBox[k]->SetTexture(head.CStr(), true);
+        }
+        mTeammatesFound = count != 0;
+    }
+    for (std::uint32_t k = 0; k < kTeamBoxes; ++k) {
+        if (!mHasTeammate[k]) continue;
+        const CommandMapTeammate* mate = nullptr;
+        for (std::uint32_t i = 0; i < count && !mate; ++i)
+            if (team.mates[i].id == mTeammates[k]) mate = &team.mates[i];
+        // One who left the platoon keeps what his box last showed.
+        if (!mate) continue;
+        if (mNameBox[k]) mNameBox[k]->SetText(mate->name);
+        if (mHeadBox[k]) mHeadBox[k]->SetIndexedValue(0, static_cast<std::uint32_t>(HealthColour(*mate)));
+        if (!mate->weaponModel.IsEmpty()) mWeaponViews[k].SetModel(mate->weaponModel);
     }
 }
 
@@ -259,6 +324,7 @@ void CommandMap::Update(const KQVector2* playerPosition) {
     mClock.Update(Ticks());
     if (mRefreshPending) {
         mRefreshPending = false;
+        if (mHasTeammate[0] || mTeammateSearchPending) mTeamInfoPending = true;
         if (mView && playerPosition) mView->SetCenter(playerPosition->x, playerPosition->y, false);
     }
     if (mOpen && mView) mView->Update(mClock.GetFrameTime());
@@ -268,11 +334,17 @@ void CommandMap::Reset(bool enteringAction) {
     Close();
     mNextStaticTime = 0.0f;
     mPanX = mPanY = 0;
+    mTeammatesFound = false;
+    mTeammateSearchPending = true;
     if (enteringAction) {
         mClock.Resume();
         return;
     }
-    // A mission's script markers do not carry into the next one.
+    // A mission's script markers do not carry into the next one, nor its teammates.
+    for (std::uint32_t k = 0; k < kTeamBoxes; ++k) {
+        mHasTeammate[k] = false;
+        mTeammates[k] = 0;
+    }
     ClearLists();
     if (mView) mView->ClearMap();
     mClock.Reset(Ticks());
@@ -408,6 +480,12 @@ void CommandMap::Draw(const CommandMapScene& scene) {
     if (!mOpen) return;
     if (mView) mView->Draw();
     DrawOverlay(scene);
+    if (!mTeammatesFound) return;
+    for (std::uint32_t k = 0; k < kTeamBoxes; ++k) {
+        if (!mHasTeammate[k]) continue;
+        if (mInfoBox[k]) mInfoBox[k]->Update();
+        mWeaponViews[k].Draw();
+    }
 }
 
 void CommandMap::Write(std::ostream& out) const {

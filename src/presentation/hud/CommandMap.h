@@ -1,8 +1,9 @@
 // CommandMap: the full-screen tactical map of the single local player's HUD: the map view's
 // pane with a static-noise frame, the objectives' outlines or markers, the teammates' and the
-// player's own icons over it (the layout's teammate boxes are bound but not filled yet);
-// opened while the command button is held, zoomed and panned by the pad. It keeps the actors
-// and zones the mission scripts asked to show, in the saved game's stream.
+// player's own icons over it, and below it a box for each of three teammates (his head shot,
+// name, health in the head's colour and the model of the weapon in his hands); opened while
+// the command button is held, zoomed and panned by the pad. It keeps the actors and zones the
+// mission scripts asked to show, in the saved game's stream.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "core/math/KQVector.h"
+#include "core/text/KQString.h"
 #include "frame/clock/KQClock.h"
+#include "presentation/hud/WeaponModelView.h"
 #include "render/model/KQScreenSpaceModel.h"
 
 class ICommandMapView;
@@ -55,6 +58,26 @@ struct CommandMapScene {
     }
 };
 
+// The first three other members of the player's platoon as the teammate boxes show them,
+// gathered by the display when the map asks (once each time it opens).
+struct CommandMapTeammate {
+    std::uint32_t id = 0;
+    KQUnicodeString name;
+    // The file name of his body model (the head shot is named after it).
+    KQString characterModel;
+    // The model of the item in his hands; empty without one.
+    KQString weaponModel;
+    bool dead = false;
+    bool incapacitated = false;
+    bool wounded = false;
+};
+struct CommandMapTeam {
+    // The boxes show in a single-player game only.
+    bool singlePlayer = true;
+    std::uint32_t count = 0;
+    CommandMapTeammate mates[3];
+};
+
 class CommandMap {
 public:
     static constexpr std::int32_t kPanDeadZone = 20;
@@ -63,6 +86,10 @@ public:
     static constexpr std::uint32_t kMaxStreamEntries = 256;
     static constexpr float kStaticFrameSeconds = 0.1666f;
     static constexpr std::int32_t kPanelX = 46, kPanelY = 38, kPanelWidth = 548, kPanelHeight = 413;
+    static constexpr std::uint32_t kTeamBoxes = 3;
+    // The head's colours: healthy, wounded, incapacitated, dead.
+    static constexpr std::int32_t kHealthyColour = 114, kWoundedColour = 115, kIncapacitatedColour = 116,
+                                  kDeadColour = 117;
 
     // The map takes the view (owns it; null draws no map) and registers its handlers unless
     // the run serves automatically.
@@ -87,7 +114,14 @@ public:
     void LoadMap(KQGameMessage* msg);
     // Per view: the private clock, the refresh after opening (centred on the player), the pan.
     void Update(const KQVector2* playerPosition);
-    // The open map with its overlay for the scene.
+    // After the update that follows the map's opening: the teammate boxes want filling
+    // (UpdateTeamInfo) before the map is drawn.
+    bool WantsTeamInfo() const { return mTeamInfoPending; }
+    // Fills the boxes: the teammates found again after a reset (their head shots named after
+    // their body models, "<base>_hs.kqb"), then each one's name, health colour and weapon.
+    // Outside a single-player game no box shows.
+    void UpdateTeamInfo(const CommandMapTeam& team);
+    // The open map with its overlay for the scene, and the teammate boxes.
     void Draw(const CommandMapScene& scene);
     // True entering the action phase, false leaving it: closed; leaving also forgets the
     // scripts' actors and zones, the map and the clock.
@@ -128,6 +162,12 @@ public:
     ICommandMapView* GetView() const { return mView; }
     const KQScreenSpaceModel& GetZoneOutline() const { return mZoneOutline; }
 
+    bool HasTeammates() const { return mTeammatesFound; }
+    std::uint32_t GetTeammate(std::uint32_t box) const { return box < kTeamBoxes && mHasTeammate[box] ? mTeammates[box] : 0; }
+    const WeaponModelView& GetWeaponView(std::uint32_t box) const { return mWeaponViews[box % kTeamBoxes]; }
+    static KQString HeadShotName(const KQString& characterModel);
+    static std::int32_t HealthColour(const CommandMapTeammate& mate);
+
     // A pixel of the 640 x 480 screen held inside the panel; false when it lay outside on
     // either axis (then the point counts as not visible only when both were outside).
     static bool ClampToPanel(std::int32_t& x, std::int32_t& y);
@@ -160,7 +200,15 @@ private:
     KQComponent* mAvatarIcon = nullptr;
     KQComponent* mTeamIcon = nullptr;
     KQComponent* mObjectiveIcon = nullptr;
-    KQComponent* mInfoBox[3] = {};
+    KQComponent* mInfoBox[kTeamBoxes] = {};
+    KQComponent* mHeadBox[kTeamBoxes] = {};
+    KQTextComponent* mNameBox[kTeamBoxes] = {};
+    WeaponModelView mWeaponViews[kTeamBoxes];
+    std::uint32_t mTeammates[kTeamBoxes] = {};
+    bool mHasTeammate[kTeamBoxes] = {};
+    bool mTeammatesFound = false;
+    bool mTeammateSearchPending = true;
+    bool mTeamInfoPending = false;
     ICommandMapView* mView = nullptr;
     KQScreenSpaceModel mZoneOutline;
     KQClock mClock;

@@ -8,6 +8,7 @@
 #include "core/math/KQBoundbox.h"
 #include "render/KQRenderer.h"
 #include "render/KQRoomLights.h"
+#include "render/shader/KQShaderDevice.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
 
@@ -105,7 +106,10 @@ bool WeaponModelView::Draw() {
     mActor->Draw(&mCamera);
     mCamera.EndAccumulating();
     if (ambient) *ambient = kept;
-    // The interface drawn after the model has the whole screen again.
+    // The interface drawn after the model has the whole screen again, and the fixed path: a
+    // program the model's draw left set would take the interface's quads for its vertices.
     renderer->SetViewport(0, 0, renderer->GetScreenWidth(), renderer->GetScreenHeight());
+    KQSetVertexShaderProgram(nullptr, nullptr, 0);
+    KQSetPixelShaderDefinition(nullptr);
     return true;
 }

@@ -30,8 +30,8 @@ public:
     void Release();
     const KQString& GetModelName() const { return mModelName; }
     bool HasModel() const { return mActor != nullptr; }
-    // Draws the model in its rectangle and gives the viewport back to the display's view;
-    // false when there is nothing to draw.
+    // Draws the model in its rectangle and gives the viewport (and the fixed path) back to
+    // the display's view; false when there is nothing to draw.
     bool Draw();
 
 private:

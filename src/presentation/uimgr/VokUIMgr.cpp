@@ -390,6 +390,10 @@ void VokUIMgr::DoUpdate() {
             KQPixEvent rootEvent("VokRootContainer::Update");
             root->Update();
         }
+        {
+            KQPixEvent itemsEvent("ActionsMenus::DrawMenuItems");
+            display->DrawActionMenuItems();
+        }
         KQPixEvent fontEvent("KQFontMgr::Draw");
         if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Flush();
         DrawLiveUI();

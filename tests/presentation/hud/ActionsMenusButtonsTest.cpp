@@ -3,7 +3,8 @@
 // d-pad release takes the slot of its direction or closes on an empty one, and the face
 // button closes it; a hold of the team button opens the team menu, whose items give the
 // squad orders the platoon can take; the hold-fire button toggles the platoon's hold fire;
-// and only this console's pads are heard.
+// the inventory menu shows each filled slot's model beside its wedge, placed for the view's
+// pane; and only this console's pads are heard.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -449,6 +450,54 @@ TEST(ActionsMenusRange, TheReadOutAndTheLockedRange) {
     EXPECT_EQ(ActionsMenus::ShownLockedRange(50.0f, true, 3.0f), 6.0f);
     EXPECT_EQ(ActionsMenus::ShownLockedRange(50.0f, false, 3.0f), 50.0f);
     EXPECT_EQ(ActionsMenus::ShownLockedRange(-1.0f, false, 0.0f), 999.0f) << "no range: the far end";
+}
+
+TEST_F(ActionsMenusButtonsTest, TheInventoryMenuShowsEachFilledSlotsModelBesideItsWedgeUntilItCloses) {
+    soldier_.mItems[0]->mModel = KQString("rifle.pob");
+    soldier_.mItems[1]->mModel = KQString("pistol.pob");
+    OpenInventory();
+    // Slot s at item (s + 1) mod 4: the rifle up, the pistol left; the grenade without a
+    // model and the empty slot show none.
+    EXPECT_EQ(buttons_.GetModelView(0, 1).GetModelName(), KQString("rifle.pob"));
+    EXPECT_EQ(buttons_.GetModelView(0, 2).GetModelName(), KQString("pistol.pob"));
+    EXPECT_TRUE(buttons_.GetModelView(0, 3).GetModelName().IsEmpty());
+    EXPECT_TRUE(buttons_.GetModelView(0, 0).GetModelName().IsEmpty());
+    const KQViewportRect& up = buttons_.GetModelView(0, 1).GetRect();
+    EXPECT_EQ((std::vector<std::int32_t>{up.x, up.y, up.width, up.height}), (std::vector<std::int32_t>{269, 135, 102, 45}));
+    Button(kMsgID_CloseActionsMenus, kXbButtonB, std::nullopt);
+    EXPECT_TRUE(buttons_.GetModelView(0, 1).GetModelName().IsEmpty()) << "closing lets the models go";
+    Inventory(false);
+
+    // Opened in the lower right pane of four, with the reticule 60 pixels below the middle:
+    // the split set moved right and down, and down by half the offset.
+    Inventory(true);
+    Run(300);
+    buttons_.Update(*soldier_.GetSimHumanInterface(), 0, 3, 4, nullptr, nullptr, 640.0f, 480.0f, 0.625f);
+    ASSERT_EQ(buttons_.GetOpenMenu(0), ActionsMenus::kInventory);
+    const KQViewportRect& left = buttons_.GetModelView(0, 2).GetRect();
+    EXPECT_EQ((std::vector<std::int32_t>{left.x, left.y, left.width, left.height}),
+              (std::vector<std::int32_t>{72 + 320, 100 + 240 + 30, 60, 40}));
+    Direction(kXbButtonDPadUp);
+    EXPECT_TRUE(buttons_.GetModelView(0, 2).GetModelName().IsEmpty()) << "taking an item closes the menu";
+}
+
+TEST(ActionsMenusLayout, EachPaneTakesItsSetOfModelRectangles) {
+    const struct {
+        std::uint32_t pane, views, item;
+        std::int32_t x, y, width, height;
+    } rows[] = {
+        {0, 1, 0, 358, 215, 80, 51},       {0, 1, 3, 269, 298, 102, 45},
+        {0, 2, 0, 348, 100, 60, 40},       {1, 2, 1, 285, 34 + 240, 69, 44},
+        {0, 3, 2, 72, 100, 60, 40},        {1, 3, 2, 72 + 320, 100, 60, 40},
+        {2, 3, 3, 285, 161 + 240, 69, 44}, {3, 4, 0, 188 + 320, 100 + 240, 60, 40},
+        {2, 4, 1, 125, 34 + 240, 69, 44},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "pane " << row.pane << " of " << row.views << ", item " << row.item);
+        const KQViewportRect r = ActionsMenus::ModelRect(row.item, row.pane, row.views);
+        EXPECT_EQ((std::vector<std::int32_t>{r.x, r.y, r.width, r.height}),
+                  (std::vector<std::int32_t>{row.x, row.y, row.width, row.height}));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The command map: opening at the near zoom with the map's bindings asked for, the pan's dead
-// zone, the scripts' zone and actor lists, the zone outline clamped to the panel, and the
-// saved stream, which refuses what it cannot hold.
+// zone, the scripts' zone and actor lists, the zone outline clamped to the panel, the saved
+// stream, which refuses what it cannot hold, and the teammate boxes filled as the map opens.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -13,6 +13,10 @@
 #include "presentation/PresentationFixture.h"
 #include "presentation/hud/CommandMap.h"
 #include "presentation/hud/HUDLayout.h"
+#include "ui/component/KQContainer.h"
+#include "ui/component/KQRootContainer.h"
+#include "ui/component/KQUITextureTable.h"
+#include "ui/text/KQTextComponent.h"
 
 namespace {
 
@@ -218,6 +222,132 @@ TEST_F(CommandMapTest, TheStreamKeepsTheListsOnceAndRefusesCountsItCannotHold) {
         EXPECT_TRUE(map->GetShownActors().empty());
         EXPECT_TRUE(map->GetShownZones().empty());
     }
+}
+
+// The map's frame with the three teammate boxes (each a head and a name) under a root.
+class CommandMapTeamTest : public CommandMapTest {
+protected:
+    void SetUp() override {
+        CommandMapTest::SetUp();
+        previousRoot_ = KQRootContainer::Get();
+        KQRootContainer::SetRoot(&root_);
+        auto* frame = new KQContainer();
+        frame->SetName("REF_MAP");
+        root_.AddChild(frame);
+        for (const char* name : {"INFO0", "INFO1", "INFO2"}) {
+            auto* box = new KQContainer();
+            box->SetName(name);
+            auto* head = new KQComponent();
+            head->SetName("HEAD");
+            box->AddChild(head);
+            auto* text = new KQTextComponent();
+            text->SetName("NAME");
+            box->AddChild(text);
+            frame->AddChild(box);
+            heads_.push_back(head);
+            names_.push_back(text);
+        }
+        KQGameMessage* load = KQGameMessage::Create(kMsgID_LoadCommandMap);
+        load->AddPayload("kessa_valley_ref.kqb");
+        load->AddPayload(KQVector2(0.0f, 0.0f));
+        load->AddPayload(KQVector2(100.0f, 100.0f));
+        map->LoadMap(load);
+        load->Release();
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            CommandMapTeammate& mate = team_.mates[k];
+            mate.id = 10 + k;
+            mate.name = KQUnicodeString(k == 0 ? u"Holt" : k == 1 ? u"Vane" : u"Brand");
+            mate.characterModel = KQString(k == 2 ? "character\\Body_Militia.qob" : "body_woods_a");
+            mate.weaponModel = KQString(k == 1 ? "" : "rifle.pob");
+        }
+        team_.count = 3;
+    }
+    void TearDown() override {
+        KQRootContainer::SetRoot(previousRoot_);
+        CommandMapTest::TearDown();
+    }
+    // Opens the map and runs the update after it; the boxes want their teammates then.
+    void OpenAndFill() {
+        DeliverBool(kMsgID_CommandInterfaceLock, true);
+        EXPECT_FALSE(map->WantsTeamInfo()) << "not before the update";
+        const KQVector2 at(5.0f, 5.0f);
+        map->Update(&at);
+        ASSERT_TRUE(map->WantsTeamInfo());
+        map->UpdateTeamInfo(team_);
+        EXPECT_FALSE(map->WantsTeamInfo());
+    }
+    std::string HeadTexture(std::uint32_t k) const {
+        const KQUITexture* texture = KQUITextureTable::Get().GetEntry(heads_[k]->GetTextureIndex());
+        return texture ? texture->mName.CStr() : std::string();
+    }
+
+    KQRootContainer root_;
+    std::vector<KQComponent*> heads_;
+    std::vector<KQTextComponent*> names_;
+    CommandMapTeam team_;
+
+private:
+    KQRootContainer* previousRoot_ = nullptr;
+};
+
+TEST_F(CommandMapTeamTest, TheBoxesShowEachTeammatesHeadShotNameHealthAndWeapon) {
+    KQUITextureTable& textures = KQUITextureTable::Get();
+    textures.FindOrAdd(KQString("body_woods_a_hs.kqb"), 64, 64);
+    textures.FindOrAdd(KQString("body_militia_hs.kqb"), 64, 64);
+    team_.mates[1].wounded = true;
+    team_.mates[2].incapacitated = true;
+    OpenAndFill();
+    EXPECT_TRUE(map->HasTeammates());
+    for (std::uint32_t k = 0; k < 3; ++k) EXPECT_EQ(map->GetTeammate(k), 10 + k);
+    EXPECT_EQ(HeadTexture(0), "body_woods_a_hs.kqb");
+    EXPECT_EQ(HeadTexture(2), "body_militia_hs.kqb") << "the base name of the body model, lower case";
+    EXPECT_EQ(names_[1]->GetText(), KQUnicodeString(u"Vane"));
+    EXPECT_EQ(heads_[0]->GetIndexedValue(0), static_cast<std::uint32_t>(CommandMap::kHealthyColour));
+    EXPECT_EQ(heads_[1]->GetIndexedValue(0), static_cast<std::uint32_t>(CommandMap::kWoundedColour));
+    EXPECT_EQ(heads_[2]->GetIndexedValue(0), static_cast<std::uint32_t>(CommandMap::kIncapacitatedColour));
+    EXPECT_EQ(map->GetWeaponView(0).GetModelName(), KQString("rifle.pob"));
+    EXPECT_TRUE(map->GetWeaponView(1).GetModelName().IsEmpty()) << "nothing in his hands";
+
+    // Dead before incapacitated; the next opening refreshes the same teammates, and closing
+    // lets their weapons go.
+    team_.mates[2].dead = true;
+    DeliverBool(kMsgID_CommandInterfaceLock, false);
+    EXPECT_TRUE(map->GetWeaponView(0).GetModelName().IsEmpty());
+    team_.mates[0].id = 99;  // one left the platoon: his box keeps what it showed
+    team_.mates[0].name = KQUnicodeString(u"Other");
+    OpenAndFill();
+    EXPECT_EQ(map->GetTeammate(0), 10u);
+    EXPECT_EQ(names_[0]->GetText(), KQUnicodeString(u"Holt"));
+    EXPECT_EQ(heads_[2]->GetIndexedValue(0), static_cast<std::uint32_t>(CommandMap::kDeadColour));
+}
+
+TEST_F(CommandMapTeamTest, FewerTeammatesANetworkGameAndAResetDecideWhichBoxesShow) {
+    team_.count = 1;
+    OpenAndFill();
+    EXPECT_TRUE(map->HasTeammates());
+    EXPECT_EQ(map->GetTeammate(0), 10u);
+    EXPECT_EQ(map->GetTeammate(1), 0u) << "no second teammate, no box";
+
+    // Leaving the action forgets them; with none found the next opening searches again.
+    map->Reset(false);
+    map->Reset(true);
+    EXPECT_FALSE(map->HasTeammates());
+    team_.count = 0;
+    OpenAndFill();
+    EXPECT_FALSE(map->HasTeammates());
+    DeliverBool(kMsgID_CommandInterfaceLock, false);
+
+    // A network game shows no boxes and stops searching.
+    map->Reset(true);
+    team_.count = 3;
+    team_.singlePlayer = false;
+    OpenAndFill();
+    EXPECT_FALSE(map->HasTeammates());
+    DeliverBool(kMsgID_CommandInterfaceLock, false);
+    DeliverBool(kMsgID_CommandInterfaceLock, true);
+    const KQVector2 at(5.0f, 5.0f);
+    map->Update(&at);
+    EXPECT_FALSE(map->WantsTeamInfo()) << "no teammate and no search pending";
 }
 
 }  // namespace
