@@ -633,6 +633,9 @@
     X(kMsgID_LiveMailboxUpdated, 1218)                      \
     X(kMsgID_GetArbitraryTeamComplete, 1219)                \
     X(kMsgID_VerifyStringsComplete, 1220)                   \
+    X(kMsgID_ComposeLiveMessage, 1221)                      \
+    X(kMsgID_ViewArbitraryTeam, 1222)                       \
+    X(kMsgID_ViewArbitraryTeamDone, 1223)                   \
     X(kMsgID_AnswerGameInviteComplete, 1224)
 
 #define KQ_MESSAGE_ID_ENUMERATOR(name, id) name = id,

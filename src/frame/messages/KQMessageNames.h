@@ -8,7 +8,7 @@
 
 // The highest named id and the number of named ids below it.
 inline constexpr std::uint32_t kMessageNameCount = 1224;
-inline constexpr std::uint32_t kNamedMessageIDCount = 613;
+inline constexpr std::uint32_t kNamedMessageIDCount = 616;
 
 // A constant table without state; the message manager holds one for GetMessageName.
 class KQMessageNames {

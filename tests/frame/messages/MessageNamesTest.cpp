@@ -27,7 +27,8 @@ TEST(MessageNamesTest, NamesOfATableOfIds) {
         {45, "unknown message"},
         {1208, "kMsgID_AnswerTeamRecruitComplete"},
         {1224, "kMsgID_AnswerGameInviteComplete"},
-        {1221, "unknown message"},
+        {1221, "kMsgID_ComposeLiveMessage"},
+        {1223, "kMsgID_ViewArbitraryTeamDone"},
         {1225, "unknown message"},
         {2356, "unknown message"},
         {0xFFFFFFFFu, "unknown message"},
@@ -61,7 +62,7 @@ TEST(MessageNamesTest, ExactlyTheGapsAreUnnamedAndEveryNameIsDistinct) {
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> gaps = {
         {45, 50},   {114, 115}, {119, 119}, {152, 152},   {163, 163},   {169, 170},   {224, 224},
         {226, 226}, {270, 327}, {381, 427}, {463, 527},   {549, 549},   {556, 627},   {641, 727},
-        {729, 729}, {731, 731}, {754, 827}, {926, 977},   {980, 1077},  {1141, 1177}, {1221, 1223},
+        {729, 729}, {731, 731}, {754, 827}, {926, 977},   {980, 1077},  {1141, 1177},
     };
     std::set<std::uint32_t> unnamed;
     for (const auto& [first, last] : gaps)
@@ -82,7 +83,7 @@ TEST(MessageNamesTest, ExactlyTheGapsAreUnnamedAndEveryNameIsDistinct) {
         EXPECT_TRUE(texts.insert(text).second) << "duplicate name " << text;
     }
     EXPECT_EQ(named, kNamedMessageIDCount);
-    EXPECT_EQ(named, 613u);
+    EXPECT_EQ(named, 616u);
     EXPECT_FALSE(names.IsNamed(0));
     EXPECT_FALSE(names.IsNamed(1225));
 }
