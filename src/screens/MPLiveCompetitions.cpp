@@ -28,7 +28,12 @@ constexpr std::int32_t kNavigateDown = 3;
 // The name the creation page refuses as blank: twelve spaces.
 constexpr std::uint16_t kBlankNameLength = 12;
 
-std::uint32_t Now() { return KQClockMgr::Get() ? KQClockMgr::Get()->GetCurrentTicks() : 0; }
+// The game clock's ticks; the real clock's while the game clock stands, as it does in the shell.
+std::uint32_t Now() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    if (!clock) return 0;
+    return clock->IsClockPaused() ? clock->GetRealTicks() : clock->GetCurrentTicks();
+}
 
 std::uint8_t FirstPlayer() {
     const IVokStateMgr* state = IVokStateMgr::Get();
@@ -61,6 +66,7 @@ void MPLiveCompetitionList::Finish() {
     VokSceneContainer::Finish();
     auto* area = dynamic_cast<KQContainer*>(FindChild("MAIN_AREA"));
     if (area) {
+        area->Show(true);
         mPrevArrow = area->FindChild("PREV");
         mNextArrow = area->FindChild("NEXT");
     }

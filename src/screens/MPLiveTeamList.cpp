@@ -89,10 +89,11 @@ const MPLiveTeamList::FunctionText& MPLiveTeamList::TextsOf(std::int32_t functio
 }
 
 KQUnicodeString MPLiveTeamList::JoinDate(const plat::FileTime& joined) {
-    // The file-time range ends where the top bit is set; the calendar's at the year 30827.
+    // The file-time range ends where the top bit is set, the calendar's at the year 30827.
     const std::uint64_t ticks = TavrinUtility::FileTimeToULL(joined);
     KQUnicodeString text;
-    if (ticks > 0x7FFFFFFFFFFFFFFFull) return text;
+    // No time at all (a member the service knows no joining of) shows no date either.
+    if (ticks == 0 || ticks > 0x7FFFFFFFFFFFFFFFull) return text;
     std::int32_t year = 0, month = 0, day = 0;
     CivilFromDays(static_cast<std::int64_t>(ticks / 864000000000ull), year, month, day);
     if (year > 30827) return text;
@@ -348,6 +349,8 @@ void MPLiveTeamList::RefreshView() {
         SetTitleTextID(kFunctionsTitle);
     } else {
         FillRows();
+        // A and the sticks are the screen's own here, not the hidden function list's.
+        SetCurrentComponentAll(nullptr);
     }
     if (mFunctionList) mFunctionList->Show(mMode == kModeFunctions);
     if (mMemberListBox) mMemberListBox->Show(mMode != kModeFunctions);
@@ -392,7 +395,7 @@ void MPLiveTeamList::ClearRow(Row& row) {
     HighlightRow(row, false);
     for (KQComponent* icon : {row.playerIcon, row.generalIcon, row.captainIcon})
         if (icon) icon->Show(false);
-    const KQUnicodeString empty = screens::Text(kEmptyText);
+    const KQUnicodeString empty;
     for (KQTextComponent* text : {row.name, row.position, row.joined})
         if (text) text->SetText(empty);
     row.filled = false;
@@ -817,7 +820,7 @@ void MPLiveTeamList::HandleMemberRequestComplete(KQGameMessage* msg) {
     if (result < 0) {
         const FunctionText& texts = TextsOf(mFunction);
         const KQUnicodeString argument = mFunction == kLeaveTeam ? OwnGamertag() : SelectedName();
-        ShowInfo(texts.failure ? screens::Text(texts.failure, argument.CStr()) : screens::Text(kEmptyText));
+        ShowInfo(texts.failure ? screens::Text(texts.failure, argument.CStr()) : KQUnicodeString());
         return;
     }
     if (mFunction == kLeaveTeam) {

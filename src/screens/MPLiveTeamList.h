@@ -43,7 +43,6 @@ public:
     static constexpr std::int32_t kComposeFriendRequest = 2;
     static constexpr std::int32_t kComposeRecruitment = 4;
 
-    static constexpr std::uint32_t kEmptyText = 0xE0004F;
     static constexpr std::uint32_t kTitleSeparator = 0xE00052;
     static constexpr std::uint32_t kDateSeparator = 0xE00055;
     static constexpr std::uint32_t kFetchingText = 0xE0047E;

@@ -341,7 +341,7 @@ constexpr std::uint64_t kMarchFifth2004 = 127229184000000000ull;
 TEST_F(LiveTeamsTest, TheRosterListsTheGeneralCaptainsMembersAndRecruitsInThatOrder) {
     // The service's order shuffled; the signed-in player is a plain member.
     Team(0, {Member(5, "Recruit", 0, true), Member(2, "Cap", kCaptain, false, kMarchFifth2004), Member(3, "Gen", kGeneral),
-             Member(4, "Plain", 0)});
+             Member(4, "Plain", 0, false, 0x8000000000000000ull)});
     OpenFrom("LIVE_FEATURES", "TEAM_LIST");
     EXPECT_EQ(Calls(), std::vector<std::string>{"start 0"});
     EXPECT_TRUE(Visible("DIALOG_SEARCH"));
@@ -358,6 +358,7 @@ TEST_F(LiveTeamsTest, TheRosterListsTheGeneralCaptainsMembersAndRecruitsInThatOr
     EXPECT_TRUE(list_->GetRow(2).playerIcon->IsVisible()) << "the player's own line";
     EXPECT_FALSE(list_->GetRow(3).playerIcon->IsVisible());
     EXPECT_EQ(Narrow(list_->GetRow(3).position->GetText()), "#4D1");
+    EXPECT_EQ(Narrow(list_->GetRow(3).joined->GetText()), "") << "a join time past the file-time range";
     EXPECT_EQ(Narrow(list_->GetRow(4).position->GetText()), "#4D2");
     EXPECT_EQ(Narrow(list_->GetRow(4).joined->GetText()), "#4D3") << "a recruit shows no date";
     EXPECT_FALSE(list_->IsPrevShown());
