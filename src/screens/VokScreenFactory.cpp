@@ -17,6 +17,10 @@
 #include "screens/MPLiveMessageDisplay.h"
 #include "screens/MPLiveSearch.h"
 #include "screens/MPLiveSelect.h"
+#include "screens/MPLiveCompetitions.h"
+#include "screens/MPLiveTeamCreate.h"
+#include "screens/MPLiveTeamList.h"
+#include "screens/MPLiveTeamMOTD.h"
 #include "screens/MPMultiPlayer.h"
 #include "screens/MPProfileSelection.h"
 #include "screens/MPServerScreen.h"
@@ -95,6 +99,11 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case LiveFeedback::kUIClassID: made = new LiveFeedback(); break;
         case MPLiveInBox::kUIClassID: made = new MPLiveInBox(); break;
         case MPLiveMessageDisplay::kUIClassID: made = new MPLiveMessageDisplay(); break;
+        case MPLiveTeamList::kUIClassID: made = new MPLiveTeamList(); break;
+        case MPLiveTeamCreate::kUIClassID: made = new MPLiveTeamCreate(); break;
+        case MPLiveTeamMOTD::kUIClassID: made = new MPLiveTeamMOTD(); break;
+        case MPLiveCompetitionList::kUIClassID: made = new MPLiveCompetitionList(); break;
+        case MPLiveCreateCompetition::kUIClassID: made = new MPLiveCreateCompetition(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;

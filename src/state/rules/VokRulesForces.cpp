@@ -151,11 +151,25 @@ void VokRulesMgr::HandleAddHumanToFireTeam(KQGameMessage* msg) {
         KQHasPayloads(msg, {kClassID_TeamMemberInfo}, kWho);
         return;
     }
+    // The record comes from the wire: its four places are checked against the force before
+    // the company's bookkeeping sees them.
     const std::uint32_t companyIndex = human->GetCompany();
     Company* company = companyIndex < mCompanyList.Size() ? mCompanyList[companyIndex] : nullptr;
-    KQASSERT(company != NULL);
     if (!company) {
         KQChannelLine(0, kWho, " - no company ", companyIndex, ", ignored");
+        return;
+    }
+    const Platoon* platoon = company->GetPlatoon(human->GetPlatoon());
+    const FireTeam* fireTeam = platoon ? platoon->GetFireTeam(human->GetFireTeam()) : nullptr;
+    if (!fireTeam) {
+        KQChannelLine(0, kWho, " - no fire team ", human->GetPlatoon(), "/", human->GetFireTeam(), " in company ",
+                      companyIndex, ", ignored");
+        return;
+    }
+    const std::uint32_t members = fireTeam->GetNumberOfMembers();
+    if (human->IsRespawned() ? human->GetMemberIndex() >= members : human->GetMemberIndex() != members) {
+        KQChannelLine(0, kWho, " - member index ", human->GetMemberIndex(), " does not fit a team of ", members,
+                      ", ignored");
         return;
     }
     VokAddHumanData data;

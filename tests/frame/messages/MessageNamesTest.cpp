@@ -28,6 +28,7 @@ TEST(MessageNamesTest, NamesOfATableOfIds) {
         {1208, "kMsgID_AnswerTeamRecruitComplete"},
         {1224, "kMsgID_AnswerGameInviteComplete"},
         {1221, "kMsgID_ComposeLiveMessage"},
+        {1223, "kMsgID_ViewArbitraryTeamDone"},
         {1225, "unknown message"},
         {2356, "unknown message"},
         {0xFFFFFFFFu, "unknown message"},

@@ -208,6 +208,9 @@ TEST_F(LiveTeamsTest, TheServiceRefusesWhatTheUsersRankDoesNotAllow) {
     // What the ranks allow: a Captain recruits and changes the motto, a member leaves, the
     // General deletes.
     ASSERT_EQ(SetRank(0, team, users_[1], kCaptain), XONLINETASK_S_SUCCESS);
+    // A Captain's rights stop short of the General's: no rank changes, no deletion.
+    EXPECT_EQ(SetRank(1, team, users_[0], kCaptain), XONLINE_E_TEAMS_NO_ADMIN);
+    EXPECT_EQ(Delete(1, team), XONLINE_E_TEAMS_NO_ADMIN);
     EXPECT_EQ(Motto(1, team, u"Hold the ridge"), XONLINETASK_S_SUCCESS);
     EXPECT_EQ(Remove(1, team, users_[2]), XONLINETASK_S_SUCCESS);
     EXPECT_EQ(Remove(1, team, users_[1]), XONLINETASK_S_SUCCESS);

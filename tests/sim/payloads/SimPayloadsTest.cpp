@@ -310,6 +310,18 @@ TEST_F(SimPayloadsTest, AFireTeamMemberIsTwentyTwoBytesAndItsFlagsAreTheThreeItK
     EXPECT_FALSE(read.IsPlatoonLeader());
     EXPECT_FALSE(read.IsPlayerControlled());
     EXPECT_EQ(Written(read).back(), '\x01');
+
+    // Cut at any byte inside the 22 the record fails the stream, keeps its values and raises no
+    // fatal error: the stream came from another console.
+    const std::string whole = Bytes({7, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0x41, 0x06});
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        std::istringstream cut(whole.substr(0, length));
+        TeamMemberInfo kept;
+        kept.Read(cut);
+        EXPECT_TRUE(cut.fail()) << length;
+        EXPECT_EQ(Written(kept), Written(empty)) << length;
+    }
+    EXPECT_TRUE(fatal_.None());
 }
 
 TEST_F(SimPayloadsTest, AMagazineIndexOfTwoHundredFiftySixOrMoreIsRefused) {

@@ -766,6 +766,66 @@ TEST_F(HostTest, MalformedOrOutOfRangeForceMessagesChangeNothing) {
     EXPECT_EQ(rules_->GetFireTeamMemberID(0, 0, 0, 0), 101);
 }
 
+// A fire-team member from the wire is the simulation master's alone, and its record must name
+// a place in the force: a company, platoon and fire team that exist and the next member index
+// (a respawn an existing one); else it is refused with a line and nothing is booked.
+TEST_F(HostTest, AFireTeamMemberMustComeFromTheMasterAndNameAPlaceInTheForce) {
+    BuildForce(soldiers_);
+    struct Case {
+        const char* name;
+        std::uint32_t company, platoon, fireTeam, member;
+        bool respawned;
+        KQSystemIDValue from;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"company 3", 3, 0, 0, 2, false, kSystemID_Undefined, "no company 3"},
+        {"company with every bit", 0xFFFFFFFFu, 0, 0, 2, false, kSystemID_Undefined, "no company"},
+        {"platoon 1", 0, 1, 0, 2, false, kSystemID_Undefined, "no fire team 1/0"},
+        {"fire team 1", 0, 0, 1, 2, false, kSystemID_Undefined, "no fire team 0/1"},
+        {"a gap after the team", 0, 0, 0, 3, false, kSystemID_Undefined, "does not fit a team of 2"},
+        {"a place already taken", 0, 0, 0, 1, false, kSystemID_Undefined, "does not fit a team of 2"},
+        {"a respawn past the team", 0, 0, 0, 2, true, kSystemID_Undefined, "does not fit a team of 2"},
+        {"from a console that is not the master", 0, 0, 0, 1, true, 1, "dropped"},
+    };
+    for (const Case& c : cases) {
+        log_.Clear();
+        asserts_.Clear();
+        TeamMemberInfo* info = TeamMemberInfo::Create();
+        info->SetGameObjectID(555);
+        info->SetCompany(c.company);
+        info->SetPlatoon(c.platoon);
+        info->SetFireTeam(c.fireTeam);
+        info->SetMemberIndex(c.member);
+        info->SetRespawned(c.respawned);
+        Msg add(kMsgID_AddHumanToFireTeam);
+        add.Obj(info);
+        info->Release();
+        Deliver(add.ref.get(), c.from);
+        EXPECT_TRUE(Logged(c.line)) << c.name << ": " << log_.Text();
+        EXPECT_TRUE(asserts_.None()) << c.name;
+        EXPECT_EQ(rules_->GetFireTeamMemberID(0, 0, 0, 0), 100) << c.name;
+        EXPECT_EQ(rules_->GetFireTeamMemberID(0, 0, 0, 1), 101) << c.name;
+        EXPECT_NE(rules_->GetFireTeamMemberID(0, 0, 0, 2), 555) << c.name;
+    }
+    // From the master, a respawn takes its place and a new member the next one.
+    for (const std::uint32_t member : {1u, 2u}) {
+        TeamMemberInfo* info = TeamMemberInfo::Create();
+        info->SetGameObjectID(600 + member);
+        info->SetCompany(0);
+        info->SetPlatoon(0);
+        info->SetFireTeam(0);
+        info->SetMemberIndex(member);
+        info->SetRespawned(member == 1);
+        Msg add(kMsgID_AddHumanToFireTeam);
+        add.Obj(info);
+        info->Release();
+        Deliver(add.ref.get());
+    }
+    EXPECT_EQ(rules_->GetFireTeamMemberID(0, 0, 0, 1), 601);
+    EXPECT_EQ(rules_->GetFireTeamMemberID(0, 0, 0, 2), 602);
+}
+
 TEST_F(HostTest, RespawnFollowsTheDescriptionsRuleForPlayersSoldiersOnly) {
     BuildForce(soldiers_);
     rules_->GetCompany(1)->AddRespawnUsed();
