@@ -229,6 +229,7 @@ void ActionMenu::Show(bool visible) {
         // Single player and split screen stop; a system-link or online game runs on.
         if (!wasVisible && root) root->PauseIfOffline();
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->PlayUISound(kOpenSound);
+        if (mList) mList->Show(true);
         SetCurrentComponentAll(mList);
         BuildList();
         ShowPlayerLine();

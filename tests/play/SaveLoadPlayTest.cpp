@@ -1,0 +1,152 @@
+// The in-game action menu and the save and load screen in the running program: a quick mission
+// started through the screens (data/input/quick_mission.txt) and then data/input/
+// action_menu_save.txt: START opens the menu and pauses the game, the menu's save writes a
+// quick-mission save into the run's user data, resume lets the game go on; later the menu's
+// load puts the saved game back through the loading screen, the player where he stood.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/PngFile.h"
+#include "play/PlayRun.h"
+#include "play/ProfileWriter.h"
+
+namespace {
+
+using tavrin::test::Json;
+using tavrin::test::PlayRun;
+
+// The quick mission's road, then the menu's script, as one pad script.
+std::filesystem::path JoinedScript(PlayRun& run) {
+    const std::filesystem::path joined = run.Program().Root() / "quick_mission_then_menu.txt";
+    std::ofstream out(joined);
+    for (const char* part : {"quick_mission.txt", "action_menu_save.txt"}) {
+        std::ifstream in(std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / part);
+        out << in.rdbuf() << "\n";
+    }
+    return joined;
+}
+
+int RunScript(PlayRun& run, int frames, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"--headless", "--fixed-step", "--trace", run.TracePath().string(), "--frames",
+                                     std::to_string(frames), "--input-script", JoinedScript(run).string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (extra.empty()) args.insert(args.end(), {"--gfx", "null"});
+    const int status = run.Program().Run(args, {}, 240);
+    run.ReadTrace();
+    return status;
+}
+
+long Find(const PlayRun& run, long from, const std::function<bool(const Json&)>& test) {
+    const std::vector<Json>& lines = run.Lines();
+    for (std::size_t i = static_cast<std::size_t>(from < 0 ? 0 : from); i < lines.size(); ++i)
+        if (test(lines[i])) return static_cast<long>(i);
+    return -1;
+}
+long Message(const PlayRun& run, long from, int id) {
+    return Find(run, from, [&](const Json& j) { return j.contains("msg") && j["id"] == id; });
+}
+long Opened(const PlayRun& run, long from, const std::string& screen) {
+    return Find(run, from, [&](const Json& j) {
+        return j.contains("msg") && j["id"] == 194 && j["p"].size() == 3 && j["p"][1] == screen;
+    });
+}
+int FrameAt(const PlayRun& run, long line) { return line < 0 ? -1 : run.Lines()[static_cast<std::size_t>(line)]["f"].get<int>(); }
+
+// The soldiers' positions in their once-a-second lines between two trace lines.
+std::map<std::string, std::vector<std::vector<double>>> Soldiers(const PlayRun& run, long from, long to) {
+    std::map<std::string, std::vector<std::vector<double>>> found;
+    for (long i = from; i >= 0 && i < to && i < static_cast<long>(run.Lines().size()); ++i) {
+        const Json& j = run.Lines()[static_cast<std::size_t>(i)];
+        if (j.contains("obj") && j["obj"] == "human" && j.contains("pos"))
+            found[j["name"].get<std::string>()].push_back(j["pos"].get<std::vector<double>>());
+    }
+    return found;
+}
+double Distance(const std::vector<double>& a, const std::vector<double>& b) {
+    double sum = 0.0;
+    for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) sum += (a[k] - b[k]) * (a[k] - b[k]);
+    return std::sqrt(sum);
+}
+
+// The names of the run's saved games (their low bytes are enough to recognise them).
+std::string SaveNames(PlayRun& run) {
+    std::string names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(run.Program().RunDir() / "userdata"))
+        if (entry.path().filename() == "SaveName.dat") {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (std::size_t i = 0; i < bytes.size(); i += 2)
+                if (bytes[i] >= 32 && bytes[i] < 127) names += bytes[i];
+            names += "\n";
+        }
+    return names;
+}
+
+TEST(PlaySaveLoad, TheMenuSavesTheQuickMissionAndLoadsItBack) {
+    PlayRun run("action-menu-save");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Quick"}));
+    ASSERT_EQ(RunScript(run, 1800), 0) << run.Program().StandardError();
+    // START names controller 0, opens the menu and holds the game.
+    const long named = Find(run, 0, [](const Json& j) {
+        return j.contains("msg") && j["id"] == 1139 && !j["p"].empty() && j["p"][0] == 0;
+    });
+    ASSERT_GE(named, 0) << run.TraceText().substr(0, 2000);
+    const long menu = Opened(run, named, "ACTION_MENU");
+    ASSERT_GE(menu, 0);
+    const long paused = Message(run, named, 1113);
+    ASSERT_GE(paused, 0);
+    EXPECT_LE(FrameAt(run, paused), FrameAt(run, menu));
+    // Save: the screen proposes "Q_" and the default name's text; A saves it as a quick mission.
+    const long screen = Opened(run, menu, "SAVE_LOAD");
+    ASSERT_GE(screen, 0);
+    const long save = Find(run, screen, [](const Json& j) {
+        return j.contains("msg") && j["id"] == 64 && j["p"].size() == 3 && j["p"][0] == "Q_Save" && j["p"][1] == true &&
+               j["p"][2] == 1;
+    });
+    ASSERT_GE(save, 0) << "64 Q_Save true 1";
+    EXPECT_EQ(Message(run, screen, 212), -1) << "no save error";
+    EXPECT_NE(SaveNames(run).find("Q_Save"), std::string::npos) << SaveNames(run);
+    // Back on the menu, resume lets the game go.
+    const long back = Opened(run, save, "ACTION_MENU");
+    ASSERT_GE(back, 0);
+    const long resumed = Message(run, back, 1114);
+    ASSERT_GE(resumed, 0);
+    // No soldier moved while the menu and the save screen were up.
+    const auto held = Soldiers(run, menu, resumed);
+    ASSERT_FALSE(held.empty());
+    for (const auto& [name, positions] : held)
+        for (const auto& at : positions) EXPECT_LT(Distance(at, positions.front()), 1e-3) << name;
+    // The player walks off; the saved spot is where he stood when the menu opened.
+    const long again = Find(run, resumed, [](const Json& j) { return j.contains("msg") && j["id"] == 1139; });
+    ASSERT_GE(again, 0);
+    const auto walked = Soldiers(run, resumed, again);
+    std::string player;
+    double farthest = 0.0;
+    for (const auto& [name, positions] : walked) {
+        const auto it = held.find(name);
+        if (it == held.end()) continue;
+        const double moved = Distance(positions.back(), it->second.front());
+        if (moved > farthest) farthest = moved, player = name;
+    }
+    ASSERT_GT(farthest, 1.0) << "the player walked away from the saved spot";
+    // Load: the list, the save, the question; then the loading screen and the saved game.
+    const long list = Opened(run, again, "SAVE_LOAD");
+    ASSERT_GE(list, 0);
+    const long loading = Opened(run, list, "LOADING");
+    ASSERT_GE(loading, 0);
+    const long loaded = Message(run, loading, 65);
+    ASSERT_GE(loaded, 0);
+    const auto after = Soldiers(run, loaded, static_cast<long>(run.Lines().size()));
+    ASSERT_TRUE(after.count(player)) << player;
+    EXPECT_LT(Distance(after.at(player).front(), held.at(player).front()), 0.1) << player;
+}
+
+}  // namespace
