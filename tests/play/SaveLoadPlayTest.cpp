@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -147,6 +148,42 @@ TEST(PlaySaveLoad, TheMenuSavesTheQuickMissionAndLoadsItBack) {
     const auto after = Soldiers(run, loaded, static_cast<long>(run.Lines().size()));
     ASSERT_TRUE(after.count(player)) << player;
     EXPECT_LT(Distance(after.at(player).front(), held.at(player).front()), 0.1) << player;
+}
+
+// Under GL the open menu (frame 1030, on resume) shows its panel over the veiled mission: the
+// panel's colour fills its corner and the middle row's label, resume, is lettered in the
+// highlight's colour.
+TEST(PlaySaveLoad, TheOpenMenuShowsItsPanelAndItems) {
+    PlayRun run("action-menu-gl");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Quick"}));
+    const std::filesystem::path shot = run.Program().Root() / "menu.png";
+    const int status = RunScript(run, 1035, {"--gfx", "gl", "--screenshot", "1030:" + shot.string()});
+    if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos) GTEST_SKIP() << "no headless GL";
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(plat::ReadPng(shot.c_str(), width, height, rgba));
+    ASSERT_EQ(width, 640u);
+    const auto at = [&](std::uint32_t x, std::uint32_t y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; };
+    // The panel: "BG" at (180, 140), 280 x 190; its lower left corner is empty of items.
+    const std::uint8_t* corner = at(190, 320);
+    int same = 0, lettered = 0;
+    for (std::uint32_t y = 300; y < 326; ++y)
+        for (std::uint32_t x = 184; x < 214; ++x) {
+            const std::uint8_t* p = at(x, y);
+            if (std::abs(p[0] - corner[0]) <= 4 && std::abs(p[1] - corner[1]) <= 4 && std::abs(p[2] - corner[2]) <= 4) ++same;
+        }
+    EXPECT_GE(same, 30 * 26 - 10) << "one colour in the panel's corner";
+    EXPECT_LT(corner[0], 90);
+    EXPECT_GT(corner[1], corner[0]) << "the panel's green-grey";
+    // The middle row: the list at (220, 200), its second row 30 down, 24 high.
+    for (std::uint32_t y = 230; y < 254; ++y)
+        for (std::uint32_t x = 220; x < 420; ++x) {
+            const std::uint8_t* p = at(x, y);
+            if (p[0] > 200 && p[1] > 140 && p[2] < 130) ++lettered;
+        }
+    EXPECT_GT(lettered, 20) << "the selected item's label in the highlight's colour (id 26)";
 }
 
 }  // namespace
