@@ -150,6 +150,29 @@ TEST(PlaySaveLoad, TheMenuSavesTheQuickMissionAndLoadsItBack) {
     EXPECT_LT(Distance(after.at(player).front(), held.at(player).front()), 0.1) << player;
 }
 
+// The menu's save continued from the shell: a first run saves "Q_Save" through the menu, a
+// second in the same run directory (data/input/quick_mission_continue.txt) opens the quick
+// mission on its saved games and continues it: the loading screen, then the saved game read.
+TEST(PlaySaveLoad, AMenuSaveIsContinuedFromTheQuickMissionScreen) {
+    PlayRun run("action-menu-continue");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Quick"}));
+    ASSERT_EQ(RunScript(run, 1240), 0) << run.Program().StandardError();
+    ASSERT_NE(SaveNames(run).find("Q_Save"), std::string::npos) << SaveNames(run);
+    const std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
+                                           "--frames", "700", "--input-script",
+                                           tavrin::test::SourceDir() + "/data/input/quick_mission_continue.txt"};
+    ASSERT_EQ(run.Program().Run(args, {}, 240), 0) << run.Program().StandardError();
+    run.ReadTrace();
+    const long quick = Opened(run, 0, "QUICK_MISSION");
+    ASSERT_GE(quick, 0) << run.TraceText().substr(0, 3000);
+    const long loading = Opened(run, quick, "LOADING");
+    ASSERT_GE(loading, 0);
+    EXPECT_GE(Message(run, loading, 65), 0) << "the saved game read";
+    EXPECT_EQ(Message(run, quick, 213), -1) << "no load error";
+    EXPECT_EQ(run.Program().Log().find("cannot be continued"), std::string::npos);
+}
+
 // Under GL the open menu (frame 1030, on resume) shows its panel over the veiled mission: the
 // panel's colour fills its corner and the middle row's label, resume, is lettered in the
 // highlight's colour.
