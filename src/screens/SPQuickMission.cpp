@@ -53,12 +53,6 @@ void ClearInfoList(VokInfoList& list) {
     list.SubTexts2().SetSize(0);
     list.Values().SetSize(0);
 }
-// A mission's picture, the fallback when it names none.
-KQString PictureOf(const MissionFile* mission) {
-    if (mission && !mission->GetMapShots().IsEmpty()) return mission->GetMapShots();
-    return KQString(SPQuickMission::kSavePicture);
-}
-
 }  // namespace
 
 void SPQuickMission::Finish() {
@@ -91,6 +85,11 @@ KQString SPQuickMission::MissionKey(const KQUnicodeString& saveName) {
     KQString key;
     key.Set(part.CStr());
     return key;
+}
+
+KQString SPQuickMission::PictureOf(const MissionFile* mission) {
+    if (mission && !mission->GetMapShots().IsEmpty()) return mission->GetMapShots();
+    return KQString(kSavePicture);
 }
 
 std::uint32_t SPQuickMission::GetNumSaves() const { return mSaveList ? mSaveList->Pictures().Size() : 0; }

@@ -63,6 +63,8 @@ public:
     // to its second, both kept (the first within the first 123 characters); empty when
     // there is no such part.
     static KQString MissionKey(const KQUnicodeString& saveName);
+    // A mission's picture; the save picture without a mission or when it names none.
+    static KQString PictureOf(const MissionFile* mission);
 
     std::int32_t GetMode() const { return mMode; }
     Question GetPendingQuestion() const { return mPendingQuestion; }

@@ -37,14 +37,14 @@ KQUnicodeString MissionUIName(const MissionFile* mission) {
     return name;
 }
 
-VokDialog* FindDialog(const VokSceneContainer& screen, const char* name) {
+VokDialog* FindDialog(const KQContainer& screen, const char* name) {
     const auto* root = dynamic_cast<const KQContainer*>(screen.GetParent());
     auto* dialog = root ? dynamic_cast<VokDialog*>(root->FindChild(name)) : nullptr;
     if (!dialog) KQChannelLine(0, "Screens: no dialog ", name);
     return dialog;
 }
 
-VokDialog* OpenDialog(VokSceneContainer& screen, const char* name, const KQUnicodeString& line1, DialogButton button,
+VokDialog* OpenDialog(KQContainer& screen, const char* name, const KQUnicodeString& line1, DialogButton button,
                       std::uint32_t leftLabel, std::uint32_t rightLabel) {
     VokDialog* dialog = FindDialog(screen, name);
     if (!dialog) return nullptr;
@@ -64,7 +64,7 @@ VokDialog* OpenDialog(VokSceneContainer& screen, const char* name, const KQUnico
     return dialog;
 }
 
-VokDialog* OpenDialog(VokSceneContainer& screen, const char* name, std::uint32_t textID, DialogButton button,
+VokDialog* OpenDialog(KQContainer& screen, const char* name, std::uint32_t textID, DialogButton button,
                       std::uint32_t leftLabel, std::uint32_t rightLabel) {
     return OpenDialog(screen, name, Text(textID), button, leftLabel, rightLabel);
 }

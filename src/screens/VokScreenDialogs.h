@@ -11,6 +11,7 @@
 #include "frame/messages/KQMessageRights.h"
 
 class KQComponent;
+class KQContainer;
 class MissionFile;
 class TextInputCircle;
 class VokDialog;
@@ -58,14 +59,15 @@ KQUnicodeString MissionUIName(const MissionFile* mission);
 
 enum class DialogButton { None, Yes, No, Ok, Cancel, Left };
 
-// A shared dialog among the root's children, null (with a line) when there is none.
-VokDialog* FindDialog(const VokSceneContainer& screen, const char* name);
+// A shared dialog among the root's children (the screen's or pop-up menu's siblings), null
+// (with a line) when there is none.
+VokDialog* FindDialog(const KQContainer& screen, const char* name);
 // Looks the dialog up, sets its three lines, optionally its two button labels (both ids
 // non-zero), focuses the button and opens it with the screen as owner. Null when the root
 // has no such dialog.
-VokDialog* OpenDialog(VokSceneContainer& screen, const char* name, const KQUnicodeString& line1,
+VokDialog* OpenDialog(KQContainer& screen, const char* name, const KQUnicodeString& line1,
                       DialogButton button, std::uint32_t leftLabel = 0, std::uint32_t rightLabel = 0);
-VokDialog* OpenDialog(VokSceneContainer& screen, const char* name, std::uint32_t textID, DialogButton button,
+VokDialog* OpenDialog(KQContainer& screen, const char* name, std::uint32_t textID, DialogButton button,
                       std::uint32_t leftLabel = 0, std::uint32_t rightLabel = 0);
 // A progress box ("DIALOG_CONNECT", "DIALOG_SEARCH") let go: keep-open cleared, closed.
 void ReleaseDialog(const VokSceneContainer& screen, const char* name);

@@ -1,6 +1,7 @@
 #include "screens/VokScreenFactory.h"
 
 #include "presentation/shell/VokShellClassFactory.h"
+#include "screens/ActionMenu.h"
 #include "screens/AfterAction.h"
 #include "screens/Credits.h"
 #include "screens/EquipmentSetup.h"
@@ -35,6 +36,7 @@
 #include "screens/SPQuickMission.h"
 #include "screens/ScoreBoard.h"
 #include "screens/SPSinglePlayer.h"
+#include "screens/SaveLoadScreen.h"
 #include "screens/VokScreenStandIn.h"
 
 namespace {
@@ -54,7 +56,6 @@ constexpr const char* kScreenNames[] = {
 };
 static_assert(sizeof kScreenNames / sizeof kScreenNames[0] == IKQComponentFactory::kLastClassID - kFirstScreen + 1);
 
-constexpr std::uint8_t kActionMenu = 34;
 constexpr std::uint8_t kShellMenu = 35;
 
 }  // namespace
@@ -104,7 +105,8 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPLiveTeamMOTD::kUIClassID: made = new MPLiveTeamMOTD(); break;
         case MPLiveCompetitionList::kUIClassID: made = new MPLiveCompetitionList(); break;
         case MPLiveCreateCompetition::kUIClassID: made = new MPLiveCreateCompetition(); break;
-        case kActionMenu:
+        case ActionMenu::kUIClassID: made = new ActionMenu(); break;
+        case SaveLoadScreen::kUIClassID: made = new SaveLoadScreen(); break;
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;
     }

@@ -132,6 +132,12 @@ public:
     // start with a token starts on line 0, tokens past the fourth stay on line 3.
     static void SplitTrainingText(const KQUnicodeString& text, std::int32_t configuration, KQUnicodeString lines[4]);
 
+    // The game held (kMsgID_AboutToPauseAction, the game manager suspended) and let go again
+    // (kMsgID_AboutToResumeAction, resumed), in single player or offline only; the root's
+    // full-screen menus and the in-game pause menus share them.
+    void PauseIfOffline();
+    void Resume();
+
 private:
     void OnMessage(KQGameMessage* msg) { ProcessMessage(msg); }
     void ChangePhase(std::uint8_t phase, std::uint8_t previous);
@@ -141,9 +147,6 @@ private:
     void OnShowEquipSetup(KQGameMessage* msg);
     void ForwardToTop(KQGameMessage* msg);
     void SendNavigation(KQComponent* top, std::uint8_t player, std::int32_t direction);
-    // Reactivates the players' controllers and, single player or offline, resumes the game.
-    void Resume();
-    void PauseIfOffline();
     // The mission's own movie at the start of the Action phase (single player or offline),
     // with the game held until it ends; false when there is none to play.
     bool StartMissionMovie();
