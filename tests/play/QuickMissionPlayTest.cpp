@@ -141,6 +141,19 @@ TEST(PlayQuickMission, TheMapPageShowsTheMapsPicture) {
     EXPECT_GT(PictureColours(shot), 30u);
 }
 
+// The same for the vehicle maps: the first of them, the quarry's test drive, has its picture.
+TEST(PlayQuickMission, TheVehicleMapPageShowsTheMapsPicture) {
+    PlayRun run("quick-mission-vehicle-gl");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Quick"}));
+    const std::filesystem::path shot = run.Program().Root() / "maps.png";
+    const int status = RunScript(run, "quick_mission_vehicle.txt", 540, {"--gfx", "gl", "--screenshot", "530:" + shot.string()});
+    if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos) GTEST_SKIP() << "no headless GL";
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    ASSERT_GE(Opened(run, 0, "QUICK_MISSION"), 0) << run.TraceText().substr(0, 3000);
+    EXPECT_GT(PictureColours(shot), 30u);
+}
+
 TEST(PlayQuickMission, TheProfileEditorRenamesTheProfileOnDisk) {
     PlayRun run("profile-edit");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
