@@ -171,16 +171,18 @@ TEST(PlayQuickMission, TheProfileEditorRenamesTheProfileOnDisk) {
 // selection (a profile made on the text input circle): the main page's single soldier, then
 // the appearance page's three, each in a window of the carousel where the profile
 // selection's frame held none; X puts the next model set's soldiers there, and turning the
-// carousel moves another look into the middle, which changes every window.
+// carousel moves another look into the middle, which changes every window; A leaves only
+// the single soldier, nothing of the carousel behind.
 TEST(PlayQuickMission, TheAppearancePageShowsThreeSoldiersThatTurn) {
     PlayRun run("profile-appearance-gl");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path root = run.Program().Root();
     const std::vector<std::pair<int, std::string>> frames = {
-        {540, "selection.png"}, {660, "main.png"}, {740, "three.png"}, {880, "next-set.png"}, {960, "turned.png"}};
+        {540, "selection.png"}, {660, "main.png"}, {740, "three.png"}, {880, "next-set.png"}, {960, "turned.png"},
+        {1090, "kept.png"}};
     std::vector<std::string> extra = {"--gfx", "gl"};
     for (const auto& [frame, file] : frames) extra.insert(extra.end(), {"--screenshot", std::to_string(frame) + ":" + (root / file).string()});
-    const int status = RunScript(run, "profile_appearance.txt", 1000, extra);
+    const int status = RunScript(run, "profile_appearance.txt", 1100, extra);
     if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos) GTEST_SKIP() << "no headless GL";
     ASSERT_EQ(status, 0) << run.Program().StandardError();
     ASSERT_GE(Opened(run, 0, "EDIT_PROFILE"), 0) << run.TraceText().substr(0, 3000);
@@ -199,6 +201,10 @@ TEST(PlayQuickMission, TheAppearancePageShowsThreeSoldiersThatTurn) {
         EXPECT_GT(shots["next-set.png"].Differing(shots["three.png"], w), 1000u) << "the next set's soldier";
         EXPECT_GT(shots["turned.png"].Differing(shots["next-set.png"], w), 300u) << "the carousel turned";
     }
+    // A keeps the look: back on the main page only the single soldier stands, and the middle
+    // of the picture is the start view again, as behind the profile selection (above its box).
+    EXPECT_LT(shots["kept.png"].Differing(shots["selection.png"], Box{240, 100, 400, 295}), 200u);
+    EXPECT_GT(shots["kept.png"].Differing(shots["selection.png"], Box{60, 110, 280, 330}), 4000u);
 }
 
 }  // namespace
