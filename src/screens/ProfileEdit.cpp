@@ -62,7 +62,7 @@ bool OptionShownSet(std::int32_t row, std::int32_t shown) {
 }  // namespace
 
 ProfileEdit::~ProfileEdit() {
-    for (std::uint32_t c = 0; c < kPreviewSlots; ++c) ReleasePreview(c);
+    for (std::uint32_t c = 0; c < kPreviewSlots; ++c) ReleasePreview(c, false);
 }
 
 void ProfileEdit::Finish() {
@@ -100,7 +100,7 @@ bool ProfileEdit::ShowPreview(std::uint32_t slot, std::int32_t modelSet, std::in
     UIHuman* human = GetUISoldier(slot);
     IVokDataMgr* data = Data();
     ReleasePreview(slot);
-    const CharacterModelSetFile* set = data ? data->GetCharacterModelSet(static_cast<std::uint16_t>(modelSet)) : nullptr;
+    const CharacterModelSetFile* set = data ? data->GetCMSFile(static_cast<std::uint16_t>(modelSet)) : nullptr;
     if (!set) return false;
     mPreviewActors[slot] = data->CreateActorData();
     if (!mPreviewActors[slot]) return false;
@@ -109,24 +109,30 @@ bool ProfileEdit::ShowPreview(std::uint32_t slot, std::int32_t modelSet, std::in
     set->GenerateActorData(body < set->GetNumOfBodyModels() ? body : 0, *mPreviewActors[slot]);
     mPreviewSets[slot] = modelSet;
     mPreviewLooks[slot] = appearance;
+    UICharacter& character = mPreviewCharacters[slot];
+    character.fileName = mPreviewActors[slot]->GetCharacterFileName();
+    character.name = mPreviewActors[slot]->GetModelName();
     if (human) {
+        // A character that does not load is logged by the soldier and simply not drawn.
+        human->Release();
+        human->SetCharacter(&character);
         human->SetAnimate(true);
         human->SetVisible(true);
     }
     return true;
 }
 
-void ProfileEdit::ReleasePreview(std::uint32_t slot) {
+void ProfileEdit::ReleasePreview(std::uint32_t slot, bool unload) {
     if (slot >= kPreviewSlots) return;
     if (mPreviewActors[slot]) {
         if (IVokDataMgr* data = Data()) data->DestroyActorData(mPreviewActors[slot]);
         else delete mPreviewActors[slot];
         mPreviewActors[slot] = nullptr;
+        if (UIHuman* human = unload ? GetUISoldier(slot) : nullptr) human->Release();
     }
     mPreviewSets[slot] = -1;
     mPreviewLooks[slot] = -1;
-    if (slot != 0)
-        if (UIHuman* human = GetUISoldier(slot)) human->SetVisible(false);
+    mPreviewCharacters[slot] = UICharacter();
 }
 
 void ProfileEdit::ShowSinglePreview() {
@@ -138,7 +144,7 @@ void ProfileEdit::ShowThreeUpPreviews(std::int32_t modelSet) {
     for (std::uint32_t c = 0; c < kPreviewSlots; ++c) ShowPreview(c, modelSet, static_cast<std::int32_t>(c));
     DrawAppearanceNames();
     IVokDataMgr* data = Data();
-    const CharacterModelSetFile* set = data ? data->GetCharacterModelSet(static_cast<std::uint16_t>(modelSet)) : nullptr;
+    const CharacterModelSetFile* set = data ? data->GetCMSFile(static_cast<std::uint16_t>(modelSet)) : nullptr;
     if (set) {
         if (mFlag) mFlag->SetTexture(set->GetIconName().CStr(), false);
         if (mSetName) {
@@ -148,6 +154,8 @@ void ProfileEdit::ShowThreeUpPreviews(std::int32_t modelSet) {
             mSetName->SetText(strings ? strings->GetString(key) : KQUnicodeString());
         }
     }
+    // The centre soldier is the appearance the names show in the middle.
+    if (UICamera* camera = Camera()) camera->SetCentreIndex(mAppearance);
     SetCarousel(true);
 }
 
@@ -429,7 +437,7 @@ void ProfileEdit::OnDelete() {
 void ProfileEdit::OnXButton() {
     if (mMode != kModeAppearance) return;
     IVokDataMgr* data = Data();
-    const std::int32_t count = data ? data->GetNumCharacterModelSets() : 0;
+    const std::int32_t count = data ? data->GetCMSFileCount() : 0;
     mBrowsedModelSet = count > 0 ? (mBrowsedModelSet + 1) % count : 0;
     ShowThreeUpPreviews(mBrowsedModelSet);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/text/KQString.h"
+#include "effects/ui/UIHuman.h"
 #include "presentation/shell/VokSceneContainer.h"
 
 class ActorData;
@@ -62,16 +63,22 @@ public:
     std::int32_t GetCommittedModelSet() const { return mCommittedModelSet; }
     std::int32_t GetBrowsedModelSet() const { return mBrowsedModelSet; }
     std::int32_t GetProfileSaveIndex() const { return mProfileSaveIndex; }
-    // What preview slot c shows: its model set and appearance, -1 for both when it is empty.
+    // What preview slot c shows: its model set and appearance, -1 for both when it is empty,
+    // and the character file its soldier was given (empty when none).
     std::int32_t GetPreviewModelSet(std::uint32_t slot) const { return slot < kPreviewSlots ? mPreviewSets[slot] : -1; }
     std::int32_t GetPreviewAppearance(std::uint32_t slot) const { return slot < kPreviewSlots ? mPreviewLooks[slot] : -1; }
+    KQString GetPreviewCharacterFile(std::uint32_t slot) const {
+        return slot < kPreviewSlots ? mPreviewCharacters[slot].fileName : KQString();
+    }
 
 private:
     void BuildMainMenu();
     void ShowSinglePreview();
     void ShowThreeUpPreviews(std::int32_t modelSet);
     bool ShowPreview(std::uint32_t slot, std::int32_t modelSet, std::int32_t appearance);
-    void ReleasePreview(std::uint32_t slot);
+    // Drops the slot's actor data and, unless the screen is going away (its soldiers may be
+    // gone already), lets go of the slot's soldier.
+    void ReleasePreview(std::uint32_t slot, bool unload = true);
     void DrawAppearanceNames();
     void SetMode(std::int32_t mode);
     void RefreshMode();
@@ -92,6 +99,8 @@ private:
     std::int32_t mProfileSaveIndex = 0;
     ProfileSelection* mProfileSelection = nullptr;
     ActorData* mPreviewActors[kPreviewSlots] = {};
+    // The characters the preview soldiers were given (they keep a pointer to them).
+    UICharacter mPreviewCharacters[kPreviewSlots];
     std::int32_t mPreviewSets[kPreviewSlots] = {-1, -1, -1};
     std::int32_t mPreviewLooks[kPreviewSlots] = {-1, -1, -1};
     BarrelList* mMainBox = nullptr;

@@ -162,6 +162,12 @@ public:
     std::uint16_t GetMPCharacterModelSetIndex(const KQString& name) { return Table(kMPCharacterModelSetTable).Find(name); }
     std::uint16_t GetMPCharacterGameSetIndex(const KQString& name) { return Table(kMPCharacterGameSetTable).Find(name); }
 
+    // ---- the character model sets the profile screens offer as appearances
+    // The single-player sets, each loaded on first use; a manager without its own list
+    // offers the sets its table holds.
+    virtual std::uint16_t GetCMSFileCount() { return GetNumCharacterModelSets(); }
+    virtual CharacterModelSetFile* GetCMSFile(std::uint16_t index) { return GetCharacterModelSet(index); }
+
     // ---- table sizes (entries whose file failed to read count too)
     std::uint16_t GetNumHandHeldItems() const { return Table(kHandHeldItemTable).Count(); }
     std::uint16_t GetNumProjectiles() const { return Table(kProjectileTable).Count(); }

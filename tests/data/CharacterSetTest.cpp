@@ -384,6 +384,16 @@ TEST(ActorData, BinaryFormAndHelpers) {
         actor.SetName(KQString(name));
         EXPECT_EQ(actor.GetShortName(), shortName) << name;
     }
+    // The body model's character file: directory and extension dropped, lower case.
+    EXPECT_EQ(ActorData().GetCharacterFileName(), "");
+    for (const auto& [model, file] : std::vector<std::pair<const char*, const char*>>{
+             {"body_woods_a.mdl", "character\\body_woods_a.chr"},
+             {"gear\\Pack.MDL", "character\\pack.chr"},
+             {"models/x.y.mdl", "character\\x.y.chr"},
+             {"plain", "character\\plain.chr"}}) {
+        actor.SetModelName(KQString(model));
+        EXPECT_EQ(actor.GetCharacterFileName(), file) << model;
+    }
     tavrin::test::AssertRecorder asserts;
     EXPECT_FALSE(actor.Load(KQString("x")));
     EXPECT_FALSE(actor.Save(KQString("x")));

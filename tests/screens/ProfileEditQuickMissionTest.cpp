@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/savegame/KQXSavedGame.h"
@@ -45,8 +46,16 @@ std::unique_ptr<MissionFile> Mission(const char* file, const char* name, bool lo
 class EditData : public IVokDataMgr {
 public:
     EditData() {
-        for (const char* name : {"woods.cms", "desert.cms"}) {
+        // Two looks in the first set, three in the second.
+        for (const auto& [name, bodies] : std::vector<std::pair<const char*, std::vector<const char*>>>{
+                 {"woods.cms", {"body_woods_a.mdl", "gear\\body_woods_b.mdl"}},
+                 {"desert.cms", {"desert_a.mdl", "desert_b.mdl", "desert_c.mdl"}}}) {
             auto set = std::make_unique<CharacterModelSetFile>();
+            std::string xml = "<CharacterModelSetFile><VersionNumber>2.000000</VersionNumber>";
+            for (const char* body : bodies)
+                xml += std::string("<Body><ModelName>") + body + "</ModelName><PercentageChance>50</PercentageChance></Body>";
+            std::istringstream in(xml + "</CharacterModelSetFile>");
+            EXPECT_TRUE(set->LoadFromStream(in)) << name;
             set->SetFileName(KQString(name));
             modelSetTable.Add(set.get(), name);
             modelSets.push_back(std::move(set));
@@ -211,6 +220,14 @@ TEST_F(EditorScreensTest, TheAppearancePageTurnsItsNamesAndWrapsTheModelSets) {
     ASSERT_EQ(edit_->GetMode(), ProfileEdit::kModeAppearance);
     EXPECT_EQ(Names(), (std::vector<std::int32_t>{2, 0, 1}));
     for (std::uint32_t c = 0; c < 3; ++c) EXPECT_EQ(edit_->GetPreviewAppearance(c), static_cast<std::int32_t>(c));
+    // Each soldier wears his look's body; the third look of a set of two wears the first.
+    const auto files = [this] {
+        std::vector<std::string> shown;
+        for (std::uint32_t c = 0; c < 3; ++c) shown.emplace_back(edit_->GetPreviewCharacterFile(c).CStr());
+        return shown;
+    };
+    EXPECT_EQ(files(), (std::vector<std::string>{"character\\body_woods_a.chr", "character\\body_woods_b.chr",
+                                                 "character\\body_woods_a.chr"}));
     // Left from 0 puts 2 in the middle; up and down change nothing; right turns back.
     Navigate(edit_, 0);
     EXPECT_EQ(edit_->GetAppearance(), 2);
@@ -225,6 +242,7 @@ TEST_F(EditorScreensTest, TheAppearancePageTurnsItsNamesAndWrapsTheModelSets) {
     edit_->OnXButton();
     EXPECT_EQ(edit_->GetBrowsedModelSet(), 1);
     EXPECT_EQ(edit_->GetPreviewModelSet(2), 1);
+    EXPECT_EQ(files(), (std::vector<std::string>{"character\\desert_a.chr", "character\\desert_b.chr", "character\\desert_c.chr"}));
     edit_->OnXButton();
     EXPECT_EQ(edit_->GetBrowsedModelSet(), 0);
     edit_->OnXButton();
@@ -235,6 +253,7 @@ TEST_F(EditorScreensTest, TheAppearancePageTurnsItsNamesAndWrapsTheModelSets) {
     EXPECT_EQ(edit_->GetPreviewModelSet(0), 0);
     EXPECT_EQ(edit_->GetPreviewAppearance(0), 0);
     EXPECT_EQ(edit_->GetPreviewModelSet(1), -1);
+    EXPECT_EQ(files(), (std::vector<std::string>{"character\\body_woods_a.chr", "", ""}));
     EXPECT_EQ(data_.dossier.GetCharacterModelIdx(), 0);
     EXPECT_EQ(data_.dossierSaves, 0);
     // A stores the look.

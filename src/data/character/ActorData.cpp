@@ -1,5 +1,7 @@
 #include "data/character/ActorData.h"
 
+#include <string>
+
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/streams/KQStreamIO.h"
@@ -47,6 +49,18 @@ void ActorData::SetModelName(const KQString& name) {
 void ActorData::SetFaceName(const KQString& name) {
     KQASSERT_TEXT(name.Length() != 0, "name.Length()");
     mFaceName = name;
+}
+
+KQString ActorData::GetCharacterFileName() const {
+    if (mModelName.IsEmpty()) return KQString();
+    std::string base = mModelName.CStr();
+    const std::size_t slash = base.find_last_of("\\/");
+    if (slash != std::string::npos) base.erase(0, slash + 1);
+    const std::size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos) base.erase(dot);
+    KQString file(("character\\" + base + ".chr").c_str());
+    file.ToLower();
+    return file;
 }
 
 bool ActorData::FindAttachment(const KQString& key, std::uint32_t& index) const {

@@ -69,6 +69,11 @@ public:
     // Appends the pair unless the key is already there (the first one stays).
     void AddAttachment(const KQString& key, const KQString& value);
 
+    // The character file of the body model, lower case: "character\\", the model's base name
+    // without directory and extension, and ".chr" (gear\pack.mdl gives character\pack.chr);
+    // empty without a model name.
+    KQString GetCharacterFileName() const;
+
     // The name's first letter, ". ", and the text after its first blank, when it has one.
     KQString GetShortName() const;
     // The string-table text of the type (table 14); empty without a string table.

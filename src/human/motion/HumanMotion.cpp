@@ -41,17 +41,6 @@ constexpr const char* kBoneTypeNames[HumanMotion::kNumBoneTypes] = {
     "Forehead",
 };
 
-
-// The base name of a model path without its extension: gear\pack.mdl gives pack.
-KQString BaseName(const KQString& path) {
-    std::string text = path.CStr();
-    const std::size_t slash = text.find_last_of("\\/");
-    if (slash != std::string::npos) text.erase(0, slash + 1);
-    const std::size_t dot = text.find_last_of('.');
-    if (dot != std::string::npos) text.erase(dot);
-    return KQString(text.c_str());
-}
-
 float WrapAngle(float angle) { return angle > kPi ? angle - kTwoPi : angle; }
 
 float StepToward(float current, float target, float maxStep) {
@@ -198,8 +187,7 @@ bool HumanMotion::LoadCharacter(const ActorData* actor) {
         // The loader treats a file it cannot open as a broken installation; a body model
         // that a character set names but the data lacks is refused here, with a line,
         // and the soldier wears the sample character instead.
-        KQString path(("character\\" + std::string(BaseName(actor->GetModelName()).CStr()) + ".chr").c_str());
-        path.ToLower();
+        const KQString path = actor->GetCharacterFileName();
         const KQModSystem* mods = KQModSystem::Get();
         if (mods && mods->FindFile(path, nullptr))
             mHasCharacter = mOwnedMotionManager->Load(path, mBoneList);

@@ -162,7 +162,10 @@ void VokSceneContainer::DrawSoldiers() {
     IVokUIDataMgr* data = IVokUIDataMgr::Get();
     UICamera* camera = data ? data->GetUICamera() : nullptr;
     if (camera) camera->Draw();
-    // The display's own camera takes the viewport back.
+    // The display's own camera takes the viewport back; without one (the shell's start view
+    // is drawn before the screens) the whole screen does, or the next frame's depth clear,
+    // which keeps to the viewport, would miss where a soldier stood and the start view would
+    // not be drawn there again.
     KQRenderer* renderer = KQRenderer::Get();
     const IVokDisplayMgr* display = IVokDisplayMgr::Get();
     const KQCamera* current = display ? display->GetCurrentCamera() : nullptr;
@@ -170,6 +173,8 @@ void VokSceneContainer::DrawSoldiers() {
         const KQViewportRect& v = current->GetViewport();
         renderer->SetViewport(static_cast<std::uint32_t>(v.x), static_cast<std::uint32_t>(v.y), static_cast<std::uint32_t>(v.width),
                               static_cast<std::uint32_t>(v.height));
+    } else if (renderer) {
+        renderer->SetViewport(0, 0, renderer->GetScreenWidth(), renderer->GetScreenHeight());
     }
     for (UIHuman* soldier : S().soldiers)
         if (soldier) soldier->Update();

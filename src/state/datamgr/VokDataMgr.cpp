@@ -25,17 +25,14 @@ struct DirectoryRow {
     void (VokDataMgr::*mRead)(std::istream&, const KQString&);
 };
 
-// The multiplayer character sets are the "mp_" files of their kinds.
-constexpr const char* kMultiplayerTag = "mp_";
-
 constexpr DirectoryRow kDirectoryRows[] = {
     {"equip", "gun", nullptr, &VokDataMgr::ReadGun},
     {"equip", "prj", nullptr, &VokDataMgr::ReadProjectiles},
     {"actor", "vcl", nullptr, &VokDataMgr::ReadVehicle},
     {"equip", "itm", nullptr, &VokDataMgr::ReadHandHeldItems},
     {"kits", "wsf", kKitRestrictionTag, &VokDataMgr::ReadKitRestriction},
-    {"character", "cms", kMultiplayerTag, &VokDataMgr::ReadMPCharacterModelSetFile},
-    {"actor", "cgs", kMultiplayerTag, &VokDataMgr::ReadMPCharacterGameSetFile},
+    {"character", "cms", VokDataMgr::kMultiplayerTag, &VokDataMgr::ReadMPCharacterModelSetFile},
+    {"actor", "cgs", VokDataMgr::kMultiplayerTag, &VokDataMgr::ReadMPCharacterGameSetFile},
 };
 
 void Checkpoint(const char* label) { KQMemoryCheck::Checkpoint(label); }
@@ -124,6 +121,8 @@ std::int32_t VokDataMgr::RegisterClasses() {
 
 bool VokDataMgr::LoadData() {
     mFailedFile.Clear();
+    // The content may have changed: the profile screens' model sets are listed again.
+    mShellModelSetsListed = false;
     KQModSystem* mods = KQModSystem::Get();
     KQString globPath;
     const bool found = mods && mods->FindFile(KQString(kGlobFileName), &globPath);

@@ -53,6 +53,8 @@ public:
     // The list index of the fixed lists before the lobbies were sorted.
     static constexpr std::uint32_t kNullMissionList = 0xFFFFFFFF;
     static constexpr const char* kGlobFileName = "vokdata.glb";
+    // The multiplayer character sets are the "mp_" files of their kinds.
+    static constexpr const char* kMultiplayerTag = "mp_";
     static constexpr const char* kCampaignFileName = "campaign.xml";
     static constexpr const char* kCombatModelFileName = "cmbtmodl.xml";
     static constexpr const char* kWeaponAttachmentFileName = "weapon_attachments.waf";
@@ -113,6 +115,11 @@ public:
     void AddWeaponSet(std::istream& in, const KQString& name) override;
     // Empties the on-demand tables: character game sets, model sets, weapon sets.
     void ResetCharacterData() override;
+    // The character directory's model sets other than the multiplayer ("mp_") ones, in
+    // file-name order (listed once per data load), each loaded on first use; null for an
+    // index past them or a set that does not load.
+    std::uint16_t GetCMSFileCount() override;
+    CharacterModelSetFile* GetCMSFile(std::uint16_t index) override;
 
     // ---- actor data
     // actor\rifleman\soldier1.cgs gives soldier1_woods.cms.
@@ -386,6 +393,9 @@ private:
     VokDataTable<CharacterGameSetFile> mMPCharacterGameSets{10};
     VokDataTable<GameTypeFile> mGameTypes{20};
     std::uint16_t mCurrentGameTypeIndex = kNullDataIndex;
+    // The file names of the profile screens' model sets, and whether they are listed.
+    KQArray<KQString> mShellModelSets{8};
+    bool mShellModelSetsListed = false;
     // On-demand tables, emptied by ResetCharacterData.
     VokDataTable<CharacterModelSetFile> mCharacterModelSets{100};
     VokDataTable<CharacterGameSetFile> mCharacterGameSets{100};

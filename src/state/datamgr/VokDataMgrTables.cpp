@@ -1,5 +1,9 @@
 // The data manager's lookups: equipment by name and index, weapon sets loaded on first
 // use, inventory class ids and the built-in explosions.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
@@ -121,6 +125,30 @@ void VokDataMgr::ResetCharacterData() {
     mCharacterGameSets.Reset();
     mCharacterModelSets.Reset();
     mWeaponSets.Reset();
+}
+
+std::uint16_t VokDataMgr::GetCMSFileCount() {
+    if (!mShellModelSetsListed) {
+        mShellModelSetsListed = true;
+        mShellModelSets.Clear();
+        std::vector<std::string> names;
+        KQArray<KQString> paths;
+        if (const KQModSystem* mods = KQModSystem::Get()) mods->FindFiles(paths, KQString("character"), KQString("cms"));
+        for (const KQString& path : paths) {
+            KQString name = KQGetFileName(path);
+            name.ToLower();
+            if (KQGetFileExtension(name) != "cms" || name.StartsWith(kMultiplayerTag)) continue;
+            if (std::find(names.begin(), names.end(), name.CStr()) == names.end()) names.emplace_back(name.CStr());
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) mShellModelSets.Add(KQString(name.c_str()));
+    }
+    return static_cast<std::uint16_t>(mShellModelSets.Size());
+}
+
+CharacterModelSetFile* VokDataMgr::GetCMSFile(std::uint16_t index) {
+    if (index >= GetCMSFileCount()) return nullptr;
+    return GetCharacterModelSet(GetCharacterModelSetIndex(mShellModelSets[index]));
 }
 
 // ------------------------------------------------------------------------- actor data

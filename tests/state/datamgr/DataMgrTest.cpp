@@ -19,6 +19,8 @@
 #include "GlobWriter.h"
 #include "state/DataRoot.h"
 #include "core/files/KQModSystem.h"
+#include "core/files/KQPath.h"
+#include "data/character/CharacterModelSetFile.h"
 #include "data/equipment/GunFile.h"
 #include "hud/IVokDisplayMgr.h"
 #include "platform/kernel/KernelDrives.h"
@@ -486,6 +488,33 @@ TEST(DataMgr, CharacterSetsAndActorData) {
     EXPECT_EQ(data.GetNumCharacterGameSets(), 0u);
     EXPECT_EQ(data.GetNumCharacterModelSets(), 0u);
     EXPECT_EQ(data.GetNumMPCharacterGameSets(), 1u);
+}
+
+// The profile screens' model sets: the character directory's single-player sets in file-name
+// order, whatever the on-demand table loaded before; the multiplayer ones and a set that does
+// not read is not given.
+TEST(DataMgr, TheProfileModelSetsAreTheSinglePlayerSetsByName) {
+    const std::string cms = "<CharacterModelSetFile><VersionNumber>2.000000</VersionNumber><Body><ModelName>b.mdl</ModelName>"
+                            "<PercentageChance>100</PercentageChance></Body></CharacterModelSetFile>";
+    const fs::path root = MakeDir({{"character/woods.cms", cms},
+                                   {"character/desert.cms", cms},
+                                   {"character/mp_team.cms", cms},
+                                   {"character/broken.cms", "<CharacterModelSetFile>"}});
+    DataRoot drive(root);
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0);
+    EXPECT_EQ(data.GetCharacterModelSetIndex(KQString("woods.cms")), 0u);
+    ChannelCapture log;
+    ASSERT_EQ(data.GetCMSFileCount(), 3u);
+    EXPECT_EQ(data.GetCMSFile(0), nullptr);
+    EXPECT_NE(log.Text().find("VokDataMgr: Could not load Character Model Set file broken.cms"), std::string::npos);
+    ASSERT_NE(data.GetCMSFile(1), nullptr);
+    EXPECT_EQ(KQGetFileName(data.GetCMSFile(1)->GetFileName()), "desert.cms");
+    ASSERT_NE(data.GetCMSFile(2), nullptr);
+    EXPECT_EQ(KQGetFileName(data.GetCMSFile(2)->GetFileName()), "woods.cms");
+    EXPECT_EQ(data.GetCMSFile(2), data.GetCharacterModelSet(0));
+    EXPECT_EQ(data.GetCMSFile(3), nullptr);
+    EXPECT_EQ(data.GetMPCharacterModelSetIndex(KQString("mp_team.cms")), 0u);
 }
 
 // A mission setup keeps every set file by base name; each lookup takes it as the file of
