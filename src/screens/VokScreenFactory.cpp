@@ -6,6 +6,7 @@
 #include "screens/EquipmentSetup.h"
 #include "screens/Loading.h"
 #include "screens/MPAfterAction.h"
+#include "screens/MPCampaign.h"
 #include "screens/MPClientJoin.h"
 #include "screens/MPGameList.h"
 #include "screens/MPGameLobby.h"
@@ -91,6 +92,7 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPWaitingMap::kUIClassID: made = new MPWaitingMap(); break;
         case MPWaitingLobby::kUIClassID: made = new MPWaitingLobby(); break;
         case MPAfterAction::kUIClassID: made = new MPAfterAction(); break;
+        case MPCampaign::kUIClassID: made = new MPCampaign(); break;
         case kActionMenu:
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;
