@@ -274,6 +274,11 @@ void MPAfterAction::Finish() {
 void MPAfterAction::RegisterHandlers() {
     screens::RegisterHandler(this, kMsgID_LaunchCountdown, &MPAfterAction::HandleLaunchCountdown, screens::kHandlersForLife,
                              KQSenderRights::Host());
+    // The host's word that every console goes back to the lobby, which may come after its
+    // close of every screen: taken from the host alone, and for the lobby alone, never as a
+    // way to open any screen.
+    screens::RegisterHandler(this, kMsgID_OpenScreen, &MPAfterAction::HandleHostOpensLobby, screens::kHandlersForLife,
+                             KQSenderRights::Host());
 }
 
 void MPAfterAction::UnregisterHandlers() {
@@ -319,15 +324,10 @@ void MPAfterAction::Show(bool visible) {
         for (std::uint16_t id : {kMsgID_DownloadScoreBoardStats, kMsgID_HostGameInfo})
             screens::RegisterHandler(this, id, &MPAfterAction::HandleScoresChanged, screens::kHandlersWhileShown,
                                      KQSenderRights::Host());
-        // The host's word that every console goes back to the lobby: taken from the host for
-        // the lobby alone, never as a way to open any screen.
-        screens::RegisterHandler(this, kMsgID_OpenScreen, &MPAfterAction::HandleHostOpensLobby,
-                                 screens::kHandlersWhileShown, KQSenderRights::Host());
     } else {
         if (root) root->ResetLegendTexts();
         screens::HideLegend();
-        for (std::uint16_t id : {kMsgID_DownloadScoreBoardStats, kMsgID_HostGameInfo, kMsgID_OpenScreen})
-            screens::UnregisterHandler(this, id);
+        for (std::uint16_t id : {kMsgID_DownloadScoreBoardStats, kMsgID_HostGameInfo}) screens::UnregisterHandler(this, id);
     }
     if (root) root->SetMessageBoxesEnabled(visible);
 }
@@ -764,7 +764,8 @@ void MPAfterAction::HandleScoresChanged(KQGameMessage*) {
 void MPAfterAction::HandleHostOpensLobby(KQGameMessage* msg) {
     // Only the host's own word from this screen, naming the lobby; this console's own
     // opening messages are the root's.
-    if (!msg || !msg->IsIncoming()) return;
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (!msg || !msg->IsIncoming() || !state || !state->InMultiplayerClientMode()) return;
     const char* source = msg->GetPayloadChecked(0, kClassID_KQStr) ? msg->GetPayloadString(0) : nullptr;
     const char* target = msg->GetPayloadChecked(1, kClassID_KQStr) ? msg->GetPayloadString(1) : nullptr;
     if (!source || !target || !(GetName() == source) || std::string(target) != kLobby) {

@@ -373,6 +373,8 @@ TEST_F(MPAfterActionTest, AClientFollowsTheHostToTheLobbyAndNothingElse) {
     EXPECT_FALSE(Visible("GAME_LOBBY")) << "another client's word";
     word(kHost, "MAIN");
     EXPECT_FALSE(Visible("MAIN")) << "the host opens the lobby and nothing else";
+    // The host's close of every screen comes first: the word still finds the lobby.
+    results_->Show(false);
     word(kHost, "GAME_LOBBY");
     EXPECT_TRUE(Visible("GAME_LOBBY"));
 }
