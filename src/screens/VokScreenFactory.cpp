@@ -7,6 +7,8 @@
 #include "screens/EquipmentSetup.h"
 #include "screens/LiveFeedback.h"
 #include "screens/Loading.h"
+#include "screens/MPAfterAction.h"
+#include "screens/MPCampaign.h"
 #include "screens/MPClientJoin.h"
 #include "screens/MPGameList.h"
 #include "screens/MPGameLobby.h"
@@ -107,6 +109,8 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPLiveCreateCompetition::kUIClassID: made = new MPLiveCreateCompetition(); break;
         case ActionMenu::kUIClassID: made = new ActionMenu(); break;
         case SaveLoadScreen::kUIClassID: made = new SaveLoadScreen(); break;
+        case MPAfterAction::kUIClassID: made = new MPAfterAction(); break;
+        case MPCampaign::kUIClassID: made = new MPCampaign(); break;
         case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;
     }

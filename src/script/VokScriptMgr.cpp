@@ -539,10 +539,18 @@ void VokScriptMgr::SayHowItEnded(std::int32_t result, std::uint32_t boxStringID,
 }
 
 void VokScriptMgr::AutoEnd(bool win) {
+    // A linked game is the host's to end, for every console at once; a client's own review
+    // would leave it apart from the round that goes on.
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (state && state->InMultiplayerClientMode()) {
+        KQChannelLine(0, win ? "autowin" : "autolose", " - the host ends a linked game, ignored");
+        return;
+    }
     KQChannelLine(0, win ? "Autowin - skipping to after action review..." : "autolose - skipping to after action review...");
     mLastFailedObjective = -1;  // the command is the reason
     SayHowItEnded(win ? kResultComplete : kResultFailed, kNoStringID, "ended by the console's autolose");
-    VokEndGameForReview(win ? 1 : 2, -1, KQString(), true);
+    const bool linked = state && state->InMultiplayerServerMode();
+    VokEndGameForReview(win ? 1 : 2, -1, KQString(), !linked);
 }
 
 // ---- message boxes

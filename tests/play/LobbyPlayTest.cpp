@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <thread>
 
@@ -84,6 +86,14 @@ bool InActionIn(const std::filesystem::path& trace) {
     for (const auto& line : tavrin::test::TraceMessages(trace, "kMsgID_GameStateChanged"))
         if (line["p"][0].get<std::uint32_t>() >> 24 == tavrin::test::kPhaseAction) return true;
     return false;
+}
+
+// The frame of the first 194 of a trace that opens the screen, -1 when none does.
+int OpenedAt(const std::filesystem::path& trace, const std::string& screen, int after = -1) {
+    for (const auto& line : tavrin::test::TraceMessages(trace, "kMsgID_OpenScreen"))
+        if (line["p"].size() == 3 && line["p"][1].get<std::string>() == screen && line["f"].get<int>() > after)
+            return line["f"].get<int>();
+    return -1;
 }
 
 // The host goes the set-up road of mp_host_link.txt and the client joins by
@@ -164,6 +174,160 @@ TEST(PlayLobby, BothConsolesMeetInTheLobbyTheClientReadiesAndTheHostStarts) {
         EXPECT_GT(marked(72, 88, 200, 105), 20u) << "the client's name";
         EXPECT_LT(marked(72, 109, 200, 126), 10u) << "row 2 is empty";
     }
+}
+
+// A round of the lobby's launch to its results: the host and the client meet in the lobby (as
+// above), the host's A launches, and once both are in the action the host's console command
+// ends the round (autowin: the host ends a linked game for every console) until both show
+// "MPAFTER_ACTION". The host's further buttons go through its remote console.
+struct RoundToResults {
+    explicit RoundToResults(const std::string& name) : host(name + "-host"), client(name + "-client") {}
+
+    bool Play(const std::vector<std::string>& clientExtra) {
+        if (!tavrin::test::WriteProfiles(host.play.Program().RunDir(), {"Hosty"}) ||
+            !tavrin::test::WriteProfiles(client.play.Program().RunDir(), {"Joiner"}))
+            return false;
+        const int port = tavrin::test::FreeGamePort();
+        const std::string input = tavrin::test::SourceDir() + "/data/input/";
+        hostPid = host.Start("127.0.0.1", port, 4000000, {"--remote-console", "0", "--input-script", input + "mp_host_link.txt"});
+        if (!tavrin::test::WaitForLog(host.play.Program(), "Mode is MultiplayerServer", 90)) return false;
+        std::vector<std::string> launch = {"--input-script", input + "mp_lobby_client.txt"};
+        launch.insert(launch.end(), clientExtra.begin(), clientExtra.end());
+        clientPid = client.Start("127.0.0.2", port, 4000000, launch);
+        ready = WaitForTrace(host.play.TracePath(), 180, ClientReadyIn);
+        if (!ready) return false;
+        link = std::make_unique<tavrin::test::LoopbackTool>(
+            static_cast<std::uint16_t>(tavrin::test::RemoteConsolePort(host.play.Program())));
+        if (tavrin::test::ConnectTool(*link) != "200- Connected.") return false;
+        Send("uiButton A");
+        inAction = WaitForTrace(host.play.TracePath(), 120, InActionIn) && WaitForTrace(client.play.TracePath(), 120, InActionIn);
+        if (!inAction) return false;
+        Send("autowin");
+        auto showsResults = [](const std::filesystem::path& trace) { return OpenedAt(trace, "MPAFTER_ACTION") >= 0; };
+        results = WaitForTrace(host.play.TracePath(), 60, showsResults) && WaitForTrace(client.play.TracePath(), 60, showsResults);
+        return results;
+    }
+    void Send(const std::string& line) {
+        if (link) tavrin::test::SendConsoleLine(*link, line);
+    }
+    // Both stopped and their traces read; both ended well.
+    void Stop() {
+        for (pid_t pid : {clientPid, hostPid})
+            if (pid > 0) kill(pid, SIGTERM);
+        const int clientStatus = clientPid > 0 ? tavrin::test::ProgramRun::Wait(clientPid) : 0;
+        const int hostStatus = hostPid > 0 ? tavrin::test::ProgramRun::Wait(hostPid) : 0;
+        EXPECT_EQ(clientStatus, 0) << client.play.Program().StandardError();
+        EXPECT_EQ(hostStatus, 0) << host.play.Program().StandardError();
+        host.play.ReadTrace();
+        client.play.ReadTrace();
+        EXPECT_TRUE(ready) << "the client's ready never came back to the host";
+        EXPECT_TRUE(inAction) << "the round never began: " << host.Log();
+        EXPECT_TRUE(results) << "the results never showed: " << client.Log();
+    }
+
+    tavrin::test::Console host, client;
+    pid_t hostPid = -1, clientPid = -1;
+    std::unique_ptr<tavrin::test::LoopbackTool> link;
+    bool ready = false, inAction = false, results = false;
+};
+
+// The round's end shows the results on both consoles on their first page, the client's picture
+// shows the round's rows, and the host's A brings both back to the lobby.
+TEST(PlayLobby, TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheLobby) {
+    RoundToResults round("results");
+    if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    tavrin::test::Console& client = round.client;
+    // Under GL the client takes a picture every kShotEvery frames from kFirstShot on; the one
+    // taken while the results are up is read.
+    constexpr int kFirstShot = 2500, kShotEvery = 400;
+    const bool gl = HasHeadlessGL();
+    std::vector<std::string> clientExtra;
+    if (gl) {
+        clientExtra = {"--gfx", "gl"};
+        for (int i = 0; i < 16; ++i) {
+            const int frame = kFirstShot + i * kShotEvery;
+            clientExtra.insert(clientExtra.end(), {"--screenshot", std::to_string(frame) + ":" +
+                                                                       (client.play.Program().Root() / ("shot" + std::to_string(frame) + ".png")).string()});
+        }
+    }
+    bool back = false;
+    if (round.Play(clientExtra)) {
+        // The results stay up a while, long enough for the client's next picture.
+        std::this_thread::sleep_for(std::chrono::seconds(gl ? 8 : 2));
+        round.Send("uiButton A");
+        back = WaitForTrace(client.play.TracePath(), 60, [](const std::filesystem::path& trace) {
+            return OpenedAt(trace, "GAME_LOBBY", OpenedAt(trace, "MPAFTER_ACTION")) >= 0;
+        });
+    }
+    round.Stop();
+    ASSERT_TRUE(round.results);
+    EXPECT_TRUE(back) << "the client never went back to the lobby: " << client.Log();
+
+    // Both reached the post-action phase, and the host's A came to the client as the host's
+    // close and open.
+    for (PlayRun* run : {&round.host.play, &client.play}) EXPECT_TRUE(run->ReachesPhaseAfter(0, tavrin::test::kPhasePostAction));
+    const int resultsAt = OpenedAt(client.play.TracePath(), "MPAFTER_ACTION");
+    const int lobbyAt = OpenedAt(client.play.TracePath(), "GAME_LOBBY", resultsAt);
+    bool closedAll = false;
+    for (const auto& line : client.play.Messages("kMsgID_CloseAllScreens"))
+        closedAll = closedAll || (line["f"].get<int>() >= resultsAt && line["f"].get<int>() <= lobbyAt);
+    EXPECT_TRUE(closedAll) << "196 between the results and the lobby";
+
+    // Under GL the client's picture of the results shows the round's rows: the light text of
+    // the names of both players on the score page (solo and team games), or the co-op summary's
+    // mission line and seven values (co-op games: the set-up road's game is co-operative while
+    // the server refuses the team options it sends).
+    if (!gl) return;
+    int shotFrame = -1;
+    for (int i = 0; i < 16; ++i) {
+        const int frame = kFirstShot + i * kShotEvery;
+        if (frame > resultsAt + 10 && frame < lobbyAt) shotFrame = frame;
+    }
+    if (shotFrame < 0) {
+        std::fprintf(stderr, "no picture fell between frames %d and %d\n", resultsAt, lobbyAt);
+        return;
+    }
+    Picture shot;
+    ASSERT_TRUE(shot.Read(client.play.Program().Root() / ("shot" + std::to_string(shotFrame) + ".png")));
+    const std::uint8_t light[3] = {230, 230, 230};
+    auto text = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
+        return shot.CountNear(x0, y0, x1, y1, light);
+    };
+    const bool coop = text(120, 74, 400, 92) > 40;
+    if (coop) {
+        for (std::uint32_t row = 0; row < 6; ++row)
+            EXPECT_GT(text(380, 150 + 30 * row, 440, 170 + 30 * row), 2u) << "co-op value " << row << ", frame " << shotFrame;
+        EXPECT_GT(text(380, 340, 440, 362), 2u) << "the co-op score, frame " << shotFrame;
+        EXPECT_LT(text(120, 95, 400, 115), 2u) << "nothing between the mission line and the result";
+    } else {
+        EXPECT_GT(text(110, 74, 330, 94), 10u) << "row 0's name, frame " << shotFrame;
+        EXPECT_GT(text(110, 98, 330, 118), 10u) << "row 1's name, frame " << shotFrame;
+        EXPECT_LT(text(110, 122, 330, 142), 2u) << "row 2 is empty, frame " << shotFrame;
+    }
+}
+
+// The host's B plays the round again: the relaunch (634, then the launch countdown) takes both
+// consoles from the results back into the action.
+TEST(PlayLobby, TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
+    RoundToResults round("relaunch");
+    if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    bool again = false;
+    if (round.Play({})) {
+        round.Send("uiButton B");
+        auto actionAgain = [](const std::filesystem::path& trace) {
+            const int results = OpenedAt(trace, "MPAFTER_ACTION");
+            for (const auto& line : tavrin::test::TraceMessages(trace, "kMsgID_GameStateChanged"))
+                if (line["f"].get<int>() > results && line["p"][0].get<std::uint32_t>() >> 24 == tavrin::test::kPhaseAction)
+                    return true;
+            return false;
+        };
+        again = WaitForTrace(round.host.play.TracePath(), 120, actionAgain) &&
+                WaitForTrace(round.client.play.TracePath(), 120, actionAgain);
+    }
+    round.Stop();
+    ASSERT_TRUE(round.results);
+    EXPECT_TRUE(again) << "the round never began again: " << round.host.Log();
+    EXPECT_FALSE(round.client.play.Messages("kMsgID_InitializeObjectives").empty()) << "the relaunch's 634";
 }
 
 }  // namespace

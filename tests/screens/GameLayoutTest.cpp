@@ -36,7 +36,7 @@ TEST(GameLayout, HoldsTheScreensTheGameOpens) {
             ASSERT_NE(root.FindChild(name), nullptr) << name;
             EXPECT_EQ(root.FindChild(name)->GetRenderNode(), nullptr) << name << " draws nothing yet";
         }
-        for (const char* name : {"INTRO_MOVIE", "STARTSCREEN", "LOADING", "CONSOLE", "MPAFTER_ACTION"}) {
+        for (const char* name : {"INTRO_MOVIE", "STARTSCREEN", "LOADING", "CONSOLE"}) {
             KQComponent* screen = root.FindChild(name);
             ASSERT_NE(screen, nullptr) << name;
             EXPECT_TRUE(screen->IsContainer()) << name;
@@ -46,7 +46,7 @@ TEST(GameLayout, HoldsTheScreensTheGameOpens) {
         }
         // The menus are screens of their codes, hidden, drawn over the shell's background (the
         // Live pages' backdrop, 63, is left out until it starts the pages).
-        for (std::uint32_t code : {33u, 36u, 39u, 44u, 45u, 46u, 51u, 53u, 73u}) {
+        for (std::uint32_t code : {33u, 36u, 39u, 44u, 45u, 46u, 50u, 51u, 53u, 73u}) {
             const KQComponent* screen = root.FindChild(VokScreenName(code));
             ASSERT_NE(screen, nullptr) << code;
             EXPECT_EQ(screen->GetUIClassID(), code) << code;
