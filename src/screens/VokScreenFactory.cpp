@@ -16,6 +16,7 @@
 #include "screens/MPLiveSelect.h"
 #include "screens/MPMultiPlayer.h"
 #include "screens/MPProfileSelection.h"
+#include "screens/MPServerManagement.h"
 #include "screens/MPServerScreen.h"
 #include "screens/MPUIXBackDrop.h"
 #include "screens/MPWaitingLobby.h"
@@ -27,6 +28,7 @@
 #include "screens/SPNewCampaign.h"
 #include "screens/SPQuickMission.h"
 #include "screens/ScoreBoard.h"
+#include "screens/ShellMenu.h"
 #include "screens/SPSinglePlayer.h"
 #include "screens/VokScreenStandIn.h"
 
@@ -48,7 +50,6 @@ constexpr const char* kScreenNames[] = {
 static_assert(sizeof kScreenNames / sizeof kScreenNames[0] == IKQComponentFactory::kLastClassID - kFirstScreen + 1);
 
 constexpr std::uint8_t kActionMenu = 34;
-constexpr std::uint8_t kShellMenu = 35;
 
 }  // namespace
 
@@ -89,8 +90,9 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case MPClientJoin::kUIClassID: made = new MPClientJoin(); break;
         case MPWaitingMap::kUIClassID: made = new MPWaitingMap(); break;
         case MPWaitingLobby::kUIClassID: made = new MPWaitingLobby(); break;
-        case kActionMenu:
-        case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
+        case MPServerManagement::kUIClassID: made = new MPServerManagement(); break;
+        case ShellMenu::kUIClassID: made = new ShellMenu(); break;
+        case kActionMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;
     }
     // The resource file's record names it again; a screen is known by this name.
