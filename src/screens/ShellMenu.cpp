@@ -108,7 +108,10 @@ void ShellMenu::Show(bool visible) {
     if (!visible) return;
     if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->PlayUISound(kShowSound);
     mDialogMode = kNoQuestion;
-    if (mMainBox) SetCurrentComponentAll(mMainBox);
+    if (mMainBox) {
+        mMainBox->Show(true);
+        SetCurrentComponentAll(mMainBox);
+    }
     HideIf(FindChild("PAL_ICON0"));
     HideIf(FindChild("PAL_ICON1"));
     BuildMainList();
