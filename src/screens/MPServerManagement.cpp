@@ -166,7 +166,10 @@ void MPServerManagement::BuildPlayerList() {
         if ((squad == 0 && lobby == kSolo) || (squad == 1 && lobby != kTeam)) continue;
         for (std::int32_t slot = 0; slot <= highest && filled < kRows; ++slot) {
             const VokPlayerInfo* player = net->GetPlayerInfoAt(slot);
-            if (!player || player->GetSquad() != squad) continue;
+            if (!player) continue;
+            // The last pass takes every player of no squad (none, or not yet assigned).
+            const std::int32_t mine = player->GetSquad();
+            if (squad == 2 ? mine == 0 || mine == 1 : mine != squad) continue;
             // The host's own players cannot be kicked: mode 0 leaves them out.
             if (mMode == kServerMode && KQPlayerID(player->GetPlayerID()).mSystemID == own) continue;
             mPlayers[filled++] = ManagedPlayer{slot, player->GetPlayerID(), true};
@@ -342,15 +345,14 @@ void MPServerManagement::SetLegend() {
             root->SetLegendTextID(VokRootContainer::kLegendX, locked ? kLegendUnlockServer : kLegendLockServer);
             root->SetLegendTextID(VokRootContainer::kLegendA, kLegendKick);
         }
-        // Someone to kick: a console besides this one.
-        const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
-        a = systems && systems->GetRemoteSystemIDSet(kSystemChannel_All) != 0;
+        // Someone to kick: a listed player, who sits at another console.
+        a = OffersA();
     } else if (mMode == kPlayersMode) {
         if (root) {
             root->SetLegendTextID(VokRootContainer::kLegendX, TeamsLocked() ? kLegendUnlockTeams : kLegendLockTeams);
             root->SetLegendTextID(VokRootContainer::kLegendA, kLegendMove);
         }
-        a = TeamsLocked() && !InAction();
+        a = OffersA();
     }
     screens::ShowLegend(a, true, false, true, false);
 }
@@ -379,9 +381,14 @@ void MPServerManagement::ProcessMessage(KQGameMessage* msg) {
     VokSceneContainer::ProcessMessage(msg);
 }
 
+bool MPServerManagement::OffersA() const {
+    if (mMode == kServerMode) return mNumPlayersShown > 0;
+    return mMode == kPlayersMode && TeamsLocked() && !InAction();
+}
+
 void MPServerManagement::OnAccept() {
-    const VokRootContainer* root = VokRootContainer::Get();
-    if (root && !root->IsLegendA()) return;
+    // What the legend's A offers; the legend itself may be another's in the action.
+    if (!OffersA()) return;
     if (mMode == kServerMode) {
         screens::OpenDialog(*this, "DIALOG_YESNO", kKickQuestion, screens::DialogButton::No);
     } else if (mMode == kPlayersMode) {

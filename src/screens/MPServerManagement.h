@@ -79,6 +79,7 @@ private:
     const VokGameInfo* Local() const;
     bool TeamsLocked() const;
     bool InAction() const;
+    bool OffersA() const;
     void BuildRows();
     void FillRow(ManagementRow& row, const VokPlayerInfo& player);
     void Highlight(std::int32_t row, bool on);
