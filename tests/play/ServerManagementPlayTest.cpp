@@ -48,7 +48,7 @@ bool Within(int seconds, Test&& test) {
     return false;
 }
 
-TEST(PlayServerManagement, TheHostLocksTheTeamsAndKicksTheClient) {
+TEST(PlayServerManagement, TheHostLocksTheTeamsAndAsksToKickTheClient) {
     Console host("manage-host"), client("manage-client");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const int port = tavrin::test::FreeGamePort();
