@@ -92,6 +92,8 @@ public:
     std::int32_t GetSoldierIndex() const { return mSoldierIndex; }
     bool IsMissionSuccess() const { return mMissionSuccess; }
     bool IsCampaignFinished() const { return mCampaignFinished; }
+    // The report shows a won mission of the campaign (the pop-up menu asks its own quit question).
+    bool IsCampaignWinShown() const { return IsVisible() && mInCampaign && mMissionSuccess; }
     bool IsQuitAsked() const { return mQuitQuestion; }
     bool IsSaveBoxUp() const { return mSaveBoxDeadline != kNoDeadline; }
     std::uint32_t GetNumSoldiers() const;

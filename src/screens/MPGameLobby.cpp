@@ -45,16 +45,7 @@ void SetText(KQTextComponent* text, const KQUnicodeString& value) {
     if (text) text->SetText(value);
 }
 
-// The requests go to system set 1: the host, system 0.
-constexpr KQSystemIDSet kHostSystems = 1;
-template <typename Fill>
-void SendToHost(std::uint16_t id, std::uint8_t controller, Fill&& fill) {
-    KQSendMessage(id, KQMessageRoute::Send(), [&](KQGameMessage* out) {
-        out->SetSenderPlayerNdx(controller);
-        fill(out);
-        out->SetDestinationByMask(kHostSystems);
-    });
-}
+using screens::SendToHost;
 
 // The legend's X label follows the lobby kind: squads in a team lobby, play or observe else.
 std::uint32_t LegendXText(std::int32_t lobby) { return lobby == kTeam ? kLegendXTeam : kLegendXOther; }

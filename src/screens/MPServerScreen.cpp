@@ -134,7 +134,8 @@ void MPServerScreen::Finish() {
     }
     for (OptionsList* list : mLists)
         if (list) list->SetWrap(false);
-    screens::RegisterHandler(this, kMsgID_LaunchCountdown, &MPServerScreen::HandleLaunchCountdown, screens::kHandlersForLife);
+    screens::RegisterHandler(this, kMsgID_LaunchCountdown, &MPServerScreen::HandleLaunchCountdown, screens::kHandlersForLife,
+                             KQSenderRights::Host());
 }
 
 void MPServerScreen::UnregisterHandlers() {
@@ -174,10 +175,11 @@ void MPServerScreen::Show(bool visible) {
         if (auto* manager = dynamic_cast<VokStateMgr*>(IVokStateMgr::Get());
             manager && manager->InMultiplayerServerMode() && Local() && Local()->IsFlagSet(kGameInfoFlag_AutoStart))
             manager->PauseSetupTimer();
+        // The description comes from the host, to the holder of server access too.
         screens::RegisterHandler(this, kMsgID_ServerOptionsUpdate, &MPServerScreen::HandleDescriptionChanged,
-                                 screens::kHandlersWhileShown);
+                                 screens::kHandlersWhileShown, KQSenderRights::Host());
         screens::RegisterHandler(this, kMsgID_HostGameInfo, &MPServerScreen::HandleDescriptionChanged,
-                                 screens::kHandlersWhileShown);
+                                 screens::kHandlersWhileShown, KQSenderRights::Host());
     } else {
         if (root) root->ResetLegendTexts();
         screens::HideLegend();
@@ -749,8 +751,10 @@ void MPServerScreen::ApplySettings() {
     info->Copy(*local);
     StoreRows(*info);
     KQASSERT_TEXT(info->InfoIsValid(), "info.InfoIsValid()");
-    KQSendMessage(kMsgID_RequestServerOptionsUpdate, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim),
-                  [&](KQGameMessage* out) { out->AddPayload(static_cast<KQObject*>(info)); });
+    // To the host, from a client holding server access as from the host itself.
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    screens::SendToHost(kMsgID_RequestServerOptionsUpdate, state ? state->GetFirstActivePlayerNdx() : 0,
+                        [&](KQGameMessage* out) { out->AddPayload(static_cast<KQObject*>(info)); });
     info->Release();
     VokRulesMgr::SendServerSemaphore(false);
 }

@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "core/text/KQString.h"
+#include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 
 class KQComponent;
 class KQContainer;
@@ -96,6 +98,18 @@ void HideLegend();
 // cleared (no entry takes the sticks).
 void FocusTextEntry(VokSceneContainer& screen, TextInputCircle* entry);
 void ClearTextInput();
+
+// A request to the host's managers: sent to system set 1 (the host, system 0), from this
+// console's controller, with the payloads fill(msg) adds. On the host it is delivered here.
+inline constexpr KQSystemIDSet kHostSystems = 1;
+template <typename Fill>
+void SendToHost(std::uint16_t id, std::uint8_t controller, Fill&& fill) {
+    KQSendMessage(id, KQMessageRoute::Send(), [&](KQGameMessage* out) {
+        out->SetSenderPlayerNdx(controller);
+        fill(out);
+        out->SetDestinationByMask(kHostSystems);
+    });
+}
 
 // The name of the selected component of a kMsgID_ComponentSelected, empty for none.
 KQString SelectedName(KQGameMessage* msg);

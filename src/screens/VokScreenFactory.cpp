@@ -26,6 +26,7 @@
 #include "screens/MPLiveTeamMOTD.h"
 #include "screens/MPMultiPlayer.h"
 #include "screens/MPProfileSelection.h"
+#include "screens/MPServerManagement.h"
 #include "screens/MPServerScreen.h"
 #include "screens/MPUIXBackDrop.h"
 #include "screens/MPWaitingLobby.h"
@@ -37,6 +38,7 @@
 #include "screens/SPNewCampaign.h"
 #include "screens/SPQuickMission.h"
 #include "screens/ScoreBoard.h"
+#include "screens/ShellMenu.h"
 #include "screens/SPSinglePlayer.h"
 #include "screens/SaveLoadScreen.h"
 #include "screens/VokScreenStandIn.h"
@@ -58,7 +60,6 @@ constexpr const char* kScreenNames[] = {
 };
 static_assert(sizeof kScreenNames / sizeof kScreenNames[0] == IKQComponentFactory::kLastClassID - kFirstScreen + 1);
 
-constexpr std::uint8_t kShellMenu = 35;
 
 }  // namespace
 
@@ -111,7 +112,8 @@ KQComponent* CreateComponentByType(std::uint32_t code) {
         case SaveLoadScreen::kUIClassID: made = new SaveLoadScreen(); break;
         case MPAfterAction::kUIClassID: made = new MPAfterAction(); break;
         case MPCampaign::kUIClassID: made = new MPCampaign(); break;
-        case kShellMenu: made = new VokMenuStandIn(static_cast<std::uint8_t>(code)); break;
+        case MPServerManagement::kUIClassID: made = new MPServerManagement(); break;
+        case ShellMenu::kUIClassID: made = new ShellMenu(); break;
         default: made = new VokScreenStandIn(static_cast<std::uint8_t>(code)); break;
     }
     // The resource file's record names it again; a screen is known by this name.

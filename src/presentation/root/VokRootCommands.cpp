@@ -2,6 +2,7 @@
 // the equipment screen, the server and player management screen of a serving console, and
 // any screen of the layout by name (a developer's look at a screen no menu opens yet), and the
 // press of a front-end button (a program test's A where a pad script cannot time it).
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "netgame/IKQXboxOnlineMgr.h"
+#include "presentation/root/IVokManagementScreen.h"
 #include "presentation/root/VokRootContainer.h"
 #include "state/IVokStateMgr.h"
 
@@ -112,21 +114,29 @@ void OpenScreenCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     OpenInPlaceOfOldest(argv[1]);
 }
 
-// uiButton A|B|X [PAD]: the development press of a front-end button: the message the pad's
-// button gives the root (kMsgID_Accept, kMsgID_Back, kMsgID_XBtnNew) from controller PAD (0).
+// uiButton A|B|X|L|R|U|D [PAD]: the development press of a front-end button: the message the
+// pad's button gives the root (kMsgID_Accept, kMsgID_Back, kMsgID_XBtnNew, or the navigation
+// kMsgID_UIMessage of the pad's left, right, up or down) from controller PAD (0).
 void UIButtonCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    const char letter = argc >= 2 && argv && argv[1] ? argv[1][0] : 0;
-    const std::uint16_t id = letter == 'A' || letter == 'a'   ? kMsgID_Accept
-                             : letter == 'B' || letter == 'b' ? kMsgID_Back
-                             : letter == 'X' || letter == 'x' ? kMsgID_XBtnNew
-                                                              : 0;
+    const char letter = argc >= 2 && argv && argv[1] ? static_cast<char>(std::toupper(static_cast<unsigned char>(argv[1][0]))) : 0;
+    static constexpr char kDirections[] = "LRUD";
+    const char* direction = letter ? std::strchr(kDirections, letter) : nullptr;
+    const std::uint16_t id = letter == 'A' ? kMsgID_Accept
+                             : letter == 'B' ? kMsgID_Back
+                             : letter == 'X' ? kMsgID_XBtnNew
+                             : direction     ? kMsgID_UIMessage
+                                             : 0;
     const int pad = argc >= 3 && argv[2] ? std::atoi(argv[2]) : 0;
     if (!id || pad < 0 || pad > 3 || (argv[1][1] != 0)) {
-        Print("Usage: uiButton A|B|X [pad 0-3]\n");
+        Print("Usage: uiButton A|B|X|L|R|U|D [pad 0-3]\n");
         return;
     }
-    KQSendMessage(id, KQMessageRoute::SendLocal(),
-                  [&](KQGameMessage* msg) { msg->SetSenderPlayerNdx(static_cast<std::uint8_t>(pad)); });
+    KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->SetSenderPlayerNdx(static_cast<std::uint8_t>(pad));
+        if (id != kMsgID_UIMessage) return;
+        msg->AddPayload(static_cast<int>(kUIMessage_Navigate));
+        msg->AddPayload(static_cast<int>(direction - kDirections));
+    });
 }
 
 void OpenEquipmentCommand(KQConsoleVariable*, std::int32_t, char**) {
@@ -146,8 +156,10 @@ void ManageCommand(KQConsoleVariable*, std::int32_t, char**) {
         return;
     }
     Print(kMode == 0 ? "launching server Management screen\n" : "launching player Management screen\n");
-    // The management screen's mode is its own class's, which the layout's plain screen lacks.
-    ReplaceOldestWith("MANAGE_SERVER");
+    VokRootContainer* root = VokRootContainer::Get();
+    if (auto* screen = root ? dynamic_cast<IVokManagementScreen*>(root->FindChild("MANAGE_SERVER")) : nullptr)
+        screen->SetMode(kMode);
+    OpenInPlaceOfOldest("MANAGE_SERVER");
 }
 
 KQConsoleFunction gPopupMsg("popupmsg", PopupCommand, 0, false);

@@ -256,7 +256,12 @@ void VokRulesMgr::ReleaseServerAccess(KQSystemIDValue who, std::int32_t code) {
 
 void VokRulesMgr::SendServerSemaphore(bool take) {
     if (!take) {
-        KQSendMessage(kMsgID_ReleaseServerSemaphore, KQMessageRoute::MasterSendAll(kSystemChannel_Sim));
+        // The release names its console: a hold is ended only by the console that took it.
+        KQSendMessage(kMsgID_ReleaseServerSemaphore, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
+                      [](KQGameMessage* msg) {
+            const IVokRulesMgr* rules = IVokRulesMgr::Get();
+            msg->AddPayload(static_cast<char>(rules ? rules->GetLocalSystemID() : 0));
+        });
         return;
     }
     KQSendMessage(kMsgID_TakeServerSemaphore, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [](KQGameMessage* msg) {
@@ -266,7 +271,8 @@ void VokRulesMgr::SendServerSemaphore(bool take) {
 }
 
 void VokRulesMgr::SendServerAccessRelease(KQSystemIDValue holder, std::int32_t code) {
-    KQSendMessage(kMsgID_ReleaseServerSemaphore, KQMessageRoute::MasterSendAll(kSystemChannel_Sim));
+    KQSendMessage(kMsgID_ReleaseServerSemaphore, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
+                  [&](KQGameMessage* release) { release->AddPayload(static_cast<char>(holder)); });
     KQSendMessage(kMsgID_TakeServerAccess, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* take) {
         take->AddPayload(static_cast<char>(holder));
         take->AddPayload(code != 0);
@@ -400,7 +406,8 @@ void VokRulesMgr::HandleRequestToLockMission(KQGameMessage* msg) {
 void VokRulesMgr::HandleLockTeamsRequest(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleLockTeamsRequest";
     if (!HostOnly(kWho)) return;
-    if (!HoldsServerAccess(SenderOf(msg))) {
+    // The host itself, or the console it gave server access to.
+    if (!IsPrivileged(SenderOf(msg))) {
         Dropped(kWho, "Server access not granted");
         return;
     }
@@ -412,7 +419,8 @@ void VokRulesMgr::HandleLockTeamsRequest(KQGameMessage* msg) {
 void VokRulesMgr::HandleServerLockRequest(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleServerLockRequest";
     if (!HostOnly(kWho)) return;
-    if (!HoldsServerAccess(SenderOf(msg))) {
+    // The host itself, or the console it gave server access to.
+    if (!IsPrivileged(SenderOf(msg))) {
         Dropped(kWho, "Server access not granted");
         return;
     }
@@ -510,10 +518,18 @@ void VokRulesMgr::HandleRequestKickPlayer(KQGameMessage* msg) {
     }
     if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
     const std::uint8_t player = msg->GetPayloadUChar(0);
-    // Nobody is kicked while the game launches, nor a player the network does not know.
-    if (HostFlag(kGameInfoFlag_LaunchCountdown) || !FindPlayer(player)) return;
+    // Nobody is kicked while the game launches.
+    if (HostFlag(kGameInfoFlag_LaunchCountdown)) return;
+    // Only a connected player of another console: the host never kicks its own.
     const KQSystemIDValue system = player & 63;
-    if (!KQPlayerIDSet::IsStorableID(system)) return;
+    if (!FindPlayer(player) || !KQPlayerIDSet::IsStorableID(system)) {
+        KQChannelLine(0, kWho, " - no connected player ", static_cast<std::uint32_t>(player), ", ignored");
+        return;
+    }
+    if (system == GetMasterSystemID(kSystemChannel_Sim) || system == GetLocalSystemID()) {
+        KQChannelLine(0, kWho, " - player ", static_cast<std::uint32_t>(player), " is the host's own, ignored");
+        return;
+    }
     KQSendMessage(kMsgID_KickPlayer, KQMessageRoute::MasterSend(kSystemChannel_Sim), [&](KQGameMessage* kick) {
         kick->AddPayload(static_cast<char>(system));
         kick->SetDestinationScope2(kSystemChannel_Sim);
@@ -601,7 +617,10 @@ void VokRulesMgr::HandleRequestObserverMode(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleRequestObserverMode";
     if (!HostOnly(kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
-    if (!HostFlag(kGameInfoFlag_ObserversAllowed)) return;
+    if (!HostFlag(kGameInfoFlag_ObserversAllowed)) {
+        Dropped(kWho, "Observers are not allowed");
+        return;
+    }
     const std::uint8_t player = msg->GetPayloadUChar(0);
     if (!MayActForPlayer(msg, player, kWho)) return;
     const VokPlayerInfo* record = FindPlayer(player);

@@ -264,11 +264,33 @@ void VokStateMgr::HandleTakeServerSemaphore(KQGameMessage* msg) {
         KQChannelLine(0, kWho, " - system ", static_cast<int>(who), " out of range, ignored");
         return;
     }
+    // One console at a time: a hold is ended by its own release (or its leaving) first.
+    const std::uint8_t holder = mLocalGameInfo->GetServerSetupSempahore();
+    if (holder != 0xFF && holder != who) {
+        KQChannelLine(0, kWho, " - system ", static_cast<int>(who), " cannot take it while system ",
+                      static_cast<int>(holder), " holds it, ignored");
+        return;
+    }
     mLocalGameInfo->TakeServerSetupSemaphore(who);
     mLocalGameInfo->ClearChanges();
 }
 
 void VokStateMgr::HandleReleaseServerSemaphore(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleReleaseServerSemaphore";
+    // The release names the console whose hold it ends; one without a name is the host's own.
+    const IVokRulesMgr* rules = IVokRulesMgr::Get();
+    KQSystemIDValue who = msg->IsIncoming() ? msg->GetSender() : rules ? rules->GetLocalSystemID() : 0;
+    if (msg->GetPayloadCount() > 0) {
+        if (!KQHasPayloads(msg, {kClassID_KQChar}, kWho)) return;
+        who = static_cast<KQSystemIDValue>(static_cast<unsigned char>(msg->GetPayloadChar(0)));
+    }
+    const std::uint8_t holder = mLocalGameInfo->GetServerSetupSempahore();
+    if (holder == 0xFF) return;
+    if (holder != who) {
+        KQChannelLine(0, kWho, " - system ", static_cast<int>(who), " does not hold it (system ",
+                      static_cast<int>(holder), " does), ignored");
+        return;
+    }
     mLocalGameInfo->ReleaseServerSetupSemaphore();
 }
 

@@ -289,7 +289,7 @@ TEST_F(HostTest, OnlyTheHolderReleasesServerAccessAndALeavingHolderLosesIt) {
     EXPECT_TRUE(Logged("system 2 does not hold server access"));
     Msg real(kMsgID_ReleaseServerAccess);
     const std::vector<std::string> log = Send(real, 1);
-    EXPECT_TRUE(Has(log, "here:361"));
+    EXPECT_TRUE(Has(log, "here:361 h1")) << "the release names the holder it ends";
     EXPECT_TRUE(Has(log, "here:359 h1 false"));
 
     // The holder's console leaves the simulation: its access is released for it.
@@ -556,6 +556,60 @@ TEST_F(HostTest, LocksKicksAndOptionsNeedServerAccessAndChangeOnlyWhatDiffers) {
     unprivileged.U8(B(1));
     EXPECT_TRUE(Send(unprivileged, 2).empty());
     EXPECT_TRUE(Logged("VokRulesMgr::HandleRequestKickPlayer - Only server is allowed this privelege"));
+}
+
+// The management requests of the host's screens: the locks and the kick only from the host,
+// a player's team or observer mode also from the console that owns the player.
+TEST_F(HostTest, ManagementRequestsAreAppliedOnlyFromTheirSenders) {
+    Heard heard({kMsgID_LockTeamsAssign, kMsgID_ServerLockAssign, kMsgID_KickPlayer, kMsgID_MPTeamAssignment,
+                 kMsgID_ObserverModeAssignment});
+    info_.SetObserversAllowed(true);
+    enum From { kHost, kOwner, kOther };
+    struct Case {
+        const char* what;
+        std::uint16_t id;
+        std::string applied;
+        bool expected[3];  // from the host, the owning client (1), another client (2)
+    };
+    const Case cases[] = {
+        {"lock teams", kMsgID_LockTeamsRequest, "here:331 true", {true, false, false}},
+        {"lock server", kMsgID_ServerLockRequest, "here:366 true", {true, false, false}},
+        {"kick", kMsgID_RequestKickPlayer, "net:364 h1", {true, false, false}},
+        {"team", kMsgID_RequestTeamAssignment, "here:337 c" + std::to_string(B(1)) + " i1", {true, true, false}},
+        {"observer", kMsgID_RequestObserverMode, "here:351 c" + std::to_string(B(1)) + " true", {true, true, false}},
+    };
+    for (const Case& c : cases) {
+        for (From from : {kHost, kOwner, kOther}) {
+            Msg msg(c.id);
+            if (c.id == kMsgID_LockTeamsRequest || c.id == kMsgID_ServerLockRequest) msg.Bool(true);
+            else msg.U8(B(1));
+            if (c.id == kMsgID_RequestTeamAssignment) msg.Int(kSquad_Gold);
+            if (c.id == kMsgID_RequestObserverMode) msg.Bool(true);
+            log_.Clear();
+            const std::vector<std::string> log = Send(msg, from == kHost ? kSystemID_Undefined : from == kOwner ? 1 : 2);
+            EXPECT_EQ(Has(log, c.applied), c.expected[from]) << c.what << " from " << int(from) << ": "
+                                                              << testing::PrintToString(log);
+            if (!c.expected[from]) {
+                EXPECT_TRUE(log.empty()) << c.what << " from " << int(from);
+                EXPECT_NE(log_.Text(), "") << c.what << " from " << int(from) << " is dropped with a line";
+            }
+        }
+    }
+    // A kick names a connected player of another console.
+    for (const std::uint8_t player : {B(0), B(5), KQPlayerID::Make(2, 3).GetByte()}) {
+        Msg kick(kMsgID_RequestKickPlayer);
+        kick.U8(player);
+        log_.Clear();
+        EXPECT_TRUE(Send(kick).empty()) << int(player);
+        EXPECT_TRUE(Logged("VokRulesMgr::HandleRequestKickPlayer - ")) << int(player);
+    }
+    // Observer requests while observers are not allowed are dropped with a line.
+    info_.SetObserversAllowed(false);
+    Msg observe(kMsgID_RequestObserverMode);
+    observe.U8(B(1)).Bool(true);
+    log_.Clear();
+    EXPECT_TRUE(Send(observe, 1).empty());
+    EXPECT_TRUE(Logged("Observers are not allowed"));
 }
 
 TEST_F(HostTest, DifficultiesAreNormalOrHardAndOptionsWithTimesThatAreNoNumberAreDropped) {

@@ -271,6 +271,37 @@ TEST_F(LobbyTest, GameStatusFromTheSemaphoreHolderAndHostInfoOnTheHost) {
     EXPECT_NE(state_->GetLocalGameInfo().GetKillLimit(), 41) << "the host keeps its own description";
 }
 
+// The server semaphore is held by one console at a time and ended only by its holder's
+// release; a client's forged take or release changes nothing.
+TEST_F(LobbyTest, TheServerSemaphoreIsReleasedOnlyByItsHolder) {
+    BeClient();
+    const auto take = [&](int who, KQSystemIDValue from) {
+        MessageRef msg(kMsgID_TakeServerSemaphore);
+        msg->AddPayload(static_cast<char>(who));
+        Deliver(msg.get(), from);
+        return static_cast<int>(state_->GetLocalGameInfo().GetServerSetupSempahore());
+    };
+    const auto release = [&](int who, KQSystemIDValue from) {
+        MessageRef msg(kMsgID_ReleaseServerSemaphore);
+        if (who >= 0) msg->AddPayload(static_cast<char>(who));
+        Deliver(msg.get(), from);
+        return static_cast<int>(state_->GetLocalGameInfo().GetServerSetupSempahore());
+    };
+    EXPECT_EQ(take(1, 1), 0xFF) << "a client's own take";
+    EXPECT_EQ(take(1, 0), 1);
+    log_.Clear();
+    EXPECT_EQ(take(0, 0), 1) << "the host waits for the holder";
+    EXPECT_NE(log_.Text().find("while system 1 holds it"), std::string::npos);
+    EXPECT_EQ(release(1, 1), 1) << "a client's forged release";
+    log_.Clear();
+    EXPECT_EQ(release(0, 0), 1) << "the host's own bracket ends only its own hold";
+    EXPECT_NE(log_.Text().find("does not hold it"), std::string::npos);
+    EXPECT_EQ(release(-1, 0), 1) << "a release without a name is the sender's";
+    EXPECT_EQ(release(1, 0), 0xFF);
+    EXPECT_EQ(take(0, 0), 0);
+    EXPECT_EQ(release(-1, 0), 0xFF);
+}
+
 TEST_F(LobbyTest, AutoStartCountsDownThenLaunches) {
     BeHost();
     net_.Add(0, false, false);

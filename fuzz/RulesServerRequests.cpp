@@ -1,0 +1,133 @@
+// The host's management requests (locks, kick, team and observer changes, the server
+// semaphore) from a scripted sender: a host with two client consoles, each step naming the
+// sender (this console or a client), the request and its payloads by type and value. Nothing
+// may crash or hang; the semaphore holder stays a system of the session or none, and a
+// client's own request never takes or releases it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "DeliverMessage.h"
+#include "FuzzSupport.h"
+#include "frame/classes/KQClassUtils.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageMgr.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "state/IVokNetworkMgr.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/rules/VokRulesMgr.h"
+#include "state/statemgr/VokStateMgr.h"
+
+namespace {
+
+constexpr std::uint16_t kRequests[] = {
+    kMsgID_LockTeamsRequest,  kMsgID_ServerLockRequest,    kMsgID_RequestKickPlayer,   kMsgID_RequestTeamAssignment,
+    kMsgID_RequestObserverMode, kMsgID_TakeServerSemaphore, kMsgID_ReleaseServerSemaphore,
+};
+
+// The host (system 0) and clients 1 and 2, each with the player of controller 0.
+class Session : public IVokNetworkMgr {
+public:
+    Session() {
+        for (int i = 0; i < kPlayers; ++i) {
+            mPlayers[i].SetSystemID(static_cast<KQSystemIDValue>(i));
+            mPlayers[i].SetControllerIdx(0);
+        }
+    }
+    std::int32_t GetPlayerCount() const override { return kPlayers; }
+    std::int32_t GetLastPlayerIndex() const override { return kPlayers - 1; }
+    VokPlayerInfo* GetPlayerInfoAt(std::int32_t index) const override {
+        return index >= 0 && index < kPlayers ? const_cast<VokPlayerInfo*>(&mPlayers[index]) : nullptr;
+    }
+    VokPlayerInfo* GetPlayerInfo(const KQPlayerID& id) const override {
+        for (const VokPlayerInfo& player : mPlayers)
+            if (player.GetPlayerID() == id.GetByte()) return const_cast<VokPlayerInfo*>(&player);
+        return nullptr;
+    }
+
+private:
+    static constexpr int kPlayers = 3;
+    VokPlayerInfo mPlayers[kPlayers];
+};
+
+void Deliver(KQGameMessage* msg, int sender) {
+    tavrin::fuzz::DeliverNow(msg, IVokRulesMgr::Get()->GetLocalSystemID(), sender);
+}
+
+void SystemMessage(std::uint16_t id, int system, int channel) {
+    KQGameMessage* msg = KQGameMessage::Create(id);
+    msg->AddPayload(static_cast<char>(system));
+    if (id == kMsgID_AddPhysicalSystem) {
+        msg->AddPayload(static_cast<short>(0));
+        msg->AddPayload(static_cast<unsigned char>(1));
+    } else {
+        msg->AddPayload(static_cast<unsigned char>(channel));
+        msg->AddPayload(static_cast<unsigned char>(kSystemScope_Slaves));
+    }
+    Deliver(msg, -1);
+}
+
+struct World {
+    VokStateMgr* state = nullptr;
+    VokRulesMgr* rules = nullptr;
+    KQGameMessageMgr* messages = nullptr;
+
+    World() {
+        KQClassUtils::Create()->Initialize();
+        KQClockMgr::Create();
+        messages = KQGameMessageMgr::Create();
+        messages->Initialize();
+        rules = VokRulesMgr::Create();
+        rules->Initialize("Tavrin", -1, 0x01000000, 0x01000000);
+        state = VokStateMgr::Create();
+        state->Initialize("", nullptr);
+        state->ActivatePlayer(0);
+        IVokNetworkMgr::Set(new Session());
+        for (int system : {1, 2}) {
+            SystemMessage(kMsgID_AddPhysicalSystem, system, 0);
+            for (int channel = kSystemChannel_Sim; channel <= kSystemChannel_Spare; ++channel)
+                SystemMessage(kMsgID_AddLogicalSystem, system, channel);
+        }
+        messages->Update();
+    }
+};
+
+void AddPayload(KQGameMessage* msg, std::uint8_t type, std::uint8_t value) {
+    switch (type % 5) {
+        case 0: msg->AddPayload(value != 0); break;
+        case 1: msg->AddPayload(static_cast<unsigned char>(value)); break;
+        case 2: msg->AddPayload(static_cast<char>(value)); break;
+        case 3: msg->AddPayload(static_cast<int>(static_cast<signed char>(value))); break;
+        default: msg->AddPayload("x"); break;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    static World world;
+    tavrin::fuzz::ByteReader in(data, size);
+    for (int step = 0; step < 32 && in.More(); ++step) {
+        // 0: this console; 1, 2: the clients; 3: a system that is not in the session.
+        const int sender = in.Byte() % 4;
+        const std::uint16_t id = kRequests[in.Byte() % (sizeof kRequests / sizeof kRequests[0])];
+        KQGameMessage* msg = KQGameMessage::Create(id);
+        const std::uint8_t count = in.Byte() % 4;
+        for (std::uint8_t i = 0; i < count; ++i) {
+            const std::uint8_t type = in.Byte();
+            AddPayload(msg, type, in.Byte());
+        }
+        const std::uint8_t holderBefore = world.state->GetLocalGameInfo().GetServerSetupSempahore();
+        Deliver(msg, sender == 0 ? -1 : sender == 3 ? 9 : sender);
+        const std::uint8_t holder = world.state->GetLocalGameInfo().GetServerSetupSempahore();
+        // Only the host changes who holds the semaphore.
+        if (sender != 0 && holder != holderBefore) std::abort();
+        if (holder != 0xFF && holder >= kPlayerIDSetSystemCount) std::abort();
+        world.messages->Update();
+    }
+    // Each run starts with the semaphore free.
+    world.state->GetLocalGameInfo().ReleaseServerSetupSemaphore();
+    return 0;
+}
