@@ -11,6 +11,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "hud/IVokDisplayMgr.h"
 #include "netgame/IKQXboxOnlineMgr.h"
+#include "presentation/root/IVokManagementScreen.h"
 #include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokDialog.h"
 #include "render/font/KQFontMgr.h"
@@ -319,6 +320,9 @@ void ActionMenu::ChooseItem(std::uint32_t id, const KQGameMessage* msg) {
         case kKickPlayers:
         case kManagePlayers:
             mOpeningScreen = true;
+            if (VokRootContainer* root = VokRootContainer::Get())
+                if (auto* screen = dynamic_cast<IVokManagementScreen*>(root->FindChild("MANAGE_SERVER")))
+                    screen->SetMode(id == kManagePlayers ? 1 : 0);
             CloseSelf();
             OpenScreen("MANAGE_SERVER", true);
             break;
