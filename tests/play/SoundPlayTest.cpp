@@ -194,6 +194,24 @@ void AddRainZone(const std::filesystem::path& data) {
     std::ofstream(maps / "kessa_valley.snd") << sounds;
 }
 
+// The map's sound file of the run's data without its placed sounds (the pump house's engine
+// chugs under everything else that is heard).
+void RemovePlacedSounds(const std::filesystem::path& data) {
+    namespace fs = std::filesystem;
+    const fs::path maps = data / "maps";
+    fs::remove(maps);
+    fs::create_directories(maps);
+    for (const auto& entry : fs::directory_iterator(fs::path(tavrin::test::SourceDir()) / "data" / "maps")) {
+        if (entry.path().filename() != "kessa_valley.snd") fs::create_symlink(entry.path(), maps / entry.path().filename());
+    }
+    std::string sounds = tavrin::test::ReadFile(fs::path(tavrin::test::SourceDir()) / "data" / "maps" / "kessa_valley.snd");
+    const std::size_t first = sounds.find("<SoundList>");
+    const std::size_t last = sounds.find("</SoundList>");
+    ASSERT_TRUE(first != std::string::npos && last != std::string::npos);
+    sounds.erase(first + 11, last - first - 11);
+    std::ofstream(maps / "kessa_valley.snd") << sounds;
+}
+
 TEST(SoundPlay, ARainZoneOfTheMapIsHeardFromTheFirstCamera) {
     PlayRun run("sound-rain");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -516,6 +534,8 @@ TEST(SoundPlay, TheSquadsOrdersAreRepeatedAcknowledgedAndHeard) {
     PlayRun run("sound-squad-orders");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path data = DataWithBanks(run);
+    // Nothing else is heard under the lines: the map's placed sounds are left out.
+    RemovePlacedSounds(data);
     const std::filesystem::path capture = run.Program().Root() / "orders.wav";
     ASSERT_EQ(run.Play(kMission, 600, "m01_squad_orders.txt", {"--data", data.string(), "--sound-capture", capture.string()}),
               0)
