@@ -749,16 +749,14 @@ TEST(LinkPlay, AClientsPhraseIsHeardOnTheHostOnlyInAGameWithVoice) {
         EXPECT_GT(best, 0.8);
         EXPECT_GT(heard.Db(static_cast<double>(bestAt) / 100.0, static_cast<double>(said.size()) / 100.0), -45.0)
             << "the phrase is heard";
-        // The client's headset ends with the file: the last block the host took in brought the
-        // file's end, and with it the phrase's start is dated as it reached the host.
-        const double ended = (relayed.back()["f"].get<int>() + 1) / 60.0;
-        const double reached = ended - (tavrin::test::ReadFile(phrase).size() - 44) / 2 / 16000.0 + kLead;
-        const double delay = static_cast<double>(bestAt) / 100.0 - reached;
+        // The first block the host took in brought the headset's first 20 ms: the phrase
+        // follows it by the file's lead. The host's mix follows its fixed step: on a loaded
+        // machine, where its frames fall behind the wall clock that the client's voice keeps,
+        // the voice waits in its stream (at most a second); at a console's frame rate it is
+        // heard within 200 ms.
+        const double delay = static_cast<double>(bestAt) / 100.0 - (arrived + kLead);
         EXPECT_GE(delay, -0.05) << "heard before it reached the host";
-        // The host's mix follows its fixed step: on a loaded machine, where its frames fall
-        // behind the wall clock that the client's voice keeps, the voice waits in its stream
-        // (at most a second). On a console's frame rate it is heard within 200 ms.
-        EXPECT_LE(delay, 1.2) << "from the first block " << bestAt / 100.0 - arrived - kLead;
+        EXPECT_LE(delay, 1.2);
     }
 }
 
