@@ -254,6 +254,7 @@ public:
         auto remote = std::make_unique<Remote>();
         remote->xuid = xuid;
         if (!remote->decoder.IsValid()) return kVoiceFail;
+        remote->pending.reserve(kMaxPendingSamples);
         for (std::uint32_t& priority : remote->priority) priority = kVoicePriorityNever;
         mRemotes.push_back(std::move(remote));
         return kVoiceOk;
@@ -325,9 +326,7 @@ public:
             Capture(port, local, milliseconds);
             Playing(port, local, milliseconds);
         }
-        for (auto& remote : mRemotes) {
-            if (remote->stream) remote->stream->Reclaim();
-        }
+        for (auto& remote : mRemotes) Feed(*remote);
         return kVoiceOk;
     }
 
@@ -425,10 +424,15 @@ private:
         std::uint32_t bin[kVoiceSpeakers + 1] = {};
         std::int32_t volume[kVoiceSpeakers + 1] = {};
         std::unique_ptr<AudioStream> stream;
+        // Decoded voice the stream has no free buffer for yet: packets come in bunches (a
+        // network bundle, a slow frame), more of them than the stream holds buffers.
+        std::vector<std::int16_t> pending;
         std::uint64_t lastPacket = 0;
         float lastLevel = -100.0f;
         bool heard = false;
     };
+    // At most this much voice waits for the stream; a longer backlog loses its oldest part.
+    static constexpr std::size_t kMaxPendingSamples = kVoiceRate;
 
     // A headset while a script source or, on port 0, the machine's microphone is there.
     std::uint32_t Status(std::uint32_t port) const {
@@ -533,10 +537,23 @@ private:
         if (!remote.stream->IsValid()) return;
         const AudioMixBin bins[] = {{0, volume}, {1, volume}};
         remote.stream->GetSource().SetMixBins(bins, 2);
+        std::vector<std::int16_t>& pending = remote.pending;
+        if (samples > kMaxPendingSamples) samples = static_cast<std::uint32_t>(kMaxPendingSamples);
+        if (pending.size() + samples > kMaxPendingSamples)
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(pending.size() + samples -
+                                                                                       kMaxPendingSamples));
+        pending.insert(pending.end(), mDecoded, mDecoded + samples);
+        Feed(remote);
+    }
+
+    // What waits goes to the stream in one buffer once one is free, and the stream plays.
+    static void Feed(Remote& remote) {
+        if (!remote.stream || !remote.stream->IsValid()) return;
         remote.stream->Reclaim();
-        if (remote.stream->Queue(mDecoded, samples * 2) && remote.stream->GetStatus() != AudioStatus::Playing) {
-            remote.stream->Play();
-        }
+        if (remote.pending.empty()) return;
+        if (!remote.stream->Queue(remote.pending.data(), static_cast<std::uint32_t>(remote.pending.size() * 2))) return;
+        remote.pending.clear();
+        if (remote.stream->GetStatus() != AudioStatus::Playing) remote.stream->Play();
     }
 
     VoiceEngineParams mParams;

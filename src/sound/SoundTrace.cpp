@@ -29,6 +29,14 @@ void TraceSoundEnvironment(std::int32_t preset) {
     gWriter(line);
 }
 
+void TraceVoiceMode(std::uint32_t port, const char* mode, bool active) {
+    if (!gWriter) return;
+    char line[96];
+    std::snprintf(line, sizeof line, "\"voice\":\"mode\",\"port\":%u,\"mode\":\"%s\",\"active\":%d", port, mode,
+                  active ? 1 : 0);
+    gWriter(line);
+}
+
 void TraceListener(std::int32_t index, const KQVector3& position, const KQVector3& forward) {
     if (!gWriter) return;
     char line[192];

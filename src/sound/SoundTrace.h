@@ -1,6 +1,6 @@
-// SoundTrace: the sound lines of the play harness's trace: a voice started and, once a
-// second, each listener. The harness installs the writer while its trace is open; without
-// one nothing is formatted and nothing is written.
+// SoundTrace: the sound lines of the play harness's trace: a voice started, a reverb chosen,
+// a voice port's mode and, once a second, each listener. The harness installs the writer
+// while its trace is open; without one nothing is formatted and nothing is written.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +18,9 @@ void TraceSoundPlay(std::int32_t soundID, std::int32_t kind, const KQVector3& po
                     std::int32_t ownerObject);
 // "sound":"environment","preset": the reverb preset the listener's zone chose.
 void TraceSoundEnvironment(std::int32_t preset);
+// "voice":"mode","port","mode" ("inactive", "chat", "speech", "mail"),"active": the processing
+// mode a controller port was given and whether the engine runs it (it does not while the
+// port has no headset).
+void TraceVoiceMode(std::uint32_t port, const char* mode, bool active);
 // "listener","pos","fwd".
 void TraceListener(std::int32_t index, const KQVector3& position, const KQVector3& forward);

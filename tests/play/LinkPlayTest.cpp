@@ -3,20 +3,24 @@
 // connects, passes the handshake and enters, the host launches the mission for both, and
 // the client plays it with the host's objects; with a password set, only a client that
 // knows it joins, and neither console writes the password anywhere; a console of another
-// version, played by the test itself, is refused by the program or refuses it, and a client
-// that a silent host never lets in gives up after 30 s.
+// version, played by the test itself, is refused by the program or refuses it, a client
+// that a silent host never lets in gives up after 30 s, and in a game hosted with voice chat
+// the host hears what the client's headset says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 #include <set>
 #include <unistd.h>
 #include <string>
+#include <vector>
 
 #include "netgame/handshake/KQGEHandshakeMessages.h"
 #include "platform/gfx/PngFile.h"
@@ -26,6 +30,7 @@
 #include "play/ConsolePair.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
+#include "play/SoundCapture.h"
 #include "support/RemoteConsoleLink.h"
 #include "transport/endpoints/KQClient.h"
 #include "transport/endpoints/KQServer.h"
@@ -607,6 +612,152 @@ TEST(LinkPlay, AClientRefusesAHostThatRequiresANewerVersionAndEndsFailed) {
     EXPECT_NE(log.find("[NETWORKING] Disconnection due to bad version. Installed version: "), std::string::npos) << log;
     EXPECT_NE(log.find(" Required: 009.00A"), std::string::npos);
     EXPECT_NE(log.find("could not join the host: Bad Client Version"), std::string::npos);
+}
+
+// A console's data with the speech grammar the build writes beside the banks and no banks:
+// without the grammar a console has no voice at all, and without the banks nothing but
+// voice is heard.
+void AddSpeechGrammar(Console& console) {
+    console.play.Program().UseSourceDataWithLoadLines({"toggleAI"});
+    console.play.Program().OverlayDataFile(
+        "sound/speech_en.xsr",
+        tavrin::test::ReadFile(std::filesystem::path(TAVRIN_SOUNDBANK_DIR) / "speech_en.xsr"));
+}
+
+// A phrase of espeak-ng's en-us voice after `lead` seconds of a quiet line (sox's repeatable
+// dither), as the 16 kHz mono WAV a headset's --voice-input plays; false without them.
+bool SayAfter(const std::string& phrase, double lead, const std::filesystem::path& wave) {
+    const std::string spoken = wave.string() + ".22k.wav";
+    const std::string speak = "espeak-ng -v en-us -w '" + spoken + "' '" + phrase + "' >/dev/null 2>&1 && sox -R '" +
+                              spoken + "' -r 16000 -c 1 -b 16 '" + wave.string() + "' pad " + std::to_string(lead) +
+                              " 0 >/dev/null 2>&1";
+    return std::system(speak.c_str()) == 0;
+}
+
+// The RMS of each 10 ms of a 16-bit mono WAV (44-byte header) from `from` seconds on.
+std::vector<double> Envelope(const std::string& wave, double rate, double from) {
+    std::vector<double> envelope;
+    const std::size_t window = static_cast<std::size_t>(rate / 100.0);
+    const std::size_t samples = wave.size() > 44 ? (wave.size() - 44) / 2 : 0;
+    for (std::size_t at = static_cast<std::size_t>(from * rate); at + window <= samples; at += window) {
+        double sum = 0.0;
+        for (std::size_t i = at; i < at + window; ++i) {
+            std::int16_t value = 0;
+            std::memcpy(&value, wave.data() + 44 + i * 2, 2);
+            sum += static_cast<double>(value) * value;
+        }
+        envelope.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    return envelope;
+}
+
+// The host's capture as one channel's 10 ms RMS values.
+std::vector<double> CaptureEnvelope(const tavrin::test::SoundCapture& capture) {
+    std::vector<double> envelope;
+    for (double t = 0.0; t + 0.01 <= capture.Seconds(); t += 0.01)
+        envelope.push_back(std::sqrt(std::pow(10.0, capture.ChannelDb(0, t, 0.01) / 10.0)));
+    return envelope;
+}
+
+// The correlation of the phrase's envelope with the capture's from index `at`.
+double Correlation(const std::vector<double>& phrase, const std::vector<double>& heard, std::size_t at) {
+    if (at + phrase.size() > heard.size() || phrase.empty()) return 0.0;
+    const double n = static_cast<double>(phrase.size());
+    double meanA = 0.0, meanB = 0.0;
+    for (std::size_t i = 0; i < phrase.size(); ++i) meanA += phrase[i], meanB += heard[at + i];
+    meanA /= n;
+    meanB /= n;
+    double cross = 0.0, a = 0.0, b = 0.0;
+    for (std::size_t i = 0; i < phrase.size(); ++i) {
+        cross += (phrase[i] - meanA) * (heard[at + i] - meanB);
+        a += (phrase[i] - meanA) * (phrase[i] - meanA);
+        b += (heard[at + i] - meanB) * (heard[at + i] - meanB);
+    }
+    return a > 0.0 && b > 0.0 ? cross / std::sqrt(a * b) : 0.0;
+}
+
+// The client's headset says a phrase into a game hosted with voice chat (--voice-setting 1):
+// both consoles put their ports into chat when the voice channel's systems are added, the
+// client sends its voice once a frame (106), the host relays it to its own player (107) and
+// plays it: the host's capture is silent until the voice arrives and then carries the phrase,
+// its envelope the phrase's, once the voice that holds it reached the host (and no later than
+// its stream lets voice wait).
+// In a game hosted without voice (the setting's default, 0) the client sends nothing and the
+// host hears nothing.
+TEST(LinkPlay, AClientsPhraseIsHeardOnTheHostOnlyInAGameWithVoice) {
+    if (std::system("espeak-ng --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng speaks the phrase";
+    for (const bool voice : {true, false}) {
+        SCOPED_TRACE(voice ? "voice setting 1" : "voice setting 0");
+        Console host(voice ? "link-voice-host" : "link-novoice-host");
+        Console client(voice ? "link-voice-client" : "link-novoice-client");
+        if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+        AddSpeechGrammar(host);
+        AddSpeechGrammar(client);
+        constexpr double kLead = 4.0;
+        const std::filesystem::path phrase = client.play.Program().Root() / "phrase.wav";
+        ASSERT_TRUE(SayAfter("hold the pump house", kLead, phrase));
+        const std::filesystem::path capture = host.play.Program().Root() / "host.wav";
+        const std::string still = (host.play.Program().Root() / "still.txt").string();
+        std::ofstream(still) << "# nobody at the pad\n";
+        std::vector<std::string> hosting = {"--player-name", kHostPlayer, "--sound-capture", capture.string()};
+        if (voice) hosting.insert(hosting.end(), {"--voice-setting", "1"});
+        int hostStatus = -1;
+        const int clientStatus = PlayPair(host, client, FreeGamePort(), hosting, {}, 900, hostStatus, still,
+                                          {"--player-name", kJoiningPlayer, "--voice-input", "0:" + phrase.string()});
+        const std::string hostLog = host.Log(), clientLog = client.Log();
+        ASSERT_EQ(clientStatus, 0) << clientLog;
+        ASSERT_TRUE(host.play.TraceIsValid() && client.play.TraceIsValid());
+        for (const std::string* log : {&hostLog, &clientLog})
+            EXPECT_NE(log->find("VoiceManager: the voice engine runs"), std::string::npos) << *log;
+
+        // Both consoles' port 0 is in chat once the voice channel's systems are known.
+        for (Console* console : {&host, &client}) {
+            bool chat = false;
+            for (const Json& line : console->play.Lines())
+                if (line.contains("voice") && line["port"] == 0) chat = chat || (line["mode"] == "chat" && line["active"] == 1);
+            EXPECT_TRUE(chat) << console->Log();
+        }
+        // The client's voice as it left (its network log) and as the host took it in.
+        const std::string clientNetwork = client.Log("KV2_NETWORK_DEBUG.log");
+        const bool clientSent = clientNetwork.find("sending KQVoiceFromClientMessage") != std::string::npos;
+        const std::vector<Json> sent = host.play.Messages("kMsgID_LocalVoiceChat");
+        const std::vector<Json> relayed = host.play.Messages("kMsgID_RemoteVoiceChat");
+        const tavrin::test::SoundCapture heard(tavrin::test::ReadFile(capture));
+        ASSERT_TRUE(heard.IsValid());
+        if (!voice) {
+            EXPECT_FALSE(clientSent) << "the client sends no voice";
+            EXPECT_TRUE(sent.empty()) << sent.size() << " voice messages sent";
+            EXPECT_TRUE(relayed.empty());
+            EXPECT_LT(heard.Db(0.0, heard.Seconds()), -90.0) << "nothing is heard";
+            continue;
+        }
+        EXPECT_TRUE(clientSent);
+        ASSERT_FALSE(sent.empty()) << clientLog;
+        for (const Json& line : sent) EXPECT_EQ(line["from"], 1) << line.dump();
+        ASSERT_FALSE(relayed.empty()) << hostLog;
+        EXPECT_EQ(relayed.size(), sent.size()) << "each block relayed to the host's player";
+        // The mix renders each frame's milliseconds after its update.
+        const double arrived = (relayed.front()["f"].get<int>() + 1) / 60.0;
+        EXPECT_LT(heard.Db(0.0, arrived), -90.0) << "silent before the voice";
+        const std::vector<double> said = Envelope(tavrin::test::ReadFile(phrase), 16000.0, kLead);
+        const std::vector<double> envelope = CaptureEnvelope(heard);
+        double best = -1.0;
+        std::size_t bestAt = 0;
+        for (std::size_t at = static_cast<std::size_t>(arrived * 100.0); at + said.size() <= envelope.size(); ++at) {
+            if (const double c = Correlation(said, envelope, at); c > best) best = c, bestAt = at;
+        }
+        EXPECT_GT(best, 0.8);
+        EXPECT_GT(heard.Db(static_cast<double>(bestAt) / 100.0, static_cast<double>(said.size()) / 100.0), -45.0)
+            << "the phrase is heard";
+        // The first block the host took in brought the headset's first 20 ms: the phrase
+        // follows it by the file's lead. The host's mix follows its fixed step: on a loaded
+        // machine, where its frames fall behind the wall clock that the client's voice keeps,
+        // the voice waits in its stream (at most a second); at a console's frame rate it is
+        // heard within 200 ms.
+        const double delay = static_cast<double>(bestAt) / 100.0 - (arrived + kLead);
+        EXPECT_GE(delay, -0.05) << "heard before it reached the host";
+        EXPECT_LE(delay, 1.2);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The sound device and the sound heap in the running program: the renderer's start, the
 // wave banks named once in the log, the mix rendered by the clock into the capture file (silent until something
 // plays), the menu music streamed by the worker in a run without a mission, a broken bank refused by name, a
-// capture that cannot be written refused, and the player's grenade and the shots of the sample mission heard.
+// capture that cannot be written refused, the player's grenade and the shots of the sample mission heard, and the
+// pump house's engine ringing with its zone's reverb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +191,24 @@ void AddRainZone(const std::filesystem::path& data) {
     ASSERT_NE(list, std::string::npos);
     sounds.insert(list, "\t\t<Zone VeskId = \"20090\" Name = \"rain_everywhere\" Pos0 = \"-2000.00;-2000.00;0.00;\" "
                         "Pos1 = \"2000.00;2000.00;0.00;\" Sound = \"1\" EnvTag = \"34\"/>\n");
+    std::ofstream(maps / "kessa_valley.snd") << sounds;
+}
+
+// The map's sound file of the run's data without its placed sounds (the pump house's engine
+// chugs under everything else that is heard).
+void RemovePlacedSounds(const std::filesystem::path& data) {
+    namespace fs = std::filesystem;
+    const fs::path maps = data / "maps";
+    fs::remove(maps);
+    fs::create_directories(maps);
+    for (const auto& entry : fs::directory_iterator(fs::path(tavrin::test::SourceDir()) / "data" / "maps")) {
+        if (entry.path().filename() != "kessa_valley.snd") fs::create_symlink(entry.path(), maps / entry.path().filename());
+    }
+    std::string sounds = tavrin::test::ReadFile(fs::path(tavrin::test::SourceDir()) / "data" / "maps" / "kessa_valley.snd");
+    const std::size_t first = sounds.find("<SoundList>");
+    const std::size_t last = sounds.find("</SoundList>");
+    ASSERT_TRUE(first != std::string::npos && last != std::string::npos);
+    sounds.erase(first + 11, last - first - 11);
     std::ofstream(maps / "kessa_valley.snd") << sounds;
 }
 
@@ -444,6 +463,62 @@ TEST(SoundPlay, TheWalkAndTheShotsOfTheSampleMissionAreHeard) {
         << "first shot at frame " << first;
 }
 
+// How far a sound pulsing every `period` seconds fills its gaps over `seconds` from `from`:
+// the power of 100 to 200 ms after its loudest 10 ms, against that loudest, in dB, with the
+// period's 10 ms blocks added up over the window. A room's reverb fills the gaps with the
+// pulses' tail, so the more reverb, the higher.
+double TailDb(const SoundCapture& heard, double from, double seconds, double period) {
+    const std::size_t phases = static_cast<std::size_t>(period * 100.0 + 0.5);
+    std::vector<double> power(phases, 0.0);
+    for (std::size_t block = 0; block < static_cast<std::size_t>(seconds * 100.0); ++block) {
+        const double db = heard.Db(from + static_cast<double>(block) / 100.0, 0.01);
+        if (db > SoundCapture::kSilence) power[block % phases] += std::pow(10.0, db / 10.0);
+    }
+    const std::size_t peak = static_cast<std::size_t>(std::max_element(power.begin(), power.end()) - power.begin());
+    double tail = 0.0;
+    for (std::size_t k = 10; k < 20; ++k) tail += power[(peak + k) % phases] / 10.0;
+    return power[peak] > 0.0 && tail > 0.0 ? 10.0 * std::log10(tail / power[peak]) : SoundCapture::kSilence;
+}
+
+// The pump house's engine (the map's placed sound A_GENERATOR_02 at (13, 11), chugging four
+// times a second) with the AI off: a listener put 2.5 m from it inside the pump house's zone
+// hears it through the zone's reverb (the concert hall, preset 7: a trace line of the
+// environment's change), its gaps filled by the tail; one put 3.3 m from it, just outside the
+// zone, under the valley's (19), hears it drier: a tail 6 dB higher inside. (The listener is
+// the camera, a metre behind the soldier the load line puts there.)
+TEST(SoundPlay, ThePumpEngineRingsInsideThePumpHouseZone) {
+    double tail[2] = {0.0, 0.0};
+    for (const bool inside : {true, false}) {
+        SCOPED_TRACE(inside ? "inside" : "outside");
+        PlayRun run(inside ? "sound-pump-inside" : "sound-pump-outside");
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        const std::filesystem::path data = DataWithBanks(run);
+        std::ofstream(data / "autoexecSimulationConsole.txt")
+            << "toggleAI\n" << (inside ? "teleport 11.5 11.25\n" : "teleport 10.7 11.25\n");
+        const std::filesystem::path capture = run.Program().Root() / "pump.wav";
+        ASSERT_EQ(run.Play(kMission, 420, "", {"--data", data.string(), "--sound-capture", capture.string()}), 0)
+            << run.Program().StandardError();
+        ASSERT_TRUE(run.ReachedRunningAction());
+        EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+        const Json* engine = nullptr;
+        bool hall = false;
+        for (const Json& line : run.Lines()) {
+            if (!line.contains("sound")) continue;
+            if (line["sound"] == "play" && line["sid"] == 100 && !engine) engine = &line;
+            if (line["sound"] == "environment" && line["preset"] == 7) hall = true;
+        }
+        ASSERT_NE(engine, nullptr) << "the pump engine plays";
+        EXPECT_EQ(hall, inside);
+        const SoundCapture heard(tavrin::test::ReadFile(capture));
+        ASSERT_TRUE(heard.IsValid());
+        const double from = ((*engine)["f"].get<int>() + 1) / 60.0 + 2.0;
+        ASSERT_GT(heard.Seconds(), from + 2.0);
+        EXPECT_GT(heard.Db(from, 2.0), -50.0) << "the engine is heard";
+        tail[inside ? 0 : 1] = TailDb(heard, from, 2.0, 0.25);
+    }
+    EXPECT_GT(tail[0], tail[1] + 6.0) << "inside " << tail[0] << " dB, outside " << tail[1] << " dB";
+}
+
 }  // namespace
 
 namespace {
@@ -459,6 +534,8 @@ TEST(SoundPlay, TheSquadsOrdersAreRepeatedAcknowledgedAndHeard) {
     PlayRun run("sound-squad-orders");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path data = DataWithBanks(run);
+    // Nothing else is heard under the lines: the map's placed sounds are left out.
+    RemovePlacedSounds(data);
     const std::filesystem::path capture = run.Program().Root() / "orders.wav";
     ASSERT_EQ(run.Play(kMission, 600, "m01_squad_orders.txt", {"--data", data.string(), "--sound-capture", capture.string()}),
               0)

@@ -143,6 +143,12 @@ bool ReadVoiceInput(VokHostOptions& options, const char* text, char* error, std:
     return true;
 }
 
+bool ReadVoiceSetting(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    return ReadNumber(text, 0, VokHostOptions::kMaxVoiceSetting, options.voiceSetting) ||
+           Fail(error, errorSize, "--voice-setting needs 0 (no voice), 1 (voice) or 2 (out of play silenced), not '%s'",
+                text);
+}
+
 bool ReadSeed(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
     errno = 0;
     char* end = nullptr;
@@ -251,6 +257,7 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"sound", {Takes::Value, ReadSound}},
     {"sound-capture", {Takes::Value, SetText<&O::soundCapturePath>}},
     {"voice-input", {Takes::Value, ReadVoiceInput}},
+    {"voice-setting", {Takes::Value, ReadVoiceSetting}},
     {"net-bind", {Takes::Value, SetText<&O::netBindHost>}},
     {"net-port", {Takes::Value, ReadNetPort}},
     {"live-service", {Takes::Value, SetText<&O::liveService>}},
@@ -492,6 +499,8 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "                        48 sample frames a millisecond of the game's clock\n"
                  "  --voice-input PORT:FILE  play FILE (a 16 kHz mono 16-bit WAV) as the headset\n"
                  "                        microphone of controller port PORT (0 to 3)\n"
+                 "  --voice-setting N     the voice chat of a game hosted with -server -mission: 0 none\n"
+                 "                        (default), 1 every player, 2 players out of play silenced\n"
                  "  --verbose             the whole log on the terminal too (else warnings and errors)\n"
                  "  --version             print the version line and exit\n"
                  "  -h, --help            this text\n"

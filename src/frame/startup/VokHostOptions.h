@@ -59,6 +59,11 @@ struct VokHostOptions {
     // visible characters, no spaces, as the "playerName" command takes it).
     static constexpr std::size_t kMaxPlayerNameLength = 15;
     const char* playerName = nullptr;
+    // --voice-setting N: the voice chat of a game this console hosts from the launch line
+    // ("-server -mission"): 0 none, 1 every player, 2 the out-of-play players silenced; -1
+    // (not given): the game's own setting, no voice.
+    static constexpr std::int32_t kMaxVoiceSetting = 2;
+    std::int32_t voiceSetting = -1;
 
     bool hasLaunchLine = false;               // launch-line words were given
     char launchLine[kLaunchLineSize] = "";

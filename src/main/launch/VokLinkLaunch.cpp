@@ -11,6 +11,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
+#include "frame/startup/VokHostOptions.h"
 #include "frame/startup/VokStartup.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "main/VokGameMgr.h"
@@ -108,6 +109,9 @@ bool VokLinkLaunch::BeginHost(VokStateMgr& state) {
     game.SetLobbyConfig(LobbyConfigOf(mMission));
     // A ranked Live game rates its players when it ends.
     if (mLive && state.IsLaunchFlagSet(kLaunchFlag_Ranked)) game.SetUploadScoresToLive(true);
+    // Voice chat as the host's screen would set it; the joining consoles take it with the
+    // game's settings.
+    if (const std::int32_t voice = VokGetHostOptions().voiceSetting; voice >= 0) game.SetVoiceSetting(voice);
     // The squads' characters (one set for both), unless a server script chose them.
     IVokDataMgr* data = IVokDataMgr::Get();
     const bool haveDefault = data && data->GetMPCharacterModelSetIndex(kDefaultTeamCharacters) != kNullDataIndex;

@@ -10,6 +10,7 @@
 #include "netgame/endpoints/VokLocalSystem.h"
 #include "netgame/handshake/KQGEHandshakeMessages.h"
 #include "netgame/messages/KQGenericMessage.h"
+#include "netgame/messages/KQVoiceMessages.h"
 #include "netgame/sets/KQGENetworkSet.h"
 #include "state/IVokStateMgr.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -37,9 +38,11 @@ KQGEClient::KQGEClient(KQXboxQDPNetworkInfo* info) : KQClient(info, nullptr) {
     KQGEPasswordRequestMessage::Register(this);
     KQGEDisconnectionMessage::Register(this);
     KQGEConnectionAcceptedMessage::Register(this);
+    // Voice the host relays from the other players.
+    KQVoiceToClientMessage::Register(this);
 }
 
-KQGEClient::~KQGEClient() = default;
+KQGEClient::~KQGEClient() { UnregisterMessageType(kMessageType_VoiceToClient); }
 
 void KQGEClient::HandleConnection(std::int8_t networkID) {
     KQASSERT_TEXT(networkID == kServerNetworkID, "whichConnection == kServerNetworkID");

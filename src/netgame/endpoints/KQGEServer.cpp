@@ -10,6 +10,7 @@
 #include "netgame/endpoints/VokLocalSystem.h"
 #include "netgame/handshake/KQGEHandshakeMessages.h"
 #include "netgame/messages/KQGenericMessage.h"
+#include "netgame/messages/KQVoiceMessages.h"
 #include "netgame/sets/KQGENetworkSet.h"
 #include "state/player/VokPlayerInfo.h"
 #include "transport/settings/KQXboxQDPNetworkInfo.h"
@@ -45,9 +46,11 @@ KQGEServer::KQGEServer(KQXboxQDPNetworkInfo* info) : KQServer(info, nullptr) {
     KQGEClientInfoMessage::Register(this);
     KQGEPasswordMessage::Register(this);
     KQGEPlayerInfoMessage::Register(this);
+    // Voice from the clients' headsets, to be relayed.
+    KQVoiceFromClientMessage::Register(this);
 }
 
-KQGEServer::~KQGEServer() = default;
+KQGEServer::~KQGEServer() { UnregisterMessageType(kMessageType_VoiceFromClient); }
 
 void KQGEServer::HandleConnection(std::int8_t clientID) {
     KQChannelLine(0, "KQGEServer::HandleConnection() got connection ", static_cast<int>(clientID));

@@ -10,6 +10,7 @@
 #include "core/files/KQModSystem.h"
 #include "core/object/KQPrimitives.h"
 #include "core/text/KQString.h"
+#include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -21,6 +22,7 @@
 #include "frame/system/KQSystemID.h"
 #include "platform/kernel/KernelDrives.h"
 #include "sim/IVokSimulationMgr.h"
+#include "sound/SoundTrace.h"
 #include "sound/VokSoundMgr.h"
 #include "state/IVokNetworkMgr.h"
 #include "state/IVokStateMgr.h"
@@ -37,6 +39,15 @@ constexpr std::uint32_t kNeverPriority = 0xFFFFFFFFu;
 constexpr std::uint16_t kCodecOpus = VoiceClip::kDefaultCodec;
 
 bool Succeeded(std::int32_t hr) { return hr >= 0; }
+
+const char* ModeName(plat::VoiceMode mode) {
+    switch (mode) {
+    case plat::VoiceMode::Chat: return "chat";
+    case plat::VoiceMode::SpeechRecognition: return "speech";
+    case plat::VoiceMode::VoiceMail: return "mail";
+    default: return "inactive";
+    }
+}
 
 // A player's id as the voice wrapper keeps it.
 XUID ToXUID(const plat::XUID& user) {
@@ -211,7 +222,7 @@ void VoiceManager::UnregisterHandlers() {
 void VoiceManager::Update() {
     if (!mInitialized) return;
     plat::VoiceEngine* engine = Engine();
-    if (engine) engine->DoWork(mFrameMilliseconds);
+    if (engine) engine->DoWork(FrameMilliseconds());
     const std::int32_t setting = GameVoiceSetting();
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     for (std::uint32_t port = 0; port < kPorts; ++port) {
@@ -229,6 +240,16 @@ void VoiceManager::Update() {
         }
         queue.Clear();
     }
+}
+
+std::uint32_t VoiceManager::FrameMilliseconds() const {
+    if (mFrameMilliseconds) return mFrameMilliseconds;
+    // A long stall is not a long phrase: the engine takes at most a quarter second a frame.
+    constexpr float kMaxFrameSeconds = 0.25f;
+    const KQClockMgr* clock = KQClockMgr::Get();
+    const float seconds = clock ? clock->GetRealFrameTime() : 0.0f;
+    if (!(seconds > 0.0f)) return 0;
+    return static_cast<std::uint32_t>((seconds < kMaxFrameSeconds ? seconds : kMaxFrameSeconds) * 1000.0f + 0.5f);
 }
 
 void VoiceManager::SetPortMode(std::uint32_t port, plat::VoiceMode mode) {
@@ -263,8 +284,9 @@ void VoiceManager::SetPortMode(std::uint32_t port, plat::VoiceMode mode) {
         break;
     default:
         KQASSERT(false);
-        break;
+        return;
     }
+    if (IsSoundTraceOn()) TraceVoiceMode(port, ModeName(mode), p.mIsActive != 0);
 }
 
 void VoiceManager::RestorePortMode(std::uint32_t port, plat::VoiceMode mode) {
@@ -343,7 +365,8 @@ void VoiceManager::HandleRemoteVoiceChat(KQGameMessage* msg) {
         const std::uint32_t length = data[idx];
         // A length past the count ends the walk: the rest is not this message's.
         if (idx + 1 + length > dataSize) break;
-        if (!Succeeded(engine->SubmitIncomingChatData(id, data + idx, 1 + length))) return;
+        // The bytes after the length byte, exactly as the talker's engine made them.
+        if (!Succeeded(engine->SubmitIncomingChatData(id, data + idx + 1, length))) return;
         idx += 1 + length;
     }
     if (idx != dataSize) KQChannelLine(0, kWho, " - voice packets do not fill the ", dataSize, " bytes; rest dropped");

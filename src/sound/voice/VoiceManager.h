@@ -121,7 +121,8 @@ public:
     // The device the engine plays on; null: the sound manager's.
     void SetAudioDevice(plat::AudioDevice* device) { mAudioDevice = device; }
     void SetEngineFactory(XHVVoiceManager::EngineFactory factory) { mXHVVoiceManager->SetEngineFactory(factory); }
-    // The milliseconds each Update hands the engine (a frame).
+    // The milliseconds each Update hands the engine; 0 (the default): the real clock's last
+    // frame, so that a microphone is heard at its own pace whatever the frame rate.
     void SetFrameMilliseconds(std::uint32_t milliseconds) { mFrameMilliseconds = milliseconds; }
 
     // --- Read by the tests and the trace.
@@ -134,6 +135,7 @@ public:
 private:
     bool PlayVoiceClip(std::uint32_t port, const VoiceClip* clip);
     void RestorePortMode(std::uint32_t port, plat::VoiceMode mode);
+    std::uint32_t FrameMilliseconds() const;
     void RegisterHandlers();
     void UnregisterHandlers();
     void FreeGrammar();
@@ -151,6 +153,6 @@ private:
 
     std::uint32_t mLanguage = kEnglish;
     plat::AudioDevice* mAudioDevice = nullptr;
-    std::uint32_t mFrameMilliseconds = 33;
+    std::uint32_t mFrameMilliseconds = 0;
     bool mHandlersRegistered = false;
 };

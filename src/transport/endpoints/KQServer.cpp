@@ -315,6 +315,24 @@ bool KQServer::SendUnreliable(KQMessage* message, std::int8_t destination) {
     return slot.mConnection->Send(message);
 }
 
+std::int8_t KQServer::NetworkIDOfSource(const KQConnection& connection, const KQAddress& source) const {
+    const bool unreliable = &connection == mUnreliableConnection;
+    if ((!unreliable && &connection != mVoiceConnection) || !mNetworkInfo) return kUnknownNetworkID;
+    for (std::uint16_t index = 0; index < kMaxServerClients; ++index) {
+        const KQServerClient& slot = mServerClients[index];
+        if (!slot.mActive || !slot.mConnection) continue;
+        if (unreliable) {
+            if (slot.mUnreliableRegistered && slot.mUnreliableAddress == source) return ClientNetworkID(index);
+            continue;
+        }
+        KQAddress peer;
+        KQAddress voice;
+        if (slot.mConnection->PeerAddress(&peer) && mNetworkInfo->GetServerVoiceAddress(peer, &voice) && voice == source)
+            return ClientNetworkID(index);
+    }
+    return kUnknownNetworkID;
+}
+
 bool KQServer::SendVoice(KQMessage* message, std::int8_t destination) {
     if (!message) return false;
     if (!IsClient(destination)) return destination == 0;

@@ -88,6 +88,12 @@ public:
 
     const KQConnection* UnreliableConnection() const { return mUnreliableConnection; }
 
+protected:
+    // A client's own ports on the shared connections: what comes from the unreliable port it
+    // registered, or from its voice port (its voice address as this server sends to it), is
+    // that client's, as if it came on its connection.
+    std::int8_t NetworkIDOfSource(const KQConnection& connection, const KQAddress& source) const override;
+
 private:
     KQConnection* CreateConnection(const KQAddress& address, std::int8_t networkID);
     // The shared connection of one kind, made unless there is one; false when none is left.

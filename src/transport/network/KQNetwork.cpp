@@ -42,6 +42,8 @@ KQMessage* KQNetwork::DuplicateHandler(std::int8_t, KQAddress* sourceAddress, KQ
     return nullptr;
 }
 
+std::int8_t KQNetwork::NetworkIDOfSource(const KQConnection&, const KQAddress&) const { return kUnknownNetworkID; }
+
 void KQNetwork::ProcessConnection(KQConnection** connection) {
     if (!KQVERIFY_TEXT(connection, "connection != NULL") || !*connection || !(*connection)->IsActive()) return;
     (*connection)->Update();
@@ -50,7 +52,17 @@ void KQNetwork::ProcessConnection(KQConnection** connection) {
         KQRawMessage raw;
         const bool messageRead = (*connection)->ReadMessage(&raw);
         if (!KQVERIFY(messageRead)) return;
+        // From an address on a shared connection: a message that only a known peer may send
+        // (a game message) is that peer's when the address is one of its ports.
+        const std::int8_t peer =
+            raw.NetworkID() == kUnknownNetworkID ? NetworkIDOfSource(**connection, raw.SourceAddress()) : kUnknownNetworkID;
+        const KQCommBuffer bytes = peer != kUnknownNetworkID ? raw.RawData() : KQCommBuffer();
         KQMessage* message = raw.Decode(mRegistry);
+        if (!message && peer != kUnknownNetworkID) {
+            KQRawMessage own;
+            own.Set(peer, bytes);
+            message = own.Decode(mRegistry);
+        }
         const bool log = WendmarkMessageLogging();
         if (!message) {
             if (log) {

@@ -6,6 +6,7 @@
 
 #include "transport/network/KQMessage.h"
 
+class KQAddress;
 class KQConnection;
 class KQNetworkInfo;
 
@@ -40,6 +41,10 @@ public:
     void ProcessConnection(KQConnection** connection);
 
 protected:
+    // The network id of a peer whose message came on a shared connection by its address
+    // (kUnknownNetworkID: none, and the message keeps its address).
+    virtual std::int8_t NetworkIDOfSource(const KQConnection& connection, const KQAddress& source) const;
+
     bool mInitialized = false;
     KQNetworkInfo* mNetworkInfo = nullptr;
 

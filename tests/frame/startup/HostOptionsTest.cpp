@@ -108,6 +108,9 @@ TEST(HostOptions, ReadsThePlayHarnessOptions) {
     EXPECT_STREQ(voices.options.voiceInputs[2], "talk.wav");
     EXPECT_STREQ(voices.options.voiceInputs[0], "c:/x.wav") << "the file is all after the first colon";
     EXPECT_EQ(voices.options.voiceInputs[1], nullptr);
+    EXPECT_EQ(voices.options.voiceSetting, -1) << "not given: the game's own";
+    EXPECT_EQ(Parse({"--voice-setting", "2"}).options.voiceSetting, 2);
+    EXPECT_EQ(Parse({"--voice-setting=0"}).options.voiceSetting, 0);
 
     Parsed shots = Parse({"--frames", "300", "--screenshot", "250:late.png", "--screenshot", "10:early.png"});
     ASSERT_EQ(shots.result, VokHostParse::Run) << shots.error;
@@ -152,6 +155,9 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--voice-input", "1:"}, "--voice-input needs PORT:FILE with a port from 0 to 3, not '1:'"},
         {{"--voice-input", "1:a.wav", "--voice-input", "1:b.wav"},
          "--voice-input gives its port a second microphone in '1:b.wav'"},
+        {{"--voice-setting", "3"}, "--voice-setting needs 0 (no voice), 1 (voice) or 2 (out of play silenced), not '3'"},
+        {{"--voice-setting", "-1"}, "--voice-setting needs 0 (no voice), 1 (voice) or 2 (out of play silenced), not '-1'"},
+        {{"--voice-setting", "on"}, "--voice-setting needs 0 (no voice), 1 (voice) or 2 (out of play silenced), not 'on'"},
         {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not '-1'"},
         {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, not '4294967296'"},
         {{"--seed", "7s"}, "--seed needs a whole number from 0 to 4294967295, not '7s'"},

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioDevice.h"
+#include "platform/voice/VoiceCodec.h"
 #include "platform/voice/VoiceTestSpeech.h"
 #include "support/TestDrives.h"
 
@@ -108,6 +111,46 @@ TEST(VoiceEngine, AHeadsetsCommandIsRecognisedFromTheGrammar) {
     EXPECT_EQ(desktop->SetProcessingMode(0, plat::VoiceMode::Chat), plat::kVoiceOk);
     EXPECT_EQ(desktop->DoWork(20), plat::kVoiceOk);
     EXPECT_EQ(desktop->GetLocalTalkerStatus(1), plat::kVoiceNoHeadset);
+}
+
+// A second of a remote talker's voice arriving in one bunch (a network bundle, a slow frame:
+// more packets than the talker's stream has buffers) is all heard: the mix, rendered a 20 ms
+// frame at a time, carries its tone for the whole second, not for the first few packets.
+TEST(VoiceEngine, ARemoteTalkersBunchOfPacketsIsAllHeard) {
+    plat::AudioDevice device;
+    ASSERT_EQ(device.Open({}), plat::AudioOutput::Null);
+    if (!device.HasMixer()) GTEST_SKIP() << "no mixer";
+    Heard heard;
+    plat::VoiceEngineParams params;
+    params.maxRemoteTalkers = 1;
+    std::unique_ptr<plat::VoiceEngine> engine = MakeEngine(params, heard);
+    ASSERT_TRUE(engine);
+    const plat::VoiceTalkerId talker{42, 0};
+    ASSERT_EQ(engine->RegisterRemoteTalker(talker), plat::kVoiceOk);
+    ASSERT_EQ(engine->SetPlaybackPriority(talker, plat::kVoiceSpeakers, 0), plat::kVoiceOk);
+    std::vector<std::int16_t> tone(plat::kVoiceRate);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<std::int16_t>(8000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / plat::kVoiceRate));
+    plat::VoiceEncoder encoder;
+    std::uint8_t packet[plat::kVoiceMaxPacketBytes];
+    constexpr int kPackets = 50;
+    for (int i = 0; i < kPackets; ++i) {
+        const std::uint32_t bytes = encoder.Encode(tone.data() + i * plat::kVoiceFrameSamples, packet, sizeof packet);
+        ASSERT_GT(bytes, 0u);
+        ASSERT_EQ(engine->SubmitIncomingChatData(talker, packet, bytes), plat::kVoiceOk);
+    }
+    std::vector<std::int16_t> out(960 * 2);
+    int heardFrames = 0;
+    for (int frame = 0; frame < kPackets + 15; ++frame) {
+        engine->DoWork(20);
+        device.Render(960, out.data());
+        double sum = 0.0;
+        for (std::int16_t sample : out) sum += static_cast<double>(sample) * sample;
+        if (10.0 * std::log10(sum / static_cast<double>(out.size()) + 1.0) - 20.0 * std::log10(32768.0) > -40.0)
+            ++heardFrames;
+    }
+    EXPECT_GE(heardFrames, kPackets - 4);
+    EXPECT_LE(heardFrames, kPackets + 2);
 }
 
 }  // namespace

@@ -507,12 +507,12 @@ TEST_F(VoiceChat, RemoteVoicePlaysForTheListenersOnlyAndNeverTheConsolesOwn) {
     const XHVVoiceManager::RemoteTalker* talker = mVoice->GetXHV().GetRemoteTalker(0);
     EXPECT_EQ(std::vector<std::uint32_t>(talker->mPriority, talker->mPriority + 4),
               (std::vector<std::uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0xFFFFFFFFu}));
-    EXPECT_EQ(Engine().submitted, (std::vector<std::uint32_t>{4, 3})) << "each packet with its length byte";
+    EXPECT_EQ(Engine().submitted, (std::vector<std::uint32_t>{3, 2})) << "each packet after its length byte";
 
     // A length byte past the count ends the walk without that packet.
     Engine().submitted.clear();
     RemoteVoice(KQPlayerID::Make(kPeer, 0), onlyTwo, {2, 1, 1, 9, 1});
-    EXPECT_EQ(Engine().submitted, std::vector<std::uint32_t>{3});
+    EXPECT_EQ(Engine().submitted, std::vector<std::uint32_t>{2});
 
     Engine().submitted.clear();
     RemoteVoice(KQPlayerID::Make(kLocal, 0), onlyTwo, {1, 5});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <set>
 
 #include "transport/control/KQControlMessages.h"
@@ -66,6 +67,36 @@ TEST_F(EndpointPair, SendsToNonClientsAndUnassociatedClients) {
     EXPECT_EQ(server->UnreliableConnection()->QueuedOutputCount(), 1u);
     Turn(3);
     EXPECT_EQ(Delivered(kServerNetworkID).size(), 2u);
+}
+
+// A class built only for a known peer, as the game's message classes are.
+KQMessage* CreateFromPeerOnly(std::int8_t source, KQAddress* address, KQCommBuffer* buffer) {
+    delete address;
+    return source == kUnknownNetworkID ? nullptr : new (std::nothrow) TestMessage(source, buffer);
+}
+
+// What a client sends on the unreliable port it registered arrives on the server's shared
+// connection by address: a class built only for a known peer is decoded as that client's,
+// a class that takes addresses keeps the address.
+TEST_F(EndpointPair, WhatAClientSendsOnItsUnreliablePortIsThatClientsOwn) {
+    server->AcceptConnections();
+    TestClient* client = Join();
+    Turn(3);
+    ASSERT_TRUE(server->ClientData(1)->mUnreliableRegistered);
+    TestMessage first(5);
+    ASSERT_TRUE(client->SendUnreliable(&first, kServerNetworkID));
+    Turn(3);
+    ASSERT_EQ(gTestDeliveries.size(), 1u);
+    EXPECT_TRUE(gTestDeliveries[0].hadAddress) << "a class that takes addresses";
+
+    server->UnregisterMessageType(kTestMessageType);
+    server->RegisterMessageType(kTestMessageType, &CreateFromPeerOnly);
+    TestMessage second(7);
+    ASSERT_TRUE(client->SendUnreliable(&second, kServerNetworkID));
+    Turn(3);
+    EXPECT_EQ(Delivered(1), std::vector<std::uint32_t>({7}));
+    ASSERT_EQ(gTestDeliveries.size(), 2u);
+    EXPECT_FALSE(gTestDeliveries[1].hadAddress);
 }
 
 TEST_F(EndpointPair, AnUnreliablePortIsTiedOnlyFromTheClientsMachine) {
