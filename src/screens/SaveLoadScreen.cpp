@@ -290,7 +290,7 @@ void SaveLoadScreen::ProcessMessage(KQGameMessage* msg) {
         } else if (question == kDialogLoad) {
             const std::int32_t index = SelectedSave();
             Reset();
-            Load(index);
+            LoadSave(index);
         } else if (question == kDialogOverwrite) {
             StartSave();
         }
@@ -442,7 +442,7 @@ void SaveLoadScreen::RefuseLoad(const char* why) {
     if (VokStateMgr* state = State()) state->FreePreloadedSaveGameData();
 }
 
-void SaveLoadScreen::Load(std::int32_t index) {
+void SaveLoadScreen::LoadSave(std::int32_t index) {
     mLoadIndex = index;
     VokStateMgr* state = State();
     if (index < 0 || !state) return;

@@ -83,7 +83,7 @@ private:
     void CheckOverwrite();
     void StartSave();
     void DoSave();
-    void Load(std::int32_t index);
+    void LoadSave(std::int32_t index);
     void RefuseLoad(const char* why);
     void ContinueLoad();
     void ShowSaveResult();
