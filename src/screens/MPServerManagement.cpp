@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr std::int32_t kCoop = 2, kSolo = 3, kTeam = 4, kCampaign = 5;
+constexpr std::int32_t kSolo = 3, kTeam = 4;
 constexpr std::int32_t kBlueColor = 33, kGoldColor = 35, kOtherColor = 107;
 constexpr std::uint32_t kClearedText = 0xE0004F;
 constexpr const char* kWho = "MPServerManagement";
