@@ -12,6 +12,7 @@ inline constexpr std::uint32_t kVoiceFrameSamples = 320;       // 20 ms
 inline constexpr std::uint32_t kVoiceMaxFrameBytes = 80;
 inline constexpr std::uint32_t kVoiceMaxPacketBytes = 1 + kVoiceMaxFrameBytes;
 inline constexpr std::uint32_t kVoiceMaxPacketSamples = 960;   // 60 ms: the most one packet plays
+inline constexpr std::uint32_t kVoiceMaxMailSamples = 20u * kVoiceRate;  // 20 s: the longest voice mail played
 
 class VoiceEncoder {
 public:

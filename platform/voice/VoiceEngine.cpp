@@ -360,7 +360,7 @@ private:
         std::size_t mailPlayed = 0;
         std::uint32_t mailLeft = 0;
     };
-    static constexpr std::uint32_t kMaxMailSamples = 20u * kVoiceRate;  // the longest clip played
+    static constexpr std::uint32_t kMaxMailSamples = kVoiceMaxMailSamples;
 
     // The recording's data to the title, or the playback's end; nothing while neither runs.
     void EndMail(std::uint32_t port, Local& local) {
