@@ -736,6 +736,8 @@ void LiveService::AnswerInviteAnswer(Connection& connection, const plat::LiveFra
         reply.status = ok ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
         Log("invitation %u of user %016llx answered %d%s", row.id, static_cast<unsigned long long>(user->userID), answer,
             answer == kInviteAnswer_Yes ? "" : ", removed");
+        // The console's copy of the inbox follows the removal.
+        if (ok && answer != kInviteAnswer_Yes) Notify(user->userID, plat::kLiveNotice_MailChanged);
         return;
     }
     reply.status = XONLINE_E_MESSAGE_INVALID_MESSAGE_ID;
@@ -854,6 +856,12 @@ void LiveService::AnswerFriendAnswer(Connection& connection, const plat::LiveFra
         ok = mStore.DeleteFriend(from, user->userID);
         if (ok && answer == 2) ok = mStore.SetFriend(user->userID, from, LiveFriendState::kRefused);
     }
+    // The answered request's messages are done with (the console drops its copies itself).
+    std::vector<LiveMessageRow> rows;
+    if (ok) ok = mStore.ListMessages(user->userID, rows);
+    for (const LiveMessageRow& row : rows)
+        if (ok && row.type == kMessageType_FriendRequest && row.senderID == from)
+            ok = mStore.DeleteMessage(user->userID, row.id);
     reply.status = ok ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
     Notify(from, plat::kLiveNotice_FriendsChanged);
     Notify(user->userID, plat::kLiveNotice_FriendsChanged);

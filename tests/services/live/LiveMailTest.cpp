@@ -287,6 +287,11 @@ TEST_F(LiveMailTest, FriendRequestsAndTheirAnswers) {
     EXPECT_FALSE(store_.FindFriend(kessa1_.userID, kessa2_.userID, state));
     ASSERT_TRUE(store_.FindFriend(kessa2_.userID, kessa1_.userID, state));
     EXPECT_EQ(state, LiveFriendState::kRefused);
+    // The answered request left both the service's inbox and the console's copy.
+    std::vector<LiveMessageRow> rows;
+    ASSERT_TRUE(store_.ListMessages(kessa2_.userID, rows));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(Inbox(1).empty());
     for (const std::uint32_t port : {0u, 1u}) {
         ASSERT_EQ(Run(plat::OnlineFriendsEnumerate(port, &task), task), XONLINETASK_S_SUCCESS);
         ASSERT_EQ(plat::OnlineFriendsGetResults(task, friends), 0);
@@ -369,6 +374,11 @@ TEST_F(LiveMailTest, VerificationFeedbackAndInvitationAnswers) {
         plat::OnlineTaskClose(task);
         EXPECT_FALSE(store_.FindMessage(kessa1_.userID, row->id, *row)) << "answer " << answer;
     }
+    // The mail notice brings the console's copy along: the accepted invitation alone.
+    Settle();
+    const auto inbox = Inbox(0);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_EQ(Word(inbox[0], 32), invite.id);
     ASSERT_TRUE(store_.FindMessage(kessa1_.userID, invite.id, invite));
 }
 
