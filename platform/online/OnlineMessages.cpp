@@ -27,6 +27,7 @@ namespace {
 constexpr std::uint32_t kFlag_Voice = 0x04;
 constexpr std::uint32_t kFlag_Text = 0x08;
 constexpr std::uint32_t kFlag_Read = 0x10;
+constexpr std::uint8_t kFriendRequestType = 2;
 
 struct Summary {
     std::uint8_t bytes[kOnlineMessageSummarySize];
@@ -91,6 +92,14 @@ public:
             mSummaries.erase(mSummaries.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
+    }
+    // The friend requests of a sender (type 2), once answered.
+    void EraseFriendRequests(std::uint64_t sender) {
+        std::erase_if(mSummaries, [&](const Summary& summary) {
+            std::uint64_t from = 0;
+            for (int i = 0; i < 8; ++i) from |= static_cast<std::uint64_t>(summary.bytes[i]) << (8 * i);
+            return from == sender && summary.bytes[12] == kFriendRequestType;
+        });
     }
     std::uint32_t mMailNotices = 0;
     bool mFriendsChanged = false;
@@ -530,7 +539,10 @@ std::int32_t OnlineFriendsAnswerRequest(std::uint32_t port, const XUID& requeste
     request.AddInteger(port);
     request.AddInteger(requester.qwUserID);
     request.AddInteger(answer);
-    return Start(request, port, task);
+    // An answered request leaves the inbox, as the service removes it.
+    const std::int32_t started = Start(request, port, task);
+    if (started == 0) gMailboxes[port].EraseFriendRequests(requester.qwUserID);
+    return started;
 }
 
 std::int32_t OnlineFriendsGetTitleName(std::uint32_t titleID, std::uint32_t language, std::uint32_t maxChars,

@@ -12,6 +12,8 @@ inline constexpr std::uint32_t kVoiceFrameSamples = 320;       // 20 ms
 inline constexpr std::uint32_t kVoiceMaxFrameBytes = 80;
 inline constexpr std::uint32_t kVoiceMaxPacketBytes = 1 + kVoiceMaxFrameBytes;
 inline constexpr std::uint32_t kVoiceMaxPacketSamples = 960;   // 60 ms: the most one packet plays
+// 15 s, the longest voice mail the title records: a longer clip is refused, never played.
+inline constexpr std::uint32_t kVoiceMaxMailSamples = 15u * kVoiceRate;
 
 class VoiceEncoder {
 public:

@@ -193,10 +193,12 @@ public:
         }
         if (!local.mailDecoder) local.mailDecoder = std::make_unique<VoiceDecoder>();
         if (!local.mailDecoder->IsValid()) return kVoiceFail;
-        local.mailSamples.resize(kMaxMailSamples);
-        const std::uint32_t samples =
-            local.mailDecoder->Decode(data, size, local.mailSamples.data(), kMaxMailSamples);
-        if (samples == 0) return kVoiceFail;
+        // The clip may come from another player: room for one packet past the longest, so that
+        // a longer clip is seen and refused whole rather than cut.
+        const std::uint32_t room = kMaxMailSamples + kVoiceMaxPacketSamples;
+        local.mailSamples.resize(room);
+        const std::uint32_t samples = local.mailDecoder->Decode(data, size, local.mailSamples.data(), room);
+        if (samples == 0 || samples > kMaxMailSamples) return kVoiceFail;
         local.mailSamples.resize(samples);
         local.mailPlayed = 0;
         local.mailLeft = samples * 1000u / kVoiceRate;
@@ -360,7 +362,7 @@ private:
         std::size_t mailPlayed = 0;
         std::uint32_t mailLeft = 0;
     };
-    static constexpr std::uint32_t kMaxMailSamples = 20u * kVoiceRate;  // the longest clip played
+    static constexpr std::uint32_t kMaxMailSamples = kVoiceMaxMailSamples;
 
     // The recording's data to the title, or the playback's end; nothing while neither runs.
     void EndMail(std::uint32_t port, Local& local) {

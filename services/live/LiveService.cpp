@@ -34,6 +34,8 @@ constexpr std::uint32_t kMessageFlag_Voice = 0x04;
 constexpr std::uint32_t kMessageFlag_Text = 0x08;
 constexpr std::uint8_t kMessageType_FriendRequest = 2;
 constexpr std::uint8_t kMessageType_GameInvite = 3;
+// An invitation's answers: 0 no, 1 yes, 2 never.
+constexpr std::int32_t kInviteAnswer_Yes = 1;
 constexpr std::uint16_t kFriendRequestExpireMinutes = 43200;
 // The statistics every leaderboard has: the rating (64-bit) and the rank, the user's position
 // by rating, which the service computes; the usage-tracking board takes a host's game record.
@@ -728,9 +730,14 @@ void LiveService::AnswerInviteAnswer(Connection& connection, const plat::LiveFra
     for (const LiveMessageRow& row : rows) {
         if (row.type != kMessageType_GameInvite || row.senderID != inviter || row.sessionID != session) continue;
         const auto answer = static_cast<std::int32_t>(request.values[2].integer);
-        reply.status = mStore.SetMessageAnswer(user->userID, row.id, answer) ? XONLINETASK_S_SUCCESS
-                                                                              : XONLINE_E_SERVER_ERROR;
-        Log("invitation %u of user %016llx answered %d", row.id, static_cast<unsigned long long>(user->userID), answer);
+        // An accepted invitation stays until the game is joined; a declined one is done with.
+        const bool ok = answer == kInviteAnswer_Yes ? mStore.SetMessageAnswer(user->userID, row.id, answer)
+                                                    : mStore.DeleteMessage(user->userID, row.id);
+        reply.status = ok ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
+        Log("invitation %u of user %016llx answered %d%s", row.id, static_cast<unsigned long long>(user->userID), answer,
+            answer == kInviteAnswer_Yes ? "" : ", removed");
+        // The console's copy of the inbox follows the removal.
+        if (ok && answer != kInviteAnswer_Yes) Notify(user->userID, plat::kLiveNotice_MailChanged);
         return;
     }
     reply.status = XONLINE_E_MESSAGE_INVALID_MESSAGE_ID;
@@ -743,7 +750,8 @@ void LiveService::AnswerFriends(Connection& connection, const plat::LiveFrame& r
         return;
     }
     std::vector<std::pair<std::uint64_t, LiveFriendState>> rows;
-    if (!mStore.ListFriends(user->userID, rows)) {
+    std::vector<std::uint64_t> requesters;
+    if (!mStore.ListFriends(user->userID, rows) || !mStore.ListFriendRequestsTo(user->userID, requesters)) {
         reply.status = XONLINE_E_SERVER_ERROR;
         return;
     }
@@ -756,6 +764,13 @@ void LiveService::AnswerFriends(Connection& connection, const plat::LiveFrame& r
         if (state == LiveFriendState::kRefused) continue;
         entries.push_back({id, state == LiveFriendState::kRequested ? kFriendState_SentRequest : 0u});
     }
+    // A request someone sent the user is on the user's list to be answered, though the user
+    // holds no row of it; one the user refused for ever or already holds is not listed twice.
+    for (const std::uint64_t id : requesters) {
+        bool held = false;
+        for (const auto& row : rows) held = held || row.first == id;
+        if (!held) entries.push_back({id, kFriendState_ReceivedRequest});
+    }
     reply.status = XONLINETASK_S_SUCCESS;
     std::size_t count = 0;
     reply.AddInteger(0);
@@ -765,7 +780,8 @@ void LiveService::AnswerFriends(Connection& connection, const plat::LiveFrame& r
         // A request the friend sent the user shows on the user's list too.
         LiveFriendState back{};
         std::uint32_t state = entry.requestBits;
-        if (state && mStore.FindFriend(entry.id, user->userID, back) && back == LiveFriendState::kRequested)
+        if ((state & kFriendState_SentRequest) && mStore.FindFriend(entry.id, user->userID, back) &&
+            back == LiveFriendState::kRequested)
             state |= kFriendState_ReceivedRequest;
         LivePresenceRow presence;
         const bool online = IsUserSignedIn(entry.id);
@@ -840,6 +856,12 @@ void LiveService::AnswerFriendAnswer(Connection& connection, const plat::LiveFra
         ok = mStore.DeleteFriend(from, user->userID);
         if (ok && answer == 2) ok = mStore.SetFriend(user->userID, from, LiveFriendState::kRefused);
     }
+    // The answered request's messages are done with (the console drops its copies itself).
+    std::vector<LiveMessageRow> rows;
+    if (ok) ok = mStore.ListMessages(user->userID, rows);
+    for (const LiveMessageRow& row : rows)
+        if (ok && row.type == kMessageType_FriendRequest && row.senderID == from)
+            ok = mStore.DeleteMessage(user->userID, row.id);
     reply.status = ok ? XONLINETASK_S_SUCCESS : XONLINE_E_SERVER_ERROR;
     Notify(from, plat::kLiveNotice_FriendsChanged);
     Notify(user->userID, plat::kLiveNotice_FriendsChanged);

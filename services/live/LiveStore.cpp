@@ -679,6 +679,19 @@ bool LiveStore::ListFriends(std::uint64_t user, std::vector<std::pair<std::uint6
     return rc == SQLITE_DONE;
 }
 
+bool LiveStore::ListFriendRequestsTo(std::uint64_t user, std::vector<std::uint64_t>& requesters) {
+    requesters.clear();
+    if (!mDb) return false;
+    Statement statement(mDb, "SELECT user_id FROM friends WHERE friend_id = ?1 AND state = ?2 ORDER BY made");
+    if (!statement) return false;
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(user));
+    sqlite3_bind_int(statement.get(), 2, static_cast<int>(LiveFriendState::kRequested));
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        requesters.push_back(static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 0)));
+    return rc == SQLITE_DONE;
+}
+
 bool LiveStore::AddFeedback(std::uint64_t complainant, std::uint64_t offender, std::uint32_t type,
                             const std::u16string& text) {
     if (!mDb) return false;

@@ -195,6 +195,8 @@ public:
     bool DeleteFriend(std::uint64_t user, std::uint64_t friendID);
     // The user's rows in the order they were made.
     bool ListFriends(std::uint64_t user, std::vector<std::pair<std::uint64_t, LiveFriendState>>& rows);
+    // The users whose request to this user waits for its answer, in the order they asked.
+    bool ListFriendRequestsTo(std::uint64_t user, std::vector<std::uint64_t>& requesters);
 
     bool AddFeedback(std::uint64_t complainant, std::uint64_t offender, std::uint32_t type, const std::u16string& text);
     std::size_t CountFeedback();

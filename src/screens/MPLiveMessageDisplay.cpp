@@ -799,13 +799,18 @@ void MPLiveMessageDisplay::OnXButton() {
             mAttachmentState = kAttachmentReady;
         } else {
             const bool started = gVoiceManager->PlayAcceptedVoiceClip(mPort);
-            mAttachmentState = started ? kAttachmentPlaying : kAttachmentReady;
-            if (started) {
-                const VoiceClip* clip = gVoiceManager->GetAcceptedVoiceClip();
-                mPlayStart = Now();
-                mPlayDuration = clip ? clip->GetDuration() : 0;
-                SetProgress(1);
+            if (!started) {
+                // The sender's clip does not decode, or plays longer than a recording may: refused.
+                mAttachmentState = kAttachmentNone;
+                ShowInfo(screens::Text(kAttachmentFailedText));
+                UpdateView();
+                return;
             }
+            mAttachmentState = kAttachmentPlaying;
+            const VoiceClip* clip = gVoiceManager->GetAcceptedVoiceClip();
+            mPlayStart = Now();
+            mPlayDuration = clip ? clip->GetDuration() : 0;
+            SetProgress(1);
         }
         UpdateView();
     } else if (mCurrentState == kComposeState && mCurrentView == kMessageView) {

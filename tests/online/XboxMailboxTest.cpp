@@ -241,9 +241,9 @@ TEST_F(XboxMailboxTest, AnInvitationIsAnsweredFromItsDetailsFetchedOrHeld) {
     EXPECT_FALSE(messages_->HasPendingInviteAnswer());
     serving_ = false;
     thread_.join();
+    // Yes keeps the invitation on the service; never answers it and removes it.
     LiveMessageRow row;
-    ASSERT_TRUE(store_.FindMessage(kessa1_.userID, 2, row));
-    EXPECT_EQ(row.answer, 2);
+    EXPECT_FALSE(store_.FindMessage(kessa1_.userID, 2, row));
 }
 
 TEST_F(XboxMailboxTest, StringsAreVerifiedOneRequestAtATime) {
@@ -284,6 +284,32 @@ TEST_F(XboxMailboxTest, AFriendRequestKeepsItsMessageUntilItEnds) {
     ASSERT_TRUE(messages_->CreateFriendRequest(request, KQUnicodeString(u"Hey"), nullptr));
     EXPECT_FALSE(live_->SendFriendRequest(3, plat::XUID{kessa2_.userID, 0}, request));
     EXPECT_FALSE(live_->IsFriendRequestPending());
+}
+
+TEST_F(XboxMailboxTest, ARequestAnotherUserSentIsOnTheListAndAnsweredYes) {
+    // Kessa2 asks; Kessa1 holds no row of the request, yet finds it on the list and says yes.
+    ASSERT_TRUE(live_->SendFriendRequest(1, plat::XUID{kessa1_.userID, 0}, nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return done->Count("1214") == 1; }));
+    OpenMailbox();
+    ASSERT_TRUE(PumpUntil([&] { return live_->FriendsListGetSize() == 1; }));
+    KQXbOnlineUserInfo requester;
+    ASSERT_TRUE(live_->FriendsListGetFriend(0, requester));
+    EXPECT_TRUE((requester == plat::XUID{kessa2_.userID, 0}));
+    EXPECT_TRUE(requester.HasRequestBit31());
+    EXPECT_FALSE(requester.HasRequestBit30());
+    EXPECT_TRUE(live_->AnswerFriendRequest(0, plat::XUID{kessa2_.userID, 0}, 1));
+    EXPECT_FALSE(Asserted("NULL != pToFriend"));
+    ASSERT_TRUE(PumpUntil([&] {
+        KQXbOnlineUserInfo now;
+        return live_->FriendsListGetFriend(0, now) && !now.HasRequestBit31();
+    }));
+    serving_ = false;
+    thread_.join();
+    LiveFriendState state{};
+    ASSERT_TRUE(store_.FindFriend(kessa1_.userID, kessa2_.userID, state));
+    EXPECT_EQ(state, LiveFriendState::kAccepted);
+    ASSERT_TRUE(store_.FindFriend(kessa2_.userID, kessa1_.userID, state));
+    EXPECT_EQ(state, LiveFriendState::kAccepted);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "online/time/FileTime.h"
 #include "platform/online/LiveWire.h"
 #include "support/AssertRecorder.h"
+#include "support/TestDrives.h"
 
 namespace {
 
@@ -55,17 +56,36 @@ TEST(XboxMessage, TheKindTableOfSummaries) {
         EXPECT_EQ(message.IsImportant(), c.important) << c.name;
         EXPECT_STREQ(KQXboxMessage::GetKindName(message.GetType()), c.name);
     }
-    // Two title flags at once: unsupported, kind 1, which is deletable and has no expiry.
-    asserts.Clear();
-    const KQXboxMessage both(Summary(1, 0x03000000));
-    EXPECT_EQ(both.GetType(), 1);
-    EXPECT_TRUE(asserts.Fired("false"));
-    asserts.Clear();
-    EXPECT_EQ(both.GetDefaultExpireMinutes(), 0);
-    EXPECT_TRUE(both.IsDeletable());
-    EXPECT_TRUE(asserts.Fired("false"));
-    // A type the platform does not name is reported as it is.
-    EXPECT_EQ(KQXboxMessage(Summary(6, 0)).GetType(), 6);
+}
+
+// The kind and context flags are the sender's: flags that name no kind, or a team or
+// competition the message does not carry, are refused with a line, never asserted on.
+TEST(XboxMessage, TheSendersFlagsAreRefusedWithALineNeverAsserted) {
+    tavrin::test::AssertRecorder asserts;
+    tavrin::test::ChannelCapture log(0);
+    // Two title flags at once, or none: unsupported, kind 1, deletable, no expiry.
+    for (const std::uint32_t flags : {0x03000000u, 0x00000008u, 0xFF000000u}) {
+        log.Clear();
+        const KQXboxMessage odd(Summary(1, flags));
+        EXPECT_EQ(odd.GetType(), 1) << flags;
+        EXPECT_EQ(odd.GetDefaultExpireMinutes(), 0);
+        EXPECT_TRUE(odd.IsDeletable());
+        EXPECT_NE(log.Text().find("refused kind flags"), std::string::npos) << log.Text();
+    }
+    // A type the platform does not name is reported as it is, and may be deleted.
+    const KQXboxMessage six(Summary(6, 0));
+    EXPECT_EQ(six.GetType(), 6);
+    EXPECT_TRUE(six.IsDeletable());
+    // A recruitment without its team flag, and a competition without its id, name nothing.
+    log.Clear();
+    const KQXboxMessage recruit(Summary(4, 0));
+    EXPECT_EQ(recruit.GetTeamXUID().qwUserID, 0u);
+    EXPECT_NE(log.Text().find("no team named"), std::string::npos) << log.Text();
+    const KQXboxMessage info(Summary(1, 0x01000000));
+    EXPECT_EQ(info.GetCompetitionID(), 0u);
+    EXPECT_NE(log.Text().find("no competition named"), std::string::npos) << log.Text();
+    for (const char* condition : {"false", "HasTeamXUID()", "HasCompetitionID()"})
+        EXPECT_FALSE(asserts.Fired(condition)) << condition;
 }
 
 TEST(XboxMessage, TheSummaryGivesTheNameFlagsAndExpiry) {

@@ -2,7 +2,8 @@
 // messages from Kessa2 to Kessa1 (a text, a friend request, a game invitation): A on the start
 // screen signs in pad 0's Kessa1; the features menu's inbox lists the three behind the searching
 // box; the text is opened (its details fetched, the service marks it read) and answered with a
-// typed "ZZ", verified and sent; the friend request is accepted; the invitation declined.
+// typed "ZZ", verified and sent; the friend request is accepted; the invitation declined; both
+// answered messages are gone from the service.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -119,9 +120,12 @@ TEST(LiveInboxPlay, TheInboxReadsAnswersAndDeclinesTheSeededMessages) {
     LiveFriendState state{};
     ASSERT_TRUE(store.FindFriend(kessa1.userID, kessa2.userID, state));
     EXPECT_EQ(state, LiveFriendState::kAccepted);
+    ASSERT_TRUE(store.FindFriend(kessa2.userID, kessa1.userID, state));
+    EXPECT_EQ(state, LiveFriendState::kAccepted);
+    LiveMessageRow request;
+    EXPECT_FALSE(store.FindMessage(kessa1.userID, 2, request)) << "the answered request is gone";
     LiveMessageRow invite;
-    ASSERT_TRUE(store.FindMessage(kessa1.userID, 3, invite));
-    EXPECT_EQ(invite.answer, 0) << "declined";
+    EXPECT_FALSE(store.FindMessage(kessa1.userID, 3, invite)) << "declined and gone";
 }
 
 }  // namespace

@@ -46,6 +46,14 @@ constexpr KindInfo kKinds[] = {
     {KQXboxMessage::kCompetitionInfo, 0, true, false, "competition info"},
 };
 
+// The title's kind a type-1 message's flags name (exactly one flag, as the whole top byte).
+const TitleKind* FindTitleKind(std::uint32_t flags) {
+    const std::uint32_t top = flags & KQXboxMessage::kTitleKindMask;
+    for (const TitleKind& title : kTitleKinds)
+        if (top == title.flag) return &title;
+    return nullptr;
+}
+
 const KindInfo* FindKind(std::uint8_t kind) {
     for (const KindInfo& info : kKinds)
         if (info.kind == kind) return &info;
@@ -87,6 +95,12 @@ KQXboxMessage::KQXboxMessage(const XOnlineMessageSummary& summary) : mMsgSummary
     std::memcpy(name, summary.szSenderName, sizeof summary.szSenderName);
     mSenderName.Set(name);
     ComputeExpiration();
+    // The kind flags are the sender's: a type-1 message naming none of the title's kinds is
+    // taken as unsupported (kind 1), never trusted.
+    if (mMsgSummary.bMsgType == kTitleType && !FindTitleKind(mMsgSummary.dwMessageFlags))
+        KQChannelPrintf(0, "KQXboxMessage %u: refused kind flags 0x%08x, unsupported\n",
+                        static_cast<unsigned>(mMsgSummary.dwMessageID),
+                        static_cast<unsigned>(mMsgSummary.dwMessageFlags));
     Dump();
 }
 
@@ -138,26 +152,31 @@ void KQXboxMessage::ComputeExpiration() {
 
 std::uint8_t KQXboxMessage::GetType() const {
     if (mMsgSummary.bMsgType != kTitleType) return mMsgSummary.bMsgType;
-    const std::uint32_t top = mMsgSummary.dwMessageFlags & kTitleKindMask;
-    for (const TitleKind& title : kTitleKinds)
-        if (top == title.flag) return title.kind;
-    KQASSERT_TEXT(false, "false");
-    return kTitleType;
+    // Flags naming no kind were refused when the message came.
+    const TitleKind* title = FindTitleKind(mMsgSummary.dwMessageFlags);
+    return title ? title->kind : kTitleType;
 }
 
 plat::XUID KQXboxMessage::GetTeamXUID() const {
-    KQASSERT_TEXT(HasTeamXUID(), "HasTeamXUID()");
+    // The team flag is the sender's: a message without it names no team.
+    if (!HasTeamXUID()) {
+        KQChannelPrintf(0, "KQXboxMessage %u: no team named, refused\n", static_cast<unsigned>(GetID()));
+        return plat::XUID{};
+    }
     return plat::XUID{mMsgSummary.qwContext, 0};
 }
 
 std::uint64_t KQXboxMessage::GetCompetitionID() const {
-    KQASSERT_TEXT(HasCompetitionID(), "HasCompetitionID()");
+    if (!HasCompetitionID()) {
+        KQChannelPrintf(0, "KQXboxMessage %u: no competition named, refused\n", static_cast<unsigned>(GetID()));
+        return 0;
+    }
     return mMsgSummary.qwContext;
 }
 
 bool KQXboxMessage::IsDeletable() const {
+    // A kind outside the table (the sender's choice) may always be deleted.
     const KindInfo* info = FindKind(GetType());
-    KQASSERT_TEXT(info, "false");
     return info ? info->deletable : true;
 }
 
@@ -168,7 +187,6 @@ bool KQXboxMessage::IsImportant() const {
 
 std::uint16_t KQXboxMessage::GetDefaultExpireMinutes() const {
     const KindInfo* info = FindKind(GetType());
-    KQASSERT_TEXT(info, "false");
     return info ? info->expireMinutes : 0;
 }
 

@@ -87,7 +87,9 @@ public:
     bool IsFromFriend() const { return mFromFriend; }
     void SetFromTeamMember(bool from) { mFromTeamMember = from; }
     void SetFromFriend(bool from) { mFromFriend = from; }
-    // The recruiting team: the context as the user id, flags 0.
+    // The recruiting team: the context as the user id, flags 0. The flags are the sender's: a
+    // message without the team flag names no team (a line, and a zero XUID); so for the
+    // competition id.
     plat::XUID GetTeamXUID() const;
     std::uint64_t GetCompetitionID() const;
     bool IsDeletable() const;

@@ -48,15 +48,14 @@ std::int32_t KQXboxMessageDetailed::GetVoiceInfo(VoiceClip& clip) const {
     std::uint32_t attachmentSize = 0, flags = 0;
     std::int32_t result = plat::OnlineMessageDetailsGetResultsProperty(mDetailsTask, plat::XONLINE_MSG_PROP_VOICE_DATA,
                                                                        0, nullptr, &attachmentSize, &flags);
-    if (result >= 0) {
-        KQASSERT_TEXT(false, "XONLINE_E_MESSAGE_PROPERTY_DOWNLOAD_REQUIRED == result");
-    } else if (result != XONLINE_E_MESSAGE_PROPERTY_DOWNLOAD_REQUIRED) {
-        return KQXboxMessageResultCode(result);
-    }
-    KQASSERT_TEXT((flags & plat::XONLINE_MSG_ATTACHMENT_FLAG_DIRECTORY) == 0,
-                  "(flags & XONLINE_MSG_ATTACHMENT_FLAG_DIRECTORY) == 0");
-    if (attachmentSize >= VoiceClip::GetMaxBufferSize()) {
-        KQASSERT_TEXT(false, "attachmentSize < voiceClip->GetMaxBufferSize()");
+    // A success instead of the download notice is taken as it is.
+    if (result < 0 && result != XONLINE_E_MESSAGE_PROPERTY_DOWNLOAD_REQUIRED) return KQXboxMessageResultCode(result);
+    // The attachment's size and flags are the service's: a directory or a clip larger than
+    // the clip buffer is refused, never fetched.
+    if ((flags & plat::XONLINE_MSG_ATTACHMENT_FLAG_DIRECTORY) != 0 || attachmentSize >= VoiceClip::GetMaxBufferSize()) {
+        KQChannelPrintf(0, "KQXboxMessage %u: refused voice attachment of %u bytes, flags 0x%x\n",
+                        static_cast<unsigned>(GetID()), static_cast<unsigned>(attachmentSize),
+                        static_cast<unsigned>(flags));
         return -5;
     }
     std::uint16_t codec = 0;

@@ -113,6 +113,42 @@ TEST(VoiceEngine, AHeadsetsCommandIsRecognisedFromTheGrammar) {
     EXPECT_EQ(desktop->GetLocalTalkerStatus(1), plat::kVoiceNoHeadset);
 }
 
+// A voice mail clip may come from another player: one that decodes to the longest the title
+// records plays; one a frame longer, or one that does not decode, is refused whole.
+TEST(VoiceEngine, AVoiceMailClipLongerThanTheLongestOrUndecodableIsRefused) {
+    plat::VoiceEngineParams params;
+    Heard heard;
+    std::unique_ptr<plat::VoiceEngine> engine = MakeEngine(params, heard);
+    ASSERT_TRUE(engine);
+    ASSERT_EQ(engine->RegisterLocalTalker(0), plat::kVoiceOk);
+    ASSERT_EQ(engine->SetProcessingMode(0, plat::VoiceMode::VoiceMail), plat::kVoiceOk);
+    plat::VoiceEncoder encoder;
+    ASSERT_TRUE(encoder.IsValid());
+    // A 300 Hz tone, a 20 ms frame a packet behind its length byte.
+    auto clip = [&](std::uint32_t frames) {
+        std::vector<std::uint8_t> bytes;
+        std::int16_t samples[plat::kVoiceFrameSamples];
+        std::uint8_t packet[plat::kVoiceMaxPacketBytes];
+        for (std::uint32_t f = 0; f < frames; ++f) {
+            for (std::uint32_t i = 0; i < plat::kVoiceFrameSamples; ++i)
+                samples[i] = static_cast<std::int16_t>(
+                    8000.0 * std::sin(2.0 * M_PI * 300.0 * (f * plat::kVoiceFrameSamples + i) / plat::kVoiceRate));
+            const std::uint32_t size = encoder.Encode(samples, packet, sizeof packet);
+            bytes.insert(bytes.end(), packet, packet + size);
+        }
+        return bytes;
+    };
+    const std::uint32_t longest = plat::kVoiceMaxMailSamples / plat::kVoiceFrameSamples;
+    EXPECT_EQ(longest, 750u) << "15 s";
+    const std::vector<std::uint8_t> full = clip(longest), over = clip(longest + 1);
+    ASSERT_EQ(engine->VoiceMailPlay(0, static_cast<std::uint32_t>(full.size()), full.data(), true), plat::kVoiceOk);
+    ASSERT_EQ(engine->VoiceMailStop(0), plat::kVoiceOk);
+    EXPECT_EQ(engine->VoiceMailPlay(0, static_cast<std::uint32_t>(over.size()), over.data(), true), plat::kVoiceFail);
+    const std::uint8_t noise[] = {3, 0xFF, 0xFF, 0xFF, 0};
+    EXPECT_EQ(engine->VoiceMailPlay(0, sizeof noise, noise, true), plat::kVoiceFail);
+    EXPECT_EQ(engine->VoiceMailStop(0), plat::kVoiceFail) << "nothing plays";
+}
+
 // A second of a remote talker's voice arriving in one bunch (a network bundle, a slow frame:
 // more packets than the talker's stream has buffers) is all heard: the mix, rendered a 20 ms
 // frame at a time, carries its tone for the whole second, not for the first few packets.

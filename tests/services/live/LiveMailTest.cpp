@@ -271,14 +271,33 @@ TEST_F(LiveMailTest, FriendRequestsAndTheirAnswers) {
     ASSERT_EQ(friends.size(), 1u);
     EXPECT_STREQ(friends[0].gamertag, "Kessa2");
     EXPECT_EQ(friends[0].state & 0x40000001u, 0x40000001u);
+    // The recipient, who holds no row of it, finds the request on its own list to answer.
+    ASSERT_EQ(Run(plat::OnlineFriendsEnumerate(1, &task), task), XONLINETASK_S_SUCCESS);
+    ASSERT_EQ(plat::OnlineFriendsGetResults(task, friends), 0);
+    plat::OnlineTaskClose(task);
+    ASSERT_EQ(friends.size(), 1u);
+    EXPECT_STREQ(friends[0].gamertag, "Kessa1");
+    EXPECT_EQ(friends[0].state & 0xC0000000u, 0x80000000u);
 
-    // "Never": the row is refused for ever and a new request fails.
+    // "Never": the row is refused for ever and a new request fails; the refused requester is
+    // on neither list.
     EXPECT_EQ(Run(plat::OnlineFriendsAnswerRequest(1, plat::XUID{kessa1_.userID, 0}, 2, &task), task),
               XONLINETASK_S_SUCCESS);
     plat::OnlineTaskClose(task);
     EXPECT_FALSE(store_.FindFriend(kessa1_.userID, kessa2_.userID, state));
     ASSERT_TRUE(store_.FindFriend(kessa2_.userID, kessa1_.userID, state));
     EXPECT_EQ(state, LiveFriendState::kRefused);
+    // The answered request left both the service's inbox and the console's copy.
+    std::vector<LiveMessageRow> rows;
+    ASSERT_TRUE(store_.ListMessages(kessa2_.userID, rows));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(Inbox(1).empty());
+    for (const std::uint32_t port : {0u, 1u}) {
+        ASSERT_EQ(Run(plat::OnlineFriendsEnumerate(port, &task), task), XONLINETASK_S_SUCCESS);
+        ASSERT_EQ(plat::OnlineFriendsGetResults(task, friends), 0);
+        plat::OnlineTaskClose(task);
+        EXPECT_TRUE(friends.empty()) << "port " << port;
+    }
     EXPECT_EQ(Run(plat::OnlineFriendsRequest(0, plat::XUID{kessa2_.userID, 0}, nullptr, &task), task),
               XONLINE_E_LOGON_INVALID_USER);
     plat::OnlineTaskClose(task);
@@ -307,6 +326,14 @@ TEST_F(LiveMailTest, FriendRequestsAndTheirAnswers) {
 TEST_F(LiveMailTest, VerificationFeedbackAndInvitationAnswers) {
     LiveMessageRow invite = Seeded(kessa2_, kessa1_, 3, u"");
     ASSERT_TRUE(store_.FindMessage(kessa1_.userID, invite.id, invite));
+    // Two more invitations to two other sessions.
+    auto invitation = [&](std::uint64_t session) {
+        LiveMessageRow row = invite;
+        row.sessionID = session;
+        EXPECT_TRUE(store_.AddMessage(row));
+        return row;
+    };
+    LiveMessageRow declined = invitation(0x5A7E0001), never = invitation(0x5A7E0002);
     SignInBoth();
     plat::OnlineTaskHandle task = nullptr;
     const char16_t* strings[] = {u"Ridge Runners", u"the BadWord squad", u"Mill Yard"};
@@ -339,6 +366,20 @@ TEST_F(LiveMailTest, VerificationFeedbackAndInvitationAnswers) {
     // Kessa2 has no such invitation.
     EXPECT_EQ(Run(plat::OnlineGameInviteAnswer(1, record, 1, &task), task), XONLINE_E_MESSAGE_INVALID_MESSAGE_ID);
     plat::OnlineTaskClose(task);
+    // No and never: the invitation is answered and leaves the inbox.
+    for (LiveMessageRow* row : {&declined, &never}) {
+        const std::uint32_t answer = row == &declined ? 0 : 2;
+        std::memcpy(record + 32, &row->sessionID, 8);
+        EXPECT_EQ(Run(plat::OnlineGameInviteAnswer(0, record, answer, &task), task), XONLINETASK_S_SUCCESS);
+        plat::OnlineTaskClose(task);
+        EXPECT_FALSE(store_.FindMessage(kessa1_.userID, row->id, *row)) << "answer " << answer;
+    }
+    // The mail notice brings the console's copy along: the accepted invitation alone.
+    Settle();
+    const auto inbox = Inbox(0);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_EQ(Word(inbox[0], 32), invite.id);
+    ASSERT_TRUE(store_.FindMessage(kessa1_.userID, invite.id, invite));
 }
 
 }  // namespace
