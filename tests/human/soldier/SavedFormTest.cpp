@@ -31,6 +31,9 @@ TEST_F(SavedFormTest, EveryItemComesBackAndWritesTheSameBytes) {
     Apply(a, 12, 0x42);
     a.GetCurrentState().SetSelectedItem(-1);
     a.SetLastPositions(KQVector3(-4.0f, 1.5f, 0.25f), KQVector3(7.0f, -2.0f, 3.5f));
+    a.SetHumanSpeedMultiplier(0.5f);
+    a.SetGrenadeRange(22.0f);
+    a.SetTargetRangeOn(true);
     const std::string first = Bytes(a);
 
     SimHuman& b = Make(11);
@@ -52,6 +55,10 @@ TEST_F(SavedFormTest, EveryItemComesBackAndWritesTheSameBytes) {
     EXPECT_EQ(b.GetPreviousPosition(), KQVector3(-4.0f, 1.5f, 0.25f));
     EXPECT_EQ(b.GetLastPosition(), KQVector3(7.0f, -2.0f, 3.5f));
     EXPECT_TRUE(b.GetReceivedState().GetLocation().IsEqual(b.GetLocation()));
+    // What a script or the player set on him stays set.
+    EXPECT_EQ(b.GetHumanSpeedMultiplier(), 0.5f);
+    EXPECT_EQ(b.GetGrenadeRange(), 22.0f);
+    EXPECT_TRUE(b.IsTargetRangeOn());
     // The second soldier keeps its own id from the record's base part.
     EXPECT_EQ(b.GetGameObjectID(), a.GetGameObjectID());
     EXPECT_EQ(Bytes(b), first);
