@@ -173,3 +173,14 @@ TEST_F(SavedFormTest, AReceivedLookTurnsTheShortWay) {
 }
 
 }  // namespace
+
+// A loaded soldier given back to the player starts with no move held, but the idle fidget he
+// was dealt stays his: the run after the load fidgets as the unbroken one does.
+TEST_F(SavedFormTest, AControlResetKeepsTheIdleFidget) {
+    SimHuman& a = Troop(10, kAlly, KQVector3(2.0f, 3.0f, 0.0f));
+    a.GetCurrentState().SetActionFlags(static_cast<std::uint16_t>((3u << SimHumanState::kFidgetShift) |
+                                                                  SimHumanState::kAction_Forward));
+    a.ResetControlState(false);
+    EXPECT_EQ(a.GetCurrentState().GetFidgetVariant(), 3);
+    EXPECT_FALSE(a.GetCurrentState().IsActionFlag(SimHumanState::kAction_Forward));
+}
