@@ -494,6 +494,14 @@ void HumanAI::UpdateFieldOfView() {
 
 void HumanAI::LinkSaved() {
     mCombat.LinkSaved();
+    // The soldiers he stepped round and followed, found among the AIs the load has made.
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    const auto find = [mgr](std::uint32_t id) {
+        return mgr && id != kNoSoldier ? HumanAI::Of(mgr->GetHumanAIByID(id)) : nullptr;
+    };
+    mAvoidTarget = find(mSavedAvoidID);
+    mFollowTarget = find(mSavedFollowID);
+    mSavedAvoidID = mSavedFollowID = kNoSoldier;
     if (!mCoverLinkPending) return;
     mCoverLinkPending = false;
     const SimScene* scene = SimScene::Get();
@@ -763,7 +771,32 @@ bool HumanAI::Read(VokStreamReader& in) {
     mHideStartTime = in.Get<float>();
     mKorrinJoinPending = in.Get<bool>();
     mRechoosePeek = in.Get<bool>();
+    const auto avoidID = in.Get<std::uint32_t>();
+    const auto followID = in.Get<std::uint32_t>();
+    const auto followTime = in.Get<float>();
+    const KQVector3 goal = in.Vector();
+    const bool coveringArea = in.Get<bool>();
+    const auto strafeOffUntil = in.Get<float>();
+    const bool suppressing = in.Get<bool>();
+    const bool outOfCover = in.Get<bool>();
+    const auto grenadeTime = in.Get<float>();
+    const auto accuracy = in.Get<float>();
     if (!in.Ok()) return false;
+    if (!std::isfinite(followTime) || !std::isfinite(strafeOffUntil) || !std::isfinite(grenadeTime) ||
+        !std::isfinite(accuracy)) {
+        in.Fail("soldier AI timer", 0);
+        return false;
+    }
+    mSavedAvoidID = avoidID;
+    mSavedFollowID = followID;
+    mFollowTargetTime = followTime;
+    mMoves.mGoal = goal;
+    mMoves.mCoveringArea = coveringArea;
+    mMoves.mWaypointStrafeOffUntil = strafeOffUntil;
+    mSuppressing = suppressing;
+    mStandingOutOfCover = outOfCover;
+    mLastGrenadeTime = grenadeTime;
+    mAim.SetAccuracyModifier(accuracy);
     mBehaviorName = name;
     mControllerID = id;
     SetOwnerID(static_cast<std::int32_t>(id));
@@ -882,4 +915,15 @@ void HumanAI::Write(std::ostream& out) const {
     VokPut<float>(out, mHideStartTime);
     VokPut<std::uint8_t>(out, mKorrinJoinPending);
     VokPut<std::uint8_t>(out, mRechoosePeek);
+    // The soldiers he steps round and follows, by their ids; the moves' timers and flags.
+    VokPut<std::uint32_t>(out, mAvoidTarget ? mAvoidTarget->mControllerID : kNoSoldier);
+    VokPut<std::uint32_t>(out, mFollowTarget ? mFollowTarget->mControllerID : kNoSoldier);
+    VokPut<float>(out, mFollowTargetTime);
+    VokPutVector(out, mMoves.mGoal);
+    VokPut<std::uint8_t>(out, mMoves.mCoveringArea);
+    VokPut<float>(out, mMoves.mWaypointStrafeOffUntil);
+    VokPut<std::uint8_t>(out, mSuppressing);
+    VokPut<std::uint8_t>(out, mStandingOutOfCover);
+    VokPut<float>(out, mLastGrenadeTime);
+    VokPut<float>(out, mAim.GetAccuracyModifier());
 }

@@ -531,6 +531,10 @@ private:
     // load has made (the map of before is destroyed by the load).
     bool mCoverLinkPending = false;
     KQVector3 mSavedCoverAt{0.0f, 0.0f, 0.0f};
+    // A saved game's avoid and follow targets, by their ids, until LinkSaved finds them.
+    static constexpr std::uint32_t kNoSoldier = 0xFFFFFFFFu;
+    std::uint32_t mSavedAvoidID = kNoSoldier;
+    std::uint32_t mSavedFollowID = kNoSoldier;
     std::int32_t mCoverPeeking = 0;
     KQVector3 mCoverLeft{0.0f, 0.0f, 0.0f};
     KQVector3 mCoverFacing{0.0f, 0.0f, 0.0f};

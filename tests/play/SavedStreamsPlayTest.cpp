@@ -79,11 +79,12 @@ std::vector<std::string> MessagesAfter(const PlayRun& run, double saved) {
     return found;
 }
 
-// Disabled: the loaded run now resumes on the frame after the save, at the same game times, but
-// not every soldier's AI state comes back whole: a squad mate's first turn after the load
-// differs (0.0014 rad against 0.0012), and ten seconds on the gate team's sentry stands 24 cm
-// and its radio operator 2 cm from where the unbroken run has them. Enable once the soldier
-// AI's saved part holds what its next look and step are drawn from.
+// Disabled: the loaded run resumes on the frame after the save, at the same game times, and
+// the objects read back write the same bytes again but for one of the gun's; its first frame
+// after the load sends the unbroken run's messages, its second does not. What the form lacks
+// moves it: the awareness points of the soldiers, refreshed all at once after a load and
+// staggered in the unbroken run, and the truck, whose physics body settles again when it is
+// made anew. Enable once those come back whole.
 TEST(PlaySavedGame, DISABLED_ALoadedMissionGoesOnAsTheUnbrokenRunWould) {
     PlayRun unbroken("saved-streams-unbroken");
     PlayRun loaded("saved-streams-loaded");

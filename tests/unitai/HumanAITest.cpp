@@ -485,6 +485,7 @@ TEST_F(HumanAITest, TheStreamFormReadsBackWhatItWrote) {
         SCOPED_TRACE(cover);
         ai.SetCoverPoint(cover ? point : nullptr, KQVector3(3, 3, 0));
         ai.SetAvoidancePriority(12);
+        ai.GetAimState().SetAccuracyModifier(0.25f);
         std::ostringstream out;
         ai.Write(out);
         std::istringstream in(out.str());
@@ -500,6 +501,7 @@ TEST_F(HumanAITest, TheStreamFormReadsBackWhatItWrote) {
         EXPECT_EQ(back.GetNumRoutePoints(), ai.GetNumRoutePoints());
         EXPECT_EQ(back.GetRoutePoint(0).x, 7.0f) << "newest first";
         EXPECT_EQ(back.GetAvoidancePriority(), 12);
+        EXPECT_EQ(back.GetAimState().GetAccuracyModifier(), 0.25f) << "the script's accuracy kept";
         std::ostringstream again;
         back.Write(again);
         EXPECT_EQ(again.str(), out.str());
@@ -513,9 +515,9 @@ TEST_F(HumanAITest, AStreamOfEightRoutePointsIsRefused) {
     ai.Write(out);
     std::string bytes = out.str();
     ASSERT_EQ(ai.GetNumRoutePoints(), 1u);
-    // The count stands before its one point and the 77 bytes of the members after it, the
+    // The count stands before its one point and the 116 bytes of the members after it, the
     // behaviour name's nine characters among them.
-    const std::size_t at = bytes.size() - 77 - 9 - 12 - 4;
+    const std::size_t at = bytes.size() - 116 - 9 - 12 - 4;
     ASSERT_EQ(bytes[at], 1);
     bytes[at] = 8;
     std::istringstream in(bytes);

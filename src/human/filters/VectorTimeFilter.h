@@ -18,6 +18,12 @@ public:
     const TimeFilter& GetX() const { return mX; }
     const TimeFilter& GetY() const { return mY; }
     const TimeFilter& GetZ() const { return mZ; }
+    // The three values at once (a saved soldier's look, read back).
+    void SetValue(const KQVector3& value) {
+        mX.SetValue(value.x);
+        mY.SetValue(value.y);
+        mZ.SetValue(value.z);
+    }
 
 private:
     TimeFilter mX;

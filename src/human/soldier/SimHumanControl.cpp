@@ -54,7 +54,8 @@ void SimHuman::FindActorData() {
 void SimHuman::ResetControlState(bool defaultFieldOfView) {
     // A new player starts from a soldier at rest with no button held.
     mCurrentState.StopMotion();
-    mCurrentState.SetActionFlags(0);
+    // No move or stance flag held; the idle fidget he was given stays his.
+    mCurrentState.SetActionFlags(mCurrentState.GetActionFlags() & SimHumanState::kFidgetMask);
     for (std::uint32_t bit = 0; bit < 8; ++bit) mCurrentState.SetActionButton(static_cast<std::uint8_t>(1u << bit), false);
     mRunButtonDown = false;
     if (defaultFieldOfView) {

@@ -1,4 +1,4 @@
-// The soldier's saved-game form: its 33 items in order, written raw and little-endian, and
+// The soldier's saved-game form: its items in order, written raw and little-endian, and
 // the reading back, which refuses what does not fit (names past their bounds, values that
 // are not finite, items of classes an inventory does not hold) and then sets the soldier up
 // again as its models, items and selected slot require.
@@ -14,10 +14,13 @@
 #include "data/character/ActorData.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/VokStreamReader.h"
+#include "hud/filters/TimeFilter.h"
+#include "human/filters/VectorTimeFilter.h"
 #include "human/motion/HumanMotion.h"
 #include "human/motion/RagdollController.h"
 #include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
+#include "scene/portal/IActor.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/IInventoryItem.h"
 #include "state/IVokStateMgr.h"
@@ -35,6 +38,12 @@ void PutQuat(std::ostream& out, const KQQuat& q) {
 void Refuse(std::istream& in) { in.setstate(std::ios::failbit); }
 
 bool Finite(const KQVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool SameTurn(const KQMatrix33& a, const KQMatrix33& b) {
+    for (int i = 0; i < 9; ++i)
+        if (std::fabs(a.m[i] - b.m[i]) > 1e-4f) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -95,6 +104,30 @@ void SimHuman::Write(std::ostream& out) const {
     VokPut<std::uint8_t>(out, mControlFlags);
     VokPut<std::uint8_t>(out, mIsLazing ? 1 : 0);
     VokPutVector(out, mLazePoint);
+    // The stick values his controller sent for his next update, and the settings a script
+    // or the player left on him.
+    for (float v : {mAnalogTurn[0], mAnalogTurn[1], mAnalogLook[0], mAnalogLook[1], mDriveForward, mDriveSide,
+                    mHumanSpeedMultiplier, mGrenadeRange})
+        VokPut<float>(out, v);
+    VokPut<std::uint8_t>(out, mTargetRangeOn ? 1 : 0);
+    // How he was moving: the smoothed speeds and turn, the slope he measured, the stick's
+    // split between forward and side, so that the step after a load is the one he would take.
+    const KQVector3 look = mLookFilter ? KQVector3(mLookFilter->GetX().GetValue(), mLookFilter->GetY().GetValue(),
+                                                   mLookFilter->GetZ().GetValue())
+                                       : KQVector3(0.0f, 0.0f, 0.0f);
+    for (float v : {mForwardSpeedFilter ? mForwardSpeedFilter->GetValue() : 0.0f,
+                    mSideSpeedFilter ? mSideSpeedFilter->GetValue() : 0.0f, mTurnFilter ? mTurnFilter->GetValue() : 0.0f,
+                    mTurnRate, mLastSpeed, mForwardAmount, mSideAmount, mNextSlopeSampleTime, mNextFidgetTime})
+        VokPut<float>(out, v);
+    VokPutVector(out, look);
+    VokPutVector(out, mMotionVelocity);
+    VokPutVector(out, mWorkingDirection);
+    VokPut<std::int32_t>(out, mSlopeSampleIndex);
+    for (float v : mSlopeSamples) VokPut<float>(out, v);
+    // The body's turn as the matrix it is kept in: the quaternion above rounds it, and a
+    // loaded soldier would step a hair off the line he walked.
+    const KQMatrix33 turn = GetActor() ? GetActor()->GetTransform().GetRotation() : KQMatrix33();
+    for (float v : turn.m) VokPut<float>(out, v);
 }
 
 void SimHuman::Read(std::istream& in) {
@@ -119,9 +152,9 @@ void SimHuman::Read(std::istream& in) {
         return;
     }
 
+    KQQuat rotation;
     {
         VokStreamReader r(in, kWho);
-        KQQuat rotation;
         for (int i = 0; i < 4; ++i) rotation[i] = r.Get<float>();
         const KQVector3 previous = r.Vector();
         const KQVector3 last = r.Vector();
@@ -242,7 +275,57 @@ void SimHuman::Read(std::istream& in) {
         mControlFlags = r.Get<std::uint8_t>();
         mIsLazing = r.Get<std::uint8_t>() != 0;
         const KQVector3 laze = r.Vector();
+        float controls[8];
+        for (float& v : controls) v = r.Get<float>();
+        const bool targetRange = r.Get<std::uint8_t>() != 0;
         if (!r.Ok()) return Refuse(in);
+        for (float& v : controls)
+            if (!std::isfinite(v)) v = 0.0f;
+        mAnalogTurn[0] = controls[0];
+        mAnalogTurn[1] = controls[1];
+        mAnalogLook[0] = controls[2];
+        mAnalogLook[1] = controls[3];
+        mDriveForward = controls[4];
+        mDriveSide = controls[5];
+        mHumanSpeedMultiplier = controls[6] > 0.0f ? controls[6] : 1.0f;
+        mGrenadeRange = std::isfinite(controls[7]) && controls[7] != 0.0f ? controls[7] : kNoGrenadeRange;
+        mTargetRangeOn = targetRange;
+        float motion[9];
+        for (float& v : motion) v = r.Get<float>();
+        const KQVector3 look = r.Vector();
+        const KQVector3 velocity = r.Vector();
+        const KQVector3 working = r.Vector();
+        const auto slopeIndex = r.Get<std::int32_t>();
+        float slopes[5];
+        for (float& v : slopes) v = r.Get<float>();
+        if (!r.Ok()) return Refuse(in);
+        for (float& v : motion)
+            if (!std::isfinite(v)) v = 0.0f;
+        if (mForwardSpeedFilter) mForwardSpeedFilter->SetValue(motion[0]);
+        if (mSideSpeedFilter) mSideSpeedFilter->SetValue(motion[1]);
+        if (mTurnFilter) mTurnFilter->SetValue(motion[2]);
+        mTurnRate = motion[3];
+        mLastSpeed = motion[4];
+        mForwardAmount = motion[5];
+        mSideAmount = motion[6];
+        mNextSlopeSampleTime = motion[7];
+        mNextFidgetTime = motion[8];
+        if (mLookFilter && Finite(look)) mLookFilter->SetValue(look);
+        mMotionVelocity = Finite(velocity) ? velocity : KQVector3(0.0f, 0.0f, 0.0f);
+        if (Finite(working) && working.LengthSquared() > 0.0f) mWorkingDirection = working;
+        const auto samples = static_cast<std::int32_t>(sizeof mSlopeSamples / sizeof mSlopeSamples[0]);
+        mSlopeSampleIndex = slopeIndex >= 0 && slopeIndex < samples ? slopeIndex : 0;
+        for (std::int32_t i = 0; i < samples; ++i) mSlopeSamples[i] = std::isfinite(slopes[i]) ? slopes[i] : 1.0f;
+        KQMatrix33 turn;
+        bool turnFinite = true;
+        for (float& v : turn.m) {
+            v = r.Get<float>();
+            turnFinite = turnFinite && std::isfinite(v);
+        }
+        if (!r.Ok()) return Refuse(in);
+        // Only a turn that is the quaternion's, to a rounding, replaces it.
+        if (turnFinite && GetActor() && !GetParent() && rotation.IsUnit() && SameTurn(turn, KQMatrix33(rotation)))
+            SetOrientation(turn);
         mIncapacitatedTimeBeforeTreatment = std::isfinite(beforeTreatment) ? beforeTreatment : 0.0f;
         mIncapacitationStartTime = std::isfinite(start) ? start : -1.0f;
         mCachePosition = Finite(cache) ? cache : KQVector3(0.0f, 0.0f, 0.0f);

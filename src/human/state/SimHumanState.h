@@ -56,6 +56,7 @@ public:
         kAction_Movement = kAction_Forward | kAction_Backward | kAction_Left | kAction_Right,
     };
     static constexpr std::uint16_t kFidgetShift = 13;
+    static constexpr std::uint16_t kFidgetMask = 0xE000u;
     // Action buttons (mActionButtons).
     enum ActionButton : std::uint8_t {
         kButton_UseItem = 1u << 0,

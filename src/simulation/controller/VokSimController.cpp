@@ -470,6 +470,12 @@ void VokSimController::SetOrientation(const KQQuat& rotation) {
     mActor->GetTransform().SetRotation(KQMatrix33(rotation));
 }
 
+void VokSimController::SetOrientation(const KQMatrix33& rotation) {
+    if (!KQVERIFY(mActor) || !KQVERIFY(GetParent() == NULL)) return;
+    mPoseDirty = true;
+    mActor->GetTransform().SetRotation(rotation);
+}
+
 VokSimController* VokSimController::GetChild(std::uint32_t index) const {
     if (!KQVERIFY(index < mChildren.Size())) return nullptr;
     return mChildren.Get(index);

@@ -308,6 +308,8 @@ public:
     const SimPose& GetWorldPose() const;
     void SetPosition(const KQVector3& position);
     void SetOrientation(const KQQuat& rotation);
+    // The same by the matrix itself (a saved game's, which the quaternion would round).
+    void SetOrientation(const KQMatrix33& rotation);
     // The object's last two positions, as a soldier keeps them: making its models starts
     // both where the body stands (before it is put at its start), and each move or snap
     // records where it stood before (the last position), the one before that becoming the

@@ -31,6 +31,9 @@ TEST_F(SavedFormTest, EveryItemComesBackAndWritesTheSameBytes) {
     Apply(a, 12, 0x42);
     a.GetCurrentState().SetSelectedItem(-1);
     a.SetLastPositions(KQVector3(-4.0f, 1.5f, 0.25f), KQVector3(7.0f, -2.0f, 3.5f));
+    a.SetHumanSpeedMultiplier(0.5f);
+    a.SetGrenadeRange(22.0f);
+    a.SetTargetRangeOn(true);
     const std::string first = Bytes(a);
 
     SimHuman& b = Make(11);
@@ -52,6 +55,10 @@ TEST_F(SavedFormTest, EveryItemComesBackAndWritesTheSameBytes) {
     EXPECT_EQ(b.GetPreviousPosition(), KQVector3(-4.0f, 1.5f, 0.25f));
     EXPECT_EQ(b.GetLastPosition(), KQVector3(7.0f, -2.0f, 3.5f));
     EXPECT_TRUE(b.GetReceivedState().GetLocation().IsEqual(b.GetLocation()));
+    // What a script or the player set on him stays set.
+    EXPECT_EQ(b.GetHumanSpeedMultiplier(), 0.5f);
+    EXPECT_EQ(b.GetGrenadeRange(), 22.0f);
+    EXPECT_TRUE(b.IsTargetRangeOn());
     // The second soldier keeps its own id from the record's base part.
     EXPECT_EQ(b.GetGameObjectID(), a.GetGameObjectID());
     EXPECT_EQ(Bytes(b), first);
@@ -166,3 +173,14 @@ TEST_F(SavedFormTest, AReceivedLookTurnsTheShortWay) {
 }
 
 }  // namespace
+
+// A loaded soldier given back to the player starts with no move held, but the idle fidget he
+// was dealt stays his: the run after the load fidgets as the unbroken one does.
+TEST_F(SavedFormTest, AControlResetKeepsTheIdleFidget) {
+    SimHuman& a = Troop(10, kAlly, KQVector3(2.0f, 3.0f, 0.0f));
+    a.GetCurrentState().SetActionFlags(static_cast<std::uint16_t>((3u << SimHumanState::kFidgetShift) |
+                                                                  SimHumanState::kAction_Forward));
+    a.ResetControlState(false);
+    EXPECT_EQ(a.GetCurrentState().GetFidgetVariant(), 3);
+    EXPECT_FALSE(a.GetCurrentState().IsActionFlag(SimHumanState::kAction_Forward));
+}
