@@ -706,7 +706,9 @@ void LiveService::AnswerMessageSend(Connection& connection, const plat::LiveFram
         LiveFriendState state{};
         const bool refused = mStore.FindFriend(recipient, sender.userID, state) && state == LiveFriendState::kRefused;
         row.recipient = recipient;
-        if (recipient == sender.userID || refused || !mStore.FindAccount(recipient, account) || !mStore.AddMessage(row)) {
+        // The sender may be among the recipients: a team's motto goes to the whole team, its
+        // author's own copy with it.
+        if (refused || !mStore.FindAccount(recipient, account) || !mStore.AddMessage(row)) {
             reply.AddInteger(static_cast<std::uint32_t>(XONLINE_E_MESSAGE_INVALID_RECIPIENT));
             continue;
         }

@@ -88,6 +88,14 @@ const MPLiveTeamList::FunctionText& MPLiveTeamList::TextsOf(std::int32_t functio
     return function >= 0 && function <= kLeaveTeam ? kFunctions[function] : kNoFunctionText;
 }
 
+KQUnicodeString MPLiveTeamList::TeamTitle(const KQXboxTeam& team) {
+    KQUnicodeString title = Cut(team.GetName(), kNameWidth);
+    title += screens::Text(kTitleSeparator);
+    title += Cut(team.GetTag(), kTagWidth);
+    title += screens::Text(kTitleClose);
+    return title;
+}
+
 KQUnicodeString MPLiveTeamList::JoinDate(const plat::FileTime& joined) {
     // The file-time range ends where the top bit is set, the calendar's at the year 30827.
     const std::uint64_t ticks = TavrinUtility::FileTimeToULL(joined);
@@ -199,9 +207,7 @@ void MPLiveTeamList::Show(bool visible) {
     IKQXboxOnlineTeams* teams = Teams();
     if (mSource == kOwnTeam && teams && !teams->IsContinuousUpdateOn()) {
         if (const KQXboxTeam* team = OwnTeam()) {
-            mTitle = Cut(team->GetName(), kNameWidth);
-            mTitle += screens::Text(kTitleSeparator);
-            mTitle += Cut(team->GetTag(), kTagWidth);
+            mTitle = TeamTitle(*team);
         }
         SetTitleText(mTitle);
         mWaitingForTeam = false;
@@ -298,9 +304,7 @@ void MPLiveTeamList::RebuildMessageTeam() {
     const IKQXboxOnlineTeams* teams = Teams();
     if (!teams) return;
     const KQXboxTeam& team = teams->GetTeam(KQXboxOnlineTeams::kArbitraryTeamCacheIdx);
-    mTitle = Cut(team.GetName(), kNameWidth);
-    mTitle += screens::Text(kTitleSeparator);
-    mTitle += Cut(team.GetTag(), kTagWidth);
+    mTitle = TeamTitle(team);
     SetTitleText(mTitle);
     const std::int32_t mask = IKQXboxTeam::kGenerals | IKQXboxTeam::kCaptains | IKQXboxTeam::kFullMembers;
     if (team.IsValid() && team.GetMembers(mMembers, mask) != 0) {

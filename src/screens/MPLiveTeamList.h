@@ -44,6 +44,7 @@ public:
     static constexpr std::int32_t kComposeRecruitment = 4;
 
     static constexpr std::uint32_t kTitleSeparator = 0xE00052;
+    static constexpr std::uint32_t kTitleClose = 0xE00054;
     static constexpr std::uint32_t kDateSeparator = 0xE00055;
     static constexpr std::uint32_t kFetchingText = 0xE0047E;
     static constexpr std::uint32_t kFunctionsTitle = 0xE00479;
@@ -109,6 +110,9 @@ public:
     // Join time as the roster writes it: month, day and year, "%02d" each; empty for a time
     // outside the file-time range.
     static KQUnicodeString JoinDate(const plat::FileTime& joined);
+    // A team's title as the roster and its message of the day show it: the name, the opening
+    // text, the tag and the closing text, the name and tag cut to their widths.
+    static KQUnicodeString TeamTitle(const KQXboxTeam& team);
 
     std::int32_t GetMode() const { return mMode; }
     std::int32_t GetFunction() const { return mFunction; }

@@ -9,20 +9,11 @@
 #include "online/teams/KQXboxTeam.h"
 #include "presentation/root/VokRootContainer.h"
 #include "presentation/shell/VokDialog.h"
+#include "screens/MPLiveTeamList.h"
 #include "screens/VokScreenDialogs.h"
 #include "state/IVokStateMgr.h"
 #include "ui/text/KQTextComponent.h"
 #include "ui/widgets/TextInputCircle.h"
-
-namespace {
-// The widest team name and tag the title shows, in characters.
-constexpr std::uint16_t kNameWidth = 15;
-constexpr std::uint16_t kTagWidth = 5;
-
-KQUnicodeString Cut(const KQUnicodeString& text, std::uint16_t width) {
-    return text.Length() > width ? text.Left(width) : text;
-}
-}  // namespace
 
 MPLiveTeamMOTD::~MPLiveTeamMOTD() {
     screens::UnregisterHandler(this, kMsgID_UpdateTeamMottoComplete);
@@ -98,10 +89,7 @@ void MPLiveTeamMOTD::Show(bool visible) {
     const std::uint32_t first = state ? state->GetFirstActivePlayerNdx() : 0;
     mPort = static_cast<std::uint8_t>(first < KQXboxOnlineTeams::kMaxSplitScreenViews ? first : 0);
     if (const KQXboxTeam* team = ShownTeam(); team && mTitle) {
-        KQUnicodeString title = Cut(team->GetName(), kNameWidth);
-        title += screens::Text(kTitleSeparator);
-        title += Cut(team->GetTag(), kTagWidth);
-        mTitle->SetText(title);
+        mTitle->SetText(MPLiveTeamList::TeamTitle(*team));
     }
     Refresh();
     if (root) root->SetMessageBoxesEnabled(true);

@@ -19,7 +19,6 @@ public:
     enum Mode : std::int32_t { kViewing = 0, kEditing = 1 };
 
     static constexpr std::uint32_t kEditLabel = 0xE0042A;
-    static constexpr std::uint32_t kTitleSeparator = 0xE00052;
     static constexpr std::uint32_t kUpdatingText = 0xE004D4;
     static constexpr std::uint32_t kRefusedText = 0xE004D6;
     static constexpr std::uint32_t kNoAdminText = 0xE004D7;

@@ -179,7 +179,8 @@ protected:
             KQStrMgr::Create();
         }
         // Tables 0-13 empty; table 14 names each id "#<hex>" (with its argument after a colon),
-        // the title and date separators " - " and "/", the empty string empty.
+        // the title's opening and closing texts " (" and ")", the date separator "/", the empty
+        // string empty.
         KQStrMgr* strings = KQStrMgr::Instance();
         for (std::uint32_t t = 0; t < 14; ++t) strings->AddTable(new KQStringTable());
         auto* table = new KQStringTable();
@@ -188,7 +189,8 @@ protected:
             std::snprintf(text, sizeof text, "#%X", i);
             std::string s = text;
             if (i == 0x4F) s = "";
-            else if (i == 0x52) s = " - ";
+            else if (i == 0x52) s = " (";
+            else if (i == 0x54) s = ")";
             else if (i == 0x55) s = "/";
             else if ((i >= 0x4C6 && i <= 0x4C8) || (i >= 0x4D8 && i <= 0x4E3 && i != 0x4DD)) s += ":%0";
             table->AddString(Wide(s));
@@ -201,6 +203,7 @@ protected:
         Screen(new VokSceneContainer(), "LIVE_MESSAGE");
 
         list_ = Screen(new MPLiveTeamList(), "TEAM_LIST");
+        Child<KQTextComponent>(Child<KQContainer>(list_, "BG"), "TITLE_TEXT");
         Barrel(list_, {"BTN_0", "BTN_1", "BTN_2", "BTN_3", "BTN_4", "BTN_5"}, "FUNCTION_LIST");
         auto* box = Child<KQContainer>(list_, "MEMBER_LIST");
         for (const char* name : {"TITLES1", "TITLES2", "PREV", "NEXT"}) Child<KQComponent>(box, name);
@@ -271,6 +274,10 @@ protected:
         mgr_->Update();
     }
     // The own roster opened from the features menu and its first fetch done.
+    std::string Title() const {
+        const auto* bg = dynamic_cast<KQContainer*>(list_->FindChild("BG"));
+        return Narrow(dynamic_cast<KQTextComponent*>(bg->FindChild("TITLE_TEXT"))->GetText());
+    }
     void OpenRoster() {
         OpenFrom("LIVE_FEATURES", "TEAM_LIST");
         Complete(kMsgID_GetTeamMembersComplete, 0);
@@ -349,6 +356,7 @@ TEST_F(LiveTeamsTest, TheRosterListsTheGeneralCaptainsMembersAndRecruitsInThatOr
     Complete(kMsgID_GetTeamMembersComplete, 0);
     EXPECT_FALSE(Visible("DIALOG_SEARCH"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"Gen", "Cap", "Self", "Plain", "Recruit"}));
+    EXPECT_EQ(Title(), "Wolves (WLF)");
     const auto& general = list_->GetRow(0);
     EXPECT_TRUE(general.generalIcon->IsVisible());
     EXPECT_FALSE(general.captainIcon->IsVisible());
@@ -426,6 +434,7 @@ TEST_F(LiveTeamsTest, AMessagesTeamIsShownWithoutFunctionsAndBackEndsTheView) {
     Deliver(kMsgID_ViewArbitraryTeam, kLocal, [](KQGameMessage& msg) { msg.AddPayloadInt64(99); });
     Complete(kMsgID_GetArbitraryTeamComplete, 0);
     EXPECT_EQ(Names(), std::vector<std::string>{"Them"}) << "no recruits of another team";
+    EXPECT_EQ(Title(), "Ravens (RVN)");
     EXPECT_FALSE(root_->IsLegendA());
     EXPECT_FALSE(root_->IsLegendY());
     EXPECT_TRUE(root_->IsLegendX());
@@ -712,7 +721,7 @@ TEST_F(LiveTeamsTest, AMessagesTeamsMottoIsShownWithoutEditingUntilTheViewEnds) 
     ASSERT_TRUE(Visible("TEAM_MOTD"));
     auto* display = dynamic_cast<KQContainer*>(motd_->FindChild("DISPLAY_MSG"));
     auto text = [&](const char* name) { return Narrow(dynamic_cast<KQTextComponent*>(display->FindChild(name))->GetText()); };
-    EXPECT_EQ(text("MSG_TITLE"), "Ravens - RVN");
+    EXPECT_EQ(text("MSG_TITLE"), "Ravens (RVN)");
     EXPECT_EQ(text("MESSAGE"), "Theirs");
     EXPECT_FALSE(root_->IsLegendX()) << "not even the General edits another team's motto";
     Press(kMsgID_XBtnNew);
@@ -723,7 +732,7 @@ TEST_F(LiveTeamsTest, AMessagesTeamsMottoIsShownWithoutEditingUntilTheViewEnds) 
     ASSERT_TRUE(Visible("LIVE_MESSAGE"));
     OpenRoster();
     Press(kMsgID_XBtnNew);
-    EXPECT_EQ(text("MSG_TITLE"), "Wolves - WLF");
+    EXPECT_EQ(text("MSG_TITLE"), "Wolves (WLF)");
     EXPECT_EQ(text("MESSAGE"), "Hold the line");
     EXPECT_TRUE(root_->IsLegendX());
 }

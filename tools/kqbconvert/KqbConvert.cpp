@@ -537,6 +537,36 @@ void HeadShotTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::ui
     p[3] = 0xFF;
 }
 
+// "rankicons": the team roster's rank marks, white in alpha (the row tints them): a five-pointed
+// star, the General's, in the top-left 16 x 16 texels, two chevrons, a Captain's, in the 16 x 16
+// beside it; the rest clear.
+void RankIconTexel(std::uint32_t x, std::uint32_t y, std::uint8_t* p) {
+    p[0] = p[1] = p[2] = 0xFF;
+    p[3] = 0;
+    if (y >= 16 || x >= 32) return;
+    const float fx = static_cast<float>(x % 16) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+    bool on = false;
+    if (x < 16) {
+        // The star's ten corners round the centre, the first at the top; inside by the crossings.
+        float vx[10], vy[10];
+        for (int i = 0; i < 10; ++i) {
+            const float a = static_cast<float>(i) * 0.6283185f - 1.5707964f;
+            const float r = i % 2 ? 3.0f : 7.5f;
+            vx[i] = 8.0f + r * std::cos(a);
+            vy[i] = 8.5f + r * std::sin(a);
+        }
+        for (int i = 0, j = 9; i < 10; j = i++)
+            if ((vy[i] > fy) != (vy[j] > fy) && fx < (vx[j] - vx[i]) * (fy - vy[i]) / (vy[j] - vy[i]) + vx[i]) on = !on;
+    } else {
+        // Two chevrons pointing up, three texels thick.
+        for (float top : {2.0f, 8.0f}) {
+            const float d = fy - top - std::fabs(fx - 8.0f) * 0.75f;
+            if (d >= 0.0f && d < 3.0f && std::fabs(fx - 8.0f) < 7.0f) on = true;
+        }
+    }
+    if (on) p[3] = 0xFF;
+}
+
 }  // namespace
 
 std::uint32_t PatternHeight(const std::string& name, std::uint32_t side) { return name == "colorremap" ? 8 : side; }
@@ -587,6 +617,8 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 HudTexel(name, x, y, p);
             } else if (name == "headshot") {
                 HeadShotTexel(x, y, side, p);
+            } else if (name == "rankicons") {
+                RankIconTexel(x, y, p);
             } else if (name == "flash" || name == "puff" || name == "streak") {
                 EffectTexel(name, x, y, side, p);
             } else if (name == "splash" || name == "dash_dossier" || name == "dash_quick-mission" ||

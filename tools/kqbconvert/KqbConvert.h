@@ -24,7 +24,7 @@ bool Convert(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::ui
 // "spotatten", and post-processing's
 // "colorremap" (eight grade rows, side wide), "zoomtint" and "zoommask", and the world's
 // surfaces (SurfacePatterns.h: "ground", "planks", "crate" and the others), the command
-// map's teammate picture "headshot", the shell's
+// map's teammate picture "headshot", the team roster's rank marks "rankicons", the shell's
 // "splash" and the dashboard's "dash_dossier", "dash_quick-mission", "dash_campaign" and
 // "dash_kv-logo". side pixels wide
 // and PatternHeight rows high; empty for another name.

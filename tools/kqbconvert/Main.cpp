@@ -1,7 +1,7 @@
 // kqbconvert: converts a PNG or TGA picture into the engine's .kqb bitmap, or writes one of
 // our own small pattern textures.
 //   kqbconvert [--format argb8888|rgb888|rgb565|argb4444|argb1555] [--mipmaps] <in.png|in.tga> <out.kqb>
-//   kqbconvert [--format ...] [--mipmaps] --pattern white|checker|fontpage|clouds|cloudmask|sun|flare|scorch|nightsky|daysky|spotatten|colorremap|zoomtint|zoommask|flash|puff|streak|reticle_misc|reticle_friend|reticle_at4|hud2|threat|bulletholes|nvnoise|snow|rain|ground|gravel|rock|stone|planks|roof|crate|barrel|bark|needles|truck|gunmetal|headshot|splash|dash_dossier|dash_quick-mission|dash_campaign|dash_kv-logo <side> <out.kqb>
+//   kqbconvert [--format ...] [--mipmaps] --pattern white|checker|fontpage|clouds|cloudmask|sun|flare|scorch|nightsky|daysky|spotatten|colorremap|zoomtint|zoommask|flash|puff|streak|reticle_misc|reticle_friend|reticle_at4|hud2|threat|bulletholes|nvnoise|snow|rain|ground|gravel|rock|stone|planks|roof|crate|barrel|bark|needles|truck|gunmetal|headshot|rankicons|splash|dash_dossier|dash_quick-mission|dash_campaign|dash_kv-logo <side> <out.kqb>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +19,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kqbconvert [--format argb8888|rgb888|rgb565|argb4444|argb1555] [--mipmaps] "
                  "<in.png|in.tga> <out.kqb>\n"
-                 "       kqbconvert [--format ...] [--mipmaps] --pattern white|checker|fontpage|clouds|cloudmask|sun|flare|scorch|nightsky|daysky|spotatten|colorremap|zoomtint|zoommask|flash|puff|streak|reticle_misc|reticle_friend|reticle_at4|hud2|threat|bulletholes|nvnoise|snow|rain|ground|gravel|rock|stone|planks|roof|crate|barrel|bark|needles|truck|gunmetal|headshot|splash|dash_dossier|dash_quick-mission|dash_campaign|dash_kv-logo <side> <out.kqb>\n");
+                 "       kqbconvert [--format ...] [--mipmaps] --pattern white|checker|fontpage|clouds|cloudmask|sun|flare|scorch|nightsky|daysky|spotatten|colorremap|zoomtint|zoommask|flash|puff|streak|reticle_misc|reticle_friend|reticle_at4|hud2|threat|bulletholes|nvnoise|snow|rain|ground|gravel|rock|stone|planks|roof|crate|barrel|bark|needles|truck|gunmetal|headshot|rankicons|splash|dash_dossier|dash_quick-mission|dash_campaign|dash_kv-logo <side> <out.kqb>\n");
     return 2;
 }
 

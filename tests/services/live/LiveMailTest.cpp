@@ -448,3 +448,29 @@ TEST_F(LiveMailTest, TheFriendsPageListsThePortsFriendsAndJoinsOnlyAJoinableOne)
         EXPECT_EQ(engine.RunningFeature(), 0u);
     }
 }
+
+TEST_F(LiveMailTest, TheSenderMayBeAmongTheRecipientsAndKeepsHisOwnCopy) {
+    // A team's motto goes to the members and to its author: no recipient of the list refused.
+    SignInBoth();
+    const plat::XUID recipients[2] = {{kessa2_.userID, 0}, {kessa1_.userID, 0}};
+    plat::OnlineMessageHandle message = nullptr;
+    ASSERT_EQ(plat::OnlineMessageCreate(1, 2, 0, 0, 0x08000000, 10080, &message), 0);
+    const char16_t text[] = u"Hold the line";
+    ASSERT_EQ(plat::OnlineMessageSetProperty(message, plat::XONLINE_MSG_PROP_TEXT, sizeof text, text, 0), 0);
+    plat::OnlineTaskHandle task = nullptr;
+    ASSERT_EQ(Run(plat::OnlineMessageSend(0, message, 2, recipients, &task), task), XONLINETASK_S_SUCCESS);
+    std::uint8_t records[2][plat::kOnlineSendResultSize];
+    ASSERT_EQ(plat::OnlineMessageSendGetResults(task, 2, &records[0][0]), 0);
+    for (int i = 0; i < 2; ++i) {
+        std::int32_t result = -1;
+        std::memcpy(&result, records[i] + 12, 4);
+        EXPECT_EQ(result, 0) << "recipient " << i;
+    }
+    plat::OnlineTaskClose(task);
+    Settle();
+    for (std::uint32_t port : {0u, 1u}) {
+        const auto inbox = Inbox(port);
+        ASSERT_EQ(inbox.size(), 1u) << "port " << port;
+        EXPECT_STREQ(reinterpret_cast<const char*>(inbox[0].data() + 48), "Kessa1");
+    }
+}
