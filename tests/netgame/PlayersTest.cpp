@@ -313,6 +313,16 @@ TEST_F(PlayersTest, TheHostAnnouncesArrivalsAndKicks) {
     Local(kMsgID_KickPlayer, [](KQGameMessage* m) { m->AddPayload(static_cast<unsigned char>(2)); });
     ASSERT_EQ(SeenOf(kMsgID_RemovePlayer).size(), 1u);
     EXPECT_EQ(SeenOf(kMsgID_RemovePlayer)[0].payloads, (std::vector<std::string>{"2", "6"}));
+    // The rules manager's own form names the system in a char.
+    Local(kMsgID_KickPlayer, [](KQGameMessage* m) { m->AddPayload(static_cast<char>(2)); });
+    ASSERT_EQ(SeenOf(kMsgID_RemovePlayer).size(), 2u);
+    EXPECT_EQ(SeenOf(kMsgID_RemovePlayer)[1].payloads, (std::vector<std::string>{"2", "6"}));
+    // A kick from a client, of a system outside the table or of none removes no one.
+    Arrive(kMsgID_KickPlayer, 2, [](KQGameMessage* m) { m->AddPayload(static_cast<char>(2)); });
+    EXPECT_TRUE(Logged("VokNetworkMgr::HandleKickPlayer - Only server should send this")) << log_.Text();
+    Local(kMsgID_KickPlayer, [](KQGameMessage* m) { m->AddPayload(static_cast<char>(70)); });
+    Local(kMsgID_KickPlayer, [](KQGameMessage*) {});
+    EXPECT_EQ(SeenOf(kMsgID_RemovePlayer).size(), 2u);
 }
 
 }  // namespace
