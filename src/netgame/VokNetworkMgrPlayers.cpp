@@ -10,6 +10,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/VokNetworkMgr.h"
+#include "netgame/handshake/KQGEHandshakeMessages.h"
 #include "netgame/sets/KQGENetworkSet.h"
 #include "state/IVokStateMgr.h"
 #include "state/player/VokPlayerInfo.h"
@@ -471,12 +472,24 @@ void VokNetworkMgr::HandlePlayerUsingVoiceThroughSpeakers(KQGameMessage* msg) {
 void VokNetworkMgr::HandleKickPlayer(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokNetworkMgr::HandleKickPlayer";
     if (!FromLobbyMaster(msg, "VokNetworkMgr::HandleKickPlayer - Only server should send this")) return;
-    if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
-    const auto id = static_cast<char>(msg->GetPayloadUChar(0));
+    // The rules manager names the kicked system in a char; either byte form is taken.
+    if (msg->GetPayloadCount() == 0 ||
+        (!msg->GetPayloadChecked(0, kClassID_KQChar) && !msg->GetPayloadChecked(0, kClassID_KQUChar))) {
+        KQHasPayloads(msg, {kClassID_KQChar}, kWho);
+        return;
+    }
+    KQSystemIDValue system = 0;
+    if (!ReadSystem(msg, system, kWho)) return;
+    const auto id = static_cast<char>(system);
     KQSendMessage(kMsgID_RemovePlayer, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim), [&](KQGameMessage* remove) {
         remove->AddPayload(id);
         remove->AddPayload(kRemoveReason_Kicked);
     });
+    // The removal leaves the kicked console out of every later send, its own removal among
+    // them: the host ends its connection, which tells it why.
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    if (systems->IsMaster(kSystemChannel_Sim) && system != systems->GetLocalSystemID())
+        Disconnect(static_cast<std::uint8_t>(system), static_cast<std::uint8_t>(kDisconnect_Ejected));
 }
 
 void VokNetworkMgr::HandlePasswordReply(KQGameMessage* msg) {

@@ -145,7 +145,7 @@ void ShellMenu::BuildMainList() {
 }
 
 void ShellMenu::BuildOnlineList(std::int32_t selected) {
-    const auto* state = dynamic_cast<const VokStateMgr*>(IVokStateMgr::Get());
+    const IVokStateMgr* state = IVokStateMgr::Get();
     const bool appearOnline = state && state->GetPlayerOnlineFlag(state->GetFirstActivePlayerNdx()) != 0;
     const std::uint32_t ids[] = {kOnlineItems[0], kOnlineItems[1], kOnlineItems[2],
                                  appearOnline ? kAppearOfflineItem : kAppearOnlineItem, kOnlineBackItem};
@@ -209,7 +209,7 @@ void ShellMenu::SelectItem(std::uint32_t id, std::uint8_t player) {
         case kOnlineItem: BuildOnlineList(); return;
         case kAppearOfflineItem:
         case kAppearOnlineItem: {
-            auto* state = dynamic_cast<VokStateMgr*>(IVokStateMgr::Get());
+            IVokStateMgr* state = IVokStateMgr::Get();
             const std::uint32_t controller = player < kMaxSplitScreenViews ? player : 0;
             if (state) state->TogglePlayerOnlineFlag(controller);
             std::int32_t at = 0;

@@ -111,6 +111,13 @@ public:
     // player chose, and the voice flag.
     virtual std::uint8_t GetControlLayout(std::uint32_t controller) const = 0;
     virtual bool GetVoiceFlag(std::uint32_t controller) const = 0;
+    // The appear-online flag of the local player's online user information (1 set, 0 clear;
+    // 0 outside controllers 0-3), and its toggle. None kept by default.
+    virtual std::uint8_t GetPlayerOnlineFlag(std::uint32_t controller) const {
+        (void)controller;
+        return 0;
+    }
+    virtual void TogglePlayerOnlineFlag(std::uint32_t controller) { (void)controller; }
     // True while a saved game is being read (records then skip their version checks).
     virtual bool IsLoadingSavedGame() const { return false; }
     // A training mission runs: its message boxes are the training box's.
@@ -265,6 +272,7 @@ public:
         std::uint32_t mFollowedHumanID = kInvalidGameObjectID;
         std::uint8_t mControlLayout = 0;
         bool mVoiceFlag = false;
+        bool mAppearOnline = false;
     };
 
     std::uint32_t GetGameState() const override { return mGameState; }
@@ -286,6 +294,12 @@ public:
     std::uint8_t GetFirstActivePlayerNdx() const override { return mFirst < kMaxSplitScreenViews ? mFirst : 0; }
     std::uint8_t GetControlLayout(std::uint32_t controller) const override { return At(controller).mControlLayout; }
     bool GetVoiceFlag(std::uint32_t controller) const override { return At(controller).mVoiceFlag; }
+    std::uint8_t GetPlayerOnlineFlag(std::uint32_t controller) const override {
+        return At(controller).mAppearOnline ? 1 : 0;
+    }
+    void TogglePlayerOnlineFlag(std::uint32_t controller) override {
+        if (controller < kMaxSplitScreenViews) mPlayers[controller].mAppearOnline = !mPlayers[controller].mAppearOnline;
+    }
     bool IsLoadingSavedGame() const override { return mLoadingSavedGame; }
     void SetLoadingSavedGame(bool loading) { mLoadingSavedGame = loading; }
     bool IsTrainingMode() const override { return mTraining; }

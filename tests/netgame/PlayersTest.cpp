@@ -4,6 +4,7 @@
 // message is dropped with a line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "frame/messages/KQMessageSend.h"
@@ -306,6 +307,14 @@ TEST_F(PlayersTest, APasswordReplyWithoutAClientSetIsRefused) {
 
 TEST_F(PlayersTest, TheHostAnnouncesArrivalsAndKicks) {
     Systems(3, 0);
+    // A system-link host's network set, which ends the kicked console's link.
+    manager_->AddTransition(3, &netgame_test::RecordingSet::Make);
+    manager_->SetSystemLinkGame();
+    KQSendMessage(kMsgID_GameStateRequest, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayloadULong(IVokStateMgr::MakeGameState(1, 3, 25, 0));
+        msg->AddPayloadULong(0);
+    });
+    ASSERT_NE(netgame_test::RecordingSet::Last(), nullptr);
     Watch({kMsgID_RemovePlayer, kMsgID_LocalTextChat});
     AddSystem(2, 0x1, 0);
     ASSERT_EQ(SeenOf(kMsgID_LocalTextChat).size(), 1u);
@@ -313,6 +322,18 @@ TEST_F(PlayersTest, TheHostAnnouncesArrivalsAndKicks) {
     Local(kMsgID_KickPlayer, [](KQGameMessage* m) { m->AddPayload(static_cast<unsigned char>(2)); });
     ASSERT_EQ(SeenOf(kMsgID_RemovePlayer).size(), 1u);
     EXPECT_EQ(SeenOf(kMsgID_RemovePlayer)[0].payloads, (std::vector<std::string>{"2", "6"}));
+    EXPECT_EQ(std::count(bus_test::Log().begin(), bus_test::Log().end(), "set:disconnect:2:6"), 1);
+    // The rules manager's own form names the system in a char.
+    Local(kMsgID_KickPlayer, [](KQGameMessage* m) { m->AddPayload(static_cast<char>(2)); });
+    ASSERT_EQ(SeenOf(kMsgID_RemovePlayer).size(), 2u);
+    EXPECT_EQ(SeenOf(kMsgID_RemovePlayer)[1].payloads, (std::vector<std::string>{"2", "6"}));
+    // A kick from a client, of a system outside the table or of none removes no one.
+    Arrive(kMsgID_KickPlayer, 2, [](KQGameMessage* m) { m->AddPayload(static_cast<char>(2)); });
+    EXPECT_TRUE(Logged("VokNetworkMgr::HandleKickPlayer - Only server should send this")) << log_.Text();
+    Local(kMsgID_KickPlayer, [](KQGameMessage* m) { m->AddPayload(static_cast<char>(70)); });
+    Local(kMsgID_KickPlayer, [](KQGameMessage*) {});
+    EXPECT_EQ(SeenOf(kMsgID_RemovePlayer).size(), 2u);
+    EXPECT_EQ(std::count(bus_test::Log().begin(), bus_test::Log().end(), "set:disconnect:2:6"), 2);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // sample mission over system link; on the host the remote console opens "MANAGE_SERVER" in
 // player mode ("managePlayers") and presses X: the host asks for the teams' lock under the
 // server semaphore (362, 330 true, 361) and the client takes the lock (331). In server mode
-// ("manageServer") A on the client's row asks the kick question.
+// ("manageServer") A on the client's row asks the kick question and YES kicks the client: the
+// host's rules take the request (355) and tell the client (364), the client leaves with the
+// host's reason and its failure status, and the host's list no longer has its row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +50,7 @@ bool Within(int seconds, Test&& test) {
     return false;
 }
 
-TEST(PlayServerManagement, TheHostLocksTheTeamsAndAsksToKickTheClient) {
+TEST(PlayServerManagement, TheHostLocksTheTeamsAndKicksTheClient) {
     Console host("manage-host"), client("manage-client");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const int port = tavrin::test::FreeGamePort();
@@ -67,6 +69,7 @@ TEST(PlayServerManagement, TheHostLocksTheTeamsAndAsksToKickTheClient) {
         return Has(host.play.TracePath(), "kMsgID_GameStarting") && Has(client.play.TracePath(), "kMsgID_GameStarting");
     });
     bool locked = false;
+    int clientStatus = -1000;
     if (playing) {
         tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(tavrin::test::RemoteConsolePort(host.play.Program())));
         EXPECT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
@@ -78,13 +81,24 @@ TEST(PlayServerManagement, TheHostLocksTheTeamsAndAsksToKickTheClient) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         tavrin::test::SendConsoleLine(tool, "uiButton A");
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // YES on the question (NO is focused): the kick.
+        tavrin::test::SendConsoleLine(tool, "uiButton L");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tavrin::test::SendConsoleLine(tool, "uiButton A");
+        clientStatus = ProgramRun::Wait(clientPid, 30);
+        // The client's row is gone: A has no one left to ask about.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        tavrin::test::SendConsoleLine(tool, "uiButton A");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    } else {
+        kill(clientPid, SIGTERM);
+        ProgramRun::Wait(clientPid);
     }
-    kill(clientPid, SIGTERM);
-    ProgramRun::Wait(clientPid);
     kill(hostPid, SIGTERM);
     const int hostStatus = ProgramRun::Wait(hostPid);
     host.play.ReadTrace();
     client.play.ReadTrace();
+
     ASSERT_TRUE(playing) << host.Log() << client.Log();
     EXPECT_EQ(hostStatus, 0) << host.play.Program().StandardError();
 
@@ -104,7 +118,27 @@ TEST(PlayServerManagement, TheHostLocksTheTeamsAndAsksToKickTheClient) {
     for (long at = Find(host.play, "kMsgID_OpenScreen", static_cast<std::size_t>(request)); at >= 0;
          at = Find(host.play, "kMsgID_OpenScreen", static_cast<std::size_t>(at) + 1))
         if (host.play.Lines()[static_cast<std::size_t>(at)]["p"][1] == "DIALOG_YESNO") question = at;
-    EXPECT_GE(question, 0) << "no kick question on the host";
+    ASSERT_GE(question, 0) << "no kick question on the host";
+
+    // YES: the host's request of the client's player (system 1, controller 0) under the
+    // semaphore, the rules' kick of system 1 to the client, which leaves with the host's reason.
+    const long kick = Find(host.play, "kMsgID_RequestKickPlayer", static_cast<std::size_t>(question));
+    ASSERT_GT(kick, question) << "no 355 on the host";
+    EXPECT_EQ(host.play.Lines()[static_cast<std::size_t>(kick)]["p"][0], 1);
+    const long taken = Find(host.play, "kMsgID_TakeServerSemaphore", static_cast<std::size_t>(question), 0);
+    EXPECT_GT(taken, question);
+    EXPECT_LT(taken, kick);
+    EXPECT_GT(Find(host.play, "kMsgID_ReleaseServerSemaphore", static_cast<std::size_t>(kick)), kick);
+    EXPECT_GE(Find(client.play, "kMsgID_KickPlayer", 0, 1), 0) << "no 364 on the client";
+    EXPECT_EQ(clientStatus, 1) << client.Log();
+    EXPECT_NE(client.Log().find("Ejected by Server"), std::string::npos) << client.Log();
+    // The host's list has lost the row: a later A asks no second question.
+    long questions = 0;
+    for (long at = Find(host.play, "kMsgID_OpenScreen", static_cast<std::size_t>(kick)); at >= 0;
+         at = Find(host.play, "kMsgID_OpenScreen", static_cast<std::size_t>(at) + 1))
+        if (host.play.Lines()[static_cast<std::size_t>(at)]["p"][1] == "DIALOG_YESNO") ++questions;
+    EXPECT_GT(Find(host.play, "kMsgID_Accept", static_cast<std::size_t>(kick)), kick) << "the last A never came";
+    EXPECT_EQ(questions, 0) << "the kicked client still has a row";
 }
 
 }  // namespace

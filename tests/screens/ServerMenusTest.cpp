@@ -381,6 +381,43 @@ TEST_F(ServerMenusTest, BackGoesToTheMainListThenClosesAndOnlyTheControllingPlay
     EXPECT_NE(log_.Text().find("controlling player 7 out of range"), std::string::npos);
 }
 
+TEST_F(ServerMenusTest, TheAppearOnlineItemTogglesTheSelectingPlayersFlag) {
+    state_.SetGameState(kGameStatePhase_Shell, kGameStateMode_MultiplayerServer);
+    online_.online = true;
+    auto* list = dynamic_cast<BarrelList*>(menu_->FindChild("MAIN_BOX"));
+    const auto pick = [&](std::int32_t item, std::uint8_t controller) {
+        list->SelectItem(item);
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_ComponentSelected);
+        msg->SetSenderPlayerNdx(controller);
+        msg->AddPayload(static_cast<KQObject*>(list->GetRow(1)));
+        msg->AddPayload(false);
+        menu_->ProcessMessage(msg);
+        msg->Release();
+        mgr_->Update();
+    };
+    OpenMenu();
+    pick(2, 0);
+    ASSERT_EQ(menu_->GetListLevel(), ShellMenu::kOnlineList);
+    EXPECT_EQ(Items()[3], ShellMenu::kAppearOnlineItem);
+    // Twice: set, then clear again, the item following the flag and staying selected.
+    pick(3, 0);
+    EXPECT_EQ(state_.GetPlayerOnlineFlag(0), 1);
+    EXPECT_EQ(Items()[3], ShellMenu::kAppearOfflineItem);
+    EXPECT_EQ(list->GetNextIndex(), 3);
+    pick(3, 0);
+    EXPECT_EQ(state_.GetPlayerOnlineFlag(0), 0);
+    EXPECT_EQ(Items()[3], ShellMenu::kAppearOnlineItem);
+    // Another player's menu toggles that player's flag; the text is the first player's.
+    menu_->Show(false);
+    state_.PlayerAt(1).mActive = true;
+    OpenMenu(1);
+    pick(2, 1);
+    pick(3, 1);
+    EXPECT_EQ(state_.GetPlayerOnlineFlag(1), 1);
+    EXPECT_EQ(state_.GetPlayerOnlineFlag(0), 0);
+    EXPECT_EQ(Items()[3], ShellMenu::kAppearOnlineItem);
+}
+
 TEST_F(ServerMenusTest, TheQuitQuestionByGameAndItsAnswers) {
     ScreenMessages screens;
     Requests requests;

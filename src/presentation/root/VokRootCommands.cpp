@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/console/KQConsole.h"
+#include "frame/input/KQInput.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
@@ -115,16 +116,18 @@ void OpenScreenCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
 }
 
 // uiButton A|B|X|L|R|U|D [PAD]: the development press of a front-end button: the message the
-// pad's button gives the root (kMsgID_Accept, kMsgID_Back, kMsgID_XBtnNew, or the navigation
-// kMsgID_UIMessage of the pad's left, right, up or down) from controller PAD (0).
+// pad's button gives the root (kMsgID_Accept, kMsgID_Back, kMsgID_XBtnNew, or the d-pad's
+// kMsgID_KeyPressed of left, right, up or down, which the root turns into the navigation of
+// the top screen) from controller PAD (0).
 void UIButtonCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     const char letter = argc >= 2 && argv && argv[1] ? static_cast<char>(std::toupper(static_cast<unsigned char>(argv[1][0]))) : 0;
     static constexpr char kDirections[] = "LRUD";
+    static constexpr int kDPad[] = {kXbButtonDPadLeft, kXbButtonDPadRight, kXbButtonDPadUp, kXbButtonDPadDown};
     const char* direction = letter ? std::strchr(kDirections, letter) : nullptr;
     const std::uint16_t id = letter == 'A' ? kMsgID_Accept
                              : letter == 'B' ? kMsgID_Back
                              : letter == 'X' ? kMsgID_XBtnNew
-                             : direction     ? kMsgID_UIMessage
+                             : direction     ? kMsgID_KeyPressed
                                              : 0;
     const int pad = argc >= 3 && argv[2] ? std::atoi(argv[2]) : 0;
     if (!id || pad < 0 || pad > 3 || (argv[1][1] != 0)) {
@@ -133,9 +136,9 @@ void UIButtonCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     }
     KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
         msg->SetSenderPlayerNdx(static_cast<std::uint8_t>(pad));
-        if (id != kMsgID_UIMessage) return;
-        msg->AddPayload(static_cast<int>(kUIMessage_Navigate));
-        msg->AddPayload(static_cast<int>(direction - kDirections));
+        if (id != kMsgID_KeyPressed) return;
+        msg->AddPayload(kDPad[direction - kDirections]);
+        msg->AddPayload(true);
     });
 }
 

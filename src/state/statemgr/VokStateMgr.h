@@ -178,8 +178,8 @@ public:
     void ActivateAllControllers();
     void ActivateControllersOfActivePlayers();
     void ActivateControllerOfPlayer(std::uint32_t controller);
-    void TogglePlayerOnlineFlag(std::uint32_t controller);
-    std::uint8_t GetPlayerOnlineFlag(std::uint32_t controller) const;
+    void TogglePlayerOnlineFlag(std::uint32_t controller) override;
+    std::uint8_t GetPlayerOnlineFlag(std::uint32_t controller) const override;
     VokPlayerOptions& GetPlayerOptions(std::uint32_t controller);
     VokPlayerInfo& GetLocalPlayerInfo(std::uint32_t controller);
     // The record of a player of this console (asserts that the id is local and its slot
