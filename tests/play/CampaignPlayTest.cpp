@@ -194,26 +194,42 @@ TEST(PlayCampaign, TheRoadFromTheStartScreenThroughM01ToM02) {
 }
 
 // Under GL: the loading screen's first picture (the frame the campaign starts on) holds the
-// mission line and the four bar frames; the report shows its score.
+// mission line and the four bar frames; a later picture of that frame, drawn by the load's
+// fifth step, shows the first bar full and one step of the second; the report shows its score.
 TEST(PlayCampaign, TheLoadingScreenAndTheReportDraw) {
     CampaignRun run("pictures");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path loadingShot = run.play.Program().Root() / "loading.png";
+    const std::filesystem::path stepsShot = run.play.Program().Root() / "steps.png";
     const std::filesystem::path reportShot = run.play.Program().Root() / "report.png";
+    // Frame 821 draws the screen three times before the load's first step, then once a step.
     const int status = run.Run(run.Script("campaign_start.txt"), 1556,
                                {"--gfx", "gl", "--screenshot", "821:" + loadingShot.string(), "--screenshot",
-                                "1550:" + reportShot.string()});
+                                "821.8:" + stepsShot.string(), "--screenshot", "1550:" + reportShot.string()});
     if (status != 0 && run.play.Program().StandardError().find("headless") != std::string::npos)
         GTEST_SKIP() << "no headless GL: " << run.play.Program().StandardError();
     ASSERT_EQ(status, 0) << run.play.Program().StandardError();
     ASSERT_EQ(run.Frame(run.Opened(0, "LOADING")), 821) << "the campaign starts on the frame of the picture";
-    Picture loading, report;
+    Picture loading, steps, report;
     ASSERT_TRUE(loading.Read(loadingShot));
+    ASSERT_TRUE(steps.Read(stepsShot));
     ASSERT_TRUE(report.Read(reportShot));
     EXPECT_GT(loading.CountLight(70, 324, 400, 344, 200), 40u) << "the mission line";
     // The bars' frames in colour 117 (0.35 0.35 0.3) under the line.
     for (std::uint32_t bar = 0; bar < 4; ++bar)
         EXPECT_GT(loading.CountNear(70 + bar * 122, 370, 70 + bar * 122 + 120, 390, 89, 89, 76), 1500u) << "bar " << bar + 1;
+    // The count at 5: its steps (27 by 16 pixels, 29 apart) in colour 115 (0.55 0.7 0.35).
+    const auto filled = [&](std::uint32_t bar, std::uint32_t step) {
+        const std::uint32_t x = 72 + bar * 122 + step * 29;
+        return steps.CountNear(x, 372, x + 27, 388, 140, 179, 89);
+    };
+    for (std::uint32_t bar = 0; bar < 4; ++bar)
+        for (std::uint32_t step = 0; step < 4; ++step) {
+            const bool lit = bar == 0 || (bar == 1 && step == 0);
+            if (lit) EXPECT_GT(filled(bar, step), 380u) << "bar " << bar + 1 << " step " << step + 1;
+            else EXPECT_EQ(filled(bar, step), 0u) << "bar " << bar + 1 << " step " << step + 1;
+        }
+    EXPECT_GT(steps.CountLight(70, 324, 400, 344, 200), 40u) << "the mission line stays";
     EXPECT_GT(report.CountLight(380, 360, 500, 384, 200), 10u) << "the score";
     EXPECT_GT(report.CountLight(120, 74, 520, 96, 200), 40u) << "the mission line";
 }
