@@ -23,7 +23,7 @@ using tavrin::test::PlayRun;
 using tavrin::test::m01::kPlaceAtScriptStart;
 
 constexpr int kRoadFrames = 1900;
-constexpr std::uint32_t kPhasePostShell = 4, kPhaseAction = 6, kPhasePostAction = 7;
+constexpr std::uint32_t kPhaseShell = 3, kPhasePostShell = 4, kPhaseAction = 6, kPhasePostAction = 7;
 
 struct CampaignRun {
     explicit CampaignRun(const std::string& name) : play("campaign-" + name) {
@@ -191,6 +191,49 @@ TEST(PlayCampaign, TheRoadFromTheStartScreenThroughM01ToM02) {
     ASSERT_GE(listed, 0) << run.play.TraceText().substr(0, 3000);
     EXPECT_GE(run.Lock(listed, "m02_quarry_road.mis"), 0) << "the listed save goes on with its next mission";
     EXPECT_GE(run.Opened(listed, "LOADING"), 0);
+}
+
+// m01 lost on the console ("autolose"): the report's A does nothing, B retries at once (m01
+// requested again, the loading screen, the mission from its start); the retry is then won
+// and the campaign goes on to m02.
+TEST(PlayCampaign, ALostMissionIsRetriedFromTheReportAndThenWon) {
+    CampaignRun run("retry");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Run(run.Script("campaign_retry.txt"), 2000), 0) << run.play.Program().StandardError();
+    const long first = run.Phase(run.Lock(0, "m01_kessa_pumphouse.mis"), kPhaseAction);
+    ASSERT_GE(first, 0) << run.play.TraceText().substr(0, 3000);
+    // The console's loss: the game ends failed, the report opens.
+    const long lost = run.Find(first, [](const Json& j) { return j["id"] == 244 && j["p"][0] == 2; });
+    ASSERT_GE(lost, 0) << "m01 not lost";
+    const long report = run.Opened(lost, "AFTER_ACTION");
+    ASSERT_GE(report, 0);
+    // A (frame 1000) asks nothing after a lost campaign mission; B (frame 1040) retries.
+    const long retry = run.Lock(report, "m01_kessa_pumphouse.mis");
+    ASSERT_GE(retry, 0) << "B did not retry m01";
+    EXPECT_EQ(run.Frame(retry), 1040);
+    const long asked = run.Opened(report, "DIALOG_YESNO");
+    EXPECT_TRUE(asked < 0 || asked > retry) << "A asked to go on after a loss";
+    const long save = run.Message(report, 64);
+    EXPECT_TRUE(save < 0 || save > retry) << "a lost mission saved the campaign";
+    // The retry: the shell, the loading screen, the action again from the mission's start.
+    const long shell = run.Phase(retry, kPhaseShell);
+    ASSERT_GE(shell, 0);
+    const long loading = run.Opened(shell, "LOADING");
+    ASSERT_GE(loading, 0);
+    EXPECT_GE(run.Message(loading, 885), 0);
+    const long second = run.Phase(loading, kPhaseAction);
+    ASSERT_GE(second, 0);
+    EXPECT_GE(run.Opened(second, "EQUIP_SETUP"), 0) << "the retried mission opens on the kit screen";
+    // Played on: the walk wins it, the report's A asks and YES goes on to m02.
+    const long won = run.Find(second, [](const Json& j) { return j["id"] == 244 && j["p"][0] == 1; });
+    ASSERT_GE(won, 0) << "the retried m01 was not won";
+    const long wonReport = run.Opened(won, "AFTER_ACTION");
+    ASSERT_GE(wonReport, 0);
+    EXPECT_GE(run.Opened(wonReport, "DIALOG_YESNO"), 0) << "the continue question after the win";
+    const long next = run.Lock(wonReport, "m02_quarry_road.mis");
+    ASSERT_GE(next, 0);
+    EXPECT_GE(run.Message(next, 64), 0);
+    EXPECT_GE(run.Opened(next, "LOADING"), 0);
 }
 
 // Under GL: the loading screen's first picture (the frame the campaign starts on) holds the
