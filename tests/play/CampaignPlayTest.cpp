@@ -98,6 +98,20 @@ struct Picture {
             }
         return n;
     }
+    // Pixels of the region that differ from the other picture's by more than 24 on a channel.
+    std::uint32_t Differing(const Picture& other, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
+        std::uint32_t n = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height && y < other.height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+                for (std::size_t c = 0; c < 3; ++c)
+                    if (std::abs(rgba[at + c] - other.rgba[at + c]) > 24) {
+                        ++n;
+                        break;
+                    }
+            }
+        return n;
+    }
     // Pixels of the region within 12 of the colour on every channel.
     std::uint32_t CountNear(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, int r, int g, int b) const {
         std::uint32_t n = 0;
@@ -236,27 +250,37 @@ TEST(PlayCampaign, ALostMissionIsRetriedFromTheReportAndThenWon) {
     EXPECT_GE(run.Opened(next, "LOADING"), 0);
 }
 
-// Under GL: the loading screen's first picture (the frame the campaign starts on) holds the
-// mission line and the four bar frames; a later picture of that frame, drawn by the load's
-// fifth step, shows the first bar full and one step of the second; the report shows its score.
+// Under GL: the profile selection shows the made profile's soldier at the right, where name
+// entry showed none; the loading screen's first picture (the frame the campaign starts on)
+// holds the mission line and the four bar frames; a later picture of that frame, drawn by the
+// load's fifth step, shows the first bar full and one step of the second; the report shows
+// its score.
 TEST(PlayCampaign, TheLoadingScreenAndTheReportDraw) {
     CampaignRun run("pictures");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path loadingShot = run.play.Program().Root() / "loading.png";
+    const std::filesystem::path entryShot = run.play.Program().Root() / "entry.png";
+    const std::filesystem::path profileShot = run.play.Program().Root() / "profile.png";
     const std::filesystem::path stepsShot = run.play.Program().Root() / "steps.png";
     const std::filesystem::path reportShot = run.play.Program().Root() / "report.png";
     // Frame 821 draws the screen three times before the load's first step, then once a step.
     const int status = run.Run(run.Script("campaign_start.txt"), 1556,
-                               {"--gfx", "gl", "--screenshot", "821:" + loadingShot.string(), "--screenshot",
-                                "821.8:" + stepsShot.string(), "--screenshot", "1550:" + reportShot.string()});
+                               {"--gfx", "gl", "--screenshot", "450:" + entryShot.string(), "--screenshot",
+                                "530:" + profileShot.string(), "--screenshot", "821:" + loadingShot.string(),
+                                "--screenshot", "821.8:" + stepsShot.string(), "--screenshot",
+                                "1550:" + reportShot.string()});
     if (status != 0 && run.play.Program().StandardError().find("headless") != std::string::npos)
         GTEST_SKIP() << "no headless GL: " << run.play.Program().StandardError();
     ASSERT_EQ(status, 0) << run.play.Program().StandardError();
     ASSERT_EQ(run.Frame(run.Opened(0, "LOADING")), 821) << "the campaign starts on the frame of the picture";
-    Picture loading, steps, report;
+    Picture entry, profile, loading, steps, report;
+    ASSERT_TRUE(entry.Read(entryShot));
+    ASSERT_TRUE(profile.Read(profileShot));
     ASSERT_TRUE(loading.Read(loadingShot));
     ASSERT_TRUE(steps.Read(stepsShot));
     ASSERT_TRUE(report.Read(reportShot));
+    EXPECT_GT(profile.Differing(entry, 470, 130, 560, 330), 3000u) << "the profile's soldier";
+    EXPECT_EQ(run.play.Program().Log().find("UIHuman: Could not"), std::string::npos);
     EXPECT_GT(loading.CountLight(70, 324, 400, 344, 200), 40u) << "the mission line";
     // The bars' frames in colour 117 (0.35 0.35 0.3) under the line.
     for (std::uint32_t bar = 0; bar < 4; ++bar)

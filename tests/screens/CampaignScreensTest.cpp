@@ -4,17 +4,23 @@
 // the after-action report's times, scores and save box deadline.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/savegame/KQXSavedGame.h"
+#include "data/character/ActorData.h"
+#include "data/character/CharacterModelSetFile.h"
 #include "screens/AfterAction.h"
 #include "screens/Loading.h"
 #include "screens/ProfileSelection.h"
 #include "screens/SPNewCampaign.h"
 #include "screens/ScreensFixture.h"
 #include "state/IVokDataMgr.h"
+#include "state/datamgr/FakeDataTable.h"
+#include "state/player/Dossier.h"
 #include "ui/widgets/TextInputCircle.h"
 #include "ui/widgets/VokShellWidgets.h"
 
@@ -22,9 +28,24 @@ namespace screens_test {
 namespace {
 
 // Saved games listed by name; a dossier creation answers the set result and lists the name
-// when it succeeds.
+// when it succeeds. A loaded profile's look is its entry in `looks` (0 when none), worn
+// from a model set of two bodies.
 class SavesData : public IVokDataMgr {
 public:
+    SavesData() {
+        std::istringstream in("<CharacterModelSetFile><VersionNumber>2.000000</VersionNumber>"
+                              "<Body><ModelName>body_woods_a.mdl</ModelName><PercentageChance>50</PercentageChance></Body>"
+                              "<Body><ModelName>body_woods_b.mdl</ModelName><PercentageChance>50</PercentageChance></Body>"
+                              "</CharacterModelSetFile>");
+        EXPECT_TRUE(modelSet.LoadFromStream(in));
+        modelSets.Add(&modelSet, "woods.cms");
+    }
+    const IVokDataTable* GetTable(VokTable table) const override {
+        return table == VokTable::CharacterModelSets ? &modelSets : nullptr;
+    }
+    ActorData* CreateActorData() override { return new ActorData; }
+    void DestroyActorData(ActorData* actor) override { delete actor; }
+    Dossier* GetActiveEditDossier() override { return loaded.empty() ? nullptr : &edit; }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
     void Add(const std::u16string& name) {
@@ -53,6 +74,7 @@ public:
     }
     std::int32_t LoadEditDossier(std::uint32_t index) override {
         loaded.push_back(index);
+        edit.SetCharacterModelIdx(looks.count(index) ? looks[index] : 0);
         return 0;
     }
 
@@ -60,6 +82,10 @@ public:
     std::vector<std::u16string> created;
     std::vector<std::uint32_t> loaded;
     std::int32_t createResult = 0;
+    std::map<std::uint32_t, std::uint8_t> looks;
+    Dossier edit;
+    CharacterModelSetFile modelSet;
+    tavrin::test::FakeDataTable<CharacterModelSetFile> modelSets;
 };
 
 class CampaignScreensTest : public ScreensTest {
@@ -155,6 +181,22 @@ TEST_F(CampaignScreensTest, FiveProfilesWrapBothWaysAmongTheOtherSaves) {
     EXPECT_EQ(data_.loaded.back(), 0u);
     Navigate(profile_, 0);
     EXPECT_EQ(Count(), "001 of 005") << "left and right do nothing";
+}
+
+// The preview wears the shown profile's look from model set 0; a look past the set's bodies
+// wears its first.
+TEST_F(CampaignScreensTest, ThePreviewWearsTheShownProfilesLook) {
+    for (const char16_t* name : {u"Able", u"Baker", u"Charlie"}) data_.Add(name);
+    data_.looks = {{0, 1}, {1, 0}, {2, 7}};
+    ShowProfiles();
+    EXPECT_EQ(std::string(profile_->GetPreviewCharacterFile().CStr()), "character\\body_woods_b.chr");
+    Navigate(profile_, 3);
+    EXPECT_EQ(std::string(profile_->GetPreviewCharacterFile().CStr()), "character\\body_woods_a.chr");
+    Navigate(profile_, 3);
+    EXPECT_EQ(data_.loaded.back(), 2u);
+    EXPECT_EQ(std::string(profile_->GetPreviewCharacterFile().CStr()), "character\\body_woods_a.chr");
+    Navigate(profile_, 3);
+    EXPECT_EQ(std::string(profile_->GetPreviewCharacterFile().CStr()), "character\\body_woods_b.chr") << "wrapped";
 }
 
 TEST_F(CampaignScreensTest, TheCreationResults) {
