@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/savegame/KQXSavedGame.h"
+#include "data/campaign/PersistentActor.h"
 #include "data/character/ActorData.h"
 #include "data/character/CharacterModelSetFile.h"
 #include "screens/AfterAction.h"
@@ -21,6 +22,7 @@
 #include "state/IVokDataMgr.h"
 #include "state/datamgr/FakeDataTable.h"
 #include "state/player/Dossier.h"
+#include "support/TestDrives.h"
 #include "ui/widgets/TextInputCircle.h"
 #include "ui/widgets/VokShellWidgets.h"
 
@@ -334,6 +336,50 @@ TEST(AfterActionReport, TheTimesTheScoresAndTheSaveBoxDeadline) {
     EXPECT_TRUE(AfterAction::DeadlinePassed(0x00000200u, 0x00000201u));
     EXPECT_TRUE(AfterAction::DeadlinePassed(1000u, 1000u));
     EXPECT_FALSE(AfterAction::DeadlinePassed(1000u, 999u));
+}
+
+// The advance heals the survivors of the campaign's squad: in use, not kept from healing and
+// not killed; the others stay as they were.
+TEST(AfterActionReport, TheAdvanceHealsTheSurvivingSquad) {
+    struct Soldier {
+        const char* name;
+        bool active;
+        bool noHeal;
+        std::int32_t status;
+        bool healed;
+    };
+    const Soldier soldiers[] = {
+        {"rifleman_holt.cgs", true, false, kPersistentActor_Wounded, true},
+        {"gunner_irre.cgs", true, false, kPersistentActor_Healthy, true},
+        {"rifleman_vane.cgs", true, true, kPersistentActor_Wounded, false},
+        {"fallen.cgs", true, false, kPersistentActor_Killed, false},
+        {"unused.cgs", false, false, kPersistentActor_Wounded, false},
+    };
+    PersistentRoster roster;
+    ASSERT_TRUE(roster.SetSize(5));
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        PersistentActor& actor = roster[i];
+        actor.SetName(KQString(soldiers[i].name));
+        actor.SetActive(soldiers[i].active);
+        actor.SetNoHeal(soldiers[i].noHeal);
+        actor.SetStatus(soldiers[i].status);
+        actor.SetWoundCount(2);
+        actor.SetWounded(1, true);
+        actor.SetWounded(25, true);
+    }
+    tavrin::test::ChannelCapture log;
+    AfterAction::HealRoster(roster);
+    EXPECT_EQ(log.Text(),
+              "AfterAction::UpdateStatPoints: healing rifleman_holt.cgs\n"
+              "AfterAction::UpdateStatPoints: healing gunner_irre.cgs\n");
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        const PersistentActor& actor = roster[i];
+        const Soldier& was = soldiers[i];
+        EXPECT_EQ(actor.GetStatus(), was.healed ? kPersistentActor_Healthy : was.status) << was.name;
+        EXPECT_EQ(actor.GetWoundCount(), was.healed ? 0 : 2) << was.name;
+        EXPECT_EQ(actor.IsWounded(1), !was.healed) << was.name;
+        EXPECT_EQ(actor.IsWounded(25), !was.healed) << was.name;
+    }
 }
 
 }  // namespace
