@@ -9,10 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/savegame/KQXSavedGameMgr.h"
+#include "core/text/KQString.h"
+#include "data/campaign/CampaignStateFile.h"
 #include "platform/gfx/PngFile.h"
+#include "platform/kernel/KernelDrives.h"
+#include "state/statemgr/VokSaveGameHeader.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
 
@@ -83,6 +89,78 @@ struct CampaignRun {
 
     PlayRun play;
 };
+
+// A squad soldier of a campaign record: his game set, status, wounds, kept from healing.
+struct SquadSoldier {
+    const char* name;
+    std::int32_t status;
+    std::int32_t wounds;
+    bool noHeal;
+};
+
+// Gives the campaign save of that name in the run's user data this squad, as the current
+// roster and as the roster of its current mission, through the game's own readers and
+// writers: the save's body is read (the header, the mission and game type names, the
+// campaign), the campaign's rosters replaced, and the body written back whole with the rest
+// of it as it was. Each soldier's wounds are on body parts 1 up to their count.
+bool GiveTheSaveASquad(const std::filesystem::path& runDir, const char16_t* save, const std::vector<SquadSoldier>& squad) {
+    const std::string previous = plat::GetDriveRoot('u') ? plat::GetDriveRoot('u') : "";
+    if (!plat::SetDriveRoot('u', (runDir / "userdata").c_str())) return false;
+    bool ok = false;
+    {
+        KQXSavedGameMgr store;
+        store.Init();
+        store.RefreshList();
+        const std::int32_t index = store.FindByNameAndType(save, 2);
+        std::uint8_t* data = nullptr;
+        std::uint32_t size = 0;
+        if (index >= 0 && store.OpenForRead(static_cast<std::uint32_t>(index)) == kSavedGame_Success &&
+            store.ReadRecord(&data, &size) == kSavedGame_Success) {
+            store.Close();
+            std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+            delete[] data;
+            char header[sizeof(VokSaveGameHeader)];
+            KQString mission, gameType;
+            in.read(header, sizeof header);
+            KQString::ReadBinary(in, mission);
+            KQString::ReadBinary(in, gameType);
+            const int hasCampaign = in.get();
+            CampaignStateFile campaign;
+            if (in && hasCampaign == 1) campaign.Read(in);
+            PersistentRoster* reached = campaign.GetMissionRoster(campaign.GetCurrentMissionNumber());
+            PersistentRoster& current = campaign.GetCurrentRoster();
+            if (in && reached && current.SetSize(static_cast<std::uint32_t>(squad.size()))) {
+                for (std::uint32_t i = 0; i < squad.size(); ++i) {
+                    PersistentActor& soldier = current[i];
+                    soldier.SetName(KQString(squad[i].name));
+                    soldier.SetActive(true);
+                    soldier.SetStatus(squad[i].status);
+                    soldier.SetWoundCount(squad[i].wounds);
+                    for (std::int32_t part = 1; part <= squad[i].wounds; ++part) soldier.SetWounded(static_cast<std::uint32_t>(part), true);
+                    soldier.SetNoHeal(squad[i].noHeal);
+                }
+                campaign.CopyCurrentRosterTo(*reached);
+                const std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                std::ostringstream out;
+                out.write(header, sizeof header);
+                KQString::WriteBinary(out, mission);
+                KQString::WriteBinary(out, gameType);
+                out.put(1);
+                campaign.Write(out);
+                out << rest;
+                const std::string body = out.str();
+                ok = store.OpenForWrite(2, save, nullptr, static_cast<std::int32_t>(body.size())) == kSavedGame_Success &&
+                     store.WriteRecord(body.data(), static_cast<std::uint32_t>(body.size())) == kSavedGame_Success;
+                ok = store.Close() == kSavedGame_Success && ok;
+            }
+        } else {
+            delete[] data;
+            store.Close();
+        }
+    }
+    plat::SetDriveRoot('u', previous.c_str());
+    return ok;
+}
 
 struct Picture {
     std::uint32_t width = 0, height = 0;
@@ -248,6 +326,47 @@ TEST(PlayCampaign, ALostMissionIsRetriedFromTheReportAndThenWon) {
     ASSERT_GE(next, 0);
     EXPECT_GE(run.Message(next, 64), 0);
     EXPECT_GE(run.Opened(next, "LOADING"), 0);
+}
+
+// A campaign save whose squad has soldiers (a wounded one, a healthy one, one kept from
+// healing): continued from the new campaign's list, m01 won on the console ("autowin"), A and
+// YES on the report: the advance heals the two and leaves the third, and the campaign saved
+// for m02 holds the healed squad.
+TEST(PlayCampaign, TheAdvanceHealsTheSquadOfTheSave) {
+    CampaignRun run("healing");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    // The road as far as the start of m01: the profile and the campaign saved at mission 0.
+    ASSERT_EQ(run.Run(run.Script("campaign_start.txt"), 830), 0) << run.play.Program().StandardError();
+    ASSERT_TRUE(GiveTheSaveASquad(run.play.Program().RunDir(), u"C_Campaign",
+                                  {{"rifleman_holt.cgs", kPersistentActor_Wounded, 2, false},
+                                   {"gunner_irre.cgs", kPersistentActor_Healthy, 0, false},
+                                   {"rifleman_vane.cgs", kPersistentActor_Wounded, 1, true}}));
+    const std::filesystem::path script = run.play.Program().Root() / "healing.txt";
+    std::ofstream(script) << "frame 300 pad 0 press a\nframe 304 pad 0 release a\n"      // on to the main menu
+                             "frame 360 pad 0 press a\nframe 366 pad 0 release a\n"      // single player
+                             "frame 420 pad 0 press up\nframe 426 pad 0 release up\n"    // to the campaign
+                             "frame 480 pad 0 press a\nframe 486 pad 0 release a\n"      // the saves listed
+                             "frame 540 pad 0 press a\nframe 546 pad 0 release a\n"      // go on with the save
+                             "frame 600 pad 0 press a\nframe 606 pad 0 release a\n"      // the kit as it is
+                             "frame 660 key grave\nframe 670 type autowin\nframe 690 key enter\n"
+                             "frame 760 pad 0 press a\nframe 766 pad 0 release a\n"      // go on?
+                             "frame 820 pad 0 press a\nframe 826 pad 0 release a\n";     // YES
+    ASSERT_EQ(run.Run(script.string(), 900), 0) << run.play.Program().StandardError();
+    // The save goes on with its mission, m01, which the console wins.
+    const long resumed = run.Lock(run.Opened(0, "NEW_CAMPAIGN"), "m01_kessa_pumphouse.mis");
+    ASSERT_GE(resumed, 0) << run.play.TraceText().substr(0, 3000);
+    const long won = run.Find(resumed, [](const Json& j) { return j["id"] == 244 && j["p"][0] == 1; });
+    ASSERT_GE(won, 0) << "m01 not won";
+    const long report = run.Opened(won, "AFTER_ACTION");
+    ASSERT_GE(report, 0);
+    const long next = run.Lock(report, "m02_quarry_road.mis");
+    ASSERT_GE(next, 0) << "the advance";
+    EXPECT_GE(run.Message(next, 64), 0);
+    const std::string log = run.play.Program().Log();
+    EXPECT_NE(log.find("AfterAction::UpdateStatPoints: healing rifleman_holt.cgs\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("AfterAction::UpdateStatPoints: healing gunner_irre.cgs\n"), std::string::npos);
+    EXPECT_EQ(log.find("AfterAction::UpdateStatPoints: healing rifleman_vane.cgs"), std::string::npos);
+    EXPECT_EQ(log.find("PersistentActor::LoadActor: Could not"), std::string::npos) << "the squad loads with the save";
 }
 
 // Under GL: the profile selection shows the made profile's soldier at the right, where name
