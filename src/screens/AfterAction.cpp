@@ -207,7 +207,7 @@ void AfterAction::StartEndMovie() {
         else name += ".";
         name += "xmv";
         auto* movie = dynamic_cast<MovieScreen*>(FindOwnersChild("INTRO_MOVIE"));
-        if (movie && KQFileExists(name)) {
+        if (movie && MovieScreen::HasMovie(name)) {
             movie->SetOutroMovie(name.CStr());
             mMoviePlaying = true;
             OpenScreen("INTRO_MOVIE", true);
@@ -216,6 +216,18 @@ void AfterAction::StartEndMovie() {
         KQChannelLine(0, "AfterAction: no end movie ", name.CStr(), ", the menu music instead");
     }
     if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StartMenuStream();
+}
+
+void AfterAction::OnEndMovieFinished() {
+    if (mMoviePlaying) {
+        if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StartMenuStream();
+    }
+    mMoviePlaying = false;
+    if (VokRootContainer* root = VokRootContainer::Get()) {
+        root->SetLegendTextID(VokRootContainer::kLegendA, kLabelContinue);
+        root->SetLegendTextID(VokRootContainer::kLegendB, kLabelRetry);
+    }
+    SetButtonLegend();
 }
 
 void AfterAction::ShowRow(std::uint32_t row, bool show) {

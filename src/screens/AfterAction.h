@@ -76,6 +76,9 @@ public:
     void OnBack() override;
     void OnDelete() override;
     void SetButtonLegend() override;
+    // The end movie is over: the menu music, the legend's labels, and the report's update
+    // (the save box among it) runs again.
+    void OnEndMovieFinished() override;
     void HandleSaveError(KQGameMessage* msg);
 
     // "%02d:%02d", or "%d:%02d:%02d" from an hour on.

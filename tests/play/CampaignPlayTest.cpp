@@ -330,9 +330,10 @@ TEST(PlayCampaign, ALostMissionIsRetriedFromTheReportAndThenWon) {
 
 // A campaign save whose squad has soldiers (a wounded one, a healthy one, one kept from
 // healing): continued from the new campaign's list, m01 won on the console ("autowin"), A and
-// YES on the report: the advance heals the two and leaves the third, and the campaign saved
-// for m02 holds the healed squad.
-TEST(PlayCampaign, TheAdvanceHealsTheSquadOfTheSave) {
+// YES on the report: the advance heals the two and leaves the third, and m02 is requested
+// and the campaign saved. m02, the last mission, is won the same way: the report plays the
+// outro, and after it A and YES save the campaign and end it in the main menu.
+TEST(PlayCampaign, TheAdvanceHealsTheSquadAndTheLastWinPlaysTheOutro) {
     CampaignRun run("healing");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     // The road as far as the start of m01: the profile and the campaign saved at mission 0.
@@ -350,8 +351,12 @@ TEST(PlayCampaign, TheAdvanceHealsTheSquadOfTheSave) {
                              "frame 600 pad 0 press a\nframe 606 pad 0 release a\n"      // the kit as it is
                              "frame 660 key grave\nframe 670 type autowin\nframe 690 key enter\n"
                              "frame 760 pad 0 press a\nframe 766 pad 0 release a\n"      // go on?
-                             "frame 820 pad 0 press a\nframe 826 pad 0 release a\n";     // YES
-    ASSERT_EQ(run.Run(script.string(), 900), 0) << run.play.Program().StandardError();
+                             "frame 820 pad 0 press a\nframe 826 pad 0 release a\n"      // YES
+                             "frame 960 pad 0 press a\nframe 966 pad 0 release a\n"      // m02's kit as it is
+                             "frame 1000 key grave\nframe 1010 type autowin\nframe 1030 key enter\n"
+                             "frame 1200 pad 0 press a\nframe 1206 pad 0 release a\n"    // after the outro
+                             "frame 1260 pad 0 press a\nframe 1266 pad 0 release a\n";   // YES
+    ASSERT_EQ(run.Run(script.string(), 1400), 0) << run.play.Program().StandardError();
     // The save goes on with its mission, m01, which the console wins.
     const long resumed = run.Lock(run.Opened(0, "NEW_CAMPAIGN"), "m01_kessa_pumphouse.mis");
     ASSERT_GE(resumed, 0) << run.play.TraceText().substr(0, 3000);
@@ -367,6 +372,25 @@ TEST(PlayCampaign, TheAdvanceHealsTheSquadOfTheSave) {
     EXPECT_NE(log.find("AfterAction::UpdateStatPoints: healing gunner_irre.cgs\n"), std::string::npos);
     EXPECT_EQ(log.find("AfterAction::UpdateStatPoints: healing rifleman_vane.cgs"), std::string::npos);
     EXPECT_EQ(log.find("PersistentActor::LoadActor: Could not"), std::string::npos) << "the squad loads with the save";
+
+    // The last mission's win: the outro plays over the report and closes by itself.
+    const long last = run.Find(next, [](const Json& j) { return j["id"] == 244 && j["p"][0] == 1; });
+    ASSERT_GE(last, 0) << "m02 not won";
+    const long outro = run.Opened(last, "INTRO_MOVIE");
+    ASSERT_GE(outro, 0) << "no outro";
+    EXPECT_LE(run.Frame(outro) - run.Frame(last), 2);
+    EXPECT_EQ(log.find("AfterAction: no end movie"), std::string::npos);
+    const long outroEnd = run.Find(outro, [](const Json& j) { return j["id"] == 195 && j["p"][0] == "INTRO_MOVIE"; });
+    ASSERT_GE(outroEnd, 0);
+    // Then the campaign's end: the question, the save, and once its box has closed, the menu.
+    const long asked = run.Opened(outroEnd, "DIALOG_YESNO");
+    ASSERT_GE(asked, 0);
+    EXPECT_LT(run.Lock(asked, "m02_quarry_road.mis"), 0) << "no mission after the last";
+    const long saved = run.Message(asked, 64);
+    ASSERT_GE(saved, 0);
+    const long menu = run.Opened(saved, "MAIN");
+    ASSERT_GE(menu, 0) << "the save box never let the campaign end";
+    EXPECT_GE(run.Frame(menu) - run.Frame(saved), 55);
 }
 
 // Under GL: the profile selection shows the made profile's soldier at the right, where name
