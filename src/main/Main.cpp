@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
                          std::strerror(systemError));
             return kExitStatusUsage;
         }
-        VokDisplayMgr::AddScreenshot(shot.frame, file, shot.path);
+        VokDisplayMgr::AddScreenshot(shot.frame, shot.picture, file, shot.path);
     }
 
     // One line on what this run is: the program, its data, its logs, window and frames.

@@ -31,7 +31,6 @@ namespace {
 
 constexpr std::uint32_t kSoundPage = 5;
 constexpr std::uint32_t kDashboardFreeSpace = 2;
-constexpr std::int32_t kWoundStatusDead = 3;
 constexpr std::int32_t kLastSaveErrorKind = 11;
 
 IVokDataMgr* Data() { return IVokDataMgr::Get(); }
@@ -208,7 +207,7 @@ void AfterAction::StartEndMovie() {
         else name += ".";
         name += "xmv";
         auto* movie = dynamic_cast<MovieScreen*>(FindOwnersChild("INTRO_MOVIE"));
-        if (movie && KQFileExists(name)) {
+        if (movie && MovieScreen::HasMovie(name)) {
             movie->SetOutroMovie(name.CStr());
             mMoviePlaying = true;
             OpenScreen("INTRO_MOVIE", true);
@@ -217,6 +216,18 @@ void AfterAction::StartEndMovie() {
         KQChannelLine(0, "AfterAction: no end movie ", name.CStr(), ", the menu music instead");
     }
     if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StartMenuStream();
+}
+
+void AfterAction::OnEndMovieFinished() {
+    if (mMoviePlaying) {
+        if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StartMenuStream();
+    }
+    mMoviePlaying = false;
+    if (VokRootContainer* root = VokRootContainer::Get()) {
+        root->SetLegendTextID(VokRootContainer::kLegendA, kLabelContinue);
+        root->SetLegendTextID(VokRootContainer::kLegendB, kLabelRetry);
+    }
+    SetButtonLegend();
 }
 
 void AfterAction::ShowRow(std::uint32_t row, bool show) {
@@ -430,13 +441,15 @@ void AfterAction::Retry() {
 void AfterAction::UpdateStatPoints() {
     IVokDataMgr* data = Data();
     CampaignStateFile* campaign = data ? data->GetCurrentCampaignState() : nullptr;
-    if (!campaign) return;
-    PersistentRoster& roster = campaign->GetCurrentRoster();
+    if (campaign) HealRoster(campaign->GetCurrentRoster());
+}
+
+void AfterAction::HealRoster(PersistentRoster& roster) {
     for (std::uint32_t i = 0; i < roster.Size(); ++i) {
         PersistentActor& actor = roster[i];
-        if (!actor.IsActive() || actor.IsNoHeal() || actor.GetStatus() == kWoundStatusDead) continue;
+        if (!actor.IsActive() || actor.IsNoHeal() || actor.GetStatus() == kPersistentActor_Killed) continue;
         KQChannelLine(0, "AfterAction::UpdateStatPoints: healing ", actor.GetName().CStr());
-        actor.SetStatus(0);
+        actor.SetStatus(kPersistentActor_Healthy);
         actor.SetWoundCount(0);
         for (std::uint32_t part = 0; part < PersistentActor::kWoundFlagBytes; ++part) actor.SetWounded(part, false);
     }

@@ -12,6 +12,7 @@
 
 class KQTextComponent;
 class MissionFile;
+class PersistentRoster;
 class Platoon;
 
 class AfterAction : public VokSceneContainer {
@@ -75,6 +76,9 @@ public:
     void OnBack() override;
     void OnDelete() override;
     void SetButtonLegend() override;
+    // The end movie is over: the menu music, the legend's labels, and the report's update
+    // (the save box among it) runs again.
+    void OnEndMovieFinished() override;
     void HandleSaveError(KQGameMessage* msg);
 
     // "%02d:%02d", or "%d:%02d:%02d" from an hour on.
@@ -87,6 +91,9 @@ public:
     static bool DeadlinePassed(std::uint32_t deadline, std::uint32_t now);
     // Statistics 1-3 of a soldier's shooter record.
     static void AddShooterStats(std::int32_t soldier, PageStats& stats);
+    // Heals every soldier of the roster who is in use, not kept from healing and not killed
+    // (status, wound count and wounded body parts cleared), each with a line on channel 0.
+    static void HealRoster(PersistentRoster& roster);
 
     std::int32_t GetPage() const { return mPage; }
     std::int32_t GetSoldierIndex() const { return mSoldierIndex; }

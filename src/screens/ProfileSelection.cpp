@@ -3,6 +3,8 @@
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/savegame/KQXSavedGame.h"
+#include "data/character/ActorData.h"
+#include "data/character/CharacterModelSetFile.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
@@ -43,6 +45,11 @@ KQUnicodeString Wide(const char* text) {
 ProfileSelection::~ProfileSelection() {
     screens::UnregisterHandler(this, kMsgID_StorageDevicesChanged);
     screens::UnregisterHandler(this, kMsgID_SaveError);
+    if (mActorData) {
+        if (IVokDataMgr* data = Data()) data->DestroyActorData(mActorData);
+        else delete mActorData;
+        mActorData = nullptr;
+    }
 }
 
 void ProfileSelection::Initialize() {
@@ -117,9 +124,23 @@ void ProfileSelection::ShowCurrentProfile() {
 }
 
 void ProfileSelection::UpdatePreview() {
-    // The soldier preview follows the dossier's look once the menu soldiers take an actor
-    // description; until then the scene's soldiers are drawn as they are.
     SetShowsSoldiers(mMode == kModeBrowse && IsVisible());
+    // The first menu soldier wears the shown profile's look: the body of its appearance index
+    // in character model set 0 (a set of fewer bodies keeps its first).
+    IVokDataMgr* data = Data();
+    const CharacterModelSetFile* set = data ? data->GetCMSFile(0) : nullptr;
+    const Dossier* dossier = data ? data->GetActiveEditDossier() : nullptr;
+    if (!set || !dossier || !mActorData) return;
+    const std::uint32_t body = dossier->GetCharacterModelIdx();
+    set->GenerateActorData(body < set->GetNumOfBodyModels() ? body : 0, *mActorData);
+    mPreviewCharacter.fileName = mActorData->GetCharacterFileName();
+    mPreviewCharacter.name = mActorData->GetModelName();
+    UIHuman* human = GetUISoldier(0);
+    if (!human) return;
+    // The same character again is not reloaded; one that does not load is logged and not drawn.
+    human->SetCharacter(&mPreviewCharacter);
+    human->SetAnimate(true);
+    human->SetVisible(true);
 }
 
 void ProfileSelection::RefreshMode() {
@@ -160,6 +181,9 @@ void ProfileSelection::Show(bool visible) {
         return;
     }
     if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StartMenuStream();
+    if (!mActorData) {
+        if (IVokDataMgr* data = Data()) mActorData = data->CreateActorData();
+    }
     const KQComponent* owner = GetOwner();
     mReturnToSinglePlayer = owner && owner->GetName() == "SINGLE_PLAYER";
     BuildProfileList();

@@ -7,8 +7,10 @@
 
 #include "core/containers/KQArray.h"
 #include "core/text/KQString.h"
+#include "effects/ui/UIHuman.h"
 #include "presentation/shell/VokSceneContainer.h"
 
+class ActorData;
 class KQTextComponent;
 class TextInputCircle;
 
@@ -64,6 +66,8 @@ public:
     }
 
     void HandleIgnored(KQGameMessage* msg) { (void)msg; }
+    // The character file the preview was last given (the shown profile's look), empty before.
+    const KQString& GetPreviewCharacterFile() const { return mPreviewCharacter.fileName; }
 
 private:
     void BuildProfileList();
@@ -93,4 +97,7 @@ private:
     std::int32_t mCreateResult = 0;
     bool mReturnToSinglePlayer = false;
     bool mNewFromList = false;
+    // The actor description of the preview, made on the first show, and its character.
+    ActorData* mActorData = nullptr;
+    UICharacter mPreviewCharacter;
 };

@@ -4,17 +4,25 @@
 // the after-action report's times, scores and save box deadline.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/savegame/KQXSavedGame.h"
+#include "data/campaign/PersistentActor.h"
+#include "data/character/ActorData.h"
+#include "data/character/CharacterModelSetFile.h"
 #include "screens/AfterAction.h"
 #include "screens/Loading.h"
 #include "screens/ProfileSelection.h"
 #include "screens/SPNewCampaign.h"
 #include "screens/ScreensFixture.h"
 #include "state/IVokDataMgr.h"
+#include "state/datamgr/FakeDataTable.h"
+#include "state/player/Dossier.h"
+#include "support/TestDrives.h"
 #include "ui/widgets/TextInputCircle.h"
 #include "ui/widgets/VokShellWidgets.h"
 
@@ -22,9 +30,24 @@ namespace screens_test {
 namespace {
 
 // Saved games listed by name; a dossier creation answers the set result and lists the name
-// when it succeeds.
+// when it succeeds. A loaded profile's look is its entry in `looks` (0 when none), worn
+// from a model set of two bodies.
 class SavesData : public IVokDataMgr {
 public:
+    SavesData() {
+        std::istringstream in("<CharacterModelSetFile><VersionNumber>2.000000</VersionNumber>"
+                              "<Body><ModelName>body_woods_a.mdl</ModelName><PercentageChance>50</PercentageChance></Body>"
+                              "<Body><ModelName>body_woods_b.mdl</ModelName><PercentageChance>50</PercentageChance></Body>"
+                              "</CharacterModelSetFile>");
+        EXPECT_TRUE(modelSet.LoadFromStream(in));
+        modelSets.Add(&modelSet, "woods.cms");
+    }
+    const IVokDataTable* GetTable(VokTable table) const override {
+        return table == VokTable::CharacterModelSets ? &modelSets : nullptr;
+    }
+    ActorData* CreateActorData() override { return new ActorData; }
+    void DestroyActorData(ActorData* actor) override { delete actor; }
+    Dossier* GetActiveEditDossier() override { return loaded.empty() ? nullptr : &edit; }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
     void Add(const std::u16string& name) {
@@ -53,6 +76,7 @@ public:
     }
     std::int32_t LoadEditDossier(std::uint32_t index) override {
         loaded.push_back(index);
+        edit.SetCharacterModelIdx(looks.count(index) ? looks[index] : 0);
         return 0;
     }
 
@@ -60,6 +84,10 @@ public:
     std::vector<std::u16string> created;
     std::vector<std::uint32_t> loaded;
     std::int32_t createResult = 0;
+    std::map<std::uint32_t, std::uint8_t> looks;
+    Dossier edit;
+    CharacterModelSetFile modelSet;
+    tavrin::test::FakeDataTable<CharacterModelSetFile> modelSets;
 };
 
 class CampaignScreensTest : public ScreensTest {
@@ -155,6 +183,22 @@ TEST_F(CampaignScreensTest, FiveProfilesWrapBothWaysAmongTheOtherSaves) {
     EXPECT_EQ(data_.loaded.back(), 0u);
     Navigate(profile_, 0);
     EXPECT_EQ(Count(), "001 of 005") << "left and right do nothing";
+}
+
+// The preview wears the shown profile's look from model set 0; a look past the set's bodies
+// wears its first.
+TEST_F(CampaignScreensTest, ThePreviewWearsTheShownProfilesLook) {
+    for (const char16_t* name : {u"Able", u"Baker", u"Charlie"}) data_.Add(name);
+    data_.looks = {{0, 1}, {1, 0}, {2, 7}};
+    ShowProfiles();
+    EXPECT_EQ(std::string(profile_->GetPreviewCharacterFile().CStr()), "character\\body_woods_b.chr");
+    Navigate(profile_, 3);
+    EXPECT_EQ(std::string(profile_->GetPreviewCharacterFile().CStr()), "character\\body_woods_a.chr");
+    Navigate(profile_, 3);
+    EXPECT_EQ(data_.loaded.back(), 2u);
+    EXPECT_EQ(std::string(profile_->GetPreviewCharacterFile().CStr()), "character\\body_woods_a.chr");
+    Navigate(profile_, 3);
+    EXPECT_EQ(std::string(profile_->GetPreviewCharacterFile().CStr()), "character\\body_woods_b.chr") << "wrapped";
 }
 
 TEST_F(CampaignScreensTest, TheCreationResults) {
@@ -292,6 +336,50 @@ TEST(AfterActionReport, TheTimesTheScoresAndTheSaveBoxDeadline) {
     EXPECT_TRUE(AfterAction::DeadlinePassed(0x00000200u, 0x00000201u));
     EXPECT_TRUE(AfterAction::DeadlinePassed(1000u, 1000u));
     EXPECT_FALSE(AfterAction::DeadlinePassed(1000u, 999u));
+}
+
+// The advance heals the survivors of the campaign's squad: in use, not kept from healing and
+// not killed; the others stay as they were.
+TEST(AfterActionReport, TheAdvanceHealsTheSurvivingSquad) {
+    struct Soldier {
+        const char* name;
+        bool active;
+        bool noHeal;
+        std::int32_t status;
+        bool healed;
+    };
+    const Soldier soldiers[] = {
+        {"rifleman_holt.cgs", true, false, kPersistentActor_Wounded, true},
+        {"gunner_irre.cgs", true, false, kPersistentActor_Healthy, true},
+        {"rifleman_vane.cgs", true, true, kPersistentActor_Wounded, false},
+        {"fallen.cgs", true, false, kPersistentActor_Killed, false},
+        {"unused.cgs", false, false, kPersistentActor_Wounded, false},
+    };
+    PersistentRoster roster;
+    ASSERT_TRUE(roster.SetSize(5));
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        PersistentActor& actor = roster[i];
+        actor.SetName(KQString(soldiers[i].name));
+        actor.SetActive(soldiers[i].active);
+        actor.SetNoHeal(soldiers[i].noHeal);
+        actor.SetStatus(soldiers[i].status);
+        actor.SetWoundCount(2);
+        actor.SetWounded(1, true);
+        actor.SetWounded(25, true);
+    }
+    tavrin::test::ChannelCapture log;
+    AfterAction::HealRoster(roster);
+    EXPECT_EQ(log.Text(),
+              "AfterAction::UpdateStatPoints: healing rifleman_holt.cgs\n"
+              "AfterAction::UpdateStatPoints: healing gunner_irre.cgs\n");
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        const PersistentActor& actor = roster[i];
+        const Soldier& was = soldiers[i];
+        EXPECT_EQ(actor.GetStatus(), was.healed ? kPersistentActor_Healthy : was.status) << was.name;
+        EXPECT_EQ(actor.GetWoundCount(), was.healed ? 0 : 2) << was.name;
+        EXPECT_EQ(actor.IsWounded(1), !was.healed) << was.name;
+        EXPECT_EQ(actor.IsWounded(25), !was.healed) << was.name;
+    }
 }
 
 }  // namespace

@@ -113,9 +113,17 @@ bool ReadDataServer(VokHostOptions& options, const char* text, char* error, std:
 
 bool ReadScreenshot(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
     const char* colon = std::strchr(text, ':');
-    std::int32_t frame = 0;
-    if (!colon || !colon[1] || !ReadNumber(std::string(text, colon).c_str(), 1, 0x7FFFFFFF, frame)) {
-        return Fail(error, errorSize, "--screenshot needs FRAME:FILE with a frame above 0, not '%s'", text);
+    std::int32_t frame = 0, picture = 1;
+    // FRAME or FRAME.PICTURE: a frame that draws several pictures (the loading screen draws
+    // one for each step of the load) is written at the picture asked for, 1 the first.
+    const std::string when = colon ? std::string(text, colon) : std::string();
+    const std::size_t dot = when.find('.');
+    const bool read = dot == std::string::npos
+                          ? ReadNumber(when.c_str(), 1, 0x7FFFFFFF, frame)
+                          : ReadNumber(when.substr(0, dot).c_str(), 1, 0x7FFFFFFF, frame) &&
+                                ReadNumber(when.substr(dot + 1).c_str(), 1, 0xFFFF, picture);
+    if (!colon || !colon[1] || !read) {
+        return Fail(error, errorSize, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '%s'", text);
     }
     if (options.screenshotCount == VokHostOptions::kMaxScreenshots) {
         return Fail(error, errorSize, "--screenshot is taken at most 16 times a run, not again as '%s'", text);
@@ -126,7 +134,8 @@ bool ReadScreenshot(VokHostOptions& options, const char* text, char* error, std:
         if (std::strcmp(options.screenshots[i].path, path) == 0)
             return Fail(error, errorSize, "--screenshot names the file of an earlier one again in '%s'", text);
     }
-    options.screenshots[options.screenshotCount++] = {static_cast<std::uint32_t>(frame), path};
+    options.screenshots[options.screenshotCount++] = {static_cast<std::uint32_t>(frame), path,
+                                                      static_cast<std::uint32_t>(picture)};
     return true;
 }
 
@@ -460,7 +469,8 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --frames N            quit cleanly after N frames\n"
                  "  --headless            no window, no display and no controllers (frames are drawn\n"
                  "                        off screen)\n"
-                 "  --screenshot N:FILE   write frame N as a PNG to FILE (up to 16 times a run)\n"
+                 "  --screenshot N:FILE   write frame N as a PNG to FILE (up to 16 times a run);\n"
+                 "                        N.K: the frame's picture K (a load draws one a step)\n"
                  "  --show-stats          show the frame statistics text from the first frame\n"
                  "  --widescreen          the TV is wide screen; with --tv-mode the back buffer grows\n"
                  "  --tv-mode MODE        the HD mode the TV takes: 480p, 720p or 1080i\n"

@@ -37,11 +37,12 @@ struct VokHostOptions {
     // headset microphone (ports 0 to 3; null: none).
     static constexpr std::size_t kVoicePorts = 4;
     const char* voiceInputs[kVoicePorts] = {};
-    // --screenshot FRAME:FILE, each given once or more: the frames written as PNGs and the
-    // host files they go to, in the order given.
+    // --screenshot FRAME[.PICTURE]:FILE, each given once or more: the frames written as PNGs
+    // and the host files they go to, in the order given; picture 1 is the frame's first.
     struct Screenshot {
         std::uint32_t frame = 0;
         const char* path = nullptr;
+        std::uint32_t picture = 1;
     };
     static constexpr std::size_t kMaxScreenshots = 16;
     Screenshot screenshots[kMaxScreenshots];

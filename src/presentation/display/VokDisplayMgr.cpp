@@ -39,20 +39,21 @@ bool VokDisplayMgr::sHeadless = false;
 VokDisplayMgr::PendingScreenshot VokDisplayMgr::sScreenshots[kMaxScreenshots];
 std::uint32_t VokDisplayMgr::sScreenshotCount = 0;
 std::uint32_t VokDisplayMgr::sGameFrame = 0;
+std::uint32_t VokDisplayMgr::sFramePictures = 0;
 
-void VokDisplayMgr::AddScreenshot(std::uint32_t frame, std::FILE* file, const char* hostPath) {
+void VokDisplayMgr::AddScreenshot(std::uint32_t frame, std::uint32_t picture, std::FILE* file, const char* hostPath) {
     if (!file) return;
     if (sScreenshotCount == kMaxScreenshots) {
         plat::WritePng(file, hostPath, 0, 0, nullptr);
         return;
     }
-    sScreenshots[sScreenshotCount++] = {frame, file, hostPath};
+    sScreenshots[sScreenshotCount++] = {frame, picture, file, hostPath};
 }
 
 void VokDisplayMgr::RequestDueScreenshots(KQRenderer& renderer) {
     KQDirect3DRenderer* device = dynamic_cast<KQDirect3DRenderer*>(&renderer);
     for (std::uint32_t i = 0; i < sScreenshotCount;) {
-        if (!device || sScreenshots[i].frame != sGameFrame) {
+        if (!device || sScreenshots[i].frame != sGameFrame || sScreenshots[i].picture != sFramePictures) {
             ++i;
             continue;
         }
@@ -266,6 +267,7 @@ void VokDisplayMgr::BeginScene() {
     const Scene* scene = Scene::Get();
     const bool clearTarget = !scene || !scene->GetSky();
     renderer->BeginFrame(true, clearTarget, 0);
+    ++sFramePictures;
     if (sScreenshotCount != 0) RequestDueScreenshots(*renderer);
     mDrawnDebugLines = 0;
 }

@@ -227,13 +227,16 @@ public:
     static void SetHeadless(bool headless) { sHeadless = headless; }
     static bool IsHeadless() { return sHeadless; }
     // A screenshot the run was asked for: the file plat::OpenPngFile opened at hostPath at
-    // the start. It is of the game's frame of that number: the renderer is handed it as that
-    // frame's picture begins (it writes and closes it), and a request never reached closes
-    // and removes its file.
-    static void AddScreenshot(std::uint32_t frame, std::FILE* file, const char* hostPath);
+    // the start. It is of the game's frame of that number and of its picture of that number
+    // (1 the first): the renderer is handed it as that picture begins (it writes and closes
+    // it), and a request never reached closes and removes its file.
+    static void AddScreenshot(std::uint32_t frame, std::uint32_t picture, std::FILE* file, const char* hostPath);
     // The game's frame that runs now (1 the first): the loading screen also draws pictures
     // within one frame, so the renderer's own count of pictures runs ahead of it.
-    static void BeginGameFrame(std::uint32_t frame) { sGameFrame = frame; }
+    static void BeginGameFrame(std::uint32_t frame) {
+        sGameFrame = frame;
+        sFramePictures = 0;
+    }
 
 private:
     // Makes the surface-property table the display's readers ask through it.
@@ -352,6 +355,7 @@ private:
     static bool sHeadless;
     struct PendingScreenshot {
         std::uint32_t frame;
+        std::uint32_t picture;
         std::FILE* file;
         const char* path;
     };
@@ -359,6 +363,7 @@ private:
     static PendingScreenshot sScreenshots[kMaxScreenshots];
     static std::uint32_t sScreenshotCount;
     static std::uint32_t sGameFrame;
+    static std::uint32_t sFramePictures;  // pictures begun in the game's frame so far
     // Hands the renderer the screenshots of the game's frame now, as the picture it begins.
     static void RequestDueScreenshots(KQRenderer& renderer);
     static void CloseScreenshotsNeverTaken();

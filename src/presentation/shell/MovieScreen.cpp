@@ -83,6 +83,11 @@ void MovieScreen::Finish() {
     SetCurrentComponentAll(FindChild("CHILD"));
 }
 
+bool MovieScreen::HasMovie(const KQString& name) {
+    KQString path;
+    return ResolveMovie(name, path);
+}
+
 void MovieScreen::SetOutroMovie(const char* path) {
     mMovieName = path ? path : "";
     if (mMovieName == kOutroOldName) mMovieName = kOutro;
@@ -207,10 +212,14 @@ void MovieScreen::StopMovie() {
 }
 
 void MovieScreen::OutroDone() {
+    // The after-action screen goes on from its end movie (its music, legend and texts): it
+    // opened this screen, so it is the owner, or else one of the owner's children.
+    KQComponent* owner = GetOwner();
+    auto* afterAction = owner && owner->GetName() == "AFTER_ACTION" ? dynamic_cast<VokSceneContainer*>(owner)
+                                                                     : dynamic_cast<VokSceneContainer*>(FindOwnersChild("AFTER_ACTION"));
     StopMovie();
     CloseSelf();
-    // The after-action screen's refresh is its button legend and its texts.
-    if (auto* afterAction = dynamic_cast<VokSceneContainer*>(FindOwnersChild("AFTER_ACTION"))) afterAction->SetButtonLegend();
+    if (afterAction) afterAction->OnEndMovieFinished();
 }
 
 void MovieScreen::MissionMovieDone() {

@@ -45,6 +45,9 @@ public:
 
     // What the next opening of the screen plays (the caller then opens "INTRO_MOVIE").
     void SetOutroMovie(const char* path);
+    // Whether the game's files hold a movie of that file name, found as the screen finds
+    // what it plays (any directory part is not looked at).
+    static bool HasMovie(const KQString& name);
     void SetMissionMovie(const char* path);
     // The attract movie; exit action 1 to 3 closes the screen when it ends, 0 goes on as the
     // start-up chain does.

@@ -36,6 +36,9 @@ public:
     virtual void OnXButton() {}
     virtual void OnSpare(std::uint32_t value) { (void)value; }
     virtual void SetButtonLegend() {}
+    // The end movie this screen asked "INTRO_MOVIE" to play has ended: by default the
+    // legend is shown again.
+    virtual void OnEndMovieFinished() { SetButtonLegend(); }
 
     void SetShowsSoldiers(bool on) { mShowsSoldiers = on; }
     bool ShowsSoldiers() const { return mShowsSoldiers; }

@@ -57,6 +57,12 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
     ASSERT_EQ(video.options.screenshotCount, 1u);
     EXPECT_EQ(video.options.screenshots[0].frame, 100u);
     EXPECT_STREQ(video.options.screenshots[0].path, "run/a:b.png") << "the file is all after the first colon";
+    EXPECT_EQ(video.options.screenshots[0].picture, 1u) << "the frame's first picture";
+    Parsed load = Parse({"--screenshot", "821.6:run/load.png"});
+    ASSERT_EQ(load.result, VokHostParse::Run) << load.error;
+    EXPECT_EQ(load.options.screenshots[0].frame, 821u);
+    EXPECT_EQ(load.options.screenshots[0].picture, 6u);
+    EXPECT_STREQ(load.options.screenshots[0].path, "run/load.png");
     EXPECT_EQ(video.options.videoFlags, 1u | 2u | 4u);
     EXPECT_EQ(defaults.options.screenshotCount, 0u);
     EXPECT_EQ(defaults.options.videoFlags, 0u);
@@ -140,9 +146,12 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--data="}, "option --data needs a value"},
         {{"--headless=yes"}, "option --headless takes no value"},
         {{"--fly"}, "unknown option --fly"},
-        {{"--screenshot", "0:x.png"}, "--screenshot needs FRAME:FILE with a frame above 0, not '0:x.png'"},
-        {{"--screenshot", "5:"}, "--screenshot needs FRAME:FILE with a frame above 0, not '5:'"},
-        {{"--screenshot", "x.png"}, "--screenshot needs FRAME:FILE with a frame above 0, not 'x.png'"},
+        {{"--screenshot", "0:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '0:x.png'"},
+        {{"--screenshot", "5:"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '5:'"},
+        {{"--screenshot", "x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not 'x.png'"},
+        {{"--screenshot", "5.0:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '5.0:x.png'"},
+        {{"--screenshot", "5.:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '5.:x.png'"},
+        {{"--screenshot", "5.2.1:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '5.2.1:x.png'"},
         {{"--screenshot", "301:x.png", "--frames", "300"}, "--screenshot frame 301 comes after the last frame (--frames 300)"},
         {{"--screenshot", "1:a.png", "--screenshot=60:a.png"},
          "--screenshot names the file of an earlier one again in '60:a.png'"},
