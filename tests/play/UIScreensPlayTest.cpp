@@ -282,4 +282,45 @@ TEST(PlayUIScreens, AfterTheMoviesTheStartScreenTakesAOrStartToTheMainMenu) {
     }
 }
 
+// A saved-games drive too small for the profile and two saved games: the start screen's
+// press asks whether to go on; NO asks for the dashboard (kMsgID_RebootToDashboard with the
+// reason, the drive and the missing room), which this machine has not, so the start screen
+// stays; asked again, YES goes on to the main menu.
+TEST(PlayUIScreens, OnAShortDriveTheStartScreenAsksAndNoStaysWhileYesGoesOn) {
+    PlayRun run("ui-start-short-drive");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Program().Run({"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
+                                 "--frames", "520", "--save-space", "262144", "--input-script",
+                                 (std::filesystem::path(tavrin::test::SourceDir()) / "data/input/start_screen_space_no.txt").string()},
+                                {}, 240),
+              0)
+        << run.Program().StandardError();
+    run.ReadTrace();
+    std::vector<std::string> sequence;
+    for (const Json& line : run.Lines()) {
+        if (!line.contains("msg")) continue;
+        const int id = line["id"].get<int>();
+        if (id == 194) sequence.push_back("open " + line["p"][1].get<std::string>());
+        else if (id == 195 && line["p"][0] != "CONSOLE") sequence.push_back("close " + line["p"][0].get<std::string>());
+        else if (id == 40) sequence.push_back("dashboard");
+    }
+    const std::vector<std::string> expected = {"open INTRO_MOVIE", "open STARTSCREEN", "open DIALOG_YESNO",
+                                               "dashboard",        "close DIALOG_YESNO", "open DIALOG_YESNO",
+                                               "close DIALOG_YESNO", "open MAIN"};
+    EXPECT_EQ(sequence, expected) << run.TraceText().substr(0, 4000);
+    // The request: free space (2), the saved-games drive and the blocks the game needs.
+    const std::vector<Json> dashboard = run.Messages("kMsgID_RebootToDashboard");
+    ASSERT_EQ(dashboard.size(), 1u);
+    ASSERT_EQ(dashboard[0]["p"].size(), 3u);
+    EXPECT_EQ(dashboard[0]["p"][0], 2);
+    EXPECT_EQ(dashboard[0]["p"][1], static_cast<int>('U')) << dashboard[0].dump();
+    EXPECT_GT(dashboard[0]["p"][2].get<int>(), 16) << "more than the drive's 16 blocks";
+    const std::string log = run.Program().Log();
+    EXPECT_NE(log.find("no dashboard on this machine; the game goes on"), std::string::npos) << log;
+    const std::vector<Json> opened = run.Messages("kMsgID_OpenScreen");
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back()["p"][1], "MAIN");
+    EXPECT_GE(opened.back()["f"].get<int>(), 480);
+}
+
 }  // namespace
