@@ -75,6 +75,8 @@ public:
     void OnBack() override;
     void OnDelete() override;
     void SetButtonLegend() override;
+    // The end movie or the outro is over: the menu music, the legend and the updates again.
+    void OnEndMovieFinished() override;
     void HandleSaveError(KQGameMessage* msg);
 
     // "%02d:%02d", or "%d:%02d:%02d" from an hour on.
@@ -96,6 +98,7 @@ public:
     bool IsCampaignWinShown() const { return IsVisible() && mInCampaign && mMissionSuccess; }
     bool IsQuitAsked() const { return mQuitQuestion; }
     bool IsSaveBoxUp() const { return mSaveBoxDeadline != kNoDeadline; }
+    bool IsMoviePlaying() const { return mMoviePlaying; }
     std::uint32_t GetNumSoldiers() const;
 
 private:

@@ -209,8 +209,11 @@ void MovieScreen::StopMovie() {
 void MovieScreen::OutroDone() {
     StopMovie();
     CloseSelf();
-    // The after-action screen's refresh is its button legend and its texts.
-    if (auto* afterAction = dynamic_cast<VokSceneContainer*>(FindOwnersChild("AFTER_ACTION"))) afterAction->SetButtonLegend();
+    // The after-action screen takes its legend, its texts and its updates back. It opened the
+    // outro as this screen's owner; another opener's screens hold it.
+    KQComponent* owner = GetOwner();
+    KQComponent* screen = owner && owner->GetName() == "AFTER_ACTION" ? owner : FindOwnersChild("AFTER_ACTION");
+    if (auto* afterAction = dynamic_cast<VokSceneContainer*>(screen)) afterAction->OnEndMovieFinished();
 }
 
 void MovieScreen::MissionMovieDone() {

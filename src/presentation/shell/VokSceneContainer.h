@@ -36,6 +36,8 @@ public:
     virtual void OnXButton() {}
     virtual void OnSpare(std::uint32_t value) { (void)value; }
     virtual void SetButtonLegend() {}
+    // The movie screen says that the end movie this screen started is over.
+    virtual void OnEndMovieFinished() {}
 
     void SetShowsSoldiers(bool on) { mShowsSoldiers = on; }
     bool ShowsSoldiers() const { return mShowsSoldiers; }
