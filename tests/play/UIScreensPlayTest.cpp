@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,46 @@ TEST(PlayUIScreens, OnAShortDriveTheStartScreenAsksAndNoStaysWhileYesGoesOn) {
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(opened.back()["p"][1], "MAIN");
     EXPECT_GE(opened.back()["f"].get<int>(), 480);
+}
+
+// Seventy seconds on the start screen without a press: the attract movie plays over it and
+// ends at its own end, or at a press, back on the start screen (the press goes no further).
+TEST(PlayUIScreens, AnIdleStartScreenPlaysTheAttractMovieUntilItEndsOrAPress) {
+    const struct {
+        const char* script;  // empty: no pad changes
+        int ends;
+    } cases[] = {{"", 4441 + 120}, {"frame 4480 pad 0 press a\nframe 4484 pad 0 release a\n", 4480}};
+    for (const auto& c : cases) {
+        PlayRun run(std::string("ui-attract-") + (*c.script ? "press" : "idle"));
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
+                                         "--frames", "4700"};
+        if (*c.script) {
+            const std::filesystem::path script = run.Program().Root() / "press.txt";
+            std::ofstream(script) << c.script;
+            args.insert(args.end(), {"--input-script", script.string()});
+        }
+        ASSERT_EQ(run.Program().Run(args, {}, 240), 0) << run.Program().StandardError();
+        run.ReadTrace();
+        std::vector<std::string> sequence;
+        std::vector<int> frames;
+        for (const Json& line : run.Lines()) {
+            if (!line.contains("msg")) continue;
+            const int id = line["id"].get<int>();
+            if (id == 194) sequence.push_back("open " + line["p"][1].get<std::string>());
+            else if (id == 195 && line["p"][0] != "CONSOLE") sequence.push_back("close " + line["p"][0].get<std::string>());
+            else continue;
+            frames.push_back(line["f"].get<int>());
+        }
+        // The start screen opens at 241 (the movies of data/video/movies.txt), the attract
+        // movie 70 s later; attract.xmv lasts two seconds.
+        ASSERT_EQ(sequence, (std::vector<std::string>{"open INTRO_MOVIE", "open STARTSCREEN", "open INTRO_MOVIE",
+                                                      "close INTRO_MOVIE"}))
+            << c.ends;
+        EXPECT_EQ(frames[2] - frames[1], 4200);
+        EXPECT_GE(frames[3], c.ends);
+        EXPECT_LE(frames[3], c.ends + 2);
+    }
 }
 
 }  // namespace
