@@ -200,8 +200,12 @@ void AfterAction::FindPlayerPlatoon() {
 void AfterAction::StartEndMovie() {
     mMoviePlaying = false;
     const VokRulesMgr* rules = Rules();
-    KQString name = mCampaignFinished ? KQString("outro.wmv") : (rules ? rules->GetEndGameMovieName() : KQString());
+    KQString name = mCampaignFinished ? KQString(MovieScreen::kOutroOldName)
+                                      : (rules ? rules->GetEndGameMovieName() : KQString());
     if (!name.IsEmpty()) {
+        // The rules keep a script's movie by its bare name: the movies are the disc's.
+        if (name.Find('\\') == KQString::kNotFound && name.Find(':') == KQString::kNotFound)
+            name = "d:\\video\\" + name;
         const KQString extension = KQGetFileExtension(name);
         if (!extension.IsEmpty()) name.Truncate(static_cast<std::uint16_t>(name.Length() - extension.Length()));
         else name += ".";

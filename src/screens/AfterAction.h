@@ -103,6 +103,7 @@ public:
     bool IsCampaignWinShown() const { return IsVisible() && mInCampaign && mMissionSuccess; }
     bool IsQuitAsked() const { return mQuitQuestion; }
     bool IsSaveBoxUp() const { return mSaveBoxDeadline != kNoDeadline; }
+    bool IsMoviePlaying() const { return mMoviePlaying; }
     std::uint32_t GetNumSoldiers() const;
 
 private:

@@ -163,12 +163,22 @@ protected:
         std::memcpy(made.key, account.key, sizeof made.key);
         return made;
     }
+    // From here on the service answers in this thread, between the pump's updates: each
+    // turn of the pump then carries a request and its answer whatever else the machine runs
+    // (a loaded machine can keep the service's own thread waiting past any bound).
+    void ServeFromThisThread() {
+        serving_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
     template <typename Condition>
     bool PumpUntil(Condition done) {
         for (int i = 0; i < 1000; ++i) {
             if (done()) return true;
             live_->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (thread_.joinable())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            else
+                service_->Poll(2);
         }
         return done();
     }
@@ -525,6 +535,7 @@ TEST_F(XboxStatsTest, AFetchedListMutesTheRemotePlayersAndAnnouncesOnlyThoseOfOt
 }
 
 TEST_F(XboxStatsTest, ThePlayersPagesStopTheMuteListsAndTheirExitAppliesTheMuteTheirAMade) {
+    ServeFromThisThread();
     PlaySystems(2, 0, true);
     for (std::uint8_t port = 0; port < 2; ++port) {
         state_->ActivatePlayer(port);

@@ -444,4 +444,50 @@ TEST(PlayCampaign, TheLoadingScreenAndTheReportDraw) {
     EXPECT_GT(report.CountLight(120, 74, 520, 96, 200), 40u) << "the mission line";
 }
 
+// A campaign of m01 alone: its win ends the campaign, so the report plays the outro; once it
+// has played out the report takes its updates back, and the save of the finished campaign
+// closes its box after a second and goes on to the main menu.
+TEST(PlayCampaign, TheOutroOfTheLastMissionHandsTheReportBackItsUpdates) {
+    CampaignRun run("outro");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.play.Program().OverlayDataFile(
+        "campaign.xml", "<Campaign>\n\t<Mission>\n\t\t<Filename>m01_kessa_pumphouse.mis</Filename>\n\t</Mission>\n</Campaign>\n");
+    // The road's script up to m01's win; on the report nothing is pressed while the outro plays
+    // (a button would skip it after its first second).
+    std::ifstream road(run.Script("campaign_start.txt"));
+    std::string script, line;
+    while (std::getline(road, line))
+        if (line.rfind("frame ", 0) != 0 || std::stoi(line.substr(6)) < 1500) script += line + "\n";
+    script += "frame 1760 pad 0 press a\nframe 1766 pad 0 release a\n"   // the report: go on?
+              "frame 1820 pad 0 press a\nframe 1826 pad 0 release a\n";  // YES: saved, then the main menu
+    const std::filesystem::path path = run.play.Program().Root() / "outro.txt";
+    std::ofstream(path) << script;
+    ASSERT_EQ(run.Run(path.string(), 2000), 0) << run.play.Program().StandardError();
+
+    const long postAction = run.Phase(0, kPhasePostAction);
+    const long report = run.Opened(postAction, "AFTER_ACTION");
+    ASSERT_GE(report, 0) << "m01 did not end";
+    // The report opens the outro as it shows (the trace writes the inner open first).
+    const long outro = run.Opened(postAction, "INTRO_MOVIE");
+    ASSERT_GE(outro, 0) << run.play.Program().Log();
+    EXPECT_EQ(run.Frame(outro), run.Frame(report));
+    const long outroEnd = run.Find(outro, [](const Json& j) { return j["id"] == 195 && j["p"][0] == "INTRO_MOVIE"; });
+    ASSERT_GE(outroEnd, 0);
+    // The outro of data/video/movies.txt plays its two seconds.
+    EXPECT_GE(run.Frame(outroEnd) - run.Frame(outro), 118);
+    EXPECT_LE(run.Frame(outroEnd) - run.Frame(outro), 124);
+    EXPECT_LT(run.Frame(outroEnd), 1760);
+    const long question = run.Opened(outroEnd, "DIALOG_YESNO");
+    ASSERT_GE(question, 0) << "the continue question";
+    const long save = run.Message(question, 64);
+    ASSERT_GE(save, 0) << "the finished campaign saved";
+    const long box = run.Opened(question, "DIALOG_INFO_NO_OK");
+    ASSERT_GE(box, 0);
+    const long menu = run.Opened(box, "MAIN");
+    ASSERT_GE(menu, 0) << "the saving box never closed";
+    EXPECT_GE(run.Frame(menu) - run.Frame(box), 58);
+    EXPECT_LE(run.Frame(menu) - run.Frame(box), 64);
+    EXPECT_LT(run.Lock(report, "m01_kessa_pumphouse.mis"), 0) << "no mission follows the last";
+}
+
 }  // namespace

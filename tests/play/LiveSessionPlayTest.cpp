@@ -12,6 +12,7 @@
 #include <fstream>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -569,4 +570,221 @@ TEST(LiveSessionPlay, TheHostsPlayersPageListsBothPlayersOnceTheClientJoined) {
     EXPECT_GT(lines[0], under[0] + 80) << counts;
     EXPECT_GT(lines[1], under[1] + 80) << counts;
     EXPECT_LT(lines[2], under[2] + 40) << counts;
+}
+
+namespace {
+
+// The lines of a running program's trace, read as they are written: the whole lines added
+// since the last look whose message is one of the names.
+struct TraceLines {
+    const std::vector<tavrin::test::Json>& Read() {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return lines;
+        in.seekg(read);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (in.eof()) break;  // a line still being written: read again next time
+            read += static_cast<std::streamoff>(line.size() + 1);
+            for (const std::string& name : names)
+                if (line.find("\"msg\":\"" + name + "\"") != std::string::npos) {
+                    lines.push_back(tavrin::test::Json::parse(line, nullptr, false));
+                    break;
+                }
+        }
+        return lines;
+    }
+    std::filesystem::path path;
+    std::vector<std::string> names;
+    std::streamoff read = 0;
+    std::vector<tavrin::test::Json> lines;
+};
+
+// The first line of the message whose first payload has every bit of the mask (any line of
+// it for mask 0); null when none.
+const tavrin::test::Json* FirstWithFlags(const std::vector<tavrin::test::Json>& lines, const char* message,
+                                         std::uint32_t mask) {
+    for (const auto& line : lines) {
+        if (!line.is_object() || !line.contains("msg") || line["msg"] != message) continue;
+        if (mask == 0) return &line;
+        if (line.contains("p") && line["p"].is_array() && !line["p"].empty() && line["p"][0].is_number_unsigned() &&
+            (line["p"][0].get<std::uint32_t>() & mask) == mask)
+            return &line;
+    }
+    return nullptr;
+}
+
+// The exit of the players page: the first feature exit after the page showed (the sign-in's
+// comes before it).
+const tavrin::test::Json* PageExit(const std::vector<tavrin::test::Json>& lines) {
+    const tavrin::test::Json* shown = FirstWithFlags(lines, "kMsgID_UIXInput", 0x11);
+    if (!shown) return nullptr;
+    for (const auto& line : lines)
+        if (&line > shown && line.is_object() && line["msg"] == "kMsgID_UIXInput" && line["p"][0].is_number_unsigned() &&
+            (line["p"][0].get<std::uint32_t>() & kFeatureExited))
+            return &line;
+    return nullptr;
+}
+
+std::vector<std::uint64_t> Mutes(const std::filesystem::path& db, std::uint64_t user) {
+    LiveStore store;
+    std::string error;
+    std::vector<std::uint64_t> muted;
+    if (store.Open(db.string(), error)) store.ListMutes(user, muted);
+    return muted;
+}
+
+// The players page's pixels right of a line's gamertag ("Kessa2" ends before x = 200): where
+// " - muted" follows it.
+std::size_t SuffixPixels(const std::vector<std::uint8_t>& rgba, std::uint32_t top) {
+    std::size_t count = 0;
+    for (std::uint32_t y = top; y < top + 28; ++y)
+        for (std::uint32_t x = 200; x < 360; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * 640 + x) * 4];
+            const bool yellow = p[0] > 225 && p[1] > 185 && p[1] < 230 && p[2] < 110;
+            const bool grey = p[0] > 170 && p[0] < 210 && p[1] > 170 && p[1] < 210 && p[2] > 170 && p[2] < 210;
+            count += yellow || grey;
+        }
+    return count;
+}
+
+}  // namespace
+
+// The host's players page in the running game: A on the client's line puts the client on the
+// host's mute list at the service and the line says so; the page's exit fetches the lists
+// again, which mute the client's voice and tell the other console (1189).
+TEST(LiveSessionPlay, AOnTheHostsPlayersPageMutesTheClientAndItsExitAppliesTheMute) {
+    Console host("live-mute-host"), client("live-mute-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    LiveService service(host.play.Program().RunDir());
+    const std::filesystem::path clientStore = client.play.Program().RunDir() / "userdata" / "liveaccounts.txt";
+    ASSERT_TRUE(service.AddAccount("Kessa2", clientStore)) << service.Log();
+    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
+    ASSERT_TRUE(service.SetAccountPort("Kessa1", 0));
+    ASSERT_TRUE(service.SetAccountPort("Kessa2", 0, clientStore));
+    const std::uint64_t kessa1 = UserID(service.Database(), "Kessa1"), kessa2 = UserID(service.Database(), "Kessa2");
+    ASSERT_NE(kessa1, 0u);
+    ASSERT_NE(kessa2, 0u);
+
+    const int port = tavrin::test::FreeGamePort();
+    const std::vector<std::string> live = {"--live-service", service.Address(), "--live-logon", "silent"};
+    std::vector<std::string> hosting = live;
+    hosting.insert(hosting.end(), {"--gfx", "gl", "--fixed-step", "--remote-console", "0", "--input-script",
+                                   tavrin::test::SourceDir() + "/data/input/live_players_mute.txt", "-live", "-server",
+                                   "-mission", tavrin::test::m01::kMission});
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, hosting);
+    std::vector<pid_t> running = {hostPid};
+    const auto stopAll = [&] {
+        for (pid_t pid : running) {
+            kill(pid, SIGTERM);
+            ProgramRun::Wait(pid);
+        }
+        running.clear();
+    };
+    if (!tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60)) {
+        stopAll();
+        if (host.play.Program().StandardError().find("headless") != std::string::npos)
+            GTEST_SKIP() << "no headless GL: " << host.play.Program().StandardError();
+        FAIL() << host.Log();
+    }
+    std::vector<std::string> joining = live;
+    joining.insert(joining.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live",
+                                   "-client", "-mission", tavrin::test::m01::kMission});
+    running.push_back(client.Start("127.0.0.2", port, 200000, joining));
+    const bool joined = tavrin::test::WaitForLog(client.play.Program(), "[NETWORKING] Connection established on port ", 60) &&
+                        tavrin::test::WaitForLog(host.play.Program(), "VokLinkLaunch: a player has joined", 60);
+
+    // The page opens from the remote console; the pad script's presses come once the game has
+    // played 20 s, long after it. The polls bound each wait by the host's frames, and the
+    // wall clock only keeps a hung run from stalling the suite.
+    TraceLines hostTrace;
+    hostTrace.path = host.play.TracePath();
+    hostTrace.names = {"kMsgID_UIXInput", "kMsgID_GameStarting", "kMsgID_UpdatePlayerMute"};
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            hostTrace.Read();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    };
+    const int console = tavrin::test::RemoteConsolePort(host.play.Program());
+    std::vector<std::string> replies;
+    bool pageShown = false, mutedAtService = false, exited = false, announced = false;
+    if (joined && console > 0) {
+        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(console));
+        if (tool.Connected() && tavrin::test::ConnectTool(tool) == "200- Connected.") {
+            waitFor([&] { return FirstWithFlags(hostTrace.lines, "kMsgID_GameStarting", 0) != nullptr; });
+            replies.push_back(tavrin::test::SendConsoleLine(tool, "playersList 0"));
+            pageShown = waitFor([&] { return FirstWithFlags(hostTrace.lines, "kMsgID_UIXInput", 0x11) != nullptr; });
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot players.png"));
+            mutedAtService = waitFor([&] { return Mutes(service.Database(), kessa1) == std::vector<std::uint64_t>{kessa2}; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot muted.png"));
+            exited = waitFor([&] { return PageExit(hostTrace.lines) != nullptr; });
+            announced = waitFor([&] {
+                for (const auto& line : hostTrace.lines)
+                    if (line.is_object() && line["msg"] == "kMsgID_UpdatePlayerMute" && line["p"].size() == 3 &&
+                        line["p"][2] == true)
+                        return true;
+                return false;
+            });
+            // The other console takes the announcement.
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        }
+    }
+    stopAll();
+    EXPECT_EQ(service.Stop(), 0);
+    ASSERT_TRUE(joined) << client.Log();
+    ASSERT_GT(console, 0) << host.play.Program().StandardError();
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_NE(replies[0].find("launching playersList"), std::string::npos) << replies[0];
+    ASSERT_TRUE(pageShown) << host.Log();
+    EXPECT_TRUE(mutedAtService) << service.Log();
+    EXPECT_TRUE(exited);
+    EXPECT_TRUE(announced) << host.Log();
+    EXPECT_EQ(Mutes(service.Database(), kessa1), std::vector<std::uint64_t>{kessa2});
+    EXPECT_TRUE(Mutes(service.Database(), kessa2).empty());
+
+    host.play.ReadTrace();
+    client.play.ReadTrace();
+    // The premise: the page showed, its mutes known, before the script's presses.
+    const auto starting = host.play.Messages("kMsgID_GameStarting");
+    ASSERT_FALSE(starting.empty());
+    const int scriptStart = starting[0]["f"].get<int>();
+    const std::vector<tavrin::test::Json> inputs = host.play.Messages("kMsgID_UIXInput");
+    const tavrin::test::Json* shown = FirstWithFlags(inputs, "kMsgID_UIXInput", 0x11);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LT((*shown)["f"].get<int>(), scriptStart + 1140) << "the page opened too late for the script";
+    // The lists are stopped while the page shows: the mute is announced only after its exit,
+    // for the host's player and the client's.
+    const tavrin::test::Json* exit = PageExit(inputs);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_GE((*exit)["f"].get<int>(), scriptStart + 1790) << "ended by the script's B";
+    std::vector<tavrin::test::Json> mutes;
+    for (const auto& line : host.play.Messages("kMsgID_UpdatePlayerMute"))
+        if (line["p"].size() == 3 && line["p"][2] == true) mutes.push_back(line);
+    ASSERT_EQ(mutes.size(), 1u) << host.play.TraceText().substr(0, 2000);
+    EXPECT_GE(mutes[0]["f"].get<int>(), (*exit)["f"].get<int>());
+    EXPECT_NE(mutes[0]["p"][0], mutes[0]["p"][1]);
+    bool clientTold = false;
+    for (const auto& line : client.play.Messages("kMsgID_UpdatePlayerMute"))
+        clientTold = clientTold || (line["p"] == mutes[0]["p"]);
+    EXPECT_TRUE(clientTold) << client.Log();
+
+    // The client's line gains " - muted" once the service has taken the mute.
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> before, after;
+    const std::filesystem::path dir = host.play.Program().RunDir();
+    ASSERT_TRUE(plat::ReadPng((dir / "players.png").c_str(), width, height, before)) << dir;
+    ASSERT_EQ(width, 640u);
+    ASSERT_TRUE(plat::ReadPng((dir / "muted.png").c_str(), width, height, after));
+    ASSERT_EQ(width, 640u);
+    const std::size_t host0 = SuffixPixels(before, 150), host1 = SuffixPixels(after, 150);
+    const std::size_t client0 = SuffixPixels(before, 178), client1 = SuffixPixels(after, 178);
+    const std::string counts = std::to_string(host0) + " " + std::to_string(host1) + " / " + std::to_string(client0) +
+                               " " + std::to_string(client1);
+    EXPECT_GT(client1, client0 + 80) << counts;
+    EXPECT_LT(host1, host0 + 40) << "the host's own line says nothing new " << counts;
 }

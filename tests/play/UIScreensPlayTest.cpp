@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,87 @@ TEST(PlayUIScreens, AfterTheMoviesTheStartScreenTakesAOrStartToTheMainMenu) {
         const std::string log = run.Program().Log();
         EXPECT_NE(log.find("Silent logon failed."), std::string::npos) << "no online service runs";
         EXPECT_EQ(log.find("is not in the game's files"), std::string::npos) << log;
+    }
+}
+
+// A saved-games drive too small for the profile and two saved games: the start screen's
+// press asks whether to go on; NO asks for the dashboard (kMsgID_RebootToDashboard with the
+// reason, the drive and the missing room), which this machine has not, so the start screen
+// stays; asked again, YES goes on to the main menu.
+TEST(PlayUIScreens, OnAShortDriveTheStartScreenAsksAndNoStaysWhileYesGoesOn) {
+    PlayRun run("ui-start-short-drive");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Program().Run({"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
+                                 "--frames", "520", "--save-space", "262144", "--input-script",
+                                 (std::filesystem::path(tavrin::test::SourceDir()) / "data/input/start_screen_space_no.txt").string()},
+                                {}, 240),
+              0)
+        << run.Program().StandardError();
+    run.ReadTrace();
+    std::vector<std::string> sequence;
+    for (const Json& line : run.Lines()) {
+        if (!line.contains("msg")) continue;
+        const int id = line["id"].get<int>();
+        if (id == 194) sequence.push_back("open " + line["p"][1].get<std::string>());
+        else if (id == 195 && line["p"][0] != "CONSOLE") sequence.push_back("close " + line["p"][0].get<std::string>());
+        else if (id == 40) sequence.push_back("dashboard");
+    }
+    const std::vector<std::string> expected = {"open INTRO_MOVIE", "open STARTSCREEN", "open DIALOG_YESNO",
+                                               "dashboard",        "close DIALOG_YESNO", "open DIALOG_YESNO",
+                                               "close DIALOG_YESNO", "open MAIN"};
+    EXPECT_EQ(sequence, expected) << run.TraceText().substr(0, 4000);
+    // The request: free space (2), the saved-games drive and the blocks the game needs.
+    const std::vector<Json> dashboard = run.Messages("kMsgID_RebootToDashboard");
+    ASSERT_EQ(dashboard.size(), 1u);
+    ASSERT_EQ(dashboard[0]["p"].size(), 3u);
+    EXPECT_EQ(dashboard[0]["p"][0], 2);
+    EXPECT_EQ(dashboard[0]["p"][1], static_cast<int>('U')) << dashboard[0].dump();
+    EXPECT_GT(dashboard[0]["p"][2].get<int>(), 16) << "more than the drive's 16 blocks";
+    const std::string log = run.Program().Log();
+    EXPECT_NE(log.find("no dashboard on this machine; the game goes on"), std::string::npos) << log;
+    const std::vector<Json> opened = run.Messages("kMsgID_OpenScreen");
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back()["p"][1], "MAIN");
+    EXPECT_GE(opened.back()["f"].get<int>(), 480);
+}
+
+// Seventy seconds on the start screen without a press: the attract movie plays over it and
+// ends at its own end, or at a press, back on the start screen (the press goes no further).
+TEST(PlayUIScreens, AnIdleStartScreenPlaysTheAttractMovieUntilItEndsOrAPress) {
+    const struct {
+        const char* script;  // empty: no pad changes
+        int ends;
+    } cases[] = {{"", 4441 + 120}, {"frame 4480 pad 0 press a\nframe 4484 pad 0 release a\n", 4480}};
+    for (const auto& c : cases) {
+        PlayRun run(std::string("ui-attract-") + (*c.script ? "press" : "idle"));
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--trace", run.TracePath().string(),
+                                         "--frames", "4700"};
+        if (*c.script) {
+            const std::filesystem::path script = run.Program().Root() / "press.txt";
+            std::ofstream(script) << c.script;
+            args.insert(args.end(), {"--input-script", script.string()});
+        }
+        ASSERT_EQ(run.Program().Run(args, {}, 240), 0) << run.Program().StandardError();
+        run.ReadTrace();
+        std::vector<std::string> sequence;
+        std::vector<int> frames;
+        for (const Json& line : run.Lines()) {
+            if (!line.contains("msg")) continue;
+            const int id = line["id"].get<int>();
+            if (id == 194) sequence.push_back("open " + line["p"][1].get<std::string>());
+            else if (id == 195 && line["p"][0] != "CONSOLE") sequence.push_back("close " + line["p"][0].get<std::string>());
+            else continue;
+            frames.push_back(line["f"].get<int>());
+        }
+        // The start screen opens at 241 (the movies of data/video/movies.txt), the attract
+        // movie 70 s later; attract.xmv lasts two seconds.
+        ASSERT_EQ(sequence, (std::vector<std::string>{"open INTRO_MOVIE", "open STARTSCREEN", "open INTRO_MOVIE",
+                                                      "close INTRO_MOVIE"}))
+            << c.ends;
+        EXPECT_EQ(frames[2] - frames[1], 4200);
+        EXPECT_GE(frames[3], c.ends);
+        EXPECT_LE(frames[3], c.ends + 2);
     }
 }
 

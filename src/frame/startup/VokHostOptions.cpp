@@ -8,6 +8,7 @@
 
 #include "core/text/KQNamedTable.h"
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelFileSystem.h"
 #include "platform/kernel/KernelNetStack.h"
 #include "platform/kernel/KernelRunLock.h"
@@ -170,6 +171,18 @@ bool ReadSeed(VokHostOptions& options, const char* text, char* error, std::size_
     return true;
 }
 
+bool ReadSaveSpace(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || *text == '-' || *text == '+' || n < 1 ||
+        n > VokHostOptions::kMaxSaveSpace) {
+        return Fail(error, errorSize, "--save-space needs a size in bytes from 1 to 1099511627776, not '%s'", text);
+    }
+    options.saveSpace = n;
+    return true;
+}
+
 bool ReadNetPort(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
     errno = 0;
     char* end = nullptr;
@@ -259,6 +272,7 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"launch-data", {Takes::Value, SetText<&O::launchDataFile>}},
     {"fail-init", {kDebugValue, SetText<&O::failInitialization>}},
     {"input-script", {kDebugValue, SetText<&O::inputScript>}},
+    {"save-space", {kDebugValue, ReadSaveSpace}},
     {"fixed-step", {Takes::Nothing, SetSwitch<&O::fixedStep>}},
     {"seed", {Takes::Value, ReadSeed}},
     {"gfx", {Takes::Value, ReadGraphics}},
@@ -412,6 +426,7 @@ bool VokApplyHostOptions(const VokHostOptions& options) {
         }
         std::fclose(script);
     }
+    if (options.saveSpace) plat::SetDriveSpaceLimit('u', options.saveSpace);
     if (options.netBindHost && !plat::SetNetBindHost(options.netBindHost)) {
         std::fprintf(stderr, "tavrin: --net-bind needs an IPv4 address such as 127.0.0.1, not '%s'\n",
                      options.netBindHost);
@@ -495,6 +510,8 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "                        NAME as in the log, e.g. AI_MGR\n"
                  "  --input-script FILE   play FILE's pad changes as the pad in port 0, frame by frame,\n"
                  "                        in place of the controllers (see data/input/)\n"
+                 "  --save-space BYTES    the saved-games drive (u:\\) looks BYTES large, its files\n"
+                 "                        using that space (the game's questions of a full drive)\n"
 #endif
                  "  --fixed-step          the game clock advances 1/60 s a frame whatever the wall clock\n"
                  "                        does (headless: frames follow one another without waiting)\n"

@@ -26,6 +26,10 @@ struct VokHostOptions {
     const char* launchDataFile = nullptr;     // --launch-data: file holding this run's launch data
     const char* failInitialization = nullptr; // --fail-init: a manager whose initialisation fails (tests)
     const char* inputScript = nullptr;        // --input-script: host file of pad changes played as pad 0 (tests)
+    // --save-space BYTES: the saved-games drive u:\ looks that large, its files using the
+    // space (tests of a short drive); 0: its real size.
+    static constexpr std::uint64_t kMaxSaveSpace = 1ull << 40;
+    std::uint64_t saveSpace = 0;
     bool fixedStep = false;                   // --fixed-step (or --input-script): 1/60 s of game time a frame
     bool seedGiven = false;                   // --seed was given
     std::uint32_t seed = kDefaultSeed;        // --seed N: where the game's random numbers start

@@ -147,6 +147,8 @@ void StartScreen::OpenSpaceDialog(std::int32_t missing) {
     const KQStrMgr* strings = KQStrMgr::Instance();
     const KQUnicodeString text = strings ? strings->GetString(kSpaceTextID, count.GetBuffer()) : count;
     dialog->SetText(text, KQUnicodeString(), KQUnicodeString());
+    // A button focused, so that the pad answers at once: YES, going on, as the first.
+    dialog->SelectYesButton();
     OpenScreen("DIALOG_YESNO", true);
 }
 

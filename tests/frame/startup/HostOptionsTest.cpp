@@ -80,6 +80,10 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
     ASSERT_EQ(script.result, VokHostParse::Run) << script.error;
     EXPECT_STREQ(script.options.inputScript, "data/input/walk.txt");
     EXPECT_EQ(defaults.options.inputScript, nullptr);
+    Parsed space = Parse({"--save-space", "262144"});
+    ASSERT_EQ(space.result, VokHostParse::Run) << space.error;
+    EXPECT_EQ(space.options.saveSpace, 262144u);
+    EXPECT_EQ(defaults.options.saveSpace, 0u) << "the drive's real size unless asked";
 #else
     EXPECT_EQ(Parse({"--input-script", "walk.txt"}).error, "option --input-script is not available in this build");
 #endif
@@ -187,6 +191,11 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--remote-console", "70000"}, "--remote-console needs a port from 0 to 65535, not '70000'"},
         {{"--data-server", "0"}, "--data-server needs a port from 1 to 65535, not '0'"},
         {{"--input-script"}, "option --input-script needs a value"},
+        {{"--save-space", "0"}, "--save-space needs a size in bytes from 1 to 1099511627776, not '0'"},
+        {{"--save-space", "-5"}, "--save-space needs a size in bytes from 1 to 1099511627776, not '-5'"},
+        {{"--save-space", "1099511627777"},
+         "--save-space needs a size in bytes from 1 to 1099511627776, not '1099511627777'"},
+        {{"--save-space", "64k"}, "--save-space needs a size in bytes from 1 to 1099511627776, not '64k'"},
 #endif
     };
     for (const Case& c : cases) {

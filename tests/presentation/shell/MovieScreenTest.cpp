@@ -1,7 +1,7 @@
 // The movie screen: the start-up chain (a missing movie skipped with its line, the shell at
-// its end), skips by a held button and the outro's first second without them, the pad
-// messages that end only a visible attract movie, and the mission movie's own follow-up with
-// its white clear and the game's bindings.
+// its end), skips by a held button and the outro's first second without them (its end told
+// to the after-action screen), the pad messages that end only a visible attract movie, and
+// the mission movie's own follow-up with its white clear and the game's bindings.
 #include <gtest/gtest.h>
 
 #include "presentation/shell/ScreensFixture.h"
@@ -13,6 +13,13 @@ bool EndsWith(const std::string& text, const char* tail) {
     const std::string t(tail);
     return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
 }
+
+// The after-action screen as the movie screen sees it: told when its end movie is over.
+class EndMovieWatcher : public VokSceneContainer {
+public:
+    void OnEndMovieFinished() override { ++ended; }
+    int ended = 0;
+};
 
 class MovieScreenTest : public ScreensTest {
 protected:
@@ -76,9 +83,13 @@ TEST_F(MovieScreenTest, AHeldButtonSkipsALogoAtOnceButTheOutroOnlyAfterOneSecond
     root_->CloseScreen("INTRO_MOVIE");
     mgr_->Update();
 
+    // The after-action screen opens the outro as its owner.
+    root_->FindChild("AFTER_ACTION")->SetName(KQString("AFTER_ACTION_PLAIN"));
+    auto* afterAction = Screen(new EndMovieWatcher(), "AFTER_ACTION");
     movie_->SetOutroMovie("d:\\video\\outro.wmv");
     EXPECT_EQ(std::string(movie_->GetMovieName().CStr()), "d:\\video\\outro.xmv");
-    OpenMovies();
+    afterAction->OpenScreen("INTRO_MOVIE", true);
+    mgr_->Update();
     ASSERT_EQ(player_.mOpened.size(), 4u);
     Frames(61);  // 976 ms of the outro with the button held
     EXPECT_TRUE(player_.IsPlaying());
@@ -86,6 +97,7 @@ TEST_F(MovieScreenTest, AHeldButtonSkipsALogoAtOnceButTheOutroOnlyAfterOneSecond
     Frames(2);
     EXPECT_FALSE(player_.IsOpen());
     EXPECT_FALSE(IsOpen("INTRO_MOVIE")) << "the outro closes its screen";
+    EXPECT_EQ(afterAction->ended, 1) << "and hands the after-action screen back its own";
     EXPECT_EQ(player_.mOpened.size(), 4u) << "no other movie follows it";
     EXPECT_EQ(LastClearColor(), MovieScreen::kBlack);
     EXPECT_EQ(game_.mShellEntries, 0);

@@ -154,6 +154,7 @@ TEST_F(StartScreenTest, TheSpaceCheckAsksOnlyWhenBlocksAreShortAndAnswersGoOnOrT
         EXPECT_NE(TextOf(yesNo_, "TEXT1").find("4 more free blocks needed"), std::string::npos) << TextOf(yesNo_, "TEXT1");
     }
     EXPECT_EQ(TextOf(yesNo_, "TEXT2"), "");
+    EXPECT_EQ(yesNo_->GetCurrentComponent(0), yesNo_->FindChild("YES")) << "the pad answers at once";
     EXPECT_EQ(game_.mShellEntries, 1) << "no logon before the answer";
     Answer("NO");
     ASSERT_EQ(dashboard.mMessages.size(), 1u);
