@@ -404,4 +404,71 @@ TEST(PlayLobby, TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
     EXPECT_FALSE(round.client.play.Messages("kMsgID_InitializeObjectives").empty()) << "the relaunch's 634";
 }
 
+// A third console that joins while the round runs is told it joins a game in progress (98
+// with state 2): it shows "CLIENT_JOIN", whose list starts on the waiting lobby, and A there
+// opens "WAITING_LOBBY" with the round's two players.
+TEST(PlayLobby, AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLobby) {
+    RoundToResults round("third");
+    if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    tavrin::test::Console third("third-late");
+    ASSERT_TRUE(tavrin::test::WriteProfiles(third.play.Program().RunDir(), {"Latecomer"}));
+    const bool gl = HasHeadlessGL();
+    pid_t thirdPid = -1;
+    bool joined = false, waiting = false;
+    std::filesystem::path shotPath;
+    if (round.Begin({})) {
+        std::vector<std::string> launch = {"--remote-console", "0", "--input-script",
+                                           tavrin::test::SourceDir() + "/data/input/mp_lobby_client.txt"};
+        if (gl) launch.insert(launch.end(), {"--gfx", "gl"});
+        thirdPid = third.Start("127.0.0.3", round.port, 4000000, launch);
+        const auto link = ConnectConsole(third);
+        joined = link && JoinFromTheList(third, *link, "CLIENT_JOIN");
+        if (joined) {
+            // The list's selection is the waiting lobby; A takes it.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            tavrin::test::SendConsoleLine(*link, "uiButton A");
+            waiting = WaitForTrace(third.play.TracePath(), 30,
+                                   [](const std::filesystem::path& t) { return OpenedAt(t, "WAITING_LOBBY") >= 0; });
+            if (waiting && gl) {
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+                shotPath = TakePicture(*link, "waiting.png");
+            }
+        }
+    }
+    if (thirdPid > 0) kill(thirdPid, SIGTERM);
+    const int thirdStatus = thirdPid > 0 ? tavrin::test::ProgramRun::Wait(thirdPid) : 0;
+    round.Stop(false);
+    EXPECT_EQ(thirdStatus, 0) << third.play.Program().StandardError();
+    third.play.ReadTrace();
+    ASSERT_TRUE(round.inAction);
+    ASSERT_TRUE(joined) << "the third console never showed the join screen: " << third.Log();
+    EXPECT_TRUE(waiting) << "the waiting lobby never opened";
+
+    // The host told every console that the third system (2) joins the running game.
+    bool told = false;
+    for (const auto& line : third.play.Messages("kMsgID_SetPlayerState"))
+        told = told || (line["p"].size() >= 2 && line["p"][0] == 2 && line["p"][1] == 2);
+    EXPECT_TRUE(told) << "98 with state 2 for system 2";
+    EXPECT_FALSE(Opened(third.play, "GAME_LOBBY")) << "a console joining a running round never sees the game lobby";
+
+    Picture shot;
+    if (gl) {
+        ASSERT_FALSE(shotPath.empty()) << "the third console's picture of the waiting lobby";
+    }
+    if (shotPath.empty() || !shot.Read(shotPath)) return;
+    // The rows list the round's two players and the third console's own; the fourth row is
+    // empty. A region's pixels that differ from its row's background (sampled right of the
+    // names).
+    auto marked = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
+        const std::uint8_t* sample = shot.At(310, y0 + 2);
+        const std::uint8_t back[3] = {sample[0], sample[1], sample[2]};
+        return (x1 - x0) * (y1 - y0) - shot.CountNear(x0, y0, x1, y1, back);
+    };
+    for (std::uint32_t row = 0; row < 3; ++row)
+        EXPECT_GT(marked(72, 67 + 21 * row, 200, 84 + 21 * row), 20u) << "the name of row " << row;
+    EXPECT_LT(marked(72, 130, 200, 147), 10u) << "row 3 is empty";
+    EXPECT_GT(marked(38, 71, 48, 81), 50u) << "the host mark of row 0";
+    EXPECT_GT(marked(54, 115, 66, 121), 40u) << "the local mark of row 2";
+}
+
 }  // namespace
