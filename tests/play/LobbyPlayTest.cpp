@@ -355,29 +355,22 @@ TEST(PlayLobby, TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheL
         closedAll = closedAll || (line["f"].get<int>() >= resultsAt && line["f"].get<int>() <= lobbyAt);
     EXPECT_TRUE(closedAll) << "196 between the results and the lobby";
 
-    // Under GL the client's picture of the results shows the round's rows: the light text of
-    // the names of both players on the score page (solo and team games), or the co-op summary's
-    // mission line and seven values (co-op games: the set-up road's game is co-operative while
-    // the server refuses the team options it sends).
+    // Under GL the client's picture of the results shows the round's rows: the set-up road
+    // hosts a team game (the team script's options taken), whose score page has both players'
+    // names in their rows, in their squads' colours on the rows' background, and no third row.
     if (!gl) return;
     ASSERT_FALSE(shotPath.empty()) << "the client's picture of the results";
     Picture shot;
     ASSERT_TRUE(shot.Read(shotPath));
-    const std::uint8_t light[3] = {230, 230, 230};
-    auto text = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
-        return shot.CountNear(x0, y0, x1, y1, light);
+    // A region's pixels that differ from its row's background (sampled right of the names).
+    auto marked = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
+        const std::uint8_t* sample = shot.At(340, y0 + 2);
+        const std::uint8_t back[3] = {sample[0], sample[1], sample[2]};
+        return (x1 - x0) * (y1 - y0) - shot.CountNear(x0, y0, x1, y1, back);
     };
-    const bool coop = text(120, 74, 400, 92) > 40;
-    if (coop) {
-        for (std::uint32_t row = 0; row < 6; ++row)
-            EXPECT_GT(text(380, 150 + 30 * row, 440, 170 + 30 * row), 2u) << "co-op value " << row;
-        EXPECT_GT(text(380, 340, 440, 362), 2u) << "the co-op score";
-        EXPECT_LT(text(120, 95, 400, 115), 2u) << "nothing between the mission line and the result";
-    } else {
-        EXPECT_GT(text(110, 74, 330, 94), 10u) << "row 0's name";
-        EXPECT_GT(text(110, 98, 330, 118), 10u) << "row 1's name";
-        EXPECT_LT(text(110, 122, 330, 142), 2u) << "row 2 is empty";
-    }
+    EXPECT_GT(marked(110, 76, 330, 92), 20u) << "row 0's name";
+    EXPECT_GT(marked(110, 100, 330, 116), 20u) << "row 1's name";
+    EXPECT_LT(marked(110, 124, 330, 140), 10u) << "row 2 is empty";
 }
 
 // The host's B plays the round again: the relaunch (634, then the launch countdown) takes both
