@@ -208,6 +208,11 @@ bool MPServerScreen::IsSpecialCoopType(std::int32_t list) const {
     return data && list >= data->GetNumGameTypes();
 }
 
+namespace {
+// The wanted game type of a list that takes no selection.
+constexpr std::int32_t kNoGameTypeWanted = -2;
+}  // namespace
+
 void MPServerScreen::AppendGameTypes(std::int32_t lobby, std::int32_t wanted) {
     IVokDataMgr* data = IVokDataMgr::Get();
     if (!data) return;
@@ -218,7 +223,7 @@ void MPServerScreen::AppendGameTypes(std::int32_t lobby, std::int32_t wanted) {
         KQUnicodeString name;
         if (IsSpecialCoopType(g)) name = screens::Text(kSpecialCoopText);
         else if (const GameTypeFile* type = data->GetGameType(g)) name = type->GetDisplayName();
-        if (g == wanted || (wanted < 0 && IsSpecialCoopType(g))) mGameTypeIdx = static_cast<std::int32_t>(mGameTypes.size());
+        if (wanted != kNoGameTypeWanted && (g == wanted || (wanted < 0 && IsSpecialCoopType(g)))) mGameTypeIdx = static_cast<std::int32_t>(mGameTypes.size());
         mGameTypes.push_back({Join(screens::Text(kLobbyPrefix + static_cast<std::uint32_t>(lobby)), name), g});
     }
 }
@@ -231,8 +236,10 @@ void MPServerScreen::BuildGameTypes(std::int32_t lobby, std::int32_t wanted) {
     const IVokNetworkMgr* net = IVokNetworkMgr::Get();
     if (state && state->InMultiplayerMode() && net && net->IsOnlineGame()) return;
     if (NetworkKind() == 2) return;
+    // The other lobbies' types are listed after, never taken at the start: the host chose the
+    // lobby, and a map whose own game type is of another lobby does not change it.
     for (std::int32_t other : {kCoop, kSoloLobby, kTeamLobby})
-        if (other != lobby) AppendGameTypes(other, wanted);
+        if (other != lobby) AppendGameTypes(other, kNoGameTypeWanted);
 }
 
 std::int32_t MPServerScreen::CurrentGameTypeIndex() const {

@@ -96,10 +96,75 @@ int OpenedAt(const std::filesystem::path& trace, const std::string& screen, int 
     return -1;
 }
 
-// The host goes the set-up road of mp_host_link.txt and the client joins by
-// mp_lobby_client.txt and readies in the lobby; the host's A, which no frame of a pad script
-// can time against another console (a front end runs its frames as fast as it can), is the
-// root's press through the remote console once the client's ready has come back.
+// Whether the console's trace shows its own 42 that asks for the client's join screen (25 of
+// mode 3): the game list's join is under way.
+bool JoiningIn(const std::filesystem::path& trace) {
+    for (const auto& line : tavrin::test::TraceMessages(trace, "kMsgID_ChangeGameStates"))
+        if (!line["p"].empty() && line["p"][0].is_number()) {
+            const std::uint32_t word = line["p"][0].get<std::uint32_t>();
+            if ((word >> 16 & 0xFFu) == 3 && (word >> 8 & 0xFFu) == 25) return true;
+        }
+    return false;
+}
+
+// The remote console of a console started with "--remote-console 0", connected; null when it
+// does not connect.
+std::unique_ptr<tavrin::test::LoopbackTool> ConnectConsole(tavrin::test::Console& console) {
+    const int port = tavrin::test::RemoteConsolePort(console.play.Program());
+    if (port <= 0) return nullptr;
+    auto link = std::make_unique<tavrin::test::LoopbackTool>(static_cast<std::uint16_t>(port));
+    if (tavrin::test::ConnectTool(*link) != "200- Connected.") return nullptr;
+    return link;
+}
+
+// A joining console's road from the game list, each press through its remote console once its
+// trace shows the screen the press is for (its pad script, mp_lobby_client.txt, ends on the
+// game list): the front end runs its frames as fast as it can, so no frame of a script can be
+// timed against the host's listing or the join's answer. A goes again while the game list
+// has not begun a join (the host's game not listed yet); the screen the join opens is waited
+// for. False when that screen never opens.
+bool JoinFromTheList(tavrin::test::Console& console, tavrin::test::LoopbackTool& link, const std::string& screen) {
+    const std::filesystem::path trace = console.play.TracePath();
+    if (!WaitForTrace(trace, 120, [](const std::filesystem::path& t) { return OpenedAt(t, "GAME_LIST") >= 0; }))
+        return false;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (OpenedAt(trace, screen) >= 0) return true;
+        if (!JoiningIn(trace)) tavrin::test::SendConsoleLine(link, "uiButton A");
+        WaitForTrace(trace, JoiningIn(trace) ? 30 : 3,
+                     [&](const std::filesystem::path& t) { return OpenedAt(t, screen) >= 0; });
+    }
+    return OpenedAt(trace, screen) >= 0;
+}
+
+// The client's A in the lobby, through its remote console, until the host's trace shows the
+// client's player (1) ready; A goes again only while the client has not been told it is ready
+// (its A asks for the opposite of what it was told).
+bool ReadyInTheLobby(tavrin::test::Console& client, tavrin::test::LoopbackTool& link,
+                     const std::filesystem::path& hostTrace) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        if (ClientReadyIn(hostTrace)) return true;
+        if (!ClientReadyIn(client.play.TracePath())) tavrin::test::SendConsoleLine(link, "uiButton A");
+        if (WaitForTrace(hostTrace, 15, ClientReadyIn)) return true;
+    }
+    return ClientReadyIn(hostTrace);
+}
+
+// A picture of the console's screen now, by its remote console's "screenshot": the path it was
+// written to, empty when it was not.
+std::filesystem::path TakePicture(tavrin::test::LoopbackTool& link, const std::string& name) {
+    const std::string reply = tavrin::test::SendConsoleLine(link, "screenshot " + name);
+    const std::string marker = "screenshot: ";
+    const std::size_t at = reply.find(marker);
+    if (at == std::string::npos || reply.find("could not") != std::string::npos) return {};
+    std::string path = reply.substr(at + marker.size());
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    return path;
+}
+
+// The host goes the set-up road of mp_host_link.txt and the client that of mp_lobby_client.txt
+// to the game list; the client's join and ready and the host's A (no frame of a pad script can
+// be timed against another console: a front end runs its frames as fast as it can) are presses
+// through their remote consoles once the screens they are for are up.
 TEST(PlayLobby, BothConsolesMeetInTheLobbyTheClientReadiesAndTheHostStarts) {
     tavrin::test::Console host("lobby-host"), client("lobby-client");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -114,18 +179,26 @@ TEST(PlayLobby, BothConsolesMeetInTheLobbyTheClientReadiesAndTheHostStarts) {
         tavrin::test::ProgramRun::Wait(hostPid);
         FAIL() << "the host never served: " << host.Log();
     }
-    // The client joins at its frame 1500 and readies at 1700; under GL it takes its picture of
-    // the lobby between the two.
-    std::filesystem::path shotPath = client.play.Program().Root() / "lobby.png";
-    std::vector<std::string> clientLaunch = {"--input-script", input + "mp_lobby_client.txt"};
-    if (HasHeadlessGL()) clientLaunch.insert(clientLaunch.end(), {"--gfx", "gl", "--screenshot", "1680:" + shotPath.string()});
-    else shotPath.clear();
+    // Under GL the client takes its picture of the lobby before its ready.
+    const bool gl = HasHeadlessGL();
+    std::vector<std::string> clientLaunch = {"--remote-console", "0", "--input-script", input + "mp_lobby_client.txt"};
+    if (gl) clientLaunch.insert(clientLaunch.end(), {"--gfx", "gl"});
     const pid_t clientPid = client.Start("127.0.0.2", port, 2000000, clientLaunch);
-    const bool ready = WaitForTrace(host.play.TracePath(), 180, ClientReadyIn);
+    std::filesystem::path shotPath;
+    bool ready = false;
+    const auto clientLink = ConnectConsole(client);
+    if (clientLink && JoinFromTheList(client, *clientLink, "GAME_LOBBY")) {
+        if (gl) {
+            // The rows come from the player table, read again at least every two seconds.
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            shotPath = TakePicture(*clientLink, "lobby.png");
+        }
+        ready = ReadyInTheLobby(client, *clientLink, host.play.TracePath());
+    }
     if (ready) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(tavrin::test::RemoteConsolePort(host.play.Program())));
-        EXPECT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-        tavrin::test::SendConsoleLine(tool, "uiButton A");
+        const auto hostLink = ConnectConsole(host);
+        EXPECT_TRUE(hostLink != nullptr);
+        if (hostLink) tavrin::test::SendConsoleLine(*hostLink, "uiButton A");
         WaitForTrace(host.play.TracePath(), 120, InActionIn);
         WaitForTrace(client.play.TracePath(), 120, InActionIn);
     }
@@ -159,6 +232,9 @@ TEST(PlayLobby, BothConsolesMeetInTheLobbyTheClientReadiesAndTheHostStarts) {
     // Under GL the client's lobby shows two rows: the host's with its host mark, its own with
     // the local mark; the third row is empty.
     Picture shot;
+    if (gl) {
+        EXPECT_FALSE(shotPath.empty()) << "the client's picture of the lobby";
+    }
     if (!shotPath.empty() && shot.Read(shotPath)) {
         // A region's pixels that differ from its row's background (sampled right of the names).
         auto marked = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
@@ -184,50 +260,63 @@ struct RoundToResults {
     explicit RoundToResults(const std::string& name) : host(name + "-host"), client(name + "-client") {}
 
     bool Play(const std::vector<std::string>& clientExtra) {
-        if (!tavrin::test::WriteProfiles(host.play.Program().RunDir(), {"Hosty"}) ||
-            !tavrin::test::WriteProfiles(client.play.Program().RunDir(), {"Joiner"}))
-            return false;
-        const int port = tavrin::test::FreeGamePort();
-        const std::string input = tavrin::test::SourceDir() + "/data/input/";
-        hostPid = host.Start("127.0.0.1", port, 4000000, {"--remote-console", "0", "--input-script", input + "mp_host_link.txt"});
-        if (!tavrin::test::WaitForLog(host.play.Program(), "Mode is MultiplayerServer", 90)) return false;
-        std::vector<std::string> launch = {"--input-script", input + "mp_lobby_client.txt"};
-        launch.insert(launch.end(), clientExtra.begin(), clientExtra.end());
-        clientPid = client.Start("127.0.0.2", port, 4000000, launch);
-        ready = WaitForTrace(host.play.TracePath(), 180, ClientReadyIn);
-        if (!ready) return false;
-        link = std::make_unique<tavrin::test::LoopbackTool>(
-            static_cast<std::uint16_t>(tavrin::test::RemoteConsolePort(host.play.Program())));
-        if (tavrin::test::ConnectTool(*link) != "200- Connected.") return false;
-        Send("uiButton A");
-        inAction = WaitForTrace(host.play.TracePath(), 120, InActionIn) && WaitForTrace(client.play.TracePath(), 120, InActionIn);
-        if (!inAction) return false;
+        if (!Begin(clientExtra)) return false;
         Send("autowin");
         auto showsResults = [](const std::filesystem::path& trace) { return OpenedAt(trace, "MPAFTER_ACTION") >= 0; };
         results = WaitForTrace(host.play.TracePath(), 60, showsResults) && WaitForTrace(client.play.TracePath(), 60, showsResults);
         return results;
     }
+    // The round begun: both consoles in the action.
+    bool Begin(const std::vector<std::string>& clientExtra) {
+        if (!tavrin::test::WriteProfiles(host.play.Program().RunDir(), {"Hosty"}) ||
+            !tavrin::test::WriteProfiles(client.play.Program().RunDir(), {"Joiner"}))
+            return false;
+        port = tavrin::test::FreeGamePort();
+        const std::string input = tavrin::test::SourceDir() + "/data/input/";
+        hostPid = host.Start("127.0.0.1", port, 4000000, {"--remote-console", "0", "--input-script", input + "mp_host_link.txt"});
+        if (!tavrin::test::WaitForLog(host.play.Program(), "Mode is MultiplayerServer", 90)) return false;
+        std::vector<std::string> launch = {"--remote-console", "0", "--input-script", input + "mp_lobby_client.txt"};
+        launch.insert(launch.end(), clientExtra.begin(), clientExtra.end());
+        clientPid = client.Start("127.0.0.2", port, 4000000, launch);
+        clientLink = ConnectConsole(client);
+        ready = clientLink && JoinFromTheList(client, *clientLink, "GAME_LOBBY") &&
+                ReadyInTheLobby(client, *clientLink, host.play.TracePath());
+        if (!ready) return false;
+        link = ConnectConsole(host);
+        if (!link) return false;
+        Send("uiButton A");
+        inAction = WaitForTrace(host.play.TracePath(), 120, InActionIn) && WaitForTrace(client.play.TracePath(), 120, InActionIn);
+        return inAction;
+    }
     void Send(const std::string& line) {
         if (link) tavrin::test::SendConsoleLine(*link, line);
     }
-    // Both stopped and their traces read; both ended well.
-    void Stop() {
+    // Both stopped and their traces read; both ended well (and showed the results, unless the
+    // round was only begun).
+    void Stop(bool resultsWanted = true) {
         for (pid_t pid : {clientPid, hostPid})
             if (pid > 0) kill(pid, SIGTERM);
         const int clientStatus = clientPid > 0 ? tavrin::test::ProgramRun::Wait(clientPid) : 0;
         const int hostStatus = hostPid > 0 ? tavrin::test::ProgramRun::Wait(hostPid) : 0;
         EXPECT_EQ(clientStatus, 0) << client.play.Program().StandardError();
         EXPECT_EQ(hostStatus, 0) << host.play.Program().StandardError();
-        host.play.ReadTrace();
-        client.play.ReadTrace();
+        // A round only begun is not read here: its consoles run far ahead of the test, and
+        // their traces are read as they are written.
+        if (resultsWanted) {
+            host.play.ReadTrace();
+            client.play.ReadTrace();
+        }
         EXPECT_TRUE(ready) << "the client's ready never came back to the host";
         EXPECT_TRUE(inAction) << "the round never began: " << host.Log();
-        EXPECT_TRUE(results) << "the results never showed: " << client.Log();
+        if (resultsWanted) {
+            EXPECT_TRUE(results) << "the results never showed: " << client.Log();
+        }
     }
 
     tavrin::test::Console host, client;
     pid_t hostPid = -1, clientPid = -1;
-    std::unique_ptr<tavrin::test::LoopbackTool> link;
+    int port = 0;
+    std::unique_ptr<tavrin::test::LoopbackTool> link, clientLink;
     bool ready = false, inAction = false, results = false;
 };
 
@@ -237,23 +326,16 @@ TEST(PlayLobby, TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheL
     RoundToResults round("results");
     if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     tavrin::test::Console& client = round.client;
-    // Under GL the client takes a picture every kShotEvery frames from kFirstShot on; the one
-    // taken while the results are up is read.
-    constexpr int kFirstShot = 2500, kShotEvery = 400;
+    // Under GL the client takes its picture of the results through its remote console.
     const bool gl = HasHeadlessGL();
     std::vector<std::string> clientExtra;
-    if (gl) {
-        clientExtra = {"--gfx", "gl"};
-        for (int i = 0; i < 16; ++i) {
-            const int frame = kFirstShot + i * kShotEvery;
-            clientExtra.insert(clientExtra.end(), {"--screenshot", std::to_string(frame) + ":" +
-                                                                       (client.play.Program().Root() / ("shot" + std::to_string(frame) + ".png")).string()});
-        }
-    }
+    if (gl) clientExtra = {"--gfx", "gl"};
     bool back = false;
+    std::filesystem::path shotPath;
     if (round.Play(clientExtra)) {
-        // The results stay up a while, long enough for the client's next picture.
-        std::this_thread::sleep_for(std::chrono::seconds(gl ? 8 : 2));
+        // The results' rows come from the live data or the host's score table.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (gl && round.clientLink) shotPath = TakePicture(*round.clientLink, "results.png");
         round.Send("uiButton A");
         back = WaitForTrace(client.play.TracePath(), 60, [](const std::filesystem::path& trace) {
             return OpenedAt(trace, "GAME_LOBBY", OpenedAt(trace, "MPAFTER_ACTION")) >= 0;
@@ -273,46 +355,27 @@ TEST(PlayLobby, TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheL
         closedAll = closedAll || (line["f"].get<int>() >= resultsAt && line["f"].get<int>() <= lobbyAt);
     EXPECT_TRUE(closedAll) << "196 between the results and the lobby";
 
-    // Under GL the client's picture of the results shows the round's rows: the light text of
-    // the names of both players on the score page (solo and team games), or the co-op summary's
-    // mission line and seven values (co-op games: the set-up road's game is co-operative while
-    // the server refuses the team options it sends).
+    // Under GL the client's picture of the results shows the round's rows: the set-up road
+    // hosts a team game (the team script's options taken), whose score page has both players'
+    // names in their rows, in their squads' colours on the rows' background, and no third row.
     if (!gl) return;
-    int shotFrame = -1;
-    for (int i = 0; i < 16; ++i) {
-        const int frame = kFirstShot + i * kShotEvery;
-        if (frame > resultsAt + 10 && frame < lobbyAt) shotFrame = frame;
-    }
-    if (shotFrame < 0) {
-        std::fprintf(stderr, "no picture fell between frames %d and %d\n", resultsAt, lobbyAt);
-        return;
-    }
+    ASSERT_FALSE(shotPath.empty()) << "the client's picture of the results";
     Picture shot;
-    ASSERT_TRUE(shot.Read(client.play.Program().Root() / ("shot" + std::to_string(shotFrame) + ".png")));
-    const std::uint8_t light[3] = {230, 230, 230};
-    auto text = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
-        return shot.CountNear(x0, y0, x1, y1, light);
+    ASSERT_TRUE(shot.Read(shotPath));
+    // A region's pixels that differ from its row's background (sampled right of the names).
+    auto marked = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
+        const std::uint8_t* sample = shot.At(340, y0 + 2);
+        const std::uint8_t back[3] = {sample[0], sample[1], sample[2]};
+        return (x1 - x0) * (y1 - y0) - shot.CountNear(x0, y0, x1, y1, back);
     };
-    const bool coop = text(120, 74, 400, 92) > 40;
-    if (coop) {
-        for (std::uint32_t row = 0; row < 6; ++row)
-            EXPECT_GT(text(380, 150 + 30 * row, 440, 170 + 30 * row), 2u) << "co-op value " << row << ", frame " << shotFrame;
-        EXPECT_GT(text(380, 340, 440, 362), 2u) << "the co-op score, frame " << shotFrame;
-        EXPECT_LT(text(120, 95, 400, 115), 2u) << "nothing between the mission line and the result";
-    } else {
-        EXPECT_GT(text(110, 74, 330, 94), 10u) << "row 0's name, frame " << shotFrame;
-        EXPECT_GT(text(110, 98, 330, 118), 10u) << "row 1's name, frame " << shotFrame;
-        EXPECT_LT(text(110, 122, 330, 142), 2u) << "row 2 is empty, frame " << shotFrame;
-    }
+    EXPECT_GT(marked(110, 76, 330, 92), 20u) << "row 0's name";
+    EXPECT_GT(marked(110, 100, 330, 116), 20u) << "row 1's name";
+    EXPECT_LT(marked(110, 124, 330, 140), 10u) << "row 2 is empty";
 }
 
 // The host's B plays the round again: the relaunch (634, then the launch countdown) takes both
 // consoles from the results back into the action.
-// Disabled: on the merged tree the client's ready (its pad script's A in the lobby) never
-// reached the host in this run, twice, while the results test with the same set-up passed; the
-// client's road to the lobby is timed by its script's frames against the host's listing by the
-// wall clock. To be mended by waiting for the lobby before the ready.
-TEST(PlayLobby, DISABLED_TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
+TEST(PlayLobby, TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
     RoundToResults round("relaunch");
     if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     bool again = false;
@@ -332,6 +395,73 @@ TEST(PlayLobby, DISABLED_TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
     ASSERT_TRUE(round.results);
     EXPECT_TRUE(again) << "the round never began again: " << round.host.Log();
     EXPECT_FALSE(round.client.play.Messages("kMsgID_InitializeObjectives").empty()) << "the relaunch's 634";
+}
+
+// A third console that joins while the round runs is told it joins a game in progress (98
+// with state 2): it shows "CLIENT_JOIN", whose list starts on the waiting lobby, and A there
+// opens "WAITING_LOBBY" with the round's two players.
+TEST(PlayLobby, AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLobby) {
+    RoundToResults round("third");
+    if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    tavrin::test::Console third("third-late");
+    ASSERT_TRUE(tavrin::test::WriteProfiles(third.play.Program().RunDir(), {"Latecomer"}));
+    const bool gl = HasHeadlessGL();
+    pid_t thirdPid = -1;
+    bool joined = false, waiting = false;
+    std::filesystem::path shotPath;
+    if (round.Begin({})) {
+        std::vector<std::string> launch = {"--remote-console", "0", "--input-script",
+                                           tavrin::test::SourceDir() + "/data/input/mp_lobby_client.txt"};
+        if (gl) launch.insert(launch.end(), {"--gfx", "gl"});
+        thirdPid = third.Start("127.0.0.3", round.port, 4000000, launch);
+        const auto link = ConnectConsole(third);
+        joined = link && JoinFromTheList(third, *link, "CLIENT_JOIN");
+        if (joined) {
+            // The list's selection is the waiting lobby; A takes it.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            tavrin::test::SendConsoleLine(*link, "uiButton A");
+            waiting = WaitForTrace(third.play.TracePath(), 30,
+                                   [](const std::filesystem::path& t) { return OpenedAt(t, "WAITING_LOBBY") >= 0; });
+            if (waiting && gl) {
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+                shotPath = TakePicture(*link, "waiting.png");
+            }
+        }
+    }
+    if (thirdPid > 0) kill(thirdPid, SIGTERM);
+    const int thirdStatus = thirdPid > 0 ? tavrin::test::ProgramRun::Wait(thirdPid) : 0;
+    round.Stop(false);
+    EXPECT_EQ(thirdStatus, 0) << third.play.Program().StandardError();
+    third.play.ReadTrace();
+    ASSERT_TRUE(round.inAction);
+    ASSERT_TRUE(joined) << "the third console never showed the join screen: " << third.Log();
+    EXPECT_TRUE(waiting) << "the waiting lobby never opened";
+
+    // The host told every console that the third system (2) joins the running game.
+    bool told = false;
+    for (const auto& line : third.play.Messages("kMsgID_SetPlayerState"))
+        told = told || (line["p"].size() >= 2 && line["p"][0] == 2 && line["p"][1] == 2);
+    EXPECT_TRUE(told) << "98 with state 2 for system 2";
+    EXPECT_FALSE(Opened(third.play, "GAME_LOBBY")) << "a console joining a running round never sees the game lobby";
+
+    Picture shot;
+    if (gl) {
+        ASSERT_FALSE(shotPath.empty()) << "the third console's picture of the waiting lobby";
+    }
+    if (shotPath.empty() || !shot.Read(shotPath)) return;
+    // The rows list the round's two players and the third console's own; the fourth row is
+    // empty. A region's pixels that differ from its row's background (sampled right of the
+    // names).
+    auto marked = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
+        const std::uint8_t* sample = shot.At(310, y0 + 2);
+        const std::uint8_t back[3] = {sample[0], sample[1], sample[2]};
+        return (x1 - x0) * (y1 - y0) - shot.CountNear(x0, y0, x1, y1, back);
+    };
+    for (std::uint32_t row = 0; row < 3; ++row)
+        EXPECT_GT(marked(72, 67 + 21 * row, 200, 84 + 21 * row), 20u) << "the name of row " << row;
+    EXPECT_LT(marked(72, 130, 200, 147), 10u) << "row 3 is empty";
+    EXPECT_GT(marked(38, 71, 48, 81), 50u) << "the host mark of row 0";
+    EXPECT_GT(marked(54, 115, 66, 121), 40u) << "the local mark of row 2";
 }
 
 }  // namespace

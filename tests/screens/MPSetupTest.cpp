@@ -65,7 +65,10 @@ public:
         lists.Clear();
         for (std::size_t g = 0; g < gameTypes.files.size(); ++g)
             if (gameTypes.files[g]->GetLobbyConfig() == lobby) lists.Add(static_cast<std::uint16_t>(g));
+        // The co-op lobby's list of the single-player missions, past the game types.
+        if (specialCoop && lobby == 2) lists.Add(static_cast<std::uint16_t>(gameTypes.files.size()));
     }
+    bool specialCoop = false;
     GameTypeFile& AddGameType(const char* name, std::int32_t lobby, bool respawn) {
         gameTypes.files.push_back(std::make_unique<GameTypeFile>());
         GameTypeFile& type = *gameTypes.files.back();
@@ -882,6 +885,25 @@ TEST_F(MPSetupTest, ServerGameTypesOfALinkHostAndOfAnOnlineHost) {
     OpenServer(4, 1);
     server_->StepRow(MPServerScreen::kGeneral, 0, 1);
     EXPECT_EQ(server_->GetLobbyConfig(), 2);
+}
+
+// The lobby the host chose holds: the co-op lobby's own list, listed after a team lobby's
+// types, is never what the screen starts on.
+TEST_F(MPSetupTest, ServerOnATeamLobbyStartsOnTheTeamTypeBesideTheCoopMissionList) {
+    data_.specialCoop = true;
+    description_.SetMaxPlayers(8);
+    for (const int lobby : {4, 2}) {
+        SCOPED_TRACE(lobby);
+        SentMessages sent;
+        OpenServer(lobby, 1);
+        ASSERT_EQ(server_->GetGameTypes().size(), 4u);
+        server_->OnAccept();
+        mgr_->Update();
+        ASSERT_GE(sent.log.size(), 2u);
+        EXPECT_EQ(sent.log[1], "367 lobby " + std::to_string(lobby) + " max 8");
+        Close("SERVER_SCREEN");
+        Close("GAME_LOBBY");
+    }
 }
 
 TEST_F(MPSetupTest, ServerCountdownShowsTheSecondsAndHidesOnStop) {

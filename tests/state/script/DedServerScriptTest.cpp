@@ -341,6 +341,28 @@ TEST_F(ScriptFileTest, ShippedScriptsAreValid) {
         EXPECT_TRUE(LoadText(script_, text.str())) << name << "\n" << log_.Text();
         EXPECT_EQ(script_.GetLobbyConfig(), lobby) << name;
         EXPECT_GE(script_.GetNumScriptBlocks(), 1u) << name;
+        // A team's characters are a multiplayer set (its model set and the game set of the
+        // same name), the only sets a hosted game's options may name: a script naming another
+        // has its options refused and the host's choice of game lost.
+        for (std::uint32_t b = 0; b < script_.GetNumScriptBlocks(); ++b) {
+            VokGameInfo info;
+            script_.GetScriptBlock(b)->GetSettings().ApplyToGameInfo(info);
+            // Auto-start counts the set-up time down from the game's creation: none would
+            // launch before anyone could join (the count goes out as a byte of seconds).
+            if (info.IsFlagSet(kGameInfoFlag_AutoStart)) {
+                EXPECT_GT(info.GetSetupTime(), 0.0f) << name << " block " << b;
+                EXPECT_LE(info.GetSetupTime(), 255.0f) << name << " block " << b;
+            }
+            for (std::uint32_t team : {0u, 1u}) {
+                const std::string cms = info.GetTeamCMSFile(team).CStr();
+                if (cms.empty()) continue;
+                EXPECT_EQ(cms.rfind("mp_", 0), 0u) << name << " block " << b << ": " << cms;
+                const std::filesystem::path data = std::filesystem::path(source) / "data";
+                EXPECT_TRUE(std::filesystem::exists(data / "character" / cms)) << name << ": " << cms;
+                EXPECT_TRUE(std::filesystem::exists(data / "actor" / (cms.substr(0, cms.size() - 4) + ".cgs")))
+                    << name << ": " << cms;
+            }
+        }
     }
 }
 
