@@ -208,7 +208,7 @@ bool MPServerScreen::IsSpecialCoopType(std::int32_t list) const {
     return data && list >= data->GetNumGameTypes();
 }
 
-void MPServerScreen::AppendGameTypes(std::int32_t lobby, std::int32_t wanted) {
+void MPServerScreen::AppendGameTypes(std::int32_t lobby, std::int32_t wanted, bool own) {
     IVokDataMgr* data = IVokDataMgr::Get();
     if (!data) return;
     KQArray<std::uint16_t> lists;
@@ -218,7 +218,7 @@ void MPServerScreen::AppendGameTypes(std::int32_t lobby, std::int32_t wanted) {
         KQUnicodeString name;
         if (IsSpecialCoopType(g)) name = screens::Text(kSpecialCoopText);
         else if (const GameTypeFile* type = data->GetGameType(g)) name = type->GetDisplayName();
-        if (g == wanted || (wanted < 0 && IsSpecialCoopType(g))) mGameTypeIdx = static_cast<std::int32_t>(mGameTypes.size());
+        if (g == wanted || (own && wanted < 0 && IsSpecialCoopType(g))) mGameTypeIdx = static_cast<std::int32_t>(mGameTypes.size());
         mGameTypes.push_back({Join(screens::Text(kLobbyPrefix + static_cast<std::uint32_t>(lobby)), name), g});
     }
 }
@@ -226,13 +226,13 @@ void MPServerScreen::AppendGameTypes(std::int32_t lobby, std::int32_t wanted) {
 void MPServerScreen::BuildGameTypes(std::int32_t lobby, std::int32_t wanted) {
     mGameTypes.clear();
     mGameTypeIdx = 0;
-    AppendGameTypes(lobby, wanted);
+    AppendGameTypes(lobby, wanted, true);
     const IVokStateMgr* state = IVokStateMgr::Get();
     const IVokNetworkMgr* net = IVokNetworkMgr::Get();
     if (state && state->InMultiplayerMode() && net && net->IsOnlineGame()) return;
     if (NetworkKind() == 2) return;
     for (std::int32_t other : {kCoop, kSoloLobby, kTeamLobby})
-        if (other != lobby) AppendGameTypes(other, wanted);
+        if (other != lobby) AppendGameTypes(other, wanted, false);
 }
 
 std::int32_t MPServerScreen::CurrentGameTypeIndex() const {

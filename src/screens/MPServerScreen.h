@@ -57,6 +57,7 @@ public:
     bool InEditMode() const { return mEditMode != 0; }
     std::int32_t GetLobbyConfig() const { return mLobbyConfig; }
     const std::vector<Entry>& GetGameTypes() const { return mGameTypes; }
+    std::int32_t GetGameTypeIdx() const { return mGameTypeIdx; }
     const std::vector<Entry>& GetMaps() const { return mMaps; }
     OptionsList* GetList(std::int32_t pane) const { return pane >= 0 && pane < kPanes ? mLists[pane] : nullptr; }
     std::int32_t GetKitRestrictionIdx() const { return mKitIdx; }
@@ -75,7 +76,10 @@ private:
     const VokGameInfo* Local() const;
     void BuildLists();
     void BuildGameTypes(std::int32_t lobby, std::int32_t wanted);
-    void AppendGameTypes(std::int32_t lobby, std::int32_t wanted);
+    // The game types of a lobby configuration, prefixed by its name. With no wanted type
+    // the special co-op type is current only in the screen's own lobby (own), never in one
+    // appended after it.
+    void AppendGameTypes(std::int32_t lobby, std::int32_t wanted, bool own);
     void BuildMaps(std::int32_t wantedMission);
     void BuildKitRestrictions();
     void BuildUniforms();

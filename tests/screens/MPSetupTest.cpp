@@ -65,7 +65,10 @@ public:
         lists.Clear();
         for (std::size_t g = 0; g < gameTypes.files.size(); ++g)
             if (gameTypes.files[g]->GetLobbyConfig() == lobby) lists.Add(static_cast<std::uint16_t>(g));
+        // The special co-op type is the index past the game-type files, in the co-op lobby.
+        if (specialCoop && lobby == 2) lists.Add(static_cast<std::uint16_t>(gameTypes.files.size()));
     }
+    bool specialCoop = false;
     GameTypeFile& AddGameType(const char* name, std::int32_t lobby, bool respawn) {
         gameTypes.files.push_back(std::make_unique<GameTypeFile>());
         GameTypeFile& type = *gameTypes.files.back();
@@ -882,6 +885,18 @@ TEST_F(MPSetupTest, ServerGameTypesOfALinkHostAndOfAnOnlineHost) {
     OpenServer(4, 1);
     server_->StepRow(MPServerScreen::kGeneral, 0, 1);
     EXPECT_EQ(server_->GetLobbyConfig(), 2);
+}
+
+TEST_F(MPSetupTest, WithNoMissionChosenTheSpecialCoopTypeIsCurrentOnlyInTheCoopLobby) {
+    data_.specialCoop = true;
+    OpenServer(4, 1);
+    ASSERT_EQ(server_->GetGameTypes().size(), 4u);
+    EXPECT_EQ(server_->GetGameTypeIdx(), 0) << "a team lobby starts on its own first type";
+    EXPECT_EQ(server_->GetLobbyConfig(), 4);
+    Close("SERVER_SCREEN");
+    OpenServer(2, 1);
+    ASSERT_EQ(server_->GetGameTypeIdx(), 1) << "the co-op lobby starts on the special co-op type";
+    EXPECT_EQ(server_->GetGameTypes()[1].mValue, 3);
 }
 
 TEST_F(MPSetupTest, ServerCountdownShowsTheSecondsAndHidesOnStop) {
