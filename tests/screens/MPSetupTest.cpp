@@ -704,6 +704,19 @@ TEST_F(MPSetupTest, JoiningSelectsTheHostOrListsTheMissingContent) {
     EXPECT_EQ(online_.downloads.size(), 1u) << "no download without the dialog";
 }
 
+TEST_F(MPSetupTest, BackOnTheJoiningDialogComesBackToTheGameList) {
+    OpenLinkList(1);
+    list_->OnAccept();
+    mgr_->Update();
+    ASSERT_TRUE(Visible("DIALOG_SEARCH"));
+    KQGameMessage* back = KQGameMessage::Create(kMsgID_Back);
+    root_->FindChild("DIALOG_SEARCH")->ProcessMessage(back);
+    back->Release();
+    mgr_->Update();
+    EXPECT_FALSE(Visible("DIALOG_SEARCH"));
+    EXPECT_TRUE(Visible("PROFILE_SELECTION")) << "the list's own Back on system link";
+}
+
 TEST_F(MPSetupTest, GameListBackTurnsTheClientOff) {
     SentMessages sent;
     OpenLinkList(1);
