@@ -15,6 +15,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "presentation/root/VokRootContainer.h"
+#include "presentation/uimgr/VokUIMgr.h"
 #include "screens/VokScreenDialogs.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokNetworkMgr.h"
@@ -761,6 +762,8 @@ void MPServerScreen::ApplySettings() {
 
 void MPServerScreen::CreateGame() {
     KQSendMessage(kMsgID_DeactivateInfoClient, KQMessageRoute::SendLocal());
+    // The new game's chat starts empty.
+    if (VokUIMgr* ui = VokUIMgr::Get()) ui->ResetChat();
     IVokStateMgr* state = IVokStateMgr::Get();
     if (VokGameInfo* local = state ? state->GetGameDescription() : nullptr) {
         if (mGameInfoAtShow.DiffersFrom(*local))
