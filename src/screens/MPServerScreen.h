@@ -91,6 +91,10 @@ private:
     void SetLegend();
     void ApplySettings();
     void CreateGame();
+    // Lobby 5: the settings kept with the campaign state (and saved), and the campaign's next
+    // mission asked for.
+    void CopySettingsIntoCampaign(const VokGameInfo& local);
+    void SetUpNextCampaignMission();
     void UpdateLobbyFromGameType();
     std::int32_t CurrentGameTypeIndex() const;
     bool GameTypeAllowsRespawn() const;
