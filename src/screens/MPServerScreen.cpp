@@ -222,7 +222,7 @@ void MPServerScreen::AppendGameTypes(std::int32_t lobby, std::int32_t wanted, bo
         KQUnicodeString name;
         if (IsSpecialCoopType(g)) name = screens::Text(kSpecialCoopText);
         else if (const GameTypeFile* type = data->GetGameType(g)) name = type->GetDisplayName();
-        if (g == wanted || (own && wanted < 0 && IsSpecialCoopType(g))) mGameTypeIdx = static_cast<std::int32_t>(mGameTypes.size());
+        if (own && (g == wanted || (wanted < 0 && IsSpecialCoopType(g)))) mGameTypeIdx = static_cast<std::int32_t>(mGameTypes.size());
         mGameTypes.push_back({Join(screens::Text(kLobbyPrefix + static_cast<std::uint32_t>(lobby)), name), g});
     }
 }
@@ -586,9 +586,23 @@ void MPServerScreen::FillMapPane() {
     auto* title = dynamic_cast<KQTextComponent*>(mMapPane->FindChild("MAP_SELECT_TITLE"));
     auto* size = dynamic_cast<KQTextComponent*>(mMapPane->FindChild("MAP_REC_SIZE_TITLE"));
     KQComponent* shot = mMapPane->FindChild("MAP_SHOT");
-    if (title && mMapIdx < static_cast<std::int32_t>(mMaps.size())) title->SetText(mMaps[mMapIdx].mText);
-    if (size) size->SetStringID(static_cast<std::int32_t>(kMapSizeText));
-    if (shot) shot->Show(!fixed && mMapIdx < static_cast<std::int32_t>(mMaps.size()));
+    const bool listed = mMapIdx >= 0 && mMapIdx < static_cast<std::int32_t>(mMaps.size());
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* mission =
+        listed && data ? data->GetMissionLobby(static_cast<std::uint16_t>(mMaps[mMapIdx].mValue)) : nullptr;
+    if (title && listed) title->SetText(mMaps[mMapIdx].mText);
+    if (size && mission) {
+        // "%0 to %1": the mission's two recommended player numbers, in its order.
+        const std::string low = std::to_string(mission->GetRecommendedMinPlayers());
+        const std::string high = std::to_string(mission->GetRecommendedMaxPlayers());
+        KQUnicodeString a0, a1;
+        a0.Set(low.c_str());
+        a1.Set(high.c_str());
+        size->SetText(screens::Text(kMapSizeText, a0.CStr(), a1.CStr()));
+    }
+    const KQString picture = mission ? mission->GetMapShots() : KQString();
+    if (shot && !fixed && !picture.IsEmpty()) shot->SetTexture(picture.CStr(), true);
+    if (shot) shot->Show(!fixed && !picture.IsEmpty());
     if (KQComponent* disabled = mMapPane->FindChild("MAP_CHOICE_DISABLED")) disabled->Show(fixed);
     if (title) title->Show(!fixed);
     if (size) size->Show(!fixed);
