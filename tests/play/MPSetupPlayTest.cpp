@@ -45,6 +45,18 @@ struct Picture {
             }
         return n;
     }
+    // Distinct colours of a region (16 levels a channel): a picture has many, a flat quad one.
+    std::uint32_t CountDistinct(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
+        std::vector<bool> seen(4096);
+        std::uint32_t n = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                const std::size_t key = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | p[2] >> 4;
+                if (!seen[key]) seen[key] = true, ++n;
+            }
+        return n;
+    }
     // Pixels of a region whose red stands at least 60 over its blue: the highlighted row's amber.
     std::uint32_t CountWarm(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
         std::uint32_t n = 0;
@@ -65,13 +77,16 @@ bool HasHeadlessGL() {
     return status == 0;
 }
 
-// The game name and maximum players of a game description as the trace writes a record
-// payload (its stream form in hexadecimal): version text, change masks (8 + 4 bytes), flags
-// (4), game name, message of the day, then the maximum players (1); texts are a 32-bit
-// length and their bytes.
+// The game name, maximum players and lobby configuration of a game description as the trace
+// writes a record payload (its stream form in hexadecimal): version text, change masks (8 +
+// 4 bytes), flags (4), game name, message of the day, maximum players (1), players in the
+// game (1), the listed players (a count byte and an id each), the dead mask (2), the
+// semaphore (1), five 4-byte and one 8-byte field, then a 16-bit word whose bits 3-5 are the
+// lobby configuration; texts are a 32-bit length and their bytes.
 struct Described {
     std::string name;
     int maxPlayers = -1;
+    int lobby = -1;
 };
 bool ReadDescription(const nlohmann::json& payload, Described& out) {
     if (!payload.is_object() || payload.value("class", 0) != 129) return false;
@@ -93,6 +108,11 @@ bool ReadDescription(const nlohmann::json& payload, Described& out) {
     at += 16;
     if (!text(&out.name) || !text(nullptr) || at >= bytes.size()) return false;
     out.maxPlayers = bytes[at];
+    at += 2;
+    if (at >= bytes.size()) return false;
+    at += 1 + bytes[at] + 2 + 1 + 4 + 4 + 8 + 4 + 4;
+    if (at + 2 > bytes.size()) return false;
+    out.lobby = (bytes[at] | bytes[at + 1] << 8) >> 3 & 7;
     return true;
 }
 
@@ -156,6 +176,12 @@ TEST(PlayMPSetup, AHostServesFromTheServerScreenAndAClientJoinsFromTheGameList) 
         hosting = hosting || ((word >> 16 & 0xFFu) == 2 && (word >> 8 & 0xFFu) == 25);
     }
     EXPECT_TRUE(hosting);
+    // The server screen kept the team lobby the host chose: its last request is a team game.
+    const std::vector<nlohmann::json> requests = host.play.Messages("kMsgID_RequestServerOptionsUpdate");
+    Described hosted;
+    ASSERT_FALSE(requests.empty());
+    ASSERT_TRUE(ReadDescription(requests.back()["p"][0], hosted));
+    EXPECT_EQ(hosted.lobby, 4);
     // The client joined from its game list: mode 3, screen 25.
     bool joining = false;
     for (const auto& change : client.play.Messages("kMsgID_ChangeGameStates")) {
@@ -185,19 +211,22 @@ TEST(PlayMPSetup, AHostServesFromTheServerScreenAndAClientJoinsFromTheGameList) 
 // Split screen on one console, two pads in one script: pads 0 and 1 each join and pick a
 // profile on "PROFILE_SELECTION"; with both chosen the road goes on through
 // "MODE_SELECTION" to "SERVER_SCREEN", whose accept creates the game (mode 2, screen 25)
-// and opens "GAME_LOBBY" itself. Under GL both panes are drawn while both pads choose.
+// and opens "GAME_LOBBY" itself. Under GL both panes are drawn while both pads choose, the
+// maximum players row disabled and the map pane with the mission's picture.
 TEST(PlayMPSetup, TwoPadsPickTheirProfilesAndReachTheSplitScreenLobby) {
     PlayRun run("mp-split");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
     const std::filesystem::path panesShot = run.Program().Root() / "panes.png";
     const std::filesystem::path serverShot = run.Program().Root() / "server.png";
+    const std::filesystem::path mapShot = run.Program().Root() / "map.png";
     const bool gl = HasHeadlessGL();
     std::vector<std::string> args = {"--headless", "--fixed-step", "--trace", run.TracePath().string(),
-                                     "--frames", "1080", "--input-script",
+                                     "--frames", "1340", "--input-script",
                                      tavrin::test::SourceDir() + "/data/input/mp_split_screen.txt"};
-    if (gl) args.insert(args.end(), {"--gfx", "gl", "--screenshot", "730:" + panesShot.string(), "--screenshot",
-                                     "930:" + serverShot.string()});
+    if (gl)
+        args.insert(args.end(), {"--gfx", "gl", "--screenshot", "730:" + panesShot.string(), "--screenshot",
+                                 "880:" + serverShot.string(), "--screenshot", "1200:" + mapShot.string()});
     else args.insert(args.end(), {"--gfx", "null"});
     ASSERT_EQ(run.Program().Run(args, {}, 240), 0) << run.Program().StandardError();
     run.ReadTrace();
@@ -229,6 +258,7 @@ TEST(PlayMPSetup, TwoPadsPickTheirProfilesAndReachTheSplitScreenLobby) {
     Described last;
     ASSERT_TRUE(ReadDescription(requests.back()["p"][0], last));
     EXPECT_EQ(last.maxPlayers, 4);
+    EXPECT_EQ(last.lobby, 2) << "co-op, as chosen";
     EXPECT_EQ(last.name, "Hosty") << "the primary player's name";
 
     Picture panes, server;
@@ -249,6 +279,11 @@ TEST(PlayMPSetup, TwoPadsPickTheirProfilesAndReachTheSplitScreenLobby) {
         // disabled colour, darker than an enabled row's grey), the difficulty row enabled.
         EXPECT_GT(server.CountDark(345, 238, 515, 256), 20u) << "maximum players disabled";
         EXPECT_LT(server.CountDark(345, 158, 515, 176), 5u) << "difficulty enabled";
+    }
+    Picture map;
+    if (gl && map.Read(mapShot)) {
+        // The map pane shows the chosen mission's picture in "MAP_SHOT", not its flat grey.
+        EXPECT_GT(map.CountDistinct(240, 200, 400, 320), 50u) << "the map's picture";
     }
 }
 
