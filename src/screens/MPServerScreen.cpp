@@ -222,7 +222,7 @@ void MPServerScreen::AppendGameTypes(std::int32_t lobby, std::int32_t wanted, bo
         KQUnicodeString name;
         if (IsSpecialCoopType(g)) name = screens::Text(kSpecialCoopText);
         else if (const GameTypeFile* type = data->GetGameType(g)) name = type->GetDisplayName();
-        if (own && (g == wanted || (wanted < 0 && IsSpecialCoopType(g)))) mGameTypeIdx = static_cast<std::int32_t>(mGameTypes.size());
+        if (g == wanted || (own && wanted < 0 && IsSpecialCoopType(g))) mGameTypeIdx = static_cast<std::int32_t>(mGameTypes.size());
         mGameTypes.push_back({Join(screens::Text(kLobbyPrefix + static_cast<std::uint32_t>(lobby)), name), g});
     }
 }

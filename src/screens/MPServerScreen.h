@@ -76,10 +76,9 @@ private:
     const VokGameInfo* Local() const;
     void BuildLists();
     void BuildGameTypes(std::int32_t lobby, std::int32_t wanted);
-    // The game types of a lobby configuration, prefixed by its name. The current entry is
-    // chosen only in the screen's own lobby (own): the wanted type, or with none the special
-    // co-op type; a type of a lobby appended after it never is, so the lobby the host chose
-    // stays the one shown.
+    // The game types of a lobby configuration, prefixed by its name. The wanted type becomes
+    // the current entry wherever it is listed; with none wanted the special co-op type does,
+    // but only in the screen's own lobby (own), never in one appended after it.
     void AppendGameTypes(std::int32_t lobby, std::int32_t wanted, bool own);
     void BuildMaps(std::int32_t wantedMission);
     void BuildKitRestrictions();

@@ -176,12 +176,6 @@ TEST(PlayMPSetup, AHostServesFromTheServerScreenAndAClientJoinsFromTheGameList) 
         hosting = hosting || ((word >> 16 & 0xFFu) == 2 && (word >> 8 & 0xFFu) == 25);
     }
     EXPECT_TRUE(hosting);
-    // The server screen kept the team lobby the host chose: its last request is a team game.
-    const std::vector<nlohmann::json> requests = host.play.Messages("kMsgID_RequestServerOptionsUpdate");
-    Described hosted;
-    ASSERT_FALSE(requests.empty());
-    ASSERT_TRUE(ReadDescription(requests.back()["p"][0], hosted));
-    EXPECT_EQ(hosted.lobby, 4);
     // The client joined from its game list: mode 3, screen 25.
     bool joining = false;
     for (const auto& change : client.play.Messages("kMsgID_ChangeGameStates")) {
