@@ -15,6 +15,7 @@
 #include "netgame/info/IKQLanGameInfoMgr.h"
 #include "netgame/info/IVokOnlineGameInfoMgr.h"
 #include "presentation/root/VokRootContainer.h"
+#include "presentation/shell/VokDialog.h"
 #include "state/IVokNetworkMgr.h"
 #include "state/IVokSoundMgr.h"
 #include "state/IVokStateMgr.h"
@@ -205,7 +206,9 @@ void MPGameList::UnregisterHandlers() {
 }
 
 void MPGameList::OpenSearchDialog(std::uint32_t textID) {
-    screens::OpenDialog(*this, "DIALOG_SEARCH", textID, screens::DialogButton::None);
+    // B on the dialog comes back here (OnBack ends the wait).
+    if (VokDialog* dialog = screens::OpenDialog(*this, "DIALOG_SEARCH", textID, screens::DialogButton::None))
+        dialog->SetBackToOwner(true);
 }
 
 void MPGameList::ClearRow(std::int32_t i) {

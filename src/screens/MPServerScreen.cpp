@@ -7,6 +7,8 @@
 #include "core/debug/KQDebugger.h"
 #include "core/containers/KQArray.h"
 #include "core/files/KQPath.h"
+#include "data/campaign/CampaignFile.h"
+#include "data/campaign/CampaignStateFile.h"
 #include "data/character/CharacterModelSetFile.h"
 #include "data/equipment/WeaponSetFile.h"
 #include "data/gametype/GameTypeFile.h"
@@ -15,6 +17,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "presentation/root/VokRootContainer.h"
+#include "presentation/uimgr/VokUIMgr.h"
 #include "screens/VokScreenDialogs.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokNetworkMgr.h"
@@ -39,6 +42,7 @@ constexpr std::uint32_t kNoneText = 0xE00263;
 constexpr std::uint32_t kOnText = 0xE00262;
 constexpr std::uint32_t kDisabledText = 0xE003F7;
 constexpr std::uint32_t kCountdownText = 0xE0004F;
+constexpr std::int32_t kSavedCampaignKind = 2;  // the kind of save of 64 for a campaign
 constexpr std::uint32_t kLegendXText = 0xE0042A;
 constexpr std::uint32_t kLobbyPrefix = 0xE002A5;
 constexpr std::uint32_t kSpecialCoopText = 0xE001EC;
@@ -589,9 +593,23 @@ void MPServerScreen::FillMapPane() {
     auto* title = dynamic_cast<KQTextComponent*>(mMapPane->FindChild("MAP_SELECT_TITLE"));
     auto* size = dynamic_cast<KQTextComponent*>(mMapPane->FindChild("MAP_REC_SIZE_TITLE"));
     KQComponent* shot = mMapPane->FindChild("MAP_SHOT");
-    if (title && mMapIdx < static_cast<std::int32_t>(mMaps.size())) title->SetText(mMaps[mMapIdx].mText);
-    if (size) size->SetStringID(static_cast<std::int32_t>(kMapSizeText));
-    if (shot) shot->Show(!fixed && mMapIdx < static_cast<std::int32_t>(mMaps.size()));
+    const bool listed = mMapIdx >= 0 && mMapIdx < static_cast<std::int32_t>(mMaps.size());
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* mission =
+        listed && data ? data->GetMissionLobby(static_cast<std::uint16_t>(mMaps[mMapIdx].mValue)) : nullptr;
+    if (title && listed) title->SetText(mMaps[mMapIdx].mText);
+    if (size && mission) {
+        // "%0 to %1": the mission's two recommended player numbers, in its order.
+        const std::string low = std::to_string(mission->GetRecommendedMinPlayers());
+        const std::string high = std::to_string(mission->GetRecommendedMaxPlayers());
+        KQUnicodeString a0, a1;
+        a0.Set(low.c_str());
+        a1.Set(high.c_str());
+        size->SetText(screens::Text(kMapSizeText, a0.CStr(), a1.CStr()));
+    }
+    const KQString picture = mission ? mission->GetMapShots() : KQString();
+    if (shot && !fixed && !picture.IsEmpty()) shot->SetTexture(picture.CStr(), true);
+    if (shot) shot->Show(!fixed && !picture.IsEmpty());
     if (KQComponent* disabled = mMapPane->FindChild("MAP_CHOICE_DISABLED")) disabled->Show(fixed);
     if (title) title->Show(!fixed);
     if (size) size->Show(!fixed);
@@ -768,10 +786,16 @@ void MPServerScreen::ApplySettings() {
 
 void MPServerScreen::CreateGame() {
     KQSendMessage(kMsgID_DeactivateInfoClient, KQMessageRoute::SendLocal());
+    // The new game's chat starts empty.
+    if (VokUIMgr* ui = VokUIMgr::Get()) ui->ResetChat();
     IVokStateMgr* state = IVokStateMgr::Get();
     if (VokGameInfo* local = state ? state->GetGameDescription() : nullptr) {
-        if (mGameInfoAtShow.DiffersFrom(*local))
-            KQSendMessage(kMsgID_UpdateServerScript, KQMessageRoute::SendAll(kSystemChannel_Sim));
+        if (mGameInfoAtShow.DiffersFrom(*local)) {
+            if (local->GetLobbyConfig() == kCampaign) CopySettingsIntoCampaign(*local);
+            else KQSendMessage(kMsgID_UpdateServerScript, KQMessageRoute::SendAll(kSystemChannel_Sim));
+        }
+        const IVokDataMgr* data = IVokDataMgr::Get();
+        if (local->GetLobbyConfig() == kCampaign && data && !data->InCampaignMode()) SetUpNextCampaignMission();
         local->ClearChanges();
     }
     if (!state) return;
@@ -781,6 +805,47 @@ void MPServerScreen::CreateGame() {
                                static_cast<std::uint32_t>(kLobbyScreen) << 8;
     KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(),
                   [&](KQGameMessage* out) { out->AddPayloadULong(next); });
+}
+
+void MPServerScreen::CopySettingsIntoCampaign(const VokGameInfo& local) {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    CampaignStateFile* campaign = data ? data->GetCurrentCampaignState() : nullptr;
+    if (!campaign) return;
+    if (IsRowEnabled(kGeneral, 1)) campaign->SetDifficulty(local.GetDifficulty());
+    campaign->SetAfterActionTimer(static_cast<std::int32_t>(local.GetAARTimer()));
+    campaign->SetFirstPersonOnly(local.IsFlagSet(kGameInfoFlag_FirstPersonOnly));
+    campaign->SetObserversAllowed(local.IsFlagSet(kGameInfoFlag_ObserversAllowed));
+    campaign->SetFriendlyFireLethal(local.IsFlagSet(kGameInfoFlag_FriendlyFireLethal));
+    campaign->SetWeaponSwappingAllowed(local.IsFlagSet(kGameInfoFlag_WeaponSwapping));
+    campaign->SetIFFType(local.GetIFFType());
+    campaign->SetVoiceSetting(local.GetVoiceSetting());
+    campaign->SetSetupTime(static_cast<std::int32_t>(local.GetSetupTime()));
+    campaign->SetKitRestriction(local.GetKitRestriction());
+    campaign->SetMaxPlayers(static_cast<std::uint8_t>(local.GetMaxPlayers()));
+    const KQUnicodeString name = campaign->GetSaveName();
+    KQSendMessage(kMsgID_SaveGame, KQMessageRoute::SendLocal(), [&](KQGameMessage* out) {
+        out->AddPayload(name.CStr());
+        out->AddPayload(true);
+        out->AddPayload(kSavedCampaignKind);
+    });
+}
+
+void MPServerScreen::SetUpNextCampaignMission() {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    CampaignStateFile* campaign = data ? data->GetCurrentCampaignState() : nullptr;
+    const CampaignFile* file = data ? data->GetCampaignFile() : nullptr;
+    if (!campaign) return;
+    data->SetInCampaignMode(true);
+    // The squad as it was when the current mission was reached.
+    const PersistentRoster* roster = campaign->GetMissionRoster(campaign->GetCurrentMissionNumber());
+    campaign->ResetCurrentRoster();
+    if (roster) campaign->RestoreCurrentRoster(*roster);
+    const std::int32_t next = campaign->GetLastMissionCompleted() + 1;
+    // Past the campaign's last mission there is none to ask for.
+    if (!file || next < 0 || static_cast<std::uint32_t>(next) >= file->GetNumMissions()) return;
+    const KQString mission = file->GetMissionFileName(static_cast<std::uint32_t>(next));
+    campaign->SetCurrentMissionNumber(next);
+    RequestMissionLock(mission.CStr(), nullptr, true);
 }
 
 void MPServerScreen::OnAccept() {

@@ -57,6 +57,7 @@ public:
     bool InEditMode() const { return mEditMode != 0; }
     std::int32_t GetLobbyConfig() const { return mLobbyConfig; }
     const std::vector<Entry>& GetGameTypes() const { return mGameTypes; }
+    std::int32_t GetGameTypeIdx() const { return mGameTypeIdx; }
     const std::vector<Entry>& GetMaps() const { return mMaps; }
     OptionsList* GetList(std::int32_t pane) const { return pane >= 0 && pane < kPanes ? mLists[pane] : nullptr; }
     std::int32_t GetKitRestrictionIdx() const { return mKitIdx; }
@@ -75,6 +76,9 @@ private:
     const VokGameInfo* Local() const;
     void BuildLists();
     void BuildGameTypes(std::int32_t lobby, std::int32_t wanted);
+    // The game types of a lobby configuration, prefixed by its name. The wanted type becomes
+    // the current entry wherever it is listed; with none wanted the special co-op type does,
+    // but only in the screen's own lobby (own), never in one appended after it.
     void AppendGameTypes(std::int32_t lobby, std::int32_t wanted);
     void BuildMaps(std::int32_t wantedMission);
     void BuildKitRestrictions();
@@ -87,6 +91,10 @@ private:
     void SetLegend();
     void ApplySettings();
     void CreateGame();
+    // Lobby 5: the settings kept with the campaign state (and saved), and the campaign's next
+    // mission asked for.
+    void CopySettingsIntoCampaign(const VokGameInfo& local);
+    void SetUpNextCampaignMission();
     void UpdateLobbyFromGameType();
     std::int32_t CurrentGameTypeIndex() const;
     bool GameTypeAllowsRespawn() const;

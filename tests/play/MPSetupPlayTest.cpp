@@ -1,6 +1,7 @@
 // The multiplayer set-up screens in the running program, driven by pad scripts from the
-// start screen: the system-link road through the profile panes to the game list, with a
-// saved profile written beforehand by the game's own save code.
+// start screen: the system-link road through the profile panes to the game list, and the
+// split-screen road of two pads to the lobby, with saved profiles written beforehand by the
+// game's own save code.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +35,28 @@ struct Picture {
             }
         return n;
     }
+    // Pixels of a region whose every channel is above 170: light text on a dark pane.
+    std::uint32_t CountLight(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
+        std::uint32_t n = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                if (p[0] > 170 && p[1] > 170 && p[2] > 170) ++n;
+            }
+        return n;
+    }
+    // Distinct colours of a region (16 levels a channel): a picture has many, a flat quad one.
+    std::uint32_t CountDistinct(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
+        std::vector<bool> seen(4096);
+        std::uint32_t n = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                const std::size_t key = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | p[2] >> 4;
+                if (!seen[key]) seen[key] = true, ++n;
+            }
+        return n;
+    }
     // Pixels of a region whose red stands at least 60 over its blue: the highlighted row's amber.
     std::uint32_t CountWarm(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
         std::uint32_t n = 0;
@@ -52,6 +75,45 @@ bool HasHeadlessGL() {
     probe.UseSourceData();
     const int status = probe.Run({"--headless", "--gfx", "gl", "--frames", "2"}, {}, 60);
     return status == 0;
+}
+
+// The game name, maximum players and lobby configuration of a game description as the trace
+// writes a record payload (its stream form in hexadecimal): version text, change masks (8 +
+// 4 bytes), flags (4), game name, message of the day, maximum players (1), players in the
+// game (1), the listed players (a count byte and an id each), the dead mask (2), the
+// semaphore (1), five 4-byte and one 8-byte field, then a 16-bit word whose bits 3-5 are the
+// lobby configuration; texts are a 32-bit length and their bytes.
+struct Described {
+    std::string name;
+    int maxPlayers = -1;
+    int lobby = -1;
+};
+bool ReadDescription(const nlohmann::json& payload, Described& out) {
+    if (!payload.is_object() || payload.value("class", 0) != 129) return false;
+    const std::string hex = payload.value("hex", std::string());
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    std::size_t at = 0;
+    const auto text = [&](std::string* into) {
+        if (at + 4 > bytes.size()) return false;
+        const std::uint32_t n = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+        at += 4;
+        if (n > bytes.size() - at) return false;
+        if (into) into->assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+        return true;
+    };
+    if (!text(nullptr)) return false;
+    at += 16;
+    if (!text(&out.name) || !text(nullptr) || at >= bytes.size()) return false;
+    out.maxPlayers = bytes[at];
+    at += 2;
+    if (at >= bytes.size()) return false;
+    at += 1 + bytes[at] + 2 + 1 + 4 + 4 + 8 + 4 + 4;
+    if (at + 2 > bytes.size()) return false;
+    out.lobby = (bytes[at] | bytes[at + 1] << 8) >> 3 & 7;
+    return true;
 }
 
 // "194 opener>screen" of the trace, in order.
@@ -137,6 +199,85 @@ TEST(PlayMPSetup, AHostServesFromTheServerScreenAndAClientJoinsFromTheGameList) 
         // The selected row 0 is drawn highlighted; row 1 keeps its grey.
         EXPECT_GT(shot.CountWarm(300, 92, 420, 114), 2000u) << "row 0's highlight";
         EXPECT_LT(shot.CountWarm(300, 122, 420, 144), 100u) << "row 1 is not highlighted";
+    }
+}
+
+// Split screen on one console, two pads in one script: pads 0 and 1 each join and pick a
+// profile on "PROFILE_SELECTION"; with both chosen the road goes on through
+// "MODE_SELECTION" to "SERVER_SCREEN", whose accept creates the game (mode 2, screen 25)
+// and opens "GAME_LOBBY" itself. Under GL both panes are drawn while both pads choose, the
+// maximum players row disabled and the map pane with the mission's picture.
+TEST(PlayMPSetup, TwoPadsPickTheirProfilesAndReachTheSplitScreenLobby) {
+    PlayRun run("mp-split");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
+    const std::filesystem::path panesShot = run.Program().Root() / "panes.png";
+    const std::filesystem::path serverShot = run.Program().Root() / "server.png";
+    const std::filesystem::path mapShot = run.Program().Root() / "map.png";
+    const bool gl = HasHeadlessGL();
+    std::vector<std::string> args = {"--headless", "--fixed-step", "--trace", run.TracePath().string(),
+                                     "--frames", "1340", "--input-script",
+                                     tavrin::test::SourceDir() + "/data/input/mp_split_screen.txt"};
+    if (gl)
+        args.insert(args.end(), {"--gfx", "gl", "--screenshot", "730:" + panesShot.string(), "--screenshot",
+                                 "880:" + serverShot.string(), "--screenshot", "1200:" + mapShot.string()});
+    else args.insert(args.end(), {"--gfx", "null"});
+    ASSERT_EQ(run.Program().Run(args, {}, 240), 0) << run.Program().StandardError();
+    run.ReadTrace();
+    const std::vector<std::string> opened = OpenedScreens(run);
+    for (const char* step : {"MULTI_PLAYER>PROFILE_SELECTION", "PROFILE_SELECTION>MODE_SELECTION",
+                             "MODE_SELECTION>SERVER_SCREEN", "SERVER_SCREEN>GAME_LOBBY"})
+        EXPECT_NE(std::find(opened.begin(), opened.end(), step), opened.end()) << step;
+    EXPECT_EQ(std::find(opened.begin(), opened.end(), std::string("PROFILE_SELECTION>GAME_LIST")), opened.end());
+    // The two pads are the active local players: 218 for controllers 0 and 1, 219 for the
+    // other two.
+    const auto sent = [&](const char* name, const std::vector<int>& controllers) {
+        for (const auto& line : run.Messages(name))
+            if (line["p"] == nlohmann::json(controllers)) return true;
+        return false;
+    };
+    EXPECT_TRUE(sent("kMsgID_ActivateController", {0, 1}));
+    EXPECT_TRUE(sent("kMsgID_DeactivateController", {2, 3}));
+    // The game was created from the server screen: mode 2, screen 25.
+    bool hosting = false;
+    for (const auto& change : run.Messages("kMsgID_ChangeGameStates")) {
+        const std::uint32_t word = change["p"][0].get<std::uint32_t>();
+        hosting = hosting || ((word >> 16 & 0xFFu) == 2 && (word >> 8 & 0xFFu) == 25);
+    }
+    EXPECT_TRUE(hosting);
+    // The last description the server screen asked the server to take says 4 players at
+    // most (the disabled row kept the split-screen value) and the primary player's name.
+    const std::vector<nlohmann::json> requests = run.Messages("kMsgID_RequestServerOptionsUpdate");
+    ASSERT_FALSE(requests.empty());
+    Described last;
+    ASSERT_TRUE(ReadDescription(requests.back()["p"][0], last));
+    EXPECT_EQ(last.maxPlayers, 4);
+    EXPECT_EQ(last.lobby, 2) << "co-op, as chosen";
+    EXPECT_EQ(last.name, "Hosty") << "the primary player's name";
+
+    Picture panes, server;
+    if (gl && panes.Read(panesShot)) {
+        // Pad 0 has chosen: its pane shows the profile's name and the ready line, no list.
+        EXPECT_GT(panes.CountLight(35, 48, 140, 66), 20u) << "pane 0's profile name";
+        EXPECT_GT(panes.CountLight(35, 158, 120, 176), 20u) << "pane 0's ready line";
+        EXPECT_LT(panes.CountWarm(130, 88, 220, 138), 10u) << "pane 0 shows no list";
+        // Pad 1 still chooses: its pane shows the list with the selected profile highlighted.
+        EXPECT_GT(panes.CountLight(335, 48, 440, 66), 20u) << "pane 1's title";
+        EXPECT_GT(panes.CountWarm(430, 118, 520, 138), 20u) << "pane 1's selected profile";
+        EXPECT_LT(panes.CountLight(335, 158, 420, 176), 5u) << "pane 1 is not ready";
+        // Pads 2 and 3 are not in the script: their panes ask for a controller.
+        EXPECT_GT(panes.CountLight(35, 348, 160, 366), 20u) << "pane 2's line";
+    }
+    if (gl && server.Read(serverShot)) {
+        // The general pane: the maximum players row is drawn disabled ("Not available" in the
+        // disabled colour, darker than an enabled row's grey), the difficulty row enabled.
+        EXPECT_GT(server.CountDark(345, 238, 515, 256), 20u) << "maximum players disabled";
+        EXPECT_LT(server.CountDark(345, 158, 515, 176), 5u) << "difficulty enabled";
+    }
+    Picture map;
+    if (gl && map.Read(mapShot)) {
+        // The map pane shows the chosen mission's picture in "MAP_SHOT", not its flat grey.
+        EXPECT_GT(map.CountDistinct(240, 200, 400, 320), 50u) << "the map's picture";
     }
 }
 

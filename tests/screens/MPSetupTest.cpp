@@ -9,6 +9,8 @@
 
 #include "core/files/KQModSystem.h"
 #include "core/savegame/KQXSavedGame.h"
+#include "data/campaign/CampaignFile.h"
+#include "data/campaign/CampaignStateFile.h"
 #include "frame/messages/BusFixture.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/info/IKQLanGameInfoMgr.h"
@@ -96,6 +98,13 @@ public:
         name.Clear();
         if (slot < 4 && loaded[slot] >= 0) name = saved[static_cast<std::size_t>(loaded[slot])]->GetNameCopy();
     }
+    CampaignStateFile* GetCurrentCampaignState() override { return campaign.get(); }
+    CampaignFile* GetCampaignFile() override { return campaignFile.get(); }
+    void SetInCampaignMode(bool on) override { inCampaign = on; }
+    bool InCampaignMode() const override { return inCampaign; }
+    std::unique_ptr<CampaignStateFile> campaign;
+    std::unique_ptr<CampaignFile> campaignFile;
+    bool inCampaign = false;
     bool ActivateASS(std::int32_t lobby) override {
         activated.push_back(lobby);
         return scripts;
@@ -166,6 +175,8 @@ public:
             if (info)
                 line += " lobby " + std::to_string(info->GetLobbyConfig()) + " max " + std::to_string(info->GetMaxPlayers());
         }
+        if (msg->GetMessageID() == kMsgID_RequestToLockMission)
+            if (const char* mission = msg->GetPayloadString(0)) line += std::string(" ") + mission;
         if (msg->GetMessageID() == kMsgID_ActivateInfoClient)
             line += msg->GetPayloadBool(0) && msg->GetPayloadBool(1) && msg->GetPayloadFloat(2) == 3.0f &&
                             !msg->GetPayloadBool(3) && !msg->GetPayloadBool(4)
@@ -178,7 +189,8 @@ public:
 private:
     static constexpr std::uint16_t kIDs[] = {kMsgID_ChangeGameStates, kMsgID_ActivateInfoClient, kMsgID_DeactivateInfoClient,
                                              kMsgID_TakeServerSemaphore, kMsgID_RequestServerOptionsUpdate,
-                                             kMsgID_ReleaseServerSemaphore, kMsgID_UpdateServerScript};
+                                             kMsgID_ReleaseServerSemaphore, kMsgID_UpdateServerScript,
+                                             kMsgID_SaveGame, kMsgID_RequestToLockMission};
 };
 
 // Pads and online sign-in set by the test.
@@ -704,6 +716,19 @@ TEST_F(MPSetupTest, JoiningSelectsTheHostOrListsTheMissingContent) {
     EXPECT_EQ(online_.downloads.size(), 1u) << "no download without the dialog";
 }
 
+TEST_F(MPSetupTest, BackOnTheJoiningDialogComesBackToTheGameList) {
+    OpenLinkList(1);
+    list_->OnAccept();
+    mgr_->Update();
+    ASSERT_TRUE(Visible("DIALOG_SEARCH"));
+    KQGameMessage* back = KQGameMessage::Create(kMsgID_Back);
+    root_->FindChild("DIALOG_SEARCH")->ProcessMessage(back);
+    back->Release();
+    mgr_->Update();
+    EXPECT_FALSE(Visible("DIALOG_SEARCH"));
+    EXPECT_TRUE(Visible("PROFILE_SELECTION")) << "the list's own Back on system link";
+}
+
 TEST_F(MPSetupTest, GameListBackTurnsTheClientOff) {
     SentMessages sent;
     OpenLinkList(1);
@@ -794,6 +819,30 @@ TEST_F(MPSetupTest, ServerAcceptAppliesThenCreatesTheGame) {
         EXPECT_EQ(Visible("GAME_LOBBY"), kind == 0) << "split screen opens the lobby itself";
         Close("GAME_LOBBY");
     }
+}
+
+// The co-operative campaign's first accept keeps the changed settings with the campaign
+// state, saves it (no server script update) and asks for the campaign's next mission.
+TEST_F(MPSetupTest, ACampaignLobbyKeepsItsSettingsAndAsksForItsNextMission) {
+    data_.campaign = std::make_unique<CampaignStateFile>();
+    data_.campaign->SetSaveName(u"MC_Campaign");
+    data_.campaignFile = std::make_unique<CampaignFile>();
+    for (const char* mission : {"m01_kessa", "m02_dam"}) data_.campaignFile->AddMission(KQString(mission));
+    description_.SetAARTimer(30.0f);
+    description_.SetMaxPlayers(6);
+    OpenServer(5);
+    SentMessages sent;
+    description_.SetAARTimer(45.0f);  // the server took a change while the screen was shown
+    server_->OnAccept();
+    mgr_->Update();
+    // The accept's own 363 follows the apply; the creation's copy takes the place of its 363.
+    const std::vector<std::string> expected = {"362", "367 lobby 5 max 6", "361", "363", "103", "64",
+                                               "636 m01_kessa", "42 mode 2 screen 25"};
+    EXPECT_EQ(sent.log, expected);
+    EXPECT_EQ(data_.campaign->GetAfterActionTimer(), 45);
+    EXPECT_EQ(data_.campaign->GetMaxPlayers(), 6);
+    EXPECT_EQ(data_.campaign->GetCurrentMissionNumber(), 0) << "the mission after the last completed (none)";
+    EXPECT_TRUE(data_.InCampaignMode());
 }
 
 TEST_F(MPSetupTest, ServerSettingsLoadStepAndStoreByTheTables) {
@@ -904,6 +953,18 @@ TEST_F(MPSetupTest, ServerOnATeamLobbyStartsOnTheTeamTypeBesideTheCoopMissionLis
         Close("SERVER_SCREEN");
         Close("GAME_LOBBY");
     }
+}
+
+TEST_F(MPSetupTest, WithNoMissionChosenTheSpecialCoopTypeIsCurrentOnlyInTheCoopLobby) {
+    data_.specialCoop = true;
+    OpenServer(4, 1);
+    ASSERT_EQ(server_->GetGameTypes().size(), 4u);
+    EXPECT_EQ(server_->GetGameTypeIdx(), 0) << "a team lobby starts on its own first type";
+    EXPECT_EQ(server_->GetLobbyConfig(), 4);
+    Close("SERVER_SCREEN");
+    OpenServer(2, 1);
+    ASSERT_EQ(server_->GetGameTypeIdx(), 1) << "the co-op lobby starts on the special co-op type";
+    EXPECT_EQ(server_->GetGameTypes()[1].mValue, 3);
 }
 
 TEST_F(MPSetupTest, ServerCountdownShowsTheSecondsAndHidesOnStop) {

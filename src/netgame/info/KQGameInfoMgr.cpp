@@ -68,7 +68,13 @@ KQGameInfoMgr::KQGameInfoMgr(std::uint16_t type) : mInfoRecArray(kRecordStep), m
     mInfoRecArray.SetSize(kRecordStep);
 }
 
-float KQGameInfoMgr::Now() { return KQClockMgr::GameTime(); }
+float KQGameInfoMgr::Now() {
+    // The front end, where the game list searches, keeps the game clock stopped: there the
+    // searches and purges are timed by the real clock, as the game list's own refresh is.
+    const KQClockMgr* clock = KQClockMgr::Get();
+    if (clock && clock->IsClockPaused()) return clock->GetRealTime();
+    return KQClockMgr::GameTime();
+}
 
 std::int32_t KQGameInfoMgr::RegisterMessageHandlers() {
     using Handler = KQGameMessageHandler<KQGameInfoMgr>;

@@ -101,7 +101,8 @@ public:
     void Write(std::ostream&) const override {}
     void IgnoreMessage(KQGameMessage*) {}
 
-    // The clock the records' stale times and the purge passes read.
+    // The clock the records' stale times, the searches and the purge passes read: the game
+    // clock while it runs, else the real clock.
     static float Now();
 
 protected:

@@ -22,8 +22,9 @@ std::uint16_t GamePortOfThisTest() {
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     const char* tests[] = {"ASearchListsTheHostsThatAnswerAndForgetsOneThatShutsDown",
                            "AnActivationWithoutARepeatEndsItsFirstSearchAtOnce",
-                           "DuplicatedRecordsStopTheRepeatedSearch", "TheHostAnswersSearchesUntilItShutsDown"};
-    for (std::uint16_t i = 0; i < 4; ++i)
+                           "DuplicatedRecordsStopTheRepeatedSearch", "TheHostAnswersSearchesUntilItShutsDown",
+                           "TheSearchRepeatsWhileTheGameClockIsStopped"};
+    for (std::uint16_t i = 0; i < 5; ++i)
         if (name == tests[i]) return static_cast<std::uint16_t>(49100 + 2 * i);
     ADD_FAILURE() << "no game port for " << name;
     return 49120;
@@ -152,6 +153,18 @@ TEST_F(SystemLinkTest, ASearchListsTheHostsThatAnswerAndForgetsOneThatShutsDown)
     EXPECT_FALSE(lan_->IsActivated());
     Frame();
     EXPECT_EQ(manager_->GetLocalNetworkInfo(), nullptr);
+}
+
+// The front end keeps the game clock stopped: the game list's searches go on by the real clock.
+TEST_F(SystemLinkTest, TheSearchRepeatsWhileTheGameClockIsStopped) {
+    clock_->Suspend();
+    Activate({true, true, false, false}, 3.0f);
+    ASSERT_TRUE(lan_->IsClientActive());
+    const float first = lan_->GetLastSearchTime();
+    Frame(3100);
+    EXPECT_EQ(SeenOf(kMsgID_InitGameSearchDone).size(), 1u);
+    EXPECT_GT(lan_->GetLastSearchTime(), first) << "a second search went out";
+    clock_->Unsuspend();
 }
 
 TEST_F(SystemLinkTest, AnActivationWithoutARepeatEndsItsFirstSearchAtOnce) {

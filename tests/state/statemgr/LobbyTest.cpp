@@ -157,6 +157,14 @@ const Assignment kAssignments[] = {
          info->Release();
      },
      [](VokStateMgr& s) { return s.GetLocalGameInfo().GetKillLimit() == 33; }},
+    {"server options", kMsgID_ServerOptionsUpdate,
+     [](KQGameMessage* m) {
+         VokGameInfo* info = VokGameInfo::Create();
+         info->SetKillLimit(34);
+         m->AddPayload(static_cast<KQObject*>(info));
+         info->Release();
+     },
+     [](VokStateMgr& s) { return s.GetLocalGameInfo().GetKillLimit() == 34; }},
 };
 
 TEST_F(LobbyTest, AssignmentsAreTakenFromTheHostOnlyAndTellTheInterface) {

@@ -1,0 +1,144 @@
+// Arbitrary bytes as the game description that 367, 368 and 340 carry, read as the wire reads
+// it and delivered on a host from this console, from the client that holds server access or
+// from one that does not. Nothing may crash or hang; 368 and 340 never change the host's
+// description, nor does 367 from a client without access; a description the host took is one
+// its checks accept, and it keeps who holds server access.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "DeliverMessage.h"
+#include "FuzzSupport.h"
+#include "frame/classes/KQClassUtils.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageMgr.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "state/IVokNetworkMgr.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/records/VokGameInfo.h"
+#include "state/rules/VokRulesMgr.h"
+#include "state/statemgr/VokStateMgr.h"
+
+namespace {
+
+constexpr std::uint16_t kCarriers[] = {kMsgID_RequestServerOptionsUpdate, kMsgID_ServerOptionsUpdate,
+                                       kMsgID_HostGameInfo};
+
+// The host (system 0) and clients 1 and 2, each with the player of controller 0.
+class Session : public IVokNetworkMgr {
+public:
+    Session() {
+        for (int i = 0; i < kPlayers; ++i) {
+            mPlayers[i].SetSystemID(static_cast<KQSystemIDValue>(i));
+            mPlayers[i].SetControllerIdx(0);
+        }
+    }
+    std::int32_t GetPlayerCount() const override { return kPlayers; }
+    std::int32_t GetLastPlayerIndex() const override { return kPlayers - 1; }
+    VokPlayerInfo* GetPlayerInfoAt(std::int32_t index) const override {
+        return index >= 0 && index < kPlayers ? const_cast<VokPlayerInfo*>(&mPlayers[index]) : nullptr;
+    }
+    VokPlayerInfo* GetPlayerInfo(const KQPlayerID& id) const override {
+        for (const VokPlayerInfo& player : mPlayers)
+            if (player.GetPlayerID() == id.GetByte()) return const_cast<VokPlayerInfo*>(&player);
+        return nullptr;
+    }
+
+private:
+    static constexpr int kPlayers = 3;
+    VokPlayerInfo mPlayers[kPlayers];
+};
+
+void Deliver(KQGameMessage* msg, int sender) {
+    tavrin::fuzz::DeliverNow(msg, IVokRulesMgr::Get()->GetLocalSystemID(), sender);
+}
+
+void SystemMessage(std::uint16_t id, int system, int channel) {
+    KQGameMessage* msg = KQGameMessage::Create(id);
+    msg->AddPayload(static_cast<char>(system));
+    if (id == kMsgID_AddPhysicalSystem) {
+        msg->AddPayload(static_cast<short>(0));
+        msg->AddPayload(static_cast<unsigned char>(1));
+    } else {
+        msg->AddPayload(static_cast<unsigned char>(channel));
+        msg->AddPayload(static_cast<unsigned char>(kSystemScope_Slaves));
+    }
+    Deliver(msg, -1);
+}
+
+std::string Written(const VokGameInfo& info) {
+    std::ostringstream out;
+    info.Write(out);
+    return out.str();
+}
+
+struct World {
+    VokStateMgr* state = nullptr;
+    VokRulesMgr* rules = nullptr;
+    KQGameMessageMgr* messages = nullptr;
+    std::string start;  // the host's description at the start of every run
+
+    World() {
+        KQClassUtils::Create()->Initialize();
+        KQClockMgr::Create();
+        messages = KQGameMessageMgr::Create();
+        messages->Initialize();
+        rules = VokRulesMgr::Create();
+        rules->Initialize("Tavrin", -1, 0x01000000, 0x01000000);
+        state = VokStateMgr::Create();
+        state->Initialize("", nullptr);
+        state->ActivatePlayer(0);
+        IVokNetworkMgr::Set(new Session());
+        for (int system : {1, 2}) {
+            SystemMessage(kMsgID_AddPhysicalSystem, system, 0);
+            for (int channel = kSystemChannel_Sim; channel <= kSystemChannel_Spare; ++channel)
+                SystemMessage(kMsgID_AddLogicalSystem, system, channel);
+        }
+        messages->Update();
+        start = Written(state->GetLocalGameInfo());
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    static World world;
+    if (size < 1) return 0;
+    // First byte: the message (low two bits) and the sender (next two: this console, client 1
+    // holding server access, client 2 without it, a system not in the session).
+    const std::uint16_t id = kCarriers[(data[0] & 3u) % 3u];
+    const int who = (data[0] >> 2) & 3;
+    const int sender = who == 0 ? -1 : who == 3 ? 9 : who;
+
+    VokGameInfo& local = world.state->GetLocalGameInfo();
+    {
+        // Every run starts from the same description, server access with client 1.
+        std::istringstream reset(world.start);
+        local.ReadChecked(reset);
+        local.TakeServerSetupSemaphore(1);
+    }
+    VokGameInfo* info = VokGameInfo::Create();
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    if (!info->ReadChecked(in)) {
+        info->Release();
+        return 0;
+    }
+    const std::string before = Written(local);
+    KQGameMessage* msg = KQGameMessage::Create(id);
+    msg->AddPayload(static_cast<KQObject*>(info));
+    info->Release();
+    tavrin::fuzz::FatalErrorCount() = 0;
+    Deliver(msg, sender);
+    world.messages->Update();
+    if (tavrin::fuzz::FatalErrorCount() != 0) std::abort();
+
+    const bool changed = Written(local) != before;
+    if (changed && (id != kMsgID_RequestServerOptionsUpdate || who >= 2)) std::abort();
+    if (changed && !VokRulesMgr::ValidateServerOptions(local)) std::abort();
+    if (local.GetServerSetupSempahore() != 1) std::abort();
+    return 0;
+}
