@@ -327,7 +327,14 @@ void KQInputImplx::UpdateControllers() {
 
     for (std::uint32_t port = 0; port < kMaxInputControllers; ++port) {
         Controller& record = mControllers[port];
-        if (!record.mOpen || !((mEnabledMask >> port) & 1u)) continue;
+        if (!record.mOpen) {
+            // A port without a pad still gives the Live pages their frame (a neutral pad):
+            // the end of a feature started for it, such as a silent sign-in, is reported
+            // through its port's work flags even where no pad is plugged in.
+            if (mUIXEngine && mUIXEngine->SetInput(port, plat::PadState{}) >= 0) mUIXEngine->DoWork(mUIXInputFlags[port]);
+            continue;
+        }
+        if (!((mEnabledMask >> port) & 1u)) continue;
         if (!devices.GetState(port, record.mState)) continue;
         if (mUIXEngine) {
             if (mUIXEngine->SetInput(port, record.mState) < 0) {
