@@ -342,9 +342,9 @@ void KQInputImplx::UpdateControllers() {
                 continue;
             }
             mUIXEngine->DoWork(mUIXInputFlags[port]);
-            if (mUIXInputFlags[port] & kLiveWorkFlag_InputConsumed) continue;
         }
         const plat::PadState& state = record.mState;
+        const bool consumed = (mUIXInputFlags[port] & kLiveWorkFlag_InputConsumed) != 0;
         for (const ButtonSource& source : kButtonSources) {
             std::uint8_t pressed;
             if (source.analog < 0) {
@@ -352,8 +352,17 @@ void KQInputImplx::UpdateControllers() {
             } else {
                 pressed = state.analogButtons[source.analog] >= kAnalogPressed ? 1 : 0;
             }
+            // A button the pages took stays theirs until it is let go: the press that ends a
+            // page makes no press, nor release, in the game once the page has gone.
+            bool& page = record.mPageButtons[source.slot];
+            if (consumed || page) {
+                if (pressed || page) record.mPreviousButtons[source.slot] = 0;
+                page = pressed != 0;
+                continue;
+            }
             ProcessButton(port, source.id, source.slot, pressed);
         }
+        if (consumed) continue;
         ProcessAxis(port, kXbAxisLeftX, 0, state.thumbLX);
         ProcessAxis(port, kXbAxisLeftY, 1, state.thumbLY);
         ProcessAxis(port, kXbAxisRightX, 2, state.thumbRX);

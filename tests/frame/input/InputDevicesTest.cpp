@@ -326,6 +326,30 @@ TEST_F(InputDevicesTest, LiveEngineSeesThePadFirstAndMayConsumeIt) {
     EXPECT_EQ(Tap(kXbButtonA).size(), 1u);
 }
 
+TEST_F(InputDevicesTest, TheButtonThatEndsALivePageIsNotTheGames) {
+    // START (both edges) pressed on a page: the page ends on it, and neither the press nor the
+    // release that follows reaches the game; the next press does.
+    StartWithPad();
+    FakeLiveEngine engine;
+    input.SetUIXEngine(&engine);
+    input.Bind(0, kXbButtonStart, kMsgID_Accept, kInputFlag_BothEdges, -1);
+    const auto frame = [&](bool down, std::uint32_t flags) {
+        engine.flags = flags;
+        SetButton(kXbButtonStart, down);
+        input.Update();
+        return input.Events().size();
+    };
+    EXPECT_EQ(frame(true, kLiveWorkFlag_InputConsumed), 0u);
+    EXPECT_EQ(frame(true, 0), 0u) << "still held after the page";
+    EXPECT_EQ(frame(false, 0), 0u) << "its release";
+    EXPECT_EQ(frame(true, 0), 1u);
+    EXPECT_EQ(frame(false, 0), 1u);
+    // Held before the page, let go while it shows: the release comes once it has gone.
+    EXPECT_EQ(frame(true, 0), 1u);
+    EXPECT_EQ(frame(false, kLiveWorkFlag_InputConsumed), 0u);
+    EXPECT_EQ(frame(false, 0), 1u);
+}
+
 TEST_F(InputDevicesTest, PortsWithoutAPadGiveTheLiveEngineANeutralFrame) {
     // No pad plugged in (a run from a shell): every port still has its frame, so that a
     // feature's end (a silent sign-in's) is reported on its port.
