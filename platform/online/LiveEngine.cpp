@@ -359,6 +359,7 @@ std::int32_t LiveEngine::SetInput(std::uint32_t port, const PadState& state) {
     mLastButtons[port] = state.buttons;
     std::memcpy(mLastAnalog[port], state.analogButtons, sizeof mLastAnalog[port]);
     mInputPort = port;
+    mInputTaken = mFeature != 0 && !mEndAfterLogon;
     // A silent logon shows no page, and a sign-in under way takes no input.
     if (mFeature == 0 || mEndAfterLogon || mLogonTask) return 0;
     if ((pressed & kPadDPadDown) && mHighlight + 1 < mLines.size()) ++mHighlight;
@@ -393,6 +394,8 @@ std::int32_t LiveEngine::DoWork(std::uint32_t& workFlags) {
     workFlags = 0;
     // A page that shows takes the input and asks to be drawn.
     if (mFeature != 0 && !mEndAfterLogon) workFlags |= kLiveWorkFlag_InputConsumed | kLiveWorkFlag_Draw;
+    if (mInputTaken) workFlags |= kLiveWorkFlag_InputConsumed;
+    mInputTaken = false;
     if (mExited && mInputPort == mExitPort) {
         workFlags |= kLiveWorkFlag_FeatureExited;
         mExited = false;

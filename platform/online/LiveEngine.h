@@ -278,6 +278,9 @@ private:
     std::vector<std::string> mLines;
     std::size_t mHighlight = 0;
     std::uint32_t mInputPort = 0;
+    // The last input was given to a page that showed: it is the page's even when it ended the
+    // page (the game never sees the press that closed it).
+    bool mInputTaken = false;
     std::uint16_t mLastButtons[4] = {};
     std::uint8_t mLastAnalog[4][kPadAnalogButtonCount] = {};
     // The accounts the page or the silent logon signs in, by port (index into mAccounts).

@@ -475,7 +475,7 @@ void KQXboxOnlineMgr::HandleFriendsExit(const UIXExitInfo& exitInfo) {
             KQASSERT_TEXT(exitInfo.FriendData, "friendData");
             if (!exitInfo.FriendData) break;
             SetFriendToJoin(exitInfo.FriendData);
-            if (VokRootContainer* root = VokRootContainer::Get()) root->SetNetworkMode(VokRootContainer::kNetworkMode_XboxLive);
+            if (VokRootContainer* root = VokRootContainer::Get()) root->SetNetworkKind(VokRootContainer::kNetworkKind_Online);
             KQSendMessage(kMsgID_StartOnlineSearch, KQMessageRoute::SendLocal(),
                           [](KQGameMessage* msg) { msg->AddPayload(3); });
             break;

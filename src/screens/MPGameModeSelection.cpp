@@ -49,7 +49,10 @@ void MPGameModeSelection::Show(bool visible) {
     VokRootContainer* root = VokRootContainer::Get();
     if (visible) {
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StartMenuStream();
-        if (mModeList) SetCurrentComponentAll(mModeList);
+        if (mModeList) {
+            mModeList->Show(true);
+            SetCurrentComponentAll(mModeList);
+        }
         screens::ShowLegend(true, true, false, false, true);
         ShowLiveIcon(root && root->GetNetworkKind() == 2);
     } else {

@@ -68,8 +68,17 @@ void MPLeaderboardFilter::ShowStep() {
             mGameTypes.Clear();
             if (data) data->GetGameTypesOfLobby(mGameMode, mGameTypes);
             for (std::uint32_t i = 0; i < mGameTypes.Size(); ++i) {
-                const GameTypeFile* type = data->GetGameType(mGameTypes[i]);
-                add(type ? type->GetDisplayName() : KQUnicodeString());
+                // The lists the data manager gathers by file-name prefix have no game-type
+                // file: the vehicle missions, the single-player and the co-op missions.
+                const std::uint16_t list = mGameTypes[i];
+                if (data->IsSinglePlayerVehicleList(list)) {
+                    add(screens::Text(kVehicleMissionsText));
+                } else if (data->IsSinglePlayerMissionList(list) || data->IsCoopMissionList(list)) {
+                    add(screens::Text(kMissionsText));
+                } else {
+                    const GameTypeFile* type = data->GetGameType(list);
+                    add(type ? type->GetDisplayName() : KQUnicodeString());
+                }
             }
             if (mSelectedGameType == kInvalidIndex || mSelectedGameType >= texts.Size()) mSelectedGameType = 0;
             selected = mSelectedGameType;

@@ -23,6 +23,9 @@ public:
     static constexpr std::int32_t kFixedLeaderBoard = 1;
     static constexpr std::uint32_t kLobbyTexts[4] = {0xE004A8, 0xE00467, 0xE00161, 0xE00160};
     static constexpr std::uint32_t kFilterTexts[kNumFilterOptions] = {0xE00468, 0xE00469, 0xE0046A, 0xE0046B};
+    // The game-type step's names of the lists without a game-type file.
+    static constexpr std::uint32_t kVehicleMissionsText = 0xE0027A;
+    static constexpr std::uint32_t kMissionsText = 0xE00275;
     static constexpr std::uint32_t kStepTitles[5] = {0xE00463, 0xE00464, 0xE00465, 0xE00466, 0xE003D5};
 
     std::uint8_t GetUIClassID() const override { return kUIClassID; }

@@ -27,7 +27,7 @@ constexpr std::uint32_t kFriendsPages = 1;
 
 bool IsLive() {
     const VokRootContainer* root = VokRootContainer::Get();
-    return root && (root->GetNetworkKind() == 2 || root->GetNetworkMode() == VokRootContainer::kNetworkMode_XboxLive);
+    return root && root->GetNetworkKind() == VokRootContainer::kNetworkKind_Online;
 }
 
 std::int32_t ActivePlayers(const IVokStateMgr& state) {

@@ -73,6 +73,26 @@ TEST(LiveSessionPlay, ASilentLogonSignsTheStoredAccountInOnce) {
     EXPECT_NE(log.find("Offering enumeration buffer size = "), std::string::npos) << log;
 }
 
+TEST(LiveSessionPlay, ASilentLogonCompletesWithoutAPadPluggedIn) {
+    // A run from a shell, no pad script: the sign-in's end still reaches the game.
+    PlayRun run("live-logon-no-pad");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    LiveService service(run.Program().RunDir());
+    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
+    ASSERT_TRUE(service.SetAccountPort("Kessa1", 0));
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, kFrames, "",
+                       {"--live-service", service.Address(), "--live-logon", "silent"}),
+              0)
+        << run.Program().StandardError();
+    EXPECT_EQ(service.Stop(), 0);
+    EXPECT_NE(service.Log().find("Kessa1 signed in on port 0"), std::string::npos) << service.Log();
+    std::size_t exits = 0;
+    for (const auto& line : run.Messages("kMsgID_UIXInput"))
+        if (line["p"][0].get<std::uint32_t>() & kFeatureExited) ++exits;
+    EXPECT_EQ(exits, 1u);
+    EXPECT_EQ(run.Messages("kMsgID_LogonComplete").size(), 1u);
+}
+
 TEST(LiveSessionPlay, ASilentLogonWithoutAnAccountOnAPortSaysWhyAndPlaysOn) {
     // The account stored without a port, or no account stored at all: a silent logon has
     // nobody to sign in.

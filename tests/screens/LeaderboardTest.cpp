@@ -8,6 +8,7 @@
 #include "data/gametype/GameTypeFile.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "online/components/KQXboxOnlineStats.h"
+#include "screens/LiveMessagesFixture.h"
 #include "screens/ScreensFixture.h"
 #include "state/IVokDataMgr.h"
 #include "state/datamgr/VokDataTable.h"
@@ -38,7 +39,16 @@ public:
         lists.Clear();
         for (std::uint16_t i = 0; i < mGameTypes.Count(); ++i)
             if (mGameTypes.Get(i)->GetLobbyConfig() == lobby) lists.Add(i);
+        // The lists gathered by file-name prefix follow the game types of their kind.
+        if (pseudoLists && lobby == 1)
+            for (std::uint16_t list : {kVehicleList, kMissionList}) lists.Add(list);
     }
+    bool IsSinglePlayerVehicleList(std::uint32_t list) override { return pseudoLists && list == kVehicleList; }
+    bool IsSinglePlayerMissionList(std::uint32_t list) override { return pseudoLists && list == kMissionList; }
+    bool IsCoopMissionList(std::uint32_t list) override { return pseudoLists && list == kCoopList; }
+
+    static constexpr std::uint16_t kVehicleList = 3, kMissionList = 4, kCoopList = 5;
+    bool pseudoLists = false;
     std::uint32_t GetMissionIndices(std::uint32_t list, KQArray<std::uint16_t>& indices) override {
         indices.Clear();
         if (list == 0)
@@ -190,6 +200,27 @@ TEST_F(LeaderboardTest, LobbyKindOnesMapStepOpensTheDisplayWithoutARequest) {
     EXPECT_FALSE(filter_->FindChild("FILTER_LIST")->IsVisible());
     Select(filter_, filter_->FindChild("MAP_LIST"));
     EXPECT_TRUE(Visible("LEADERBOARD_DISPLAY"));
+    EXPECT_TRUE(downloads_->asked.empty());
+}
+
+TEST_F(LeaderboardTest, TheListsWithoutAGameTypeFileAreNamedAndAskNothing) {
+    // Lobby kind 1 lists its game type, then the vehicle missions and the single-player
+    // missions, which have no file (and so no name or board) of their own.
+    data_.pseudoLists = true;
+    const live_messages_test::LiveStrings strings;
+    OpenFilter();
+    Pick(0);
+    ASSERT_EQ(filter_->GetStep(), MPLeaderboardFilter::kStepGameType);
+    auto* list = dynamic_cast<BarrelList*>(filter_->FindChild("FILTER_LIST"));
+    ASSERT_EQ(list->GetCount(), 3);
+    using live_messages_test::LiveStrings;
+    using live_messages_test::Narrow;
+    EXPECT_EQ(Narrow(list->GetItemText(0)), Narrow(data_.GetGameType(0)->GetDisplayName()));
+    EXPECT_EQ(Narrow(list->GetItemText(1)), LiveStrings::Of(0xE0027A));
+    EXPECT_EQ(Narrow(list->GetItemText(2)), LiveStrings::Of(0xE00275));
+    Pick(2);
+    ASSERT_EQ(filter_->GetStep(), MPLeaderboardFilter::kStepMap);
+    Select(filter_, filter_->FindChild("MAP_LIST"));
     EXPECT_TRUE(downloads_->asked.empty());
 }
 

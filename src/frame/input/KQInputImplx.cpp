@@ -327,7 +327,14 @@ void KQInputImplx::UpdateControllers() {
 
     for (std::uint32_t port = 0; port < kMaxInputControllers; ++port) {
         Controller& record = mControllers[port];
-        if (!record.mOpen || !((mEnabledMask >> port) & 1u)) continue;
+        if (!record.mOpen) {
+            // A port without a pad still gives the Live pages their frame (a neutral pad):
+            // the end of a feature started for it, such as a silent sign-in, is reported
+            // through its port's work flags even where no pad is plugged in.
+            if (mUIXEngine && mUIXEngine->SetInput(port, plat::PadState{}) >= 0) mUIXEngine->DoWork(mUIXInputFlags[port]);
+            continue;
+        }
+        if (!((mEnabledMask >> port) & 1u)) continue;
         if (!devices.GetState(port, record.mState)) continue;
         if (mUIXEngine) {
             if (mUIXEngine->SetInput(port, record.mState) < 0) {
@@ -335,9 +342,9 @@ void KQInputImplx::UpdateControllers() {
                 continue;
             }
             mUIXEngine->DoWork(mUIXInputFlags[port]);
-            if (mUIXInputFlags[port] & kLiveWorkFlag_InputConsumed) continue;
         }
         const plat::PadState& state = record.mState;
+        const bool consumed = (mUIXInputFlags[port] & kLiveWorkFlag_InputConsumed) != 0;
         for (const ButtonSource& source : kButtonSources) {
             std::uint8_t pressed;
             if (source.analog < 0) {
@@ -345,8 +352,17 @@ void KQInputImplx::UpdateControllers() {
             } else {
                 pressed = state.analogButtons[source.analog] >= kAnalogPressed ? 1 : 0;
             }
+            // A button the pages took stays theirs until it is let go: the press that ends a
+            // page makes no press, nor release, in the game once the page has gone.
+            bool& page = record.mPageButtons[source.slot];
+            if (consumed || page) {
+                if (pressed || page) record.mPreviousButtons[source.slot] = 0;
+                page = pressed != 0;
+                continue;
+            }
             ProcessButton(port, source.id, source.slot, pressed);
         }
+        if (consumed) continue;
         ProcessAxis(port, kXbAxisLeftX, 0, state.thumbLX);
         ProcessAxis(port, kXbAxisLeftY, 1, state.thumbLY);
         ProcessAxis(port, kXbAxisRightX, 2, state.thumbRX);

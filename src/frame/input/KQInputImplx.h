@@ -100,6 +100,9 @@ private:
         plat::PadState mState;
         bool mHasPreviousState = false;
         std::uint8_t mPreviousButtons[16] = {};
+        // Buttons pressed while the Live pages took the pad: neither their press nor their
+        // release is the game's.
+        bool mPageButtons[16] = {};
         std::int16_t mPreviousAxes[4] = {};
         KQInputBinding mBindings[kMaxInputBindings];
     };

@@ -194,10 +194,11 @@ void KQGameInfoMgr::SelectHostAt(KQArray<InfoRec>& list, std::int32_t index) {
     if (!IsIndexInArray(list, index)) return;
     InfoRec& record = list[static_cast<std::uint32_t>(index)];
     if (!KQVERIFY_TEXT(record.InUse(), "list[index].InUse()")) return;
-    const KQAddress host(kQDPOrderedReliable, kHostGamePort, kQDPHostReliablePort, record.mAddress,
-                         record.mHost.mHostAddress.mKeyID);
-    if (VokNetworkMgr* network = VokNetworkMgr::Get())
-        network->SetSelectedHost(record.mHost.mName, record.mHost.mHostAddress.mKey, host);
+    // The host listens on the game port every console of the game uses (this console's own).
+    VokNetworkMgr* network = VokNetworkMgr::Get();
+    const KQAddress host(kQDPOrderedReliable, network ? network->GetGamePort() : kHostGamePort, kQDPHostReliablePort,
+                         record.mAddress, record.mHost.mHostAddress.mKeyID);
+    if (network) network->SetSelectedHost(record.mHost.mName, record.mHost.mHostAddress.mKey, host);
     mLastGameJoined.Set(record.mHost.mName, record.mHost.mHostAddress);
 }
 

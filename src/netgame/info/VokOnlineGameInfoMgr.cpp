@@ -15,6 +15,7 @@
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/info/VokMatchQueries.h"
 #include "state/IVokDataMgr.h"
+#include "state/IVokNetworkMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/records/VokGameInfo.h"
@@ -52,6 +53,15 @@ bool ContentMatches(std::uint64_t host, std::uint64_t local) {
     if ((host & ~local) == 0) return true;
     KQChannelLine(0, "Rejecting server due to incompatible downloadable content");
     return false;
+}
+
+// The session this console hosts: the service lists it to its own host as to any other
+// console, but a console never lists or joins its own game.
+bool IsOwnSession(const plat::KeyId& session) {
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    if (!network || !network->IsHostSessionRegistered()) return false;
+    const XNKID own = network->GetHostSessionKeyID();
+    return std::memcmp(own.bytes, session.bytes, sizeof own.bytes) == 0;
 }
 
 }  // namespace
@@ -304,6 +314,10 @@ void VokOnlineGameInfoMgr::StartOptiMatch() {
 void VokOnlineGameInfoMgr::AddCandidate(const VokGameInfo& info, const plat::OnlineSearchResult& result) {
     // Whatever the service returns, no more than the candidates' room is taken.
     if (mNumCandidates >= kMaxCandidates) return;
+    if (IsOwnSession(result.sessionID)) {
+        KQChannelLine(0, kWho, " - skipping this console's own session");
+        return;
+    }
     Candidate& candidate = mCandidates[mNumCandidates];
     candidate.mInfo->Copy(info);
     candidate.mHost = KQGameHostAddress(result.hostAddress, result.keyExchangeKey, result.sessionID);

@@ -54,12 +54,6 @@ public:
     void SetTextInputCircle(TextInputCircle* circle) override { mTextInputCircle = circle; }
     TextInputCircle* GetTextInputCircle() const { return mTextInputCircle; }
 
-    // The front end's multiplayer network mode (2 Xbox Live), which a join from the friends
-    // pages sets.
-    static constexpr std::uint32_t kNetworkMode_XboxLive = 2;
-    void SetNetworkMode(std::uint32_t mode) { mNetworkMode = mode; }
-    std::uint32_t GetNetworkMode() const { return mNetworkMode; }
-
     // The legend: drawn while enabled, each button by its flag.
     void ShowButtonLegend(bool on) { mLegendEnabled = on; }
     bool IsButtonLegendShown() const { return mLegendEnabled; }
@@ -80,7 +74,9 @@ public:
     void ClearQuitFlags() { mQuitGuard = mStartScreenQuitPending = false; }
     bool IsStartScreenQuitPending() const { return mStartScreenQuitPending; }
     bool IsShellMenuVisible() const;
-    // How the multiplayer screens play: 0 split screen, 1 system link, 2 online.
+    // How the multiplayer screens play: 0 split screen, 1 system link, 2 online (also set by
+    // a join from the friends pages).
+    static constexpr std::int32_t kNetworkKind_Online = 2;
     void SetNetworkKind(std::int32_t kind) { mNetworkKind = kind; }
     std::int32_t GetNetworkKind() const { return mNetworkKind; }
     // The game mode screen reached from the online match choice only records the lobby
@@ -178,7 +174,6 @@ private:
     bool mConnectionLossPending = false;
     float mConnectionLossTime = 0.0f;
     bool mLiveListOpenedInGame = false;
-    std::uint32_t mNetworkMode = 0;
     std::uint32_t mShellEntries = 0;
     KQComponent* mLegendButtons[kLegendButtons] = {};
     bool mLegendFlags[kLegendButtons] = {};

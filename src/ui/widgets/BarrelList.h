@@ -39,6 +39,10 @@ public:
     void UpdateChildren() override;
 
     std::int32_t GetCount() const { return mItemTexts.Size(); }
+    // An item's label (an empty text past the last item).
+    KQUnicodeString GetItemText(std::int32_t item) const {
+        return item >= 0 && item < GetCount() ? mItemTexts[static_cast<std::uint16_t>(item)] : KQUnicodeString();
+    }
     std::int32_t GetNextIndex() const;
     std::int32_t GetCurrent() const { return mCurrent; }
     void SelectItem(std::int32_t item);

@@ -289,13 +289,19 @@ TEST_F(InputDevicesTest, QueueHoldsThirtyTwoEventsAFrame) {
 
 class FakeLiveEngine : public ILiveEngine {
 public:
-    std::int32_t SetInput(std::uint32_t, const plat::PadState&) override { return result; }
+    std::int32_t SetInput(std::uint32_t port, const plat::PadState& state) override {
+        ports.push_back(port);
+        buttons.push_back(state.buttons);
+        return result;
+    }
     std::int32_t DoWork(std::uint32_t& workFlags) override {
         workFlags = flags;
         return 0;
     }
     std::int32_t result = 0;
     std::uint32_t flags = 0;
+    std::vector<std::uint32_t> ports;
+    std::vector<std::uint16_t> buttons;
 };
 
 TEST_F(InputDevicesTest, LiveEngineSeesThePadFirstAndMayConsumeIt) {
@@ -318,6 +324,53 @@ TEST_F(InputDevicesTest, LiveEngineSeesThePadFirstAndMayConsumeIt) {
 
     engine.result = 0;
     EXPECT_EQ(Tap(kXbButtonA).size(), 1u);
+}
+
+TEST_F(InputDevicesTest, TheButtonThatEndsALivePageIsNotTheGames) {
+    // START (both edges) pressed on a page: the page ends on it, and neither the press nor the
+    // release that follows reaches the game; the next press does.
+    StartWithPad();
+    FakeLiveEngine engine;
+    input.SetUIXEngine(&engine);
+    input.Bind(0, kXbButtonStart, kMsgID_Accept, kInputFlag_BothEdges, -1);
+    const auto frame = [&](bool down, std::uint32_t flags) {
+        engine.flags = flags;
+        SetButton(kXbButtonStart, down);
+        input.Update();
+        return input.Events().size();
+    };
+    EXPECT_EQ(frame(true, kLiveWorkFlag_InputConsumed), 0u);
+    EXPECT_EQ(frame(true, 0), 0u) << "still held after the page";
+    EXPECT_EQ(frame(false, 0), 0u) << "its release";
+    EXPECT_EQ(frame(true, 0), 1u);
+    EXPECT_EQ(frame(false, 0), 1u);
+    // Held before the page, let go while it shows: the release comes once it has gone.
+    EXPECT_EQ(frame(true, 0), 1u);
+    EXPECT_EQ(frame(false, kLiveWorkFlag_InputConsumed), 0u);
+    EXPECT_EQ(frame(false, 0), 1u);
+}
+
+TEST_F(InputDevicesTest, PortsWithoutAPadGiveTheLiveEngineANeutralFrame) {
+    // No pad plugged in (a run from a shell): every port still has its frame, so that a
+    // feature's end (a silent sign-in's) is reported on its port.
+    input.Initialize(0);
+    FakeLiveEngine engine;
+    input.SetUIXEngine(&engine);
+    engine.flags = kLiveWorkFlag_FeatureExited;
+    input.Update();
+    EXPECT_EQ(engine.ports, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(engine.buttons, (std::vector<std::uint16_t>{0, 0, 0, 0}));
+    std::uint32_t flags[4];
+    input.GetUIXInputFlags(flags);
+    for (std::uint32_t flag : flags) EXPECT_EQ(flag, kLiveWorkFlag_FeatureExited);
+
+    // A refused frame is not worked.
+    engine.ports.clear();
+    engine.result = -1;
+    input.Update();
+    EXPECT_EQ(engine.ports.size(), 4u);
+    input.GetUIXInputFlags(flags);
+    for (std::uint32_t flag : flags) EXPECT_EQ(flag, 0u);
 }
 
 TEST_F(InputDevicesTest, KeystrokesComeFromOpenKeyboards) {

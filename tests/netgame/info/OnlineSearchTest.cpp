@@ -7,7 +7,9 @@
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/info/SessionsFixture.h"
 #include "netgame/info/VokOnlineGameInfoMgr.h"
+#include "platform/kernel/KernelNetStack.h"
 #include "platform/online/OnlineMatch.h"
+#include "transport/settings/KQXboxQDPNetworkInfo.h"
 
 namespace {
 
@@ -190,6 +192,43 @@ TEST_F(OnlineSearchTest, HostsWithoutTheContentHereAreRejected) {
     EXPECT_EQ(SeenOf(kMsgID_OnlineSearchResultsAvailable)[0].payloads[0], "0");
     EXPECT_NE(log_.Text().find("Rejecting server due to incompatible downloadable content"), std::string::npos);
     EXPECT_EQ(service_.hostsProbed, 0u);
+}
+
+TEST_F(OnlineSearchTest, TheConsolesOwnSessionIsNeitherListedNorJoined) {
+    // This console hosts: the service answers its own session among the others. (Without a
+    // game on the network the manager lets its session go at its next frame: each search is
+    // answered while it holds it.)
+    const auto host = [&] {
+        plat::SetNetBindHost("127.0.0.1");
+        if (!manager_->GetLocalNetworkInfo()) {
+            KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
+            ASSERT_TRUE(manager_->ActivateNetworkInfo());
+            manager_->GetLocalNetworkInfo()->CreateHostSession();
+        }
+        plat::SetNetBindHost(nullptr);
+        ASSERT_TRUE(manager_->IsHostSessionRegistered());
+    };
+    host();
+    OnlineSearchResult own = QuickMatchResult(1, u"Own");
+    own.sessionID = manager_->GetHostSessionKeyID();
+    service_.results = {own, QuickMatchResult(2, u"Bravo")};
+    service_.hostAnswers = {Answer(100)};
+    Start(kSearchQuickMatch, {7});
+    Finish();
+    EXPECT_EQ(service_.hostsProbed, 1u) << "only the other host is probed";
+    EXPECT_EQ(Names(), "Bravo ");
+    EXPECT_NE(log_.Text().find("skipping this console's own session"), std::string::npos);
+
+    // Nothing but its own session: no game to join.
+    seen_.clear();
+    host();
+    own.sessionID = manager_->GetHostSessionKeyID();
+    service_.results = {own};
+    Start(kSearchQuickMatch, {7});
+    Finish();
+    EXPECT_EQ(Names(), "");
+    ASSERT_EQ(SeenOf(kMsgID_OnlineSearchResultsAvailable).size(), 1u);
+    EXPECT_TRUE(SeenOf(kMsgID_ChangeGameStates).empty());
 }
 
 TEST_F(OnlineSearchTest, ACancelDuringTheProbeKeepsTheHostsFoundSoFarAndPostsNothing) {

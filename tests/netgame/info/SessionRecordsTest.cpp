@@ -82,10 +82,12 @@ TEST_F(RecordsTest, SelectingAHostHandsTheNetworkManagerItsReliableGameAddress) 
     keyID.bytes[0] = 9;
     records_.UpdateGameInfo(Host(5), key, keyID, *info);
     info->Release();
+    // The host is reached on the game port of this console (every console of a game uses one).
+    manager_->SetGamePort(47000);
     records_.SelectHost(0);
     const KQAddress& selected = manager_->GetSelectedHostAddress();
     EXPECT_EQ(selected.Type(), kQDPOrderedReliable);
-    EXPECT_EQ(selected.PhysicalPort(), 1000);
+    EXPECT_EQ(selected.PhysicalPort(), 47000);
     EXPECT_EQ(selected.LogicalPort(), kQDPHostReliablePort);
     EXPECT_EQ(std::memcmp(selected.XboxAddress().bytes, Host(5).bytes, 36), 0);
     EXPECT_EQ(selected.KeyId().bytes[0], 9);

@@ -130,9 +130,9 @@ TEST(LiveEngineTest, TheLogonPageMovesWithThePadAndEndsOnItsPort) {
     EXPECT_EQ(engine.Highlight(), 1u);
     frame(1, plat::kPadDPadUp, 0);
     EXPECT_EQ(engine.Highlight(), 0u);
-    // Every pad works the page: B on pad 0 ends it, and the exit is reported once, for the
-    // port the page was started for.
-    EXPECT_EQ(frame(0, 0, 200), 0u);
+    // Every pad works the page: B on pad 0 ends it (the press is the page's, not the game's),
+    // and the exit is reported once, for the port the page was started for.
+    EXPECT_EQ(frame(0, 0, 200), kLiveWorkFlag_InputConsumed);
     EXPECT_EQ(engine.RunningFeature(), 0u);
     EXPECT_EQ(frame(1, 0, 0), kLiveWorkFlag_FeatureExited);
     EXPECT_EQ(frame(1, 0, 0), 0u);
@@ -230,7 +230,7 @@ TEST(LiveEngineTest, ThePlayersPageListsTheGamesPlayersInOrderThenThoseWhoLeft) 
     pad.analogButtons[plat::kPadB] = 200;
     engine.SetInput(2, pad);
     engine.DoWork(flags);
-    EXPECT_EQ(flags, kLiveWorkFlag_FeatureExited);
+    EXPECT_EQ(flags, kLiveWorkFlag_FeatureExited | kLiveWorkFlag_InputConsumed) << "the B is the page's";
     engine.DoWork(flags);
     EXPECT_EQ(flags, 0u);
     UIXExitInfo exit;

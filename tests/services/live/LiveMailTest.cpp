@@ -430,13 +430,13 @@ TEST_F(LiveMailTest, TheFriendsPageListsThePortsFriendsAndJoinsOnlyAJoinableOne)
             // A on a friend who cannot be joined does nothing; B goes back.
             EXPECT_EQ(flags, kLiveWorkFlag_InputConsumed | kLiveWorkFlag_Draw) << c.state;
             Press(engine, 0, plat::kPadB, flags);
-            EXPECT_EQ(flags, kLiveWorkFlag_FeatureExited);
+            EXPECT_EQ(flags, kLiveWorkFlag_FeatureExited | kLiveWorkFlag_InputConsumed) << "the B is the page's";
             ASSERT_EQ(engine.GetExitInfo(exit), 0);
             EXPECT_EQ(exit.ExitReason, UIX_EXIT_BACK);
             EXPECT_EQ(exit.FriendData, nullptr);
             continue;
         }
-        EXPECT_EQ(flags, kLiveWorkFlag_FeatureExited);
+        EXPECT_EQ(flags, kLiveWorkFlag_FeatureExited | kLiveWorkFlag_InputConsumed) << "the A is the page's";
         ASSERT_EQ(engine.GetExitInfo(exit), 0);
         EXPECT_EQ(exit.FeatureID, UIX_FRIENDS_FEATURE);
         EXPECT_EQ(exit.ExitReason, UIX_EXIT_JOIN_FRIEND);
