@@ -494,14 +494,17 @@ void HumanAI::UpdateFieldOfView() {
 
 void HumanAI::LinkSaved() {
     mCombat.LinkSaved();
-    // The soldiers he stepped round and followed, found among the AIs the load has made.
-    const VokAIMgr* mgr = VokAIMgr::Get();
-    const auto find = [mgr](std::uint32_t id) {
-        return mgr && id != kNoSoldier ? HumanAI::Of(mgr->GetHumanAIByID(id)) : nullptr;
-    };
-    mAvoidTarget = find(mSavedAvoidID);
-    mFollowTarget = find(mSavedFollowID);
-    mSavedAvoidID = mSavedFollowID = kNoSoldier;
+    // The soldiers he stepped round and followed, found among the AIs the load has made
+    // (this runs every update: only a read leaves ids to find).
+    if (mSavedAvoidID != kNoSoldier || mSavedFollowID != kNoSoldier) {
+        const VokAIMgr* mgr = VokAIMgr::Get();
+        const auto find = [mgr](std::uint32_t id) {
+            return mgr && id != kNoSoldier ? HumanAI::Of(mgr->GetHumanAIByID(id)) : nullptr;
+        };
+        mAvoidTarget = find(mSavedAvoidID);
+        mFollowTarget = find(mSavedFollowID);
+        mSavedAvoidID = mSavedFollowID = kNoSoldier;
+    }
     if (!mCoverLinkPending) return;
     mCoverLinkPending = false;
     const SimScene* scene = SimScene::Get();
