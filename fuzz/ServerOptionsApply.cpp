@@ -9,65 +9,17 @@
 #include <sstream>
 #include <string>
 
-#include "DeliverMessage.h"
 #include "FuzzSupport.h"
-#include "frame/classes/KQClassUtils.h"
-#include "frame/clock/KQClockMgr.h"
+#include "RulesHostSession.h"
 #include "frame/messages/KQGameMessage.h"
-#include "frame/messages/KQGameMessageMgr.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "state/IVokNetworkMgr.h"
-#include "state/player/VokPlayerInfo.h"
 #include "state/records/VokGameInfo.h"
 #include "state/rules/VokRulesMgr.h"
-#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 
 constexpr std::uint16_t kCarriers[] = {kMsgID_RequestServerOptionsUpdate, kMsgID_ServerOptionsUpdate,
                                        kMsgID_HostGameInfo};
-
-// The host (system 0) and clients 1 and 2, each with the player of controller 0.
-class Session : public IVokNetworkMgr {
-public:
-    Session() {
-        for (int i = 0; i < kPlayers; ++i) {
-            mPlayers[i].SetSystemID(static_cast<KQSystemIDValue>(i));
-            mPlayers[i].SetControllerIdx(0);
-        }
-    }
-    std::int32_t GetPlayerCount() const override { return kPlayers; }
-    std::int32_t GetLastPlayerIndex() const override { return kPlayers - 1; }
-    VokPlayerInfo* GetPlayerInfoAt(std::int32_t index) const override {
-        return index >= 0 && index < kPlayers ? const_cast<VokPlayerInfo*>(&mPlayers[index]) : nullptr;
-    }
-    VokPlayerInfo* GetPlayerInfo(const KQPlayerID& id) const override {
-        for (const VokPlayerInfo& player : mPlayers)
-            if (player.GetPlayerID() == id.GetByte()) return const_cast<VokPlayerInfo*>(&player);
-        return nullptr;
-    }
-
-private:
-    static constexpr int kPlayers = 3;
-    VokPlayerInfo mPlayers[kPlayers];
-};
-
-void Deliver(KQGameMessage* msg, int sender) {
-    tavrin::fuzz::DeliverNow(msg, IVokRulesMgr::Get()->GetLocalSystemID(), sender);
-}
-
-void SystemMessage(std::uint16_t id, int system, int channel) {
-    KQGameMessage* msg = KQGameMessage::Create(id);
-    msg->AddPayload(static_cast<char>(system));
-    if (id == kMsgID_AddPhysicalSystem) {
-        msg->AddPayload(static_cast<short>(0));
-        msg->AddPayload(static_cast<unsigned char>(1));
-    } else {
-        msg->AddPayload(static_cast<unsigned char>(channel));
-        msg->AddPayload(static_cast<unsigned char>(kSystemScope_Slaves));
-    }
-    Deliver(msg, -1);
-}
 
 std::string Written(const VokGameInfo& info) {
     std::ostringstream out;
@@ -75,31 +27,10 @@ std::string Written(const VokGameInfo& info) {
     return out.str();
 }
 
-struct World {
-    VokStateMgr* state = nullptr;
-    VokRulesMgr* rules = nullptr;
-    KQGameMessageMgr* messages = nullptr;
+struct World : tavrin::fuzz::RulesHostSession {
     std::string start;  // the host's description at the start of every run
 
-    World() {
-        KQClassUtils::Create()->Initialize();
-        KQClockMgr::Create();
-        messages = KQGameMessageMgr::Create();
-        messages->Initialize();
-        rules = VokRulesMgr::Create();
-        rules->Initialize("Tavrin", -1, 0x01000000, 0x01000000);
-        state = VokStateMgr::Create();
-        state->Initialize("", nullptr);
-        state->ActivatePlayer(0);
-        IVokNetworkMgr::Set(new Session());
-        for (int system : {1, 2}) {
-            SystemMessage(kMsgID_AddPhysicalSystem, system, 0);
-            for (int channel = kSystemChannel_Sim; channel <= kSystemChannel_Spare; ++channel)
-                SystemMessage(kMsgID_AddLogicalSystem, system, channel);
-        }
-        messages->Update();
-        start = Written(state->GetLocalGameInfo());
-    }
+    World() { start = Written(state->GetLocalGameInfo()); }
 };
 
 }  // namespace
@@ -132,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     msg->AddPayload(static_cast<KQObject*>(info));
     info->Release();
     tavrin::fuzz::FatalErrorCount() = 0;
-    Deliver(msg, sender);
+    tavrin::fuzz::DeliverToHost(msg, sender);
     world.messages->Update();
     if (tavrin::fuzz::FatalErrorCount() != 0) std::abort();
 
