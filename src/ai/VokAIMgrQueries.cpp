@@ -111,7 +111,15 @@ void VokAIMgr::ScatterHumansFrom(const KQVector3& point, float radius, float min
         if (!(DistanceSquared(Flat(c->GetWorldPosition()), danger) < limit)) continue;
         IHumanAI* ai = GetHumanAI(c);
         if (!ai || !maker) continue;
-        if (Behavior* run = maker->MakeRunFromExplosion(point, radius, minRunDistance)) ai->GetAI().PushFront(run);
+        AI& script = ai->GetAI();
+        // A rider stays in his seat, and a soldier already running from a blast keeps that
+        // one run: a gunship hit every frame would otherwise stack a run per hit on him.
+        const Behavior* head = script.TopBehavior();
+        const ISimHuman* body = c->GetSimHumanInterfaceConst();
+        if ((body && body->IsAttachedToVehicle()) || (head && head->IsEscortedOrRiding()) ||
+            script.ContainsBehavior(kRunFromExplosionBehaviorType))
+            continue;
+        if (Behavior* run = maker->MakeRunFromExplosion(point, radius, minRunDistance)) script.PushFront(run);
     }
 }
 

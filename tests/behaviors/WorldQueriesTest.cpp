@@ -10,6 +10,7 @@
 #include "ai/FireTeamAI.h"
 #include "ai/VokAIMgr.h"
 #include "behaviors/BehaviorTable.h"
+#include "behaviors/MoveBehaviors.h"
 #include "behaviors/PlanStepBehaviors.h"
 #include "behaviors/RunFromExplosionBehavior.h"
 #include "objects/vehicles/StubVehicle.h"
@@ -127,6 +128,8 @@ TEST_F(WorldQueriesTest, SoldiersInsideTheRadiusAndItsMarginRunInFrontOfWhatThey
     ASSERT_NE(dead, nullptr);
     dead->mDead = true;
     Script(1).PushBack(DelayBehavior::Allocate());
+    ASSERT_NE(Soldier(5, KQVector3(0.5f, 0.5f, 0.0f)), nullptr);
+    Script(5).PushBack(RideBehavior::Allocate());
 
     const KQVector3 danger(0.0f, 0.0f, 3.0f);
     ai_->ScatterHumansFrom(danger, 3.0f, 2.5f);
@@ -138,10 +141,12 @@ TEST_F(WorldQueriesTest, SoldiersInsideTheRadiusAndItsMarginRunInFrontOfWhatThey
     EXPECT_FLOAT_EQ(run.GetMinCoverDistance(), 2.5f);
     EXPECT_TRUE(Script(2).IsScriptEmpty()) << "the edge is outside";
     EXPECT_TRUE(Script(4).IsScriptEmpty()) << "the dead stay";
-    EXPECT_EQ(Behavior::mInUse, inUse_ + 2) << "nothing made for the soldier without an AI";
+    EXPECT_TRUE(Script(5).IsTopBehavior(kRideBehaviorType)) << "a rider keeps his seat";
+    EXPECT_EQ(Script(5).GetNumBehaviors(), 1u);
+    EXPECT_EQ(Behavior::mInUse, inUse_ + 3) << "nothing made for the soldier without an AI";
 
     ai_->ScatterHumansFrom(danger, 3.0f, 2.5f);
-    EXPECT_EQ(Script(1).GetNumBehaviors(), 3u) << "each call a fresh one";
+    EXPECT_EQ(Script(1).GetNumBehaviors(), 2u) << "one run at a time, however many hits";
 }
 
 TEST_F(WorldQueriesTest, ALineOfFireIsClearPastTheRangeOrOnItsTarget) {
