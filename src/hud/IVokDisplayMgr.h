@@ -127,6 +127,8 @@ public:
     virtual void ResetCamera() {}
     virtual void AdvanceSceneFrame() {}
     virtual void PrepareCamera() {}
+    // The scene camera's field of view (radians), as the camera of the view to be drawn has it.
+    virtual void SetFieldOfView(float fieldOfView) { (void)fieldOfView; }
     // One local player's view, drawn by the simulation's render update for each split-screen
     // camera in turn after the camera has handed its view over: the player, the view's pane
     // (its place on the screen) of numCameras, whether it has a soldier of its own, whether

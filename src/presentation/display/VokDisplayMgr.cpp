@@ -246,8 +246,8 @@ void VokDisplayMgr::AimPlayerCamera(KQCamera& camera, const VokPlayerView& view,
     camera.SetViewport(viewport);
     const float width = static_cast<float>(viewport.width);
     const float height = static_cast<float>(viewport.height);
-    const float aspect = height > 0.0f ? width / height : 1.3333334f;
-    camera.SetPerspectiveFov(view.mFieldOfView, aspect, 0.25f, 1000.0f);
+    camera.SetPerspectiveFov(view.mFieldOfView, height > 0.0f ? width / height : 1.3333334f, camera.GetNearPlane(),
+                             camera.GetFarPlane());
     camera.LookAt(view.mFrom, view.mTo, view.mUp);
 }
 
@@ -305,13 +305,20 @@ void VokDisplayMgr::DrawScene(KQRenderer& renderer, const VokPlayerView* view, c
     (void)renderer;
     Scene* scene = Scene::Get();
     if (!scene) return;
-    if (!mSceneCamera) mSceneCamera = new SceneCamera();
+    if (!mSceneCamera) CreateCameras();
     SceneCamera& camera = *mSceneCamera;
+    float startPlanes[2] = {0.0f, 0.0f};
     {
         static KQPerfLabel label("DrawCamera_Update3DScene");
         KQPerfScope scope(label);
-        if (view) AimPlayerCamera(camera, *view, viewport);
-        else AimStartCamera(camera, static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+        if (view) {
+            AimPlayerCamera(camera, *view, viewport);
+        } else {
+            // The start map's view has planes of its own; the players' views keep theirs.
+            startPlanes[0] = camera.GetNearPlane();
+            startPlanes[1] = camera.GetFarPlane();
+            AimStartCamera(camera, static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+        }
         camera.UpdateMatrices();
         camera.SetScene(scene);
     }
@@ -337,6 +344,10 @@ void VokDisplayMgr::DrawScene(KQRenderer& renderer, const VokPlayerView* view, c
     if (effects) effects->DrawScreenEffects(&camera, nullptr, view && view->mSightView);
     mCurrentCamera = nullptr;
     mInView = false;
+    if (!view) {
+        camera.SetNearPlane(startPlanes[0]);
+        camera.SetFarPlane(startPlanes[1]);
+    }
 }
 
 void VokDisplayMgr::ShowDebugText(const char* text) {
@@ -397,6 +408,10 @@ void VokDisplayMgr::SetCameraView(const KQVector3& position, const KQVector3& ta
 
 void VokDisplayMgr::SetCameraMode(std::int32_t mode) {
     if (mSceneCamera) mSceneCamera->SetViewValue(mode);
+}
+
+void VokDisplayMgr::SetFieldOfView(float fieldOfView) {
+    if (mSceneCamera && mSceneCamera->GetFieldOfView() != fieldOfView) mSceneCamera->SetFieldOfView(fieldOfView);
 }
 
 void VokDisplayMgr::AttachCameraToScene() {

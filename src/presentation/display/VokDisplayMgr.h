@@ -85,7 +85,8 @@ public:
     // Draws "d:\shell\art\splash.dds" full-screen once; nothing without a device.
     static void ShowSplash();
 
-    // Aims the camera at a player's view over a screen of width x height pixels.
+    // Aims the camera at a player's view over a screen of width x height pixels; its near
+    // and far planes stay as they are (the console's "nearClip" and "farClip" set them).
     static void AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, float width, float height);
     static void AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, const KQViewportRect& viewport);
 
@@ -122,6 +123,7 @@ public:
     void ResetCamera() override;
     void AdvanceSceneFrame() override;
     void PrepareCamera() override;
+    void SetFieldOfView(float fieldOfView) override;
     void ResetDebugLines() override { mDrawnDebugLines = 0; }
     // A line of the HUD's debug text at (370, 70 + 15 x the lines drawn since the reset).
     void DrawDebugLine(const char* text) override;
