@@ -12,6 +12,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "presentation/display/VokDisplayMgr.h"
 #include "presentation/hud/HUDLayout.h"
+#include "render/KQSceneShaderSettings.h"
 #include "state/IVokStateMgr.h"
 #include "ui/IKQStringTable.h"
 
@@ -103,6 +104,7 @@ void VokDisplayMgr::OnReset(KQGameMessage*) {
 void VokDisplayMgr::OnToggleFillMode(KQGameMessage* msg) {
     if (!KQHasPayloads(msg, {kClassID_KQBool}, "VokDisplayMgr::OnToggleFillMode") || !msg->GetPayloadBool(0)) return;
     mFillMode = mFillMode == 2 ? 1 : mFillMode == 1 ? 0 : 2;
+    SetFillMode(static_cast<std::uint32_t>(mFillMode));
 }
 
 void VokDisplayMgr::OnToggleActionInterface(KQGameMessage* msg) {

@@ -12,6 +12,13 @@
 #include "presentation/PresentationFixture.h"
 #include "presentation/display/VokDisplayMgr.h"
 #include "render/KQRenderer.h"
+#include "render/KQSceneShaderSettings.h"
+#include "render/model/FakeModelOf.h"
+#include "render/resources/KQModelManager.h"
+#include "scene/objects/KQBaseObject.h"
+#include "assets/character/CharacterFixture.h"
+#include "assets/character/MotionManager.h"
+#include "hud/IVokUIDataMgr.h"
 #include "scene/portal/SceneCamera.h"
 
 namespace presentation_test {
@@ -87,6 +94,7 @@ TEST_F(DisplayMgrTest, TheFillModeCyclesSolidWireframePointsAndBackOnTrueOnly) {
     for (const std::int32_t expected : {1, 0, 2}) {
         DeliverBool(kMsgID_ToggleRendererFillMode, true);
         EXPECT_EQ(display_->GetFillMode(), expected);
+        EXPECT_EQ(GetFillMode(), static_cast<std::uint32_t>(expected)) << "the shaders draw in it";
     }
     DeliverBool(kMsgID_ToggleRendererFillMode, false);
     EXPECT_EQ(display_->GetFillMode(), 2);
@@ -98,6 +106,7 @@ TEST_F(DisplayMgrTest, TheFillModeCyclesSolidWireframePointsAndBackOnTrueOnly) {
     EXPECT_NE(log_.Text().find("dropped kMsgID_ToggleRendererFillMode"), std::string::npos) << log_.Text();
     DeliverBool(kMsgID_ToggleRendererFillMode, true, 1);
     EXPECT_EQ(display_->GetFillMode(), 1);
+    SetFillMode(2);
 }
 
 TEST_F(DisplayMgrTest, TheActionInterfaceTogglesInSinglePlayerAndGoesOffAfterTheAction) {
