@@ -167,7 +167,8 @@ public:
     const ChatDisplay* GetChatDisplay() const { return mChat; }
     const ActionsMenus& GetActionsMenus() const { return mActionsMenus; }
     CommandMap* GetCommandMap() const { return mCommandMap; }
-    // The saved game's part of the display: the command map's lists and clock.
+    // The saved game's part of the display: the command map's lists and clock; reading it
+    // is one loading step.
     void Write(std::ostream& out) const override;
     bool ReadSaved(std::istream& in) override;
     void ApplySaved() override;

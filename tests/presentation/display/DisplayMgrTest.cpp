@@ -1,10 +1,11 @@
 // The display manager: its start-up with the renderer and both cameras, the renderer's flags,
 // the fill mode, the action interface through the phases, the loading protocol between host
-// and clients, the dashboard images, the letter box's band, and the console's numbers for the
-// auto-aim pair and the clip planes.
+// and clients (the saved display's read one step of it), the dashboard images, the letter
+// box's band, and the console's numbers for the auto-aim pair and the clip planes.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "core/console/KQConsole.h"
@@ -168,6 +169,15 @@ TEST_F(DisplayMgrTest, AClientSendsNoStepsButCountsTheHostsAndNoOtherConsoles) {
     Deliver(kMsgID_UpdateProgressSync, 2);
     Deliver(kMsgID_ResetProgressSync, 2);
     EXPECT_EQ(display_->GetProgress(), 2u) << "only the host's steps count";
+}
+
+TEST_F(DisplayMgrTest, ReadingTheSavedDisplayIsOneLoadingStep) {
+    ASSERT_EQ(display_->RegisterMessageHandlers(), 0);
+    std::stringstream saved;
+    display_->Write(saved);
+    EXPECT_TRUE(display_->ReadSaved(saved));
+    mgr_->Update();
+    EXPECT_EQ(display_->GetProgress(), 1u);
 }
 
 TEST_F(DisplayMgrTest, OutsideAViewTheCurrentPlayerIsTheFirstActiveOne) {
