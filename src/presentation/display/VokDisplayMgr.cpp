@@ -13,6 +13,8 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "assets/anim/BoneList.h"
+#include "assets/character/CharacterLoader.h"
+#include "assets/character/MotionManager.h"
 #include "core/debug/KQAssertText.h"
 #include "hud/IVokUIDataMgr.h"
 #include "frame/startup/VokHostOptions.h"
@@ -24,6 +26,7 @@
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 #include "render/font/KQFontMgr.h"
+#include "render/resources/KQModelManager.h"
 #include "render/post/KQPostProcessingManager.h"
 #include "scene/env/SceneEnvFile.h"
 #include "scene/objects/KQBaseObject.h"
@@ -537,13 +540,53 @@ const char* VokDisplayMgr::DashboardImageName(std::int32_t kind) {
 KQComPtr<IKQSurface> VokDisplayMgr::GetDashboardImage(std::int32_t kind) {
     KQRenderer* renderer = KQRenderer::Get();
     if (!renderer || !renderer->IsInitialized()) return nullptr;
-    return renderer->GetSurface(DashboardImageName(kind), 7);
+    return renderer->GetSurface(DashboardImageName(kind), kMemoryBlock_Interface);
 }
 
 bool VokDisplayMgr::LoadCharacter(std::istream& in, const KQString& name) {
     IVokUIDataMgr* data = IVokUIDataMgr::Get();
     const IBoneList* bones = data ? data->GetBoneList() : nullptr;
     return mLoadCharacterManager.LoadCharacter(in, name, bones);
+}
+
+MotionManager* VokDisplayMgr::CreateMotionManager() {
+    MotionManager* motion = new MotionManager();
+    if (IVokUIDataMgr* data = IVokUIDataMgr::Get()) motion->SetMotionBank(data->GetMotionBank());
+    return motion;
+}
+
+bool VokDisplayMgr::LoadDynamicModel(IMotionManager& model, const KQString& name) {
+    if (const CharacterLoader* loader = mLoadCharacterManager.FindCharacter(name)) return model.CreateFromLoader(loader);
+    IVokUIDataMgr* data = IVokUIDataMgr::Get();
+    return model.Load(name, data ? data->GetBoneList() : nullptr);
+}
+
+namespace {
+
+IKQModel* FindRendererModel(const KQString& name) {
+    KQRenderer* renderer = KQRenderer::Get();
+    return renderer ? renderer->GetModelManager().FindModelByName(name.CStr()) : nullptr;
+}
+
+}  // namespace
+
+bool VokDisplayMgr::PreloadQOBFromGlob(std::istream& in, const KQString& name) {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!renderer) return false;
+    if (FindRendererModel(name)) {
+        KQChannelLine(0, "VokDisplayMgr::PreloadQOBFromGlob: model ", name.CStr(), " is already in system");
+        return false;
+    }
+    return renderer->GetModelManager().LoadModelFromStream(in, name.CStr(), kMemoryBlock_Character) != nullptr;
+}
+
+std::int32_t VokDisplayMgr::GetPreloadedModelReferences(const KQString& name) const {
+    const IKQModel* model = FindRendererModel(name);
+    return model ? model->GetRefCount() : 0;
+}
+
+void VokDisplayMgr::ReleasePreloadedModel(const KQString& name) {
+    if (IKQModel* model = FindRendererModel(name)) KQRenderer::Get()->ReleaseModel(model);
 }
 
 void VokDisplayMgr::ShowSplash() {}

@@ -190,6 +190,13 @@ public:
     // bone list) and their end with the mission.
     bool LoadCharacter(std::istream& in, const KQString& name) override;
     void ClearLoadedCharacters() override { mLoadCharacterManager.Clear(); }
+    MotionManager* CreateMotionManager() override;
+    bool LoadDynamicModel(IMotionManager& model, const KQString& name) override;
+    // The glob's models, read into the renderer under their names (a name the renderer holds
+    // already is logged and left), their references there and their release.
+    bool PreloadQOBFromGlob(std::istream& in, const KQString& name) override;
+    std::int32_t GetPreloadedModelReferences(const KQString& name) const override;
+    void ReleasePreloadedModel(const KQString& name) override;
     const LoadCharacterManager& GetLoadedCharacters() const { return mLoadCharacterManager; }
 
     // The names overlay and its range (stored squared), the corpses it lists, the range display.
