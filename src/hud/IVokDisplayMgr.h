@@ -10,9 +10,11 @@
 #include "core/text/KQString.h"
 #include "frame/manager/KQServiceSlot.h"
 
+class IMotionManager;
 class KQCamera;
 class KQColor;
 class KQManager;
+class MotionManager;
 class IVokSimController;
 class Room;
 
@@ -127,6 +129,8 @@ public:
     virtual void ResetCamera() {}
     virtual void AdvanceSceneFrame() {}
     virtual void PrepareCamera() {}
+    // The scene camera's field of view (radians), as the camera of the view to be drawn has it.
+    virtual void SetFieldOfView(float fieldOfView) { (void)fieldOfView; }
     // One local player's view, drawn by the simulation's render update for each split-screen
     // camera in turn after the camera has handed its view over: the player, the view's pane
     // (its place on the screen) of numCameras, whether it has a soldier of its own, whether
@@ -203,6 +207,15 @@ public:
     virtual void ReleasePreloadedModel(const KQString& name) { (void)name; }
     virtual void ReleaseGlobTextures() {}
     virtual void ClearLoadedCharacters() {}
+    // A new motion manager on the UI data manager's motions (the caller owns it; null without
+    // a display), and a character for one: the character of that name the glob brought, else
+    // the file of that name read against the UI data manager's bone list. True when it has one.
+    virtual MotionManager* CreateMotionManager() { return nullptr; }
+    virtual bool LoadDynamicModel(IMotionManager& model, const KQString& name) {
+        (void)model;
+        (void)name;
+        return false;
+    }
 
     // The players' views: who draws them each frame (null: nobody), each view as its camera
     // hands it over, and their end with the mission.

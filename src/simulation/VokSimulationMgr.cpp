@@ -488,11 +488,13 @@ void VokSimulationMgr::CameraDraw() {
     mCounts.mDrawnHumans = 0;
     mCounts.mDrawnVehicles = 0;
     BindCameras();
+    IVokDisplayMgr::Get()->AdvanceSceneFrame();
     for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
         SimCamera* camera = mSimCamera[i];
         if (!camera) continue;
         KQASSERT(IVokStateMgr::Get()->IsPlayerActive(i));
         camera->Update();
+        camera->PrepareView();
         for (VokSimController* controller : mSceneRemovals) {
             controller->SetRoom(nullptr);
             controller->Release();

@@ -12,6 +12,7 @@
 #include "play/ConsolePlayRun.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
+#include "play/ShotRun.h"
 
 namespace {
 
@@ -77,6 +78,24 @@ TEST(PlayPresentation, TheRemoteConsoleTogglesTeamSupermanAndRefusesNumbersNoSet
     EXPECT_EQ(run.Send("SetGama 7"), "SetGama takes a level from 0 to 1: the gamma is unchanged");
     EXPECT_EQ(run.Stop(), 130);
     EXPECT_EQ(TraceMessages(trace, "kMsgID_ToggleTeamSuperman").size(), 1u);
+}
+
+// The console's clip planes are the players' views' own: m01's frame 120 with the AI off, as
+// it is, with the near plane pushed out past the soldier ahead of the camera and with the
+// far plane pulled in before the yard behind him.
+TEST(PlayPresentation, TheConsolesClipPlanesCutThePlayersView) {
+    tavrin::test::ShotRun plain("clip-plain"), nearCut("clip-near"), farCut("clip-far");
+    if (!plain.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    plain.TurnAIOffAtLoad();
+    nearCut.TurnAIOffAtLoad({"nearClip 6"});
+    farCut.TurnAIOffAtLoad({"farClip 8"});
+    for (tavrin::test::ShotRun* run : {&plain, &nearCut, &farCut}) {
+        const int status = run->Play("", 150, 120);
+        SHOT_OR_SKIP(*run, status);
+    }
+    const tavrin::test::Rect whole{0, 0, 640, 480};
+    EXPECT_GT(nearCut.Shot().CountDiffering(plain.Shot(), whole), 640u * 480u / 50u) << "the soldier cut away";
+    EXPECT_GT(farCut.Shot().CountDiffering(plain.Shot(), whole), 640u * 480u / 50u) << "the yard cut away";
 }
 
 }  // namespace

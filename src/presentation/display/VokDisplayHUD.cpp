@@ -172,6 +172,8 @@ void VokDisplayMgr::Write(std::ostream& out) const {
 }
 
 bool VokDisplayMgr::ReadSaved(std::istream& in) {
+    // The display's part of a saved game is one step of its load.
+    UpdateProgressSync();
     mHasSavedCommandMap = CommandMap::ReadSaved(in, mSavedCommandMap);
     return mHasSavedCommandMap;
 }

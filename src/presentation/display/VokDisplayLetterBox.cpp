@@ -12,6 +12,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "presentation/display/VokDisplayMgr.h"
 #include "presentation/hud/HUDLayout.h"
+#include "render/KQSceneShaderSettings.h"
 #include "state/IVokStateMgr.h"
 #include "ui/IKQStringTable.h"
 
@@ -70,7 +71,6 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
     const bool entering = next == kGameStatePhase_Action && previous != kGameStatePhase_Action;
     if (leaving && mCommandMap) mCommandMap->Reset(false);
     if (leaving) mActionsMenus.Reset(false, false, 0);
-    if (entering && mCommandMap) mCommandMap->Reset(true);
     if (leaving) {
         // The HUD of the mission goes; the views are nobody's until the next one.
         ClearPlayerViews();
@@ -82,7 +82,11 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
         for (std::uint32_t c = 0; c < kMaxViews; ++c) players += state && state->IsPlayerActive(c) ? 1u : 0u;
         HUDSetScreenSize(players > 2 ? GetScreenWidth() / 2 : GetScreenWidth(),
                          players > 1 ? GetScreenHeight() / 2 : GetScreenHeight());
-        PrepareHUDForPlay();
+        // A console serving on its own shows no HUD.
+        if (!(state && state->IsLaunchFlagSet(kLaunchFlag_AutoServe))) {
+            if (mCommandMap) mCommandMap->Reset(true);
+            PrepareHUDForPlay();
+        }
     }
     // A new phase starts with an empty chat box.
     if (mChat && next != previous) mChat->Reset();
@@ -103,6 +107,7 @@ void VokDisplayMgr::OnReset(KQGameMessage*) {
 void VokDisplayMgr::OnToggleFillMode(KQGameMessage* msg) {
     if (!KQHasPayloads(msg, {kClassID_KQBool}, "VokDisplayMgr::OnToggleFillMode") || !msg->GetPayloadBool(0)) return;
     mFillMode = mFillMode == 2 ? 1 : mFillMode == 1 ? 0 : 2;
+    SetFillMode(static_cast<std::uint32_t>(mFillMode));
 }
 
 void VokDisplayMgr::OnToggleActionInterface(KQGameMessage* msg) {

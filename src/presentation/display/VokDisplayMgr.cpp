@@ -13,6 +13,8 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "assets/anim/BoneList.h"
+#include "assets/character/CharacterLoader.h"
+#include "assets/character/MotionManager.h"
 #include "core/debug/KQAssertText.h"
 #include "hud/IVokUIDataMgr.h"
 #include "frame/startup/VokHostOptions.h"
@@ -24,6 +26,7 @@
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 #include "render/font/KQFontMgr.h"
+#include "render/resources/KQModelManager.h"
 #include "render/post/KQPostProcessingManager.h"
 #include "scene/env/SceneEnvFile.h"
 #include "scene/objects/KQBaseObject.h"
@@ -246,8 +249,8 @@ void VokDisplayMgr::AimPlayerCamera(KQCamera& camera, const VokPlayerView& view,
     camera.SetViewport(viewport);
     const float width = static_cast<float>(viewport.width);
     const float height = static_cast<float>(viewport.height);
-    const float aspect = height > 0.0f ? width / height : 1.3333334f;
-    camera.SetPerspectiveFov(view.mFieldOfView, aspect, 0.25f, 1000.0f);
+    camera.SetPerspectiveFov(view.mFieldOfView, height > 0.0f ? width / height : 1.3333334f, camera.GetNearPlane(),
+                             camera.GetFarPlane());
     camera.LookAt(view.mFrom, view.mTo, view.mUp);
 }
 
@@ -305,13 +308,20 @@ void VokDisplayMgr::DrawScene(KQRenderer& renderer, const VokPlayerView* view, c
     (void)renderer;
     Scene* scene = Scene::Get();
     if (!scene) return;
-    if (!mSceneCamera) mSceneCamera = new SceneCamera();
+    if (!mSceneCamera) CreateCameras();
     SceneCamera& camera = *mSceneCamera;
+    float startPlanes[2] = {0.0f, 0.0f};
     {
         static KQPerfLabel label("DrawCamera_Update3DScene");
         KQPerfScope scope(label);
-        if (view) AimPlayerCamera(camera, *view, viewport);
-        else AimStartCamera(camera, static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+        if (view) {
+            AimPlayerCamera(camera, *view, viewport);
+        } else {
+            // The start map's view has planes of its own; the players' views keep theirs.
+            startPlanes[0] = camera.GetNearPlane();
+            startPlanes[1] = camera.GetFarPlane();
+            AimStartCamera(camera, static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+        }
         camera.UpdateMatrices();
         camera.SetScene(scene);
     }
@@ -337,6 +347,10 @@ void VokDisplayMgr::DrawScene(KQRenderer& renderer, const VokPlayerView* view, c
     if (effects) effects->DrawScreenEffects(&camera, nullptr, view && view->mSightView);
     mCurrentCamera = nullptr;
     mInView = false;
+    if (!view) {
+        camera.SetNearPlane(startPlanes[0]);
+        camera.SetFarPlane(startPlanes[1]);
+    }
 }
 
 void VokDisplayMgr::ShowDebugText(const char* text) {
@@ -397,6 +411,10 @@ void VokDisplayMgr::SetCameraView(const KQVector3& position, const KQVector3& ta
 
 void VokDisplayMgr::SetCameraMode(std::int32_t mode) {
     if (mSceneCamera) mSceneCamera->SetViewValue(mode);
+}
+
+void VokDisplayMgr::SetFieldOfView(float fieldOfView) {
+    if (mSceneCamera && mSceneCamera->GetFieldOfView() != fieldOfView) mSceneCamera->SetFieldOfView(fieldOfView);
 }
 
 void VokDisplayMgr::AttachCameraToScene() {
@@ -522,13 +540,53 @@ const char* VokDisplayMgr::DashboardImageName(std::int32_t kind) {
 KQComPtr<IKQSurface> VokDisplayMgr::GetDashboardImage(std::int32_t kind) {
     KQRenderer* renderer = KQRenderer::Get();
     if (!renderer || !renderer->IsInitialized()) return nullptr;
-    return renderer->GetSurface(DashboardImageName(kind), 7);
+    return renderer->GetSurface(DashboardImageName(kind), kMemoryBlock_Interface);
 }
 
 bool VokDisplayMgr::LoadCharacter(std::istream& in, const KQString& name) {
     IVokUIDataMgr* data = IVokUIDataMgr::Get();
     const IBoneList* bones = data ? data->GetBoneList() : nullptr;
     return mLoadCharacterManager.LoadCharacter(in, name, bones);
+}
+
+MotionManager* VokDisplayMgr::CreateMotionManager() {
+    MotionManager* motion = new MotionManager();
+    if (IVokUIDataMgr* data = IVokUIDataMgr::Get()) motion->SetMotionBank(data->GetMotionBank());
+    return motion;
+}
+
+bool VokDisplayMgr::LoadDynamicModel(IMotionManager& model, const KQString& name) {
+    if (const CharacterLoader* loader = mLoadCharacterManager.FindCharacter(name)) return model.CreateFromLoader(loader);
+    IVokUIDataMgr* data = IVokUIDataMgr::Get();
+    return model.Load(name, data ? data->GetBoneList() : nullptr);
+}
+
+namespace {
+
+IKQModel* FindRendererModel(const KQString& name) {
+    KQRenderer* renderer = KQRenderer::Get();
+    return renderer ? renderer->GetModelManager().FindModelByName(name.CStr()) : nullptr;
+}
+
+}  // namespace
+
+bool VokDisplayMgr::PreloadQOBFromGlob(std::istream& in, const KQString& name) {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!renderer) return false;
+    if (FindRendererModel(name)) {
+        KQChannelLine(0, "VokDisplayMgr::PreloadQOBFromGlob: model ", name.CStr(), " is already in system");
+        return false;
+    }
+    return renderer->GetModelManager().LoadModelFromStream(in, name.CStr(), kMemoryBlock_Character) != nullptr;
+}
+
+std::int32_t VokDisplayMgr::GetPreloadedModelReferences(const KQString& name) const {
+    const IKQModel* model = FindRendererModel(name);
+    return model ? model->GetRefCount() : 0;
+}
+
+void VokDisplayMgr::ReleasePreloadedModel(const KQString& name) {
+    if (IKQModel* model = FindRendererModel(name)) KQRenderer::Get()->ReleaseModel(model);
 }
 
 void VokDisplayMgr::ShowSplash() {}

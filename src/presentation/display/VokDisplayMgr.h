@@ -85,7 +85,8 @@ public:
     // Draws "d:\shell\art\splash.dds" full-screen once; nothing without a device.
     static void ShowSplash();
 
-    // Aims the camera at a player's view over a screen of width x height pixels.
+    // Aims the camera at a player's view over a screen of width x height pixels; its near
+    // and far planes stay as they are (the console's "nearClip" and "farClip" set them).
     static void AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, float width, float height);
     static void AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, const KQViewportRect& viewport);
 
@@ -122,6 +123,7 @@ public:
     void ResetCamera() override;
     void AdvanceSceneFrame() override;
     void PrepareCamera() override;
+    void SetFieldOfView(float fieldOfView) override;
     void ResetDebugLines() override { mDrawnDebugLines = 0; }
     // A line of the HUD's debug text at (370, 70 + 15 x the lines drawn since the reset).
     void DrawDebugLine(const char* text) override;
@@ -165,7 +167,8 @@ public:
     const ChatDisplay* GetChatDisplay() const { return mChat; }
     const ActionsMenus& GetActionsMenus() const { return mActionsMenus; }
     CommandMap* GetCommandMap() const { return mCommandMap; }
-    // The saved game's part of the display: the command map's lists and clock.
+    // The saved game's part of the display: the command map's lists and clock; reading it
+    // is one loading step.
     void Write(std::ostream& out) const override;
     bool ReadSaved(std::istream& in) override;
     void ApplySaved() override;
@@ -187,6 +190,13 @@ public:
     // bone list) and their end with the mission.
     bool LoadCharacter(std::istream& in, const KQString& name) override;
     void ClearLoadedCharacters() override { mLoadCharacterManager.Clear(); }
+    MotionManager* CreateMotionManager() override;
+    bool LoadDynamicModel(IMotionManager& model, const KQString& name) override;
+    // The glob's models, read into the renderer under their names (a name the renderer holds
+    // already is logged and left), their references there and their release.
+    bool PreloadQOBFromGlob(std::istream& in, const KQString& name) override;
+    std::int32_t GetPreloadedModelReferences(const KQString& name) const override;
+    void ReleasePreloadedModel(const KQString& name) override;
     const LoadCharacterManager& GetLoadedCharacters() const { return mLoadCharacterManager; }
 
     // The names overlay and its range (stored squared), the corpses it lists, the range display.

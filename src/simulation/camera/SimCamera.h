@@ -121,6 +121,9 @@ public:
     void ClearUpdatedThisFrame() { mUpdatedThisFrame = false; }
     std::uint32_t GetUpdateCount() const { return mUpdates; }
 
+    // After the update, before any view draws: the display's scene camera takes this
+    // camera's field of view, mode and view, once the camera has a place to show.
+    void PrepareView();
     void BeginDraw() { ++mDraws; }
     // In first person the leader's body is hidden while the view draws; PostDraw, once the
     // scene has been drawn, shows it again when Draw hid it, and draws the marked debug

@@ -147,6 +147,15 @@ void SimCamera::ApplyRideVibration(float now) {
     AddSwing(x, z);
 }
 
+void SimCamera::PrepareView() {
+    if (!mLeader && mMode != kCameraMode_Cinema) return;
+    IVokDisplayMgr* display = IVokDisplayMgr::Get();
+    display->SetFieldOfView(mFieldOfView);
+    display->SetCameraMode(mMode);
+    display->SetCameraView(mPosition, mPosition + mTargetPoint, GetDrawUp());
+    display->UpdateSceneCamera(false);
+}
+
 void SimCamera::Draw() {
     if (mMode == kCameraMode_FirstPerson && mLeader) {
         mRestoreLeader = !mLeader->IsBodyHidden();
@@ -164,6 +173,9 @@ void SimCamera::Draw() {
                       std::fabs(mLeader->GetCurrentFieldOfView() - DefaultFieldOfView()) > 1e-4f;
     IVokDisplayMgr* display = IVokDisplayMgr::Get();
     display->SetPlayerView(mViewNumber, view);
+    display->SetCameraView(view.mFrom, view.mTo, view.mUp);
+    display->UpdateSceneCamera(false);
+    display->ResetDebugLines();
     // The reticule aims in the views at the leader's eye and behind its shoulder; its spread
     // is the leader's (or his manned gun's) inaccuracy the camera last read, in the
     // reticule's own units (the fraction of the constants' largest inaccuracy).

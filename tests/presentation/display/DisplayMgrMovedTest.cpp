@@ -72,7 +72,11 @@ TEST(DisplayPlayerView, TheSceneIsDrawnAcrossTheCamerasFieldOfView) {
     view.mFieldOfView = 1.5707964f;
     for (const float height : {480.0f, 360.0f}) {
         KQCamera camera;
+        camera.SetNearPlane(0.5f);
+        camera.SetFarPlane(60.0f);
         VokDisplayMgr::AimPlayerCamera(camera, view, 640.0f, height);
+        EXPECT_FLOAT_EQ(camera.GetNearPlane(), 0.5f) << "the console's planes stay";
+        EXPECT_FLOAT_EQ(camera.GetFarPlane(), 60.0f);
         camera.UpdateMatrices();
         const KQDebugCamera matrices = camera.GetDebugCamera();
         const KQVector4 edge = KQVector4(11.0f, 12.0f, 1.5f, 1.0f) * (matrices.view * matrices.projection);

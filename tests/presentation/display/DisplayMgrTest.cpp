@@ -1,10 +1,12 @@
 // The display manager: its start-up with the renderer and both cameras, the renderer's flags,
 // the fill mode, the action interface through the phases, the loading protocol between host
-// and clients, the dashboard images, the letter box's band, and the console's numbers for the
-// auto-aim pair and the clip planes.
+// and clients (the saved display's read one step of it), the glob's models and characters,
+// the dashboard images, the letter box's band, and the console's numbers for the auto-aim
+// pair and the clip planes.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "core/console/KQConsole.h"
@@ -12,6 +14,13 @@
 #include "presentation/PresentationFixture.h"
 #include "presentation/display/VokDisplayMgr.h"
 #include "render/KQRenderer.h"
+#include "render/KQSceneShaderSettings.h"
+#include "render/model/FakeModelOf.h"
+#include "render/resources/KQModelManager.h"
+#include "scene/objects/KQBaseObject.h"
+#include "assets/character/CharacterFixture.h"
+#include "assets/character/MotionManager.h"
+#include "hud/IVokUIDataMgr.h"
 #include "scene/portal/SceneCamera.h"
 
 namespace presentation_test {
@@ -87,6 +96,7 @@ TEST_F(DisplayMgrTest, TheFillModeCyclesSolidWireframePointsAndBackOnTrueOnly) {
     for (const std::int32_t expected : {1, 0, 2}) {
         DeliverBool(kMsgID_ToggleRendererFillMode, true);
         EXPECT_EQ(display_->GetFillMode(), expected);
+        EXPECT_EQ(GetFillMode(), static_cast<std::uint32_t>(expected)) << "the shaders draw in it";
     }
     DeliverBool(kMsgID_ToggleRendererFillMode, false);
     EXPECT_EQ(display_->GetFillMode(), 2);
@@ -98,6 +108,7 @@ TEST_F(DisplayMgrTest, TheFillModeCyclesSolidWireframePointsAndBackOnTrueOnly) {
     EXPECT_NE(log_.Text().find("dropped kMsgID_ToggleRendererFillMode"), std::string::npos) << log_.Text();
     DeliverBool(kMsgID_ToggleRendererFillMode, true, 1);
     EXPECT_EQ(display_->GetFillMode(), 1);
+    SetFillMode(2);
 }
 
 TEST_F(DisplayMgrTest, TheActionInterfaceTogglesInSinglePlayerAndGoesOffAfterTheAction) {
@@ -159,6 +170,91 @@ TEST_F(DisplayMgrTest, AClientSendsNoStepsButCountsTheHostsAndNoOtherConsoles) {
     Deliver(kMsgID_UpdateProgressSync, 2);
     Deliver(kMsgID_ResetProgressSync, 2);
     EXPECT_EQ(display_->GetProgress(), 2u) << "only the host's steps count";
+}
+
+TEST_F(DisplayMgrTest, ReadingTheSavedDisplayIsOneLoadingStep) {
+    ASSERT_EQ(display_->RegisterMessageHandlers(), 0);
+    std::stringstream saved;
+    display_->Write(saved);
+    EXPECT_TRUE(display_->ReadSaved(saved));
+    mgr_->Update();
+    EXPECT_EQ(display_->GetProgress(), 1u);
+}
+
+// Text models load unless the stream says otherwise; the renderer's registry keeps them.
+class GlobModelSources final : public IKQModelSources {
+public:
+    IKQModel* FindLoadedModel(const char*) override { return nullptr; }
+    IKQModel* LoadXQOB(const char*, std::istream&, std::uint32_t) override { return nullptr; }
+    IKQModel* CreateModelEdit(const char* name, std::uint32_t block) override {
+        auto* model = new tavrin::test::FakeRenderModel(name);
+        model->refs = 0;
+        model->editable = true;
+        model->memoryBlock = block;
+        return model;
+    }
+    bool LoadQOB(IKQModel*, const char*) override { return false; }
+    bool LoadQOBFromStream(IKQModel*, std::istream& stream) override {
+        std::string text;
+        stream >> text;
+        return text == "qob";
+    }
+};
+
+TEST_F(DisplayMgrTest, TheGlobsModelsArePreloadedOnceUnderTheirNamesUntilReleased) {
+    GlobModelSources sources;
+    KQModelManager& models = KQRenderer::Get()->GetModelManager();
+    models.SetSources(&sources);
+    std::istringstream crate("qob"), again("qob"), broken("junk");
+    EXPECT_TRUE(display_->PreloadQOBFromGlob(crate, KQString("crate.qob")));
+    EXPECT_EQ(display_->GetPreloadedModelReferences(KQString("crate.qob")), 1);
+    EXPECT_EQ(models.FindModelByName("crate.qob")->GetMemoryBlock(), static_cast<std::uint32_t>(kMemoryBlock_Character));
+    log_.Clear();
+    EXPECT_FALSE(display_->PreloadQOBFromGlob(again, KQString("crate.qob"))) << "held already: not the glob's";
+    EXPECT_NE(log_.Text().find("VokDisplayMgr::PreloadQOBFromGlob: model crate.qob is already in system"),
+              std::string::npos)
+        << log_.Text();
+    EXPECT_EQ(display_->GetPreloadedModelReferences(KQString("crate.qob")), 1);
+    EXPECT_FALSE(display_->PreloadQOBFromGlob(broken, KQString("broken.qob")));
+    EXPECT_EQ(display_->GetPreloadedModelReferences(KQString("broken.qob")), 0);
+    display_->ReleasePreloadedModel(KQString("crate.qob"));
+    EXPECT_EQ(display_->GetPreloadedModelReferences(KQString("crate.qob")), 0);
+    display_->ReleasePreloadedModel(KQString("crate.qob"));
+    models.SetSources(nullptr);
+}
+
+// The UI data manager's skeleton and motions, which the glob's characters are read against.
+class BonesOnly final : public IVokUIDataMgr {
+public:
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    UICamera* GetUICamera() override { return nullptr; }
+    UIHuman* GetUIHuman(std::uint32_t) override { return nullptr; }
+    UIHuman* FindUIHuman(const char*) override { return nullptr; }
+    UIHuman* CreateUIHuman(const char*) override { return nullptr; }
+    std::int32_t DeleteUIHuman(UIHuman*) override { return -1; }
+    BoneList* GetBoneList() override { return &bones; }
+    MotionBank* GetMotionBank() override { return nullptr; }
+    MotionBank* GetTreadsMotionBank() override { return nullptr; }
+    BoneList* GetTreadsBoneList() override { return nullptr; }
+    BoneList bones = tavrin::test::MakeBoneList({"root"});
+};
+
+// A model's character is the glob's of that name when the glob brought one.
+TEST_F(DisplayMgrTest, ADynamicModelTakesTheGlobsCharacterOfItsName) {
+    tavrin::test::MarkModelSource source;
+    BonesOnly data;
+    IVokUIDataMgr* previous = IVokUIDataMgr::Set(&data);
+    auto glob = tavrin::test::CharacterStream(tavrin::test::MakeBone("root", 0, 0, 0));
+    ASSERT_TRUE(display_->LoadCharacter(glob, KQString("body_woods_a.chr")));
+    MotionManager* motion = display_->CreateMotionManager();
+    ASSERT_NE(motion, nullptr);
+    EXPECT_TRUE(display_->LoadDynamicModel(*motion, KQString("body_woods_a.chr")));
+    EXPECT_NE(motion->GetBone(0), nullptr);
+    delete motion;
+    display_->ClearLoadedCharacters();
+    EXPECT_EQ(display_->GetLoadedCharacters().GetCount(), 0u);
+    IVokUIDataMgr::Set(previous);
 }
 
 TEST_F(DisplayMgrTest, OutsideAViewTheCurrentPlayerIsTheFirstActiveOne) {

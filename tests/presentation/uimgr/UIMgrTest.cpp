@@ -232,5 +232,33 @@ TEST_F(UIFrameTest, TheDisplayGameFlagComesOnlyFromThisConsoleOrTheHost) {
     EXPECT_FALSE(ui_->IsDisplayGameOn());
 }
 
+// A field-presented frame's second pass draws a whole frame with the game manager and the
+// clock suspended, and lets both go on after it.
+TEST_F(UIFrameTest, TheSecondFieldPassDrawsAFrameWithTheGameAndItsClockSuspended) {
+    struct Plain final : KQRunnable {
+        void Update() override {}
+    };
+    // Updated with the UI manager's children, it notes what was suspended while they ran.
+    struct Watcher final : KQRunnable {
+        void Update() override {
+            ++updates;
+            suspended = game.IsSuspended() && clock.IsSuspended();
+        }
+        Plain game, clock;
+        int updates = 0;
+        bool suspended = false;
+    };
+    static Watcher watcher;  // a child until the UI manager shuts down
+    ui_->AddChild(&watcher);
+    state_.SetGameState(kGameStatePhase_Shell, kGameStateMode_SinglePlayer);
+    device_->Forget();
+    ui_->DoFieldPass(&watcher.game, &watcher.clock);
+    EXPECT_EQ(watcher.updates, 1);
+    EXPECT_TRUE(watcher.suspended);
+    EXPECT_FALSE(watcher.game.IsSuspended());
+    EXPECT_FALSE(watcher.clock.IsSuspended());
+    EXPECT_EQ(device_->CountCalls(plat::GfxOp::Present), 1u);
+}
+
 }  // namespace
 }  // namespace presentation_test
