@@ -173,12 +173,9 @@ TEST(PlayQuickMission, TheProfileEditorRenamesTheProfileOnDisk) {
 // selection's frame held none; X puts the next model set's soldiers there, and turning the
 // carousel moves another look into the middle, which changes every window; A leaves only
 // the single soldier, nothing of the carousel behind.
-// Disabled: the campaign squad's own model sets (rifleman_holt_woods and the others, one body
-// each, the same body as player_woods) are in the carousel now, so a turn moves a look that
-// is the same soldier into some windows and those barely change (190 pixels against 300).
-// Enable once the squad's sets have looks of their own or the script turns between sets
-// that differ.
-TEST(PlayQuickMission, DISABLED_TheAppearancePageShowsThreeSoldiersThatTurn) {
+// The campaign squad's own model sets (rifleman_holt_woods and the others) dress their
+// soldiers and are not among the sets offered, so X and the turn show looks that differ.
+TEST(PlayQuickMission, TheAppearancePageShowsThreeSoldiersThatTurn) {
     PlayRun run("profile-appearance-gl");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path root = run.Program().Root();
