@@ -204,7 +204,8 @@ TEST(PlayMainMenu, TheLegendsAndTheHighlightedEntryDraw) {
     ASSERT_TRUE(options.Read(optionsShot));
     EXPECT_GT(main.Legend(0), 20u) << "BTN_A";
     for (std::uint32_t b = 1; b < 5; ++b) EXPECT_EQ(main.Legend(b), 0u) << "legend button " << b << " on MAIN";
-    EXPECT_GT(main.CountNear(220, 214, 420, 240, 255, 204, 76), 30u) << "the middle entry in the highlight colour";
+    // The label's thin strokes (the shell panel hides the movie, whose colours counted here before).
+    EXPECT_GT(main.CountNear(220, 214, 420, 240, 255, 204, 76), 10u) << "the middle entry in the highlight colour";
     EXPECT_LT(main.CountNear(220, 184, 420, 210, 255, 204, 76), 10u) << "the top entry is not highlighted";
     for (std::uint32_t b : {0u, 1u, 4u}) EXPECT_GT(options.Legend(b), 20u) << "legend button " << b << " on OPTIONS";
     for (std::uint32_t b : {2u, 3u}) EXPECT_EQ(options.Legend(b), 0u) << "legend button " << b << " on OPTIONS";

@@ -172,18 +172,15 @@ TEST(PlayQuickMission, TheProfileEditorRenamesTheProfileOnDisk) {
 // the appearance page's three, each in a window of the carousel where the profile
 // selection's frame held none; X puts the next model set's soldiers there, and turning the
 // carousel moves another look into the middle, which changes every window; A leaves only
-// the single soldier, nothing of the carousel behind.
-// Disabled: the campaign squad's own model sets (rifleman_holt_woods and the others, one body
-// each, the same body as player_woods) are in the carousel now, so a turn moves a look that
-// is the same soldier into some windows and those barely change (190 pixels against 300).
-// Enable once the squad's sets have looks of their own or the script turns between sets
-// that differ.
-TEST(PlayQuickMission, DISABLED_TheAppearancePageShowsThreeSoldiersThatTurn) {
+// the single soldier, nothing of the carousel behind. Each soldier plays his looping motion.
+// The campaign squad's own model sets (rifleman_holt_woods and the others) dress their
+// soldiers and are not among the sets offered, so X and the turn show looks that differ.
+TEST(PlayQuickMission, TheAppearancePageShowsThreeSoldiersThatTurn) {
     PlayRun run("profile-appearance-gl");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path root = run.Program().Root();
     const std::vector<std::pair<int, std::string>> frames = {
-        {540, "selection.png"}, {660, "main.png"}, {740, "three.png"}, {880, "next-set.png"}, {960, "turned.png"},
+        {510, "selection-early.png"}, {540, "selection.png"}, {660, "main.png"}, {740, "three.png"}, {880, "next-set.png"}, {960, "turned.png"},
         {1090, "kept.png"}};
     std::vector<std::string> extra = {"--gfx", "gl"};
     for (const auto& [frame, file] : frames) extra.insert(extra.end(), {"--screenshot", std::to_string(frame) + ":" + (root / file).string()});
@@ -196,6 +193,10 @@ TEST(PlayQuickMission, DISABLED_TheAppearancePageShowsThreeSoldiersThatTurn) {
 
     std::map<std::string, Shot> shots;
     for (const auto& [frame, file] : frames) ASSERT_TRUE(shots[file].Read(root / file)) << file;
+    // The profile selection's soldier plays his looping motion: 30 frames apart his window
+    // (444, 121) 139 x 219 differs, the menu's left of it does not.
+    EXPECT_GT(shots["selection.png"].Differing(shots["selection-early.png"], Box{444, 121, 583, 340}), 100u);
+    EXPECT_LT(shots["selection.png"].Differing(shots["selection-early.png"], Box{20, 120, 200, 290}), 20u);
     // The main page's single soldier, large at the left.
     EXPECT_GT(shots["main.png"].Differing(shots["selection.png"], Box{60, 110, 280, 330}), 4000u);
     // The carousel's windows where they do not overlap (left, centre, right), above the names.

@@ -86,6 +86,36 @@ bool Convert(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::ui
     return true;
 }
 
+std::vector<std::uint8_t> MapShots(const std::vector<Picture>& shots) {
+    if (shots.size() != 4) return {};
+    for (const Picture& shot : shots)
+        if (shot.width == 0 || shot.height == 0 || shot.rgba.size() != static_cast<std::size_t>(shot.width) * shot.height * 4)
+            return {};
+    std::vector<std::uint8_t> atlas(static_cast<std::size_t>(kMapShotsWidth) * kMapShotsHeight * 4, 0);
+    for (std::uint32_t i = 3; i < atlas.size(); i += 4) atlas[i] = 255;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        const Picture& shot = shots[k];
+        const std::uint32_t left = 174 * (k % 2), top = 114 * (k / 2);
+        for (std::uint32_t y = 0; y < kMapShotHeight; ++y) {
+            // The source rows and columns this pixel covers: at least one.
+            const std::uint32_t y0 = y * shot.height / kMapShotHeight;
+            const std::uint32_t y1 = std::max(y0 + 1, (y + 1) * shot.height / kMapShotHeight);
+            for (std::uint32_t x = 0; x < kMapShotWidth; ++x) {
+                const std::uint32_t x0 = x * shot.width / kMapShotWidth;
+                const std::uint32_t x1 = std::max(x0 + 1, (x + 1) * shot.width / kMapShotWidth);
+                std::uint64_t sum[3] = {};
+                for (std::uint32_t sy = y0; sy < y1; ++sy)
+                    for (std::uint32_t sx = x0; sx < x1; ++sx)
+                        for (std::uint32_t c = 0; c < 3; ++c) sum[c] += shot.rgba[(static_cast<std::size_t>(sy) * shot.width + sx) * 4 + c];
+                const std::uint64_t n = static_cast<std::uint64_t>(y1 - y0) * (x1 - x0);
+                std::uint8_t* out = &atlas[(static_cast<std::size_t>(top + y) * kMapShotsWidth + left + x) * 4];
+                for (std::uint32_t c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+            }
+        }
+    }
+    return atlas;
+}
+
 namespace {
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround((v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v)) * 255.0f)); }

@@ -18,6 +18,20 @@ enum class Format { A8R8G8B8, R8G8B8, R5G6B5, A4R4G4B4, A1R5G5B5 };
 bool Convert(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height, Format format,
              bool mipMaps, KQB& image);
 
+// A picture of width x height RGBA pixels.
+struct Picture {
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t width = 0, height = 0;
+};
+
+// A map's four screenshots in one atlas of kMapShotsWidth x kMapShotsHeight pixels, two
+// columns and two rows: shot k at (174 (k mod 2), 114 (k div 2)), each shot averaged down
+// (or stretched) to 173 x 113 pixels, opaque; the one-pixel gaps and the rest black. Empty
+// unless there are four shots of a size above 0 whose pixels match it.
+inline constexpr std::uint32_t kMapShotsWidth = 512, kMapShotsHeight = 256;
+inline constexpr std::uint32_t kMapShotWidth = 173, kMapShotHeight = 113;
+std::vector<std::uint8_t> MapShots(const std::vector<Picture>& shots);
+
 // Our own small textures: "white" (one colour), "checker" (grey and white 8-pixel squares),
 // "fontpage" (a placeholder glyph grid, white on transparent), the sky's "clouds"
 // (tiling), "cloudmask", "sun", "flare", "nightsky" and "daysky", the decal's "scorch", the spot lights'

@@ -115,9 +115,10 @@ public:
     void AddWeaponSet(std::istream& in, const KQString& name) override;
     // Empties the on-demand tables: character game sets, model sets, weapon sets.
     void ResetCharacterData() override;
-    // The character directory's model sets other than the multiplayer ("mp_") ones, in
-    // file-name order (listed once per data load), each loaded on first use; null for an
-    // index past them or a set that does not load.
+    // The character directory's model sets other than the multiplayer ("mp_") ones and the
+    // soldiers' own (the set a game set of the directory names), in file-name order (listed
+    // once per data load), each loaded on first use; null for an index past them or a set
+    // that does not load.
     std::uint16_t GetCMSFileCount() override;
     CharacterModelSetFile* GetCMSFile(std::uint16_t index) override;
 

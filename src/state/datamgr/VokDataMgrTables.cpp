@@ -132,12 +132,28 @@ std::uint16_t VokDataMgr::GetCMSFileCount() {
         mShellModelSetsListed = true;
         mShellModelSets.Clear();
         std::vector<std::string> names;
-        KQArray<KQString> paths;
-        if (const KQModSystem* mods = KQModSystem::Get()) mods->FindFiles(paths, KQString("character"), KQString("cms"));
+        KQArray<KQString> paths, gameSets;
+        if (const KQModSystem* mods = KQModSystem::Get()) {
+            mods->FindFiles(paths, KQString("character"), KQString("cms"));
+            mods->FindFiles(gameSets, KQString("character"), KQString("cgs"));
+        }
+        // A soldier's own model set, the one his game set names ("rifleman_holt.cgs" wears
+        // "rifleman_holt_woods.cms"), dresses that soldier: it is no look a player picks.
+        std::vector<std::string> owned;
+        for (const KQString& path : gameSets) {
+            KQString gameSet = KQGetFileName(path);
+            gameSet.ToLower();
+            if (KQGetFileExtension(gameSet) != "cgs") continue;
+            KQString modelSet;
+            GetCharacterModelSetNameForGameSet(gameSet, modelSet);
+            modelSet.ToLower();
+            owned.emplace_back(modelSet.CStr());
+        }
         for (const KQString& path : paths) {
             KQString name = KQGetFileName(path);
             name.ToLower();
             if (KQGetFileExtension(name) != "cms" || name.StartsWith(kMultiplayerTag)) continue;
+            if (std::find(owned.begin(), owned.end(), name.CStr()) != owned.end()) continue;
             if (std::find(names.begin(), names.end(), name.CStr()) == names.end()) names.emplace_back(name.CStr());
         }
         std::sort(names.begin(), names.end());

@@ -64,6 +64,53 @@ TEST(KqbConvertTest, TheDataTexturesRead) {
     }
 }
 
+// The four shots land in their cells of the atlas, each averaged or stretched to 173 x 113,
+// with black between; anything but four readable shots gives no atlas.
+TEST(KqbConvertTest, MapShotsPutEachShotInItsCell) {
+    const auto solid = [](std::uint32_t w, std::uint32_t h, std::uint8_t red) {
+        kqbconvert::Picture p;
+        p.width = w;
+        p.height = h;
+        p.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+        for (std::size_t i = 0; i < p.rgba.size(); i += 4) p.rgba[i] = red, p.rgba[i + 3] = 255;
+        return p;
+    };
+    // Shot 1 alternates its columns 0 and 200: halved, each atlas pixel is their mean.
+    kqbconvert::Picture striped = solid(346, 113, 0);
+    for (std::size_t i = 0; i < striped.rgba.size(); i += 8) striped.rgba[i] = 200;
+    const std::vector<kqbconvert::Picture> shots = {solid(640, 480, 40), striped, solid(173, 113, 120), solid(2, 2, 160)};
+    const std::vector<std::uint8_t> atlas = kqbconvert::MapShots(shots);
+    ASSERT_EQ(atlas.size(), 512u * 256u * 4u);
+    const auto red = [&](std::uint32_t x, std::uint32_t y) { return atlas[(static_cast<std::size_t>(y) * 512 + x) * 4]; };
+    struct Case {
+        std::uint32_t x, y;
+        std::uint8_t red;
+    };
+    const Case cases[] = {
+        {0, 0, 40},     {172, 112, 40},  {174, 0, 100}, {346, 112, 100}, {0, 114, 120},  {172, 226, 120},
+        {174, 114, 160}, {346, 226, 160}, {173, 50, 0},  {50, 113, 0},    {400, 50, 0},   {50, 240, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(red(c.x, c.y), c.red) << c.x << ", " << c.y;
+    bool opaque = true;
+    for (std::size_t i = 3; i < atlas.size(); i += 4) opaque = opaque && atlas[i] == 255;
+    EXPECT_TRUE(opaque);
+
+    EXPECT_TRUE(kqbconvert::MapShots({shots[0], shots[1], shots[2]}).empty());
+    std::vector<kqbconvert::Picture> broken = shots;
+    broken[3].height = 3;  // more rows than its pixels
+    EXPECT_TRUE(kqbconvert::MapShots(broken).empty());
+    broken[3] = kqbconvert::Picture{};
+    EXPECT_TRUE(kqbconvert::MapShots(broken).empty());
+
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    KQB stored;
+    ASSERT_TRUE(stored.Load(source + "/data/textures/mapshots_kessa_valley.kqb"));
+    EXPECT_EQ(stored.GetWidth(), 512u);
+    EXPECT_EQ(stored.GetHeight(), 256u);
+    EXPECT_EQ(stored.GetPixelFormat(), KQB::kFormatR5G6B5);
+}
+
 // The shell's pictures are opaque, each its own, and the data holds what the patterns write.
 TEST(KqbConvertTest, TheShellsPicturesAreOpaqueAndEachItsOwn) {
     const char* const names[] = {"splash", "dash_dossier", "dash_quick-mission", "dash_campaign", "dash_kv-logo"};

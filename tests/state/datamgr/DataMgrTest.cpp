@@ -491,14 +491,16 @@ TEST(DataMgr, CharacterSetsAndActorData) {
 }
 
 // The profile screens' model sets: the character directory's single-player sets in file-name
-// order, whatever the on-demand table loaded before; the multiplayer ones and a set that does
-// not read is not given.
+// order, whatever the on-demand table loaded before; the multiplayer ones and a soldier's own
+// set (named after his game set) are not listed, and a set that does not read is not given.
 TEST(DataMgr, TheProfileModelSetsAreTheSinglePlayerSetsByName) {
     const std::string cms = "<CharacterModelSetFile><VersionNumber>2.000000</VersionNumber><Body><ModelName>b.mdl</ModelName>"
                             "<PercentageChance>100</PercentageChance></Body></CharacterModelSetFile>";
     const fs::path root = MakeDir({{"character/woods.cms", cms},
                                    {"character/desert.cms", cms},
                                    {"character/mp_team.cms", cms},
+                                   {"character/rifleman_holt.cgs", "<CharacterGameSetFile/>"},
+                                   {"character/rifleman_holt_woods.cms", cms},
                                    {"character/broken.cms", "<CharacterModelSetFile>"}});
     DataRoot drive(root);
     VokDataMgr data;
