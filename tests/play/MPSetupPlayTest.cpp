@@ -35,6 +35,21 @@ struct Picture {
             }
         return n;
     }
+    // Pixels of a region whose every channel is below (above) a level.
+    std::uint32_t CountBelow(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, std::uint8_t level) const {
+        return CountIf(x0, y0, x1, y1, [&](const std::uint8_t* p) { return p[0] < level && p[1] < level && p[2] < level; });
+    }
+    std::uint32_t CountAbove(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, std::uint8_t level) const {
+        return CountIf(x0, y0, x1, y1, [&](const std::uint8_t* p) { return p[0] > level && p[1] > level && p[2] > level; });
+    }
+    template <typename Test>
+    std::uint32_t CountIf(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, Test test) const {
+        std::uint32_t n = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x)
+                if (test(&rgba[(static_cast<std::size_t>(y) * width + x) * 4])) ++n;
+        return n;
+    }
     // Pixels of a region whose every channel is above 170: light text on a dark pane.
     std::uint32_t CountLight(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
         std::uint32_t n = 0;
@@ -275,10 +290,15 @@ TEST(PlayMPSetup, TwoPadsPickTheirProfilesAndReachTheSplitScreenLobby) {
         EXPECT_LT(panes.CountDistinct(55, 255, 144, 389), 5u) << "pane 2 has no soldier";
     }
     if (gl && server.Read(serverShot)) {
-        // The general pane: the maximum players row is drawn disabled ("Not available" in the
-        // disabled colour, darker than an enabled row's grey), the difficulty row enabled.
-        EXPECT_GT(server.CountDark(345, 238, 515, 256), 20u) << "maximum players disabled";
-        EXPECT_LT(server.CountDark(345, 158, 515, 176), 5u) << "difficulty enabled";
+        // The general pane on its light panel (the option lists' own colour, not the white of
+        // a component without one): the maximum players row is drawn disabled ("Not
+        // available" in the disabled colour, darker than an enabled row's grey), the
+        // difficulty row enabled, and the pane's title readable on its band.
+        EXPECT_GT(server.CountBelow(345, 238, 515, 256, 80), 5u) << "maximum players disabled";
+        EXPECT_LT(server.CountBelow(345, 158, 515, 176, 80), 3u) << "difficulty enabled";
+        EXPECT_GT(server.CountBelow(120, 66, 300, 98, 150), 40u) << "the pane's title";
+        EXPECT_GT(server.CountAbove(130, 185, 330, 200, 170), 2000u) << "the light panel";
+        EXPECT_EQ(server.CountAbove(130, 185, 330, 200, 245), 0u) << "not a white one";
     }
     Picture map;
     if (gl && map.Read(mapShot)) {
