@@ -871,6 +871,33 @@ TEST_F(MPSetupTest, ServerAcceptAppliesThenCreatesTheGame) {
     }
 }
 
+// A description changed while the screen was shown rebuilds the server script after the
+// apply, and on a first visit once more as the game is created (after 103); a later visit
+// goes back to the lobby after the first.
+TEST_F(MPSetupTest, AChangedDescriptionUpdatesTheServerScriptAtTheApplyAndTheCreation) {
+    const struct {
+        bool hosting;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {false, {"362", "367 lobby 4 max 8", "361", "363", "103", "363", "42 mode 2 screen 25"}},
+        {true, {"362", "367 lobby 4 max 8", "361", "363"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hosting);
+        description_.SetMaxPlayers(8);
+        description_.SetAARTimer(30.0f);
+        OpenServer(4, 1, c.hosting);
+        if (c.hosting) server_->OnXButton();
+        SentMessages sent;
+        description_.SetAARTimer(45.0f);  // the server took a change while the screen was shown
+        server_->OnAccept();
+        mgr_->Update();
+        EXPECT_EQ(sent.log, c.expected);
+        for (const char* name : {"SERVER_SCREEN", "GAME_LOBBY"})
+            if (Visible(name)) Close(name);
+    }
+}
+
 // The co-operative campaign's first accept keeps the changed settings with the campaign
 // state, saves it (no server script update) and asks for the campaign's next mission.
 TEST_F(MPSetupTest, ACampaignLobbyKeepsItsSettingsAndAsksForItsNextMission) {
