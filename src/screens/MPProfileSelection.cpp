@@ -4,10 +4,14 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/savegame/KQXSavedGame.h"
+#include "data/character/ActorData.h"
+#include "data/character/CharacterModelSetFile.h"
+#include "effects/ui/UICamera.h"
 #include "frame/input/IVokInputMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
+#include "hud/IVokUIDataMgr.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/info/IVokOnlineGameInfoMgr.h"
 #include "presentation/root/VokRootContainer.h"
@@ -42,6 +46,11 @@ void SetText(KQTextComponent* text, std::int32_t font, const KQUnicodeString& va
     text->Show(true);
 }
 
+UICamera* Camera() {
+    IVokUIDataMgr* ui = IVokUIDataMgr::Get();
+    return ui ? ui->GetUICamera() : nullptr;
+}
+
 KQUnicodeString Wide(const char* text) {
     KQUnicodeString wide;
     wide.Set(text);
@@ -49,6 +58,16 @@ KQUnicodeString Wide(const char* text) {
 }
 
 }  // namespace
+
+MPProfileSelection::~MPProfileSelection() {
+    // The soldiers outlive the screens: only the actor data is the screen's own.
+    for (std::uint32_t i = 0; i < kPanes; ++i) {
+        if (!mPreviewActors[i]) continue;
+        if (IVokDataMgr* data = IVokDataMgr::Get()) data->DestroyActorData(mPreviewActors[i]);
+        else delete mPreviewActors[i];
+        mPreviewActors[i] = nullptr;
+    }
+}
 
 bool MPProfileSelection::IsReadyToProceed(const std::int32_t states[kPanes], std::int32_t networkKind) {
     std::uint32_t chosen = 0;
@@ -86,7 +105,13 @@ void MPProfileSelection::GetConnectedControllers(bool present[kPanes]) const {
 void MPProfileSelection::Show(bool visible) {
     if (visible == IsVisible()) return;
     VokSceneContainer::Show(visible);
+    SetShowsSoldiers(visible);
     if (visible) {
+        // Each pane's soldier stands in its own quarter of the screen.
+        if (UICamera* camera = Camera()) {
+            camera->SetLayout(UICamera::kLayout_FourView);
+            camera->SetupCamera();
+        }
         if (VokStateMgr* state = State()) state->ActivateAllControllers();
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StartMenuStream();
         for (std::uint32_t i = 0; i < kPanes; ++i)
@@ -100,6 +125,8 @@ void MPProfileSelection::Show(bool visible) {
         screens::RegisterHandler(this, kMsgID_GamePadInserted, &MPProfileSelection::HandleGamePad,
                                  screens::kHandlersWhileShown);
     } else {
+        if (UICamera* camera = Camera()) camera->SetLayout(UICamera::kLayout_Default);
+        for (std::uint32_t i = 0; i < kPanes; ++i) HidePreview(i, true);
         for (std::int32_t& state : mPaneStates) state = kAbsent;
         UnregisterHandlers();
         screens::HideLegend();
@@ -189,7 +216,46 @@ void MPProfileSelection::RefreshPanes() {
         // A press on a pane without its list reaches the pane's join button.
         if (state != kChoosing && pane.mJoin) pane.mPane->SetCurrentComponent(pane.mJoin, i);
         pane.mPane->SetStateBits(kPaneChosenBit, state == kChoosing || state == kChosen);
+        if (state == kChosen) ShowPreview(i);
+        else HidePreview(i, false);
     }
+}
+
+void MPProfileSelection::ShowPreview(std::uint32_t pane) {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const CharacterModelSetFile* set = data ? data->GetCMSFile(0) : nullptr;
+    if (!set) return;
+    // The chosen profile's body in character model set 0 (a set of fewer bodies keeps its first),
+    // in fresh actor data; the soldier rebuilds only when the character file changed.
+    if (mPreviewActors[pane]) data->DestroyActorData(mPreviewActors[pane]);
+    mPreviewActors[pane] = data->CreateActorData();
+    if (!mPreviewActors[pane]) return;
+    const std::uint32_t body = data->GetDossierSetting(static_cast<std::uint8_t>(pane));
+    set->GenerateActorData(body < set->GetNumOfBodyModels() ? body : 0, *mPreviewActors[pane]);
+    UICharacter& character = mPreviewCharacters[pane];
+    character.fileName = mPreviewActors[pane]->GetCharacterFileName();
+    character.name = mPreviewActors[pane]->GetModelName();
+    UIHuman* human = GetUISoldier(pane);
+    if (!human) return;
+    // One that does not load is logged by the soldier and simply not drawn.
+    human->SetCharacter(&character);
+    human->SetAnimate(true);
+    human->SetVisible(true);
+}
+
+void MPProfileSelection::HidePreview(std::uint32_t pane, bool release) {
+    // The soldiers are every screen's: one another screen dressed is hidden here, not emptied.
+    if (UIHuman* human = GetUISoldier(pane)) {
+        human->SetVisible(false);
+        if (release && human->GetCharacter() == &mPreviewCharacters[pane]) human->Release();
+    }
+    if (!release) return;
+    if (mPreviewActors[pane]) {
+        if (IVokDataMgr* data = IVokDataMgr::Get()) data->DestroyActorData(mPreviewActors[pane]);
+        else delete mPreviewActors[pane];
+        mPreviewActors[pane] = nullptr;
+    }
+    mPreviewCharacters[pane] = UICharacter();
 }
 
 void MPProfileSelection::ApplyChoice(std::uint32_t pane) {

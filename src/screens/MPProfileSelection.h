@@ -7,8 +7,10 @@
 
 #include "core/containers/KQArray16.h"
 #include "core/text/KQString.h"
+#include "effects/ui/UIHuman.h"
 #include "presentation/shell/VokSceneContainer.h"
 
+class ActorData;
 class BarrelList;
 class KQTextComponent;
 
@@ -26,7 +28,8 @@ public:
     static constexpr std::uint32_t kPressAText = 0xE004BD;
     static constexpr std::uint32_t kReadyText = 0xE004BE;
 
-    ~MPProfileSelection() override = default;
+    MPProfileSelection() = default;
+    ~MPProfileSelection() override;
     std::uint8_t GetUIClassID() const override { return kUIClassID; }
     void Finish() override;
     void ProcessMessage(KQGameMessage* msg) override;
@@ -42,6 +45,8 @@ public:
     BarrelList* GetProfileList(std::uint32_t pane) const { return pane < kPanes ? mPane[pane].mList : nullptr; }
     KQTextComponent* GetUserMessage(std::uint32_t pane) const { return pane < kPanes ? mPane[pane].mMessage : nullptr; }
     KQTextComponent* GetPlayerLabel(std::uint32_t pane) const { return pane < kPanes ? mPane[pane].mLabel : nullptr; }
+    // The character pane i's preview soldier was last given (empty: none).
+    const UICharacter& GetPreviewCharacter(std::uint32_t pane) const { return mPreviewCharacters[pane < kPanes ? pane : 0]; }
 
     // Whether every joined controller has chosen, and the network kind lets the game start
     // with that many (split screen wants two players).
@@ -66,6 +71,10 @@ private:
     void ScanControllers();
     void RefreshPanes();
     void ApplyChoice(std::uint32_t pane);
+    // Pane i's soldier in the chosen profile's body, shown and animated.
+    void ShowPreview(std::uint32_t pane);
+    // Pane i's soldier hidden; released (its actor data given back) when leaving the screen.
+    void HidePreview(std::uint32_t pane, bool release);
     void Proceed();
 
     KQArray16<KQUnicodeString> mProfileNames;
@@ -73,4 +82,6 @@ private:
     Pane mPane[kPanes];
     std::int32_t mPaneStates[kPanes] = {};
     std::int32_t mSignedIn[kPanes] = {};
+    ActorData* mPreviewActors[kPanes] = {};
+    UICharacter mPreviewCharacters[kPanes];
 };

@@ -35,6 +35,21 @@ struct Picture {
             }
         return n;
     }
+    // Pixels of a region whose every channel is below (above) a level.
+    std::uint32_t CountBelow(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, std::uint8_t level) const {
+        return CountIf(x0, y0, x1, y1, [&](const std::uint8_t* p) { return p[0] < level && p[1] < level && p[2] < level; });
+    }
+    std::uint32_t CountAbove(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, std::uint8_t level) const {
+        return CountIf(x0, y0, x1, y1, [&](const std::uint8_t* p) { return p[0] > level && p[1] > level && p[2] > level; });
+    }
+    template <typename Test>
+    std::uint32_t CountIf(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, Test test) const {
+        std::uint32_t n = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x)
+                if (test(&rgba[(static_cast<std::size_t>(y) * width + x) * 4])) ++n;
+        return n;
+    }
     // Pixels of a region whose every channel is above 170: light text on a dark pane.
     std::uint32_t CountLight(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
         std::uint32_t n = 0;
@@ -205,8 +220,9 @@ TEST(PlayMPSetup, AHostServesFromTheServerScreenAndAClientJoinsFromTheGameList) 
 // Split screen on one console, two pads in one script: pads 0 and 1 each join and pick a
 // profile on "PROFILE_SELECTION"; with both chosen the road goes on through
 // "MODE_SELECTION" to "SERVER_SCREEN", whose accept creates the game (mode 2, screen 25)
-// and opens "GAME_LOBBY" itself. Under GL both panes are drawn while both pads choose, the
-// maximum players row disabled and the map pane with the mission's picture.
+// and opens "GAME_LOBBY" itself. Under GL both panes are drawn while pad 1 chooses (pad 0's
+// with its soldier), the maximum players row disabled and the map pane with the mission's
+// picture.
 TEST(PlayMPSetup, TwoPadsPickTheirProfilesAndReachTheSplitScreenLobby) {
     PlayRun run("mp-split");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -257,22 +273,32 @@ TEST(PlayMPSetup, TwoPadsPickTheirProfilesAndReachTheSplitScreenLobby) {
 
     Picture panes, server;
     if (gl && panes.Read(panesShot)) {
-        // Pad 0 has chosen: its pane shows the profile's name and the ready line, no list.
-        EXPECT_GT(panes.CountLight(35, 48, 140, 66), 20u) << "pane 0's profile name";
-        EXPECT_GT(panes.CountLight(35, 158, 120, 176), 20u) << "pane 0's ready line";
-        EXPECT_LT(panes.CountWarm(130, 88, 220, 138), 10u) << "pane 0 shows no list";
-        // Pad 1 still chooses: its pane shows the list with the selected profile highlighted.
-        EXPECT_GT(panes.CountLight(335, 48, 440, 66), 20u) << "pane 1's title";
-        EXPECT_GT(panes.CountWarm(430, 118, 520, 138), 20u) << "pane 1's selected profile";
-        EXPECT_LT(panes.CountLight(335, 158, 420, 176), 5u) << "pane 1 is not ready";
-        // Pads 2 and 3 are not in the script: their panes ask for a controller.
-        EXPECT_GT(panes.CountLight(35, 348, 160, 366), 20u) << "pane 2's line";
+        // Pad 0 has chosen: its pane shows the profile's name, the ready line and the profile's
+        // soldier in the menu camera's first view, no list.
+        EXPECT_GT(panes.CountLight(150, 117, 250, 139), 20u) << "pane 0's profile name";
+        EXPECT_GT(panes.CountLight(150, 219, 250, 241), 20u) << "pane 0's ready line";
+        EXPECT_LT(panes.CountWarm(170, 181, 260, 205), 10u) << "pane 0 shows no list";
+        EXPECT_GT(panes.CountDistinct(55, 112, 144, 246), 20u) << "pane 0's soldier";
+        // Pad 1 still chooses: its pane shows the list with the selected profile highlighted,
+        // and no soldier yet.
+        EXPECT_GT(panes.CountLight(419, 117, 520, 139), 20u) << "pane 1's title";
+        EXPECT_GT(panes.CountWarm(400, 181, 480, 205), 20u) << "pane 1's selected profile";
+        EXPECT_LT(panes.CountLight(419, 219, 520, 241), 5u) << "pane 1 is not ready";
+        EXPECT_LT(panes.CountDistinct(324, 112, 413, 246), 5u) << "pane 1 has no soldier";
+        // Pads 2 and 3 are not in the script: their panes ask for a controller, no soldier.
+        EXPECT_GT(panes.CountLight(150, 362, 290, 384), 20u) << "pane 2's line";
+        EXPECT_LT(panes.CountDistinct(55, 255, 144, 389), 5u) << "pane 2 has no soldier";
     }
     if (gl && server.Read(serverShot)) {
-        // The general pane: the maximum players row is drawn disabled ("Not available" in the
-        // disabled colour, darker than an enabled row's grey), the difficulty row enabled.
-        EXPECT_GT(server.CountDark(345, 238, 515, 256), 20u) << "maximum players disabled";
-        EXPECT_LT(server.CountDark(345, 158, 515, 176), 5u) << "difficulty enabled";
+        // The general pane on its light panel (the option lists' own colour, not the white of
+        // a component without one): the maximum players row is drawn disabled ("Not
+        // available" in the disabled colour, darker than an enabled row's grey), the
+        // difficulty row enabled, and the pane's title readable on its band.
+        EXPECT_GT(server.CountBelow(345, 238, 515, 256, 80), 5u) << "maximum players disabled";
+        EXPECT_LT(server.CountBelow(345, 158, 515, 176, 80), 3u) << "difficulty enabled";
+        EXPECT_GT(server.CountBelow(120, 66, 300, 98, 150), 40u) << "the pane's title";
+        EXPECT_GT(server.CountAbove(130, 185, 330, 200, 170), 2000u) << "the light panel";
+        EXPECT_EQ(server.CountAbove(130, 185, 330, 200, 245), 0u) << "not a white one";
     }
     Picture map;
     if (gl && map.Read(mapShot)) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/files/KQModSystem.h"
 #include "core/savegame/KQXSavedGame.h"
+#include "data/character/ActorData.h"
+#include "data/character/CharacterModelSetFile.h"
 #include "data/campaign/CampaignFile.h"
 #include "data/campaign/CampaignStateFile.h"
 #include "frame/messages/BusFixture.h"
@@ -61,8 +64,28 @@ public:
 class SetupData : public IVokDataMgr {
 public:
     const IVokDataTable* GetTable(VokTable table) const override {
+        if (table == VokTable::CharacterModelSets) return &modelSets;
         return table == VokTable::GameTypes ? &gameTypes : nullptr;
     }
+    // Character model set 0 of two bodies; the body each controller's profile chose.
+    void AddBodies() {
+        modelSets.files.push_back(std::make_unique<CharacterModelSetFile>());
+        std::istringstream in("<CharacterModelSetFile><VersionNumber>2.000000</VersionNumber>"
+                              "<Body><ModelName>body_a.mdl</ModelName><PercentageChance>50</PercentageChance></Body>"
+                              "<Body><ModelName>body_b.mdl</ModelName><PercentageChance>50</PercentageChance></Body>"
+                              "</CharacterModelSetFile>");
+        EXPECT_TRUE(modelSets.files.back()->LoadFromStream(in));
+        modelSets.files.back()->SetFileName(KQString("woods.cms"));
+    }
+    std::uint8_t GetDossierSetting(std::uint8_t slot) override { return slot < 4 ? bodies[slot] : 0; }
+    ActorData* CreateActorData() override { return ++liveActors, new ActorData; }
+    void DestroyActorData(ActorData* actor) override {
+        --liveActors;
+        delete actor;
+    }
+    FakeTable<CharacterModelSetFile> modelSets;
+    std::uint8_t bodies[4] = {};
+    int liveActors = 0;
     void GetGameTypesOfLobby(std::int32_t lobby, KQArray<std::uint16_t>& lists) override {
         lists.Clear();
         for (std::size_t g = 0; g < gameTypes.files.size(); ++g)
@@ -452,6 +475,33 @@ TEST_F(MPSetupTest, ProfilePanesLeadOnByNetworkKind) {
     }
 }
 
+// A chosen pane's soldier wears its profile's body (a body past the set's keeps its first);
+// stepping back hides it, and leaving the screen gives every preview's actor data back.
+TEST_F(MPSetupTest, EachChosenPaneShowsItsProfilesSoldierUntilTheScreenCloses) {
+    data_.AddBodies();
+    data_.bodies[0] = 1;
+    data_.bodies[1] = 7;
+    root_->SetNetworkKind(1);
+    profiles_->present[0] = profiles_->present[1] = true;
+    Open("PROFILE_SELECTION");
+    PressPane(0);
+    PressPane(1);
+    EXPECT_TRUE(profiles_->GetPreviewCharacter(0).fileName.IsEmpty()) << "no soldier while choosing";
+    PressPane(0);
+    ASSERT_TRUE(Visible("PROFILE_SELECTION")) << "controller 1 still chooses";
+    EXPECT_EQ(std::string(profiles_->GetPreviewCharacter(0).name.CStr()), "body_b.mdl");
+    EXPECT_TRUE(profiles_->GetPreviewCharacter(1).fileName.IsEmpty());
+    PressBack(profiles_, 0);
+    PressPane(1);
+    ASSERT_TRUE(Visible("PROFILE_SELECTION")) << "controller 0 stepped back";
+    EXPECT_EQ(std::string(profiles_->GetPreviewCharacter(1).name.CStr()), "body_a.mdl");
+    EXPECT_EQ(data_.liveActors, 2);
+    PressPane(0);
+    EXPECT_TRUE(Visible("GAME_LIST"));
+    EXPECT_EQ(data_.liveActors, 0) << "the previews' actor data given back";
+    for (std::uint32_t i = 0; i < MPProfileSelection::kPanes; ++i) EXPECT_TRUE(profiles_->GetPreviewCharacter(i).fileName.IsEmpty());
+}
+
 TEST_F(MPSetupTest, SplitScreenWaitsForTheSecondPlayerAndAPulledPadCompletesTheOthers) {
     root_->SetNetworkKind(0);
     profiles_->present[0] = profiles_->present[1] = profiles_->present[2] = true;
@@ -818,6 +868,33 @@ TEST_F(MPSetupTest, ServerAcceptAppliesThenCreatesTheGame) {
         EXPECT_FALSE(Visible("SERVER_SCREEN"));
         EXPECT_EQ(Visible("GAME_LOBBY"), kind == 0) << "split screen opens the lobby itself";
         Close("GAME_LOBBY");
+    }
+}
+
+// A description changed while the screen was shown rebuilds the server script after the
+// apply, and on a first visit once more as the game is created (after 103); a later visit
+// goes back to the lobby after the first.
+TEST_F(MPSetupTest, AChangedDescriptionUpdatesTheServerScriptAtTheApplyAndTheCreation) {
+    const struct {
+        bool hosting;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {false, {"362", "367 lobby 4 max 8", "361", "363", "103", "363", "42 mode 2 screen 25"}},
+        {true, {"362", "367 lobby 4 max 8", "361", "363"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hosting);
+        description_.SetMaxPlayers(8);
+        description_.SetAARTimer(30.0f);
+        OpenServer(4, 1, c.hosting);
+        if (c.hosting) server_->OnXButton();
+        SentMessages sent;
+        description_.SetAARTimer(45.0f);  // the server took a change while the screen was shown
+        server_->OnAccept();
+        mgr_->Update();
+        EXPECT_EQ(sent.log, c.expected);
+        for (const char* name : {"SERVER_SCREEN", "GAME_LOBBY"})
+            if (Visible(name)) Close(name);
     }
 }
 
