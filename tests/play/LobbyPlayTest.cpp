@@ -496,8 +496,9 @@ std::string LockedBefore(const std::filesystem::path& trace, int frame) {
 // names it on "MP_CAMPAIGN" (the default name) and creates the game on "SERVER_SCREEN", which
 // locks the campaign's first mission; the client joins and readies, the host starts m01, the
 // round is won, and the host's A on the results advances the campaign: both consoles are back
-// in "GAME_LOBBY" with the second mission locked, and the campaign saved under its name.
-TEST(PlayLobby, ACoopCampaignsWonMissionBringsBothBackToTheLobbyOnItsNextMission) {
+// in "GAME_LOBBY" with the second mission locked, and the campaign saved under its name; the
+// host's A there loads m02 on both.
+TEST(PlayLobby, ACoopCampaignsWonMissionBringsBothBackToTheLobbyAndOnToItsNextMission) {
     RoundToResults round("coop");
     if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     round.hostScript = "mp_host_coop_campaign.txt";
@@ -505,7 +506,7 @@ TEST(PlayLobby, ACoopCampaignsWonMissionBringsBothBackToTheLobbyOnItsNextMission
     const bool gl = HasHeadlessGL();
     const std::filesystem::path shotPath = round.host.play.Program().RunDir() / "campaign.png";
     if (gl) round.hostExtra = {"--gfx", "gl", "--screenshot", "930:" + shotPath.string()};
-    bool back = false;
+    bool back = false, nextLoaded = false;
     if (round.Begin({})) {
         // The action phase begins before the mission has loaded: the round is ended once both
         // play it (m01 opens on the kit screen), and the host's A waits for its results.
@@ -527,10 +528,29 @@ TEST(PlayLobby, ACoopCampaignsWonMissionBringsBothBackToTheLobbyOnItsNextMission
                        LockedAt(trace, "m02_quarry_road.mis") >= 0;
             });
         }
+        // The next mission is the lobby's: the host's A loads it on both.
+        if (back) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            round.Send("uiButton A");
+            auto loadsAgain = [](const std::filesystem::path& trace) {
+                return OpenedAt(trace, "LOADING", OpenedAt(trace, "MPAFTER_ACTION")) >= 0;
+            };
+            nextLoaded = WaitForTrace(round.host.play.TracePath(), 120, loadsAgain) &&
+                         WaitForTrace(round.client.play.TracePath(), 120, loadsAgain);
+        }
     }
     round.Stop();
     ASSERT_TRUE(round.results);
     EXPECT_TRUE(back) << "the client never went back to the lobby on m02: " << round.client.Log();
+    EXPECT_TRUE(nextLoaded) << "the next mission never loaded";
+    // Both load the campaign's second mission: the lock each was told last before it.
+    for (tavrin::test::Console* console : {&round.host, &round.client}) {
+        const std::filesystem::path trace = console->play.TracePath();
+        const int again = OpenedAt(trace, "LOADING", OpenedAt(trace, "MPAFTER_ACTION"));
+        if (again >= 0) {
+            EXPECT_EQ(LockedBefore(trace, again), "m02_quarry_road.mis");
+        }
+    }
 
     // The host's road: the mode, the campaign's name, the server screen, in that order.
     const std::filesystem::path hostTrace = round.host.play.TracePath();
