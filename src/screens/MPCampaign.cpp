@@ -99,7 +99,8 @@ void MPCampaign::StartCampaign() {
     if (!local || !data) return;
     VokGameInfo* copy = new VokGameInfo;
     copy->Copy(local);
-    data->SetInCampaignMode(true);
+    // Campaign mode waits for the server screen: it sets the first mission up on its accept
+    // only while the data manager is not yet in a campaign.
     data->StartNewCampaign(mCampaignName.CStr(), 0);
     if (CampaignStateFile* campaign = data->GetCurrentCampaignState()) {
         campaign->SetCurrentMissionNumber(0);

@@ -68,7 +68,7 @@ void MPGameModeSelection::ProcessMessage(KQGameMessage* msg) {
         return;
     }
     const std::int32_t item = mModeList->GetNextIndex();
-    // The campaign entry is shown but cannot be chosen.
+    // An entry shown disabled cannot be chosen.
     if (!mModeList->IsItemEnabled(item)) return;
     mChosenType = ItemToType(item);
     VokRootContainer* root = VokRootContainer::Get();

@@ -14,7 +14,7 @@ public:
     static constexpr std::uint8_t kUIClassID = 52;
     static constexpr std::uint32_t kItems = 4;
     static constexpr std::uint32_t kItemText[kItems] = {0xE0015F, 0xE00161, 0xE00160, 0xE00162};
-    static constexpr bool kItemActive[kItems] = {true, true, true, false};
+    static constexpr bool kItemActive[kItems] = {true, true, true, true};
     static constexpr std::int32_t kSplitScreenMaxPlayers = 4;
 
     ~MPGameModeSelection() override = default;

@@ -273,7 +273,9 @@ struct RoundToResults {
             return false;
         port = tavrin::test::FreeGamePort();
         const std::string input = tavrin::test::SourceDir() + "/data/input/";
-        hostPid = host.Start("127.0.0.1", port, 4000000, {"--remote-console", "0", "--input-script", input + "mp_host_link.txt"});
+        std::vector<std::string> hostLaunch = {"--remote-console", "0", "--input-script", input + hostScript};
+        hostLaunch.insert(hostLaunch.end(), hostExtra.begin(), hostExtra.end());
+        hostPid = host.Start("127.0.0.1", port, 4000000, hostLaunch);
         if (!tavrin::test::WaitForLog(host.play.Program(), "Mode is MultiplayerServer", 90)) return false;
         std::vector<std::string> launch = {"--remote-console", "0", "--input-script", input + "mp_lobby_client.txt"};
         launch.insert(launch.end(), clientExtra.begin(), clientExtra.end());
@@ -314,6 +316,9 @@ struct RoundToResults {
     }
 
     tavrin::test::Console host, client;
+    // The host's set-up road and its further launch options.
+    std::string hostScript = "mp_host_link.txt";
+    std::vector<std::string> hostExtra;
     pid_t hostPid = -1, clientPid = -1;
     int port = 0;
     std::unique_ptr<tavrin::test::LoopbackTool> link, clientLink;
@@ -470,6 +475,123 @@ TEST(PlayLobby, DISABLED_AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLob
     EXPECT_LT(marked(72, 130, 200, 147), 10u) << "row 3 is empty";
     EXPECT_GT(marked(38, 71, 48, 81), 50u) << "the host mark of row 0";
     EXPECT_GT(marked(54, 115, 66, 121), 40u) << "the local mark of row 2";
+}
+
+// The frame of the first 635 of a trace that locks the mission after the frame, -1 when none.
+int LockedAt(const std::filesystem::path& trace, const std::string& mission, int after = -1) {
+    for (const auto& line : tavrin::test::TraceMessages(trace, "kMsgID_MissionLocked"))
+        if (!line["p"].empty() && line["p"][0] == mission && line["f"].get<int>() > after) return line["f"].get<int>();
+    return -1;
+}
+
+// The mission of the last 635 of a trace before the frame, empty when none.
+std::string LockedBefore(const std::filesystem::path& trace, int frame) {
+    std::string mission;
+    for (const auto& line : tavrin::test::TraceMessages(trace, "kMsgID_MissionLocked"))
+        if (!line["p"].empty() && line["f"].get<int>() < frame) mission = line["p"][0].get<std::string>();
+    return mission;
+}
+
+// A co-operative campaign on two consoles: the host chooses the campaign on "MODE_SELECTION",
+// names it on "MP_CAMPAIGN" (the default name) and creates the game on "SERVER_SCREEN", which
+// locks the campaign's first mission; the client joins and readies, the host starts m01, the
+// round is won, and the host's A on the results advances the campaign: both consoles are back
+// in "GAME_LOBBY" with the second mission locked, and the campaign saved under its name; the
+// host's A there loads m02 on both.
+TEST(PlayLobby, ACoopCampaignsWonMissionBringsBothBackToTheLobbyAndOnToItsNextMission) {
+    RoundToResults round("coop");
+    if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    round.hostScript = "mp_host_coop_campaign.txt";
+    // Under GL the host keeps a picture of its name entry (the script's frames 860 to 960).
+    const bool gl = HasHeadlessGL();
+    const std::filesystem::path shotPath = round.host.play.Program().RunDir() / "campaign.png";
+    if (gl) round.hostExtra = {"--gfx", "gl", "--screenshot", "930:" + shotPath.string()};
+    bool back = false, nextLoaded = false;
+    if (round.Begin({})) {
+        // The action phase begins before the mission has loaded: the round is ended once both
+        // play it (m01 opens on the kit screen), and the host's A waits for its results.
+        auto playing = [](const std::filesystem::path& trace) { return OpenedAt(trace, "EQUIP_SETUP") >= 0; };
+        auto showsResults = [](const std::filesystem::path& trace) {
+            return OpenedAt(trace, "MPAFTER_ACTION", OpenedAt(trace, "EQUIP_SETUP")) >= 0;
+        };
+        if (WaitForTrace(round.host.play.TracePath(), 120, playing) &&
+            WaitForTrace(round.client.play.TracePath(), 120, playing)) {
+            round.Send("autowin");
+            round.results = WaitForTrace(round.host.play.TracePath(), 60, showsResults) &&
+                            WaitForTrace(round.client.play.TracePath(), 60, showsResults);
+        }
+        if (round.results) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            round.Send("uiButton A");
+            back = WaitForTrace(round.client.play.TracePath(), 60, [](const std::filesystem::path& trace) {
+                return OpenedAt(trace, "GAME_LOBBY", OpenedAt(trace, "MPAFTER_ACTION", OpenedAt(trace, "EQUIP_SETUP"))) >= 0 &&
+                       LockedAt(trace, "m02_quarry_road.mis") >= 0;
+            });
+        }
+        // The next mission is the lobby's: the host's A loads it on both.
+        if (back) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            round.Send("uiButton A");
+            auto loadsAgain = [](const std::filesystem::path& trace) {
+                return OpenedAt(trace, "LOADING", OpenedAt(trace, "MPAFTER_ACTION")) >= 0;
+            };
+            nextLoaded = WaitForTrace(round.host.play.TracePath(), 120, loadsAgain) &&
+                         WaitForTrace(round.client.play.TracePath(), 120, loadsAgain);
+        }
+    }
+    round.Stop();
+    ASSERT_TRUE(round.results);
+    EXPECT_TRUE(back) << "the client never went back to the lobby on m02: " << round.client.Log();
+    EXPECT_TRUE(nextLoaded) << "the next mission never loaded";
+    // Both load the campaign's second mission: the lock each was told last before it.
+    for (tavrin::test::Console* console : {&round.host, &round.client}) {
+        const std::filesystem::path trace = console->play.TracePath();
+        const int again = OpenedAt(trace, "LOADING", OpenedAt(trace, "MPAFTER_ACTION"));
+        if (again >= 0) {
+            EXPECT_EQ(LockedBefore(trace, again), "m02_quarry_road.mis");
+        }
+    }
+
+    // The host's road: the mode, the campaign's name, the server screen, in that order.
+    const std::filesystem::path hostTrace = round.host.play.TracePath();
+    const int modes = OpenedAt(hostTrace, "MODE_SELECTION");
+    const int named = OpenedAt(hostTrace, "MP_CAMPAIGN", modes);
+    EXPECT_GE(modes, 0);
+    EXPECT_GT(named, modes);
+    EXPECT_GT(OpenedAt(hostTrace, "SERVER_SCREEN", named), named);
+    // The game was made on the campaign's first mission; m02 came only after the results.
+    const int results = OpenedAt(hostTrace, "MPAFTER_ACTION", OpenedAt(hostTrace, "EQUIP_SETUP"));
+    const int first = LockedAt(hostTrace, "m01_kessa_pumphouse.mis");
+    EXPECT_GE(first, 0);
+    EXPECT_LT(first, results);
+    EXPECT_GT(LockedAt(hostTrace, "m02_quarry_road.mis"), results);
+    EXPECT_EQ(LockedAt(hostTrace, "m02_quarry_road.mis"), LockedAt(hostTrace, "m02_quarry_road.mis", results));
+    // Saved as a campaign (kind 2) under its name: once on the name, again on the advance.
+    int saves = 0, savedAfter = 0;
+    for (const auto& line : round.host.play.Messages("kMsgID_SaveGame"))
+        if (line["p"].size() == 3 && line["p"][0].get<std::string>().rfind("MC_", 0) == 0 && line["p"][2] == 2) {
+            ++saves;
+            savedAfter += line["f"].get<int>() > results;
+        }
+    EXPECT_GE(saves, 2);
+    EXPECT_EQ(savedAfter, 1);
+    // Both played the campaign's first mission: the lock each was told last before its round.
+    for (tavrin::test::Console* console : {&round.host, &round.client}) {
+        const std::filesystem::path trace = console->play.TracePath();
+        EXPECT_EQ(LockedBefore(trace, OpenedAt(trace, "LOADING")), "m01_kessa_pumphouse.mis");
+    }
+
+    if (!gl) return;
+    Picture shot;
+    ASSERT_TRUE(shot.Read(shotPath)) << "the host's picture of the campaign's name entry";
+    // A region's pixels that differ from the screen's background (sampled beside the text).
+    auto marked = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, std::uint32_t xs) {
+        const std::uint8_t* sample = shot.At(xs, y0 + 4);
+        const std::uint8_t back[3] = {sample[0], sample[1], sample[2]};
+        return (x1 - x0) * (y1 - y0) - shot.CountNear(x0, y0, x1, y1, back);
+    };
+    EXPECT_GT(marked(160, 96, 260, 110, 150), 60u) << "the default name in the entry";
+    EXPECT_LT(marked(262, 96, 330, 110, 150), 15u) << "nothing after its eleven letters";
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(MPCampaignTest, AcceptingStartsTheCampaignWithItsStoredSettings) {
     entry_->SetText(KQUnicodeString(u"MC_Ridge"), entry_->GetPrefixLength());
     Select(screen_, entry_);
     ASSERT_TRUE(data_.state);
-    EXPECT_TRUE(data_.campaign);
+    EXPECT_FALSE(data_.campaign) << "the server screen sets the first mission up";
     EXPECT_EQ(std::u16string(data_.state->GetSaveName().CStr()), u"MC_Ridge");
     EXPECT_EQ(data_.state->GetCurrentMissionNumber(), 0) << "a new campaign starts at its first mission";
     ASSERT_EQ(requests.optionRequests, 1);

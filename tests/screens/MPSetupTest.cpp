@@ -560,7 +560,7 @@ TEST_F(MPSetupTest, ProfileSelectionIgnoresASenderOutsideTheFourControllers) {
 }
 
 TEST_F(MPSetupTest, ModeSelectionHostsEachItemOrRecordsItForTheSearch) {
-    EXPECT_FALSE(modes_->GetModeList()->IsItemEnabled(3)) << "campaign is shown, not chosen";
+    for (std::int32_t item = 0; item < 4; ++item) EXPECT_TRUE(modes_->GetModeList()->IsItemEnabled(item)) << item;
     const struct {
         std::int32_t item;
         std::int32_t kind;
@@ -583,13 +583,21 @@ TEST_F(MPSetupTest, ModeSelectionHostsEachItemOrRecordsItForTheSearch) {
         EXPECT_EQ(modes_->GetChosenType(), c.lobby);
         Close("SERVER_SCREEN");
     }
-    // The campaign item does nothing.
+    // The campaign item hosts a campaign lobby without a server script and names the campaign
+    // first.
     {
         SentMessages sent;
+        const std::size_t scripts = data_.activated.size();
+        root_->SetNetworkKind(1);
         Open("MODE_SELECTION");
         ChooseMode(3);
-        EXPECT_TRUE(Visible("MODE_SELECTION"));
-        EXPECT_TRUE(sent.log.empty());
+        EXPECT_EQ(data_.activated.size(), scripts);
+        EXPECT_TRUE(Visible("MP_CAMPAIGN"));
+        EXPECT_FALSE(Visible("SERVER_SCREEN"));
+        ASSERT_EQ(sent.log.size(), 3u);
+        EXPECT_EQ(sent.log[1], "367 lobby 5 max 16");
+        EXPECT_EQ(modes_->GetChosenType(), 5);
+        Close("MP_CAMPAIGN");
     }
     // From the online match choice: only the game type, then the search.
     {
