@@ -72,6 +72,8 @@ void VokDisplayMgr::PrepareHUDForPlay() {
     std::uint32_t players = 0;
     for (std::uint32_t c = 0; state && c < kMaxViews; ++c) players += state->IsPlayerActive(c) ? 1u : 0u;
     mActionsMenus.Reset(true, vehicleMission, players);
+    mWeaponPanel.SetCompact(players > 1);
+    mWeaponPanel.SetEnabled(!vehicleMission);
     ResetHUD();
 }
 
@@ -81,6 +83,7 @@ void VokDisplayMgr::ResetHUD() {
     mActionPanel.Reset();
     mActionPanel.Place();
     mObserverBox.Reset();
+    mWeaponPanel.Reset();
 }
 
 std::int32_t VokDisplayMgr::UpdateActionPanel2(float fraction, std::int32_t kind, std::uint32_t objectID) {
@@ -319,6 +322,8 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
     mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
                       static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));
+    mWeaponPanel.Draw(soldier, mSplitScreenPane, mNumCameras, GameTime(), mPaneViewport.x, mPaneViewport.y,
+                      mPaneViewport.width, mPaneViewport.height);
     if (soldier) DrawRadar(renderer, *soldier);
     if (soldier && gShowObjectiveIndicators) DrawObjectiveMarkers(renderer, *soldier);
     const IVokStateMgr* game = IVokStateMgr::Get();

@@ -147,6 +147,7 @@ std::int32_t VokDisplayMgr::Initialize(bool forceFlagOff) {
     RecreateReticuleDisplay();
     mThreat.Initialize(this);
     mActionPanel.Initialize(this);
+    mWeaponPanel.Initialize();
     mFriendlyMarkers.Initialize();
     mObjectiveMarkers.Initialize();
     if (!mCommandMap) mCommandMap = new CommandMap(ICommandMapView::Make());
@@ -357,6 +358,7 @@ void VokDisplayMgr::DrawDebugText(KQRenderer& renderer) {
 
 void VokDisplayMgr::Shutdown() {
     UnregisterMessageHandlers();
+    mWeaponPanel.Shutdown();
     if (!IsShutdown()) KQManager::Shutdown();
 }
 

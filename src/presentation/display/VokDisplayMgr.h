@@ -25,6 +25,7 @@
 #include "presentation/hud/RadarPanel.h"
 #include "presentation/hud/ThreatDisplay.h"
 #include "presentation/hud/ReticuleDisplay.h"
+#include "presentation/hud/WeaponPanel.h"
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
 #include "scene/camera/KQCamera.h"
@@ -148,6 +149,7 @@ public:
     const ThreatDisplay& GetThreatDisplay() const { return mThreat; }
     const ActionPanel& GetActionPanel() const { return mActionPanel; }
     const ObserverBox& GetObserverBox() const { return mObserverBox; }
+    const WeaponPanel& GetWeaponPanel() const { return mWeaponPanel; }
     const FriendlyMarkers& GetFriendlyMarkers() const { return mFriendlyMarkers; }
     const ObjectiveMarkers& GetObjectiveMarkers() const { return mObjectiveMarkers; }
     // The soldiers' timed actions on the action panel (VokDisplayHUD.cpp): a progress entry
@@ -313,6 +315,7 @@ private:
     ThreatDisplay mThreat;
     ActionPanel mActionPanel;
     ObserverBox mObserverBox;
+    WeaponPanel mWeaponPanel;
     FriendlyMarkers mFriendlyMarkers;
     std::vector<FriendlyMarkers::Mate> mVisibleMates;
     ObjectiveMarkers mObjectiveMarkers;
