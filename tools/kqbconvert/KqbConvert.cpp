@@ -470,7 +470,7 @@ void HudTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::ui
         const float r = std::sqrt(u * u + v * v);
         bool on = false;
         if (icon == 0) on = r >= 6.0f && r <= 8.5f;
-        else if (icon == 1) on = (v < 0.0f && std::fabs(u) <= -v * 0.9f + 1.0f && v > -8.0f) || (v >= 0.0f && v < 8.0f && std::fabs(u) < 2.0f);
+        else if (icon == 1) on = (v < 0.0f && v > -8.0f && std::fabs(u) <= (v + 8.0f) * 0.9f + 0.5f) || (v >= 0.0f && v < 8.0f && std::fabs(u) < 2.0f);
         else if (icon == 2) on = (std::fabs(v + 4.0f) < 1.5f && std::fabs(u) < 7.0f) || (std::fabs(v - 4.0f) < 1.5f && std::fabs(u) < 7.0f) || (u > 3.0f && std::fabs(v + 4.0f) <= 8.0f - u && u < 8.0f) || (u < -3.0f && std::fabs(v - 4.0f) <= 8.0f + u && u > -8.0f);
         else if (icon == 3) on = (r >= 6.0f && r <= 7.5f) || (std::fabs(u) < 1.0f && std::fabs(v) < 9.0f) || (std::fabs(v) < 1.0f && std::fabs(u) < 9.0f);
         else on = (std::fabs(u) < 2.5f && std::fabs(v) < 8.0f) || (std::fabs(v) < 2.5f && std::fabs(u) < 8.0f);
