@@ -84,6 +84,7 @@ void VokDisplayMgr::ResetHUD() {
     mActionPanel.Place();
     mObserverBox.Reset();
     mWeaponPanel.Reset();
+    mManipulationIcon.Reset();
 }
 
 std::int32_t VokDisplayMgr::UpdateActionPanel2(float fraction, std::int32_t kind, std::uint32_t objectID) {
@@ -330,6 +331,14 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     const VokGameInfo* info = game ? game->GetGameDescription() : nullptr;
     const std::int32_t iff = info ? info->GetIFFType() : 2;
     if (soldier && iff == 2 && !mShowNames) DrawVisibleFriendlies(renderer, *soldier);
+    if (soldier) {
+        // The icon fades on the real clock, which pausing does not stop.
+        const KQClockMgr* clock = KQClockMgr::Get();
+        const auto nowMs = static_cast<std::uint32_t>(clock ? clock->GetRealTime() * 1000.0f : 0.0f);
+        mManipulationIcon.Draw(mSplitScreenPane, mNumCameras, soldier->GetManipulationType(), nowMs,
+                               static_cast<std::int32_t>(renderer.GetScreenWidth()),
+                               static_cast<std::int32_t>(renderer.GetScreenHeight()));
+    }
     if (soldier)
         mActionsMenus.DrawRangeDisplay(mCurrentPlayerNdx, mPaneViewport, *soldier, GetReticuleTarget().mRange,
                                        mActionsMenus.IsMenuShowing(mCurrentPlayerNdx), mShowRange);

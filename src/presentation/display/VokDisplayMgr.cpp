@@ -383,6 +383,7 @@ void VokDisplayMgr::FindManipulationIcon() {
     KQRootContainer* root = KQRootContainer::Get();
     mManipIcon = root ? root->FindChild("MANIP_ICON") : nullptr;
     if (mManipIcon) mManipIcon->CreateRenderNode();
+    mManipulationIcon.Bind(mManipIcon);
 }
 
 // --- The scene camera

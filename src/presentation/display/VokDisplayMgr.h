@@ -26,6 +26,7 @@
 #include "presentation/hud/ThreatDisplay.h"
 #include "presentation/hud/ReticuleDisplay.h"
 #include "presentation/hud/WeaponPanel.h"
+#include "presentation/hud/ManipulationIcon.h"
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
 #include "scene/camera/KQCamera.h"
@@ -96,6 +97,7 @@ public:
     std::uint32_t GetCurrentPlayerNdx() const override;
     void FindManipulationIcon() override;
     KQComponent* GetManipulationIcon() const { return mManipIcon; }
+    const ManipulationIcon& GetManipulationIconState() const { return mManipulationIcon; }
 
     // The impact class of a surface property id (metal 3, foliage 2, rock 5, wood 4 ...);
     // 0 for an id outside 0 to 107.
@@ -340,6 +342,7 @@ private:
     std::uint32_t mDrawnDebugLines = 0;
     LoadCharacterManager mLoadCharacterManager;
     KQComponent* mManipIcon = nullptr;
+    ManipulationIcon mManipulationIcon;
     bool mShowFrameCounter = false;
     // This frame's debug text, drawn and cleared by Update.
     static constexpr std::uint32_t kMaxDebugLines = 22;
