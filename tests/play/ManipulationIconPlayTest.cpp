@@ -2,7 +2,8 @@
 // script starts) walks east to the yard's low wall and clambers over it (m01_clamber.txt).
 // While he walks on open ground the icon's place above the reticule shows the scene; once
 // he stands at the wall, before he climbs, the clamber's icon lights there in the icon's
-// colour (a strong red).
+// colour (a strong red), and with the hints switched on ("showManipText") the clamber's
+// hint is written in yellow (255, 214, 17) below the reticule.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,12 +44,24 @@ bool PlayerAt(const ShotRun& run, int frame, float& x, float& z) {
 
 constexpr int kWalkFrame = 250, kWallFrame = 380;
 
-TEST(PlayManipulationIcon, TheClambersIconLightsAtTheWall) {
+// The hint's yellow (its strokes' edges blend into the night) in the band of lines round 290,
+// across the middle of the picture.
+std::uint32_t CountHintYellow(const Picture& shot) {
+    std::uint32_t count = 0;
+    for (std::uint32_t y = 278; y < 302; ++y)
+        for (std::uint32_t x = 160; x < 480; ++x) {
+            const std::uint8_t* p = shot.At(x, y);
+            if (p[0] > 140 && p[1] > 110 && p[2] < 90 && p[0] >= p[1]) ++count;
+        }
+    return count;
+}
+
+TEST(PlayManipulationIcon, TheClambersIconAndHintLightAtTheWall) {
     ShotRun walking("manipicon-walking"), atWall("manipicon-at-wall");
     if (!walking.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     for (ShotRun* run : {&walking, &atWall}) {
         run->UseMission(tavrin::test::m01::kClearStartMission);
-        run->TurnAIOffAtLoad({tavrin::test::m01::kPlaceAtScriptStart});
+        run->TurnAIOffAtLoad({tavrin::test::m01::kPlaceAtScriptStart, "showManipText 1"});
     }
     int status = walking.Play("m01_clamber.txt", 255, kWalkFrame);
     SHOT_OR_SKIP(walking, status);
@@ -64,6 +77,8 @@ TEST(PlayManipulationIcon, TheClambersIconLightsAtTheWall) {
     EXPECT_LT(z, 0.1f);
     EXPECT_LT(CountIconRed(walking.Shot()), 10u) << "nothing to handle on open ground";
     EXPECT_GE(CountIconRed(atWall.Shot()), 80u) << "the clamber's arrow";
+    EXPECT_LT(CountHintYellow(walking.Shot()), 10u);
+    EXPECT_GE(CountHintYellow(atWall.Shot()), 150u) << "Press the Left Joystick to Clamber";
 }
 
 }  // namespace

@@ -338,6 +338,7 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
         mManipulationIcon.Draw(mSplitScreenPane, mNumCameras, soldier->GetManipulationType(), nowMs,
                                static_cast<std::int32_t>(renderer.GetScreenWidth()),
                                static_cast<std::int32_t>(renderer.GetScreenHeight()));
+        DrawFriendlyIFFInfo(renderer, *soldier);
     }
     if (soldier)
         mActionsMenus.DrawRangeDisplay(mCurrentPlayerNdx, mPaneViewport, *soldier, GetReticuleTarget().mRange,

@@ -98,6 +98,8 @@ public:
     void FindManipulationIcon() override;
     KQComponent* GetManipulationIcon() const { return mManipIcon; }
     const ManipulationIcon& GetManipulationIconState() const { return mManipulationIcon; }
+    // The name the last view wrote over its reticule target; null when none.
+    const char16_t* GetIdentifiedName() const { return mIdentifiedName; }
 
     // The impact class of a surface property id (metal 3, foliage 2, rock 5, wood 4 ...);
     // 0 for an id outside 0 to 107.
@@ -259,6 +261,8 @@ private:
     // The brackets round the objectives with a target object, and the team mates' markers.
     void DrawObjectiveMarkers(KQRenderer& renderer, const ISimHuman& soldier);
     void DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier);
+    // The name of the soldier under the reticule and the manipulation hint (VokDisplayIFF.cpp).
+    void DrawFriendlyIFFInfo(KQRenderer& renderer, const ISimHuman& soldier);
     // What the view's radar shows: the objectives with a marker, the platoon's other members
     // and the contacts the player's side sees.
     void GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const;
@@ -343,6 +347,7 @@ private:
     LoadCharacterManager mLoadCharacterManager;
     KQComponent* mManipIcon = nullptr;
     ManipulationIcon mManipulationIcon;
+    const char16_t* mIdentifiedName = nullptr;
     bool mShowFrameCounter = false;
     // This frame's debug text, drawn and cleared by Update.
     static constexpr std::uint32_t kMaxDebugLines = 22;
