@@ -11,6 +11,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "presentation/hud/HUDLayout.h"
 #include "render/KQColor.h"
+#include "render/KQRenderer.h"
 #include "render/font/KQFontMgr.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimHuman.h"
@@ -190,11 +191,31 @@ void WeaponPanel::Reset() {
         mBullets[v] = -1;
         mModelViews[v].Release();
     }
+    SetPane(0, 0, 0, 0);
     Place(0, 1);
 }
 
 void WeaponPanel::SetQuadPixels(std::uint32_t quad, float left, float top, float right, float bottom) {
-    HUDSetQuadRect(mModel, 4 * quad, HUDRectRightBottom(KQScreenRectF{left / 640, top / 480, right / 640, bottom / 480}));
+    const KQScreenRectF r = HUDRectRightBottom(KQScreenRectF{left / 640, top / 480, right / 640, bottom / 480});
+    // Fractions of the view's HUD area, drawn on the whole screen.
+    HUDSetQuadRect(mModel, 4 * quad,
+                   KQScreenRectF{mPane[0] + r.left * mPane[2], mPane[1] + r.top * mPane[3], mPane[0] + r.right * mPane[2],
+                                 mPane[1] + r.bottom * mPane[3]});
+}
+
+void WeaponPanel::SetPane(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    const KQRenderer* renderer = KQRenderer::Get();
+    const float w = renderer && renderer->GetScreenWidth() ? static_cast<float>(renderer->GetScreenWidth()) : 640.0f;
+    const float h = renderer && renderer->GetScreenHeight() ? static_cast<float>(renderer->GetScreenHeight()) : 480.0f;
+    if (width <= 0 || height <= 0) {
+        mPane[0] = mPane[1] = 0.0f;
+        mPane[2] = mPane[3] = 1.0f;
+        return;
+    }
+    mPane[0] = static_cast<float>(x) / w;
+    mPane[1] = static_cast<float>(y) / h;
+    mPane[2] = static_cast<float>(width) / w;
+    mPane[3] = static_cast<float>(height) / h;
 }
 
 void WeaponPanel::Place(std::uint32_t view, std::uint32_t viewCount) {
@@ -259,7 +280,10 @@ void WeaponPanel::DrawReading(const Reading* reading, const void* soldierKey, st
         if (mCompact) DrawValuesAsText(view, viewCount, viewportX, viewportY, viewportWidth, viewportHeight);
         else DrawValuesAsQuads(view);
     };
-    if (viewCount >= 2) Place(view, viewCount);
+    if (viewCount >= 2) {
+        SetPane(viewportX, viewportY, viewportWidth, viewportHeight);
+        Place(view, viewCount);
+    }
     if (reading && reading->hasItem && reading->slot >= 0) {
         const Reading& r = *reading;
         if (!r.model.IsEmpty()) mModelViews[view].SetModel(r.model);
@@ -395,8 +419,10 @@ void WeaponPanel::DrawValuesAsText(std::uint32_t view, std::uint32_t viewCount, 
     CompactRoundsText(mRounds[view], mRoundsText);
     CompactSpareText(mSpare[view], mMode[view], mSpareText);
     KQFontMgr* fonts = KQFontMgr::Get();
-    const KQFont* roundsFont = fonts ? fonts->GetFont(kRoundsFont) : nullptr;
-    const KQFont* spareFont = fonts ? fonts->GetFont(kSpareFont) : nullptr;
+    // A game with fewer fonts writes them in its first.
+    const KQFont* first = fonts ? fonts->GetFont(0) : nullptr;
+    const KQFont* roundsFont = fonts && fonts->GetFont(kRoundsFont) ? fonts->GetFont(kRoundsFont) : first;
+    const KQFont* spareFont = fonts && fonts->GetFont(kSpareFont) ? fonts->GetFont(kSpareFont) : first;
     if (fonts && roundsFont && spareFont && viewportWidth > 0 && viewportHeight > 0) {
         const auto at = [&](bool spare, std::int32_t& x, std::int32_t& y) {
             TextOrigin(spare, view, viewCount, viewportWidth, viewportHeight, x, y);

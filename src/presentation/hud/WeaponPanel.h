@@ -69,6 +69,9 @@ public:
     static Reading Read(const ISimHuman& soldier);
     // The quads of view `view` of viewCount.
     void Place(std::uint32_t view, std::uint32_t viewCount);
+    // The view's pane on the screen, in the renderer's pixels (an empty one: the whole
+    // screen), which the quads' HUD-area fractions are drawn in.
+    void SetPane(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 
     // kMsgID_FollowHuman marks the panel dirty; kMsgID_ToggleWeaponsDisplay with a true bool
     // switches it on or off; any other id is ignored.
@@ -119,6 +122,7 @@ private:
     std::int32_t mMode[kViews] = {};
     std::int32_t mLevel[kViews] = {};
     KQScreenSpaceModel mModel;
+    float mPane[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     std::int32_t mRounds[kViews] = {-1, -1, -1, -1};
     std::int32_t mSpare[kViews] = {-1, -1, -1, -1};
     std::int32_t mBullets[kViews] = {-1, -1, -1, -1};

@@ -228,6 +228,8 @@ TEST_F(WeaponPanelTest, SplitScreenViewsTakeTheirOffsets) {
     EXPECT_EQ(std::u16string(panel_.GetRoundsText()), u"030");
     EXPECT_EQ(std::u16string(panel_.GetSpareText()), u"99");
     EXPECT_EQ(panel_.GetModelView(1).GetRect().y, 380);
+    // Its quads lie in the lower pane: 42 pixels above the pane's bottom (and the half pixel).
+    EXPECT_NEAR(QuadTop(WeaponPanel::kBullet), 0.5f + 0.5f * (240.0f - 42.53125f) / 240.0f, 1e-4f);
 }
 
 }  // namespace
