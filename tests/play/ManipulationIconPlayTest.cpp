@@ -2,10 +2,11 @@
 // script starts) walks east to the yard's low wall and clambers over it (m01_clamber.txt).
 // While he walks on open ground the icon's place above the reticule shows the scene; once
 // he stands at the wall, before he climbs, the clamber's icon lights there in the icon's
-// colour (a strong red), and with the hints switched on ("showManipText") the clamber's
+// colour (a light grey, 0.9 of white), and with the hints switched on ("showManipText") the clamber's
 // hint is written in yellow (255, 214, 17) below the reticule.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "play/M01Names.h"
@@ -16,13 +17,13 @@ namespace {
 using tavrin::test::Picture;
 using tavrin::test::ShotRun;
 
-// The icon's box: (296, 157), 40 x 40 pixels of the 640 x 480 picture.
-std::uint32_t CountIconRed(const Picture& shot) {
+// The icon's light grey in its box: (296, 157), 40 x 40 pixels of the 640 x 480 picture.
+std::uint32_t CountIconGrey(const Picture& shot) {
     std::uint32_t count = 0;
     for (std::uint32_t y = 157; y < 197; ++y)
         for (std::uint32_t x = 296; x < 336; ++x) {
             const std::uint8_t* p = shot.At(x, y);
-            if (p[0] > 150 && p[0] - p[1] > 80 && p[0] - p[2] > 80) ++count;
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200 && std::abs(p[0] - p[2]) < 25) ++count;
         }
     return count;
 }
@@ -75,8 +76,8 @@ TEST(PlayManipulationIcon, TheClambersIconAndHintLightAtTheWall) {
     ASSERT_TRUE(PlayerAt(atWall, kWallFrame, x, z));
     EXPECT_GT(x, 9.8f);
     EXPECT_LT(z, 0.1f);
-    EXPECT_LT(CountIconRed(walking.Shot()), 10u) << "nothing to handle on open ground";
-    EXPECT_GE(CountIconRed(atWall.Shot()), 80u) << "the clamber's arrow";
+    EXPECT_LT(CountIconGrey(walking.Shot()), 30u) << "nothing to handle on open ground";
+    EXPECT_GE(CountIconGrey(atWall.Shot()), 80u) << "the clamber's arrow";
     EXPECT_LT(CountHintYellow(walking.Shot()), 10u);
     EXPECT_GE(CountHintYellow(atWall.Shot()), 150u) << "Press the Left Joystick to Clamber";
 }
