@@ -100,13 +100,14 @@ INSTANTIATE_TEST_SUITE_P(Hut, PlayUnderTheRoof, testing::Values("sp_test_gate_wa
 
 // Mill Crossing's squad mates stand close behind the player: mill_crossing_turn_right.txt
 // turns him right until the camera stands in a mate's body, which the near plane would cut
-// open across the lower right of the view; he is not drawn, and the dark ground shows there.
+// open across the lower right of the view; he is not drawn, and the dark ground shows there
+// (above the weapon panel, the HUD's box in the corner).
 TEST(PlayNearCamera, ASquadMateTheCameraStandsInIsNotDrawn) {
     ShotRun run("near-mate");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const int status = run.PlayLaunch("mill_crossing_turn_right.txt", 130, 127, {"-mission", "sp_mission_mill_crossing"});
     SHOT_OR_SKIP(run, status);
-    EXPECT_LT(run.Shot().CountBright(60, tavrin::test::Rect{360, 250, 640, 480}), 500u) << "a body across the view";
+    EXPECT_LT(run.Shot().CountBright(60, tavrin::test::Rect{360, 250, 640, 400}), 500u) << "a body across the view";
     EXPECT_GT(run.Shot().CountBright(60, tavrin::test::Rect{180, 250, 320, 420}), 1000u) << "the player's own soldier";
 }
 

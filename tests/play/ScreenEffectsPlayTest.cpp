@@ -135,8 +135,9 @@ TEST(PlayScreenEffects, TheConsolesFadeToBlackBlacksTheViewASecondLater) {
     const int faded = run.FrameOf("kMsgID_TriggerOverlay");
     ASSERT_GT(faded, 0) << "the overlay message";
     ASSERT_LE(faded + 60, 390) << "the line came too late for the picture";
-    // The HUD draws over the screen's effects: all but the radar's 98 x 98 pixels are black.
-    EXPECT_GT(run.Shot().CountDark(2), (640u * 480u - 98u * 98u) * 99 / 100);
+    // The HUD draws over the screen's effects: all but the radar's 98 x 98 pixels and the
+    // weapon panel's 116 x 42 are black.
+    EXPECT_GT(run.Shot().CountDark(2), (640u * 480u - 98u * 98u - 116u * 42u) * 99 / 100);
 }
 
 // "cmbehavior" switches the command map's behaviour labels and answers the new value.

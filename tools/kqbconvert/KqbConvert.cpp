@@ -358,9 +358,32 @@ void ReticleTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std
 // marker (90, 131)-(98, 139), the contact's dot (70, 141)-(76, 147), the vehicle's square
 // (80, 141)-(88, 149), the mate's arrow (90, 141)-(96, 150), the friend marker (49, 131)-(69,
 // 151), the objective bracket (232, 0)-(256, 24), the observer's three icons 48 x 34 at
-// (0, 131), (0, 166), (0, 201) and the action menu's right wedge in two halves, (140, 140)-
-// (188, 180) above the middle line and (140, 182)-(188, 222) below it. "threat": the threat mark, a soft-edged bar in (0, 0)-(192, 144).
+// (0, 131), (0, 166), (0, 201) and the action menu's right wedge in two halves, (136, 46)-
+// (184, 86) above the middle line and (188, 46)-(236, 86) below it, and the weapon panel's
+// face, side, base, digits, bullets and health light and the manipulation icons (the
+// rectangles of their branches). "threat": the threat mark, a soft-edged bar in (0, 0)-(192, 144).
 float TexelNoise(std::uint32_t x, std::uint32_t y, std::uint32_t seed);
+
+// Whether texel (u, v) of a w x h cell lies on one of the lit segments of a digit (10 the
+// dash, the middle segment alone): top, upper right, lower right, bottom, lower left, upper
+// left, middle.
+bool SegmentTexel(std::int32_t digit, std::uint32_t u, std::uint32_t v, std::uint32_t w, std::uint32_t h) {
+    static constexpr std::uint8_t kSegments[11] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F, 0x40};
+    if (digit < 0 || digit > 10) return false;
+    const std::uint32_t m = 2, t = w > 16 ? 3 : 2;
+    const std::uint32_t left = m, right = w - m, top = m, bottom = h - m, middle = h / 2;
+    const bool inX = u >= left + t && u < right - t, inUpper = v >= top && v < middle, inLower = v >= middle && v < bottom;
+    const bool lit[7] = {inX && v >= top && v < top + t,
+                         u >= right - t && u < right && inUpper,
+                         u >= right - t && u < right && inLower,
+                         inX && v >= bottom - t && v < bottom,
+                         u >= left && u < left + t && inLower,
+                         u >= left && u < left + t && inUpper,
+                         inX && v + t / 2 >= middle && v < middle + (t + 1) / 2};
+    for (std::uint32_t s = 0; s < 7; ++s)
+        if (lit[s] && (kSegments[digit] >> s & 1u)) return true;
+    return false;
+}
 
 void HudTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint8_t* p) {
     p[0] = p[1] = p[2] = 0xFF;
@@ -424,12 +447,75 @@ void HudTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::ui
         alpha = dy <= column * 0.5f ? 1.0f : 0.0f;
     } else if (in(232, 0, 256, 24)) {
         alpha = (x < 235 || y < 3) ? 1.0f : 0.0f;
-    } else if (in(140, 140, 188, 180) || in(140, 182, 188, 222)) {
+    } else if (in(136, 46, 184, 86) || in(188, 46, 236, 86)) {
         // The action menu's right wedge, its upper and its lower half: u from the menu's
         // centre outwards, v from the middle line; a lighter rim round a see-through fill.
-        const float u = fx - 140.0f, v = y < 180 ? 180.0f - fy : fy - 182.0f;
+        const bool upper = x < 184;
+        const float u = fx - (upper ? 136.0f : 188.0f), v = upper ? 86.0f - fy : fy - 46.0f;
         const float reach = (u - 6.0f) * 0.8f;
         if (u >= 6.0f && v <= reach) alpha = v > reach - 1.5f || u > 46.0f || u < 7.5f ? 1.0f : 0.55f;
+    } else if (in(140, 212, 256, 254)) {
+        // The weapon panel's face (140, 212)-(211, 238), side (211, 212)-(255, 239) and base
+        // (140, 239)-(255, 254): a dark fill inside a lighter rim (the side's light, behind
+        // the spare rounds' black digits); its flat fills sample the face's inside.
+        const bool face = x < 211 && y < 238, side = x >= 211 && y < 239;
+        bool rim = false;
+        if (face) rim = x == 140 || x == 210 || y == 212 || y == 237;
+        else if (side) rim = x == 211 || x == 254 || y == 212 || y == 238;
+        else rim = y >= 239 && (x == 140 || x == 254 || y == 239 || y == 253);
+        if (face || side || y >= 239) {
+            if (rim) p[0] = Byte(0.6f), p[1] = Byte(0.8f), p[2] = Byte(0.6f);
+            else if (side) p[0] = Byte(0.55f), p[1] = Byte(0.7f), p[2] = Byte(0.55f);
+            else p[0] = Byte(0.1f), p[1] = Byte(0.16f), p[2] = Byte(0.12f);
+            alpha = rim ? 1.0f : side ? 0.85f : 0.7f;
+        }
+    } else if (in(137, 100, 256, 145) || in(116, 45, 130, 174) || in(101, 162, 115, 174)) {
+        // The weapon panel's digits, white segments the panel tints: large ones 23 x 22 (1 to
+        // 5 along y 100, 6 to 9 and 0 along y 123), small ones 14 x 12 down x 116 (1 to 9 from
+        // y 45, 0 at y 162) and the dash (101, 162).
+        std::int32_t digit = -1;
+        std::uint32_t u = 0, v = 0, w = 23, h = 22;
+        if (x >= 137) {
+            const std::uint32_t column = (x - 137) / 24, row = (y - 100) / 23;
+            u = (x - 137) % 24, v = (y - 100) % 23;
+            if (column < 5 && row < 2 && u < 23 && v < 22) digit = row == 0 ? static_cast<std::int32_t>(column) + 1 : column == 4 ? 0 : static_cast<std::int32_t>(column) + 6;
+        } else {
+            w = 14, h = 12;
+            u = x >= 116 ? x - 116 : x - 101;
+            if (x < 116) {
+                v = y - 162, digit = 10;
+            } else if (y >= 162) {
+                v = y - 162, digit = 0;
+            } else if ((y - 45) % 13 < 12) {
+                v = (y - 45) % 13, digit = static_cast<std::int32_t>((y - 45) / 13) + 1;
+            }
+        }
+        alpha = digit >= 0 && SegmentTexel(digit, u, v, w, h) ? 1.0f : 0.0f;
+    } else if (in(0, 100, 100, 120)) {
+        // The manipulation icons, 20 x 20 along y 100: a ring (any handling), the ledge's
+        // arrow up, the swap's two arrows, a sight's cross hairs (a gun to man) and the
+        // medic's cross.
+        const std::uint32_t icon = x / 20;
+        const float u = fx - static_cast<float>(icon * 20) - 10.0f, v = fy - 110.0f;
+        const float r = std::sqrt(u * u + v * v);
+        bool on = false;
+        if (icon == 0) on = r >= 6.0f && r <= 8.5f;
+        else if (icon == 1) on = (v < 0.0f && v > -8.0f && std::fabs(u) <= (v + 8.0f) * 0.9f + 0.5f) || (v >= 0.0f && v < 8.0f && std::fabs(u) < 2.0f);
+        else if (icon == 2) on = (std::fabs(v + 4.0f) < 1.5f && std::fabs(u) < 7.0f) || (std::fabs(v - 4.0f) < 1.5f && std::fabs(u) < 7.0f) || (u > 3.0f && std::fabs(v + 4.0f) <= 8.0f - u && u < 8.0f) || (u < -3.0f && std::fabs(v - 4.0f) <= 8.0f + u && u > -8.0f);
+        else if (icon == 3) on = (r >= 6.0f && r <= 7.5f) || (std::fabs(u) < 1.0f && std::fabs(v) < 9.0f) || (std::fabs(v) < 1.0f && std::fabs(u) < 9.0f);
+        else on = (std::fabs(u) < 2.5f && std::fabs(v) < 8.0f) || (std::fabs(v) < 2.5f && std::fabs(u) < 8.0f);
+        alpha = on ? 1.0f : 0.0f;
+    } else if (in(1, 124, 10, 130) || in(14, 124, 23, 130)) {
+        // The fire-mode bullet, empty (an outline) and full, its tip to the right.
+        const std::uint32_t u = x < 14 ? x - 1 : x - 14, v = y - 124;
+        const bool tip = u >= 6 && (v == 0 || v == 5);
+        const bool outline = !tip && (u == 0 || u == 8 || v == 0 || v == 5);
+        alpha = x < 14 ? (outline ? 1.0f : 0.0f) : (tip ? 0.0f : 1.0f);
+    } else if (in(97, 240, 136, 254) || in(114, 231, 135, 239)) {
+        // The health light, white for the panel's colour of the soldier's state.
+        const bool large = y >= 240;
+        const std::uint32_t l = large ? 97 : 114, t = large ? 240 : 231, r = large ? 135 : 134, b = large ? 253 : 238;
+        alpha = x > l && x < r && y > t && y < b ? 1.0f : 0.5f;
     } else if (x < 48 && y >= 131 && y < 235 && (y - 131) % 35 < 34) {
         // The observer icons: a frame with one, two or three bars.
         const std::uint32_t icon = (y - 131) / 35, iy = (y - 131) % 35;

@@ -72,6 +72,8 @@ void VokDisplayMgr::PrepareHUDForPlay() {
     std::uint32_t players = 0;
     for (std::uint32_t c = 0; state && c < kMaxViews; ++c) players += state->IsPlayerActive(c) ? 1u : 0u;
     mActionsMenus.Reset(true, vehicleMission, players);
+    mWeaponPanel.SetCompact(players > 1);
+    mWeaponPanel.SetEnabled(!vehicleMission);
     ResetHUD();
 }
 
@@ -81,6 +83,8 @@ void VokDisplayMgr::ResetHUD() {
     mActionPanel.Reset();
     mActionPanel.Place();
     mObserverBox.Reset();
+    mWeaponPanel.Reset();
+    mManipulationIcon.Reset();
 }
 
 std::int32_t VokDisplayMgr::UpdateActionPanel2(float fraction, std::int32_t kind, std::uint32_t objectID) {
@@ -321,12 +325,23 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
     mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
                       static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));
+    mWeaponPanel.Draw(soldier, mSplitScreenPane, mNumCameras, GameTime(), mPaneViewport.x, mPaneViewport.y,
+                      mPaneViewport.width, mPaneViewport.height);
     if (soldier) DrawRadar(renderer, *soldier);
     if (soldier && gShowObjectiveIndicators) DrawObjectiveMarkers(renderer, *soldier);
     const IVokStateMgr* game = IVokStateMgr::Get();
     const VokGameInfo* info = game ? game->GetGameDescription() : nullptr;
     const std::int32_t iff = info ? info->GetIFFType() : 2;
     if (soldier && iff == 2 && !mShowNames) DrawVisibleFriendlies(renderer, *soldier);
+    if (soldier) {
+        // The icon fades on the real clock, which pausing does not stop.
+        const KQClockMgr* clock = KQClockMgr::Get();
+        const auto nowMs = static_cast<std::uint32_t>(clock ? clock->GetRealTime() * 1000.0f : 0.0f);
+        mManipulationIcon.Draw(mSplitScreenPane, mNumCameras, soldier->GetManipulationType(), nowMs,
+                               static_cast<std::int32_t>(renderer.GetScreenWidth()),
+                               static_cast<std::int32_t>(renderer.GetScreenHeight()));
+        DrawFriendlyIFFInfo(renderer, *soldier);
+    }
     if (soldier)
         mActionsMenus.DrawRangeDisplay(mCurrentPlayerNdx, mPaneViewport, *soldier, GetReticuleTarget().mRange,
                                        mActionsMenus.IsMenuShowing(mCurrentPlayerNdx), mShowRange);

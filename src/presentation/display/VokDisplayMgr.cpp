@@ -150,6 +150,7 @@ std::int32_t VokDisplayMgr::Initialize(bool forceFlagOff) {
     RecreateReticuleDisplay();
     mThreat.Initialize(this);
     mActionPanel.Initialize(this);
+    mWeaponPanel.Initialize();
     mFriendlyMarkers.Initialize();
     mObjectiveMarkers.Initialize();
     if (!mCommandMap) mCommandMap = new CommandMap(ICommandMapView::Make());
@@ -371,6 +372,7 @@ void VokDisplayMgr::DrawDebugText(KQRenderer& renderer) {
 
 void VokDisplayMgr::Shutdown() {
     UnregisterMessageHandlers();
+    mWeaponPanel.Shutdown();
     if (!IsShutdown()) KQManager::Shutdown();
 }
 
@@ -395,6 +397,7 @@ void VokDisplayMgr::FindManipulationIcon() {
     KQRootContainer* root = KQRootContainer::Get();
     mManipIcon = root ? root->FindChild("MANIP_ICON") : nullptr;
     if (mManipIcon) mManipIcon->CreateRenderNode();
+    mManipulationIcon.Bind(mManipIcon);
 }
 
 // --- The scene camera

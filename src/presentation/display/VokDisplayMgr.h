@@ -25,6 +25,8 @@
 #include "presentation/hud/RadarPanel.h"
 #include "presentation/hud/ThreatDisplay.h"
 #include "presentation/hud/ReticuleDisplay.h"
+#include "presentation/hud/WeaponPanel.h"
+#include "presentation/hud/ManipulationIcon.h"
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
 #include "scene/camera/KQCamera.h"
@@ -96,6 +98,9 @@ public:
     std::uint32_t GetCurrentPlayerNdx() const override;
     void FindManipulationIcon() override;
     KQComponent* GetManipulationIcon() const { return mManipIcon; }
+    const ManipulationIcon& GetManipulationIconState() const { return mManipulationIcon; }
+    // The name the last view wrote over its reticule target; null when none.
+    const char16_t* GetIdentifiedName() const { return mIdentifiedName; }
 
     // The impact class of a surface property id (metal 3, foliage 2, rock 5, wood 4 ...);
     // 0 for an id outside 0 to 107.
@@ -150,6 +155,7 @@ public:
     const ThreatDisplay& GetThreatDisplay() const { return mThreat; }
     const ActionPanel& GetActionPanel() const { return mActionPanel; }
     const ObserverBox& GetObserverBox() const { return mObserverBox; }
+    const WeaponPanel& GetWeaponPanel() const { return mWeaponPanel; }
     const FriendlyMarkers& GetFriendlyMarkers() const { return mFriendlyMarkers; }
     const ObjectiveMarkers& GetObjectiveMarkers() const { return mObjectiveMarkers; }
     // The soldiers' timed actions on the action panel (VokDisplayHUD.cpp): a progress entry
@@ -265,6 +271,8 @@ private:
     // The brackets round the objectives with a target object, and the team mates' markers.
     void DrawObjectiveMarkers(KQRenderer& renderer, const ISimHuman& soldier);
     void DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier);
+    // The name of the soldier under the reticule and the manipulation hint (VokDisplayIFF.cpp).
+    void DrawFriendlyIFFInfo(KQRenderer& renderer, const ISimHuman& soldier);
     // What the view's radar shows: the objectives with a marker, the platoon's other members
     // and the contacts the player's side sees.
     void GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const;
@@ -323,6 +331,7 @@ private:
     ThreatDisplay mThreat;
     ActionPanel mActionPanel;
     ObserverBox mObserverBox;
+    WeaponPanel mWeaponPanel;
     FriendlyMarkers mFriendlyMarkers;
     std::vector<FriendlyMarkers::Mate> mVisibleMates;
     ObjectiveMarkers mObjectiveMarkers;
@@ -347,6 +356,8 @@ private:
     std::uint32_t mDrawnDebugLines = 0;
     LoadCharacterManager mLoadCharacterManager;
     KQComponent* mManipIcon = nullptr;
+    ManipulationIcon mManipulationIcon;
+    const char16_t* mIdentifiedName = nullptr;
     bool mShowFrameCounter = false;
     // This frame's debug text, drawn and cleared by Update.
     static constexpr std::uint32_t kMaxDebugLines = 22;

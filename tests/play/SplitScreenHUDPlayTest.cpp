@@ -1,0 +1,94 @@
+// Two players on one console in the running program: the split-screen road of two pads to
+// the lobby (mp_split_screen.txt), the host's A there starts the co-op mission, and in its
+// action phase the picture is two views, one above the other, parted by the black line at
+// y 240: the upper one has its reticule round its own centre, and each its compact weapon
+// panel in its own lower right corner (the bullet marks in the panel's colour, 204, 235,
+// 186, on the box's dark fill).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/PngFile.h"
+#include "play/PlayRun.h"
+#include "play/ProfileWriter.h"
+#include "support/ProgramRun.h"
+
+namespace {
+
+using tavrin::test::PlayRun;
+
+struct Picture {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    const std::uint8_t* At(std::uint32_t x, std::uint32_t y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+    // Pixels of the box near the reticule's (and the bullet marks') colour.
+    std::uint32_t CountHUDColour(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
+        std::uint32_t n = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::uint8_t* p = At(x, y);
+                if (std::abs(p[0] - 204) <= 12 && std::abs(p[1] - 235) <= 12 && std::abs(p[2] - 186) <= 12) ++n;
+            }
+        return n;
+    }
+    std::uint32_t CountDark(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, int level) const {
+        std::uint32_t n = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::uint8_t* p = At(x, y);
+                if (p[0] <= level && p[1] <= level && p[2] <= level) ++n;
+            }
+        return n;
+    }
+};
+
+bool InActionAt(const PlayRun& run, int frame) {
+    bool action = false;
+    for (const auto& change : run.Messages("kMsgID_GameStateChanged")) {
+        if (change["f"].get<int>() > frame) break;
+        action = (change["p"][0].get<std::uint32_t>() >> 24) == 6;
+    }
+    return action;
+}
+
+constexpr int kFrames = 1820, kShot = 1800;
+
+TEST(PlaySplitScreenHUD, BothViewsHaveTheirHUDAndTheLineBetweenThem) {
+    PlayRun run("split-hud");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
+    // The road to the lobby, then the host's A: the game starts.
+    const std::filesystem::path script = run.Program().Root() / "split_start.txt";
+    {
+        std::ifstream in(tavrin::test::SourceDir() + "/data/input/mp_split_screen.txt");
+        std::ofstream out(script);
+        out << in.rdbuf() << "\nframe 1340 pad 0 press a            # the lobby: start\nframe 1346 pad 0 release a\n";
+    }
+    const std::filesystem::path shot = run.Program().Root() / "play.png";
+    std::vector<std::string> args = {"--headless", "--fixed-step", "--trace", run.TracePath().string(), "--frames",
+                                     std::to_string(kFrames), "--input-script", script.string(), "--gfx", "gl",
+                                     "--screenshot", std::to_string(kShot) + ":" + shot.string()};
+    const int status = run.Program().Run(args, {}, 240);
+    if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos) GTEST_SKIP() << "no headless GL";
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    run.ReadTrace();
+    Picture picture;
+    ASSERT_TRUE(plat::ReadPng(shot.c_str(), picture.width, picture.height, picture.rgba));
+    ASSERT_TRUE(InActionAt(run, kShot)) << "the picture is of play";
+    EXPECT_GE(picture.CountDark(0, 240, 640, 243, 24), 600u) << "the line between the views";
+    EXPECT_GE(picture.CountHUDColour(280, 90, 360, 150), 20u) << "the upper view's reticule round its centre";
+    // The panels' bullet rows, 12 pixels above each view's bottom, on the box's fill (darker
+    // than the sky behind the upper one).
+    EXPECT_GE(picture.CountHUDColour(500, 228, 562, 235), 15u) << "the upper view's panel";
+    EXPECT_GE(picture.CountHUDColour(500, 438, 562, 445), 15u) << "the lower view's panel";
+    EXPECT_GE(picture.CountDark(570, 222, 595, 236, 110), 100u) << "the upper box's fill";
+    EXPECT_GE(picture.CountDark(570, 432, 595, 445, 110), 100u) << "the lower box's fill";
+}
+
+}  // namespace
