@@ -1,9 +1,10 @@
 // The Live inbox in the running program against the run's own Live service, seeded with three
 // messages from Kessa2 to Kessa1 (a text, a friend request, a game invitation): A on the start
 // screen signs in pad 0's Kessa1; the features menu's inbox lists the three behind the searching
-// box; the text is opened (its details fetched, the service marks it read) and answered with a
-// typed "ZZ", verified and sent; the friend request is accepted; the invitation declined; both
-// answered messages are gone from the service.
+// box; Y on the text, which can be neither deleted nor declined, asks nothing; the text is
+// opened (its details fetched, the service marks it read) and answered with a typed "ZZ",
+// verified and sent; the friend request is accepted; the invitation declined; both answered
+// messages are gone from the service.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +90,9 @@ TEST(LiveInboxPlay, TheInboxReadsAnswersAndDeclinesTheSeededMessages) {
     for (const std::string& s : screens) road += s + " ";
     EXPECT_NE(road.find("LIVE_FEATURES>LIVE_INBOX"), std::string::npos) << road;
     EXPECT_NE(road.find("LIVE_INBOX>LIVE_MESSAGE"), std::string::npos) << road;
+    // Y on the Live message opened no question; on the invitation it asked to decline.
+    EXPECT_EQ(road.find("LIVE_INBOX>DIALOG_YESNO"), std::string::npos) << road;
+    EXPECT_NE(road.find("LIVE_INBOX>DIALOG_1_2_2TEXT"), std::string::npos) << road;
     EXPECT_EQ(ready, 1);
     EXPECT_GE(contexts, 2) << "the text and the friend request opened";
     EXPECT_EQ(details, 0);
