@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -26,10 +27,11 @@ namespace {
 using tavrin::test::LiveService;
 using tavrin::test::ProgramRun;
 
-// Dark pixels (every channel below 120) of an inbox row's name field, over the row's light box.
-int NamePixels(const std::vector<std::uint8_t>& rgba, std::uint32_t width, int row) {
+// Dark pixels (every channel below 120) of an inbox row's name field, over the row's light box
+// (or of the field at another top).
+int NamePixels(const std::vector<std::uint8_t>& rgba, std::uint32_t width, int row, int at = 142) {
     int count = 0;
-    const int top = 142 + row * 30;
+    const int top = at + row * 30;
     for (int y = top; y < top + 20; ++y)
         for (int x = 296; x < 420; ++x) {
             const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
@@ -66,9 +68,11 @@ TEST(LiveInboxPlay, TheInboxReadsAnswersAndDeclinesTheSeededMessages) {
         << service.Log();
     const std::filesystem::path trace = run.Root() / "trace.jsonl";
     const std::filesystem::path shot = run.Root() / "inbox.png";
+    const std::filesystem::path opened = run.Root() / "message.png";
     const int status = run.Run({"--headless", "--fixed-step", "--gfx", "gl", "--trace", trace.string(), "--frames",
                                 "2600", "--input-script", (source / "data" / "input" / "live_inbox.txt").string(),
-                                "--live-service", service.Address(), "--screenshot", "960:" + shot.string()},
+                                "--live-service", service.Address(), "--screenshot", "960:" + shot.string(),
+                                "--screenshot", "1250:" + opened.string()},
                                {}, 300);
     EXPECT_EQ(service.Stop(), 0);
     if (status != 0 && run.StandardError().find("headless") != std::string::npos)
@@ -106,6 +110,12 @@ TEST(LiveInboxPlay, TheInboxReadsAnswersAndDeclinesTheSeededMessages) {
     ASSERT_EQ(width, 640u);
     for (int row = 0; row < 3; ++row) EXPECT_GT(NamePixels(rgba, width, row), 20) << "row " << row << " is filled";
     EXPECT_EQ(NamePixels(rgba, width, 3), 0) << "row 3 is empty";
+    // The opened message's header: its dark text on its light band, as on the rows.
+    std::vector<std::uint8_t> message;
+    ASSERT_TRUE(plat::ReadPng(opened.c_str(), width, height, message)) << opened;
+    const std::uint8_t* band = &message[(static_cast<std::size_t>(112) * width + 560) * 4];
+    EXPECT_GT(std::min({band[0], band[1], band[2]}), 150) << "the header's band is light";
+    EXPECT_GT(NamePixels(message, width, 0, 102), 20) << "the sender's name on it";
 
     LiveStore store;
     std::string error;
