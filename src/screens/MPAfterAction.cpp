@@ -614,13 +614,9 @@ void MPAfterAction::BuildStatPage() {
     if (!FindSoldier(row.mObjectID, soldier)) return;
     const std::int32_t colour = SquadColour(soldier.squad, false);
     const ShooterData* record = LiveRecord(soldier.objectID);
-    KQUnicodeString player;
-    if (mLobbyConfig == kLobbySolo && record) {
-        player = Number(record->GetPlace());
-        player.Append(screens::Text(kStatsOpen).CStr());
-    }
-    player.Append(soldier.name.CStr());
-    Put(mStatPlayer, player);
+    // A solo game's player reads "3 (Kessa1)": the rank, the name in brackets.
+    Put(mStatPlayer, mLobbyConfig == kLobbySolo && record ? screens::Bracketed(Number(record->GetPlace()), soldier.name)
+                                                          : soldier.name);
     Put(mStatFields[3], Number(static_cast<std::int64_t>(soldier.deaths) + (soldier.down ? 1 : 0)));
     if (record) {
         Put(mStatFields[0], Number(Stat(*record, kStat1)));

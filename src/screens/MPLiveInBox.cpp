@@ -39,6 +39,10 @@ bool MustBeAnswered(std::uint8_t kind) {
            kind == KQXboxMessage::kTeamRecruit;
 }
 
+// Y takes a message off the list only where that can be done: declined when it must be
+// answered, deleted when its kind may be (a Live message may be neither).
+bool CanRemove(const KQXboxMessage& message) { return MustBeAnswered(message.GetType()) || message.IsDeletable(); }
+
 void SetColour(KQComponent* component, std::int32_t colour) { screens::SetRowColor(component, colour); }
 
 }  // namespace
@@ -147,6 +151,8 @@ void MPLiveInBox::Refresh() {
     if (mSelectedRow != -1) mRows[mSelectedRow].SetHighlight(true);
     if (mPrevArrow) mPrevArrow->Show(HasPrevious());
     if (mNextArrow) mNextArrow->Show(HasNext());
+    // Y follows the selected message's kind.
+    UpdateLegend();
 }
 
 bool MPLiveInBox::HasPrevious() const { return mOrder.Size() > 0 && mRowMessages[0] != mOrder[0]; }
@@ -248,7 +254,8 @@ void MPLiveInBox::UpdateLegend() {
         root->SetLegendTextID(VokRootContainer::kLegendX, kFeedbackLabel);
     }
     const bool selected = mSelectedRow != -1;
-    screens::ShowLegend(selected, true, selected, selected, true);
+    const KQXboxMessage* message = Selected();
+    screens::ShowLegend(selected, true, selected && message && CanRemove(*message), selected, true);
 }
 
 void MPLiveInBox::CloseMailbox() {
@@ -360,7 +367,7 @@ void MPLiveInBox::OnBack() {
 
 void MPLiveInBox::OnDelete() {
     const KQXboxMessage* message = Selected();
-    if (!message || mWaiting) return;
+    if (!message || mWaiting || !CanRemove(*message)) return;
     if (MustBeAnswered(message->GetType())) {
         const KQUnicodeString sender = LiveMessageText::Printable(message->GetSenderName(), LiveMessageText::kMaxNameLength);
         VokDialog* box = screens::FindDialog(*this, "DIALOG_1_2_2TEXT");

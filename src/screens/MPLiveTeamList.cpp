@@ -89,11 +89,7 @@ const MPLiveTeamList::FunctionText& MPLiveTeamList::TextsOf(std::int32_t functio
 }
 
 KQUnicodeString MPLiveTeamList::TeamTitle(const KQXboxTeam& team) {
-    KQUnicodeString title = Cut(team.GetName(), kNameWidth);
-    title += screens::Text(kTitleSeparator);
-    title += Cut(team.GetTag(), kTagWidth);
-    title += screens::Text(kTitleClose);
-    return title;
+    return screens::Bracketed(Cut(team.GetName(), kNameWidth), Cut(team.GetTag(), kTagWidth));
 }
 
 KQUnicodeString MPLiveTeamList::JoinDate(const plat::FileTime& joined) {

@@ -43,8 +43,6 @@ public:
     static constexpr std::int32_t kComposeFriendRequest = 2;
     static constexpr std::int32_t kComposeRecruitment = 4;
 
-    static constexpr std::uint32_t kTitleSeparator = 0xE00052;
-    static constexpr std::uint32_t kTitleClose = 0xE00054;
     static constexpr std::uint32_t kDateSeparator = 0xE00055;
     static constexpr std::uint32_t kFetchingText = 0xE0047E;
     static constexpr std::uint32_t kFunctionsTitle = 0xE00479;

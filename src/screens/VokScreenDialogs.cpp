@@ -29,6 +29,14 @@ KQUnicodeString Text(std::uint32_t id, const char16_t* a0, const char16_t* a1) {
     return strings ? strings->GetString(id, a0, a1) : KQUnicodeString();
 }
 
+KQUnicodeString Bracketed(const KQUnicodeString& text, const KQUnicodeString& inside) {
+    KQUnicodeString out = text;
+    out += Text(kBracketOpen);
+    out += inside;
+    out += Text(kBracketClose);
+    return out;
+}
+
 KQUnicodeString MissionUIName(const MissionFile* mission) {
     KQUnicodeString name;
     if (!mission) return name;

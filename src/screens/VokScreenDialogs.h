@@ -54,6 +54,12 @@ void UnregisterHandler(const void* screen, std::uint16_t id);
 KQUnicodeString Text(std::uint32_t id);
 // The text of a string id with its arguments %0 and %1 filled in.
 KQUnicodeString Text(std::uint32_t id, const char16_t* a0, const char16_t* a1 = nullptr);
+// The opening and closing texts of a bracketed part, " (" and ")".
+inline constexpr std::uint32_t kBracketOpen = 0xE00052;
+inline constexpr std::uint32_t kBracketClose = 0xE00054;
+// A text followed by a second in brackets: the first, the opening text, the second and the
+// closing text ("Wolves (WLF)").
+KQUnicodeString Bracketed(const KQUnicodeString& text, const KQUnicodeString& inside);
 
 // A mission's display name: its name id's text, or its own name text when it has no id
 // (-1); empty without a mission.

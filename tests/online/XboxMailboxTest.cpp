@@ -190,10 +190,18 @@ TEST_F(XboxMailboxTest, TheMailboxOfAPlayerInNoTeamIsReadyWithItsFriendsList) {
     EXPECT_EQ(messages_->GetMessageSummary(0, 9, found), -2);
     EXPECT_EQ(messages_->GetMessageSummary(0, 2, found), 0);
     EXPECT_EQ(found.GetType(), KQXboxMessage::kGameInvite);
-    // A friend request is not deletable: the delete asserts.
-    EXPECT_TRUE(messages_->DeleteMessage(0, 4, 0));
-    EXPECT_TRUE(Asserted("msgSummaries[ii].IsDeletable()"));
-    EXPECT_FALSE(messages_->DeleteMessage(0, 4, 0));
+    // The kinds the service says cannot be deleted (a friend request, a Live message) are
+    // refused with a line, never asked for; the mailbox keeps them.
+    for (std::uint32_t id : {4u, 1u}) {
+        log_.Clear();
+        EXPECT_FALSE(messages_->DeleteMessage(0, id, 0)) << id;
+        EXPECT_NE(log_.Text().find("cannot be deleted"), std::string::npos) << id;
+        EXPECT_FALSE(Asserted("msgSummaries[ii].IsDeletable()")) << id;
+    }
+    KQArray<KQXboxMessage> kept;
+    ASSERT_TRUE(messages_->GetMessageSummaries(0, kept));
+    EXPECT_EQ(kept.Size(), 4u);
+    EXPECT_FALSE(messages_->DeleteMessage(0, 9, 0));
     EXPECT_TRUE(Asserted("ii < msgSummaries.size()"));
     messages_->ShutdownMailbox();
     EXPECT_FALSE(live_->HasFriendsList());

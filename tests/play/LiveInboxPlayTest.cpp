@@ -1,13 +1,15 @@
 // The Live inbox in the running program against the run's own Live service, seeded with three
 // messages from Kessa2 to Kessa1 (a text, a friend request, a game invitation): A on the start
 // screen signs in pad 0's Kessa1; the features menu's inbox lists the three behind the searching
-// box; the text is opened (its details fetched, the service marks it read) and answered with a
-// typed "ZZ", verified and sent; the friend request is accepted; the invitation declined; both
-// answered messages are gone from the service.
+// box; Y on the text, which can be neither deleted nor declined, asks nothing; the text is
+// opened (its details fetched, the service marks it read) and answered with a typed "ZZ",
+// verified and sent; the friend request is accepted; the invitation declined; both answered
+// messages are gone from the service.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -25,10 +27,11 @@ namespace {
 using tavrin::test::LiveService;
 using tavrin::test::ProgramRun;
 
-// Dark pixels (every channel below 120) of an inbox row's name field, over the row's light box.
-int NamePixels(const std::vector<std::uint8_t>& rgba, std::uint32_t width, int row) {
+// Dark pixels (every channel below 120) of an inbox row's name field, over the row's light box
+// (or of the field at another top).
+int NamePixels(const std::vector<std::uint8_t>& rgba, std::uint32_t width, int row, int at = 142) {
     int count = 0;
-    const int top = 142 + row * 30;
+    const int top = at + row * 30;
     for (int y = top; y < top + 20; ++y)
         for (int x = 296; x < 420; ++x) {
             const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
@@ -65,9 +68,11 @@ TEST(LiveInboxPlay, TheInboxReadsAnswersAndDeclinesTheSeededMessages) {
         << service.Log();
     const std::filesystem::path trace = run.Root() / "trace.jsonl";
     const std::filesystem::path shot = run.Root() / "inbox.png";
+    const std::filesystem::path opened = run.Root() / "message.png";
     const int status = run.Run({"--headless", "--fixed-step", "--gfx", "gl", "--trace", trace.string(), "--frames",
                                 "2600", "--input-script", (source / "data" / "input" / "live_inbox.txt").string(),
-                                "--live-service", service.Address(), "--screenshot", "960:" + shot.string()},
+                                "--live-service", service.Address(), "--screenshot", "960:" + shot.string(),
+                                "--screenshot", "1250:" + opened.string()},
                                {}, 300);
     EXPECT_EQ(service.Stop(), 0);
     if (status != 0 && run.StandardError().find("headless") != std::string::npos)
@@ -89,6 +94,9 @@ TEST(LiveInboxPlay, TheInboxReadsAnswersAndDeclinesTheSeededMessages) {
     for (const std::string& s : screens) road += s + " ";
     EXPECT_NE(road.find("LIVE_FEATURES>LIVE_INBOX"), std::string::npos) << road;
     EXPECT_NE(road.find("LIVE_INBOX>LIVE_MESSAGE"), std::string::npos) << road;
+    // Y on the Live message opened no question; on the invitation it asked to decline.
+    EXPECT_EQ(road.find("LIVE_INBOX>DIALOG_YESNO"), std::string::npos) << road;
+    EXPECT_NE(road.find("LIVE_INBOX>DIALOG_1_2_2TEXT"), std::string::npos) << road;
     EXPECT_EQ(ready, 1);
     EXPECT_GE(contexts, 2) << "the text and the friend request opened";
     EXPECT_EQ(details, 0);
@@ -102,6 +110,12 @@ TEST(LiveInboxPlay, TheInboxReadsAnswersAndDeclinesTheSeededMessages) {
     ASSERT_EQ(width, 640u);
     for (int row = 0; row < 3; ++row) EXPECT_GT(NamePixels(rgba, width, row), 20) << "row " << row << " is filled";
     EXPECT_EQ(NamePixels(rgba, width, 3), 0) << "row 3 is empty";
+    // The opened message's header: its dark text on its light band, as on the rows.
+    std::vector<std::uint8_t> message;
+    ASSERT_TRUE(plat::ReadPng(opened.c_str(), width, height, message)) << opened;
+    const std::uint8_t* band = &message[(static_cast<std::size_t>(112) * width + 560) * 4];
+    EXPECT_GT(std::min({band[0], band[1], band[2]}), 150) << "the header's band is light";
+    EXPECT_GT(NamePixels(message, width, 0, 102), 20) << "the sender's name on it";
 
     LiveStore store;
     std::string error;

@@ -1,8 +1,9 @@
 // The Live mailbox through the remote console: one service seeded from data/live/inbox_m01.txt,
 // the game signed in silently as Kessa1 on the first mission. The mailbox opens once the
 // friends list has come, lists the two seeded messages, reads the first one's text and voice,
-// marks it read, answers the invitation (its details fetched first), sends the Part's friend
-// request to nobody and deletes the first message; without a sign-in every command refuses.
+// marks it read, answers the invitation (its details fetched first), sends a friend request
+// to nobody and asks to delete the first message, which, a Live message, is refused;
+// without a sign-in every command refuses.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -123,15 +124,17 @@ TEST(LiveMailPlay, TheMailboxCommandsReadAnswerAndDeleteTheSeededInbox) {
     EXPECT_EQ(run.Lines("answerGameInvite 2 maybe"), std::vector<std::string>{"answerGameInvite msgID <yes|no|never>"});
     EXPECT_EQ(run.Lines("answerGameInvite 1 no"), std::vector<std::string>{"message is not a game invite!"});
     EXPECT_EQ(run.Lines("getMsgDetails"), std::vector<std::string>{"getMsgDetails <msgID>"});
+    // A Live message cannot be deleted: the manager refuses it and the inbox keeps both.
     EXPECT_TRUE(run.Lines("deleteMsg 1").empty());
     const std::vector<std::string> left = run.Lines("dumpInBox");
-    ASSERT_EQ(left.size(), 1u) << Joined(left);
-    EXPECT_EQ(left[0].rfind("Message Id:2 ", 0), 0u) << left[0];
+    ASSERT_EQ(left.size(), 2u) << Joined(left);
+    EXPECT_EQ(left[0].rfind("Message Id:1 ", 0), 0u) << left[0];
     // Let the last tasks end before the game stops.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.Lines("shutdownMailbox");
     run.Stop();
     EXPECT_EQ(service.Stop(), 0);
+    EXPECT_NE(run.Program().Log().find("cannot be deleted, refused"), std::string::npos) << "the refusal's line";
 
     // The friends list came, then the mailbox was ready, once.
     const auto friends = Messages(trace, "kMsgID_FriendsListUpdated");
@@ -157,14 +160,14 @@ TEST(LiveMailPlay, TheMailboxCommandsReadAnswerAndDeleteTheSeededInbox) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["p"][0], -1);
 
-    // The service's rows: the invitation holds the answer, message 1 is gone.
+    // The service's rows: the invitation holds the answer, message 1 is still there.
     LiveStore store;
     std::string error;
     ASSERT_TRUE(store.Open(service.Database().string(), error)) << error;
     LiveAccount kessa1;
     ASSERT_TRUE(store.FindAccountByGamertag("Kessa1", kessa1));
     LiveMessageRow row;
-    EXPECT_FALSE(store.FindMessage(kessa1.userID, 1, row));
+    EXPECT_TRUE(store.FindMessage(kessa1.userID, 1, row));
     ASSERT_TRUE(store.FindMessage(kessa1.userID, 2, row));
     EXPECT_EQ(row.answer, 1);
     EXPECT_TRUE(row.flags & 0x10);

@@ -1,11 +1,12 @@
 // The team screens in the running program against the run's own Live service, seeded with a
 // team whose General is the account signed in on pad 0 (a Captain, two members and a recruit
 // besides): the features menu's team entry opens the roster behind the fetch's wait, which
-// lists the five with the General first, each officer by his rank's mark; the General promotes
-// the first plain member and edits the motto, and the service's rows follow (the new motto in
-// every member's inbox but the recruit's, his own too); the competition list shows its empty
-// rows after its wait. An account in no team makes the team "Ravens", tag "RVN", by pad on the
-// text input circle and becomes its General, and the new team's roster shows him.
+// lists the five with the General first, each officer by his rank's mark, under the team's
+// name and tag; the General promotes the first plain member and edits the motto, and the
+// service's rows follow (the new motto in every member's inbox but the recruit's, his own
+// too); the competition list shows its empty rows after its wait. An account in no team makes
+// the team "Ravens", tag "RVN", by pad on the text input circle and becomes its General, and
+// the new team's roster shows him under its title.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -44,7 +45,21 @@ struct Shot {
             }
         return count;
     }
+    // Pixels in the rectangle at least 160 in every channel: the light text on the dark scene.
+    int Light(int left, int top, int w, int h) const {
+        int count = 0;
+        for (int y = top; y < top + h; ++y)
+            for (int x = left; x < left + w; ++x) {
+                const std::uint8_t* p = At(x, y);
+                if (p[0] >= 160 && p[1] >= 160 && p[2] >= 160) ++count;
+            }
+        return count;
+    }
 };
+
+// The screen's title, the team's name and tag, over the scene at the top left: the scene's
+// sky alone has no pixel that light there.
+constexpr int kTitleLeft = 40, kTitleTop = 24, kTitleWidth = 160, kTitleHeight = 24;
 
 // A roster line's name field and its rank mark, as the layout places them.
 constexpr int kNameLeft = 106, kNameTop = 112, kNameWidth = 180, kLine = 30;
@@ -175,6 +190,7 @@ TEST(LiveTeamScreensPlay, TheGeneralSeesHisRosterPromotesAMemberAndEditsTheMotto
     // The General's mark on the first line, the Captain's on the second, none on the plain
     // members' and the recruit's.
     ExpectMarks(shot, "GC---");
+    EXPECT_GT(shot.Light(kTitleLeft, kTitleTop, kTitleWidth, kTitleHeight), 40) << "the title \"Wolves (WLF)\"";
 
     Shot list;
     ASSERT_TRUE(plat::ReadPng(competitions.c_str(), list.width, list.height, list.rgba)) << competitions;
@@ -247,6 +263,7 @@ TEST(LiveTeamScreensPlay, AnAccountInNoTeamMakesOneByPadAndSeesItsRoster) {
         else EXPECT_EQ(text, 0) << "line " << row << " is empty";
     }
     ExpectMarks(shot, "G-");
+    EXPECT_GT(shot.Light(kTitleLeft, kTitleTop, kTitleWidth, kTitleHeight), 40) << "the title \"Ravens (RVN)\"";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace live_messages_test {
 namespace {
 
 using Rows4 = std::vector<std::int32_t>;
+// A kind the player may delete without answering it.
+constexpr std::uint8_t kDeletable = KQXboxMessage::kCompetitionReminder;
 
 class LiveInboxTest : public LiveMessageScreensTest {};
 
@@ -88,7 +90,7 @@ TEST_F(LiveInboxTest, AnEmptyOrFailedMailboxSaysSoAndReturnsToTheFeatures) {
 }
 
 TEST_F(LiveInboxTest, DeletingTheOnlyMessageShowsTheEmptyBox) {
-    Mail({7});
+    Mail({kDeletable});
     OpenInbox();
     Press(inbox_, kMsgID_Delete);
     ASSERT_TRUE(Visible("DIALOG_YESNO"));
@@ -128,8 +130,33 @@ TEST_F(LiveInboxTest, TheKindsThatMustBeAnsweredAreDeclinedAndAFailedAnswerKeeps
     }
 }
 
+TEST_F(LiveInboxTest, YOffersOnlyWhatTheSelectedMessagesKindAllows) {
+    // A Live message can be neither deleted nor declined; the others can be one or the other.
+    Mail({KQXboxMessage::kLiveMessage, kDeletable, KQXboxMessage::kFriendRequest, KQXboxMessage::kLiveMessage});
+    OpenInbox();
+    EXPECT_FALSE(root_->IsLegendY()) << "a Live message";
+    EXPECT_TRUE(root_->IsLegendA());
+    Press(inbox_, kMsgID_Delete);
+    EXPECT_FALSE(Visible("DIALOG_YESNO"));
+    EXPECT_FALSE(Visible("DIALOG_1_2_2TEXT"));
+    EXPECT_EQ(online_.messages.calls, (std::vector<std::string>{"open 0"})) << "nothing asked of the manager";
+    Navigate(inbox_, 3);
+    EXPECT_TRUE(root_->IsLegendY()) << "a deletable kind";
+    Press(inbox_, kMsgID_Delete);
+    EXPECT_TRUE(Visible("DIALOG_YESNO"));
+    Button(yesNo_, "NO", inbox_);
+    Navigate(inbox_, 3);
+    EXPECT_TRUE(root_->IsLegendY()) << "a friend request, declined";
+    Press(inbox_, kMsgID_Delete);
+    EXPECT_TRUE(Visible("DIALOG_1_2_2TEXT"));
+    Button(confirm_, "DLG_BTN_LEFT", inbox_);
+    Navigate(inbox_, 3);
+    EXPECT_FALSE(root_->IsLegendY()) << "the second Live message";
+    EXPECT_EQ(inbox_->GetOrderSize(), 4u) << "every answer was no";
+}
+
 TEST_F(LiveInboxTest, RemovingTheLastMessageOfTheWindowMovesItUpToTheLastFour) {
-    Mail({7, 7, 7, 7, 7, 7});
+    Mail({kDeletable, kDeletable, kDeletable, kDeletable, kDeletable, kDeletable});
     OpenInbox();
     for (int i = 0; i < 5; ++i) Navigate(inbox_, 3);
     ASSERT_EQ(Rows(), (Rows4{2, 3, 4, 5}));

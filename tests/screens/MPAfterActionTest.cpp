@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "screens/LiveMessagesFixture.h"
 #include "screens/MPAfterAction.h"
 #include "screens/ScreensFixture.h"
+#include "screens/VokScreenDialogs.h"
 #include "state/records/ShooterData.h"
 #include "state/records/VokForce.h"
 #include "state/records/VokGameInfo.h"
@@ -270,6 +272,8 @@ TEST_F(MPAfterActionTest, TheHighlightedRowOfNoSquadIsColourFourOn108) {
 }
 
 TEST_F(MPAfterActionTest, TheStatisticsPageShowsTheSelectedPlayersCountsAndKillers) {
+    using live_messages_test::LiveStrings;
+    const LiveStrings strings;
     results_->AddCompany(2, 5, {{3, 1}});
     results_->AddCompany(2, 1, {{4, 2}});
     ShowAs(MPAfterAction::kLobbySolo);
@@ -284,6 +288,8 @@ TEST_F(MPAfterActionTest, TheStatisticsPageShowsTheSelectedPlayersCountsAndKille
     EXPECT_EQ(results_->GetPage(), MPAfterAction::kPageStats);
     const auto* stat = dynamic_cast<KQContainer*>(results_->FindChild("STAT_VIEW"));
     auto text = [&](const char* name) { return TextOf(dynamic_cast<KQTextComponent*>(stat->FindChild(name))); };
+    EXPECT_EQ(text("PLAYER"), "1" + LiveStrings::Of(screens::kBracketOpen) + "S3" + LiveStrings::Of(screens::kBracketClose))
+        << "the rank, the name in brackets";
     EXPECT_EQ(text("FIELD0"), "2");
     EXPECT_EQ(text("FIELD1"), "78");
     EXPECT_EQ(text("FIELD4"), "1");

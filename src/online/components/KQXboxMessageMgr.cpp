@@ -232,7 +232,13 @@ bool KQXboxMessageMgr::DeleteMessage(std::uint8_t port, std::uint32_t messageID,
     KQASSERT_TEXT(ii < messages.Size(), "ii < msgSummaries.size()");
     // A message the inbox does not hold is not asked for.
     if (ii >= messages.Size()) return false;
-    KQASSERT_TEXT(messages[ii].IsDeletable(), "msgSummaries[ii].IsDeletable()");
+    // The kind comes from the service: one that leaves the inbox only by an answer (or never)
+    // is refused here, not asked for.
+    if (!messages[ii].IsDeletable()) {
+        KQChannelPrintf(0, "KQXboxMessageMgr::DeleteMessage - message %u of kind %u cannot be deleted, refused\n",
+                        static_cast<unsigned>(messageID), static_cast<unsigned>(messages[ii].GetType()));
+        return false;
+    }
     return plat::OnlineMessageDelete(port, messageID, flags) >= 0;
 }
 
