@@ -53,7 +53,9 @@ KQUnicodeString MPWaitingLobby::ElapsedText(std::int32_t s) {
 std::uint32_t MPWaitingLobby::StatusOf(const VokPlayerInfo& player) {
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     const KQSystemIDValue system = KQPlayerID(player.GetPlayerID()).mSystemID;
-    if (systems && KQSystemID::SetIncludesID(systems->GetSystemIDSet(kSystemChannel_Waiting, kSystemScope_All), system))
+    // The consoles that joined during the round are the slaves of the waiting channel; its
+    // master (the host) is in every channel's set of all systems and is playing.
+    if (systems && KQSystemID::SetIncludesID(systems->GetSystemIDSet(kSystemChannel_Waiting, kSystemScope_Slaves), system))
         return kStatusJoining;
     if (player.StartedAsObserver()) return kStatusObserving;
     const VokGameInfo* local = Local();
