@@ -321,12 +321,9 @@ struct RoundToResults {
 };
 
 // The round's end shows the results on both consoles on their first page, the client's picture
-// shows the round's rows, and the host's A brings both back to the lobby.
-// Disabled: on the tree with the game list's join by this console's port and the server
-// screen's map pane, the client's picture of the results shows row 0's name and not row 1's
-// (twice, alone, on a quiet machine); the rest of the run passes. Enable once the client's
-// row is found again.
-TEST(PlayLobby, DISABLED_TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheLobby) {
+// shows the round's rows (the host's soldier among them: it is made on the client while the
+// client changes to the action's endpoint), and the host's A brings both back to the lobby.
+TEST(PlayLobby, TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheLobby) {
     RoundToResults round("results");
     if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     tavrin::test::Console& client = round.client;
