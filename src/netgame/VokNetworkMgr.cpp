@@ -393,6 +393,10 @@ void VokNetworkMgr::Update() {
 void VokNetworkMgr::OnGameStateRequest(KQGameMessage* msg) {
     if (!KQHasPayloads(msg, {kClassID_KQULong}, "VokNetworkMgr::OnGameStateRequest")) return;
     const std::uint32_t word = msg->GetPayloadULong(0);
+    // What arrives after this request was sent for the screen that comes: it waits for that
+    // screen's endpoint (the change itself follows on the next bus update) rather than reach
+    // one that does not know its classes and drops it.
+    if (mNetworkSet && mNetworkSet->SwitchesAt(static_cast<std::int32_t>(word))) mNetworkSet->HoldIncoming(true);
     const std::uint8_t mode = IVokStateMgr::GetGameStateMode(word);
     if (mode == mCurrentMode) return;
     if (mode == 1) {
@@ -437,6 +441,7 @@ void VokNetworkMgr::OnGameStateChanged(KQGameMessage* msg) {
     if (!KQHasPayloads(msg, {kClassID_KQULong}, "VokNetworkMgr::OnGameStateChanged")) return;
     const std::uint32_t word = msg->GetPayloadULong(0);
     mNetworkSet->SetGameState(static_cast<std::int32_t>(word));
+    mNetworkSet->HoldIncoming(false);
 }
 
 // --- The network set

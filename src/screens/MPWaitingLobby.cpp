@@ -7,6 +7,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "presentation/root/VokRootContainer.h"
 #include "screens/MPGameLobby.h"
+#include "screens/ScreenTrace.h"
 #include "screens/VokScreenDialogs.h"
 #include "state/IVokNetworkMgr.h"
 #include "state/IVokSoundMgr.h"
@@ -53,7 +54,9 @@ KQUnicodeString MPWaitingLobby::ElapsedText(std::int32_t s) {
 std::uint32_t MPWaitingLobby::StatusOf(const VokPlayerInfo& player) {
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     const KQSystemIDValue system = KQPlayerID(player.GetPlayerID()).mSystemID;
-    if (systems && KQSystemID::SetIncludesID(systems->GetSystemIDSet(kSystemChannel_Waiting, kSystemScope_All), system))
+    // The consoles that joined during the round are the slaves of the waiting channel; its
+    // master (the host) is in every channel's set of all systems and is playing.
+    if (systems && KQSystemID::SetIncludesID(systems->GetSystemIDSet(kSystemChannel_Waiting, kSystemScope_Slaves), system))
         return kStatusJoining;
     if (player.StartedAsObserver()) return kStatusObserving;
     const VokGameInfo* local = Local();
@@ -147,9 +150,9 @@ void MPWaitingLobby::RefreshRows() {
             if (text) text->SetText(KQUnicodeString());
     }
     const IVokNetworkMgr* net = IVokNetworkMgr::Get();
-    if (!net) return;
-    const std::int32_t highest = net->GetLastPlayerIndex();
-    std::int32_t filled = 0;
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    const std::int32_t highest = net ? net->GetLastPlayerIndex() : -1;
+    std::int32_t filled = 0, local = -1;
     // Blue, gold, then the rest, whatever the lobby kind.
     for (std::int32_t squad = 0; squad < 3; ++squad)
         for (std::int32_t slot = 0; slot <= highest && filled < kRows; ++slot) {
@@ -157,8 +160,10 @@ void MPWaitingLobby::RefreshRows() {
             if (!player) continue;
             const std::int32_t own = player->GetSquad();
             if (squad == 2 ? own == 0 || own == 1 : own != squad) continue;
+            if (local < 0 && systems && player->GetSystemID() == systems->GetLocalSystemID()) local = filled;
             FillRow(mRows[filled++], *player);
         }
+    TraceScreenRows("WAITING_LOBBY", filled, local);
 }
 
 void MPWaitingLobby::FillRow(WaitingLobbyRow& row, const VokPlayerInfo& player) {

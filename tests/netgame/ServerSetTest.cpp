@@ -218,6 +218,32 @@ TEST_F(ServerSetTest, TheActionScreenTakesOverTheConnectionsAndTheLobbyGoesAtThe
     EXPECT_NE(LogText().find("KQGENetworkSet::SetGameState() [WARNING] duplicate game state: "), std::string::npos);
 }
 
+// What arrives between the request for a screen with an endpoint of its own and the change
+// (posted for the next bus update) waits on the connections for that endpoint, which knows
+// the screen's classes; the endpoint that goes would drop them.
+TEST_F(ServerSetTest, ARequestForTheActionHoldsWhatArrivesUntilItsEndpointTakesOver) {
+    Joins(3, kCurrent);
+    KQGameNetwork* lobby = set_->GetActiveNetwork();
+    const std::uint32_t loading = IVokStateMgr::MakeGameState(6, kGameStateMode_MultiplayerServer, 29, 0);
+    const std::uint32_t action = IVokStateMgr::MakeGameState(6, kGameStateMode_MultiplayerServer, 30, 0);
+    auto request = [&](std::uint16_t id, std::uint32_t word, std::uint32_t previous) {
+        Local(id, [&](KQGameMessage* msg) {
+            msg->AddPayloadULong(word);
+            msg->AddPayloadULong(previous);
+        });
+    };
+    request(kMsgID_GameStateRequest, loading, kLobby);
+    EXPECT_FALSE(lobby->IsMessageProcessingPaused()) << "a screen without an endpoint switches nothing";
+    request(kMsgID_GameStateChanged, loading, kLobby);
+    request(kMsgID_GameStateRequest, action, loading);
+    EXPECT_TRUE(lobby->IsMessageProcessingPaused());
+    request(kMsgID_GameStateChanged, action, loading);
+    KQGameNetwork* actionEndpoint = set_->GetActiveNetwork();
+    ASSERT_NE(dynamic_cast<VokActionServer*>(actionEndpoint), nullptr);
+    EXPECT_FALSE(actionEndpoint->IsMessageProcessingPaused());
+    EXPECT_EQ(set_->GetConnectionState(3), kUserConnectState_PendingEntry) << "the connection went over";
+}
+
 // Split screen: the host's consoles share one machine, so its set opens no port and lets no
 // remote user in, while its own players are connected.
 using SplitScreenSetTest = netgame_test::ManagerTest;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,22 @@ int OpenedAt(const std::filesystem::path& trace, const std::string& screen, int 
         if (line["p"].size() == 3 && line["p"][1].get<std::string>() == screen && line["f"].get<int>() > after)
             return line["f"].get<int>();
     return -1;
+}
+
+// The rows the screen showed at its last filling, from its trace lines ("screen", "rows",
+// "local": how many rows hold a player and the first of this console's own): {-1, -1} before
+// the first.
+std::pair<int, int> LastRows(const std::filesystem::path& trace, const std::string& screen) {
+    std::pair<int, int> last{-1, -1};
+    std::ifstream in(trace);
+    const std::string key = "\"screen\":\"" + screen + "\"";
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(key) == std::string::npos) continue;
+        const tavrin::test::Json parsed = tavrin::test::Json::parse(line, nullptr, false);
+        if (!parsed.is_discarded() && parsed.contains("rows") && parsed.contains("local"))
+            last = {parsed["rows"].get<int>(), parsed["local"].get<int>()};
+    }
+    return last;
 }
 
 // Whether the console's trace shows its own 42 that asks for the client's join screen (25 of
@@ -326,12 +343,9 @@ struct RoundToResults {
 };
 
 // The round's end shows the results on both consoles on their first page, the client's picture
-// shows the round's rows, and the host's A brings both back to the lobby.
-// Disabled: on the tree with the game list's join by this console's port and the server
-// screen's map pane, the client's picture of the results shows row 0's name and not row 1's
-// (twice, alone, on a quiet machine); the rest of the run passes. Enable once the client's
-// row is found again.
-TEST(PlayLobby, DISABLED_TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheLobby) {
+// shows the round's rows (the host's soldier among them: it is made on the client while the
+// client changes to the action's endpoint), and the host's A brings both back to the lobby.
+TEST(PlayLobby, TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheLobby) {
     RoundToResults round("results");
     if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     tavrin::test::Console& client = round.client;
@@ -409,18 +423,17 @@ TEST(PlayLobby, TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
 // A third console that joins while the round runs is told it joins a game in progress (98
 // with state 2): it shows "CLIENT_JOIN", whose list starts on the waiting lobby, and A there
 // opens "WAITING_LOBBY" with the round's two players.
-// Disabled: in the sanitizer build the third console's picture, taken two seconds after its
-// waiting lobby opened, had a fourth row filled and its own mark not on row 2 (the debug
-// build's pictures pass); the picture wants to wait for the list's refresh in the trace, not
-// on the wall clock. Enable with that wait.
-TEST(PlayLobby, DISABLED_AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLobby) {
+// The rows are filled on show and again on each squad or observer assignment from the host:
+// the picture waits for the filling that the screen's trace line gives as the three players
+// with its own last, not for a time.
+TEST(PlayLobby, AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLobby) {
     RoundToResults round("third");
     if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     tavrin::test::Console third("third-late");
     ASSERT_TRUE(tavrin::test::WriteProfiles(third.play.Program().RunDir(), {"Latecomer"}));
     const bool gl = HasHeadlessGL();
     pid_t thirdPid = -1;
-    bool joined = false, waiting = false;
+    bool joined = false, waiting = false, settled = false;
     std::filesystem::path shotPath;
     if (round.Begin({})) {
         std::vector<std::string> launch = {"--remote-console", "0", "--input-script",
@@ -435,8 +448,12 @@ TEST(PlayLobby, DISABLED_AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLob
             tavrin::test::SendConsoleLine(*link, "uiButton A");
             waiting = WaitForTrace(third.play.TracePath(), 30,
                                    [](const std::filesystem::path& t) { return OpenedAt(t, "WAITING_LOBBY") >= 0; });
-            if (waiting && gl) {
-                std::this_thread::sleep_for(std::chrono::seconds(2));
+            settled = waiting && WaitForTrace(third.play.TracePath(), 30, [](const std::filesystem::path& t) {
+                return LastRows(t, "WAITING_LOBBY") == std::make_pair(3, 2);
+            });
+            // The filling is drawn by the next frame.
+            if (settled && gl) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 shotPath = TakePicture(*link, "waiting.png");
             }
         }
@@ -449,6 +466,8 @@ TEST(PlayLobby, DISABLED_AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLob
     ASSERT_TRUE(round.inAction);
     ASSERT_TRUE(joined) << "the third console never showed the join screen: " << third.Log();
     EXPECT_TRUE(waiting) << "the waiting lobby never opened";
+    const std::pair<int, int> rows = LastRows(third.play.TracePath(), "WAITING_LOBBY");
+    EXPECT_TRUE(settled) << "the waiting lobby's last rows: " << rows.first << " with its own at " << rows.second;
 
     // The host told every console that the third system (2) joins the running game.
     bool told = false;

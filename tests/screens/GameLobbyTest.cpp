@@ -411,12 +411,19 @@ TEST_F(GameLobbyTest, WaitingLobbyListsSixteenByStatusAndNeverASeventeenth) {
     waiting_->RefreshRows();
     EXPECT_EQ(Narrow(waiting_->GetRow(4).mPlayer->GetText()), "Watcher");
     EXPECT_TRUE(waiting_->GetRow(4).mObserve->IsVisible());
-    // Status: a system still waiting to enter first, then observing, then playing.
-    KQPlayerIDSet waiting;
+    // Status: a system still waiting to enter first, then observing, then playing. The
+    // waiting channel's sets are as the rules manager keeps them: its master, the host, is
+    // among all its systems but not among the slaves that wait.
+    KQPlayerIDSet waiting, all;
     waiting.SetSystemPlayers(1, 0x1);
-    rules_.SetPlayerIDSet(kSystemChannel_Waiting, kSystemScope_All, waiting);
+    all.SetSystemPlayers(0, 0x1);
+    all.SetSystemPlayers(1, 0x1);
+    rules_.SetPlayerIDSet(kSystemChannel_Waiting, kSystemScope_All, all);
+    rules_.SetPlayerIDSet(kSystemChannel_Waiting, kSystemScope_Slaves, waiting);
     EXPECT_EQ(MPWaitingLobby::StatusOf(*net_.players[1]), MPWaitingLobby::kStatusJoining);
+    EXPECT_EQ(MPWaitingLobby::StatusOf(*net_.players[0]), MPWaitingLobby::kStatusPlaying) << "the host";
     rules_.SetPlayerIDSet(kSystemChannel_Waiting, kSystemScope_All, KQPlayerIDSet());
+    rules_.SetPlayerIDSet(kSystemChannel_Waiting, kSystemScope_Slaves, KQPlayerIDSet());
     EXPECT_EQ(MPWaitingLobby::StatusOf(*net_.players[1]), MPWaitingLobby::kStatusObserving);
     EXPECT_EQ(MPWaitingLobby::StatusOf(*net_.players[0]), MPWaitingLobby::kStatusPlaying);
     EXPECT_FALSE(waiting_->GetRow(5).mObserve->IsVisible());

@@ -30,6 +30,7 @@
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
+#include "screens/ScreenTrace.h"
 #include "sound/SoundTrace.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/ISimHuman.h"
@@ -61,7 +62,8 @@ public:
         // trace up to the crash.
         std::setvbuf(mFile, nullptr, _IOLBF, 1 << 16);
         mLine.reserve(kMaxLineLength + 256);
-        SetSoundTraceWriter(&WriteSoundFields);
+        SetSoundTraceWriter(&WriteFields);
+        SetScreenTraceWriter(&WriteFields);
         return true;
     }
     bool IsOpen() const { return mFile != nullptr; }
@@ -160,6 +162,7 @@ public:
     void Close() {
         if (!mFile) return;
         SetSoundTraceWriter(nullptr);
+        SetScreenTraceWriter(nullptr);
         // The processors stay with the bus (which deletes them) and write nothing more.
         std::fclose(mFile);
         mFile = nullptr;
@@ -214,15 +217,16 @@ private:
                static_cast<unsigned>(Kind::Kind().GetTakenCount()));
     }
 
-    // A line of the sound's (a voice started, a listener): its fields after frame and time.
-    void OnSoundFields(const char* fields) {
+    // A line of the sound's (a voice started, a listener) or a screen's (its rows filled):
+    // its fields after frame and time.
+    void OnFields(const char* fields) {
         if (!mFile || !fields) return;
         StartLine();
         mLine += ',';
         mLine += fields;
         EndLine();
     }
-    static void WriteSoundFields(const char* fields);
+    static void WriteFields(const char* fields);
 
     void OnMessage(KQGameMessage* msg) {
         if (!mFile || !msg) return;
@@ -394,7 +398,7 @@ Trace& TheTrace() {
     return trace;
 }
 
-void Trace::WriteSoundFields(const char* fields) { TheTrace().OnSoundFields(fields); }
+void Trace::WriteFields(const char* fields) { TheTrace().OnFields(fields); }
 
 }  // namespace
 

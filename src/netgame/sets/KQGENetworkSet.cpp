@@ -176,6 +176,19 @@ bool KQGENetworkSet::SetGameState(std::int32_t gameState) {
     return SwitchTo(&mTransitions[index]);
 }
 
+bool KQGENetworkSet::SwitchesAt(std::int32_t gameState) const {
+    if (gameState == mGameState) return false;
+    std::int32_t index = -1;
+    return GetTransition(IVokStateMgr::GetGameStateMode(static_cast<std::uint32_t>(gameState)),
+                         IVokStateMgr::GetGameStateScreen(static_cast<std::uint32_t>(gameState)), index);
+}
+
+void KQGENetworkSet::HoldIncoming(bool hold) {
+    if (!mActiveNetwork) return;
+    if (hold) mActiveNetwork->PauseMessageProcessing();
+    else mActiveNetwork->ResumeMessageProcessing();
+}
+
 bool KQGENetworkSet::SendReliable(KQMessage* message, std::int8_t destination) {
     KQGameNetwork* network = SendingNetwork(*this, message);
     return network && network->SendReliable(message, destination);

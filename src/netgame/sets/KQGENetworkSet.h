@@ -115,6 +115,12 @@ public:
     bool IsInitialized() const { return mInitialized; }
     bool IsShuttingDown() const { return mInitialized && mShuttingDown; }
     std::int32_t GetGameState() const { return mGameState; }
+    // True when the change to this state word starts or switches an endpoint: a word other
+    // than the last one given whose mode and screen have a transition.
+    bool SwitchesAt(std::int32_t gameState) const;
+    // Holds what arrives on the active endpoint (left queued on its connections) or lets it
+    // through again; a switch carries the hold over to the new endpoint.
+    void HoldIncoming(bool hold);
     KQGameNetwork* GetActiveNetwork() const { return mActiveNetwork; }
     KQGameNetwork* GetRetiredNetwork() const { return mRetiredNetwork; }
 
