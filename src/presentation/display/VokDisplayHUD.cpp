@@ -62,6 +62,7 @@ bool IsContactVisible(const VokSimController& contact, std::int32_t team, bool s
 
 void VokDisplayMgr::PrepareHUDForPlay() {
     mRadar.Initialize(KQRootContainer::Get());
+    mObjectiveIndicators.Load();
     mActionsMenus.Initialize(KQRootContainer::Get());
     mObserverBox.Initialize(KQRootContainer::Get());
     const VokStateMgr* state = VokStateMgr::Get();
@@ -276,6 +277,18 @@ void VokDisplayMgr::DrawObjectiveMarkers(KQRenderer& renderer, const ISimHuman& 
                            static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()));
 }
 
+void VokDisplayMgr::PlaceObjectiveIndicators(const ISimHuman& soldier) {
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    mZoneObjectives.clear();
+    for (std::uint32_t i = 0, n = rules ? rules->GetNumberOfObjectives() : 0; i < n; ++i) {
+        if (!rules->IsObjectiveTargetActive(i) || rules->HasObjectiveTargetObject(i)) continue;
+        mZoneObjectives.push_back(
+            ObjectiveIndicators::Objective{rules->GetObjectiveTargetLocation(i), rules->GetObjectiveColour(i)});
+    }
+    mObjectiveIndicators.Place(soldier.GetWorldPosition(), soldier.GetLookDirection(), mZoneObjectives.data(),
+                               static_cast<std::uint32_t>(mZoneObjectives.size()));
+}
+
 void VokDisplayMgr::DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier) {
     IVokSimulationMgr* sim = IVokSimulationMgr::Get();
     if (!sim || !sim->GetControllerListHead() || !mSceneCamera) return;
@@ -320,7 +333,10 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
                       static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));
     if (soldier) DrawRadar(renderer, *soldier);
-    if (soldier && gShowObjectiveIndicators) DrawObjectiveMarkers(renderer, *soldier);
+    if (soldier && gShowObjectiveIndicators) {
+        DrawObjectiveMarkers(renderer, *soldier);
+        mObjectiveIndicators.Draw2D();
+    }
     const IVokStateMgr* game = IVokStateMgr::Get();
     const VokGameInfo* info = game ? game->GetGameDescription() : nullptr;
     const std::int32_t iff = info ? info->GetIFFType() : 2;

@@ -20,6 +20,7 @@
 #include "presentation/hud/ChatDisplay.h"
 #include "presentation/hud/CommandMap.h"
 #include "presentation/hud/FriendlyMarkers.h"
+#include "presentation/hud/ObjectiveIndicators.h"
 #include "presentation/hud/ObjectiveMarkers.h"
 #include "presentation/hud/ObserverBox.h"
 #include "presentation/hud/RadarPanel.h"
@@ -150,6 +151,7 @@ public:
     const ObserverBox& GetObserverBox() const { return mObserverBox; }
     const FriendlyMarkers& GetFriendlyMarkers() const { return mFriendlyMarkers; }
     const ObjectiveMarkers& GetObjectiveMarkers() const { return mObjectiveMarkers; }
+    const ObjectiveIndicators& GetObjectiveIndicators() const { return mObjectiveIndicators; }
     // The soldiers' timed actions on the action panel (VokDisplayHUD.cpp): a progress entry
     // for the players following the soldier and its token, shown or hidden by the token; the
     // supply point's form, which shows the entry at once and hides it by the soldier.
@@ -255,6 +257,8 @@ private:
     // The brackets round the objectives with a target object, and the team mates' markers.
     void DrawObjectiveMarkers(KQRenderer& renderer, const ISimHuman& soldier);
     void DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier);
+    // The cylinders of the objectives marked by a zone, placed for the player's soldier.
+    void PlaceObjectiveIndicators(const ISimHuman& soldier);
     // What the view's radar shows: the objectives with a marker, the platoon's other members
     // and the contacts the player's side sees.
     void GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const;
@@ -319,6 +323,8 @@ private:
     ActionsMenus mActionsMenus;
     ChatDisplay* mChat = nullptr;
     std::vector<ObjectiveMarkers::Objective> mTargetedObjectives;
+    ObjectiveIndicators mObjectiveIndicators;
+    std::vector<ObjectiveIndicators::Objective> mZoneObjectives;
     bool mReticuleView = false;
     std::uint8_t mOverlayVariant = 0;
     float mReticuleSpread = 0.0f;
