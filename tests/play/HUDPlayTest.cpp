@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -268,6 +269,69 @@ TEST(PlayActionPanel, TheRingFillsWithTheRefillInPlaceOfTheReticule) {
             EXPECT_LE(lit, 12) << "quarter " << q << " empty at " << progress;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+using tavrin::test::Picture;
+using tavrin::test::ShotRun;
+
+// The objective's cylinder in the running game (sp_test_indicator: m01 whose first objective
+// points at the zone "indicator mark", centre (20, 0), about 18 m ahead of the player, who
+// stands still facing east with the AI off). At frame 120 the zone's cylinder, amber (colour id
+// 92, the objective's kind 2), stands where the player's camera sees the zone's centre raised
+// by (1 - d / 30) x 9 m: its foot at that point, its body above it.
+TEST(PlayObjectiveIndicator, TheZonesCylinderStandsRaisedWhereTheCameraSeesIt) {
+    ShotRun run("indicator");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.UseMission("sp_test_indicator");
+    run.TurnAIOffAtLoad();
+    const int status = run.Play("", 125, 120);
+    SHOT_OR_SKIP(run, status);
+    float camera[3] = {0, 0, 0}, heading[2] = {0, 0};
+    float player[2] = {0, 0};
+    bool seen = false;
+    for (const nlohmann::json& line : TraceLines(run)) {
+        if (line.value("f", -1) != 120 || line.value("msg", "") != "kMsgID_NewCameraPosition") continue;
+        for (int i = 0; i < 3; ++i) camera[i] = line["p"][0][i];
+        heading[0] = line["p"][1][0], heading[1] = line["p"][1][1];
+        seen = true;
+    }
+    ASSERT_TRUE(seen) << "the player's camera at frame 120";
+    // The player stands under his camera.
+    player[0] = camera[0], player[1] = camera[1];
+    const float zoneX = 20.0f, zoneY = 0.0f;
+    const float distance = std::hypot(zoneX - player[0], zoneY - player[1]);
+    ASSERT_LT(distance, 30.0f) << "the premise: the zone within the cylinder's rise";
+    const float foot = (1.0f - distance / 30.0f) * 9.0f;
+    // The camera's projection: heading along x of the screen's centre, the standing soldier's
+    // field of view (75 degrees across the 640 pixels).
+    const float focal = 320.0f / std::tan(0.5f * 1.3089969f);
+    const float hx = heading[0] / std::hypot(heading[0], heading[1]), hy = heading[1] / std::hypot(heading[0], heading[1]);
+    const float ahead = (zoneX - camera[0]) * hx + (zoneY - camera[1]) * hy;
+    const float right = (zoneX - camera[0]) * hy - (zoneY - camera[1]) * hx;
+    ASSERT_GT(ahead, 10.0f) << "the premise: the zone ahead";
+    const float screenX = 320.0f + focal * right / ahead;
+    const float footY = 240.0f - focal * (foot - camera[2]) / ahead;
+    const float middleY = 240.0f - focal * (foot + 2.0f - camera[2]) / ahead;
+    // Colour id 92 (1, 0.65, 0.15).
+    const Picture& shot = run.Shot();
+    int count = 0, lowest = -1;
+    float sumX = 0.0f, sumY = 0.0f;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (p[0] < 230 || std::abs(p[1] - 166) > 30 || p[2] > 90) continue;
+            ++count, sumX += static_cast<float>(x), sumY += static_cast<float>(y);
+            lowest = std::max(lowest, y);
+        }
+    }
+    ASSERT_GE(count, 1500) << "the amber cylinder";
+    EXPECT_NEAR(sumX / static_cast<float>(count), screenX, 16.0f) << "across, where the camera sees the zone";
+    EXPECT_NEAR(sumY / static_cast<float>(count), middleY, 24.0f) << "its body above the raised foot";
+    EXPECT_NEAR(static_cast<float>(lowest), footY, 10.0f) << "the foot raised " << foot << " m";
 }
 
 }  // namespace
