@@ -287,6 +287,9 @@ void ActionsMenus::UnregisterHandlers() {
 void ActionsMenus::Initialize(KQContainer* root) {
     RegisterHandlers();
     mSquadBox = root ? dynamic_cast<SquadOrdersBox*>(root->FindChild("SQUAD")) : nullptr;
+    // The box and its icons keep the render nodes the shell made them; a game started
+    // without the shell (a mission on the command line) makes them here.
+    if (mSquadBox) mSquadBox->CreateRenderNode();
     for (std::uint32_t p = 0; p < kMaxPlayers; ++p) {
         Bound& bound = mBound[p];
         bound = Bound();
