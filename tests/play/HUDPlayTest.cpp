@@ -335,3 +335,62 @@ TEST(PlayObjectiveIndicator, TheZonesCylinderStandsRaisedWhereTheCameraSeesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+using tavrin::test::Picture;
+using tavrin::test::ShotRun;
+
+// The squad box's bar ("SQUAD" at (46, 33), 18 high, colour id 107: black at 0.6): on row 34,
+// above its icons, the first column from x = 70 where the night sky's blue steps up out of
+// the bar's shade.
+int BarEnd(const Picture& shot) {
+    const auto blue = [&](int x) { return static_cast<int>(shot.At(static_cast<std::uint32_t>(x), 34)[2]); };
+    int x = 70;
+    while (x < 200 && blue(x) - blue(x - 1) <= 12) ++x;
+    return x;
+}
+
+// Pixels of the order icon's place (94, 36)-(106, 48) in colour id 90 (0.95, 0.95, 0.3).
+int OrderIconLit(const Picture& shot) {
+    int count = 0;
+    for (int y = 36; y < 48; ++y) {
+        for (int x = 94; x < 106; ++x) {
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (p[0] > 200 && p[1] > 200 && p[2] < 120) ++count;
+        }
+    }
+    return count;
+}
+
+// The squad box in the running game (m01_squad_orders.txt on m01's empty yard, the player put
+// where the script was written from): the tap of the team button gives the Advance at frame
+// 34, the platoon's state the action menus hand the box. Before it the bar is narrow (2 + 33 +
+// 10 pixels), ten frames after it it has grown part of the way over its 333 ms, and at frame
+// 80 it is wide (2 + 69 + 10) with the order's icon shown at its end.
+TEST(PlaySquadBox, TheAdvanceWidensTheBarAndShowsTheOrderIconAtItsEnd) {
+    namespace m01 = tavrin::test::m01;
+    ShotRun run("squad-box");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.UseMission(m01::kEmptyYardMission);
+    run.AtLoad({m01::kPlaceAtScriptStart});
+    const std::filesystem::path before = run.Program().Root() / "before.png";
+    const std::filesystem::path growing = run.Program().Root() / "growing.png";
+    const int status = run.PlayLaunch("m01_squad_orders.txt", 85, 80, {"-mission", m01::kEmptyYardMission}, {},
+                                      {"--screenshot", "30:" + before.string(), "--screenshot", "44:" + growing.string()});
+    SHOT_OR_SKIP(run, status);
+    ASSERT_EQ(run.FrameOf("kMsgID_OrderAdvance"), 34) << "the premise: the tap's order";
+    Picture narrow, part;
+    ASSERT_TRUE(plat::ReadPng(before.c_str(), narrow.width, narrow.height, narrow.rgba));
+    ASSERT_TRUE(plat::ReadPng(growing.c_str(), part.width, part.height, part.rgba));
+    EXPECT_NEAR(BarEnd(narrow), 46 + 45, 2) << "narrow before the order";
+    EXPECT_EQ(OrderIconLit(narrow), 0);
+    // 10 frames of 1/60 s after the frame that gave the order: 33 + 36 x 150..167 / 333.
+    EXPECT_GT(BarEnd(part), 46 + 45 + 12) << "growing";
+    EXPECT_LT(BarEnd(part), 46 + 81 - 12);
+    EXPECT_EQ(OrderIconLit(part), 0) << "the icon waits for the bar";
+    EXPECT_NEAR(BarEnd(run.Shot()), 46 + 81, 2) << "wide once grown";
+    EXPECT_GE(OrderIconLit(run.Shot()), 100) << "the Advance's icon";
+}
+
+}  // namespace
