@@ -257,11 +257,11 @@ void VokDisplayMgr::DrawRadar(KQRenderer& renderer, const ISimHuman& soldier) {
         mRadar.Draw(mRadarScene, 0, 1, viewWidth, viewHeight, GameTime());
         return;
     }
-    const bool halfWidth = mNumCameras == 4 || (mNumCameras == 3 && mSplitScreenPane < 2);
-    const float width = static_cast<float>(renderer.GetScreenWidth()) / (halfWidth ? 2.0f : 1.0f);
-    KQComponent::SetUICoordinateScale(width, static_cast<float>(renderer.GetScreenHeight()) / 2.0f);
-    mRadar.Draw(mRadarScene, mSplitScreenPane, mNumCameras, viewWidth, viewHeight, GameTime());
-    KQComponent::UpdateUICoordinateScale();
+    // Split screen: the radar lies in the pane at its own size, laid out from the pane's top
+    // left in the whole screen's pixels that the interface's models draw in.
+    mRadar.SetPaneOrigin(mPaneViewport.x, mPaneViewport.y);
+    mRadar.Draw(mRadarScene, mSplitScreenPane, mNumCameras, static_cast<float>(renderer.GetScreenWidth()),
+                static_cast<float>(renderer.GetScreenHeight()), GameTime());
 }
 
 void VokDisplayMgr::DrawObjectiveMarkers(KQRenderer& renderer, const ISimHuman& soldier) {

@@ -95,6 +95,8 @@ void RadarPanel::SetLayout(std::uint32_t viewIndex, std::uint32_t viewCount, flo
             if (viewCount == 3 && v < 3) x = kThree[v][0], y = kThree[v][1];
             else if (v < 4) x = kFour[v][0], y = kFour[v][1];
         }
+        x += mPaneX;
+        y += mPaneY;
     }
     if (mRadar) {
         mRadar->SetRelativePosition(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
