@@ -16,9 +16,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/M01Names.h"
+#include "play/ProfileWriter.h"
 #include "play/ShotRun.h"
 
 namespace {
@@ -391,6 +393,55 @@ TEST(PlaySquadBox, TheAdvanceWidensTheBarAndShowsTheOrderIconAtItsEnd) {
     EXPECT_EQ(OrderIconLit(part), 0) << "the icon waits for the bar";
     EXPECT_NEAR(BarEnd(run.Shot()), 46 + 81, 2) << "wide once grown";
     EXPECT_GE(OrderIconLit(run.Shot()), 100) << "the Advance's icon";
+}
+
+}  // namespace
+namespace {
+
+using tavrin::test::Picture;
+using tavrin::test::ShotRun;
+
+// Pixels within `reach` of a point whose channels are within 24 of the colour.
+int Around(const Picture& shot, int cx, int cy, int reach, int r, int g, int b) {
+    int count = 0;
+    for (int y = cy - reach; y <= cy + reach; ++y) {
+        for (int x = cx - reach; x <= cx + reach; ++x) {
+            if (x < 0 || y < 0 || x >= 640 || y >= 480) continue;
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24) ++count;
+        }
+    }
+    return count;
+}
+
+// Split screen in the running game: pads 0 and 1 take their profiles and the host launches the
+// co-op game from the lobby (mp_split_radar.txt); at frame 1850 both players play, the top
+// pane pad 0's view and the bottom pane pad 1's. Each pane shows its radar at scale 0.75 where
+// the layout puts it in that pane (top: (508, 45); bottom: (508, 12) from the pane's top, y 240),
+// its rim (the circles' light green) 36 pixels from the centre and the own marker there, in the
+// pane's own pixels and not stretched to it.
+TEST(PlayRadar, EachSplitScreenPaneShowsItsRadarAtThreeQuarters) {
+    ShotRun run("split-radar");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
+    constexpr int kFrame = 1850;
+    const int status = run.PlayLaunch("mp_split_radar.txt", kFrame + 5, kFrame, {});
+    SHOT_OR_SKIP(run, status);
+    int views = 0;
+    for (const nlohmann::json& line : TraceLines(run))
+        if (line.value("f", -1) == kFrame && line.value("msg", "") == "kMsgID_NewCameraPosition") ++views;
+    ASSERT_EQ(views, 2) << "the premise: both players in the action, a camera each";
+    const Picture& shot = run.Shot();
+    for (const int centreY : {45 + 36, 240 + 12 + 36}) {
+        const int centreX = 508 + 36;
+        EXPECT_GE(Around(shot, centreX, centreY, 3, 255, 242, 153), 12) << "the own marker at (" << centreX << ", " << centreY << ")";
+        for (const auto& [dx, dy] : {std::pair{-35, 0}, std::pair{35, 0}, std::pair{0, -35}, std::pair{0, 35}})
+            EXPECT_GE(Around(shot, centreX + dx, centreY + dy, 2, 153, 204, 153), 2)
+                << "the rim at (" << centreX + dx << ", " << centreY + dy << ")";
+        for (const auto& [dx, dy] : {std::pair{-49, 0}, std::pair{0, -49}, std::pair{0, 49}})
+            EXPECT_EQ(Around(shot, centreX + dx, centreY + dy, 1, 153, 204, 153), 0)
+                << "no rim of the full size at (" << centreX + dx << ", " << centreY + dy << ")";
+    }
 }
 
 }  // namespace
