@@ -136,6 +136,7 @@ private:
     std::int32_t mPaneX = 0, mPaneY = 0;
     std::int32_t mCentreX = 537, mCentreY = 107;
     float mCos = 1.0f, mSin = 0.0f;
+    float mFactorX = 1.0f / 640.0f, mFactorY = 1.0f / 480.0f, mOffsetX = 0.0f, mOffsetY = 0.0f;
     float mNextStatic[kMaxViews] = {};
     float mPulseEnd[kMaxViews] = {};
     bool mContact[kMaxViews] = {};
