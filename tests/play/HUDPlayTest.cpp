@@ -419,7 +419,7 @@ int Around(const Picture& shot, int cx, int cy, int reach, int r, int g, int b) 
 // pane pad 0's view and the bottom pane pad 1's. Each pane shows its radar at scale 0.75 where
 // the layout puts it in that pane (top: (508, 45); bottom: (508, 12) from the pane's top, y 240),
 // its rim (the circles' light green) 36 pixels from the centre and the own marker there, in the
-// pane's own pixels and not stretched to it.
+// pane's own pixels and not stretched to it; its squad box stands in it the same way.
 TEST(PlayRadar, EachSplitScreenPaneShowsItsRadarAtThreeQuarters) {
     ShotRun run("split-radar");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -442,6 +442,23 @@ TEST(PlayRadar, EachSplitScreenPaneShowsItsRadarAtThreeQuarters) {
             EXPECT_EQ(Around(shot, centreX + dx, centreY + dy, 1, 153, 204, 153), 0)
                 << "no rim of the full size at (" << centreX + dx << ", " << centreY + dy << ")";
     }
+    // The squad boxes likewise: each pane's first teammate's health mark (green, healthy) at
+    // the box's place in that pane, (46, 33) in the top one and (46, 1) in the bottom one, 14
+    // pixels right of and 5 below the box's corner; none where a box stretched to the pane
+    // would put the bottom one, in the top pane.
+    const auto green = [&](int left, int top) {
+        int count = 0;
+        for (int y = top; y < top + 8; ++y) {
+            for (int x = left; x < left + 8; ++x) {
+                const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+                if (p[1] > p[0] + 60 && p[1] > p[2] + 60) ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GE(green(46 + 14, 33 + 5), 40) << "the top pane's box";
+    EXPECT_GE(green(46 + 14, 240 + 1 + 5), 40) << "the bottom pane's box";
+    EXPECT_EQ(green(46 + 14, 2 * 33 + 5), 0) << "no box stretched into the top pane";
 }
 
 }  // namespace

@@ -325,6 +325,7 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
                                      ? rules->GetPlatoon(static_cast<std::uint32_t>(team), static_cast<std::uint32_t>(platoon))
                                      : nullptr;
         const float reticuleY = mReticuleDisplay ? mReticuleDisplay->GetCentreY() : 0.5f;
+        mActionsMenus.SetPaneOrigin(mPaneViewport.x, mPaneViewport.y);
         mActionsMenus.Update(*soldier, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras, members, GetViewDrawer(),
                              static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()),
                              reticuleY);
