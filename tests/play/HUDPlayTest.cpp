@@ -10,14 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/M01Names.h"
+#include "play/ProfileWriter.h"
 #include "play/ShotRun.h"
 
 namespace {
@@ -268,6 +271,194 @@ TEST(PlayActionPanel, TheRingFillsWithTheRefillInPlaceOfTheReticule) {
             EXPECT_LE(lit, 12) << "quarter " << q << " empty at " << progress;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+using tavrin::test::Picture;
+using tavrin::test::ShotRun;
+
+// The objective's cylinder in the running game (sp_test_indicator: m01 whose first objective
+// points at the zone "indicator mark", centre (20, 0), about 18 m ahead of the player, who
+// stands still facing east with the AI off). At frame 120 the zone's cylinder, amber (colour id
+// 92, the objective's kind 2), stands where the player's camera sees the zone's centre raised
+// by (1 - d / 30) x 9 m: its foot at that point, its body above it.
+TEST(PlayObjectiveIndicator, TheZonesCylinderStandsRaisedWhereTheCameraSeesIt) {
+    ShotRun run("indicator");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.UseMission("sp_test_indicator");
+    run.TurnAIOffAtLoad();
+    const int status = run.Play("", 125, 120);
+    SHOT_OR_SKIP(run, status);
+    float camera[3] = {0, 0, 0}, heading[2] = {0, 0};
+    float player[2] = {0, 0};
+    bool seen = false;
+    for (const nlohmann::json& line : TraceLines(run)) {
+        if (line.value("f", -1) != 120 || line.value("msg", "") != "kMsgID_NewCameraPosition") continue;
+        for (int i = 0; i < 3; ++i) camera[i] = line["p"][0][i];
+        heading[0] = line["p"][1][0], heading[1] = line["p"][1][1];
+        seen = true;
+    }
+    ASSERT_TRUE(seen) << "the player's camera at frame 120";
+    // The player stands under his camera.
+    player[0] = camera[0], player[1] = camera[1];
+    const float zoneX = 20.0f, zoneY = 0.0f;
+    const float distance = std::hypot(zoneX - player[0], zoneY - player[1]);
+    ASSERT_LT(distance, 30.0f) << "the premise: the zone within the cylinder's rise";
+    const float foot = (1.0f - distance / 30.0f) * 9.0f;
+    // The camera's projection: heading along x of the screen's centre, the standing soldier's
+    // field of view (75 degrees across the 640 pixels).
+    const float focal = 320.0f / std::tan(0.5f * 1.3089969f);
+    const float hx = heading[0] / std::hypot(heading[0], heading[1]), hy = heading[1] / std::hypot(heading[0], heading[1]);
+    const float ahead = (zoneX - camera[0]) * hx + (zoneY - camera[1]) * hy;
+    const float right = (zoneX - camera[0]) * hy - (zoneY - camera[1]) * hx;
+    ASSERT_GT(ahead, 10.0f) << "the premise: the zone ahead";
+    const float screenX = 320.0f + focal * right / ahead;
+    const float footY = 240.0f - focal * (foot - camera[2]) / ahead;
+    const float middleY = 240.0f - focal * (foot + 2.0f - camera[2]) / ahead;
+    // Colour id 92 (1, 0.65, 0.15).
+    const Picture& shot = run.Shot();
+    int count = 0, lowest = -1;
+    float sumX = 0.0f, sumY = 0.0f;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (p[0] < 230 || std::abs(p[1] - 166) > 30 || p[2] > 90) continue;
+            ++count, sumX += static_cast<float>(x), sumY += static_cast<float>(y);
+            lowest = std::max(lowest, y);
+        }
+    }
+    ASSERT_GE(count, 1500) << "the amber cylinder";
+    EXPECT_NEAR(sumX / static_cast<float>(count), screenX, 16.0f) << "across, where the camera sees the zone";
+    EXPECT_NEAR(sumY / static_cast<float>(count), middleY, 24.0f) << "its body above the raised foot";
+    EXPECT_NEAR(static_cast<float>(lowest), footY, 10.0f) << "the foot raised " << foot << " m";
+}
+
+}  // namespace
+
+namespace {
+
+using tavrin::test::Picture;
+using tavrin::test::ShotRun;
+
+// The squad box's bar ("SQUAD" at (46, 33), 18 high, colour id 107: black at 0.6): on row 34,
+// above its icons, the first column from x = 70 where the night sky's blue steps up out of
+// the bar's shade.
+int BarEnd(const Picture& shot) {
+    const auto blue = [&](int x) { return static_cast<int>(shot.At(static_cast<std::uint32_t>(x), 34)[2]); };
+    int x = 70;
+    while (x < 200 && blue(x) - blue(x - 1) <= 12) ++x;
+    return x;
+}
+
+// Pixels of the order icon's place (94, 36)-(106, 48) in colour id 90 (0.95, 0.95, 0.3).
+int OrderIconLit(const Picture& shot) {
+    int count = 0;
+    for (int y = 36; y < 48; ++y) {
+        for (int x = 94; x < 106; ++x) {
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (p[0] > 200 && p[1] > 200 && p[2] < 120) ++count;
+        }
+    }
+    return count;
+}
+
+// The squad box in the running game (m01_squad_orders.txt on m01's empty yard, the player put
+// where the script was written from): the tap of the team button gives the Advance at frame
+// 34, the platoon's state the action menus hand the box. Before it the bar is narrow (2 + 33 +
+// 10 pixels), ten frames after it it has grown part of the way over its 333 ms, and at frame
+// 80 it is wide (2 + 69 + 10) with the order's icon shown at its end.
+TEST(PlaySquadBox, TheAdvanceWidensTheBarAndShowsTheOrderIconAtItsEnd) {
+    namespace m01 = tavrin::test::m01;
+    ShotRun run("squad-box");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.UseMission(m01::kEmptyYardMission);
+    run.AtLoad({m01::kPlaceAtScriptStart});
+    const std::filesystem::path before = run.Program().Root() / "before.png";
+    const std::filesystem::path growing = run.Program().Root() / "growing.png";
+    const int status = run.PlayLaunch("m01_squad_orders.txt", 85, 80, {"-mission", m01::kEmptyYardMission}, {},
+                                      {"--screenshot", "30:" + before.string(), "--screenshot", "44:" + growing.string()});
+    SHOT_OR_SKIP(run, status);
+    ASSERT_EQ(run.FrameOf("kMsgID_OrderAdvance"), 34) << "the premise: the tap's order";
+    Picture narrow, part;
+    ASSERT_TRUE(plat::ReadPng(before.c_str(), narrow.width, narrow.height, narrow.rgba));
+    ASSERT_TRUE(plat::ReadPng(growing.c_str(), part.width, part.height, part.rgba));
+    EXPECT_NEAR(BarEnd(narrow), 46 + 45, 2) << "narrow before the order";
+    EXPECT_EQ(OrderIconLit(narrow), 0);
+    // 10 frames of 1/60 s after the frame that gave the order: 33 + 36 x 150..167 / 333.
+    EXPECT_GT(BarEnd(part), 46 + 45 + 12) << "growing";
+    EXPECT_LT(BarEnd(part), 46 + 81 - 12);
+    EXPECT_EQ(OrderIconLit(part), 0) << "the icon waits for the bar";
+    EXPECT_NEAR(BarEnd(run.Shot()), 46 + 81, 2) << "wide once grown";
+    EXPECT_GE(OrderIconLit(run.Shot()), 100) << "the Advance's icon";
+}
+
+}  // namespace
+namespace {
+
+using tavrin::test::Picture;
+using tavrin::test::ShotRun;
+
+// Pixels within `reach` of a point whose channels are within 24 of the colour.
+int Around(const Picture& shot, int cx, int cy, int reach, int r, int g, int b) {
+    int count = 0;
+    for (int y = cy - reach; y <= cy + reach; ++y) {
+        for (int x = cx - reach; x <= cx + reach; ++x) {
+            if (x < 0 || y < 0 || x >= 640 || y >= 480) continue;
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24) ++count;
+        }
+    }
+    return count;
+}
+
+// Split screen in the running game: pads 0 and 1 take their profiles and the host launches the
+// co-op game from the lobby (mp_split_radar.txt); at frame 1850 both players play, the top
+// pane pad 0's view and the bottom pane pad 1's. Each pane shows its radar at scale 0.75 where
+// the layout puts it in that pane (top: (508, 45); bottom: (508, 12) from the pane's top, y 240),
+// its rim (the circles' light green) 36 pixels from the centre and the own marker there, in the
+// pane's own pixels and not stretched to it; its squad box stands in it the same way.
+TEST(PlayRadar, EachSplitScreenPaneShowsItsRadarAtThreeQuarters) {
+    ShotRun run("split-radar");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
+    constexpr int kFrame = 1850;
+    const int status = run.PlayLaunch("mp_split_radar.txt", kFrame + 5, kFrame, {});
+    SHOT_OR_SKIP(run, status);
+    int views = 0;
+    for (const nlohmann::json& line : TraceLines(run))
+        if (line.value("f", -1) == kFrame && line.value("msg", "") == "kMsgID_NewCameraPosition") ++views;
+    ASSERT_EQ(views, 2) << "the premise: both players in the action, a camera each";
+    const Picture& shot = run.Shot();
+    for (const int centreY : {45 + 36, 240 + 12 + 36}) {
+        const int centreX = 508 + 36;
+        EXPECT_GE(Around(shot, centreX, centreY, 3, 255, 242, 153), 12) << "the own marker at (" << centreX << ", " << centreY << ")";
+        for (const auto& [dx, dy] : {std::pair{-35, 0}, std::pair{35, 0}, std::pair{0, -35}, std::pair{0, 35}})
+            EXPECT_GE(Around(shot, centreX + dx, centreY + dy, 2, 153, 204, 153), 2)
+                << "the rim at (" << centreX + dx << ", " << centreY + dy << ")";
+        for (const auto& [dx, dy] : {std::pair{-49, 0}, std::pair{0, -49}, std::pair{0, 49}})
+            EXPECT_EQ(Around(shot, centreX + dx, centreY + dy, 1, 153, 204, 153), 0)
+                << "no rim of the full size at (" << centreX + dx << ", " << centreY + dy << ")";
+    }
+    // The squad boxes likewise: each pane's first teammate's health mark (green, healthy) at
+    // the box's place in that pane, (46, 33) in the top one and (46, 1) in the bottom one, 14
+    // pixels right of and 5 below the box's corner; none where a box stretched to the pane
+    // would put the bottom one, in the top pane.
+    const auto green = [&](int left, int top) {
+        int count = 0;
+        for (int y = top; y < top + 8; ++y) {
+            for (int x = left; x < left + 8; ++x) {
+                const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+                if (p[1] > p[0] + 60 && p[1] > p[2] + 60) ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GE(green(46 + 14, 33 + 5), 40) << "the top pane's box";
+    EXPECT_GE(green(46 + 14, 240 + 1 + 5), 40) << "the bottom pane's box";
+    EXPECT_EQ(green(46 + 14, 2 * 33 + 5), 0) << "no box stretched into the top pane";
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 //                                      face; upright: the texture stands up on every side face, a sky box)
 //     cylinder <cx cy cz> <radius> <half height> <segments>
 //     cone <cx cy cz> <radius> <height> <segments>
-//     unlit                            the model's meshes carry no lighting (positions, colour, texture)
+//     unlit [r g b a]                  the model's meshes carry no lighting (positions, colour, texture),
+//                                      drawn in that colour (0 to 1 each; white without)
 //     skin <bone> [packed]             the shapes that follow are skinned meshes moved by that
 //                                      bone index alone: vertex format 9 (float normals), or 10
 //                                      with "packed" (the stored form, which the game refuses in
@@ -29,6 +30,7 @@
 //     close                            closes the open node
 //   end
 // usage: qobmake <description> <output directory> [--obj]   (--obj: the meshes as OBJ too)
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
     };
 
     bool unlit = false;
+    std::uint32_t unlitColour = qob::kUnlitColour;
     std::int32_t skinBone = -1;
     std::uint32_t skinFormat = 9;
     std::string text;
@@ -133,10 +136,11 @@ int main(int argc, char** argv) {
                 for (qob::Mesh& mesh : model->meshes) {
                     mesh.vertexFormat = 0;
                     mesh.lightFormat = 0;
-                    for (qob::Vertex& v : mesh.vertices) v.colour = qob::kUnlitColour;
+                    for (qob::Vertex& v : mesh.vertices) v.colour = unlitColour;
                 }
             }
             unlit = false;
+            unlitColour = qob::kUnlitColour;
             skinBone = -1;
             if (model) {
                 if (!Save(outDir / model->name, qob::WriteQOB(*model))) return Fail(lineNumber, "cannot write"), 1;
@@ -191,6 +195,15 @@ int main(int argc, char** argv) {
                 if (skinBone >= 0) Skin(model->meshes.back(), skinBone, skinFormat);
             } else if (word == "unlit") {
                 unlit = true;
+                float rgba[4] = {1, 1, 1, 1};
+                if (line >> rgba[0]) {
+                    if (!(line >> rgba[1] >> rgba[2] >> rgba[3])) return Fail(lineNumber, "unlit wants r g b a"), 1;
+                    // Stored as a D3D colour: alpha, red, green, blue from the top byte down.
+                    auto byte = [](float f) {
+                        return static_cast<std::uint32_t>(std::lround(std::fmin(std::fmax(f, 0.0f), 1.0f) * 255.0f));
+                    };
+                    unlitColour = byte(rgba[3]) << 24 | byte(rgba[0]) << 16 | byte(rgba[1]) << 8 | byte(rgba[2]);
+                }
             } else if (word == "skin") {
                 std::string bone, packed;
                 line >> bone >> packed;

@@ -62,6 +62,7 @@ bool IsContactVisible(const VokSimController& contact, std::int32_t team, bool s
 
 void VokDisplayMgr::PrepareHUDForPlay() {
     mRadar.Initialize(KQRootContainer::Get());
+    mObjectiveIndicators.Load();
     mActionsMenus.Initialize(KQRootContainer::Get());
     mObserverBox.Initialize(KQRootContainer::Get());
     const VokStateMgr* state = VokStateMgr::Get();
@@ -262,11 +263,11 @@ void VokDisplayMgr::DrawRadar(KQRenderer& renderer, const ISimHuman& soldier) {
         mRadar.Draw(mRadarScene, 0, 1, viewWidth, viewHeight, GameTime());
         return;
     }
-    const bool halfWidth = mNumCameras == 4 || (mNumCameras == 3 && mSplitScreenPane < 2);
-    const float width = static_cast<float>(renderer.GetScreenWidth()) / (halfWidth ? 2.0f : 1.0f);
-    KQComponent::SetUICoordinateScale(width, static_cast<float>(renderer.GetScreenHeight()) / 2.0f);
-    mRadar.Draw(mRadarScene, mSplitScreenPane, mNumCameras, viewWidth, viewHeight, GameTime());
-    KQComponent::UpdateUICoordinateScale();
+    // Split screen: the radar lies in the pane at its own size, laid out from the pane's top
+    // left in the whole screen's pixels that the interface's models draw in.
+    mRadar.SetPaneOrigin(mPaneViewport.x, mPaneViewport.y);
+    mRadar.Draw(mRadarScene, mSplitScreenPane, mNumCameras, static_cast<float>(renderer.GetScreenWidth()),
+                static_cast<float>(renderer.GetScreenHeight()), GameTime());
 }
 
 void VokDisplayMgr::DrawObjectiveMarkers(KQRenderer& renderer, const ISimHuman& soldier) {
@@ -280,6 +281,18 @@ void VokDisplayMgr::DrawObjectiveMarkers(KQRenderer& renderer, const ISimHuman& 
     mObjectiveMarkers.Draw(*mSceneCamera, soldier.GetWorldPosition(), soldier.GetLookDirection(), mTargetedObjectives.data(),
                            static_cast<std::uint32_t>(mTargetedObjectives.size()),
                            static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()));
+}
+
+void VokDisplayMgr::PlaceObjectiveIndicators(const ISimHuman& soldier) {
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    mZoneObjectives.clear();
+    for (std::uint32_t i = 0, n = rules ? rules->GetNumberOfObjectives() : 0; i < n; ++i) {
+        if (!rules->IsObjectiveTargetActive(i) || rules->HasObjectiveTargetObject(i)) continue;
+        mZoneObjectives.push_back(
+            ObjectiveIndicators::Objective{rules->GetObjectiveTargetLocation(i), rules->GetObjectiveColour(i)});
+    }
+    mObjectiveIndicators.Place(soldier.GetWorldPosition(), soldier.GetLookDirection(), mZoneObjectives.data(),
+                               static_cast<std::uint32_t>(mZoneObjectives.size()));
 }
 
 void VokDisplayMgr::DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier) {
@@ -318,6 +331,7 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
                                      ? rules->GetPlatoon(static_cast<std::uint32_t>(team), static_cast<std::uint32_t>(platoon))
                                      : nullptr;
         const float reticuleY = mReticuleDisplay ? mReticuleDisplay->GetCentreY() : 0.5f;
+        mActionsMenus.SetPaneOrigin(mPaneViewport.x, mPaneViewport.y);
         mActionsMenus.Update(*soldier, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras, members, GetViewDrawer(),
                              static_cast<float>(renderer.GetScreenWidth()), static_cast<float>(renderer.GetScreenHeight()),
                              reticuleY);
@@ -328,7 +342,10 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     mWeaponPanel.Draw(soldier, mSplitScreenPane, mNumCameras, GameTime(), mPaneViewport.x, mPaneViewport.y,
                       mPaneViewport.width, mPaneViewport.height);
     if (soldier) DrawRadar(renderer, *soldier);
-    if (soldier && gShowObjectiveIndicators) DrawObjectiveMarkers(renderer, *soldier);
+    if (soldier && gShowObjectiveIndicators) {
+        DrawObjectiveMarkers(renderer, *soldier);
+        mObjectiveIndicators.Draw2D();
+    }
     const IVokStateMgr* game = IVokStateMgr::Get();
     const VokGameInfo* info = game ? game->GetGameDescription() : nullptr;
     const std::int32_t iff = info ? info->GetIFFType() : 2;

@@ -75,6 +75,8 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
         // The HUD of the mission goes; the views are nobody's until the next one.
         ClearPlayerViews();
         ResetHUD();
+        // Each mission loads the cylinders afresh.
+        mObjectiveIndicators.Release();
     }
     if (entering) {
         const IVokStateMgr* state = IVokStateMgr::Get();

@@ -38,6 +38,9 @@
 #include "state/statemgr/VokStateMgr.h"
 #include "ui/component/KQRootContainer.h"
 
+// The console's switch of the objective markers and cylinders (VokDisplayCommands.cpp).
+extern bool gShowObjectiveIndicators;
+
 bool VokDisplayMgr::sHeadless = false;
 VokDisplayMgr::PendingScreenshot VokDisplayMgr::sScreenshots[kMaxScreenshots];
 std::uint32_t VokDisplayMgr::sScreenshotCount = 0;
@@ -119,6 +122,7 @@ VokDisplayMgr::~VokDisplayMgr() {
     mReticuleDisplay = nullptr;
     delete mChat;
     mChat = nullptr;
+    mObjectiveIndicators.Release();
     UnloadStartMap();
     // The surfaces go back before the renderer that keeps them; the renderer goes last, once
     // the managers that hold its models have let them go.
@@ -330,6 +334,8 @@ void VokDisplayMgr::DrawScene(KQRenderer& renderer, const VokPlayerView* view, c
     mInView = true;
     IVokViewEffects* effects = IVokViewEffects::Get();
     if (effects) effects->UpdateEffects(&camera);
+    const ISimHuman* soldier = view ? FindPlayerSoldier(mCurrentPlayerNdx, nullptr) : nullptr;
+    if (soldier) PlaceObjectiveIndicators(*soldier);
     {
         static KQPerfLabel label("DrawCamera_Draw3DScene");
         KQPerfScope scope(label);
@@ -337,6 +343,7 @@ void VokDisplayMgr::DrawScene(KQRenderer& renderer, const VokPlayerView* view, c
         camera.DetermineVisibility();
         if (effects) effects->UpdateNightVisionState();
         scene->Draw(&camera);
+        if (soldier && gShowObjectiveIndicators) mObjectiveIndicators.Draw(&camera);
         if (effects) {
             effects->DrawEffects(&camera);
             effects->DrawLastEffects(&camera);

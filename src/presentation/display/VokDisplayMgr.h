@@ -20,6 +20,7 @@
 #include "presentation/hud/ChatDisplay.h"
 #include "presentation/hud/CommandMap.h"
 #include "presentation/hud/FriendlyMarkers.h"
+#include "presentation/hud/ObjectiveIndicators.h"
 #include "presentation/hud/ObjectiveMarkers.h"
 #include "presentation/hud/ObserverBox.h"
 #include "presentation/hud/RadarPanel.h"
@@ -158,6 +159,7 @@ public:
     const WeaponPanel& GetWeaponPanel() const { return mWeaponPanel; }
     const FriendlyMarkers& GetFriendlyMarkers() const { return mFriendlyMarkers; }
     const ObjectiveMarkers& GetObjectiveMarkers() const { return mObjectiveMarkers; }
+    const ObjectiveIndicators& GetObjectiveIndicators() const { return mObjectiveIndicators; }
     // The soldiers' timed actions on the action panel (VokDisplayHUD.cpp): a progress entry
     // for the players following the soldier and its token, shown or hidden by the token; the
     // supply point's form, which shows the entry at once and hides it by the soldier.
@@ -273,6 +275,8 @@ private:
     void DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier);
     // The name of the soldier under the reticule and the manipulation hint (VokDisplayIFF.cpp).
     void DrawFriendlyIFFInfo(KQRenderer& renderer, const ISimHuman& soldier);
+    // The cylinders of the objectives marked by a zone, placed for the player's soldier.
+    void PlaceObjectiveIndicators(const ISimHuman& soldier);
     // What the view's radar shows: the objectives with a marker, the platoon's other members
     // and the contacts the player's side sees.
     void GatherRadarScene(const ISimHuman& player, std::int32_t setting, RadarScene& scene) const;
@@ -338,6 +342,8 @@ private:
     ActionsMenus mActionsMenus;
     ChatDisplay* mChat = nullptr;
     std::vector<ObjectiveMarkers::Objective> mTargetedObjectives;
+    ObjectiveIndicators mObjectiveIndicators;
+    std::vector<ObjectiveIndicators::Objective> mZoneObjectives;
     bool mReticuleView = false;
     std::uint8_t mOverlayVariant = 0;
     float mReticuleSpread = 0.0f;

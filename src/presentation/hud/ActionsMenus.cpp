@@ -287,6 +287,9 @@ void ActionsMenus::UnregisterHandlers() {
 void ActionsMenus::Initialize(KQContainer* root) {
     RegisterHandlers();
     mSquadBox = root ? dynamic_cast<SquadOrdersBox*>(root->FindChild("SQUAD")) : nullptr;
+    // The box and its icons keep the render nodes the shell made them; a game started
+    // without the shell (a mission on the command line) makes them here.
+    if (mSquadBox) mSquadBox->CreateRenderNode();
     for (std::uint32_t p = 0; p < kMaxPlayers; ++p) {
         Bound& bound = mBound[p];
         bound = Bound();
@@ -460,7 +463,7 @@ void ActionsMenus::HandleMenuButton(KQGameMessage* msg) {
 }
 
 void ActionsMenus::Update(const ISimHuman& soldier, std::uint32_t player, std::uint32_t pane, std::uint32_t numViews,
-                          const Platoon* platoon, const IVokViewDrawer* objects, float screenWidth, float screenHeight,
+                          const Platoon* platoon, const IVokViewDrawer* objects, float /*screenWidth*/, float screenHeight,
                           float reticuleY) {
     if (pane >= kMaxPanes || player >= kMaxPlayers) return;
     const std::uint32_t now = Now();
@@ -470,7 +473,7 @@ void ActionsMenus::Update(const ISimHuman& soldier, std::uint32_t player, std::u
     mContextOrder[player] =
         simulation ? static_cast<std::int32_t>(simulation->GetContextOrder(soldier.GetGameObjectID(), point, target)) : 0;
     if (mSquadEnabled[pane])
-        UpdateSquadBox(soldier, player, pane, numViews, platoon, objects, screenWidth, screenHeight);
+        UpdateSquadBox(soldier, player, pane, numViews, platoon, objects);
     if (!IsMenuShowing(player)) {
         // Of the menus held past their deadlines, the lower one; one at a time.
         for (std::uint32_t m = 0; m < kMenuCount; ++m) {
@@ -709,8 +712,7 @@ void ActionsMenus::RefreshTeammates(const ISimHuman& soldier, std::uint32_t pane
 }
 
 void ActionsMenus::UpdateSquadBox(const ISimHuman& soldier, std::uint32_t player, std::uint32_t pane, std::uint32_t numViews,
-                                  const Platoon* platoon, const IVokViewDrawer* objects, float screenWidth,
-                                  float screenHeight) {
+                                  const Platoon* platoon, const IVokViewDrawer* objects) {
     if (!mSquadBox) return;
     KQUnicodeString title;
     const IKQStringTable* strings = IKQStringTable::Get();
@@ -735,11 +737,10 @@ void ActionsMenus::UpdateSquadBox(const ISimHuman& soldier, std::uint32_t player
         mSquadBox->Draw();
         return;
     }
-    const bool halfWidth = numViews == 4 || (numViews == 3 && pane < 2);
-    const std::int16_t* place = numViews == 2 && pane == 1 ? kPanePlaces[2] : kPanePlaces[pane];
-    mSquadBox->SetRelativePosition(place[0], place[1]);
+    // At its own size in the pane: the place from the pane's top left, at the screen's scale
+    // (scaling the interface to the pane would stretch it over the whole screen).
+    const std::int16_t* place = numViews == 2 && pane == 1 ? kPanePlaces[2] : kPanePlaces[pane < 4 ? pane : 0];
+    mSquadBox->SetRelativePosition(static_cast<std::int16_t>(place[0] + mPaneX), static_cast<std::int16_t>(place[1] + mPaneY));
     mSquadBox->UpdatePosition();
-    KQComponent::SetUICoordinateScale(halfWidth ? screenWidth / 2.0f : screenWidth, screenHeight / 2.0f);
     mSquadBox->Draw();
-    KQComponent::UpdateUICoordinateScale();
 }

@@ -59,6 +59,13 @@ public:
     void Update(const ISimHuman& soldier, std::uint32_t player, std::uint32_t pane, std::uint32_t numViews,
                 const Platoon* platoon, const IVokViewDrawer* objects, float screenWidth, float screenHeight,
                 float reticuleY = 0.5f);
+    // The top left of the pane the next Update's squad box is placed in, in pixels of the
+    // whole screen (the interface's models draw in them): the box's split-screen places are
+    // the pane's own.
+    void SetPaneOrigin(std::int32_t x, std::int32_t y) {
+        mPaneX = x;
+        mPaneY = y;
+    }
 
     // The inventory menus' item models of every player whose inventory menu is open, each in
     // its rectangle beside its wedge (after the interface of the frame is drawn).
@@ -144,7 +151,7 @@ private:
     // Closes the player's menus and gives his pad its game bindings back.
     void Close(std::uint8_t player);
     void UpdateSquadBox(const ISimHuman& soldier, std::uint32_t player, std::uint32_t pane, std::uint32_t numViews,
-                        const Platoon* platoon, const IVokViewDrawer* objects, float screenWidth, float screenHeight);
+                        const Platoon* platoon, const IVokViewDrawer* objects);
     void RefreshTeammates(const ISimHuman& soldier, std::uint32_t pane, const Platoon* platoon);
 
     // Per player.
@@ -165,6 +172,7 @@ private:
 
     // Per pane.
     SquadOrdersBox* mSquadBox = nullptr;
+    std::int32_t mPaneX = 0, mPaneY = 0;
     bool mSquadEnabled[kMaxPanes] = {};
     bool mSquadRefresh[kMaxPanes] = {};
     std::uint32_t mTeamIDs[kMaxPanes][3] = {};

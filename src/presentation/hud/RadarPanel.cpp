@@ -95,6 +95,8 @@ void RadarPanel::SetLayout(std::uint32_t viewIndex, std::uint32_t viewCount, flo
             if (viewCount == 3 && v < 3) x = kThree[v][0], y = kThree[v][1];
             else if (v < 4) x = kFour[v][0], y = kFour[v][1];
         }
+        x += mPaneX;
+        y += mPaneY;
     }
     if (mRadar) {
         mRadar->SetRelativePosition(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
@@ -157,8 +159,7 @@ void RadarPanel::Rotate(float x, float y, float& outX, float& outY) const {
 void RadarPanel::WriteVertex(KQComponent& c, std::uint32_t i, float x, float y) const {
     KQScreenSpaceModel* node = c.GetRenderNode();
     if (!node || i >= node->GetNumberOfVertices()) return;
-    node->SetVertexPosition(i, KQVector3(std::floor(x + 0.5f) * KQComponent::GetUIFactorX() - KQComponent::GetUIOffsetX(),
-                                         std::floor(y + 0.5f) * KQComponent::GetUIFactorY() - KQComponent::GetUIOffsetY(),
+    node->SetVertexPosition(i, KQVector3(std::floor(x + 0.5f) * mFactorX - mOffsetX, std::floor(y + 0.5f) * mFactorY - mOffsetY,
                                          KQComponent::kDepth));
 }
 
@@ -180,6 +181,9 @@ void RadarPanel::SetColorID(KQComponent* c, std::int32_t id) const {
 void RadarPanel::Draw(const RadarScene& scene, std::uint32_t viewIndex, std::uint32_t viewCount, float viewportWidth,
                       float viewportHeight, float now) {
     mDrawn = Drawn();
+    // The interface's coordinate scale, read once for the hand-written vertices of the frame.
+    mFactorX = KQComponent::GetUIFactorX(), mFactorY = KQComponent::GetUIFactorY();
+    mOffsetX = KQComponent::GetUIOffsetX(), mOffsetY = KQComponent::GetUIOffsetY();
     const std::uint32_t view = viewIndex < kMaxViews ? viewIndex : 0;
     if (viewCount >= 2) SetLayout(viewIndex, viewCount, viewportWidth, viewportHeight);
     KQComponent** s = &mChildren[kStatic0];

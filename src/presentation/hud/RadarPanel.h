@@ -73,6 +73,13 @@ public:
     bool IsInitialized() const { return mInitialized; }
     // The timers and contact flags cleared and the layout of one view.
     void Reset();
+    // The top left of the pane the next split-screen layouts place the radar in, in pixels
+    // of the whole screen: the layout's positions are the pane's own (the screen-space
+    // models draw in whole-screen pixels).
+    void SetPaneOrigin(std::int32_t x, std::int32_t y) {
+        mPaneX = x;
+        mPaneY = y;
+    }
     // Places and scales the radar for view viewIndex of viewCount in a viewport of that size.
     void SetLayout(std::uint32_t viewIndex, std::uint32_t viewCount, float viewportWidth, float viewportHeight);
     // Draws the view's radar at game time now (seconds).
@@ -126,8 +133,10 @@ private:
     std::int32_t mInnerRadius = kInnerRadius;
     std::int32_t mInnerRadiusSquared = kInnerRadius * kInnerRadius;
     std::int32_t mLeft = 488, mTop = 58;
+    std::int32_t mPaneX = 0, mPaneY = 0;
     std::int32_t mCentreX = 537, mCentreY = 107;
     float mCos = 1.0f, mSin = 0.0f;
+    float mFactorX = 1.0f / 640.0f, mFactorY = 1.0f / 480.0f, mOffsetX = 0.0f, mOffsetY = 0.0f;
     float mNextStatic[kMaxViews] = {};
     float mPulseEnd[kMaxViews] = {};
     bool mContact[kMaxViews] = {};

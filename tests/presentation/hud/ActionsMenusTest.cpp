@@ -79,6 +79,23 @@ TEST_F(ActionsMenusTest, TheFirstThreeOtherMembersShowTheirHealth) {
     EXPECT_EQ(Status(2), static_cast<std::uint32_t>(SquadOrdersBox::kDead)) << "dead before incapacitated";
 }
 
+// Split screen: each pane's box at its place from that pane's top left, in whole-screen pixels
+// (the bottom pane of two at (46, 1) within it, the last of four at (1, 1)).
+TEST_F(ActionsMenusTest, SplitScreenPlacesTheBoxInsideEachPane) {
+    menus_.Reset(true, false, 2);
+    const struct {
+        std::uint32_t pane, views;
+        std::int32_t originX, originY, x, y;
+    } cases[] = {{0, 2, 0, 0, 46, 33}, {1, 2, 0, 240, 46, 241}, {1, 4, 320, 0, 321, 33}, {3, 4, 320, 240, 321, 241}};
+    for (const auto& c : cases) {
+        menus_.SetPaneOrigin(c.originX, c.originY);
+        menus_.Update(player_, 0, c.pane, c.views, &platoon_, &objects_, 640.0f, 480.0f);
+        EXPECT_EQ(box_->GetAbsoluteX(), c.x) << c.pane << "/" << c.views;
+        EXPECT_EQ(box_->GetAbsoluteY(), c.y) << c.pane << "/" << c.views;
+    }
+    EXPECT_FLOAT_EQ(KQComponent::GetUIFactorY(), 1.0f / 480.0f) << "the screen's scale, not the pane's";
+}
+
 // The platoon's order and hold fire as the AI manager answers them.
 class StatePlatoon : public ISimSquadOrderAI {
 public:

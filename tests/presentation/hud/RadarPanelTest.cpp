@@ -170,6 +170,20 @@ TEST(RadarPanel, SplitScreenPlacesEachViewsRadar) {
         EXPECT_EQ(layout.panel.GetCentreX(), c.left + layout.panel.GetRadius());
         EXPECT_EQ(layout.CentreX("AVA"), static_cast<float>(layout.panel.GetCentreX())) << "the own marker at the centre";
     }
+    // In the whole screen's pixels: the bottom pane's radar from that pane's top, at its size;
+    // one view ignores the pane.
+    layout.panel.SetPaneOrigin(0, 240);
+    layout.panel.SetLayout(1, 2, 640.0f, 480.0f);
+    EXPECT_EQ(layout.panel.GetTop(), 252);
+    EXPECT_EQ(layout.panel.GetCentreY(), 252 + 36);
+    EXPECT_EQ(layout.CentreY("AVA"), 288.0f);
+    layout.panel.SetPaneOrigin(320, 240);
+    layout.panel.SetLayout(3, 4, 640.0f, 480.0f);
+    EXPECT_EQ(layout.panel.GetLeft(), 320 + 188);
+    layout.panel.SetLayout(0, 1, 640.0f, 480.0f);
+    EXPECT_EQ(layout.panel.GetLeft(), 488);
+    EXPECT_EQ(layout.panel.GetTop(), 58);
+    layout.panel.SetPaneOrigin(0, 0);
     // A dead player in split screen sees no blips; in one view he still does.
     RadarScene scene = Facing(0.0f);
     scene.playerDead = true;
