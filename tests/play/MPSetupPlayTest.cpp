@@ -278,7 +278,9 @@ TEST(PlayMPSetup, TwoPadsPickTheirProfilesAndReachTheSplitScreenLobby) {
         EXPECT_GT(panes.CountLight(150, 117, 250, 139), 20u) << "pane 0's profile name";
         EXPECT_GT(panes.CountLight(150, 219, 250, 241), 20u) << "pane 0's ready line";
         EXPECT_LT(panes.CountWarm(170, 181, 260, 205), 10u) << "pane 0 shows no list";
-        EXPECT_GT(panes.CountDistinct(55, 112, 144, 246), 20u) << "pane 0's soldier";
+        // The soldier's uniform has few colours of its own (19 with the woods set, against
+        // the 5 an empty pane stays below).
+        EXPECT_GT(panes.CountDistinct(55, 112, 144, 246), 10u) << "pane 0's soldier";
         // Pad 1 still chooses: its pane shows the list with the selected profile highlighted,
         // and no soldier yet.
         EXPECT_GT(panes.CountLight(419, 117, 520, 139), 20u) << "pane 1's title";
