@@ -1,8 +1,8 @@
 // The gunship of the heli-landing mission through the remote console: "heliPause 1" holds it
 // where it is against its plan, on the ground and then in the air where "heliWarp" puts it, in
 // the player's line of fire; his shots hit it more than a metre above the ground, so the
-// soldiers near it are told to run, once however often it is hit, while the seated riders ask
-// for no stance change. "heliDisplay 1" draws the vehicle and helicopter debug text over the
+// soldiers near it (its two riders, waiting beside it, not seated) are told to run, once
+// however often it is hit. "heliDisplay 1" draws the vehicle and helicopter debug text over the
 // picture.
 #include <gtest/gtest.h>
 
@@ -105,9 +105,6 @@ TEST(PlayHelicopterConsole, HeliPauseHoldsTheGunshipAndItsHitMakesTheSoldiersNea
         EXPECT_FALSE(stack.empty()) << rider << " is reported";
         EXPECT_LE(runs, 1u) << rider << " has " << stack.size() << " behaviours";
     }
-    // Seated, they ask for no stance: their bodies keep the seats' postures.
-    for (const std::string& text : heard.Texts())
-        EXPECT_TRUE(text.rfind("Rider ", 0) != 0 || text.find(": Requesting ") == std::string::npos) << text;
 }
 
 // The near-white pixels (every channel at least 200) in the box at the picture's top left
