@@ -536,6 +536,10 @@ TEST(SoundPlay, TheQuietWalksStepsAndShotAreHeardWhereTheyAre) {
         const double left = heard.ChannelDb(0, onset, 0.05);
         const double right = heard.ChannelDb(1, onset, 0.05);
         EXPECT_NEAR(left, right, 1.5) << "centred: " << line->dump();
+        // Its fall too: about 20 ms on, where a map's placed sounds and a mate's step to one side
+        // would tip the balance, nothing but the footfall is heard.
+        EXPECT_NEAR(heard.ChannelDb(0, onset + 0.015, 0.02), heard.ChannelDb(1, onset + 0.015, 0.02), 1.5)
+            << "centred as it fades: " << line->dump();
     }
     EXPECT_GE(steps, 6) << "walking and running";
     EXPECT_GE(balanced, 3) << "footfalls nothing else overlaps";
