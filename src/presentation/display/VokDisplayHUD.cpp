@@ -337,6 +337,7 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
                              reticuleY);
     }
     const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
+    mObserverBox.SetPaneOrigin(mPaneViewport.x, mPaneViewport.y);
     mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
                       static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));
     mWeaponPanel.Draw(soldier, mSplitScreenPane, mNumCameras, GameTime(), mPaneViewport.x, mPaneViewport.y,
