@@ -56,9 +56,11 @@ std::map<std::pair<std::string, int>, Json> PlacesByName(const PlayRun& run) {
 // the lookout's), the lookout stands more than 40 m from every soldier of m01, and no
 // soldier's spread work is scheduled by his object id any more. The runs still part at frame
 // 52, where the pump guard's Pumpman turns 0.08 rad more on his walk in the copy (the Guard
-// at 54, the Sentry at 67). Whether he sees the lookout there (sight reaches 100 m, past the
-// yard's ground) or something the soldiers share is still taken in the order they were made
-// is not found yet. Enable once the runs agree.
+// at 54, the Sentry at 67); with the lookout hidden those agree, so the pump guard likely
+// sees him (sight reaches 100 m, past the yard's ground). Hidden, the runs part at frame 124
+// instead, where the squad's Bram Holt takes another kind of step: something besides the
+// streams and the spread work still follows the order the soldiers were made in. Enable once
+// the runs agree.
 TEST(PlayGrowth, DISABLED_AUnitAddedFarFromTheFightMovesNoOtherSoldiersDecisions) {
     PlayRun original("growth-m01");
     PlayRun grown("growth-plus-one");
