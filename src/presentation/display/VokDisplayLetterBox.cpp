@@ -35,7 +35,7 @@ constexpr std::uint32_t kChatLineRoom = 127;
 
 std::int32_t VokDisplayMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_GameStateRequest, &VokDisplayMgr::OnGameStateRequest);
-    Handler::Register(this, kMsgID_GameStateChanged, &VokDisplayMgr::OnGameStateChanged);
+    Handler::Register(this, kMsgID_GameStateChanged, &VokDisplayMgr::HandleGameStateChanged);
     Handler::Register(this, kMsgID_Reset, &VokDisplayMgr::OnReset);
     const KQSenderRights host = KQSenderRights::Host();
     Handler::Register(this, kMsgID_ToggleRendererFillMode, &VokDisplayMgr::OnToggleFillMode, host);

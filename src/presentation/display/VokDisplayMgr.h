@@ -293,6 +293,10 @@ private:
     void PlaceLetterBoxBars();
     // The handlers (VokDisplayLetterBox.cpp).
     void OnGameStateRequest(KQGameMessage* msg) override;
+    // The manager's own answer to kMsgID_GameStateChanged, reached through a method of this
+    // class: a pointer to the base's method would call it on the manager base, which need not
+    // lie at this class's alignment.
+    void HandleGameStateChanged(KQGameMessage* msg) { OnGameStateChanged(msg); }
     void OnReset(KQGameMessage* msg) override;
     void OnToggleFillMode(KQGameMessage* msg);
     void OnToggleActionInterface(KQGameMessage* msg);
