@@ -50,6 +50,11 @@ struct VokReticuleTarget {
     float mRange = -1.0f;
     KQVector3 mHitPoint{0.0f, 0.0f, 0.0f};
     std::int32_t mSurface = 0;
+    // The kinds of collision the hit surface stops: bit 0 gunshots, 1 grenades, 2 the line of
+    // sight, 3 foliage, 4 water, 5 forest (0: solid to all); and the hit part of the object.
+    static constexpr std::uint32_t kHitKindMask = 0x3F;
+    std::uint32_t mHitFlags = 0;
+    std::int32_t mHitPart = 0;
 };
 
 // The render update of the players' views (the simulation's cameras), which the display

@@ -34,6 +34,8 @@
 
 class KQCamera;
 class KQRenderer;
+class KQFont;
+class KQFontMgr;
 class KQComponent;
 class SceneCamera;
 class ISimHuman;
@@ -275,6 +277,12 @@ private:
     void DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier);
     // The name of the soldier under the reticule and the manipulation hint (VokDisplayIFF.cpp).
     void DrawFriendlyIFFInfo(KQRenderer& renderer, const ISimHuman& soldier);
+    // The rows of "ShowCollisionData": the kinds of collision the surface under the reticule
+    // stops, its name, the hit part's name and the range.
+    void DrawCollisionData(KQFontMgr& fonts, const KQFont& font);
+    // The console's names overlay: each living soldier in range before the scene camera named
+    // 2 m over his feet, and with the corpse switch the dead and inactive as "<name>'s corpse".
+    void DrawNamesOverlay();
     // The cylinders of the objectives marked by a zone, placed for the player's soldier.
     void PlaceObjectiveIndicators(const ISimHuman& soldier);
     // What the view's radar shows: the objectives with a marker, the platoon's other members
