@@ -176,8 +176,9 @@ public:
         return 0;
     }
 
-    // The loaded scene's lighting and fog on the cameras (the map load, after the sky).
-    virtual void ApplySceneLighting() {}
+    // The loaded map environment's fog and clip planes on the scene camera (the map load,
+    // after the sky).
+    virtual void ApplyEnvironment() {}
     // What the primary player's aim rests on: the simulated object under his reticule within
     // identification range (null for none) and the point his aim meets.
     virtual IVokSimController* GetAimTarget() const { return nullptr; }

@@ -131,7 +131,14 @@ public:
     void ResetCamera() override;
     void AdvanceSceneFrame() override;
     void PrepareCamera() override;
+    // A field of view other than the camera's, with its zoom factor beside the default pi/2.
     void SetFieldOfView(float fieldOfView) override;
+    // The fog of the 3D scene: its colour (0-255) and range go to the shaders at once; the
+    // switch takes effect round each view's scene (kMsgID_SetFog, ApplyEnvironment).
+    void SetFog(bool enabled, std::int32_t red, std::int32_t green, std::int32_t blue, float start, float end);
+    bool IsFogEnabled() const { return mFogEnabled; }
+    // The portal renderer's current environment: its fog (on) and the scene camera's planes.
+    void ApplyEnvironment() override;
     void ResetDebugLines() override { mDrawnDebugLines = 0; }
     // A line of the HUD's debug text at (370, 70 + 15 x the lines drawn since the reset).
     void DrawDebugLine(const char* text) override;
