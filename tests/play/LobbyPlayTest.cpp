@@ -146,7 +146,7 @@ bool JoinFromTheList(tavrin::test::Console& console, tavrin::test::LoopbackTool&
         return false;
     for (int attempt = 0; attempt < 40; ++attempt) {
         if (OpenedAt(trace, screen) >= 0) return true;
-        if (!JoiningIn(trace)) tavrin::test::SendConsoleLine(link, "uiButton A");
+        if (!JoiningIn(trace)) tavrin::test::SendSilentConsoleLine(link, "uiButton A");
         WaitForTrace(trace, JoiningIn(trace) ? 30 : 3,
                      [&](const std::filesystem::path& t) { return OpenedAt(t, screen) >= 0; });
     }
@@ -160,7 +160,7 @@ bool ReadyInTheLobby(tavrin::test::Console& client, tavrin::test::LoopbackTool& 
                      const std::filesystem::path& hostTrace) {
     for (int attempt = 0; attempt < 6; ++attempt) {
         if (ClientReadyIn(hostTrace)) return true;
-        if (!ClientReadyIn(client.play.TracePath())) tavrin::test::SendConsoleLine(link, "uiButton A");
+        if (!ClientReadyIn(client.play.TracePath())) tavrin::test::SendSilentConsoleLine(link, "uiButton A");
         if (WaitForTrace(hostTrace, 15, ClientReadyIn)) return true;
     }
     return ClientReadyIn(hostTrace);
@@ -215,7 +215,7 @@ TEST(PlayLobby, BothConsolesMeetInTheLobbyTheClientReadiesAndTheHostStarts) {
     if (ready) {
         const auto hostLink = ConnectConsole(host);
         EXPECT_TRUE(hostLink != nullptr);
-        if (hostLink) tavrin::test::SendConsoleLine(*hostLink, "uiButton A");
+        if (hostLink) tavrin::test::SendSilentConsoleLine(*hostLink, "uiButton A");
         WaitForTrace(host.play.TracePath(), 120, InActionIn);
         WaitForTrace(client.play.TracePath(), 120, InActionIn);
     }
@@ -307,8 +307,16 @@ struct RoundToResults {
         inAction = WaitForTrace(host.play.TracePath(), 120, InActionIn) && WaitForTrace(client.play.TracePath(), 120, InActionIn);
         return inAction;
     }
+    // A line to the host's console, read for its answer (30 seconds for a line that prints
+    // nothing; the rounds that end on "autowin" straight after the action begins are played
+    // at that pace).
     void Send(const std::string& line) {
         if (link) tavrin::test::SendConsoleLine(*link, line);
+    }
+    // A line that prints nothing, handed to the host's console: what it does is waited for on
+    // the traces.
+    void Press(const std::string& line) {
+        if (link) tavrin::test::SendSilentConsoleLine(*link, line);
     }
     // Both stopped and their traces read; both ended well (and showed the results, unless the
     // round was only begun).
@@ -449,7 +457,7 @@ TEST(PlayLobby, DISABLED_AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLob
         if (joined) {
             // The list's selection is the waiting lobby; A takes it.
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            tavrin::test::SendConsoleLine(*link, "uiButton A");
+            tavrin::test::SendSilentConsoleLine(*link, "uiButton A");
             waiting = WaitForTrace(third.play.TracePath(), 30,
                                    [](const std::filesystem::path& t) { return OpenedAt(t, "WAITING_LOBBY") >= 0; });
             settled = waiting && WaitForTrace(third.play.TracePath(), 30, [](const std::filesystem::path& t) {
@@ -539,13 +547,13 @@ TEST(PlayLobby, ACoopCampaignsWonMissionBringsBothBackToTheLobbyAndOnToItsNextMi
         };
         if (WaitForTrace(round.host.play.TracePath(), 120, playing) &&
             WaitForTrace(round.client.play.TracePath(), 120, playing)) {
-            round.Send("autowin");
+            round.Press("autowin");
             round.results = WaitForTrace(round.host.play.TracePath(), 60, showsResults) &&
                             WaitForTrace(round.client.play.TracePath(), 60, showsResults);
         }
         if (round.results) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            round.Send("uiButton A");
+            round.Press("uiButton A");
             back = WaitForTrace(round.client.play.TracePath(), 60, [](const std::filesystem::path& trace) {
                 return OpenedAt(trace, "GAME_LOBBY", OpenedAt(trace, "MPAFTER_ACTION", OpenedAt(trace, "EQUIP_SETUP"))) >= 0 &&
                        LockedAt(trace, "m02_quarry_road.mis") >= 0;
@@ -554,7 +562,7 @@ TEST(PlayLobby, ACoopCampaignsWonMissionBringsBothBackToTheLobbyAndOnToItsNextMi
         // The next mission is the lobby's: the host's A loads it on both.
         if (back) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            round.Send("uiButton A");
+            round.Press("uiButton A");
             auto loadsAgain = [](const std::filesystem::path& trace) {
                 return OpenedAt(trace, "LOADING", OpenedAt(trace, "MPAFTER_ACTION")) >= 0;
             };

@@ -65,6 +65,25 @@ inline std::string SendConsoleLine(LoopbackTool& tool, const std::string& line) 
     return std::string();
 }
 
+// Hands the game a console line that prints nothing ("uiButton A", "autowin"): returns once
+// the console has taken it (the monitor's "200- "), to run on its next frame; false when it is
+// not taken in 30 seconds. A line that prints nothing has no answer to wait for.
+inline bool SendSilentConsoleLine(LoopbackTool& tool, const std::string& line) {
+    for (int i = 0; i < 1000 && !tool.ReadLine(30).empty(); ++i) {
+    }
+    tool.SendRaw("KQCMD!" + line + "\n");
+    for (int read = 0; read < 600; ++read) {
+        const std::string reply = tool.ReadLine(50);
+        if (reply == "400- Cannot execute - previous command still pending") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            tool.SendRaw("KQCMD!" + line + "\n");
+        } else if (reply == "200- ") {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Waits up to the seconds given for the text to appear in the run's log; true when it does.
 inline bool WaitForLog(const ProgramRun& run, const std::string& text, int seconds = 30) {
     for (int i = 0; i < seconds * 100; ++i) {
