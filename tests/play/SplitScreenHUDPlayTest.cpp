@@ -60,22 +60,29 @@ bool InActionAt(const PlayRun& run, int frame) {
 
 constexpr int kFrames = 1820, kShot = 1800;
 
+// Plays the split-screen road to the lobby with the script's own lines added and takes the
+// picture of play at kShot: the program's status.
+int PlaySplitScreen(PlayRun& run, const std::string& lines, const std::filesystem::path& shot) {
+    const std::filesystem::path script = run.Program().Root() / "split_script.txt";
+    {
+        std::ifstream in(tavrin::test::SourceDir() + "/data/input/mp_split_screen.txt");
+        std::ofstream out(script);
+        out << in.rdbuf() << lines;
+    }
+    std::vector<std::string> args = {"--headless", "--fixed-step", "--trace", run.TracePath().string(), "--frames",
+                                     std::to_string(kFrames), "--input-script", script.string(), "--gfx", "gl",
+                                     "--screenshot", std::to_string(kShot) + ":" + shot.string()};
+    return run.Program().Run(args, {}, 240);
+}
+
 TEST(PlaySplitScreenHUD, BothViewsHaveTheirHUDAndTheLineBetweenThem) {
     PlayRun run("split-hud");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
     // The road to the lobby, then the host's A: the game starts.
-    const std::filesystem::path script = run.Program().Root() / "split_start.txt";
-    {
-        std::ifstream in(tavrin::test::SourceDir() + "/data/input/mp_split_screen.txt");
-        std::ofstream out(script);
-        out << in.rdbuf() << "\nframe 1340 pad 0 press a            # the lobby: start\nframe 1346 pad 0 release a\n";
-    }
     const std::filesystem::path shot = run.Program().Root() / "play.png";
-    std::vector<std::string> args = {"--headless", "--fixed-step", "--trace", run.TracePath().string(), "--frames",
-                                     std::to_string(kFrames), "--input-script", script.string(), "--gfx", "gl",
-                                     "--screenshot", std::to_string(kShot) + ":" + shot.string()};
-    const int status = run.Program().Run(args, {}, 240);
+    const int status =
+        PlaySplitScreen(run, "\nframe 1340 pad 0 press a            # the lobby: start\nframe 1346 pad 0 release a\n", shot);
     if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos) GTEST_SKIP() << "no headless GL";
     ASSERT_EQ(status, 0) << run.Program().StandardError();
     run.ReadTrace();
@@ -106,18 +113,12 @@ TEST(PlaySplitScreenHUD, DISABLED_TheObserverBoxIsCentredInTheObservingPlayersVi
     PlayRun run("split-observer");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
-    const std::filesystem::path script = run.Program().Root() / "split_observe.txt";
-    {
-        std::ifstream in(tavrin::test::SourceDir() + "/data/input/mp_split_screen.txt");
-        std::ofstream out(script);
-        out << in.rdbuf() << "\nframe 1300 pad 1 press x            # the lobby: pad 1 observes\n"
-            << "frame 1306 pad 1 release x\nframe 1340 pad 0 press a            # start\nframe 1346 pad 0 release a\n";
-    }
     const std::filesystem::path shot = run.Program().Root() / "observe.png";
-    std::vector<std::string> args = {"--headless", "--fixed-step", "--trace", run.TracePath().string(), "--frames",
-                                     std::to_string(kFrames), "--input-script", script.string(), "--gfx", "gl",
-                                     "--screenshot", std::to_string(kShot) + ":" + shot.string()};
-    const int status = run.Program().Run(args, {}, 240);
+    const int status = PlaySplitScreen(run,
+                                       "\nframe 1300 pad 1 press x            # the lobby: pad 1 observes\n"
+                                       "frame 1306 pad 1 release x\nframe 1340 pad 0 press a            # start\n"
+                                       "frame 1346 pad 0 release a\n",
+                                       shot);
     if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos) GTEST_SKIP() << "no headless GL";
     ASSERT_EQ(status, 0) << run.Program().StandardError();
     run.ReadTrace();
