@@ -146,7 +146,7 @@ bool JoinFromTheList(tavrin::test::Console& console, tavrin::test::LoopbackTool&
         return false;
     for (int attempt = 0; attempt < 40; ++attempt) {
         if (OpenedAt(trace, screen) >= 0) return true;
-        if (!JoiningIn(trace)) tavrin::test::SendSilentConsoleLine(link, "uiButton A");
+        if (!JoiningIn(trace)) tavrin::test::SendConsoleLine(link, "uiButton A");
         WaitForTrace(trace, JoiningIn(trace) ? 30 : 3,
                      [&](const std::filesystem::path& t) { return OpenedAt(t, screen) >= 0; });
     }
@@ -160,7 +160,7 @@ bool ReadyInTheLobby(tavrin::test::Console& client, tavrin::test::LoopbackTool& 
                      const std::filesystem::path& hostTrace) {
     for (int attempt = 0; attempt < 6; ++attempt) {
         if (ClientReadyIn(hostTrace)) return true;
-        if (!ClientReadyIn(client.play.TracePath())) tavrin::test::SendSilentConsoleLine(link, "uiButton A");
+        if (!ClientReadyIn(client.play.TracePath())) tavrin::test::SendConsoleLine(link, "uiButton A");
         if (WaitForTrace(hostTrace, 15, ClientReadyIn)) return true;
     }
     return ClientReadyIn(hostTrace);
