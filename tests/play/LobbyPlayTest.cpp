@@ -313,11 +313,6 @@ struct RoundToResults {
     void Send(const std::string& line) {
         if (link) tavrin::test::SendConsoleLine(*link, line);
     }
-    // A line that prints nothing, handed to the host's console: what it does is waited for on
-    // the traces.
-    void Press(const std::string& line) {
-        if (link) tavrin::test::SendSilentConsoleLine(*link, line);
-    }
     // Both stopped and their traces read; both ended well (and showed the results, unless the
     // round was only begun).
     void Stop(bool resultsWanted = true) {
@@ -554,13 +549,13 @@ TEST(PlayLobby, ACoopCampaignsWonMissionBringsBothBackToTheLobbyAndOnToItsNextMi
         };
         if (WaitForTrace(round.host.play.TracePath(), 120, playing) &&
             WaitForTrace(round.client.play.TracePath(), 120, playing)) {
-            round.Press("autowin");
+            round.Send("autowin");
             round.results = WaitForTrace(round.host.play.TracePath(), 60, showsResults) &&
                             WaitForTrace(round.client.play.TracePath(), 60, showsResults);
         }
         if (round.results) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            round.Press("uiButton A");
+            round.Send("uiButton A");
             back = WaitForTrace(round.client.play.TracePath(), 60, [](const std::filesystem::path& trace) {
                 return OpenedAt(trace, "GAME_LOBBY", OpenedAt(trace, "MPAFTER_ACTION", OpenedAt(trace, "EQUIP_SETUP"))) >= 0 &&
                        LockedAt(trace, "m02_quarry_road.mis") >= 0;
@@ -569,7 +564,7 @@ TEST(PlayLobby, ACoopCampaignsWonMissionBringsBothBackToTheLobbyAndOnToItsNextMi
         // The next mission is the lobby's: the host's A loads it on both.
         if (back) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            round.Press("uiButton A");
+            round.Send("uiButton A");
             auto loadsAgain = [](const std::filesystem::path& trace) {
                 return OpenedAt(trace, "LOADING", OpenedAt(trace, "MPAFTER_ACTION")) >= 0;
             };
