@@ -8,34 +8,14 @@
 #include <sstream>
 #include <string>
 
-#include "DeliverMessage.h"
 #include "FuzzSupport.h"
-#include "frame/classes/KQClassUtils.h"
-#include "frame/clock/KQClockMgr.h"
-#include "frame/messages/KQGameMessage.h"
-#include "frame/messages/KQGameMessageMgr.h"
-#include "state/rules/VokRulesMgr.h"
-#include "state/statemgr/VokStateMgr.h"
+#include "RulesHostSession.h"
 
 namespace {
 
-struct World {
-    VokStateMgr* state = nullptr;
-    VokRulesMgr* rules = nullptr;
-    KQGameMessageMgr* messages = nullptr;
-
-    World() {
-        KQClassUtils::Create()->Initialize();
-        KQClockMgr::Create();
-        messages = KQGameMessageMgr::Create();
-        messages->Initialize();
-        rules = VokRulesMgr::Create();
-        rules->Initialize("Tavrin", -1, 0x01000000, 0x01000000);
-        state = VokStateMgr::Create();
-        state->Initialize("", nullptr);
-        state->ActivatePlayer(0);
-        rules->SetPassword(1, "fuzz");
-    }
+// The host session of the server-request targets, with a join password set.
+struct World : tavrin::fuzz::RulesHostSession {
+    World() { rules->SetPassword(1, "fuzz"); }
 };
 
 }  // namespace
