@@ -576,6 +576,8 @@ TEST(PlayLobby, ACoopCampaignsWonMissionBringsBothBackToTheLobbyAndOnToItsNextMi
     ASSERT_TRUE(round.results);
     EXPECT_TRUE(back) << "the client never went back to the lobby on m02: " << round.client.Log();
     EXPECT_TRUE(nextLoaded) << "the next mission never loaded";
+    // The co-op lobby plays without a time limit: only the win ended the round.
+    EXPECT_EQ(round.host.Log().find("timer expired for game"), std::string::npos) << "the round's time ran out";
     // Both load the campaign's second mission: the lock each was told last before it.
     for (tavrin::test::Console* console : {&round.host, &round.client}) {
         const std::filesystem::path trace = console->play.TracePath();

@@ -89,6 +89,8 @@ TEST(PlaySplitScreenHUD, BothViewsHaveTheirHUDAndTheLineBetweenThem) {
     Picture picture;
     ASSERT_TRUE(plat::ReadPng(shot.c_str(), picture.width, picture.height, picture.rgba));
     ASSERT_TRUE(InActionAt(run, kShot)) << "the picture is of play";
+    // The co-op lobby's first time entry is no limit: the round is still on.
+    EXPECT_EQ(run.Program().Log().find("timer expired for game"), std::string::npos) << "the round's time ran out";
     EXPECT_GE(picture.CountDark(0, 240, 640, 243, 24), 600u) << "the line between the views";
     EXPECT_GE(picture.CountHUDColour(280, 90, 360, 150), 20u) << "the upper view's reticule round its centre";
     // The panels' bullet rows, 12 pixels above each view's bottom, on the box's fill (darker

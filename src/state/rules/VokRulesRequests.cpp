@@ -461,8 +461,14 @@ void VokRulesMgr::HandleRequestServerOptionsUpdate(KQGameMessage* msg) {
         });
     }
     if (info->GetVictoryCondition() == 0) {
+        // No limit (the server scripts' -1, the co-op lobby's entry 0) leaves the timer unarmed:
+        // armed at 0 s it would end the round in its first frame.
         const float limit = info->GetTimeLimit();
-        SetTimeLimit(true, limit > 0.0f && limit < 4.0e9f ? static_cast<std::uint32_t>(limit) : 0);
+        if (limit >= 1.0f && limit < 4.0e9f) {
+            SetTimeLimit(true, static_cast<std::uint32_t>(limit));
+        } else {
+            SetTimeLimit(false, 0);
+        }
         SetScoreLimit(false, 0);
     } else if (info->GetVictoryCondition() == 1) {
         SetTimeLimit(false, 0);

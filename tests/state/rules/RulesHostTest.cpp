@@ -683,6 +683,18 @@ TEST_F(HostTest, OptionsBeyondWhatAHostsSetUpCanProduceAreRefusedWhole) {
     options.Obj(fine);
     fine->Release();
     EXPECT_TRUE(Has(Send(options, 1), "net:368 ?"));
+    // No limit arms no timer (armed at 0 s it ends the round at once); a limit arms it.
+    EXPECT_FALSE(rules_->IsTimeLimitEnabled());
+    for (const float limit : {0.0f, 600.0f}) {
+        VokGameInfo* timed = VokGameInfo::Create();
+        timed->SetTimeLimit(limit);
+        Msg update(kMsgID_RequestServerOptionsUpdate);
+        update.Obj(timed);
+        timed->Release();
+        Send(update, 1);
+        EXPECT_EQ(rules_->IsTimeLimitEnabled(), limit > 0.0f) << limit;
+        EXPECT_EQ(rules_->GetTimeLimitSeconds(), limit > 0.0f ? 600u : 0u) << limit;
+    }
 }
 
 TEST_F(HostTest, ReadyRequestsComeFromThePlayersOwnSystemAndNotFromObservers) {
