@@ -568,6 +568,7 @@ public:
         GlDrawTarget target;
         target.width = mRenderTarget ? mRenderTarget->GetWidth() : mParams.backBufferWidth;
         target.height = mRenderTarget ? mRenderTarget->GetHeight() : mParams.backBufferHeight;
+        ViewportOnTarget(target);
         const std::uint32_t alphaFunc = mRenderStates[kRS_AlphaTestEnable] ? mRenderStates[kRS_AlphaFunc] : kCmpAlways;
         target.alphaFunc =
             alphaFunc >= kCmpNever && alphaFunc <= kCmpAlways ? static_cast<std::int32_t>(alphaFunc - kCmpNever) : 7;
@@ -884,6 +885,21 @@ private:
         if (mRenderbuffers[0]) glDeleteRenderbuffers(2, mRenderbuffers);
         mFramebuffer = 0;
         mRenderbuffers[0] = mRenderbuffers[1] = 0;
+    }
+
+    // Clip space onto the viewport (the draw stays on the whole target, and the scissor keeps
+    // it inside the viewport): a split-screen view is the whole of its camera's picture, not
+    // the part of a whole-screen one that falls in its rectangle. A viewport that is not
+    // inside the target (one left from a larger target) maps onto the whole target.
+    void ViewportOnTarget(GlDrawTarget& target) const {
+        const float w = static_cast<float>(target.width), h = static_cast<float>(target.height);
+        const GfxViewport& v = mViewport;
+        if (w <= 0.0f || h <= 0.0f || v.x + v.width > target.width || v.y + v.height > target.height) return;
+        const float bottom = h - static_cast<float>(v.y + v.height);  // GL's rows run bottom to top
+        target.viewport[0] = static_cast<float>(v.width) / w;
+        target.viewport[1] = static_cast<float>(v.height) / h;
+        target.viewport[2] = (2.0f * static_cast<float>(v.x) + static_cast<float>(v.width)) / w - 1.0f;
+        target.viewport[3] = (2.0f * bottom + static_cast<float>(v.height)) / h - 1.0f;
     }
 
     void ApplyScissor() {

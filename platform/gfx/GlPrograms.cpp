@@ -15,6 +15,7 @@ namespace {
 const char* const kVertexPrelude = R"(#version 330 core
 uniform vec4 uVC[192];
 uniform vec4 uScreen;
+uniform vec4 uViewport;
 #define VC(r) uVC[(r) + 96]
 layout(location = 0) in vec4 iv0;
 layout(location = 1) in vec4 iv1;
@@ -40,7 +41,9 @@ out vec4 kqT2;
 out vec4 kqT3;
 out float kqFog;
 invariant gl_Position;
-vec4 KQClip(vec4 p) { return vec4(p.x, p.y, p.z * 2.0 - p.w, p.w); }
+vec4 KQClip(vec4 p) {
+    return vec4(p.x * uViewport.x + p.w * uViewport.z, p.y * uViewport.y + p.w * uViewport.w, p.z * 2.0 - p.w, p.w);
+}
 vec4 KQMul(vec4 p, int r) { return vec4(dot(p, VC(r)), dot(p, VC(r + 1)), dot(p, VC(r + 2)), dot(p, VC(r + 3))); }
 #line 1
 )";
@@ -284,6 +287,7 @@ GlPrograms::Linked* GlPrograms::Link(std::int32_t alphaFunc) {
                   glGetUniformLocation(program, "uVC"),
                   glGetUniformLocation(program, "uPC"),
                   glGetUniformLocation(program, "uScreen"),
+                  glGetUniformLocation(program, "uViewport"),
                   glGetUniformLocation(program, "uAlphaRef")};
     // A part of a register array can be uploaded from its element's location when the
     // elements' locations follow each other (as every GL of ours gives them); else the
@@ -431,6 +435,7 @@ GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_
     linked->uploaded = mWrites;
     const float w = static_cast<float>(target.width), h = static_cast<float>(target.height);
     glUniform4f(linked->screen, w, h, w > 0 ? 1.0f / w : 0.0f, h > 0 ? 1.0f / h : 0.0f);
+    glUniform4fv(linked->viewport, 1, target.viewport);
     glUniform1f(linked->alphaRef, target.alphaRef);
 
     if (!mVertexArray) {

@@ -44,6 +44,9 @@ inline constexpr std::int32_t kAlphaAlways = 7;
 struct GlDrawTarget {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    // The viewport as a clip-space scale (x, y) and offset (z, w) onto the whole target: a
+    // clip-space position lands in the viewport, as the console's viewport maps it.
+    float viewport[4] = {1.0f, 1.0f, 0.0f, 0.0f};
     std::int32_t alphaFunc = kAlphaAlways;  // 0 never ... 7 always
     float alphaRef = 0.0f;
 };
@@ -80,7 +83,7 @@ private:
         GfxProgram* pixel;
         std::int32_t alphaFunc;  // the pixel program's alpha-tested form for it, or kAlphaAlways: untested
         GLuint program;
-        GLint vc, pc, screen, alphaRef;
+        GLint vc, pc, screen, viewport, alphaRef;
         bool vcInOrder = true;
         bool pcInOrder = true;
         std::uint64_t uploaded = 0;  // the register write count when it last drew

@@ -92,6 +92,13 @@ TEST(PlaySplitScreenHUD, BothViewsHaveTheirHUDAndTheLineBetweenThem) {
     // The co-op lobby's first time entry is no limit: the round is still on.
     EXPECT_EQ(run.Program().Log().find("timer expired for game"), std::string::npos) << "the round's time ran out";
     EXPECT_GE(picture.CountDark(0, 240, 640, 243, 24), 600u) << "the line between the views";
+    // Each view is its camera's whole picture: both soldiers look level, so each view's
+    // horizon lies across its own middle, sky above and ground below (a whole-screen picture
+    // cut to the view would show only sky above the line and only ground below it).
+    for (const std::uint32_t top : {0u, 240u}) {
+        EXPECT_EQ(picture.CountDark(380, top + 30, 470, top + 90, 110), 0u) << "sky in the view at " << top;
+        EXPECT_GE(picture.CountDark(380, top + 150, 470, top + 210, 110), 4500u) << "ground in the view at " << top;
+    }
     EXPECT_GE(picture.CountHUDColour(280, 90, 360, 150), 20u) << "the upper view's reticule round its centre";
     // The panels' bullet rows, 12 pixels above each view's bottom, on the box's fill (darker
     // than the sky behind the upper one).

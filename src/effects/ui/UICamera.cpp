@@ -82,10 +82,6 @@ void UICamera::UseView(const View& view) {
     // The view's own shape, so that a narrow view does not stretch its soldier.
     if (view.viewport.height > 0) mCamera.SetAspect(static_cast<float>(view.viewport.width) / static_cast<float>(view.viewport.height));
     mCamera.SetPosition(view.position);
-    // The device maps the projection onto the whole screen: the view's part of it is its window.
-    const KQViewportRect& v = view.viewport;
-    mCamera.SetScreenWindow(v.width / 640.0f, v.height / 480.0f, (2.0f * v.x + v.width) / 640.0f - 1.0f,
-                            1.0f - (2.0f * v.y + v.height) / 480.0f);
     mCamera.UpdateMatrices();
     KQRenderer* renderer = KQRenderer::Get();
     if (!renderer) return;

@@ -89,9 +89,6 @@ bool WeaponModelView::Draw() {
     const KQVector3 back = extent.x > extent.y ? KQVector3(0.0f, 2.0f * radius, 0.0f) : KQVector3(2.0f * radius, 0.0f, 0.0f);
     mCamera.LookAt(centre - back, centre, KQVector3(0.0f, 0.0f, 1.0f));
     mCamera.SetViewport(mRect);
-    // The device maps the projection onto the whole screen: the rectangle is its window.
-    mCamera.SetScreenWindow(mRect.width / 640.0f, mRect.height / 480.0f, (2.0f * mRect.x + mRect.width) / 640.0f - 1.0f,
-                            1.0f - (2.0f * mRect.y + mRect.height) / 480.0f);
     mCamera.UpdateMatrices();
     const float sx = renderer->GetScreenWidth() ? renderer->GetScreenWidth() / 640.0f : 1.0f;
     const float sy = renderer->GetScreenHeight() ? renderer->GetScreenHeight() / 480.0f : 1.0f;

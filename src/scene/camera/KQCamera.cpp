@@ -114,11 +114,6 @@ void KQCamera::UpdateMatrices() {
     mProjectionMatrix = mOrthographic == 0
                             ? PerspectiveOffCenterLH(mViewLeft, mViewRight, mViewBottom, mViewTop, mNearPlane, mFarPlane)
                             : OrthoOffCenterLH(mViewLeft, mViewRight, mViewBottom, mViewTop, mNearPlane, mFarPlane);
-    if (mScreenWindow[0] != 1.0f || mScreenWindow[1] != 1.0f || mScreenWindow[2] != 0.0f || mScreenWindow[3] != 0.0f)
-        mProjectionMatrix = mProjectionMatrix * KQMatrix(mScreenWindow[0], 0.0f, 0.0f, 0.0f,  //
-                                                         0.0f, mScreenWindow[1], 0.0f, 0.0f,  //
-                                                         0.0f, 0.0f, 1.0f, 0.0f,  //
-                                                         mScreenWindow[2], mScreenWindow[3], 0.0f, 1.0f);
     mViewProjectionMatrix = mViewMatrix * mProjectionMatrix;
     ViewChanged();
 

@@ -82,13 +82,6 @@ public:
         ViewChanged();
     }
     const KQViewportRect& GetViewport() const { return mViewport; }
-    // Where the projection lands in the device's normalised screen: x' = x * scaleX + offsetX
-    // (and y alike), applied by UpdateMatrices; (1, 1, 0, 0), the whole screen, at the start.
-    // A view drawn into part of the screen puts its projection there with it.
-    void SetScreenWindow(float scaleX, float scaleY, float offsetX, float offsetY) {
-        mScreenWindow[0] = scaleX, mScreenWindow[1] = scaleY, mScreenWindow[2] = offsetX, mScreenWindow[3] = offsetY;
-        ViewChanged();
-    }
 
     // View matrix, projection, view-projection and the six frustum planes.
     void UpdateMatrices();
@@ -184,7 +177,6 @@ private:
     KQViewportRect mViewport{0, 0, 639, 479};
     KQMatrix mViewMatrix;
     KQMatrix mProjectionMatrix;
-    float mScreenWindow[4] = {1.0f, 1.0f, 0.0f, 0.0f};
     KQMatrix mViewProjectionMatrix;
     KQPlane mFrustumPlanes[6];
     // The six planes' normal x, y, z and d, each row one float a plane (two unused), for
