@@ -543,6 +543,14 @@ TEST(SoundPlay, TheQuietWalksStepsAndShotAreHeardWhereTheyAre) {
     }
     EXPECT_GE(steps, 6) << "walking and running";
     EXPECT_GE(balanced, 3) << "footfalls nothing else overlaps";
+    // One footfall a foot a stride, while he breaks into the run as well: a run's footfalls
+    // come 10 frames apart.
+    int lastStep = -100;
+    for (const Json* line : plays) {
+        if (!footstep(*line) || (*line)["obj"].get<std::int32_t>() != player) continue;
+        EXPECT_GE((*line)["f"].get<int>() - lastStep, 8) << "a second step at once: " << line->dump();
+        lastStep = (*line)["f"].get<int>();
+    }
 
     // The shot (a single one: no release cue follows it): the local variant, 2D at its level,
     // heard at its frame alike on both sides when nothing else is.
