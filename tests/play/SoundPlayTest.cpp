@@ -2,7 +2,8 @@
 // wave banks named once in the log, the mix rendered by the clock into the capture file (silent until something
 // plays), the menu music streamed by the worker in a run without a mission, a broken bank refused by name, a
 // capture that cannot be written refused, the player's grenade and the shots of the sample mission heard, the
-// steps of the quiet walk heard where they are, and the pump house's engine ringing with its zone's reverb.
+// steps of the quiet walk heard where they are, a full-auto burst ending with its tail, and the pump house's
+// engine ringing with its zone's reverb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -563,6 +564,8 @@ TEST(SoundPlay, TheQuietWalksStepsAndShotAreHeardWhereTheyAre) {
     ASSERT_NE(fire, nullptr) << "the rifle's local variant at frame " << shotFrame;
     EXPECT_EQ((*fire)["kind"].get<int>(), 0) << fire->dump();
     EXPECT_EQ((*fire)["vol"].get<int>(), -400) << fire->dump();
+    for (const Json* line : plays)
+        EXPECT_FALSE(InRange(*line, 604, 665) && (*line)["vol"].get<int>() == -300) << "a tail: " << line->dump();
     if (isolated(*fire)) {
         const double fired = (shotFrame + 1) / 60.0;
         EXPECT_NEAR(heard.Onset(fired - slack, fired + slack, 6.0), fired, slack) << fire->dump();
@@ -609,6 +612,76 @@ TEST(SoundPlay, TheQuietWalksStepsAndShotAreHeardWhereTheyAre) {
             EXPECT_NEAR(db - db0, law(d) - law(d0), 4.0) << "mate " << mate << ": " << d << " m against " << d0 << " m";
     }
     EXPECT_GE(compared, 2u) << "one mate's isolated steps";
+}
+
+// The player puts his rifle on full auto through the equipment menu and fires a second's burst
+// on the quiet walk's yard (m01_full_auto.txt): the selector goes to the rifle's full-auto
+// mode; the burst plays the rifle's local variant once, 2D at -4 dB, under all its rounds;
+// letting the trigger go plays its tail (the same sound from its release cue, 2D at -3 dB) in
+// that frame, and the capture goes on hearing the tail, centred, after the loop's 50 ms fade.
+TEST(SoundPlay, AFullAutoBurstEndsWithItsTail) {
+    PlayRun run("sound-full-auto");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    const std::filesystem::path capture = run.Program().Root() / "burst.wav";
+    ASSERT_EQ(run.Play("sp_test_quiet_walk", 240, "m01_full_auto.txt",
+                       {"--data", data.string(), "--sound-capture", capture.string()}),
+              0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+
+    // The menu's full auto asks for the rifle's third mode (0 single, 1 three rounds, 2 full
+    // auto), and the held trigger fires round after round.
+    const auto shots = run.Messages("kMsgID_Gunshot");
+    ASSERT_GE(shots.size(), 6u) << "a burst of rounds";
+    const std::int32_t player = shots.front()["p"][0].get<std::int32_t>();
+    const auto selected = run.Messages("kMsgID_NextSelective");
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back()["p"][0].get<std::int32_t>(), player) << selected.back().dump();
+    EXPECT_EQ(selected.back()["p"][2].get<int>(), 2) << selected.back().dump();
+    const int first = shots.front()["f"].get<int>();
+    const int last = shots.back()["f"].get<int>();
+    EXPECT_GE(last - first, 40) << "rounds for most of the second the trigger is held";
+
+    std::vector<const Json*> fires;
+    for (const Json& line : run.Lines())
+        if (line.contains("sound") && line["sound"] == "play" && InRange(line, 604, 665)) fires.push_back(&line);
+    ASSERT_EQ(fires.size(), 2u) << "the loop and its tail";
+    const Json& loop = *fires[0];
+    const Json& tail = *fires[1];
+    EXPECT_EQ(loop["f"].get<int>(), first) << loop.dump();
+    EXPECT_EQ(loop["obj"].get<std::int32_t>(), player);
+    EXPECT_EQ(loop["kind"].get<int>(), 0) << loop.dump();
+    EXPECT_EQ(loop["vol"].get<int>(), -400) << loop.dump();
+    EXPECT_EQ(tail["sid"], loop["sid"]) << tail.dump();
+    EXPECT_EQ(tail["kind"].get<int>(), 0) << tail.dump();
+    EXPECT_EQ(tail["vol"].get<int>(), -300) << tail.dump();
+    const int released = tail["f"].get<int>();
+    EXPECT_GE(released, last);
+    EXPECT_LE(released, last + 6) << "the trigger let go after the last round";
+    // His brass: one casing as the full-auto burst ends, one more 0.8 s later (standing).
+    std::vector<const Json*> brass;
+    for (const Json& line : run.Lines())
+        if (line.contains("sound") && line["sound"] == "play" && InRange(line, 139, 169)) brass.push_back(&line);
+    ASSERT_EQ(brass.size(), 2u);
+    EXPECT_EQ((*brass[0])["f"].get<int>(), released) << brass[0]->dump();
+    EXPECT_NEAR((*brass[1])["t"].get<double>() - (*brass[0])["t"].get<double>(), 0.8, 1.5 / 60.0) << brass[1]->dump();
+
+    // The loop is heard from its frame over the yard's quiet. Its rounds' hits on the pump
+    // house's wall play over it; after the release the tail goes on alone (the brass is over
+    // in 50 ms), centred, for seconds.
+    const SoundCapture heard(tavrin::test::ReadFile(capture));
+    ASSERT_TRUE(heard.IsValid());
+    const double slack = 1.0 / 60.0 + SoundCapture::kBlock;
+    const double fired = (first + 1) / 60.0;
+    EXPECT_NEAR(heard.Onset(fired - slack, fired + slack, 6.0), fired, slack);
+    const double quiet = heard.Db(fired - 0.3, 0.25);
+    const double stopped = (released + 1) / 60.0;
+    const double after = heard.Db(stopped + 0.1, 0.3);
+    EXPECT_GT(after, quiet + 15.0) << "the tail: " << after << " dB, the yard " << quiet << " dB";
+    EXPECT_GT(heard.Db(stopped + 1.0, 0.3), quiet + 15.0) << "the tail runs on";
+    EXPECT_NEAR(heard.ChannelDb(0, stopped + 0.1, 0.3), heard.ChannelDb(1, stopped + 0.1, 0.3), 1.5) << "centred";
 }
 
 // How far a sound pulsing every `period` seconds fills its gaps over `seconds` from `from`:
