@@ -2,8 +2,8 @@
 // wave banks named once in the log, the mix rendered by the clock into the capture file (silent until something
 // plays), the menu music streamed by the worker in a run without a mission, a broken bank refused by name, a
 // capture that cannot be written refused, the player's grenade and the shots of the sample mission heard, the
-// steps of the quiet walk heard where they are, a full-auto burst ending with its tail, and the pump house's
-// engine ringing with its zone's reverb.
+// steps of the quiet walk heard where they are, a full-auto burst ending with its tail, a walking soldier's
+// steps falling off with distance, and the pump house's engine ringing with its zone's reverb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -682,6 +682,69 @@ TEST(SoundPlay, AFullAutoBurstEndsWithItsTail) {
     EXPECT_GT(after, quiet + 15.0) << "the tail: " << after << " dB, the yard " << quiet << " dB";
     EXPECT_GT(heard.Db(stopped + 1.0, 0.3), quiet + 15.0) << "the tail runs on";
     EXPECT_NEAR(heard.ChannelDb(0, stopped + 0.1, 0.3), heard.ChannelDb(1, stopped + 0.1, 0.3), 1.5) << "centred";
+}
+
+// Kell walks away from the standing squad on the yard (sp_test_far_steps: nobody else, no map
+// sounds), from 2.5 m ahead of the player to 16.5 m (some 4 to 18 m from the listener, the
+// camera behind him): each of his steps that nothing else overlaps is positioned through his
+// mix-in target, and its level falls with the distance as the inverse-distance law has it,
+// full within the footsteps' minimum distance of 2.25 m and 20 dB a tenfold distance beyond
+// it, within 4 dB (the nearest step the reference).
+TEST(SoundPlay, AWalkingSoldiersStepsFallOffWithDistance) {
+    PlayRun run("sound-far-steps");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    const std::filesystem::path capture = run.Program().Root() / "far.wav";
+    ASSERT_EQ(run.Play("sp_test_far_steps", 720, "", {"--data", data.string(), "--sound-capture", capture.string()}), 0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+    const std::uint32_t kell = run.ObjectID("Kell");
+    ASSERT_NE(kell, 0xFFFFFFFFu);
+
+    const auto footstep = [](const Json& line) { return InRange(line, 422, 453) && !InRange(line, 446, 447); };
+    const auto gear = [](const Json& line) { return InRange(line, 0, 33); };
+    std::vector<const Json*> plays;
+    std::map<int, const Json*> cameras;
+    for (const Json& line : run.Lines()) {
+        if (line.contains("sound") && line["sound"] == "play") plays.push_back(&line);
+        if (line.contains("msg") && line["msg"] == "kMsgID_NewCameraPosition") cameras[line["f"].get<int>()] = &line;
+    }
+    ASSERT_FALSE(cameras.empty());
+    const auto listenerAt = [&](int frame) {
+        auto at = cameras.upper_bound(frame);
+        return at == cameras.begin() ? at->second : std::prev(at)->second;
+    };
+    // Nothing else starts from 100 ms before a step to 70 ms after it but its own gear.
+    const auto isolated = [&](const Json& line) {
+        const double t = line["t"].get<double>();
+        for (const Json* other : plays) {
+            const double after = (*other)["t"].get<double>() - t;
+            if (other == &line || after <= -0.1 || after >= 0.07) continue;
+            if (!((*other)["obj"] == line["obj"] && (*other)["f"] == line["f"] && gear(*other))) return false;
+        }
+        return true;
+    };
+
+    const SoundCapture heard(tavrin::test::ReadFile(capture));
+    ASSERT_TRUE(heard.IsValid());
+    std::vector<std::pair<double, double>> steps;  // distance, dB
+    for (const Json* line : plays) {
+        if (!footstep(*line) || (*line)["obj"].get<std::uint32_t>() != kell) continue;
+        EXPECT_EQ((*line)["kind"].get<int>(), 2) << "through his mix-in target: " << line->dump();
+        if (!isolated(*line)) continue;
+        const double distance = Distance((*line)["pos"], (*listenerAt((*line)["f"].get<int>()))["p"][0]);
+        steps.emplace_back(distance, heard.Db(((*line)["f"].get<int>() + 1) / 60.0, 0.06));
+    }
+    ASSERT_GE(steps.size(), 6u) << "Kell's isolated steps";
+    const auto nearest = std::min_element(steps.begin(), steps.end());
+    const auto farthest = std::max_element(steps.begin(), steps.end());
+    EXPECT_LT(nearest->first, 6.0);
+    EXPECT_GT(farthest->first, 12.0);
+    const auto law = [](double d) { return 20.0 * std::log10(2.25 / std::max(d, 2.25)); };
+    for (const auto& [d, db] : steps)
+        EXPECT_NEAR(db - nearest->second, law(d) - law(nearest->first), 4.0)
+            << d << " m against " << nearest->first << " m";
 }
 
 // How far a sound pulsing every `period` seconds fills its gaps over `seconds` from `from`:
