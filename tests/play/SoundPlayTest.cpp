@@ -3,7 +3,8 @@
 // plays), the menu music streamed by the worker in a run without a mission, a broken bank refused by name, a
 // capture that cannot be written refused, the player's grenade and the shots of the sample mission heard, the
 // steps of the quiet walk heard where they are, a full-auto burst ending with its tail, a walking soldier's
-// steps falling off with distance, and the pump house's engine ringing with its zone's reverb.
+// steps falling off with distance, the Pump Truck's engine heard while Kell sits in it, and the pump house's
+// engine ringing with its zone's reverb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -745,6 +746,69 @@ TEST(SoundPlay, AWalkingSoldiersStepsFallOffWithDistance) {
     for (const auto& [d, db] : steps)
         EXPECT_NEAR(db - nearest->second, law(d) - law(nearest->first), 4.0)
             << d << " m against " << nearest->first << " m";
+}
+
+// The Pump Truck's engine (sp_test_truck_engine: nobody but the squad and Kell, no map sounds,
+// the squad 5 m east of the truck, facing north): the wheeled controller runs the engine from
+// its attach, the Truck's main loop (513) panned by hand at the truck; Kell boards it at the
+// start and sits at its wheel, and the capture hears the engine all the while, steady and
+// louder on the listener's left, where the truck stands.
+TEST(SoundPlay, ThePumpTrucksEngineIsHeardWhileKellSitsInIt) {
+    PlayRun run("sound-truck-engine");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    const std::filesystem::path capture = run.Program().Root() / "truck.wav";
+    ASSERT_EQ(run.Play("sp_test_truck_engine", 300, "", {"--data", data.string(), "--sound-capture", capture.string()}), 0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+    const std::uint32_t truck = run.ObjectID("Pump Truck");
+    const std::uint32_t kell = run.ObjectID("Kell");
+    ASSERT_NE(truck, 0xFFFFFFFFu);
+    ASSERT_NE(kell, 0xFFFFFFFFu);
+
+    // Kell at the wheel from the start to the end.
+    const auto boarded = run.Messages("kMsgID_EnterVehicle");
+    ASSERT_EQ(boarded.size(), 1u);
+    EXPECT_EQ(boarded[0]["p"][0].get<std::uint32_t>(), truck);
+    EXPECT_EQ(boarded[0]["p"][1].get<std::uint32_t>(), kell);
+    EXPECT_TRUE(boarded[0]["p"][2].get<bool>()) << "the driver";
+    const std::vector<Json> truckLines = run.Object("Pump Truck");
+    ASSERT_FALSE(truckLines.empty());
+    for (const Json& line : run.Object("Kell"))
+        EXPECT_LT(Distance(line["pos"], truckLines.front()["pos"]), 2.0f) << "in the truck: " << line.dump();
+
+    // The engine's one loop, started as the truck comes into the world.
+    const Json* engine = nullptr;
+    int engines = 0;
+    for (const Json& line : run.Lines()) {
+        if (!line.contains("sound") || line["sound"] != "play" || line["sid"] != 513) continue;
+        ++engines;
+        engine = &line;
+    }
+    ASSERT_EQ(engines, 1) << "one looped engine";
+    EXPECT_EQ((*engine)["obj"].get<std::uint32_t>(), truck) << engine->dump();
+    EXPECT_EQ((*engine)["kind"].get<int>(), 0) << "panned by hand: " << engine->dump();
+    EXPECT_LE((*engine)["f"].get<int>(), boarded[0]["f"].get<int>() + 2) << engine->dump();
+    EXPECT_LT(Distance((*engine)["pos"], truckLines.front()["pos"]), 0.5f) << engine->dump();
+
+    // Heard from the next frame to the end, each second alike, on the left.
+    const long camera = run.FindMessage("kMsgID_NewCameraPosition");
+    ASSERT_GE(camera, 0);
+    const Json& view = run.Lines()[static_cast<std::size_t>(camera)]["p"];
+    const double dx = truckLines.front()["pos"][0].get<double>() - view[0][0].get<double>();
+    const double dy = truckLines.front()["pos"][1].get<double>() - view[0][1].get<double>();
+    const double right = dx * view[1][1].get<double>() - dy * view[1][0].get<double>();
+    ASSERT_LT(right, -3.0) << "the truck on the listener's left";
+    const SoundCapture heard(tavrin::test::ReadFile(capture));
+    ASSERT_TRUE(heard.IsValid());
+    const double from = ((*engine)["f"].get<int>() + 1) / 60.0 + 0.1;
+    const double level = heard.Db(from, 0.5);
+    EXPECT_GT(level, -40.0) << "the engine is heard";
+    for (double t = from + 1.0; t + 0.5 < heard.Seconds(); t += 1.0) {
+        EXPECT_NEAR(heard.Db(t, 0.5), level, 3.0) << "at " << t << " s";
+        EXPECT_GT(heard.ChannelDb(0, t, 0.5), heard.ChannelDb(1, t, 0.5) + 3.0) << "on the left at " << t << " s";
+    }
 }
 
 // How far a sound pulsing every `period` seconds fills its gaps over `seconds` from `from`:
