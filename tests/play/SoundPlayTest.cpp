@@ -2,7 +2,9 @@
 // wave banks named once in the log, the mix rendered by the clock into the capture file (silent until something
 // plays), the menu music streamed by the worker in a run without a mission, a broken bank refused by name, a
 // capture that cannot be written refused, the player's grenade and the shots of the sample mission heard, the
-// steps of the quiet walk heard where they are, and the pump house's engine ringing with its zone's reverb.
+// steps of the quiet walk heard where they are, a full-auto burst ending with its tail, a walking soldier's
+// steps falling off with distance, the Pump Truck's engine heard while Kell sits in it, and the pump house's
+// engine ringing with its zone's reverb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -543,6 +545,14 @@ TEST(SoundPlay, TheQuietWalksStepsAndShotAreHeardWhereTheyAre) {
     }
     EXPECT_GE(steps, 6) << "walking and running";
     EXPECT_GE(balanced, 3) << "footfalls nothing else overlaps";
+    // One footfall a foot a stride, while he breaks into the run as well: a run's footfalls
+    // come 10 frames apart.
+    int lastStep = -100;
+    for (const Json* line : plays) {
+        if (!footstep(*line) || (*line)["obj"].get<std::int32_t>() != player) continue;
+        EXPECT_GE((*line)["f"].get<int>() - lastStep, 8) << "a second step at once: " << line->dump();
+        lastStep = (*line)["f"].get<int>();
+    }
 
     // The shot (a single one: no release cue follows it): the local variant, 2D at its level,
     // heard at its frame alike on both sides when nothing else is.
@@ -555,6 +565,8 @@ TEST(SoundPlay, TheQuietWalksStepsAndShotAreHeardWhereTheyAre) {
     ASSERT_NE(fire, nullptr) << "the rifle's local variant at frame " << shotFrame;
     EXPECT_EQ((*fire)["kind"].get<int>(), 0) << fire->dump();
     EXPECT_EQ((*fire)["vol"].get<int>(), -400) << fire->dump();
+    for (const Json* line : plays)
+        EXPECT_FALSE(InRange(*line, 604, 665) && (*line)["vol"].get<int>() == -300) << "a tail: " << line->dump();
     if (isolated(*fire)) {
         const double fired = (shotFrame + 1) / 60.0;
         EXPECT_NEAR(heard.Onset(fired - slack, fired + slack, 6.0), fired, slack) << fire->dump();
@@ -601,6 +613,202 @@ TEST(SoundPlay, TheQuietWalksStepsAndShotAreHeardWhereTheyAre) {
             EXPECT_NEAR(db - db0, law(d) - law(d0), 4.0) << "mate " << mate << ": " << d << " m against " << d0 << " m";
     }
     EXPECT_GE(compared, 2u) << "one mate's isolated steps";
+}
+
+// The player puts his rifle on full auto through the equipment menu and fires a second's burst
+// on the quiet walk's yard (m01_full_auto.txt): the selector goes to the rifle's full-auto
+// mode; the burst plays the rifle's local variant once, 2D at -4 dB, under all its rounds;
+// letting the trigger go plays its tail (the same sound from its release cue, 2D at -3 dB) in
+// that frame, and the capture goes on hearing the tail, centred, after the loop's 50 ms fade.
+TEST(SoundPlay, AFullAutoBurstEndsWithItsTail) {
+    PlayRun run("sound-full-auto");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    const std::filesystem::path capture = run.Program().Root() / "burst.wav";
+    ASSERT_EQ(run.Play("sp_test_quiet_walk", 240, "m01_full_auto.txt",
+                       {"--data", data.string(), "--sound-capture", capture.string()}),
+              0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+
+    // The menu's full auto asks for the rifle's third mode (0 single, 1 three rounds, 2 full
+    // auto), and the held trigger fires round after round.
+    const auto shots = run.Messages("kMsgID_Gunshot");
+    ASSERT_GE(shots.size(), 6u) << "a burst of rounds";
+    const std::int32_t player = shots.front()["p"][0].get<std::int32_t>();
+    const auto selected = run.Messages("kMsgID_NextSelective");
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back()["p"][0].get<std::int32_t>(), player) << selected.back().dump();
+    EXPECT_EQ(selected.back()["p"][2].get<int>(), 2) << selected.back().dump();
+    const int first = shots.front()["f"].get<int>();
+    const int last = shots.back()["f"].get<int>();
+    EXPECT_GE(last - first, 40) << "rounds for most of the second the trigger is held";
+
+    std::vector<const Json*> fires;
+    for (const Json& line : run.Lines())
+        if (line.contains("sound") && line["sound"] == "play" && InRange(line, 604, 665)) fires.push_back(&line);
+    ASSERT_EQ(fires.size(), 2u) << "the loop and its tail";
+    const Json& loop = *fires[0];
+    const Json& tail = *fires[1];
+    EXPECT_EQ(loop["f"].get<int>(), first) << loop.dump();
+    EXPECT_EQ(loop["obj"].get<std::int32_t>(), player);
+    EXPECT_EQ(loop["kind"].get<int>(), 0) << loop.dump();
+    EXPECT_EQ(loop["vol"].get<int>(), -400) << loop.dump();
+    EXPECT_EQ(tail["sid"], loop["sid"]) << tail.dump();
+    EXPECT_EQ(tail["kind"].get<int>(), 0) << tail.dump();
+    EXPECT_EQ(tail["vol"].get<int>(), -300) << tail.dump();
+    const int released = tail["f"].get<int>();
+    EXPECT_GE(released, last);
+    EXPECT_LE(released, last + 6) << "the trigger let go after the last round";
+    // His brass: one casing as the full-auto burst ends, one more 0.8 s later (standing).
+    std::vector<const Json*> brass;
+    for (const Json& line : run.Lines())
+        if (line.contains("sound") && line["sound"] == "play" && InRange(line, 139, 169)) brass.push_back(&line);
+    ASSERT_EQ(brass.size(), 2u);
+    EXPECT_EQ((*brass[0])["f"].get<int>(), released) << brass[0]->dump();
+    EXPECT_NEAR((*brass[1])["t"].get<double>() - (*brass[0])["t"].get<double>(), 0.8, 1.5 / 60.0) << brass[1]->dump();
+
+    // The loop is heard from its frame over the yard's quiet. Its rounds' hits on the pump
+    // house's wall play over it; after the release the tail goes on alone (the brass is over
+    // in 50 ms), centred, for seconds.
+    const SoundCapture heard(tavrin::test::ReadFile(capture));
+    ASSERT_TRUE(heard.IsValid());
+    const double slack = 1.0 / 60.0 + SoundCapture::kBlock;
+    const double fired = (first + 1) / 60.0;
+    EXPECT_NEAR(heard.Onset(fired - slack, fired + slack, 6.0), fired, slack);
+    const double quiet = heard.Db(fired - 0.3, 0.25);
+    const double stopped = (released + 1) / 60.0;
+    const double after = heard.Db(stopped + 0.1, 0.3);
+    EXPECT_GT(after, quiet + 15.0) << "the tail: " << after << " dB, the yard " << quiet << " dB";
+    EXPECT_GT(heard.Db(stopped + 1.0, 0.3), quiet + 15.0) << "the tail runs on";
+    EXPECT_NEAR(heard.ChannelDb(0, stopped + 0.1, 0.3), heard.ChannelDb(1, stopped + 0.1, 0.3), 1.5) << "centred";
+}
+
+// Kell walks away from the standing squad on the yard (sp_test_far_steps: nobody else, no map
+// sounds), from 2.5 m ahead of the player to 16.5 m (some 4 to 18 m from the listener, the
+// camera behind him): each of his steps that nothing else overlaps is positioned through his
+// mix-in target, and its level falls with the distance as the inverse-distance law has it,
+// full within the footsteps' minimum distance of 2.25 m and 20 dB a tenfold distance beyond
+// it, within 4 dB (the nearest step the reference).
+TEST(SoundPlay, AWalkingSoldiersStepsFallOffWithDistance) {
+    PlayRun run("sound-far-steps");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    const std::filesystem::path capture = run.Program().Root() / "far.wav";
+    ASSERT_EQ(run.Play("sp_test_far_steps", 720, "", {"--data", data.string(), "--sound-capture", capture.string()}), 0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+    const std::uint32_t kell = run.ObjectID("Kell");
+    ASSERT_NE(kell, 0xFFFFFFFFu);
+
+    const auto footstep = [](const Json& line) { return InRange(line, 422, 453) && !InRange(line, 446, 447); };
+    const auto gear = [](const Json& line) { return InRange(line, 0, 33); };
+    std::vector<const Json*> plays;
+    std::map<int, const Json*> cameras;
+    for (const Json& line : run.Lines()) {
+        if (line.contains("sound") && line["sound"] == "play") plays.push_back(&line);
+        if (line.contains("msg") && line["msg"] == "kMsgID_NewCameraPosition") cameras[line["f"].get<int>()] = &line;
+    }
+    ASSERT_FALSE(cameras.empty());
+    const auto listenerAt = [&](int frame) {
+        auto at = cameras.upper_bound(frame);
+        return at == cameras.begin() ? at->second : std::prev(at)->second;
+    };
+    // Nothing else starts from 100 ms before a step to 70 ms after it but its own gear.
+    const auto isolated = [&](const Json& line) {
+        const double t = line["t"].get<double>();
+        for (const Json* other : plays) {
+            const double after = (*other)["t"].get<double>() - t;
+            if (other == &line || after <= -0.1 || after >= 0.07) continue;
+            if (!((*other)["obj"] == line["obj"] && (*other)["f"] == line["f"] && gear(*other))) return false;
+        }
+        return true;
+    };
+
+    const SoundCapture heard(tavrin::test::ReadFile(capture));
+    ASSERT_TRUE(heard.IsValid());
+    std::vector<std::pair<double, double>> steps;  // distance, dB
+    for (const Json* line : plays) {
+        if (!footstep(*line) || (*line)["obj"].get<std::uint32_t>() != kell) continue;
+        EXPECT_EQ((*line)["kind"].get<int>(), 2) << "through his mix-in target: " << line->dump();
+        if (!isolated(*line)) continue;
+        const double distance = Distance((*line)["pos"], (*listenerAt((*line)["f"].get<int>()))["p"][0]);
+        steps.emplace_back(distance, heard.Db(((*line)["f"].get<int>() + 1) / 60.0, 0.06));
+    }
+    ASSERT_GE(steps.size(), 6u) << "Kell's isolated steps";
+    const auto nearest = std::min_element(steps.begin(), steps.end());
+    const auto farthest = std::max_element(steps.begin(), steps.end());
+    EXPECT_LT(nearest->first, 6.0);
+    EXPECT_GT(farthest->first, 12.0);
+    const auto law = [](double d) { return 20.0 * std::log10(2.25 / std::max(d, 2.25)); };
+    for (const auto& [d, db] : steps)
+        EXPECT_NEAR(db - nearest->second, law(d) - law(nearest->first), 4.0)
+            << d << " m against " << nearest->first << " m";
+}
+
+// The Pump Truck's engine (sp_test_truck_engine: nobody but the squad and Kell, no map sounds,
+// the squad 5 m east of the truck, facing north): the wheeled controller runs the engine from
+// its attach, the Truck's main loop (513) panned by hand at the truck; Kell boards it at the
+// start and sits at its wheel, and the capture hears the engine all the while, steady and
+// louder on the listener's left, where the truck stands.
+TEST(SoundPlay, ThePumpTrucksEngineIsHeardWhileKellSitsInIt) {
+    PlayRun run("sound-truck-engine");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    const std::filesystem::path capture = run.Program().Root() / "truck.wav";
+    ASSERT_EQ(run.Play("sp_test_truck_engine", 300, "", {"--data", data.string(), "--sound-capture", capture.string()}), 0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+    const std::uint32_t truck = run.ObjectID("Pump Truck");
+    const std::uint32_t kell = run.ObjectID("Kell");
+    ASSERT_NE(truck, 0xFFFFFFFFu);
+    ASSERT_NE(kell, 0xFFFFFFFFu);
+
+    // Kell at the wheel from the start to the end.
+    const auto boarded = run.Messages("kMsgID_EnterVehicle");
+    ASSERT_EQ(boarded.size(), 1u);
+    EXPECT_EQ(boarded[0]["p"][0].get<std::uint32_t>(), truck);
+    EXPECT_EQ(boarded[0]["p"][1].get<std::uint32_t>(), kell);
+    EXPECT_TRUE(boarded[0]["p"][2].get<bool>()) << "the driver";
+    const std::vector<Json> truckLines = run.Object("Pump Truck");
+    ASSERT_FALSE(truckLines.empty());
+    for (const Json& line : run.Object("Kell"))
+        EXPECT_LT(Distance(line["pos"], truckLines.front()["pos"]), 2.0f) << "in the truck: " << line.dump();
+
+    // The engine's one loop, started as the truck comes into the world.
+    const Json* engine = nullptr;
+    int engines = 0;
+    for (const Json& line : run.Lines()) {
+        if (!line.contains("sound") || line["sound"] != "play" || line["sid"] != 513) continue;
+        ++engines;
+        engine = &line;
+    }
+    ASSERT_EQ(engines, 1) << "one looped engine";
+    EXPECT_EQ((*engine)["obj"].get<std::uint32_t>(), truck) << engine->dump();
+    EXPECT_EQ((*engine)["kind"].get<int>(), 0) << "panned by hand: " << engine->dump();
+    EXPECT_LE((*engine)["f"].get<int>(), boarded[0]["f"].get<int>() + 2) << engine->dump();
+    EXPECT_LT(Distance((*engine)["pos"], truckLines.front()["pos"]), 0.5f) << engine->dump();
+
+    // Heard from the next frame to the end, each second alike, on the left.
+    const long camera = run.FindMessage("kMsgID_NewCameraPosition");
+    ASSERT_GE(camera, 0);
+    const Json& view = run.Lines()[static_cast<std::size_t>(camera)]["p"];
+    const double dx = truckLines.front()["pos"][0].get<double>() - view[0][0].get<double>();
+    const double dy = truckLines.front()["pos"][1].get<double>() - view[0][1].get<double>();
+    const double right = dx * view[1][1].get<double>() - dy * view[1][0].get<double>();
+    ASSERT_LT(right, -3.0) << "the truck on the listener's left";
+    const SoundCapture heard(tavrin::test::ReadFile(capture));
+    ASSERT_TRUE(heard.IsValid());
+    const double from = ((*engine)["f"].get<int>() + 1) / 60.0 + 0.1;
+    const double level = heard.Db(from, 0.5);
+    EXPECT_GT(level, -40.0) << "the engine is heard";
+    for (double t = from + 1.0; t + 0.5 < heard.Seconds(); t += 1.0) {
+        EXPECT_NEAR(heard.Db(t, 0.5), level, 3.0) << "at " << t << " s";
+        EXPECT_GT(heard.ChannelDb(0, t, 0.5), heard.ChannelDb(1, t, 0.5) + 3.0) << "on the left at " << t << " s";
+    }
 }
 
 // How far a sound pulsing every `period` seconds fills its gaps over `seconds` from `from`:

@@ -72,6 +72,11 @@ struct SimHumanFrameRecord {
     KQQuat smoothedTilt;
     std::uint8_t foliage = 0;
 
+    // --- Sound
+    // The foot that last came down (0 left, 1 right, -1 none yet) and when, in game seconds.
+    std::int8_t lastFoot = -1;
+    float lastFootTime = 0.0f;
+
     // --- Camera
     KQVector3 cameraLookDirection{1.0f, 0.0f, 0.0f};
     ValueFilter3 cameraFilter;
