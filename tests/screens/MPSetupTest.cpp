@@ -906,8 +906,8 @@ TEST_F(MPSetupTest, AChangedDescriptionUpdatesTheServerScriptAtTheApplyAndTheCre
     }
 }
 
-// The co-operative campaign's first accept keeps the changed settings with the campaign
-// state, saves it (no server script update) and asks for the campaign's next mission.
+// The co-operative campaign's map pane names the campaign; its first accept keeps the
+// changed settings with the campaign state, saves it (no server script update) and asks for the campaign's next mission.
 TEST_F(MPSetupTest, ACampaignLobbyKeepsItsSettingsAndAsksForItsNextMission) {
     data_.campaign = std::make_unique<CampaignStateFile>();
     data_.campaign->SetSaveName(u"MC_Campaign");
@@ -916,6 +916,12 @@ TEST_F(MPSetupTest, ACampaignLobbyKeepsItsSettingsAndAsksForItsNextMission) {
     description_.SetAARTimer(30.0f);
     description_.SetMaxPlayers(6);
     OpenServer(5);
+    // Its map pane names the campaign, not the map entry of a game type.
+    for (int i = 0; i < 5; ++i) server_->NextPane();
+    auto* mapPane = dynamic_cast<KQContainer*>(server_->FindChild("MAIN_AREA", "MAP_SELECT_PANE"));
+    ASSERT_NE(mapPane, nullptr);
+    auto* mapTitle = dynamic_cast<KQTextComponent*>(mapPane->FindChild("MAP_SELECT_TITLE"));
+    EXPECT_EQ(Text(mapTitle), "MC_Campaign");
     SentMessages sent;
     description_.SetAARTimer(45.0f);  // the server took a change while the screen was shown
     server_->OnAccept();
