@@ -3,6 +3,7 @@
 // window, timed refresh, texts, columns by mode and join.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "frame/messages/BusFixture.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/info/IKQLanGameInfoMgr.h"
+#include "netgame/info/IVokOnlineGameInfoMgr.h"
+#include "netgame/info/KQGameInfoMgr.h"
 #include "screens/MPGameList.h"
 #include "screens/MPGameModeSelection.h"
 #include "screens/MPProfileSelection.h"
@@ -138,8 +141,9 @@ public:
     bool scripts = true;
 };
 
-// Found games by hand: a record per slot, valid or cleared.
-class SetupLan : public IKQLanGameInfoMgr {
+// Found games by hand: a record per slot, valid or cleared, behind either manager.
+template <typename Manager, std::uint16_t kType>
+class SetupGames : public Manager {
 public:
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
@@ -158,10 +162,7 @@ public:
         return IsGameInfoValid(i) ? games[static_cast<std::size_t>(i)].get() : nullptr;
     }
     void SelectHost(std::int32_t i) override { selected.push_back(i); }
-    std::uint16_t GetInfoMgrType() const override { return 0; }
-    void RefreshGameList() override {}
-    void RequestGameInfo() override {}
-    bool IsClientActive() const override { return active; }
+    std::uint16_t GetInfoMgrType() const override { return kType; }
 
     VokGameInfo& Add(const char* name) {
         games.push_back(std::make_unique<VokGameInfo>());
@@ -172,7 +173,26 @@ public:
     std::vector<std::unique_ptr<VokGameInfo>> games;
     std::vector<bool> valid;
     std::vector<std::int32_t> selected;
+};
+
+class SetupLan : public SetupGames<IKQLanGameInfoMgr, kInfoMgrType_SystemLink> {
+public:
+    void RefreshGameList() override {}
+    void RequestGameInfo() override {}
+    bool IsClientActive() const override { return active; }
     bool active = false;
+};
+
+// The online session search's results, as "LIVE_SEARCH" leaves them.
+class SetupOnline : public SetupGames<IVokOnlineGameInfoMgr, kInfoMgrType_Online> {
+public:
+    bool IsHostJoinable(std::int32_t) const override { return true; }
+    bool IsSearching() const override { return false; }
+    void StartBandwidthProbe() override {}
+    void CancelBandwidthProbe() override {}
+    std::int32_t GetRecommendedMaxPlayers(std::int32_t) const override { return 8; }
+    std::int32_t GetDefaultRecommendedPlayers() const override { return 8; }
+    std::int32_t GetMaxPlayers(std::int32_t) const override { return 16; }
 };
 
 // The messages the screens send, in order, with the state word of 42.
@@ -248,6 +268,7 @@ protected:
         previousNet_ = IKQRemoteSender::Set(&net_);
         previousData_ = IVokDataMgr::Set(&data_);
         previousLan_ = IKQLanGameInfoMgr::Set(&lan_);
+        previousFound_ = IVokOnlineGameInfoMgr::Set(&found_);
         previousOnline_ = IKQXboxOnlineMgr::Set(&online_);
         state_.mGameDescription = &description_;
         data_.Add(u"Alpha");
@@ -311,6 +332,7 @@ protected:
     void TearDown() override {
         state_.mGameDescription = nullptr;
         IKQXboxOnlineMgr::Set(previousOnline_);
+        IVokOnlineGameInfoMgr::Set(previousFound_);
         IKQLanGameInfoMgr::Set(previousLan_);
         IVokDataMgr::Set(previousData_);
         IKQRemoteSender::Set(previousNet_);
@@ -401,6 +423,7 @@ protected:
     SetupNetwork net_;
     SetupData data_;
     SetupLan lan_;
+    SetupOnline found_;
     JoinTarget online_;
     VokGameInfo description_;
     TestProfileSelection* profiles_ = nullptr;
@@ -413,6 +436,7 @@ private:
     IKQRemoteSender* previousNet_ = nullptr;
     IVokDataMgr* previousData_ = nullptr;
     IKQLanGameInfoMgr* previousLan_ = nullptr;
+    IVokOnlineGameInfoMgr* previousFound_ = nullptr;
     IKQXboxOnlineMgr* previousOnline_ = nullptr;
 };
 
@@ -785,6 +809,28 @@ TEST_F(MPSetupTest, BackOnTheJoiningDialogComesBackToTheGameList) {
     mgr_->Update();
     EXPECT_FALSE(Visible("DIALOG_SEARCH"));
     EXPECT_TRUE(Visible("PROFILE_SELECTION")) << "the list's own Back on system link";
+}
+
+// Online the list shows what the session search holds: it waits under "DIALOG_SEARCH" until
+// the search ends, a failed search (1199) ending it as results do; the ping and rank columns
+// take the place of the mode column.
+TEST_F(MPSetupTest, OnlineTheListWaitsForTheSearchAndAFailedOneEndsItAsResultsDo) {
+    net_.mode = SetupNetwork::Mode::Online;
+    root_->SetNetworkKind(2);
+    found_.Add("Ravens").SetPingTime(150);
+    SentMessages sent;
+    Open("GAME_LIST");
+    ASSERT_TRUE(Visible("GAME_LIST"));
+    EXPECT_TRUE(list_->IsSearching());
+    EXPECT_TRUE(Visible("DIALOG_SEARCH"));
+    Deliver(kMsgID_OnlineSearchFailed, kLocal);
+    EXPECT_FALSE(list_->IsSearching());
+    EXPECT_FALSE(Visible("DIALOG_SEARCH"));
+    EXPECT_EQ(Text(list_->GetNameText(0)), "Ravens");
+    EXPECT_TRUE(list_->GetPingGroup(0)->IsVisible());
+    EXPECT_TRUE(list_->GetRankGroup(0)->IsVisible());
+    EXPECT_FALSE(list_->GetModeText(0)->IsVisible());
+    EXPECT_TRUE(std::find(sent.log.begin(), sent.log.end(), "88") == sent.log.end()) << "no link client online";
 }
 
 TEST_F(MPSetupTest, GameListBackTurnsTheClientOff) {
