@@ -13,6 +13,7 @@
 #include "core/savegame/KQXSavedGame.h"
 #include "data/character/ActorData.h"
 #include "data/character/CharacterModelSetFile.h"
+#include "data/equipment/WeaponSetFile.h"
 #include "data/campaign/CampaignFile.h"
 #include "data/campaign/CampaignStateFile.h"
 #include "frame/messages/BusFixture.h"
@@ -68,6 +69,7 @@ class SetupData : public IVokDataMgr {
 public:
     const IVokDataTable* GetTable(VokTable table) const override {
         if (table == VokTable::CharacterModelSets) return &modelSets;
+        if (table == VokTable::KitRestrictions) return &kits;
         return table == VokTable::GameTypes ? &gameTypes : nullptr;
     }
     // Character model set 0 of two bodies; the body each controller's profile chose.
@@ -87,6 +89,12 @@ public:
         delete actor;
     }
     FakeTable<CharacterModelSetFile> modelSets;
+    void AddKit(const char* file, const char* name) {
+        kits.files.push_back(std::make_unique<WeaponSetFile>());
+        kits.files.back()->SetFileName(KQString(file));
+        kits.files.back()->SetDisplayName(KQString(name));
+    }
+    FakeTable<WeaponSetFile> kits;
     std::uint8_t bodies[4] = {};
     int liveActors = 0;
     void GetGameTypesOfLobby(std::int32_t lobby, KQArray<std::uint16_t>& lists) override {
@@ -1102,6 +1110,27 @@ TEST_F(MPSetupTest, WithNoMissionChosenTheSpecialCoopTypeIsCurrentOnlyInTheCoopL
     OpenServer(2, 1);
     ASSERT_EQ(server_->GetGameTypeIdx(), 1) << "the co-op lobby starts on the special co-op type";
     EXPECT_EQ(server_->GetGameTypes()[1].mValue, 3);
+}
+
+// While shown the screen follows the server's answers (368) and the host's description (340):
+// a kit restriction changed there moves the combat pane's row 0 to that kit.
+TEST_F(MPSetupTest, ServerFollowsAKitRestrictionChangedByTheServer) {
+    data_.AddKit("kits\\kr_open.wsf", "Open kit");
+    data_.AddKit("kits\\kr_pistols.wsf", "Pistols only");
+    KQUnicodeString open, pistols;
+    open.Set("Open kit");
+    pistols.Set("Pistols only");
+    for (const std::uint16_t id : {kMsgID_ServerOptionsUpdate, kMsgID_HostGameInfo}) {
+        SCOPED_TRACE(id);
+        description_.SetKitRestriction(KQString("kr_open.wsf"));
+        OpenServer(4);
+        EXPECT_TRUE(server_->RowText(MPServerScreen::kCombat, 0) == open);
+        description_.ClearChanges();
+        description_.SetKitRestriction(KQString("kr_pistols.wsf"));
+        Deliver(id, kLocal);
+        EXPECT_TRUE(server_->RowText(MPServerScreen::kCombat, 0) == pistols);
+        Close("SERVER_SCREEN");
+    }
 }
 
 TEST_F(MPSetupTest, ServerCountdownShowsTheSecondsAndHidesOnStop) {
