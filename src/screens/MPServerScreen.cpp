@@ -597,7 +597,13 @@ void MPServerScreen::FillMapPane() {
     IVokDataMgr* data = IVokDataMgr::Get();
     const MissionFile* mission =
         listed && data ? data->GetMissionLobby(static_cast<std::uint16_t>(mMaps[mMapIdx].mValue)) : nullptr;
-    if (title && listed) title->SetText(mMaps[mMapIdx].mText);
+    // A co-operative campaign names itself here: its missions follow in the campaign's order.
+    if (mLobbyConfig == kCampaign) {
+        const CampaignStateFile* campaign = data ? data->GetCurrentCampaignState() : nullptr;
+        if (title && campaign) title->SetText(campaign->GetSaveName());
+    } else if (title && listed) {
+        title->SetText(mMaps[mMapIdx].mText);
+    }
     if (size && mission) {
         // "%0 to %1": the mission's two recommended player numbers, in its order.
         const std::string low = std::to_string(mission->GetRecommendedMinPlayers());

@@ -3,6 +3,7 @@
 // window, timed refresh, texts, columns by mode and join.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,11 +13,14 @@
 #include "core/savegame/KQXSavedGame.h"
 #include "data/character/ActorData.h"
 #include "data/character/CharacterModelSetFile.h"
+#include "data/equipment/WeaponSetFile.h"
 #include "data/campaign/CampaignFile.h"
 #include "data/campaign/CampaignStateFile.h"
 #include "frame/messages/BusFixture.h"
 #include "netgame/IKQXboxOnlineMgr.h"
 #include "netgame/info/IKQLanGameInfoMgr.h"
+#include "netgame/info/IVokOnlineGameInfoMgr.h"
+#include "netgame/info/KQGameInfoMgr.h"
 #include "screens/MPGameList.h"
 #include "screens/MPGameModeSelection.h"
 #include "screens/MPProfileSelection.h"
@@ -65,6 +69,7 @@ class SetupData : public IVokDataMgr {
 public:
     const IVokDataTable* GetTable(VokTable table) const override {
         if (table == VokTable::CharacterModelSets) return &modelSets;
+        if (table == VokTable::KitRestrictions) return &kits;
         return table == VokTable::GameTypes ? &gameTypes : nullptr;
     }
     // Character model set 0 of two bodies; the body each controller's profile chose.
@@ -84,6 +89,12 @@ public:
         delete actor;
     }
     FakeTable<CharacterModelSetFile> modelSets;
+    void AddKit(const char* file, const char* name) {
+        kits.files.push_back(std::make_unique<WeaponSetFile>());
+        kits.files.back()->SetFileName(KQString(file));
+        kits.files.back()->SetDisplayName(KQString(name));
+    }
+    FakeTable<WeaponSetFile> kits;
     std::uint8_t bodies[4] = {};
     int liveActors = 0;
     void GetGameTypesOfLobby(std::int32_t lobby, KQArray<std::uint16_t>& lists) override {
@@ -138,8 +149,9 @@ public:
     bool scripts = true;
 };
 
-// Found games by hand: a record per slot, valid or cleared.
-class SetupLan : public IKQLanGameInfoMgr {
+// Found games by hand: a record per slot, valid or cleared, behind either manager.
+template <typename Manager, std::uint16_t kType>
+class SetupGames : public Manager {
 public:
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
@@ -158,10 +170,7 @@ public:
         return IsGameInfoValid(i) ? games[static_cast<std::size_t>(i)].get() : nullptr;
     }
     void SelectHost(std::int32_t i) override { selected.push_back(i); }
-    std::uint16_t GetInfoMgrType() const override { return 0; }
-    void RefreshGameList() override {}
-    void RequestGameInfo() override {}
-    bool IsClientActive() const override { return active; }
+    std::uint16_t GetInfoMgrType() const override { return kType; }
 
     VokGameInfo& Add(const char* name) {
         games.push_back(std::make_unique<VokGameInfo>());
@@ -172,7 +181,26 @@ public:
     std::vector<std::unique_ptr<VokGameInfo>> games;
     std::vector<bool> valid;
     std::vector<std::int32_t> selected;
+};
+
+class SetupLan : public SetupGames<IKQLanGameInfoMgr, kInfoMgrType_SystemLink> {
+public:
+    void RefreshGameList() override {}
+    void RequestGameInfo() override {}
+    bool IsClientActive() const override { return active; }
     bool active = false;
+};
+
+// The online session search's results, as "LIVE_SEARCH" leaves them.
+class SetupOnline : public SetupGames<IVokOnlineGameInfoMgr, kInfoMgrType_Online> {
+public:
+    bool IsHostJoinable(std::int32_t) const override { return true; }
+    bool IsSearching() const override { return false; }
+    void StartBandwidthProbe() override {}
+    void CancelBandwidthProbe() override {}
+    std::int32_t GetRecommendedMaxPlayers(std::int32_t) const override { return 8; }
+    std::int32_t GetDefaultRecommendedPlayers() const override { return 8; }
+    std::int32_t GetMaxPlayers(std::int32_t) const override { return 16; }
 };
 
 // The messages the screens send, in order, with the state word of 42.
@@ -248,6 +276,7 @@ protected:
         previousNet_ = IKQRemoteSender::Set(&net_);
         previousData_ = IVokDataMgr::Set(&data_);
         previousLan_ = IKQLanGameInfoMgr::Set(&lan_);
+        previousFound_ = IVokOnlineGameInfoMgr::Set(&found_);
         previousOnline_ = IKQXboxOnlineMgr::Set(&online_);
         state_.mGameDescription = &description_;
         data_.Add(u"Alpha");
@@ -311,6 +340,7 @@ protected:
     void TearDown() override {
         state_.mGameDescription = nullptr;
         IKQXboxOnlineMgr::Set(previousOnline_);
+        IVokOnlineGameInfoMgr::Set(previousFound_);
         IKQLanGameInfoMgr::Set(previousLan_);
         IVokDataMgr::Set(previousData_);
         IKQRemoteSender::Set(previousNet_);
@@ -401,6 +431,7 @@ protected:
     SetupNetwork net_;
     SetupData data_;
     SetupLan lan_;
+    SetupOnline found_;
     JoinTarget online_;
     VokGameInfo description_;
     TestProfileSelection* profiles_ = nullptr;
@@ -413,6 +444,7 @@ private:
     IKQRemoteSender* previousNet_ = nullptr;
     IVokDataMgr* previousData_ = nullptr;
     IKQLanGameInfoMgr* previousLan_ = nullptr;
+    IVokOnlineGameInfoMgr* previousFound_ = nullptr;
     IKQXboxOnlineMgr* previousOnline_ = nullptr;
 };
 
@@ -787,6 +819,28 @@ TEST_F(MPSetupTest, BackOnTheJoiningDialogComesBackToTheGameList) {
     EXPECT_TRUE(Visible("PROFILE_SELECTION")) << "the list's own Back on system link";
 }
 
+// Online the list shows what the session search holds: it waits under "DIALOG_SEARCH" until
+// the search ends, a failed search (1199) ending it as results do; the ping and rank columns
+// take the place of the mode column.
+TEST_F(MPSetupTest, OnlineTheListWaitsForTheSearchAndAFailedOneEndsItAsResultsDo) {
+    net_.mode = SetupNetwork::Mode::Online;
+    root_->SetNetworkKind(2);
+    found_.Add("Ravens").SetPingTime(150);
+    SentMessages sent;
+    Open("GAME_LIST");
+    ASSERT_TRUE(Visible("GAME_LIST"));
+    EXPECT_TRUE(list_->IsSearching());
+    EXPECT_TRUE(Visible("DIALOG_SEARCH"));
+    Deliver(kMsgID_OnlineSearchFailed, kLocal);
+    EXPECT_FALSE(list_->IsSearching());
+    EXPECT_FALSE(Visible("DIALOG_SEARCH"));
+    EXPECT_EQ(Text(list_->GetNameText(0)), "Ravens");
+    EXPECT_TRUE(list_->GetPingGroup(0)->IsVisible());
+    EXPECT_TRUE(list_->GetRankGroup(0)->IsVisible());
+    EXPECT_FALSE(list_->GetModeText(0)->IsVisible());
+    EXPECT_TRUE(std::find(sent.log.begin(), sent.log.end(), "88") == sent.log.end()) << "no link client online";
+}
+
 TEST_F(MPSetupTest, GameListBackTurnsTheClientOff) {
     SentMessages sent;
     OpenLinkList(1);
@@ -906,8 +960,8 @@ TEST_F(MPSetupTest, AChangedDescriptionUpdatesTheServerScriptAtTheApplyAndTheCre
     }
 }
 
-// The co-operative campaign's first accept keeps the changed settings with the campaign
-// state, saves it (no server script update) and asks for the campaign's next mission.
+// The co-operative campaign's map pane names the campaign; its first accept keeps the
+// changed settings with the campaign state, saves it (no server script update) and asks for the campaign's next mission.
 TEST_F(MPSetupTest, ACampaignLobbyKeepsItsSettingsAndAsksForItsNextMission) {
     data_.campaign = std::make_unique<CampaignStateFile>();
     data_.campaign->SetSaveName(u"MC_Campaign");
@@ -916,6 +970,12 @@ TEST_F(MPSetupTest, ACampaignLobbyKeepsItsSettingsAndAsksForItsNextMission) {
     description_.SetAARTimer(30.0f);
     description_.SetMaxPlayers(6);
     OpenServer(5);
+    // Its map pane names the campaign, not the map entry of a game type.
+    for (int i = 0; i < 5; ++i) server_->NextPane();
+    auto* mapPane = dynamic_cast<KQContainer*>(server_->FindChild("MAIN_AREA", "MAP_SELECT_PANE"));
+    ASSERT_NE(mapPane, nullptr);
+    auto* mapTitle = dynamic_cast<KQTextComponent*>(mapPane->FindChild("MAP_SELECT_TITLE"));
+    EXPECT_EQ(Text(mapTitle), "MC_Campaign");
     SentMessages sent;
     description_.SetAARTimer(45.0f);  // the server took a change while the screen was shown
     server_->OnAccept();
@@ -1050,6 +1110,27 @@ TEST_F(MPSetupTest, WithNoMissionChosenTheSpecialCoopTypeIsCurrentOnlyInTheCoopL
     OpenServer(2, 1);
     ASSERT_EQ(server_->GetGameTypeIdx(), 1) << "the co-op lobby starts on the special co-op type";
     EXPECT_EQ(server_->GetGameTypes()[1].mValue, 3);
+}
+
+// While shown the screen follows the server's answers (368) and the host's description (340):
+// a kit restriction changed there moves the combat pane's row 0 to that kit.
+TEST_F(MPSetupTest, ServerFollowsAKitRestrictionChangedByTheServer) {
+    data_.AddKit("kits\\kr_open.wsf", "Open kit");
+    data_.AddKit("kits\\kr_pistols.wsf", "Pistols only");
+    KQUnicodeString open, pistols;
+    open.Set("Open kit");
+    pistols.Set("Pistols only");
+    for (const std::uint16_t id : {kMsgID_ServerOptionsUpdate, kMsgID_HostGameInfo}) {
+        SCOPED_TRACE(id);
+        description_.SetKitRestriction(KQString("kr_open.wsf"));
+        OpenServer(4);
+        EXPECT_TRUE(server_->RowText(MPServerScreen::kCombat, 0) == open);
+        description_.ClearChanges();
+        description_.SetKitRestriction(KQString("kr_pistols.wsf"));
+        Deliver(id, kLocal);
+        EXPECT_TRUE(server_->RowText(MPServerScreen::kCombat, 0) == pistols);
+        Close("SERVER_SCREEN");
+    }
 }
 
 TEST_F(MPSetupTest, ServerCountdownShowsTheSecondsAndHidesOnStop) {
