@@ -510,6 +510,7 @@ void VokRootContainer::PauseIfOffline() {
 }
 
 void VokRootContainer::Resume() {
+    State()->ActivateControllersOfActivePlayers();
     if (!PausesGame()) return;
     KQSendMessage(kMsgID_AboutToResumeAction, KQMessageRoute::SendScope0(kSystemChannel_Sim));
     ResumeGame();
