@@ -689,7 +689,10 @@ void VokRootContainer::OnLaunchFriendsList(KQGameMessage* msg) {
     if (!msg->GetPayloadChecked(0, kClassID_KQBool) || !msg->GetPayloadBool(0)) return;
     IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get();
     const std::uint8_t player = msg->GetSenderPlayerNdx();
-    if (!online || !online->IsOnline() || player >= kMaxControllers) return;
+    // The list is the signed-in account's own: a guest has none.
+    if (!online || player >= kMaxControllers || !State()->IsPlayerSignedInToLive(player) ||
+        State()->IsPlayerLiveGuest(player))
+        return;
     KQChannelLine(0, "Launching Friends list");
     if (IsChildVisible("UIX_BKGRND")) return;
     MenuInputAll();
