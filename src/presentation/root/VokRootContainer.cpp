@@ -30,6 +30,7 @@
 #include "state/IVokDataMgr.h"
 #include "state/IVokNetworkMgr.h"
 #include "state/IVokStateMgr.h"
+#include "state/records/VokForce.h"
 #include "state/rules/VokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"
 #include "ui/KQStrMgr.h"
@@ -662,8 +663,11 @@ void VokRootContainer::OnAnnunciator(KQGameMessage* msg) {
     IntegerAt(msg, 0, company);
     IntegerAt(msg, 1, platoon);
     const VokRulesMgr* rules = VokRulesMgr::Get();
-    if (!rules || company < 0 || platoon < 0 || company > 0xFFFF || platoon > 0xFFFF ||
-        !rules->GetPlatoon(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon))) {
+    const bool inRange = company >= 0 && platoon >= 0 && company <= 0xFFFF && platoon <= 0xFFFF;
+    const Platoon* group =
+        rules && inRange ? rules->GetPlatoon(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon))
+                         : nullptr;
+    if (!group) {
         KQChannelLine(0, "VokRootContainer annunciator ", static_cast<int>(number), " - no such platoon, dropped");
         return;
     }
@@ -673,9 +677,8 @@ void VokRootContainer::OnAnnunciator(KQGameMessage* msg) {
     KQUnicodeString text(u"Alpha: ");
     if (const KQStrMgr* strings = KQStrMgr::Instance())
         text += strings->GetString(kAnnunciatorTextID + static_cast<std::uint32_t>(number));
-    // The host speaks for the platoon: its own player is the line's sender.
-    const IKQSystemDirectory* directory = IKQSystemDirectory::Get();
-    const std::uint8_t sender = directory ? directory->GetLocalPlayerID(0).GetByte() : 0;
+    // The line is the platoon's: its leader player names it.
+    const std::uint8_t sender = group->GetLeaderPlayer().GetByte();
     KQSendMessage(kMsgID_RemoteTextChat, KQMessageRoute::MasterSend(kSystemChannel_Sim, false), [&](KQGameMessage* out) {
         out->AddPayload(static_cast<unsigned char>(sender));
         out->AddPayload(static_cast<char>(2));
