@@ -26,6 +26,7 @@
 #include "presentation/shell/StartScreen.h"
 #include "presentation/shell/VokActionBox.h"
 #include "presentation/shell/VokSceneContainer.h"
+#include "render/KQRenderer.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokNetworkMgr.h"
@@ -54,6 +55,13 @@ constexpr const char* kKeepRenderNodes[] = {"ACTIONS_MENU", "EQUIP_SETUP", "COMM
                                             "SQUAD",        "MANIP_ICON",  "RADAR",        "OBSBOX"};
 constexpr const char* kPhaseWords[] = {"SHELL", "POST SHELL", "PreAction", "Action", "PostAction"};
 constexpr std::uint32_t kLegendState = 0x200000;
+
+// The frame statistics text: at the foot of the screen under the shell menus, larger at the
+// top over the game.
+void PlaceStatistics(bool inAction) {
+    if (KQRenderer* renderer = KQRenderer::Get())
+        inAction ? renderer->SetStatisticsPlacement(50, 50, 2.0f) : renderer->SetStatisticsPlacement(75, 414, 1.0f);
+}
 
 // The ids this console's own systems raise; 1112 any console of the game may; 98 and 1107
 // only the host.
@@ -344,6 +352,7 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
             CloseScreen(kConsoleScreenName);
             CreateRenderNode();
             VokSceneContainer::PreloadShellMovies();
+            PlaceStatistics(false);
             // A mission asked for on the way back (retry, the next campaign mission) starts at
             // once: the shell is left again through the loading screen.
             if (VokSceneContainer::IsLaunchPending()) {
@@ -379,6 +388,7 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
             CloseAllOpenScreens();
             ShowButtonLegend(false);
             state->SyncState(kSystemChannel_Sim, true, false, true, false);
+            PlaceStatistics(true);
             KQSendMessage(kMsgID_IgnoreInput, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                           [](KQGameMessage* out) { out->AddPayload(false); });
             if (!mSavedGameLoading && !StartMissionMovie()) {
@@ -395,6 +405,7 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
             CloseAllOpenScreens();
             MenuInputAll();
             OpenScreen(state->InMultiplayerMode() ? "MPAFTER_ACTION" : "AFTER_ACTION", false);
+            PlaceStatistics(false);
             break;
         default: break;
     }
