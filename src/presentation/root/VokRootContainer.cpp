@@ -26,7 +26,10 @@
 #include "presentation/shell/StartScreen.h"
 #include "presentation/shell/VokActionBox.h"
 #include "presentation/shell/VokSceneContainer.h"
+#include "render/IKQSurface.h"
 #include "render/KQRenderer.h"
+#include "render/resources/KQModelManager.h"
+#include "scene/objects/KQBaseObject.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokNetworkMgr.h"
@@ -168,9 +171,9 @@ void VokRootContainer::Finish() {
 #endif
     mBound[kConsole] = FindChild(kBoundNames[kConsole]);
     KQContainer::Finish();
+    KQRenderer* renderer = KQRenderer::Get();
     // The counterparts' pictures are the PDA's; their surface is kept from here on.
-    KQModSystem* mods2 = KQModSystem::Get();
-    mCounterpartsLoaded = mods2 && mods2->FileExists(KQString("pda_counterparts.kqb"));
+    if (renderer) mCounterpartTexture = renderer->GetSurface("pda_counterparts.kqb", kMemoryBlock_Interface);
     for (std::uint32_t i = kLoading; i <= kActionInfo; ++i) mBound[i] = FindChild(kBoundNames[i]);
     if (auto* box = dynamic_cast<VokActionBox*>(mBound[kActionInfo])) box->SetMessageBoxMode(true);
     for (std::uint32_t i = 0; i < kLegendButtons; ++i) {
@@ -183,7 +186,8 @@ void VokRootContainer::Finish() {
     }
     ShowButtonLegend(false);
     VokSceneContainer::PreloadShellMovies();
-    KQChannelLine(0, "Models after VokRootContainer Finishes");
+    if (renderer) renderer->GetModelManager().DisplayLoadedModels("Models after VokRootContainer Finishes");
+    else KQChannelLine(0, "Models after VokRootContainer Finishes");
     KQWriteMemoryLogLine("VokRootContainer::Finish: end");
 }
 
@@ -348,6 +352,9 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
         case kGameStatePhase_Shell:
             mSavedGameLoading = false;
             SendLocalBool(kMsgID_IgnoreInput, false);
+            if (IVokDataMgr* data = IVokDataMgr::Get(); data && !data->AreMissionLobbiesLoaded())
+                data->LoadMissionLobbies();
+            SnapshotShellModels();
             ++mShellEntries;
             CloseScreen(kConsoleScreenName);
             CreateRenderNode();
@@ -410,6 +417,18 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
         default: break;
     }
     WritePhaseLine("end", phase);
+}
+
+// The models loaded at each return to the shell: the first entry's are the shell's own, and
+// a later entry names what a mission left loaded beside them. Two snapshots, the first and
+// the latest, so a server that plays game after game keeps no growing list.
+void VokRootContainer::SnapshotShellModels() {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!renderer) return;
+    KQModelManager& models = renderer->GetModelManager();
+    const std::uint32_t snapshot = mShellEntries == 0 ? 0 : 1;
+    models.SnapshotLoadedModels(snapshot);
+    if (snapshot != 0) models.DiffLoadedModels(snapshot, 0);
 }
 
 // --- Messages

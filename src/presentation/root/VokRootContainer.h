@@ -6,9 +6,11 @@
 #include <cstdint>
 
 #include "core/text/KQString.h"
+#include "render/KQComPtr.h"
 #include "ui/IVokTextInputHost.h"
 #include "ui/component/KQRootContainer.h"
 
+class IKQSurface;
 class KQGameMessage;
 class TextInputCircle;
 
@@ -104,6 +106,8 @@ public:
         return controller < kMaxControllers && mPadRemovedPending[controller];
     }
     bool IsConnectionLossPending() const { return mConnectionLossPending; }
+    // The PDA's counterpart pictures, held from Finish on (null without a renderer).
+    IKQSurface* GetCounterpartTexture() const { return mCounterpartTexture.Get(); }
     // The visible screen on top, null for none.
     KQComponent* FirstVisibleChild() const { return GetTopScreen(); }
 
@@ -153,6 +157,7 @@ private:
     void CheckConnectionLoss();
     void StepEquipment();
     void DrawLegend();
+    void SnapshotShellModels();
     bool IsChildVisible(const char* name) const;
     void ShowMessageBoxLine(const char* verb, const KQUnicodeString& text) const;
 
@@ -162,7 +167,7 @@ private:
     std::uint32_t mLastRepeatTime = 0;
     KQComponent* mBound[8] = {};
     TextInputCircle* mTextInputCircle = nullptr;
-    bool mCounterpartsLoaded = false;
+    KQComPtr<IKQSurface> mCounterpartTexture;
     bool mLegendEnabled = false;
     bool mSavedGameLoading = false;
     std::int32_t mEquipmentCountdown = 0;
