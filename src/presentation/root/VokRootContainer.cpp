@@ -22,12 +22,14 @@
 #include "hud/IVokDisplayMgr.h"
 #include "main/IVokGameMgr.h"
 #include "netgame/IKQXboxOnlineMgr.h"
+#include "presentation/hud/HUDLayout.h"
 #include "presentation/shell/MovieScreen.h"
 #include "presentation/shell/StartScreen.h"
 #include "presentation/shell/VokActionBox.h"
 #include "presentation/shell/VokSceneContainer.h"
 #include "render/IKQSurface.h"
 #include "render/KQRenderer.h"
+#include "render/model/KQScreenSpaceModel.h"
 #include "render/resources/KQModelManager.h"
 #include "scene/objects/KQBaseObject.h"
 #include "sim/IVokSimulationMgr.h"
@@ -65,6 +67,10 @@ void PlaceStatistics(bool inAction) {
     if (KQRenderer* renderer = KQRenderer::Get())
         inAction ? renderer->SetStatisticsPlacement(50, 50, 2.0f) : renderer->SetStatisticsPlacement(75, 414, 1.0f);
 }
+
+// The Live icon: its place on the 640 x 480 screen and its picture in the icon sheet.
+constexpr KQScreenRectF kLiveIconRect{560.0f / 640.0f, 40.0f / 480.0f, 582.0f / 640.0f, 62.0f / 480.0f};
+constexpr KQScreenRectF kLiveIconUV{0.7890625f, 0.5625f, 0.9609375f, 0.90625f};
 
 // The ids this console's own systems raise; 1112 any console of the game may; 98 and 1107
 // only the host.
@@ -144,13 +150,29 @@ VokRootContainer::VokRootContainer() {
 
 VokRootContainer::~VokRootContainer() {
     UnregisterHandlers();
+    delete mXBoxLiveIcon;
     IVokTextInputHost::Vacate(this);
     if (GameRootSlot() == this) GameRootSlot() = nullptr;
 }
 
 void VokRootContainer::Initialize() {
     MemoryTagScope tag(kResourceMemoryTag);
+    BuildLiveIcon();
     KQRootContainer::Initialize();
+}
+
+void VokRootContainer::BuildLiveIcon() {
+    if (mXBoxLiveIcon) return;
+    mXBoxLiveIcon = new KQScreenSpaceModel();
+    HUDCreateQuadModel(*mXBoxLiveIcon, 1, "xbox-live_icons.kqb");
+    mXBoxLiveIcon->SetQuadPositions(0, kLiveIconRect, 0.01f);
+    mXBoxLiveIcon->SetQuadTexCoords(0, kLiveIconUV);
+    mXBoxLiveIcon->SetQuadColor(0, KQColor(62, 117, 243, 255));
+}
+
+void VokRootContainer::DrawLiveIcon() {
+    KQASSERT_TEXT(mXBoxLiveIcon, "mXBoxLiveIcon");
+    if (mXBoxLiveIcon && KQRenderer::Get()) mXBoxLiveIcon->Draw();
 }
 
 void VokRootContainer::Finish() {
@@ -319,6 +341,7 @@ void VokRootContainer::Update() {
     KQRootContainer::Update();
     StepEquipment();
     DrawLegend();
+    if (mLiveIconShown && State()->InActionPhase()) DrawLiveIcon();
     CheckConnectionLoss();
 }
 
@@ -396,6 +419,7 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
             ShowButtonLegend(false);
             state->SyncState(kSystemChannel_Sim, true, false, true, false);
             PlaceStatistics(true);
+            if (const IVokNetworkMgr* network = IVokNetworkMgr::Get()) mLiveIconShown = network->IsOnlineGame();
             KQSendMessage(kMsgID_IgnoreInput, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                           [](KQGameMessage* out) { out->AddPayload(false); });
             if (!mSavedGameLoading && !StartMissionMovie()) {
