@@ -731,8 +731,13 @@ void VokRootContainer::OnAnnunciator(KQGameMessage* msg) {
     KQUnicodeString text(u"Alpha: ");
     if (const KQStrMgr* strings = KQStrMgr::Instance())
         text += strings->GetString(kAnnunciatorTextID + static_cast<std::uint32_t>(number));
-    // The line is the platoon's: its leader player names it.
-    const std::uint8_t sender = group->GetLeaderPlayer().GetByte();
+    // The line is the platoon's: its leader player names it. A platoon no player leads (a
+    // single-player game's) speaks through the host's own first player.
+    std::uint8_t sender = group->GetLeaderPlayer().GetByte();
+    if (sender == kPlayerID_Undefined) {
+        const IKQSystemDirectory* directory = IKQSystemDirectory::Get();
+        sender = directory ? directory->GetLocalPlayerID(0).GetByte() : 0;
+    }
     KQSendMessage(kMsgID_RemoteTextChat, KQMessageRoute::MasterSend(kSystemChannel_Sim, false), [&](KQGameMessage* out) {
         out->AddPayload(static_cast<unsigned char>(sender));
         out->AddPayload(static_cast<char>(2));
