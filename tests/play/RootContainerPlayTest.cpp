@@ -3,7 +3,7 @@
 // frame colour and white text in its region while it holds, nothing there once it is gone);
 // a pad pulled out in play, which pauses the game behind its dialog (answered by that pad
 // alone) until it is back and confirmed; and the frame statistics text standing large at the
-// top of the screen over the game.
+// top of the screen over the game, small at its foot in the shell.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -144,6 +144,31 @@ TEST(PlayRootContainer, TheStatisticsTextStandsLargeAtTheTopOverTheGame) {
     EXPECT_GT(action.Count(50, 50, 360, 118, IsStatistics), 200u) << "the first three lines";
     EXPECT_GT(action.Count(50, 120, 360, 172, IsStatistics), 100u) << "the last two, below the small text's end";
     EXPECT_LT(action.Count(60, 400, 420, 480, IsStatistics), 20u) << "nothing at the shell's place";
+}
+
+// In the shell the text stands at the font's own size at the foot of the screen, under the
+// menus: on "MAIN" (frame 350 of the menu script) only BTN_A of the legend shows, left of
+// where the lines run on.
+TEST(PlayRootContainer, TheStatisticsTextStandsSmallAtTheFootInTheShell) {
+    PlayRun run("root-statistics-shell");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path shot = run.Program().Root() / "shell.png";
+    const int status = run.Program().Run({"--headless", "--fixed-step", "--trace", run.TracePath().string(), "--frames",
+                                          "360", "--input-script", tavrin::test::SourceDir() + "/data/input/menu_main.txt",
+                                          "--gfx", "gl", "--show-stats", "--screenshot", "350:" + shot.string()},
+                                         {}, 240);
+    if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos)
+        GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    run.ReadTrace();
+    bool onMain = false;
+    for (const Json& open : run.Messages("kMsgID_OpenScreen")) onMain = onMain || open["p"][1] == "MAIN";
+    ASSERT_TRUE(onMain) << "the picture is the main menu's";
+    Picture shell;
+    ASSERT_TRUE(shell.Read(shot));
+    // Five lines from (75, 414), 12 pixels apart; the legend's BTN_A ends at x 150.
+    EXPECT_GT(shell.Count(155, 412, 330, 478, IsStatistics), 100u) << "the lines at the foot";
+    EXPECT_LT(shell.Count(50, 50, 360, 172, IsStatistics), 20u) << "nothing at the game's place";
 }
 
 // The once-a-second positions of every soldier at that frame, in the trace's order.
