@@ -81,6 +81,23 @@ TEST(PlayRootContainer, M01EntersActionThroughTheRootAndLetsTheInputGo) {
     EXPECT_TRUE(run.ReachedRunningAction());
 }
 
+// The development build's shell console file, found in the game's own data, runs its lines
+// as the root finishes: its popupmsg sends the test message box.
+TEST(PlayRootContainer, TheShellConsoleFileOfTheGamesDataRunsAsTheRootFinishes) {
+    PlayRun run("root-autoexec");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.Program().UseSourceDataWithLoadLines({});
+    run.Program().OverlayDataFile("autoexecshellconsole.txt", "popupmsg\n");
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 120), 0) << run.Program().StandardError();
+    const std::string log = run.Program().Log();
+    EXPECT_NE(log.find("*** loading d:\\autoexecshellconsole.txt"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_EQ(log.find("*** could not find autoexecshellconsole.txt"), std::string::npos);
+    bool popup = false;
+    for (const Json& box : run.Messages("kMsgID_DisplayMessageBox"))
+        popup = popup || (box["p"][0] == 0xFFFFFFFFu && box["p"][1].get<std::string>().rfind("KQGameMessage* msg", 0) == 0);
+    EXPECT_TRUE(popup) << "the file's popupmsg";
+}
+
 TEST(PlayRootContainer, TheMessageBoxesShowTheirTextsAndGo) {
     PlayRun run("root-message-box");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
