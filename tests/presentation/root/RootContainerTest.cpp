@@ -3,6 +3,8 @@
 // state word, on a small layout.
 #include <gtest/gtest.h>
 
+#include "core/files/KQModSystem.h"
+#include "core/files/ModFixtures.h"
 #include "presentation/root/RootFixture.h"
 #include "render/model/KQScreenSpaceModel.h"
 
@@ -24,6 +26,27 @@ TEST_F(RootContainerTest, CreateRecordsTheGameRootAsTheProcessRootAndHidesTheLeg
     EXPECT_FALSE(root_->IsButtonLegendShown());
     EXPECT_TRUE(box_->IsMessageBoxMode());
     EXPECT_TRUE(Logged("*** could not find autoexecshellconsole.txt"));
+}
+
+// A downloaded package's copy of the shell console file is never run: only the game's own
+// data may hold one.
+class RootPackageTest : public RootTest {
+protected:
+    void SetUp() override {
+        tavrin::test::MakePackage("pack", 0x4D53000400000003ull, {{"autoexecshellconsole.txt", "popupmsg\n"}});
+        mods_.AddDiscMod();
+        mods_.ActivateAllXBoxMods();
+        RootTest::SetUp();
+    }
+    tavrin::test::FreshDrives drives_;
+    KQModSystem mods_;
+};
+
+TEST_F(RootPackageTest, APackagesShellConsoleFileIsNotRun) {
+    KQString path;
+    ASSERT_TRUE(mods_.FindFile(KQString("autoexecshellconsole.txt"), &path)) << "the package's copy is found";
+    EXPECT_TRUE(Logged("*** could not find autoexecshellconsole.txt"));
+    EXPECT_FALSE(Logged("*** loading"));
 }
 
 TEST_F(RootContainerTest, TheLiveIconIsOneBlueQuadAtTheTopRightOfTheScreen) {
