@@ -411,8 +411,9 @@ void KQDirect3DRenderer::UpdateStatistics() {
     // mostly the GL driver's in a headless run, and past the budget the console had).
     mMemoryInUse = KQXMemTracker::Instance()->GetExclusiveMemory(kTotalMemory);
     if (mMemoryInUse > mMostMemoryInUse) mMostMemoryInUse = mMemoryInUse;
+    const std::int32_t step = static_cast<std::int32_t>(12.0f * mStatisticsScale);
     for (std::int32_t line = 0; line < 5; ++line) {
-        DrawStatisticsText(mStatisticsLines[line], mStatisticsX, mStatisticsY + 12 * line, color);
+        DrawStatisticsText(mStatisticsLines[line], mStatisticsX, mStatisticsY + step * line, color, mStatisticsScale);
     }
     char16_t memory[40];
     FormatLine(memory, 40, "Current Memory:  %2.2f MB", static_cast<double>(mMemoryInUse) / 1024.0 / 1024.0);
@@ -421,10 +422,19 @@ void KQDirect3DRenderer::UpdateStatistics() {
     DrawStatisticsText(memory, 370, 70, 0xFFFF0000u);
 }
 
-void KQDirect3DRenderer::DrawStatisticsText(const char16_t* text, std::int32_t x, std::int32_t y, std::uint32_t color) {
+void KQDirect3DRenderer::DrawStatisticsText(const char16_t* text, std::int32_t x, std::int32_t y, std::uint32_t color,
+                                            float scale) {
     KQFontMgr* fonts = KQFontMgr::Get();
     if (!fonts || !fonts->GetFont(0)) return;
-    fonts->DrawText(text, x, y, KQColor(color), *fonts->GetFont(0));
+    if (scale == 1.0f) {
+        fonts->DrawText(text, x, y, KQColor(color), *fonts->GetFont(0));
+        return;
+    }
+    // A larger text: its texels are measured against a screen that many times smaller.
+    const std::int32_t width = static_cast<std::int32_t>(static_cast<float>(GetScreenWidth()) / scale);
+    const std::int32_t height = static_cast<std::int32_t>(static_cast<float>(GetScreenHeight()) / scale);
+    if (width <= 0 || height <= 0) return;
+    fonts->DrawText(text, x, y, KQColor(color), *fonts->GetFont(0), &width, &height);
 }
 
 void KQDirect3DRenderer::DrawText(std::int32_t x, std::int32_t y, std::uint32_t color, const char* text, float) {

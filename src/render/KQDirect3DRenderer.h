@@ -111,8 +111,10 @@ private:
     void ReadDeviceDescription();
     void UpdateStatistics();
     std::int32_t BackBufferBits() const;  // 32 or 16, from the current mode's format
-    // Queues one line of statistics text with font 0; nothing without fonts.
-    void DrawStatisticsText(const char16_t* text, std::int32_t x, std::int32_t y, std::uint32_t color);
+    // Queues one line of statistics text with font 0, its characters scale times their size;
+    // nothing without fonts.
+    void DrawStatisticsText(const char16_t* text, std::int32_t x, std::int32_t y, std::uint32_t color,
+                            float scale = 1.0f);
     void ReleaseDevice();
 
     bool mSuspended = false;

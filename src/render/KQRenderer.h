@@ -134,6 +134,17 @@ public:
     void SetShowStatistics(bool show) { mShowStatistics = show; }
     void ToggleShowStatistics() { mShowStatistics = !mShowStatistics; }
     bool GetShowStatistics() const { return mShowStatistics; }
+    // Where the frame statistics text stands (its first line's pixel) and the size its
+    // characters are drawn at (1 the font's own; below 0.5 taken as 0.5). The interface
+    // moves it out of the shell menus' way and enlarges it over the game.
+    void SetStatisticsPlacement(std::int32_t x, std::int32_t y, float scale) {
+        mStatisticsX = x;
+        mStatisticsY = y;
+        mStatisticsScale = scale >= 0.5f ? scale : 0.5f;
+    }
+    std::int32_t GetStatisticsX() const { return mStatisticsX; }
+    std::int32_t GetStatisticsY() const { return mStatisticsY; }
+    float GetStatisticsScale() const { return mStatisticsScale; }
     // Sets the device viewport (depth 0 to 1); a refused rectangle is a FAIL_ASSERT report.
     void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
 
@@ -203,6 +214,7 @@ protected:
     std::uint32_t mFrameCount = 0;
     std::int32_t mStatisticsX = 50;
     std::int32_t mStatisticsY = 50;
+    float mStatisticsScale = 1.0f;
     KQComPtr<IKQSurface> mDefaultSurface;
     std::uint32_t mMemoryInUse = 0;
     std::uint32_t mMostMemoryInUse = 0;

@@ -118,6 +118,21 @@ public:
         return 0;
     }
     virtual void TogglePlayerOnlineFlag(std::uint32_t controller) { (void)controller; }
+    // The local player of the controller is signed in to Live, and signs in as a guest of
+    // another account. Neither by default.
+    virtual bool IsPlayerSignedInToLive(std::uint32_t controller) const {
+        (void)controller;
+        return false;
+    }
+    virtual bool IsPlayerLiveGuest(std::uint32_t controller) const {
+        (void)controller;
+        return false;
+    }
+    // kMsgID_ActivateController and kMsgID_DeactivateController to this console: the
+    // controllers of the active players take input, the others none; or only the given
+    // controller (when its player is active). Nothing by default.
+    virtual void ActivateControllersOfActivePlayers() {}
+    virtual void ActivateControllerOfPlayer(std::uint32_t controller) { (void)controller; }
     // True while a saved game is being read (records then skip their version checks).
     virtual bool IsLoadingSavedGame() const { return false; }
     // A training mission runs: its message boxes are the training box's.
@@ -273,6 +288,8 @@ public:
         std::uint8_t mControlLayout = 0;
         bool mVoiceFlag = false;
         bool mAppearOnline = false;
+        bool mSignedInToLive = false;
+        bool mLiveGuest = false;
     };
 
     std::uint32_t GetGameState() const override { return mGameState; }
@@ -299,6 +316,13 @@ public:
     }
     void TogglePlayerOnlineFlag(std::uint32_t controller) override {
         if (controller < kMaxSplitScreenViews) mPlayers[controller].mAppearOnline = !mPlayers[controller].mAppearOnline;
+    }
+    bool IsPlayerSignedInToLive(std::uint32_t controller) const override { return At(controller).mSignedInToLive; }
+    bool IsPlayerLiveGuest(std::uint32_t controller) const override { return At(controller).mLiveGuest; }
+    // Recorded in the requests below: "activate players", "activate only N".
+    void ActivateControllersOfActivePlayers() override { mStateRequests.push_back("activate players"); }
+    void ActivateControllerOfPlayer(std::uint32_t controller) override {
+        mStateRequests.push_back("activate only " + std::to_string(controller));
     }
     bool IsLoadingSavedGame() const override { return mLoadingSavedGame; }
     void SetLoadingSavedGame(bool loading) { mLoadingSavedGame = loading; }

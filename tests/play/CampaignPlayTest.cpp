@@ -310,6 +310,9 @@ TEST(PlayCampaign, ALostMissionIsRetriedFromTheReportAndThenWon) {
     // The retry: the shell, the loading screen, the action again from the mission's start.
     const long shell = run.Phase(retry, kPhaseShell);
     ASSERT_GE(shell, 0);
+    // Back in the shell a second time, the root names the models the mission left loaded
+    // beside the shell's own.
+    EXPECT_NE(run.play.Program().Log().find("KQModelManager: DiffLoadedModels"), std::string::npos);
     const long loading = run.Opened(shell, "LOADING");
     ASSERT_GE(loading, 0);
     EXPECT_GE(run.Message(loading, 885), 0);

@@ -2,7 +2,8 @@
 // itself, on its A): a silent logon of the stored account that names pad 0 reports its exit
 // to the Live manager, which completes the logon once; a console with no such account says why and plays on without Live. Two consoles
 // meet through the service: the host's game is advertised as a match session, which the
-// client's quick match finds and joins, and the session follows the game until the host ends.
+// client's quick match finds and joins, and the session follows the game until the host ends;
+// the host's running game shows the Live icon.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -590,6 +591,83 @@ TEST(LiveSessionPlay, TheHostsPlayersPageListsBothPlayersOnceTheClientJoined) {
     EXPECT_GT(lines[0], under[0] + 80) << counts;
     EXPECT_GT(lines[1], under[1] + 80) << counts;
     EXPECT_LT(lines[2], under[2] + 40) << counts;
+}
+
+// The game root's Live icon over a game played through Live: on the host's screen once the
+// mission runs, blue (62, 117, 243) at (560, 40)-(582, 62); in the lobby before, not there.
+TEST(LiveSessionPlay, TheLiveIconStandsOverTheHostsGameOnceItRuns) {
+    Console host("live-icon-host"), client("live-icon-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    LiveService service(host.play.Program().RunDir());
+    const std::filesystem::path clientStore = client.play.Program().RunDir() / "userdata" / "liveaccounts.txt";
+    ASSERT_TRUE(service.AddAccount("Kessa2", clientStore)) << service.Log();
+    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
+    ASSERT_TRUE(service.SetAccountPort("Kessa1", 0));
+    ASSERT_TRUE(service.SetAccountPort("Kessa2", 0, clientStore));
+
+    const int port = tavrin::test::FreeGamePort();
+    const std::vector<std::string> live = {"--live-service", service.Address(), "--live-logon", "silent"};
+    std::vector<std::string> hosting = live;
+    hosting.insert(hosting.end(), {"--gfx", "gl", "--fixed-step", "--remote-console", "0", "--input-script",
+                                   tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live", "-server",
+                                   "-mission", tavrin::test::m01::kMission});
+    std::vector<pid_t> running = {host.Start("127.0.0.1", port, 200000, hosting)};
+    const auto stopAll = [&] {
+        for (pid_t pid : running) {
+            kill(pid, SIGTERM);
+            ProgramRun::Wait(pid);
+        }
+        running.clear();
+    };
+    if (!tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60)) {
+        stopAll();
+        if (host.play.Program().StandardError().find("headless") != std::string::npos)
+            GTEST_SKIP() << "no headless GL: " << host.play.Program().StandardError();
+        FAIL() << host.Log();
+    }
+    const int console = tavrin::test::RemoteConsolePort(host.play.Program());
+    std::vector<std::string> replies;
+    bool inAction = false;
+    if (console > 0) {
+        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(console));
+        if (tool.Connected() && tavrin::test::ConnectTool(tool) == "200- Connected.") {
+            replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot lobby.png"));
+            std::vector<std::string> joining = live;
+            joining.insert(joining.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_paces.txt",
+                                           "-live", "-client", "-mission", tavrin::test::m01::kMission});
+            running.push_back(client.Start("127.0.0.2", port, 200000, joining));
+            inAction = tavrin::test::WaitForLog(host.play.Program(),
+                                                "VokRootContainer::HandleGameStateChange: end change to Action", 120);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (inAction) replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot action.png"));
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    stopAll();
+    EXPECT_EQ(service.Stop(), 0);
+    ASSERT_GT(console, 0) << host.play.Program().StandardError();
+    ASSERT_TRUE(inAction) << host.Log() << client.Log();
+    ASSERT_EQ(replies.size(), 2u);
+
+    // The icon's blue: the sheet's white under the quad's tint.
+    const auto blueIn = [](const std::vector<std::uint8_t>& rgba, std::uint32_t width) {
+        std::size_t count = 0;
+        for (std::uint32_t y = 40; y < 62; ++y)
+            for (std::uint32_t x = 560; x < 582; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                count += p[0] >= 42 && p[0] <= 82 && p[1] >= 97 && p[1] <= 137 && p[2] >= 223;
+            }
+        return count;
+    };
+    std::uint32_t width = 0, height = 0, lobbyWidth = 0, lobbyHeight = 0;
+    std::vector<std::uint8_t> action, lobby;
+    const std::filesystem::path dir = host.play.Program().RunDir();
+    ASSERT_TRUE(plat::ReadPng((dir / "action.png").c_str(), width, height, action)) << dir;
+    ASSERT_TRUE(plat::ReadPng((dir / "lobby.png").c_str(), lobbyWidth, lobbyHeight, lobby));
+    ASSERT_EQ(width, 640u);
+    ASSERT_EQ(lobbyWidth, 640u);
+    EXPECT_GT(blueIn(action, width), 400u) << "the icon over the running game (22 x 22)";
+    EXPECT_LT(blueIn(lobby, lobbyWidth), 20u) << "no icon in the lobby";
 }
 
 namespace {

@@ -1,8 +1,9 @@
 // The game root in the running program: the phase change into Action with its line and the
 // input it lets go; the message boxes of sp_test_message_box drawn on the GL device (the box's
 // frame colour and white text in its region while it holds, nothing there once it is gone);
-// and a pad pulled out in play, which pauses the game behind its dialog until it is back and
-// confirmed.
+// a pad pulled out in play, which pauses the game behind its dialog (answered by that pad
+// alone) until it is back and confirmed; and the frame statistics text standing large at the
+// top of the screen over the game, small at its foot in the shell.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -80,6 +81,23 @@ TEST(PlayRootContainer, M01EntersActionThroughTheRootAndLetsTheInputGo) {
     EXPECT_TRUE(run.ReachedRunningAction());
 }
 
+// The development build's shell console file, found in the game's own data, runs its lines
+// as the root finishes: its popupmsg sends the test message box.
+TEST(PlayRootContainer, TheShellConsoleFileOfTheGamesDataRunsAsTheRootFinishes) {
+    PlayRun run("root-autoexec");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.Program().UseSourceDataWithLoadLines({});
+    run.Program().OverlayDataFile("autoexecshellconsole.txt", "popupmsg\n");
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 120), 0) << run.Program().StandardError();
+    const std::string log = run.Program().Log();
+    EXPECT_NE(log.find("*** loading d:\\autoexecshellconsole.txt"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_EQ(log.find("*** could not find autoexecshellconsole.txt"), std::string::npos);
+    bool popup = false;
+    for (const Json& box : run.Messages("kMsgID_DisplayMessageBox"))
+        popup = popup || (box["p"][0] == 0xFFFFFFFFu && box["p"][1].get<std::string>().rfind("KQGameMessage* msg", 0) == 0);
+    EXPECT_TRUE(popup) << "the file's popupmsg";
+}
+
 TEST(PlayRootContainer, TheMessageBoxesShowTheirTextsAndGo) {
     PlayRun run("root-message-box");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -99,6 +117,13 @@ TEST(PlayRootContainer, TheMessageBoxesShowTheirTextsAndGo) {
         << "the box by string id, its text from string table 15";
     EXPECT_NE(log.find("VokRootContainer::HandleDisplayMessageBox() Open: The relief column is late"), std::string::npos);
     EXPECT_NE(log.find("VokRootContainer::HandleDisplayMessageBox() Close: The relief column is late"), std::string::npos);
+    // The fire teams' annunciator lines (the AI's calls, as they come) name a player: the
+    // player's platoon has no leader player, so the host's own speaks for it.
+    for (const Json& chat : run.Messages("kMsgID_RemoteTextChat")) {
+        if (chat["p"][2].get<std::string>().rfind("Alpha: ", 0) == 0) {
+            EXPECT_NE(chat["p"][0], 255) << chat.dump();
+        }
+    }
     const std::vector<Json> boxes = run.Messages("kMsgID_DisplayMessageBox");
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0]["p"][0], 0xF00000u);
@@ -110,6 +135,57 @@ TEST(PlayRootContainer, TheMessageBoxesShowTheirTextsAndGo) {
     EXPECT_GT(held.Count(kBoxX0, kBoxY0, kBoxX1, kBoxY1, IsFrame), 5000u) << "the box's frame";
     EXPECT_GT(held.Count(kBoxX0, kBoxY0, kBoxX1, kBoxY1, IsWhite), 30u) << "its text";
     EXPECT_LT(after.Count(kBoxX0, kBoxY0, kBoxX1, kBoxY1, IsFrame), 100u) << "no box once it closed itself";
+}
+
+// The frame statistics text, red, yellow or green by the frame rate.
+bool IsStatistics(const std::uint8_t* p) {
+    const bool high[3] = {p[0] >= 200, p[1] >= 200, p[2] >= 200};
+    const bool low[3] = {p[0] <= 60, p[1] <= 60, p[2] <= 60};
+    return low[2] && ((high[0] && low[1]) || (high[0] && high[1]) || (low[0] && high[1]));
+}
+
+TEST(PlayRootContainer, TheStatisticsTextStandsLargeAtTheTopOverTheGame) {
+    PlayRun run("root-statistics");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path shot = run.Program().Root() / "action.png";
+    const int status = run.Program().Run(
+        ArgsOf(run, {"--gfx", "gl", "--show-stats", "--screenshot", "120:" + shot.string()}, "sp_test_message_box", 130),
+        {}, 240);
+    if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos)
+        GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    Picture action;
+    ASSERT_TRUE(action.Read(shot));
+    // Five lines from (50, 50), 24 pixels apart at twice the font's size: the fourth and fifth
+    // stand below where the font's own size would have ended them (y 110).
+    EXPECT_GT(action.Count(50, 50, 360, 118, IsStatistics), 200u) << "the first three lines";
+    EXPECT_GT(action.Count(50, 120, 360, 172, IsStatistics), 100u) << "the last two, below the small text's end";
+    EXPECT_LT(action.Count(60, 400, 420, 480, IsStatistics), 20u) << "nothing at the shell's place";
+}
+
+// In the shell the text stands at the font's own size at the foot of the screen, under the
+// menus: on "MAIN" (frame 350 of the menu script) only BTN_A of the legend shows, left of
+// where the lines run on.
+TEST(PlayRootContainer, TheStatisticsTextStandsSmallAtTheFootInTheShell) {
+    PlayRun run("root-statistics-shell");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path shot = run.Program().Root() / "shell.png";
+    const int status = run.Program().Run({"--headless", "--fixed-step", "--trace", run.TracePath().string(), "--frames",
+                                          "360", "--input-script", tavrin::test::SourceDir() + "/data/input/menu_main.txt",
+                                          "--gfx", "gl", "--show-stats", "--screenshot", "350:" + shot.string()},
+                                         {}, 240);
+    if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos)
+        GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    run.ReadTrace();
+    bool onMain = false;
+    for (const Json& open : run.Messages("kMsgID_OpenScreen")) onMain = onMain || open["p"][1] == "MAIN";
+    ASSERT_TRUE(onMain) << "the picture is the main menu's";
+    Picture shell;
+    ASSERT_TRUE(shell.Read(shot));
+    // Five lines from (75, 414), 12 pixels apart; the legend's BTN_A ends at x 150.
+    EXPECT_GT(shell.Count(155, 412, 330, 478, IsStatistics), 100u) << "the lines at the foot";
+    EXPECT_LT(shell.Count(50, 50, 360, 172, IsStatistics), 20u) << "nothing at the game's place";
 }
 
 // The once-a-second positions of every soldier at that frame, in the trace's order.
@@ -144,6 +220,21 @@ TEST(PlayRootContainer, APadPulledOutPausesTheGameUntilItIsBackAndConfirmed) {
     bool closed = false;
     for (const Json& close : run.Messages("kMsgID_CloseScreen")) closed = closed || close["p"][0] == "DIALOG_INFO_ALT_TWO";
     EXPECT_TRUE(closed);
+    // The dialog is pad 0's alone: the other controllers are let go while it shows, and the
+    // active players' controllers take input again once it is confirmed.
+    // The controllers each 218 and 219 of a frame names (as one list per message).
+    const auto controllers = [&](const char* name, const Json& frame) {
+        std::vector<Json> out;
+        for (const Json& message : run.Messages(name))
+            if (message["f"] == frame) out.push_back(message["p"]);
+        return out;
+    };
+    const Json& removedAt = run.Lines()[static_cast<std::size_t>(removed)]["f"];
+    const Json& resumedAt = run.Lines()[static_cast<std::size_t>(resumed)]["f"];
+    EXPECT_EQ(controllers("kMsgID_DeactivateController", removedAt), std::vector<Json>{Json::array({1, 2, 3})});
+    EXPECT_EQ(controllers("kMsgID_ActivateController", removedAt), std::vector<Json>{Json::array({0})});
+    EXPECT_EQ(controllers("kMsgID_ActivateController", resumedAt), std::vector<Json>{Json::array({0})})
+        << "the confirmation gives the active players their controllers back";
     // And the game goes on: the soldiers move again.
     EXPECT_NE(PositionsAt(run, 840), PositionsAt(run, 660));
 }

@@ -89,7 +89,7 @@ void LiveListCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
         const long value = std::strtol(argv[1], &end, 10);
         controller = end != argv[1] && *end == '\0' && value >= 0 && value < 4 ? static_cast<std::uint32_t>(value) : 4;
     }
-    if (controller >= 4 || !state->IsPlayerActive(controller)) {
+    if (controller >= 4 || !state->IsPlayerActive(controller) || !state->IsPlayerSignedInToLive(controller)) {
         usage();
         return;
     }

@@ -22,14 +22,21 @@
 #include "hud/IVokDisplayMgr.h"
 #include "main/IVokGameMgr.h"
 #include "netgame/IKQXboxOnlineMgr.h"
+#include "presentation/hud/HUDLayout.h"
 #include "presentation/shell/MovieScreen.h"
 #include "presentation/shell/StartScreen.h"
 #include "presentation/shell/VokActionBox.h"
 #include "presentation/shell/VokSceneContainer.h"
+#include "render/IKQSurface.h"
+#include "render/KQRenderer.h"
+#include "render/model/KQScreenSpaceModel.h"
+#include "render/resources/KQModelManager.h"
+#include "scene/objects/KQBaseObject.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokNetworkMgr.h"
 #include "state/IVokStateMgr.h"
+#include "state/records/VokForce.h"
 #include "state/rules/VokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"
 #include "ui/KQStrMgr.h"
@@ -53,6 +60,17 @@ constexpr const char* kKeepRenderNodes[] = {"ACTIONS_MENU", "EQUIP_SETUP", "COMM
                                             "SQUAD",        "MANIP_ICON",  "RADAR",        "OBSBOX"};
 constexpr const char* kPhaseWords[] = {"SHELL", "POST SHELL", "PreAction", "Action", "PostAction"};
 constexpr std::uint32_t kLegendState = 0x200000;
+
+// The frame statistics text: at the foot of the screen under the shell menus, larger at the
+// top over the game.
+void PlaceStatistics(bool inAction) {
+    if (KQRenderer* renderer = KQRenderer::Get())
+        inAction ? renderer->SetStatisticsPlacement(50, 50, 2.0f) : renderer->SetStatisticsPlacement(75, 414, 1.0f);
+}
+
+// The Live icon: its place on the 640 x 480 screen and its picture in the icon sheet.
+constexpr KQScreenRectF kLiveIconRect{560.0f / 640.0f, 40.0f / 480.0f, 582.0f / 640.0f, 62.0f / 480.0f};
+constexpr KQScreenRectF kLiveIconUV{0.7890625f, 0.5625f, 0.9609375f, 0.90625f};
 
 // The ids this console's own systems raise; 1112 any console of the game may; 98 and 1107
 // only the host.
@@ -132,13 +150,29 @@ VokRootContainer::VokRootContainer() {
 
 VokRootContainer::~VokRootContainer() {
     UnregisterHandlers();
+    delete mXBoxLiveIcon;
     IVokTextInputHost::Vacate(this);
     if (GameRootSlot() == this) GameRootSlot() = nullptr;
 }
 
 void VokRootContainer::Initialize() {
     MemoryTagScope tag(kResourceMemoryTag);
+    BuildLiveIcon();
     KQRootContainer::Initialize();
+}
+
+void VokRootContainer::BuildLiveIcon() {
+    if (mXBoxLiveIcon) return;
+    mXBoxLiveIcon = new KQScreenSpaceModel();
+    HUDCreateQuadModel(*mXBoxLiveIcon, 1, "xbox-live_icons.kqb");
+    mXBoxLiveIcon->SetQuadPositions(0, kLiveIconRect, 0.01f);
+    mXBoxLiveIcon->SetQuadTexCoords(0, kLiveIconUV);
+    mXBoxLiveIcon->SetQuadColor(0, KQColor(62, 117, 243, 255));
+}
+
+void VokRootContainer::DrawLiveIcon() {
+    KQASSERT_TEXT(mXBoxLiveIcon, "mXBoxLiveIcon");
+    if (mXBoxLiveIcon && KQRenderer::Get()) mXBoxLiveIcon->Draw();
 }
 
 void VokRootContainer::Finish() {
@@ -159,9 +193,9 @@ void VokRootContainer::Finish() {
 #endif
     mBound[kConsole] = FindChild(kBoundNames[kConsole]);
     KQContainer::Finish();
+    KQRenderer* renderer = KQRenderer::Get();
     // The counterparts' pictures are the PDA's; their surface is kept from here on.
-    KQModSystem* mods2 = KQModSystem::Get();
-    mCounterpartsLoaded = mods2 && mods2->FileExists(KQString("pda_counterparts.kqb"));
+    if (renderer) mCounterpartTexture = renderer->GetSurface("pda_counterparts.kqb", kMemoryBlock_Interface);
     for (std::uint32_t i = kLoading; i <= kActionInfo; ++i) mBound[i] = FindChild(kBoundNames[i]);
     if (auto* box = dynamic_cast<VokActionBox*>(mBound[kActionInfo])) box->SetMessageBoxMode(true);
     for (std::uint32_t i = 0; i < kLegendButtons; ++i) {
@@ -174,7 +208,8 @@ void VokRootContainer::Finish() {
     }
     ShowButtonLegend(false);
     VokSceneContainer::PreloadShellMovies();
-    KQChannelLine(0, "Models after VokRootContainer Finishes");
+    if (renderer) renderer->GetModelManager().DisplayLoadedModels("Models after VokRootContainer Finishes");
+    else KQChannelLine(0, "Models after VokRootContainer Finishes");
     KQWriteMemoryLogLine("VokRootContainer::Finish: end");
 }
 
@@ -306,6 +341,7 @@ void VokRootContainer::Update() {
     KQRootContainer::Update();
     StepEquipment();
     DrawLegend();
+    if (mLiveIconShown && State()->InActionPhase()) DrawLiveIcon();
     CheckConnectionLoss();
 }
 
@@ -339,10 +375,14 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
         case kGameStatePhase_Shell:
             mSavedGameLoading = false;
             SendLocalBool(kMsgID_IgnoreInput, false);
+            if (IVokDataMgr* data = IVokDataMgr::Get(); data && !data->AreMissionLobbiesLoaded())
+                data->LoadMissionLobbies();
+            SnapshotShellModels();
             ++mShellEntries;
             CloseScreen(kConsoleScreenName);
             CreateRenderNode();
             VokSceneContainer::PreloadShellMovies();
+            PlaceStatistics(false);
             // A mission asked for on the way back (retry, the next campaign mission) starts at
             // once: the shell is left again through the loading screen.
             if (VokSceneContainer::IsLaunchPending()) {
@@ -378,6 +418,8 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
             CloseAllOpenScreens();
             ShowButtonLegend(false);
             state->SyncState(kSystemChannel_Sim, true, false, true, false);
+            PlaceStatistics(true);
+            if (const IVokNetworkMgr* network = IVokNetworkMgr::Get()) mLiveIconShown = network->IsOnlineGame();
             KQSendMessage(kMsgID_IgnoreInput, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                           [](KQGameMessage* out) { out->AddPayload(false); });
             if (!mSavedGameLoading && !StartMissionMovie()) {
@@ -394,10 +436,23 @@ void VokRootContainer::ChangePhase(std::uint8_t phase, std::uint8_t previous) {
             CloseAllOpenScreens();
             MenuInputAll();
             OpenScreen(state->InMultiplayerMode() ? "MPAFTER_ACTION" : "AFTER_ACTION", false);
+            PlaceStatistics(false);
             break;
         default: break;
     }
     WritePhaseLine("end", phase);
+}
+
+// The models loaded at each return to the shell: the first entry's are the shell's own, and
+// a later entry names what a mission left loaded beside them. Two snapshots, the first and
+// the latest, so a server that plays game after game keeps no growing list.
+void VokRootContainer::SnapshotShellModels() {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!renderer) return;
+    KQModelManager& models = renderer->GetModelManager();
+    const std::uint32_t snapshot = mShellEntries == 0 ? 0 : 1;
+    models.SnapshotLoadedModels(snapshot);
+    if (snapshot != 0) models.DiffLoadedModels(snapshot, 0);
 }
 
 // --- Messages
@@ -510,6 +565,7 @@ void VokRootContainer::PauseIfOffline() {
 }
 
 void VokRootContainer::Resume() {
+    State()->ActivateControllersOfActivePlayers();
     if (!PausesGame()) return;
     KQSendMessage(kMsgID_AboutToResumeAction, KQMessageRoute::SendScope0(kSystemChannel_Sim));
     ResumeGame();
@@ -661,8 +717,11 @@ void VokRootContainer::OnAnnunciator(KQGameMessage* msg) {
     IntegerAt(msg, 0, company);
     IntegerAt(msg, 1, platoon);
     const VokRulesMgr* rules = VokRulesMgr::Get();
-    if (!rules || company < 0 || platoon < 0 || company > 0xFFFF || platoon > 0xFFFF ||
-        !rules->GetPlatoon(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon))) {
+    const bool inRange = company >= 0 && platoon >= 0 && company <= 0xFFFF && platoon <= 0xFFFF;
+    const Platoon* group =
+        rules && inRange ? rules->GetPlatoon(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon))
+                         : nullptr;
+    if (!group) {
         KQChannelLine(0, "VokRootContainer annunciator ", static_cast<int>(number), " - no such platoon, dropped");
         return;
     }
@@ -672,9 +731,13 @@ void VokRootContainer::OnAnnunciator(KQGameMessage* msg) {
     KQUnicodeString text(u"Alpha: ");
     if (const KQStrMgr* strings = KQStrMgr::Instance())
         text += strings->GetString(kAnnunciatorTextID + static_cast<std::uint32_t>(number));
-    // The host speaks for the platoon: its own player is the line's sender.
-    const IKQSystemDirectory* directory = IKQSystemDirectory::Get();
-    const std::uint8_t sender = directory ? directory->GetLocalPlayerID(0).GetByte() : 0;
+    // The line is the platoon's: its leader player names it. A platoon no player leads (a
+    // single-player game's) speaks through the host's own first player.
+    std::uint8_t sender = group->GetLeaderPlayer().GetByte();
+    if (sender == kPlayerID_Undefined) {
+        const IKQSystemDirectory* directory = IKQSystemDirectory::Get();
+        sender = directory ? directory->GetLocalPlayerID(0).GetByte() : 0;
+    }
     KQSendMessage(kMsgID_RemoteTextChat, KQMessageRoute::MasterSend(kSystemChannel_Sim, false), [&](KQGameMessage* out) {
         out->AddPayload(static_cast<unsigned char>(sender));
         out->AddPayload(static_cast<char>(2));
@@ -688,7 +751,10 @@ void VokRootContainer::OnLaunchFriendsList(KQGameMessage* msg) {
     if (!msg->GetPayloadChecked(0, kClassID_KQBool) || !msg->GetPayloadBool(0)) return;
     IKQXboxOnlineMgr* online = IKQXboxOnlineMgr::Get();
     const std::uint8_t player = msg->GetSenderPlayerNdx();
-    if (!online || !online->IsOnline() || player >= kMaxControllers) return;
+    // The list is the signed-in account's own: a guest has none.
+    if (!online || player >= kMaxControllers || !State()->IsPlayerSignedInToLive(player) ||
+        State()->IsPlayerLiveGuest(player))
+        return;
     KQChannelLine(0, "Launching Friends list");
     if (IsChildVisible("UIX_BKGRND")) return;
     MenuInputAll();

@@ -6,10 +6,13 @@
 #include <cstdint>
 
 #include "core/text/KQString.h"
+#include "render/KQComPtr.h"
 #include "ui/IVokTextInputHost.h"
 #include "ui/component/KQRootContainer.h"
 
+class IKQSurface;
 class KQGameMessage;
+class KQScreenSpaceModel;
 class TextInputCircle;
 
 class VokRootContainer : public KQRootContainer, public IVokTextInputHost {
@@ -104,6 +107,13 @@ public:
         return controller < kMaxControllers && mPadRemovedPending[controller];
     }
     bool IsConnectionLossPending() const { return mConnectionLossPending; }
+    // The Live icon over the game: drawn in the Action phase while shown. The change into
+    // Action shows it for a game played over the Live service.
+    void SetLiveIconShown(bool on) { mLiveIconShown = on; }
+    bool IsLiveIconShown() const { return mLiveIconShown; }
+    const KQScreenSpaceModel* GetLiveIcon() const { return mXBoxLiveIcon; }
+    // The PDA's counterpart pictures, held from Finish on (null without a renderer).
+    IKQSurface* GetCounterpartTexture() const { return mCounterpartTexture.Get(); }
     // The visible screen on top, null for none.
     KQComponent* FirstVisibleChild() const { return GetTopScreen(); }
 
@@ -153,6 +163,9 @@ private:
     void CheckConnectionLoss();
     void StepEquipment();
     void DrawLegend();
+    void BuildLiveIcon();
+    void SnapshotShellModels();
+    void DrawLiveIcon();
     bool IsChildVisible(const char* name) const;
     void ShowMessageBoxLine(const char* verb, const KQUnicodeString& text) const;
 
@@ -162,11 +175,12 @@ private:
     std::uint32_t mLastRepeatTime = 0;
     KQComponent* mBound[8] = {};
     TextInputCircle* mTextInputCircle = nullptr;
-    bool mCounterpartsLoaded = false;
+    KQComPtr<IKQSurface> mCounterpartTexture;
     bool mLegendEnabled = false;
     bool mSavedGameLoading = false;
     std::int32_t mEquipmentCountdown = 0;
     float mEquipmentTime = 0.0f;
+    KQScreenSpaceModel* mXBoxLiveIcon = nullptr;
     bool mLiveIconShown = false;
     bool mQuitGuard = true;
     bool mStartScreenQuitPending = true;

@@ -277,6 +277,9 @@ void VokRootContainer::OpenPadDialog(std::uint32_t n, bool paused) {
     }
     // Opened with the root as its owner: the OK button's selection comes back here.
     OpenScreen(name, true);
+    // Only the pad that went answers the dialog; in a game that goes on (a network game) the
+    // others keep playing.
+    if (!paused || PausesGame()) State()->ActivateControllerOfPlayer(n);
     SingleAccept(n);
 }
 
@@ -286,6 +289,7 @@ bool VokRootContainer::HandleNextPendingPad() {
         // The dialog on screen is this pad's; the next one takes its place.
         if (auto* dialog = dynamic_cast<VokDialog*>(FindChild("DIALOG_INFO_ALT_TWO")); dialog && dialog->IsVisible()) {
             SetPadText(dialog, i);
+            if (PausesGame()) State()->ActivateControllerOfPlayer(i);
             SingleAccept(i);
             return true;
         }
@@ -328,6 +332,7 @@ void VokRootContainer::EndPadDialog(std::uint32_t n) {
         if (dialog && dialog->IsVisible()) CloseScreen("DIALOG_INFO_NO_OK_ALT");
         if (IVokInputMgr* input = IVokInputMgr::Get()) input->SetFrontEndControls(true, kInputAllPlayers);
     }
+    State()->ActivateControllersOfActivePlayers();
 }
 
 void VokRootContainer::RestoreInput(std::uint32_t n) {

@@ -110,8 +110,10 @@ void VokUIMgr::HandleTextChat(KQGameMessage* msg) {
     const KQPlayerID sender = KQPlayerID(msg->GetPayloadUChar(0));
     std::uint8_t kind = static_cast<std::uint8_t>(msg->GetPayloadChar(3));
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
-    // A line from another console names that console's own player, and a kind of chat.
-    if (kind > kMaxChatKind || (msg->GetSender() != systems->GetLocalSystemID() &&
+    // A line from another console names that console's own player, and a kind of chat; the
+    // host's lines may name any player (its annunciator speaks for a platoon's leader).
+    const bool fromHost = msg->GetSender() == systems->GetMasterSystemID(kSystemChannel_Sim);
+    if (kind > kMaxChatKind || (msg->GetSender() != systems->GetLocalSystemID() && !fromHost &&
                                 static_cast<KQSystemIDValue>(sender.mSystemID) != msg->GetSender())) {
         KQChannelLine(0, kWho, " - dropped a chat line naming system ", static_cast<int>(sender.mSystemID),
                       " from system ", static_cast<int>(msg->GetSender()));

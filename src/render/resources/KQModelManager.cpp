@@ -178,6 +178,8 @@ void KQModelManager::SnapshotLoadedModels(std::uint32_t snapshot) {
         mDisplayModelStringArray.resize(snapshot + 1);
         mDisplayModelRefCountArray.resize(snapshot + 1);
     }
+    mDisplayModelStringArray[snapshot].clear();
+    mDisplayModelRefCountArray[snapshot].clear();
     mModels.ForEach([&](const IKQModel* model) {
         if (!model) return;
         mDisplayModelStringArray[snapshot].push_back(model->GetName());

@@ -46,6 +46,7 @@ public:
     IKQModel* FindModelByID(const std::array<std::uint8_t, 16>& id) const;
 
     void DisplayLoadedModels(const char* title) const;
+    // Records the loaded models and their counts under the number, in place of what it held.
     void SnapshotLoadedModels(std::uint32_t snapshot);
     // On channel 0: the models of snapshot a that snapshot b lacks, with their counts then.
     void DiffLoadedModels(std::uint32_t a, std::uint32_t b) const;

@@ -176,8 +176,11 @@ public:
     // kMsgID_ActivateController and kMsgID_DeactivateController to this console: every
     // controller; the active ones; only the given one when it is active.
     void ActivateAllControllers();
-    void ActivateControllersOfActivePlayers();
-    void ActivateControllerOfPlayer(std::uint32_t controller);
+    void ActivateControllersOfActivePlayers() override;
+    void ActivateControllerOfPlayer(std::uint32_t controller) override;
+    // From the player's record: the Live sign-in flag, and a guest's online identity.
+    bool IsPlayerSignedInToLive(std::uint32_t controller) const override;
+    bool IsPlayerLiveGuest(std::uint32_t controller) const override;
     void TogglePlayerOnlineFlag(std::uint32_t controller) override;
     std::uint8_t GetPlayerOnlineFlag(std::uint32_t controller) const override;
     VokPlayerOptions& GetPlayerOptions(std::uint32_t controller);

@@ -179,6 +179,14 @@ void VokStateMgr::ActivateControllerOfPlayer(std::uint32_t controller) {
     SendControllerMessages(IsPlayerActive(controller) ? static_cast<std::uint8_t>(1u << controller) : 0);
 }
 
+bool VokStateMgr::IsPlayerSignedInToLive(std::uint32_t controller) const {
+    return controller < kMaxSplitScreenViews && mPlayerInfo[controller].IsLoggedInToLive();
+}
+
+bool VokStateMgr::IsPlayerLiveGuest(std::uint32_t controller) const {
+    return controller < kMaxSplitScreenViews && mPlayerInfo[controller].GetOnlineUserInfo().IsOnlineGuest();
+}
+
 void VokStateMgr::TogglePlayerOnlineFlag(std::uint32_t controller) {
     if (!IsController(controller)) return;
     KQXbOnlineUserInfo& user = mPlayerInfo[controller].GetOnlineUserInfo();

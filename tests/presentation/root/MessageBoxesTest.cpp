@@ -2,8 +2,10 @@
 // training text's split into its four lines, the removed pads' dialogs and the cable loss.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "presentation/root/RootFixture.h"
 #include "ui/KQStrMgr.h"
@@ -99,8 +101,10 @@ TEST_F(MessageBoxesTest, APadRemovedOnTheMainMenuOrForAnInactivePlayerRaisesNoth
     EXPECT_TRUE(Asserted("which >= 0 && which < kMaxSplitScreenViews"));
     Pad(kMsgID_GamePadRemoved, 0);
     EXPECT_TRUE(IsOpen("DIALOG_INFO_NO_OK_ALT"));
+    EXPECT_EQ(state_.mStateRequests.back(), "activate only 0") << "only the missing pad answers the dialog";
     Pad(kMsgID_GamePadInserted, 0);
     EXPECT_FALSE(IsOpen("DIALOG_INFO_NO_OK_ALT"));
+    EXPECT_EQ(state_.mStateRequests.back(), "activate players");
 }
 
 TEST_F(MessageBoxesTest, TwoPadsRemovedInActionShowOneDialogAtATimeAndResumeOnlyAtTheEnd) {
@@ -113,6 +117,8 @@ TEST_F(MessageBoxesTest, TwoPadsRemovedInActionShowOneDialogAtATimeAndResumeOnly
     EXPECT_TRUE(IsOpen("DIALOG_INFO_ALT_TWO"));
     EXPECT_EQ(pause.Count(), 1u);
     EXPECT_EQ(TextOf(padDialog_, "TEXT1").back(), '2');
+    const std::vector<std::string>& requests = state_.mStateRequests;
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "activate only 1"), requests.end());
     Pad(kMsgID_GamePadInserted, 1);
     Pad(kMsgID_GamePadInserted, 0);
     EXPECT_TRUE(IsOpen("DIALOG_INFO_ALT_TWO")) << "stays until its OK";
@@ -131,11 +137,13 @@ TEST_F(MessageBoxesTest, TwoPadsRemovedInActionShowOneDialogAtATimeAndResumeOnly
     select();
     EXPECT_TRUE(IsOpen("DIALOG_INFO_ALT_TWO"));
     EXPECT_EQ(TextOf(padDialog_, "TEXT1").back(), '1');
+    EXPECT_EQ(requests.back(), "activate only 0") << "the next pad's dialog is its own";
     EXPECT_EQ(resume.Count(), 0u);
     Pad(kMsgID_GamePadInserted, 0);
     select();
     EXPECT_FALSE(IsOpen("DIALOG_INFO_ALT_TWO"));
     EXPECT_EQ(resume.Count(), 1u);
+    EXPECT_EQ(requests.back(), "activate players");
 }
 
 TEST_F(MessageBoxesTest, TheCableLossDialogOpensForFourSecondsAndClosesWhenTheLinkReturns) {

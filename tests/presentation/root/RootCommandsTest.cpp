@@ -1,6 +1,7 @@
 // The game root's console commands and its annunciator: the Live lists' usage for a
-// controller that cannot have one, the management screens only on a serving console, the
-// equipment request, and an annunciator call past the last refused.
+// controller that cannot have one, the friends list only for a signed-in player who is no
+// guest, the management screens only on a serving console, the equipment request, and an
+// annunciator call past the last refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +56,7 @@ private:
 };
 
 TEST_F(RootCommandsTest, FriendsListForAnInactiveControllerPrintsItsUsage) {
+    state_.PlayerAt(0).mSignedInToLive = true;
     root_->OpenScreen("MAIN", false);
     Line("friendsList 2");
     EXPECT_NE(Printed().find("Usage: friendsList parm1"), std::string::npos) << Printed();
@@ -63,6 +65,30 @@ TEST_F(RootCommandsTest, FriendsListForAnInactiveControllerPrintsItsUsage) {
     Line("playersList");
     EXPECT_NE(Printed().find("launching playersList"), std::string::npos) << Printed();
     EXPECT_EQ(online_.started, 0) << "the players list of the first active player";
+    // Active but not signed in: the usage again.
+    state_.PlayerAt(0).mSignedInToLive = false;
+    online_.started = -1;
+    Printed().clear();
+    Line("friendsList 0");
+    EXPECT_NE(Printed().find("Usage: friendsList parm1"), std::string::npos) << Printed();
+    EXPECT_EQ(online_.started, -1);
+}
+
+TEST_F(RootCommandsTest, TheFriendsListOpensOnlyForASignedInPlayerWhoIsNoGuest) {
+    static constexpr struct {
+        bool signedIn, guest;
+        int started;
+    } kCases[] = {{false, false, -1}, {true, true, -1}, {true, false, 12}};
+    for (const auto& c : kCases) {
+        state_.PlayerAt(2).mSignedInToLive = c.signedIn;
+        state_.PlayerAt(2).mLiveGuest = c.guest;
+        online_.started = -1;
+        Deliver(kMsgID_LaunchFriendsList, kLocal, [](KQGameMessage& msg) {
+            msg.AddPayload(true);
+            msg.SetSenderPlayerNdx(2);
+        });
+        EXPECT_EQ(online_.started, c.started) << "signed in " << c.signedIn << ", guest " << c.guest;
+    }
 }
 
 TEST_F(RootCommandsTest, ManagementOnlyOnAServingConsoleAndTheEquipmentRequest) {

@@ -3,7 +3,10 @@
 // state word, on a small layout.
 #include <gtest/gtest.h>
 
+#include "core/files/KQModSystem.h"
+#include "core/files/ModFixtures.h"
 #include "presentation/root/RootFixture.h"
+#include "render/model/KQScreenSpaceModel.h"
 
 namespace presentation_test {
 namespace {
@@ -23,6 +26,45 @@ TEST_F(RootContainerTest, CreateRecordsTheGameRootAsTheProcessRootAndHidesTheLeg
     EXPECT_FALSE(root_->IsButtonLegendShown());
     EXPECT_TRUE(box_->IsMessageBoxMode());
     EXPECT_TRUE(Logged("*** could not find autoexecshellconsole.txt"));
+}
+
+// A downloaded package's copy of the shell console file is never run: only the game's own
+// data may hold one.
+class RootPackageTest : public RootTest {
+protected:
+    void SetUp() override {
+        tavrin::test::MakePackage("pack", 0x4D53000400000003ull, {{"autoexecshellconsole.txt", "popupmsg\n"}});
+        mods_.AddDiscMod();
+        mods_.ActivateAllXBoxMods();
+        RootTest::SetUp();
+    }
+    tavrin::test::FreshDrives drives_;
+    KQModSystem mods_;
+};
+
+TEST_F(RootPackageTest, APackagesShellConsoleFileIsNotRun) {
+    KQString path;
+    ASSERT_TRUE(mods_.FindFile(KQString("autoexecshellconsole.txt"), &path)) << "the package's copy is found";
+    EXPECT_TRUE(Logged("*** could not find autoexecshellconsole.txt"));
+    EXPECT_FALSE(Logged("*** loading"));
+}
+
+TEST_F(RootContainerTest, TheLiveIconIsOneBlueQuadAtTheTopRightOfTheScreen) {
+    const KQScreenSpaceModel* icon = root_->GetLiveIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetNumberOfVertices(), 4u);
+    EXPECT_EQ(icon->GetFaceCount(), 2u);
+    const KQVector3 topLeft = icon->GetVertexPosition(0), bottomRight = icon->GetVertexPosition(3);
+    EXPECT_FLOAT_EQ(topLeft.x * 640.0f, 560.0f);
+    EXPECT_FLOAT_EQ(topLeft.y * 480.0f, 40.0f);
+    EXPECT_FLOAT_EQ(bottomRight.x * 640.0f, 582.0f);
+    EXPECT_FLOAT_EQ(bottomRight.y * 480.0f, 62.0f);
+    EXPECT_FLOAT_EQ(icon->GetVertexTexCoord(3, 0).x, 0.9609375f);
+    EXPECT_FLOAT_EQ(icon->GetVertexTexCoord(3, 0).y, 0.90625f);
+    EXPECT_NEAR(icon->GetVertexColor(2).b * 255.0f, 243.0f, 0.01f);
+    // Nothing turns it on in a game on this console alone.
+    ChangePhase(kGameStatePhase_PreAction, kGameStatePhase_Action);
+    EXPECT_FALSE(root_->IsLiveIconShown());
 }
 
 TEST_F(RootContainerTest, EqualPhasesChangeNothingNotEvenTheEquipmentCountdown) {

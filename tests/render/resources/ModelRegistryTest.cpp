@@ -169,6 +169,16 @@ TEST_F(ModelRegistryTest, SnapshotsDiffAndReports) {
               "KQModelManager: DiffLoadedModels: hut.qob              Reference Count:1\n"
               "KQModelManager: DiffLoadedModels\n");
     log.Clear();
+    // Taken again, a snapshot holds the models of now only: with none loaded, nothing is new.
+    registry.ReleaseAllModels();
+    registry.SnapshotLoadedModels(1);
+    log.Clear();
+    registry.DiffLoadedModels(1, 0);
+    EXPECT_EQ(log.Text(), "KQModelManager: DiffLoadedModels\nKQModelManager: DiffLoadedModels\n");
+    tank = registry.GetModel("tank.qob", 0);
+    apc = registry.GetModel("apc_with_a_long_name.qob", 8);
+    hut = registry.GetModel("hut.qob", 4);
+    log.Clear();
     {
         AssertRecorder asserts;
         registry.DiffLoadedModels(2, 0);
