@@ -638,4 +638,3 @@ void VokDisplayMgr::ReleasePreloadedModel(const KQString& name) {
     if (IKQModel* model = FindRendererModel(name)) KQRenderer::Get()->ReleaseModel(model);
 }
 
-void VokDisplayMgr::ShowSplash() {}

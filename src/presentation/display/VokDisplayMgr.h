@@ -41,6 +41,10 @@ class SceneCamera;
 class ISimHuman;
 
 class KQGameMessage;
+class IKQModel;
+namespace plat {
+class GfxDevice;
+}
 
 class VokDisplayMgr : public VokDisplayStandIn, public KQManager {
 public:
@@ -87,8 +91,17 @@ public:
 
     // The renderer's memory statistics on channel 0; nothing while no renderer exists.
     void DumpMemoryStats();
-    // Draws "d:\shell\art\splash.dds" full-screen once; nothing without a device.
+    // Draws "d:\shell\art\splash.kqb" once on a 640 x 480 device of its own, before the
+    // managers exist, and writes the harness's start-up screenshot (frame 0) of it; a
+    // missing picture or device is skipped with a line.
     static void ShowSplash();
+    // The splash's frame on a device: cleared to black, the image (when it has pixels) as
+    // one textured quad at SplashRect.
+    static void DrawSplash(plat::GfxDevice& device, const IKQSurface* image);
+    // Where an image of width x height stands: clamped to 640 x 480 and centred, with the
+    // half-pixel offset.
+    static void SplashRect(std::uint32_t width, std::uint32_t height, float& left, float& top, float& right,
+                           float& bottom);
 
     // Aims the camera at a player's view over a screen of width x height pixels; its near
     // and far planes stay as they are (the console's "nearClip" and "farClip" set them).
