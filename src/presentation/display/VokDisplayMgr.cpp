@@ -443,11 +443,6 @@ void VokDisplayMgr::SetFieldOfView(float fieldOfView) {
 void VokDisplayMgr::SetFog(bool enabled, std::int32_t red, std::int32_t green, std::int32_t blue, float start,
                            float end) {
     mFogEnabled = enabled;
-    mFogRed = red;
-    mFogGreen = green;
-    mFogBlue = blue;
-    mFogStart = start;
-    mFogEnd = end;
     SetFogColor(KQColor(red, green, blue, 255));
     SetFogRange(start, end);
 }

@@ -386,8 +386,6 @@ private:
     std::uint32_t mProgress = 0;
     bool mActionInterfaceOn = true;
     bool mFogEnabled = false;
-    std::int32_t mFogRed = 255, mFogGreen = 255, mFogBlue = 255;
-    float mFogStart = 0.0f, mFogEnd = 100.0f;
     float mNamesRangeSquared = 250000.0f;
     KQCamera* mScreenCamera = nullptr;
     SceneCamera* mSceneCamera = nullptr;
