@@ -108,6 +108,7 @@ void VokDisplayMgr::OnReset(KQGameMessage*) {
     mShowNames = false;
     mShowRange = false;
     mShowCameraDebugModel = false;
+    ReleaseCameraDebugModel();
 }
 
 void VokDisplayMgr::OnToggleFillMode(KQGameMessage* msg) {

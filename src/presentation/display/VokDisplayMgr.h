@@ -245,6 +245,8 @@ public:
     bool mShowVisibility = false;
     bool mShowCameraDebugModel = false;
     bool mShowCollisionData = false;
+    // The "ShowCameraDebugModel" sphere while it is held (null before its first draw).
+    const IKQModel* GetCameraDebugModel() const { return mCameraDebugModel; }
 
     // A line of debug text (the soldiers' and vehicles' debug displays): kept for the frame
     // being made and drawn at its end, each line below the frame's earlier ones; lines past
@@ -287,6 +289,11 @@ private:
     // The scene through a player's view (the start map's view without one) in the viewport,
     // with the view's effects in their order.
     void DrawScene(KQRenderer& renderer, const VokPlayerView* view, const KQViewportRect& viewport);
+    // "ShowCameraDebugModel": a translucent blue sphere (the renderer's editable
+    // "debug_camera", built on first use) at the player's camera; switched off, the model
+    // goes back to the renderer.
+    void DrawCameraDebugModel(SceneCamera& camera, const VokPlayerView* view);
+    void ReleaseCameraDebugModel();
     void Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint32_t numCameras);
     // The HUD of the action phase over one view (VokDisplayHUD.cpp), its panels in their
     // order.
@@ -386,6 +393,7 @@ private:
     std::uint32_t mProgress = 0;
     bool mActionInterfaceOn = true;
     bool mFogEnabled = false;
+    IKQModel* mCameraDebugModel = nullptr;
     float mNamesRangeSquared = 250000.0f;
     KQCamera* mScreenCamera = nullptr;
     SceneCamera* mSceneCamera = nullptr;
