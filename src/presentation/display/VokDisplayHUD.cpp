@@ -346,7 +346,7 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     mWeaponPanel.Draw(soldier, mSplitScreenPane, mNumCameras, GameTime(), mPaneViewport.x, mPaneViewport.y,
                       mPaneViewport.width, mPaneViewport.height);
     if (soldier) DrawRadar(renderer, *soldier);
-    if (mShowNames) DrawNamesOverlay();
+    if (mShowNames) DrawNamesOverlay(soldier);
     if (soldier && gShowObjectiveIndicators) {
         DrawObjectiveMarkers(renderer, *soldier);
         mObjectiveIndicators.Draw2D();

@@ -308,8 +308,9 @@ private:
     // stops, its name, the hit part's name and the range.
     void DrawCollisionData(KQFontMgr& fonts, const KQFont& font);
     // The console's names overlay: each living soldier in range before the scene camera named
-    // 2 m over his feet, and with the corpse switch the dead and inactive as "<name>'s corpse".
-    void DrawNamesOverlay();
+    // 2 m over his feet, and with the corpse switch the dead and inactive as "<name>'s corpse";
+    // with the visibility overlay the viewer's visibility and each soldier's sight ranges.
+    void DrawNamesOverlay(const ISimHuman* viewer);
     // The cylinders of the objectives marked by a zone, placed for the player's soldier.
     void PlaceObjectiveIndicators(const ISimHuman& soldier);
     // What the view's radar shows: the objectives with a marker, the platoon's other members
