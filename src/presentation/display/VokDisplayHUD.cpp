@@ -342,7 +342,7 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
     mObserverBox.SetPaneOrigin(mPaneViewport.x, mPaneViewport.y);
     mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
-                      static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));
+                      static_cast<float>(mPaneViewport.width));
     mWeaponPanel.Draw(soldier, mSplitScreenPane, mNumCameras, GameTime(), mPaneViewport.x, mPaneViewport.y,
                       mPaneViewport.width, mPaneViewport.height);
     if (soldier) DrawRadar(renderer, *soldier);
