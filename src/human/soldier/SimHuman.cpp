@@ -145,6 +145,7 @@ KQVector3 SimHuman::UnpackBoneOffset(std::uint32_t word) {
 // --- Construction and destruction
 
 SimHuman::SimHuman() : VokSimController(KQString()) {
+    OnActorNameSet();
     mHumanMotion = new HumanMotion(this);
     mHumanMotion->SetOwner(std::make_unique<SimHumanMotionOwner>(*this));
     mTurnFilter = new TimeFilter(gSimHumanTuning.mTurnRiseTime, gSimHumanTuning.mTurnFallTime);

@@ -720,6 +720,8 @@ public:
     // Costly work spread over n frames: this soldier's frame of every n (always for n 0 or 1),
     // by his name, so that another soldier in the mission moves no one's frames.
     bool IsActionFrame(std::uint32_t n = 4) const;
+    // The seed of the soldier's action frames, made from his name when it is set.
+    void OnActorNameSet() override;
     // Turning and movement (frame/SimHumanMovement.cpp).
     void UpdateMovementStates();
     void UpdateTurning();
@@ -1234,6 +1236,8 @@ private:
     KQVector3 mHeadLookDirection{1.0f, 0.0f, 0.0f};
     // What the frame update keeps between frames (frame/).
     SimHumanFrameRecord mFrame;
+    // IsActionFrame's seed of the actor name (OnActorNameSet).
+    std::uint32_t mActionFrameSeed = 0;
     // Hit resolution and damage results (damage/).
     bool mPlayerDamageOnly = false;
     bool mWasIncapacitated = false;
