@@ -233,6 +233,7 @@ public:
     // The selected slot is 0 and holds the starting weapon (items/SimHumanInventoryChanges.cpp).
     bool IsSelectedItemFromKit() const override;
     std::int32_t GetHealthStatus() const override;
+    std::uint8_t GetMotionChannelState() const override;
     bool IsIncapacitated() const override { return mIsIncapacitated; }
     bool IsWoundedInHead() const override;
     bool IsWoundedInTorso() const override;
