@@ -192,6 +192,24 @@ TEST(PlayDebugDisplays, TheNamesOverlayAndTheCollisionRowsWrite) {
     }
 }
 
+// "ShowCameraDebugModel" puts the translucent blue sphere (radius 0.15 m) round the player's
+// camera: with the near plane inside it the whole view seen through it turns blue, where the
+// night scene without it is dark.
+TEST(PlayDebugDisplays, TheCameraDebugModelTintsTheViewBlue) {
+    DisplaysRun run("camera-model");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const int status = run.Play("m01_walk_fire.txt", 140, 120, {"nearClip 0.05", "ShowCameraDebugModel"});
+    if (NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    const Picture& shot = run.Shot();
+    ASSERT_GT(shot.width, 0u) << "the frame's picture";
+    std::uint32_t blue = 0;
+    for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
+        if (shot.rgba[i + 2] >= 110 && shot.rgba[i + 2] > shot.rgba[i] + 60) ++blue;
+    }
+    EXPECT_GT(blue, shot.width * shot.height * 3 / 4);
+}
+
 // A display's switch, turned on once the mission runs, and its flat colour in the picture:
 // the pad script's view, the frame and how many pixels of the colour it must show at least.
 struct ShownDisplay {

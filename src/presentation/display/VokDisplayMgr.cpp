@@ -420,19 +420,28 @@ void VokDisplayMgr::DrawCameraDebugModel(SceneCamera& camera, const VokPlayerVie
             if (model) renderer->ReleaseModel(model);
             return;
         }
+        // The mesh's colour is its material's and its vertices' (which the shaders draw).
+        const KQColor blue(0.0f, 0.0f, 1.0f, 0.5f);
         for (std::uint16_t m = 0; m < sphere->GetNumberOfMeshes(); ++m) {
             KQTriListMesh* mesh = sphere->GetMesh(m);
-            if (KQMaterial* material = mesh ? mesh->GetMaterial() : nullptr) {
-                material->SetDiffuseColor(KQColor(0.0f, 0.0f, 1.0f, 0.5f));
-            }
-            if (mesh) mesh->SetBlendState(KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha});
+            if (!mesh) continue;
+            if (KQMaterial* material = mesh->GetMaterial()) material->SetDiffuseColor(blue);
+            if (KQMeshGeometry* geometry = mesh->GetGeometry()) geometry->SetAllVertexColors(blue);
+            mesh->SetBlendState(KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha});
         }
         mCameraDebugModel = model;
     }
     // Where the simulation puts the player's camera; the start map's view has none of its own.
     KQTransform placement;
     placement.SetTranslation(view ? view->mFrom : camera.GetPosition());
-    mCameraDebugModel->DrawWithCamera(&camera, placement, placement.GetMatrix(), 0, nullptr);
+    // The scene has drawn what it gathered: the sphere draws at once, and uncut, since the
+    // camera it surrounds would find no size for it.
+    auto* sphere = dynamic_cast<KQModel*>(mCameraDebugModel);
+    if (!sphere) return;
+    KQAccumulator* accumulator = camera.GetAccumulator();
+    camera.SetAccumulator(nullptr);
+    sphere->Draw(nullptr, &camera, placement, placement.GetMatrix(), 0, nullptr);
+    camera.SetAccumulator(accumulator);
 }
 
 std::int32_t VokDisplayMgr::GetSurfacePropertyValue(std::uint32_t surfaceID) const {

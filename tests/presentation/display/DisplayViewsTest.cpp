@@ -217,14 +217,22 @@ TEST_F(DisplayViewsTest, TheCameraDebugModelIsABlueSphereHeldOnlyWhileSwitchedOn
     const KQMaterial* material = sphere->GetMesh(0)->GetMaterial();
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->GetDiffuseColor().ToARGB(), KQColor(0.0f, 0.0f, 1.0f, 0.5f).ToARGB());
+    ASSERT_NE(sphere->GetMesh(0)->GetGeometry(), nullptr);
+    EXPECT_EQ(sphere->GetMesh(0)->GetGeometry()->GetVertexColor(0), KQColor(0.0f, 0.0f, 1.0f, 0.5f).ToARGB())
+        << "the colour the shaders draw";
     EXPECT_EQ(material->GetBlendState().mode, static_cast<std::uint32_t>(kBlend_On));
     EXPECT_EQ(material->GetBlendState().source, static_cast<std::uint32_t>(kBlendFactor_SrcAlpha));
     EXPECT_EQ(material->GetBlendState().destination, static_cast<std::uint32_t>(kBlendFactor_InvSrcAlpha));
+    plat::RecordingGfxDevice* device = gfx_.GetLastDevice();
+    device->Forget();
     display_->DrawCamera(false, 0, 0, 1, true, 0, 0.0f);
+    const std::size_t withSphere = device->CountCalls(plat::GfxOp::DrawStreamsUP);
     EXPECT_EQ(display_->GetCameraDebugModel(), sphere) << "made once";
     EXPECT_EQ(sphere->GetRefCount(), 1);
     display_->mShowCameraDebugModel = false;
+    device->Forget();
     display_->DrawCamera(false, 0, 0, 1, true, 0, 0.0f);
+    EXPECT_EQ(device->CountCalls(plat::GfxOp::DrawStreamsUP) + 1, withSphere) << "the sphere's one draw";
     EXPECT_EQ(display_->GetCameraDebugModel(), nullptr);
     EXPECT_EQ(models.FindModelByName("debug_camera"), nullptr) << "given back to the renderer";
     display_->mShowCameraDebugModel = true;
