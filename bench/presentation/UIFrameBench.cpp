@@ -1,6 +1,8 @@
 // The UI manager's whole frame of m01's Action phase with the device that draws nothing,
 // beside the display's own scene draw alone (what the frame was before the UI manager drew
-// it), measured in the same run; and the heap blocks the manager's frame leaves.
+// it), measured in the same run; and the heap blocks the manager's frame leaves. The frame
+// carries what the scene draw never did: its children's updates (the effects' particles,
+// the sound manager's mix) and the screens, texts and debug shapes over the views.
 #include <benchmark/benchmark.h>
 
 #include "BenchHeap.h"

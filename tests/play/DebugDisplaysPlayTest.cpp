@@ -157,9 +157,10 @@ TEST(PlayDebugDisplays, TheCoordinatesShowAsDebugTextAtTheTopLeft) {
     EXPECT_GT(white[1], white[0] + 60u) << "the line of text";
 }
 
-// "names 100" labels the soldiers before the camera in the names overlay's green, and
+// "names 100" labels the soldiers before the camera in the names overlay's green,
 // "ShowCollisionData" writes the rows of what the surface under the reticule stops, its name
-// and the range in yellow right of the screen's centre. m01_walk_fire.txt has the squad mate
+// and the range in yellow right of the screen's centre, and "icu" the viewer's visibility in
+// red at the top, right of the middle. m01_walk_fire.txt has the squad mate
 // and the militia in view at frame 120; the night scene has neither colour. (A run for each:
 // neither line answers, so a second line would wait out the first's answer.)
 TEST(PlayDebugDisplays, TheNamesOverlayAndTheCollisionRowsWrite) {
@@ -172,6 +173,8 @@ TEST(PlayDebugDisplays, TheNamesOverlayAndTheCollisionRowsWrite) {
     } cases[] = {
         {"names", "names 100", 0x00FF80u, {0.0f, 0.0f, 1.0f, 1.0f}, 40u},
         {"collision", "ShowCollisionData", 0xFFD611u, {0.5f, 0.375f, 0.75f, 0.625f}, 20u},
+        // The red of the visibility line as the night's font draws it.
+        {"visibility", "icu", 0xE02428u, {0.5f, 0.0f, 0.75f, 0.1f}, 40u},
     };
     for (const auto& c : cases) {
         DisplaysRun run(c.name);
@@ -187,6 +190,24 @@ TEST(PlayDebugDisplays, TheNamesOverlayAndTheCollisionRowsWrite) {
                   c.minimum)
             << c.name;
     }
+}
+
+// "ShowCameraDebugModel" puts the translucent blue sphere (radius 0.15 m) round the player's
+// camera: with the near plane inside it the whole view seen through it turns blue, where the
+// night scene without it is dark.
+TEST(PlayDebugDisplays, TheCameraDebugModelTintsTheViewBlue) {
+    DisplaysRun run("camera-model");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const int status = run.Play("m01_walk_fire.txt", 140, 120, {"nearClip 0.05", "ShowCameraDebugModel"});
+    if (NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    const Picture& shot = run.Shot();
+    ASSERT_GT(shot.width, 0u) << "the frame's picture";
+    std::uint32_t blue = 0;
+    for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
+        if (shot.rgba[i + 2] >= 110 && shot.rgba[i + 2] > shot.rgba[i] + 60) ++blue;
+    }
+    EXPECT_GT(blue, shot.width * shot.height * 3 / 4);
 }
 
 // A display's switch, turned on once the mission runs, and its flat colour in the picture:

@@ -1,7 +1,8 @@
 // The UI manager's start-up and the display's loading protocol in the running program: m01
 // headless writes the start-up lines in their order, and the host's loading steps each make
 // a redraw of the loading screen, never more than seventeen; the remote console reaches the
-// display's and the sticks' commands, the rules' toggles, and refuses numbers no setting takes.
+// display's and the sticks' commands, the rules' toggles, and refuses numbers no setting takes;
+// the start-up splash shows before the first frame.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,6 +98,31 @@ TEST(PlayPresentation, TheConsolesClipPlanesCutThePlayersView) {
     const tavrin::test::Rect whole{0, 0, 640, 480};
     EXPECT_GT(nearCut.Shot().CountDiffering(plain.Shot(), whole), 640u * 480u / 50u) << "the soldier cut away";
     EXPECT_GT(farCut.Shot().CountDiffering(plain.Shot(), whole), 640u * 480u / 50u) << "the yard cut away";
+}
+
+// The start-up splash, drawn before the managers exist on a device of its own: the shell's
+// 256 x 256 picture centred on black, its ring's bar light on the dark olive field.
+TEST(PlayPresentation, TheStartUpSplashShowsItsPictureCentredOnBlack) {
+    tavrin::test::ShotRun run("splash");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string path = (run.Program().Root() / "splash.png").string();
+    const int status = run.PlayLaunch("", 2, 1, {}, {}, {"--screenshot", "splash:" + path});
+    SHOT_OR_SKIP(run, status);
+    tavrin::test::Picture splash;
+    ASSERT_TRUE(plat::ReadPng(path.c_str(), splash.width, splash.height, splash.rgba)) << path;
+    ASSERT_EQ(splash.width, 640u);
+    ASSERT_EQ(splash.height, 480u);
+    const tavrin::test::Rect picture{192, 112, 448, 368};
+    EXPECT_EQ(splash.CountBright(8, tavrin::test::Rect{0, 0, 640, 112}), 0u) << "black above the picture";
+    EXPECT_EQ(splash.CountBright(8, tavrin::test::Rect{0, 112, 192, 368}), 0u) << "black to its left";
+    EXPECT_GT(splash.CountBright(140, picture), 256u * 256u / 10u) << "the frame, the ring and the bar\n"
+                                                                   << run.Program().StandardError();
+    const std::uint8_t* bar = splash.At(320, 240);
+    EXPECT_GT(bar[0], 180);
+    const std::uint8_t* field = splash.At(230, 200);
+    EXPECT_GT(field[1], field[2] + 10) << "the olive field";
+    EXPECT_LT(field[0], 90);
+    EXPECT_GT(splash.CountDiffering(run.Shot(), picture), 256u * 256u / 4u) << "the first frame is the game's own";
 }
 
 }  // namespace

@@ -119,12 +119,16 @@ bool ReadScreenshot(VokHostOptions& options, const char* text, char* error, std:
     // one for each step of the load) is written at the picture asked for, 1 the first.
     const std::string when = colon ? std::string(text, colon) : std::string();
     const std::size_t dot = when.find('.');
-    const bool read = dot == std::string::npos
+    // "splash" is the start-up picture, drawn before the first frame (kept as frame 0).
+    const bool splash = when == "splash";
+    const bool read = splash ? true
+                      : dot == std::string::npos
                           ? ReadNumber(when.c_str(), 1, 0x7FFFFFFF, frame)
                           : ReadNumber(when.substr(0, dot).c_str(), 1, 0x7FFFFFFF, frame) &&
                                 ReadNumber(when.substr(dot + 1).c_str(), 1, 0xFFFF, picture);
     if (!colon || !colon[1] || !read) {
-        return Fail(error, errorSize, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '%s'", text);
+        return Fail(error, errorSize,
+                    "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0 (or splash:FILE), not '%s'", text);
     }
     if (options.screenshotCount == VokHostOptions::kMaxScreenshots) {
         return Fail(error, errorSize, "--screenshot is taken at most 16 times a run, not again as '%s'", text);
@@ -485,7 +489,8 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --headless            no window, no display and no controllers (frames are drawn\n"
                  "                        off screen)\n"
                  "  --screenshot N:FILE   write frame N as a PNG to FILE (up to 16 times a run);\n"
-                 "                        N.K: the frame's picture K (a load draws one a step)\n"
+                 "                        N.K: the frame's picture K (a load draws one a step);\n"
+                 "                        splash: the start-up picture before the first frame\n"
                  "  --show-stats          show the frame statistics text from the first frame\n"
                  "  --widescreen          the TV is wide screen; with --tv-mode the back buffer grows\n"
                  "  --tv-mode MODE        the HD mode the TV takes: 480p, 720p or 1080i\n"

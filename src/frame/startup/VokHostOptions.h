@@ -43,6 +43,7 @@ struct VokHostOptions {
     const char* voiceInputs[kVoicePorts] = {};
     // --screenshot FRAME[.PICTURE]:FILE, each given once or more: the frames written as PNGs
     // and the host files they go to, in the order given; picture 1 is the frame's first.
+    // splash:FILE (frame 0) is the start-up picture, before the first frame.
     struct Screenshot {
         std::uint32_t frame = 0;
         const char* path = nullptr;

@@ -505,8 +505,10 @@ bool SimHuman::IsActionFrame(std::uint32_t n) const {
     const std::uint32_t frame = renderer ? renderer->GetFrameCount() : 0;
     // The soldier's frame of every n comes from his name, as his random streams do: the object
     // number follows the order the mission's soldiers are made in, which one soldier more moves.
-    return KQRandomStreams::OwnerSeed(0, "soldier", GetActorName().CStr()) % n == frame % n;
+    return mActionFrameSeed % n == frame % n;
 }
+
+void SimHuman::OnActorNameSet() { mActionFrameSeed = KQRandomStreams::OwnerSeed(0, "soldier", GetActorName().CStr()); }
 
 void SimHuman::UpdateDebugStatus() {
     DruvoAccess& druvo = DruvoAccess::Get();

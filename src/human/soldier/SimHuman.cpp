@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "assets/anim/Bone.h"
+#include "assets/anim/MotionData.h"
+#include "assets/anim/MotionPlayInfo.h"
 #include "assets/character/MotionManager.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
@@ -145,6 +147,7 @@ KQVector3 SimHuman::UnpackBoneOffset(std::uint32_t word) {
 // --- Construction and destruction
 
 SimHuman::SimHuman() : VokSimController(KQString()) {
+    OnActorNameSet();
     mHumanMotion = new HumanMotion(this);
     mHumanMotion->SetOwner(std::make_unique<SimHumanMotionOwner>(*this));
     mTurnFilter = new TimeFilter(gSimHumanTuning.mTurnRiseTime, gSimHumanTuning.mTurnFallTime);
@@ -819,6 +822,15 @@ std::int32_t SimHuman::GetHealthStatus() const {
     if (IsIncapacitated()) return kHealth_Incapacitated;
     if (IsStatusSet()) return kHealth_Wounded;
     return kHealth_Healthy;
+}
+
+std::uint8_t SimHuman::GetMotionChannelState() const {
+    constexpr std::uint16_t kStomachChannel = 9;
+    const IMotionManager* motion = mHumanMotion ? mHumanMotion->GetMotion() : nullptr;
+    Bone* bone = motion && motion->GetNumBones() > kStomachChannel ? motion->GetBone(kStomachChannel) : nullptr;
+    const MotionPlayInfo* playing = bone ? bone->GetLastCurrentlyPlayingMotionInfo() : nullptr;
+    const MotionData* data = playing ? playing->GetMotionData(0) : nullptr;
+    return data ? static_cast<std::uint8_t>(data->GetMotionID() & 0xFF) : 0;
 }
 
 bool SimHuman::IsWoundedInHead() const { return IsWoundedAt(16) || IsWoundedAt(17); }

@@ -233,6 +233,7 @@ public:
     // The selected slot is 0 and holds the starting weapon (items/SimHumanInventoryChanges.cpp).
     bool IsSelectedItemFromKit() const override;
     std::int32_t GetHealthStatus() const override;
+    std::uint8_t GetMotionChannelState() const override;
     bool IsIncapacitated() const override { return mIsIncapacitated; }
     bool IsWoundedInHead() const override;
     bool IsWoundedInTorso() const override;
@@ -720,6 +721,8 @@ public:
     // Costly work spread over n frames: this soldier's frame of every n (always for n 0 or 1),
     // by his name, so that another soldier in the mission moves no one's frames.
     bool IsActionFrame(std::uint32_t n = 4) const;
+    // The seed of the soldier's action frames, made from his name when it is set.
+    void OnActorNameSet() override;
     // Turning and movement (frame/SimHumanMovement.cpp).
     void UpdateMovementStates();
     void UpdateTurning();
@@ -1234,6 +1237,8 @@ private:
     KQVector3 mHeadLookDirection{1.0f, 0.0f, 0.0f};
     // What the frame update keeps between frames (frame/).
     SimHumanFrameRecord mFrame;
+    // IsActionFrame's seed of the actor name (OnActorNameSet).
+    std::uint32_t mActionFrameSeed = 0;
     // Hit resolution and damage results (damage/).
     bool mPlayerDamageOnly = false;
     bool mWasIncapacitated = false;

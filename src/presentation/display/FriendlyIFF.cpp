@@ -58,3 +58,15 @@ void CollisionDataRange(float range, char16_t (&out)[16]) {
     for (; text[i] != '\0' && i + 1 < 16; ++i) out[i] = static_cast<char16_t>(text[i]);
     out[i] = u'\0';
 }
+
+std::uint32_t NamesOverlaySightText(float distance, float sightRange, float viewerVisibility, char16_t (&out)[96]) {
+    const float adjusted = sightRange * viewerVisibility;
+    char text[96];
+    std::snprintf(text, sizeof text, ". [Rng: %1.1f. BSRng: %1.1f, ASRng %1.1f] ", static_cast<double>(distance),
+                  static_cast<double>(sightRange), static_cast<double>(adjusted));
+    std::size_t i = 0;
+    for (; text[i] != '\0' && i + 1 < 96; ++i) out[i] = static_cast<char16_t>(text[i]);
+    out[i] = u'\0';
+    if (adjusted > distance) return 2;
+    return sightRange > distance ? 1 : 0;
+}

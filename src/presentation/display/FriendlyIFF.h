@@ -42,3 +42,10 @@ struct CollisionDataRow {
 std::uint32_t CollisionDataRows(std::uint32_t hitFlags, CollisionDataRow (&rows)[7]);
 // The range row: "%3.1f M" past 0.1 m, else "--- M" (out holds 16 characters).
 void CollisionDataRange(float range, char16_t (&out)[16]);
+
+// The visibility overlay's ("icu") addition to a soldier's name in the names overlay: his
+// distance from the viewer, his own sight range and that range scaled by the viewer's
+// visibility, as ". [Rng: d. BSRng: b, ASRng a] " (out holds 96 characters); the label's
+// colour kind: 2 red when the scaled range reaches past him, 1 yellow when only his own does,
+// 0 the overlay's green.
+std::uint32_t NamesOverlaySightText(float distance, float sightRange, float viewerVisibility, char16_t (&out)[96]);

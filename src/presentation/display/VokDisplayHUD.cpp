@@ -62,7 +62,9 @@ bool IsContactVisible(const VokSimController& contact, std::int32_t team, bool s
 
 void VokDisplayMgr::PrepareHUDForPlay() {
     mRadar.Initialize(KQRootContainer::Get());
+    mObjectiveMarkers.Initialize();
     mObjectiveIndicators.Load();
+    mFriendlyMarkers.Initialize();
     mActionsMenus.Initialize(KQRootContainer::Get());
     mObserverBox.Initialize(KQRootContainer::Get());
     const VokStateMgr* state = VokStateMgr::Get();
@@ -70,8 +72,9 @@ void VokDisplayMgr::PrepareHUDForPlay() {
     mObserverBox.SetEnabled(std::strncmp(mission.CStr(), "sp_vehicle_", 11) != 0);
     const bool vehicleMission = std::strncmp(mission.CStr(), "sp_vehicle_", 11) == 0;
     if (mCommandMap) mCommandMap->SetVehicleMission(vehicleMission);
+    const IVokStateMgr* seats = IVokStateMgr::Get();
     std::uint32_t players = 0;
-    for (std::uint32_t c = 0; state && c < kMaxViews; ++c) players += state->IsPlayerActive(c) ? 1u : 0u;
+    for (std::uint32_t c = 0; seats && c < kMaxViews; ++c) players += seats->IsPlayerActive(c) ? 1u : 0u;
     mActionsMenus.Reset(true, vehicleMission, players);
     mWeaponPanel.SetCompact(players > 1);
     mWeaponPanel.SetEnabled(!vehicleMission);
@@ -339,11 +342,11 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
     mObserverBox.SetPaneOrigin(mPaneViewport.x, mPaneViewport.y);
     mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
-                      static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));
+                      static_cast<float>(mPaneViewport.width));
     mWeaponPanel.Draw(soldier, mSplitScreenPane, mNumCameras, GameTime(), mPaneViewport.x, mPaneViewport.y,
                       mPaneViewport.width, mPaneViewport.height);
     if (soldier) DrawRadar(renderer, *soldier);
-    if (mShowNames) DrawNamesOverlay();
+    if (mShowNames) DrawNamesOverlay(soldier);
     if (soldier && gShowObjectiveIndicators) {
         DrawObjectiveMarkers(renderer, *soldier);
         mObjectiveIndicators.Draw2D();

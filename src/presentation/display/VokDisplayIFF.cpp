@@ -2,6 +2,10 @@
 // (DrawFriendlyIFFInfo): the name of the soldier there, the hint of what his own soldier
 // may handle, the debug rows of what the surface there stops; and the names overlay of the
 // soldiers around the camera.
+#include <cmath>
+#include <cstdio>
+
+#include "core/debug/KQAssertText.h"
 #include "data/character/ActorData.h"
 #include "data/surfaces/VokSurfacePropertiesMgr.h"
 #include "presentation/display/FriendlyIFF.h"
@@ -26,14 +30,26 @@ namespace {
 
 const KQColor kYellow(255, 214, 17, 255);
 const KQColor kNamesGreen(0, 255, 128, 255);
+const KQColor kRed(255, 0, 0, 255);
 
 }  // namespace
 
-void VokDisplayMgr::DrawNamesOverlay() {
+void VokDisplayMgr::DrawNamesOverlay(const ISimHuman* viewer) {
     IVokSimulationMgr* sim = IVokSimulationMgr::Get();
     KQFontMgr* fonts = KQFontMgr::Get();
     const KQFont* font = fonts ? fonts->GetFont(0) : nullptr;
     if (!sim || !sim->GetControllerListHead() || !mSceneCamera || !font) return;
+    // The visibility overlay weighs each soldier's sight against how the viewer shows.
+    const bool sight = mShowVisibility && viewer;
+    KQASSERT_TEXT(!mShowVisibility || viewer, "self");
+    const float visibility = sight ? viewer->GetVisibility() : 1.0f;
+    if (sight) {
+        char line[32];
+        std::snprintf(line, sizeof line, "Visibility: %1.2f", static_cast<double>(visibility));
+        KQUnicodeString text;
+        text.Set(line);
+        fonts->DrawText(text.CStr(), mPaneViewport.x + mPaneViewport.width / 2, mPaneViewport.y + 20, kRed, *font);
+    }
     const KQVector3 eye = mSceneCamera->GetPosition();
     const KQVector3 axis = mSceneCamera->GetForward();
     IVokSimController* end = sim->GetControllerListEnd();
@@ -49,11 +65,19 @@ void VokDisplayMgr::DrawNamesOverlay() {
         KQUnicodeString label;
         label.Append(human->GetUnicodeDisplayName().CStr());
         if (!living) label += u"'s corpse";
+        KQColor colour = kNamesGreen;
+        if (sight && object) {
+            char16_t ranges[96];
+            const float sightRange = object->GetSightFactor() * sim->GetSpottingDistance();
+            const std::uint32_t kind = NamesOverlaySightText(std::sqrt(offset.Dot(offset)), sightRange, visibility, ranges);
+            label.Append(ranges);
+            colour = kind == 2 ? kRed : kind == 1 ? kYellow : kNamesGreen;
+        }
         float screen[4];
         if (!mSceneCamera->Project(at + KQVector3(0.0f, 0.0f, living ? 2.0f : 0.5f), screen)) continue;
         const std::int32_t half = font->GetStringWidth(label.CStr()) / 2;
         fonts->DrawText(label.CStr(), static_cast<std::int32_t>(screen[0]) - half, static_cast<std::int32_t>(screen[1]),
-                        kNamesGreen, *font);
+                        colour, *font);
     }
 }
 

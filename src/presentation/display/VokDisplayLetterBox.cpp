@@ -69,14 +69,20 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
     const std::uint8_t previous = IVokStateMgr::GetStatePhase(msg->GetPayloadChecked(1, kClassID_KQULong)->GetULong());
     const bool leaving = previous == kGameStatePhase_Action && next != kGameStatePhase_Action;
     const bool entering = next == kGameStatePhase_Action && previous != kGameStatePhase_Action;
-    if (leaving && mCommandMap) mCommandMap->Reset(false);
-    if (leaving) mActionsMenus.Reset(false, false, 0);
+    // The chat of the mission or of the menus ends with them.
+    if (mChat && next != kGameStatePhase_Action) mChat->Reset();
     if (leaving) {
+        if (mCommandMap) mCommandMap->Reset(false);
+        // The mission's markers and cylinders go; the next mission makes its own.
+        mObjectiveMarkers = ObjectiveMarkers();
+        mObjectiveIndicators.Release();
+        mFriendlyMarkers = FriendlyMarkers();
         // The HUD of the mission goes; the views are nobody's until the next one.
         ClearPlayerViews();
         ResetHUD();
-        // Each mission loads the cylinders afresh.
-        mObjectiveIndicators.Release();
+        mActionsMenus.Reset(false, false, 0);
+        mCurrentPlayerNdx = 255;
+        mSplitScreenPane = 0;
     }
     if (entering) {
         const IVokStateMgr* state = IVokStateMgr::Get();
@@ -90,8 +96,6 @@ void VokDisplayMgr::OnGameStateRequest(KQGameMessage* msg) {
             PrepareHUDForPlay();
         }
     }
-    // A new phase starts with an empty chat box.
-    if (mChat && next != previous) mChat->Reset();
     mActionInterfaceOn = true;
     if (next == kGameStatePhase_PostAction) {
         KQChannelLine(0, "::: turning off action interface");
@@ -104,6 +108,7 @@ void VokDisplayMgr::OnReset(KQGameMessage*) {
     mShowNames = false;
     mShowRange = false;
     mShowCameraDebugModel = false;
+    ReleaseCameraDebugModel();
 }
 
 void VokDisplayMgr::OnToggleFillMode(KQGameMessage* msg) {

@@ -16,6 +16,7 @@
 #include "assets/anim/BoneList.h"
 #include "assets/character/CharacterLoader.h"
 #include "assets/character/MotionManager.h"
+#include "assets/model/KQModelEdit.h"
 #include "core/debug/KQAssertText.h"
 #include "hud/IVokUIDataMgr.h"
 #include "frame/startup/VokHostOptions.h"
@@ -352,6 +353,7 @@ void VokDisplayMgr::DrawScene(KQRenderer& renderer, const VokPlayerView* view, c
         scene->Draw(&camera);
         if (soldier && gShowObjectiveIndicators) mObjectiveIndicators.Draw(&camera);
         if (effects) effects->DrawEffects(&camera);
+        DrawCameraDebugModel(camera, view);
         if (mFogEnabled) SetFogEnable(false);
         if (KQSky* sky = scene->GetSky()) sky->DrawAfterScene(&camera);
         if (effects) effects->DrawViewEnd();
@@ -389,7 +391,57 @@ void VokDisplayMgr::DrawDebugText(KQRenderer& renderer) {
 void VokDisplayMgr::Shutdown() {
     UnregisterMessageHandlers();
     mWeaponPanel.Shutdown();
-    if (!IsShutdown()) KQManager::Shutdown();
+    if (!IsShutdown()) {
+        ReleaseCameraDebugModel();
+        KQManager::Shutdown();
+    }
+}
+
+void VokDisplayMgr::ReleaseCameraDebugModel() {
+    if (!mCameraDebugModel) return;
+    if (KQRenderer* renderer = KQRenderer::Get()) renderer->ReleaseModel(mCameraDebugModel);
+    mCameraDebugModel = nullptr;
+}
+
+void VokDisplayMgr::DrawCameraDebugModel(SceneCamera& camera, const VokPlayerView* view) {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!mShowCameraDebugModel || !renderer) {
+        ReleaseCameraDebugModel();
+        return;
+    }
+    const KQViewportRect& viewport = camera.GetViewport();
+    renderer->SetViewport(static_cast<std::uint32_t>(viewport.x), static_cast<std::uint32_t>(viewport.y),
+                          static_cast<std::uint32_t>(viewport.width), static_cast<std::uint32_t>(viewport.height));
+    if (!mCameraDebugModel) {
+        constexpr std::uint32_t kDebugModelBlock = 7;
+        IKQModel* model = renderer->GetModelManager().CreateModelEdit("debug_camera", kDebugModelBlock);
+        auto* sphere = dynamic_cast<KQModelEdit*>(model);
+        if (!sphere || !sphere->BuildSphere(20, 0.15f)) {
+            if (model) renderer->ReleaseModel(model);
+            return;
+        }
+        // The mesh's colour is its material's and its vertices' (which the shaders draw).
+        const KQColor blue(0.0f, 0.0f, 1.0f, 0.5f);
+        for (std::uint16_t m = 0; m < sphere->GetNumberOfMeshes(); ++m) {
+            KQTriListMesh* mesh = sphere->GetMesh(m);
+            if (!mesh) continue;
+            if (KQMaterial* material = mesh->GetMaterial()) material->SetDiffuseColor(blue);
+            if (KQMeshGeometry* geometry = mesh->GetGeometry()) geometry->SetAllVertexColors(blue);
+            mesh->SetBlendState(KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha});
+        }
+        mCameraDebugModel = model;
+    }
+    // Where the simulation puts the player's camera; the start map's view has none of its own.
+    KQTransform placement;
+    placement.SetTranslation(view ? view->mFrom : camera.GetPosition());
+    // The scene has drawn what it gathered: the sphere draws at once, and uncut, since the
+    // camera it surrounds would find no size for it.
+    auto* sphere = dynamic_cast<KQModel*>(mCameraDebugModel);
+    if (!sphere) return;
+    KQAccumulator* accumulator = camera.GetAccumulator();
+    camera.SetAccumulator(nullptr);
+    sphere->Draw(nullptr, &camera, placement, placement.GetMatrix(), 0, nullptr);
+    camera.SetAccumulator(accumulator);
 }
 
 std::int32_t VokDisplayMgr::GetSurfacePropertyValue(std::uint32_t surfaceID) const {
@@ -443,11 +495,6 @@ void VokDisplayMgr::SetFieldOfView(float fieldOfView) {
 void VokDisplayMgr::SetFog(bool enabled, std::int32_t red, std::int32_t green, std::int32_t blue, float start,
                            float end) {
     mFogEnabled = enabled;
-    mFogRed = red;
-    mFogGreen = green;
-    mFogBlue = blue;
-    mFogStart = start;
-    mFogEnd = end;
     SetFogColor(KQColor(red, green, blue, 255));
     SetFogRange(start, end);
 }
@@ -638,4 +685,3 @@ void VokDisplayMgr::ReleasePreloadedModel(const KQString& name) {
     if (IKQModel* model = FindRendererModel(name)) KQRenderer::Get()->ReleaseModel(model);
 }
 
-void VokDisplayMgr::ShowSplash() {}

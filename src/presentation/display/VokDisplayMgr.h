@@ -41,6 +41,10 @@ class SceneCamera;
 class ISimHuman;
 
 class KQGameMessage;
+class IKQModel;
+namespace plat {
+class GfxDevice;
+}
 
 class VokDisplayMgr : public VokDisplayStandIn, public KQManager {
 public:
@@ -87,8 +91,17 @@ public:
 
     // The renderer's memory statistics on channel 0; nothing while no renderer exists.
     void DumpMemoryStats();
-    // Draws "d:\shell\art\splash.dds" full-screen once; nothing without a device.
+    // Draws "d:\shell\art\splash.kqb" once on a 640 x 480 device of its own, before the
+    // managers exist, and writes the harness's start-up screenshot (frame 0) of it; a
+    // missing picture or device is skipped with a line.
     static void ShowSplash();
+    // The splash's frame on a device: cleared to black, the image (when it has pixels) as
+    // one textured quad at SplashRect.
+    static void DrawSplash(plat::GfxDevice& device, const IKQSurface* image);
+    // Where an image of width x height stands: clamped to 640 x 480 and centred, with the
+    // half-pixel offset.
+    static void SplashRect(std::uint32_t width, std::uint32_t height, float& left, float& top, float& right,
+                           float& bottom);
 
     // Aims the camera at a player's view over a screen of width x height pixels; its near
     // and far planes stay as they are (the console's "nearClip" and "farClip" set them).
@@ -232,6 +245,8 @@ public:
     bool mShowVisibility = false;
     bool mShowCameraDebugModel = false;
     bool mShowCollisionData = false;
+    // The "ShowCameraDebugModel" sphere while it is held (null before its first draw).
+    const IKQModel* GetCameraDebugModel() const { return mCameraDebugModel; }
 
     // A line of debug text (the soldiers' and vehicles' debug displays): kept for the frame
     // being made and drawn at its end, each line below the frame's earlier ones; lines past
@@ -274,6 +289,11 @@ private:
     // The scene through a player's view (the start map's view without one) in the viewport,
     // with the view's effects in their order.
     void DrawScene(KQRenderer& renderer, const VokPlayerView* view, const KQViewportRect& viewport);
+    // "ShowCameraDebugModel": a translucent blue sphere (the renderer's editable
+    // "debug_camera", built on first use) at the player's camera; switched off, the model
+    // goes back to the renderer.
+    void DrawCameraDebugModel(SceneCamera& camera, const VokPlayerView* view);
+    void ReleaseCameraDebugModel();
     void Draw2DScene(KQRenderer& renderer, bool noSoldier, std::uint32_t numCameras);
     // The HUD of the action phase over one view (VokDisplayHUD.cpp), its panels in their
     // order.
@@ -288,8 +308,9 @@ private:
     // stops, its name, the hit part's name and the range.
     void DrawCollisionData(KQFontMgr& fonts, const KQFont& font);
     // The console's names overlay: each living soldier in range before the scene camera named
-    // 2 m over his feet, and with the corpse switch the dead and inactive as "<name>'s corpse".
-    void DrawNamesOverlay();
+    // 2 m over his feet, and with the corpse switch the dead and inactive as "<name>'s corpse";
+    // with the visibility overlay the viewer's visibility and each soldier's sight ranges.
+    void DrawNamesOverlay(const ISimHuman* viewer);
     // The cylinders of the objectives marked by a zone, placed for the player's soldier.
     void PlaceObjectiveIndicators(const ISimHuman& soldier);
     // What the view's radar shows: the objectives with a marker, the platoon's other members
@@ -373,8 +394,7 @@ private:
     std::uint32_t mProgress = 0;
     bool mActionInterfaceOn = true;
     bool mFogEnabled = false;
-    std::int32_t mFogRed = 255, mFogGreen = 255, mFogBlue = 255;
-    float mFogStart = 0.0f, mFogEnd = 100.0f;
+    IKQModel* mCameraDebugModel = nullptr;
     float mNamesRangeSquared = 250000.0f;
     KQCamera* mScreenCamera = nullptr;
     SceneCamera* mSceneCamera = nullptr;

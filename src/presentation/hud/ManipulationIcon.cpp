@@ -20,6 +20,9 @@ void ManipulationIcon::Reset() {
         mLastKind[p] = 0;
     }
     mDrew = false;
+    // The next icon shows whole from its first frame.
+    mFade = 1.0f;
+    if (auto* image = dynamic_cast<KQImageComponent*>(mIcon)) image->SetAlphaOverride(1.0f);
 }
 
 bool ManipulationIcon::Step(std::uint32_t pane, std::int32_t kind, std::uint32_t nowMs, float& fade,

@@ -36,5 +36,5 @@ private:
     std::uint32_t mFadeEnd[kViews] = {};
     std::int32_t mLastKind[kViews] = {};
     bool mDrew = false;
-    float mFade = 0.0f;
+    float mFade = 1.0f;
 };

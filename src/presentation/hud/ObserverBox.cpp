@@ -69,7 +69,7 @@ void ObserverBox::Place(std::uint32_t view, std::uint32_t viewCount) {
 }
 
 void ObserverBox::Draw(const ISimHuman* soldier, bool sightView, std::uint32_t player, std::uint32_t view,
-                       std::uint32_t viewCount, float viewWidth, float viewHeight) {
+                       std::uint32_t viewCount, float viewWidth) {
     mDrewIcon = mDrewName = false;
     if (!mEnabled) return;
     if (sightView) {
@@ -94,7 +94,6 @@ void ObserverBox::Draw(const ISimHuman* soldier, bool sightView, std::uint32_t p
     // Centred across the view, at the box's height below the view's top. The interface
     // draws in whole-screen pixels, so the pane's origin places it (a coordinate scale of
     // the view's size would stretch the box over the whole screen).
-    (void)viewHeight;
     mBox->SetRelativePosition(static_cast<std::int16_t>(mPaneX + (static_cast<std::int32_t>(viewWidth) - width) / 2),
                               static_cast<std::int16_t>(mPaneY + kBoxY));
     mBox->UpdatePosition();

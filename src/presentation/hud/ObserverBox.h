@@ -32,9 +32,10 @@ public:
     // The icon for view `view` of viewCount (HUD pixels, anchored left and bottom).
     void Place(std::uint32_t view, std::uint32_t viewCount);
     // One view's box and icon: the icon while the view looks through the sight; the name only
-    // while the player observes a game that is not single player.
+    // while the player observes a game that is not single player, centred across the view's
+    // width.
     void Draw(const ISimHuman* soldier, bool sightView, std::uint32_t player, std::uint32_t view, std::uint32_t viewCount,
-              float viewWidth, float viewHeight);
+              float viewWidth);
 
     // What the last Draw drew.
     bool DrewIcon() const { return mDrewIcon; }

@@ -189,6 +189,7 @@ void WeaponPanel::Reset() {
         mMode[v] = 0;
         mLevel[v] = 0;
         mBullets[v] = -1;
+        mMotion[v] = 0;
         mModelViews[v].Release();
     }
     SetPane(0, 0, 0, 0);
@@ -257,6 +258,7 @@ WeaponPanel::Reading WeaponPanel::Read(const ISimHuman& soldier) {
     reading.model = item->GetModelFileName();
     HUDGetAmmoStatus(&soldier, item, reading.rounds, reading.spare, reading.level, reading.mode);
     reading.health = std::clamp(soldier.GetHealthStatus(), 0, 3);
+    reading.motion = soldier.GetMotionChannelState();
     return reading;
 }
 
@@ -312,6 +314,12 @@ void WeaponPanel::DrawReading(const Reading* reading, const void* soldierKey, st
         }
     } else {
         drawValues();
+    }
+    // A new motion of the soldier's arms (a reload, a change of weapon) draws the values
+    // again next frame.
+    if (reading && reading->motion != mMotion[view]) {
+        mMotion[view] = reading->motion;
+        mDirty = true;
     }
     const bool show = mFlashActive[view] || viewCount >= 2;
     if (show) WeaponModelStep(view, viewCount, now);

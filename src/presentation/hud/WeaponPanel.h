@@ -34,6 +34,8 @@ public:
         std::int32_t mode = 2;
         std::int32_t bullets = 0;
         std::int32_t health = 0;
+        // The soldier's motion state byte (ISimHuman::GetMotionChannelState).
+        std::uint8_t motion = 0;
         KQString model;
     };
 
@@ -119,6 +121,7 @@ private:
     WeaponModelView mModelViews[kViews];
     std::uint8_t mSlot[kViews] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
     std::uint8_t mHealth[kViews] = {};
+    std::uint8_t mMotion[kViews] = {};
     std::int32_t mMode[kViews] = {};
     std::int32_t mLevel[kViews] = {};
     KQScreenSpaceModel mModel;

@@ -57,6 +57,10 @@ public:
     virtual bool IsNightVisionOn() const = 0;
     virtual bool IsSelectedItemFromKit() const = 0;
     virtual std::int32_t GetHealthStatus() const = 0;
+    // The state byte of the motion channel 9 (the stomach, where the arms' motions start): the
+    // low byte of the id of the motion playing there, 0 while none plays. The weapon panel
+    // draws itself again when it changes.
+    virtual std::uint8_t GetMotionChannelState() const { return 0; }
     virtual bool IsIncapacitated() const = 0;
     // Seconds until an incapacitated soldier dies untreated (the combat model's time less the
     // time he has lain); -1 when he is not incapacitated.

@@ -211,6 +211,7 @@ void VokSimController::Read(std::istream& in) {
         return;
     }
     mActorName = name;
+    OnActorNameSet();
     mInaccuracy = inaccuracy;
     mTeam = team;
     mAlertLevel = alert;

@@ -296,6 +296,7 @@ public:
         mActorName = name;
         mRandom = nullptr;
         mCasingsRandom = nullptr;
+        OnActorNameSet();
     }
     // The object's own random stream, of its kind (RandomKind) and its actor name, and the
     // stream of the shell casings it throws (KQRandomStreams): what it draws in play.
@@ -462,6 +463,9 @@ public:
     static constexpr std::uint32_t kAimHeadBone = 17;
 
 protected:
+    // Called each time the actor name is set or read (not from the constructor): what a
+    // class keeps of the name is made here.
+    virtual void OnActorNameSet() {}
     // The location-word layouts of the classes that pack model and prop indices: model in
     // bits 0-7, prop in bits 8-15. Packing asserts the index fits and ORs it in.
     static void PackModelBits(std::uint32_t modelIndex, std::uint32_t& location) {

@@ -247,8 +247,9 @@ bool VokSimulationMgr::PickReticuleTarget(const VokSimController& soldier, VokRe
     float reach = kIdentificationDistance;
     // A soldier's sight zoomed in identifies as much farther as it magnifies.
     if (const ISimHuman* human = soldier.GetSimHumanInterfaceConst()) {
-        if (std::tan(human->GetCurrentFieldOfView() * 0.5f) > 0.0f)
-            reach *= ComputeZoomFactor(human->GetCurrentFieldOfView(), SimCamera::DefaultFieldOfView());
+        // A view past a half turn (a tangent below 0) magnifies nothing.
+        const float zoom = ComputeZoomFactor(human->GetCurrentFieldOfView(), SimCamera::DefaultFieldOfView());
+        if (zoom > 0.0f) reach *= zoom;
     }
     const VokSimController* object = hit.mController;
     if (object && hit.mDistance <= reach) {

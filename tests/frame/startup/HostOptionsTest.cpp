@@ -63,6 +63,10 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(load.options.screenshots[0].frame, 821u);
     EXPECT_EQ(load.options.screenshots[0].picture, 6u);
     EXPECT_STREQ(load.options.screenshots[0].path, "run/load.png");
+    Parsed splash = Parse({"--screenshot", "splash:run/splash.png", "--frames", "10"});
+    ASSERT_EQ(splash.result, VokHostParse::Run) << splash.error;
+    EXPECT_EQ(splash.options.screenshots[0].frame, 0u) << "the start-up picture comes before frame 1";
+    EXPECT_EQ(splash.options.screenshots[0].picture, 1u);
     EXPECT_EQ(video.options.videoFlags, 1u | 2u | 4u);
     EXPECT_EQ(defaults.options.screenshotCount, 0u);
     EXPECT_EQ(defaults.options.videoFlags, 0u);
@@ -150,12 +154,14 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--data="}, "option --data needs a value"},
         {{"--headless=yes"}, "option --headless takes no value"},
         {{"--fly"}, "unknown option --fly"},
-        {{"--screenshot", "0:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '0:x.png'"},
-        {{"--screenshot", "5:"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '5:'"},
-        {{"--screenshot", "x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not 'x.png'"},
-        {{"--screenshot", "5.0:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '5.0:x.png'"},
-        {{"--screenshot", "5.:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '5.:x.png'"},
-        {{"--screenshot", "5.2.1:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0, not '5.2.1:x.png'"},
+        {{"--screenshot", "0:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0 (or splash:FILE), not '0:x.png'"},
+        {{"--screenshot", "5:"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0 (or splash:FILE), not '5:'"},
+        {{"--screenshot", "x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0 (or splash:FILE), not 'x.png'"},
+        {{"--screenshot", "5.0:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0 (or splash:FILE), not '5.0:x.png'"},
+        {{"--screenshot", "5.:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0 (or splash:FILE), not '5.:x.png'"},
+        {{"--screenshot", "splash.2:x.png"},
+         "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0 (or splash:FILE), not 'splash.2:x.png'"},
+        {{"--screenshot", "5.2.1:x.png"}, "--screenshot needs FRAME:FILE or FRAME.PICTURE:FILE above 0 (or splash:FILE), not '5.2.1:x.png'"},
         {{"--screenshot", "301:x.png", "--frames", "300"}, "--screenshot frame 301 comes after the last frame (--frames 300)"},
         {{"--screenshot", "1:a.png", "--screenshot=60:a.png"},
          "--screenshot names the file of an earlier one again in '60:a.png'"},

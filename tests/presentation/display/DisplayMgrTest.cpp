@@ -134,6 +134,40 @@ TEST_F(DisplayMgrTest, TheActionInterfaceTogglesInSinglePlayerAndGoesOffAfterThe
     EXPECT_TRUE(display_->IsActionInterfaceOn());
 }
 
+// Entering the action prepares the HUD for the seated players; leaving it takes the
+// mission's markers, views and chat away, and the next entry makes them again.
+TEST_F(DisplayMgrTest, TheHUDIsPreparedOnEnteringTheActionAndResetOnLeavingIt) {
+    ASSERT_EQ(display_->RegisterMessageHandlers(), 0);
+    for (std::uint32_t c = 0; c < 2; ++c) state_.PlayerAt(c).mActive = true;
+    RequestState(kGameStatePhase_Action, kGameStatePhase_PreAction);
+    EXPECT_TRUE(display_->GetWeaponPanel().IsCompact()) << "two players share the screen";
+    EXPECT_TRUE(display_->GetWeaponPanel().IsEnabled());
+    EXPECT_TRUE(display_->GetObserverBox().IsEnabled());
+    EXPECT_GT(display_->GetObjectiveMarkers().GetModel().GetFaceCount(), 0u);
+    EXPECT_GT(display_->GetFriendlyMarkers().GetModel().GetFaceCount(), 0u);
+    display_->AddChatLine(KQUnicodeString(u"on the way"));
+    ASSERT_NE(display_->GetChatDisplay(), nullptr);
+    EXPECT_EQ(display_->GetChatDisplay()->GetLineCount(), 1u);
+    // A request that stays in the action keeps the chat.
+    RequestState(kGameStatePhase_Action, kGameStatePhase_Action);
+    EXPECT_EQ(display_->GetChatDisplay()->GetLineCount(), 1u);
+    display_->DrawCamera(false, 1, 1, 2, true, 0, 0.0f);
+    EXPECT_EQ(display_->GetSplitScreenPane(), 1u);
+
+    RequestState(kGameStatePhase_PostAction, kGameStatePhase_Action);
+    EXPECT_EQ(display_->GetChatDisplay()->GetLineCount(), 0u);
+    EXPECT_EQ(display_->GetObjectiveMarkers().GetModel().GetFaceCount(), 0u) << "made anew, empty";
+    EXPECT_EQ(display_->GetFriendlyMarkers().GetModel().GetFaceCount(), 0u);
+    EXPECT_EQ(display_->GetSplitScreenPane(), 0u);
+    EXPECT_FLOAT_EQ(display_->GetManipulationIconState().GetFade(), 1.0f);
+
+    state_.PlayerAt(1).mActive = false;
+    RequestState(kGameStatePhase_Action, kGameStatePhase_Shell);
+    EXPECT_FALSE(display_->GetWeaponPanel().IsCompact());
+    EXPECT_GT(display_->GetObjectiveMarkers().GetModel().GetFaceCount(), 0u);
+    EXPECT_GT(display_->GetFriendlyMarkers().GetModel().GetFaceCount(), 0u);
+}
+
 // Eighteen steps count to 17 with sixteen redraws; a reset counts back with one.
 TEST_F(DisplayMgrTest, TheHostsLoadingStepsCountToSeventeenAndRedrawTheLoadingScreen) {
     ASSERT_EQ(display_->RegisterMessageHandlers(), 0);

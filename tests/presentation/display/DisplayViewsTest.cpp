@@ -5,11 +5,16 @@
 // a view's scene.
 #include <gtest/gtest.h>
 
+#include "assets/model/KQModelEdit.h"
 #include "presentation/PresentationFixture.h"
 #include "presentation/display/SplitScreenViewports.h"
 #include "presentation/display/VokDisplayMgr.h"
 #include "presentation/hud/HUDLayout.h"
+#include "render/KQRenderer.h"
 #include "render/KQSceneShaderSettings.h"
+#include "render/resources/KQModelManager.h"
+#include "scene/material/KQMaterial.h"
+#include "scene/model/KQTriListMesh.h"
 #include "scene/env/SceneEnvFile.h"
 #include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Scene.h"
@@ -189,6 +194,53 @@ TEST_F(DisplayViewsTest, TheEnvironmentsFogIsOnOnlyRoundTheScene) {
         if (call.op == plat::GfxOp::SetRenderState && call.a == plat::kRS_FogEnable && call.b) ++on;
     EXPECT_EQ(on, 0u);
     EXPECT_EQ(GetFogFar(), 6.0f);
+    Scene::Destroy();
+}
+
+// "ShowCameraDebugModel": the renderer's editable sphere, translucent blue, made once while the
+// switch is on and given back when it goes off or the game resets.
+TEST_F(DisplayViewsTest, TheCameraDebugModelIsABlueSphereHeldOnlyWhileSwitchedOn) {
+    ASSERT_EQ(Scene::Get(), nullptr);
+    Scene::Create();
+    ASSERT_EQ(display_->RegisterMessageHandlers(), 0);
+    KQModelManager& models = KQRenderer::Get()->GetModelManager();
+    display_->DrawCamera(false, 0, 0, 1, true, 0, 0.0f);
+    EXPECT_EQ(display_->GetCameraDebugModel(), nullptr);
+    display_->mShowCameraDebugModel = true;
+    display_->DrawCamera(false, 0, 0, 1, true, 0, 0.0f);
+    const auto* sphere = dynamic_cast<const KQModelEdit*>(display_->GetCameraDebugModel());
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(models.FindModelByName("debug_camera"), sphere);
+    EXPECT_EQ(sphere->GetMemoryBlock(), 7);
+    EXPECT_NEAR(sphere->GetBoundingSphere().GetRadius(), 0.15f, 0.01f);
+    ASSERT_EQ(sphere->GetNumberOfMeshes(), 1u);
+    const KQMaterial* material = sphere->GetMesh(0)->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetDiffuseColor().ToARGB(), KQColor(0.0f, 0.0f, 1.0f, 0.5f).ToARGB());
+    ASSERT_NE(sphere->GetMesh(0)->GetGeometry(), nullptr);
+    EXPECT_EQ(sphere->GetMesh(0)->GetGeometry()->GetVertexColor(0), KQColor(0.0f, 0.0f, 1.0f, 0.5f).ToARGB())
+        << "the colour the shaders draw";
+    EXPECT_EQ(material->GetBlendState().mode, static_cast<std::uint32_t>(kBlend_On));
+    EXPECT_EQ(material->GetBlendState().source, static_cast<std::uint32_t>(kBlendFactor_SrcAlpha));
+    EXPECT_EQ(material->GetBlendState().destination, static_cast<std::uint32_t>(kBlendFactor_InvSrcAlpha));
+    plat::RecordingGfxDevice* device = gfx_.GetLastDevice();
+    device->Forget();
+    display_->DrawCamera(false, 0, 0, 1, true, 0, 0.0f);
+    const std::size_t withSphere = device->CountCalls(plat::GfxOp::DrawStreamsUP);
+    EXPECT_EQ(display_->GetCameraDebugModel(), sphere) << "made once";
+    EXPECT_EQ(sphere->GetRefCount(), 1);
+    display_->mShowCameraDebugModel = false;
+    device->Forget();
+    display_->DrawCamera(false, 0, 0, 1, true, 0, 0.0f);
+    EXPECT_EQ(device->CountCalls(plat::GfxOp::DrawStreamsUP) + 1, withSphere) << "the sphere's one draw";
+    EXPECT_EQ(display_->GetCameraDebugModel(), nullptr);
+    EXPECT_EQ(models.FindModelByName("debug_camera"), nullptr) << "given back to the renderer";
+    display_->mShowCameraDebugModel = true;
+    display_->DrawCamera(false, 0, 0, 1, true, 0, 0.0f);
+    ASSERT_NE(display_->GetCameraDebugModel(), nullptr);
+    Deliver(kMsgID_Reset, kLocal, [](KQGameMessage&) {});
+    EXPECT_FALSE(display_->mShowCameraDebugModel);
+    EXPECT_EQ(models.FindModelByName("debug_camera"), nullptr);
     Scene::Destroy();
 }
 

@@ -101,4 +101,25 @@ TEST(FriendlyIFF, TheCollisionRows) {
     EXPECT_EQ(range[15], u'\0');
 }
 
+// The visibility overlay's ranges: the soldier's own sight range, and that as far as the
+// viewer shows; red when the viewer would be seen from there, yellow when only a fully
+// visible one would.
+TEST(FriendlyIFF, TheVisibilityOverlaysRangesAndColour) {
+    const struct {
+        float distance, sight, visibility;
+        std::u16string text;
+        std::uint32_t colour;
+    } cases[] = {
+        {40.0f, 50.0f, 1.0f, u". [Rng: 40.0. BSRng: 50.0, ASRng 50.0] ", 2},
+        {40.0f, 50.0f, 0.5f, u". [Rng: 40.0. BSRng: 50.0, ASRng 25.0] ", 1},
+        {60.0f, 50.0f, 0.9f, u". [Rng: 60.0. BSRng: 50.0, ASRng 45.0] ", 0},
+        {50.0f, 50.0f, 1.0f, u". [Rng: 50.0. BSRng: 50.0, ASRng 50.0] ", 0},
+    };
+    for (const auto& c : cases) {
+        char16_t out[96];
+        EXPECT_EQ(NamesOverlaySightText(c.distance, c.sight, c.visibility, out), c.colour) << c.distance;
+        EXPECT_EQ(std::u16string(out), c.text);
+    }
+}
+
 }  // namespace

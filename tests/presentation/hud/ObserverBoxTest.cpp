@@ -43,32 +43,32 @@ TEST_F(ObserverBoxTest, TheNameShowsOnlyToAnObserverOfAMultiplayerGame) {
     EXPECT_FALSE(observer_.GetBox()->IsVisible()) << "its panel draws it";
     state_.PlayerAt(0).mObserver = true;
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
-    observer_.Draw(&soldier_, true, 0, 0, 1, 640.0f, 480.0f);
+    observer_.Draw(&soldier_, true, 0, 0, 1, 640.0f);
     EXPECT_FALSE(observer_.DrewName()) << "never in single player";
     EXPECT_TRUE(observer_.DrewIcon()) << "the icon with the sight view";
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerClient);
-    observer_.Draw(&soldier_, false, 0, 0, 1, 640.0f, 480.0f);
+    observer_.Draw(&soldier_, false, 0, 0, 1, 640.0f);
     EXPECT_TRUE(observer_.DrewName());
     EXPECT_FALSE(observer_.DrewIcon());
     EXPECT_TRUE(name_->GetText() == KQUnicodeString(u"Bram Holt"));
     EXPECT_EQ(observer_.GetBox()->GetWidth(), name_->GetTextWidth() + 26);
     // In split screen the box is centred in its view.
-    observer_.Draw(&soldier_, false, 0, 1, 2, 640.0f, 240.0f);
+    observer_.Draw(&soldier_, false, 0, 1, 2, 640.0f);
     EXPECT_EQ(observer_.GetBox()->GetX(), (640 - observer_.GetBox()->GetWidth()) / 2);
     EXPECT_EQ(observer_.GetBox()->GetY(), 45);
     // The lower view of two: its pane starts at y 240 of the whole screen the interface draws
     // in, and the box keeps its place below the pane's top.
     observer_.SetPaneOrigin(0, 240);
-    observer_.Draw(&soldier_, false, 0, 1, 2, 640.0f, 240.0f);
+    observer_.Draw(&soldier_, false, 0, 1, 2, 640.0f);
     EXPECT_EQ(observer_.GetBox()->GetAbsoluteX(), (640 - observer_.GetBox()->GetWidth()) / 2);
     EXPECT_EQ(observer_.GetBox()->GetAbsoluteY(), 240 + 45);
     observer_.SetPaneOrigin(0, 0);
     state_.PlayerAt(0).mObserver = false;
-    observer_.Draw(&soldier_, false, 0, 0, 1, 640.0f, 480.0f);
+    observer_.Draw(&soldier_, false, 0, 0, 1, 640.0f);
     EXPECT_FALSE(observer_.DrewName()) << "a player who plays, not observes";
     observer_.SetEnabled(false);
     state_.PlayerAt(0).mObserver = true;
-    observer_.Draw(&soldier_, true, 0, 0, 1, 640.0f, 480.0f);
+    observer_.Draw(&soldier_, true, 0, 0, 1, 640.0f);
     EXPECT_FALSE(observer_.DrewName());
     EXPECT_FALSE(observer_.DrewIcon());
 }
@@ -87,7 +87,7 @@ TEST_F(ObserverBoxTest, TheIconIsFaintWithSeveralPlayersAndMovesWithTheView) {
     alone.Initialize(&bare);
     state_.PlayerAt(0).mObserver = true;
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer);
-    alone.Draw(&soldier_, true, 0, 0, 1, 640.0f, 480.0f);
+    alone.Draw(&soldier_, true, 0, 0, 1, 640.0f);
     EXPECT_TRUE(alone.DrewIcon());
     EXPECT_FALSE(alone.DrewName());
 }

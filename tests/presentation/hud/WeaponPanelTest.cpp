@@ -71,7 +71,9 @@ public:
     PanelSoldier() : HUDSoldier(7, 0, {0.0f, 0.0f, 0.0f}) { mInventory.mSlots[0] = &mRifle; }
     std::uint8_t GetSelectedSlot() const override { return mSlot; }
     KQObject* GetSelectedItem() const override { return mInventory.mSlots[mSlot]; }
+    std::uint8_t GetMotionChannelState() const override { return mMotion; }
     std::uint8_t mSlot = 0;
+    std::uint8_t mMotion = 0;
     PanelRifle mRifle;
 };
 
@@ -186,6 +188,14 @@ TEST_F(WeaponPanelTest, FollowingMarksItDirtyAndTheToggleSwitchesIt) {
     EXPECT_FALSE(panel_.IsDirty());
     Deliver(kMsgID_FollowHuman, kLocal);
     EXPECT_TRUE(panel_.IsDirty());
+    DrawOne(0.01f);
+    EXPECT_FALSE(panel_.IsDirty());
+    // A new motion of the soldier's arms marks it for the next frame, once.
+    soldier_.mMotion = 42;
+    DrawOne(0.02f);
+    EXPECT_TRUE(panel_.IsDirty());
+    DrawOne(0.03f);
+    EXPECT_FALSE(panel_.IsDirty());
     // A vehicle mission starts with the panel off; a true toggle turns it on, a false one
     // changes nothing.
     panel_.SetEnabled(false);
