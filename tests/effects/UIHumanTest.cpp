@@ -159,9 +159,12 @@ TEST_F(UIHumans, AHiddenSoldierKeepsAnimatingButIsNotDrawn) {
     hidden.SetVisible(true);
     EXPECT_EQ(camera.Draw(), 2u);
     // The last view drawn, soldier 2's: the soldier's middle lies inside its viewport on the
-    // screen (55, 255, 89, 134), the device mapping the projection onto the whole screen.
+    // screen (55, 255, 89, 134), the device mapping the projection onto the viewport.
+    const KQViewportRect& v = camera.GetCamera().GetViewport();
+    EXPECT_EQ(v.y, 255);
     const KQVector4 clip = KQVector4(0.0f, 0.0f, 0.9f, 1.0f) * camera.GetCamera().GetViewProjectionMatrix();
-    const float x = (clip.x / clip.w + 1.0f) * 320.0f, y = (1.0f - clip.y / clip.w) * 240.0f;
+    const float x = v.x + (clip.x / clip.w + 1.0f) * 0.5f * v.width;
+    const float y = v.y + (1.0f - clip.y / clip.w) * 0.5f * v.height;
     EXPECT_NEAR(x, 55 + 89 / 2.0f, 3.0f);
     EXPECT_GT(y, 255.0f);
     EXPECT_LT(y, 389.0f);
