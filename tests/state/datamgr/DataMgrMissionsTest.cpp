@@ -82,11 +82,13 @@ TEST(DataMgrMissions, SampleDataLists) {
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_seen_insertion.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_radio_shot.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_quiet_walk.mis"), std::string::npos) << text;
+    EXPECT_NE(text.find("Could not categorize mission file - sp_test_far_steps.mis"), std::string::npos) << text;
+    EXPECT_NE(text.find("Could not categorize mission file - sp_test_truck_engine.mis"), std::string::npos) << text;
     std::size_t reported = 0;
     for (std::size_t at = text.find("Could not categorize"); at != std::string::npos;
          at = text.find("Could not categorize", at + 1))
         ++reported;
-    EXPECT_EQ(reported, 31u) << text;
+    EXPECT_EQ(reported, 33u) << text;
     const std::uint16_t n = data.GetNumGameTypes();
     ASSERT_EQ(n, 3u);
     ASSERT_EQ(data.GetNumMissionLists(), n + 4u);
