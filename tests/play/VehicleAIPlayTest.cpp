@@ -1,7 +1,7 @@
 // m02's supply truck under its AI, on the quiet copy of m02 (no raiders: nothing halts it): it
 // drives its plan's route across the quarry floor, from the start ground by (26, 12) to the
-// lower gate at (26, -24), and stops there. The soldier standing on its first leg is warned as
-// it comes and steps off the line; it drives past him.
+// lower gate at (26, -24), and stops there for its wait. The soldier standing on its first leg
+// is warned as it comes and steps off the line; it drives past him.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +44,19 @@ TEST(PlayVehicleAI, TheSupplyTruckDrivesItsRouteAndStopsAtTheGate) {
     const Json& before = truck[truck.size() - 4];
     EXPECT_LT(std::hypot(X(last) - 26.0f, Y(last) + 24.0f), 8.0f) << last.dump();
     EXPECT_LT(std::hypot(X(last) - X(before), Y(last) - Y(before)), 0.5f) << before.dump() << last.dump();
+    // It waits out its plan's 20 s there standing still: from the first second it stands within
+    // 3 m of the gate (by 16 s of the game) to the run's end, every line within 0.1 m of that one,
+    // not rolling to and fro about the point.
+    std::size_t stood = truck.size();
+    for (std::size_t i = 0; i + 1 < truck.size() && stood == truck.size(); ++i)
+        if (std::hypot(X(truck[i]) - 26.0f, Y(truck[i]) + 24.0f) < 3.0f &&
+            std::hypot(X(truck[i + 1]) - X(truck[i]), Y(truck[i + 1]) - Y(truck[i])) < 0.02f)
+            stood = i;
+    ASSERT_LT(stood, truck.size()) << last.dump();
+    EXPECT_LT(truck[stood]["t"].get<double>(), 16.5) << truck[stood].dump();
+    EXPECT_GT(last["t"].get<double>(), 36.0);
+    for (std::size_t i = stood; i < truck.size(); ++i)
+        EXPECT_LT(std::hypot(X(truck[i]) - X(truck[stood]), Y(truck[i]) - Y(truck[stood])), 0.1f) << truck[i].dump();
 }
 
 // Hask stands at (16, 8), on the leg from (6, 4) to (26, 12). The truck's AI warns him each
