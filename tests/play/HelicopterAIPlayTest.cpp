@@ -1,6 +1,7 @@
 // The gunship of the heli-landing mission under its AI: its plan turns the rotors on, flies
 // two points 10 m above the ford, comes down on the west bank at (-20, 6) and, after its wait,
-// unloads the two riders who boarded it on the east bank.
+// unloads the two riders who boarded it on the east bank. On the hover copy it is told to
+// unload 10 m up and keeps its riders.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,6 +74,13 @@ TEST(PlayHelicopterAI, TheGunshipFliesItsRouteLandsAndUnloadsItsRiders) {
         EXPECT_LT(std::hypot(X(off) + 20.0f, Y(off) - 6.0f), 5.0f) << off.dump();
         EXPECT_LT(Z(off), 1.5f) << off.dump();
     }
+    // Off the gunship, the ride has ended with it: the riders' own fight goes on, and one of
+    // them kneels to it (a ride left on top of his script would hold him standing as he got off).
+    bool ownStance = false;
+    for (const char* name : {"Rider Osk", "Rider Teln"})
+        for (const Json& line : run.Object(name))
+            if (line["f"].get<int>() > unloadFrame + 60 && line["stance"].get<int>() != 0) ownStance = true;
+    EXPECT_TRUE(ownStance) << "a rider takes a stance of his own once off";
 
     // Nothing asserted, and no log line repeated more than once a second of the run (the
     // riders' hands and their getting off write nothing frame after frame).
@@ -84,6 +92,32 @@ TEST(PlayHelicopterAI, TheGunshipFliesItsRouteLandsAndUnloadsItsRiders) {
     for (std::string line; std::getline(lines, line);)
         if (line.find_first_not_of(" \t\r") != std::string::npos) ++counts[line];
     for (const auto& [line, count] : counts) EXPECT_LE(count, 30) << line;
+}
+
+// The hover copy stops the gunship 10 m over the west bank and gives it the unload step there:
+// it stays up over its last point, and nobody is let out over the drop.
+TEST(PlayHelicopterAI, TheGunshipUpInTheAirKeepsItsRidersOnBoard) {
+    PlayRun run("heli-hover");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play("sp_test_heli_hover", 20 * 60), 0) << run.Program().StandardError();
+    const std::vector<Json> kite = run.Object(kGunship);
+    ASSERT_GE(kite.size(), 15u);
+    // Over its last point from about 14 s: the unload step heads its script from then on.
+    int overPoint = 0;
+    for (const Json& line : kite)
+        if (std::hypot(X(line) + 20.0f, Y(line) - 6.0f) < 1.5f) {
+            ++overPoint;
+            EXPECT_GT(Z(line), 8.0f) << line.dump();
+        }
+    EXPECT_GE(overPoint, 4) << kite.back().dump();
+    EXPECT_TRUE(run.Messages("kMsgID_ExitVehicle").empty());
+    for (const char* name : {"Rider Osk", "Rider Teln"}) {
+        const std::vector<Json> rider = run.Object(name);
+        ASSERT_FALSE(rider.empty()) << name;
+        EXPECT_GT(Z(rider.back()), 8.0f) << name << " stays on board: " << rider.back().dump();
+        EXPECT_FALSE(rider.back()["dead"].get<bool>()) << name;
+    }
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
 }  // namespace
