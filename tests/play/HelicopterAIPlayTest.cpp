@@ -27,7 +27,8 @@ float Z(const Json& line) { return line["pos"][2].get<float>(); }
 TEST(PlayHelicopterAI, TheGunshipFliesItsRouteLandsAndUnloadsItsRiders) {
     PlayRun run("heli-ai");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play(kMission, 30 * 60), 0) << run.Program().StandardError();
+    // Long enough for its last settling onto the bank after the unload.
+    ASSERT_EQ(run.Play(kMission, 42 * 60), 0) << run.Program().StandardError();
     const std::vector<Json> kite = run.Object(kGunship);
     ASSERT_GE(kite.size(), 25u);
     const std::uint32_t kiteID = run.ObjectID(kGunship);
@@ -44,7 +45,10 @@ TEST(PlayHelicopterAI, TheGunshipFliesItsRouteLandsAndUnloadsItsRiders) {
     EXPECT_LT(westmost, -15.0f);
     const Json& last = kite.back();
     EXPECT_LT(std::hypot(X(last) + 20.0f, Y(last) - 6.0f), 1.5f) << last.dump();
-    EXPECT_LT(Z(last), 0.5f) << "on the ground: " << last.dump();
+    // The west bank's ground lies at 0 there: it comes down onto it and rests on it, never
+    // sinking into it.
+    EXPECT_NEAR(Z(last), 0.0f, 0.02f) << "on the ground: " << last.dump();
+    for (const Json& line : kite) EXPECT_GT(Z(line), -0.02f) << line.dump();
     EXPECT_FALSE(last["dead"].get<bool>());
 
     // The unload step: one exit per rider, the vehicle first, once the gunship is down.

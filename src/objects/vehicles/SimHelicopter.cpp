@@ -304,7 +304,11 @@ void SimHelicopter::UpdatePhysics() {
         const float dt = FrameTime();
         if (dt > 0.0f && std::isfinite(dt) && Finite(position) && rotation.IsValid() && Finite(linear) &&
             Finite(angular)) {
-            const KQVector3 next = position + linear * dt;
+            KQVector3 next = position + linear * dt;
+            // A keyframed body passes through the ground as through the air: the helicopter
+            // comes down on the ground below it and no further.
+            float ground = 0.0f;
+            if (FindGround(position, ground) && next.z < ground) next.z = ground;
             KQQuat turned = rotation;
             const float rate = angular.Length();
             if (rate > 1e-6f) {
