@@ -13,11 +13,14 @@ if(NOT CMAKE_BUILD_TYPE IN_LIST TAVRIN_BUILD_TYPES)
   message(FATAL_ERROR "Unknown build type '${CMAKE_BUILD_TYPE}': use one of ${TAVRIN_BUILD_TYPES}")
 endif()
 
+# The Testing build keeps line tables and the functions (inlined ones too), what the
+# sanitizers' reports name, and leaves out the variables and types only a debugger reads:
+# its objects are a third smaller and it compiles faster.
 foreach(lang C CXX)
   set(CMAKE_${lang}_FLAGS_DEBUG   "-O0 -g")
   set(CMAKE_${lang}_FLAGS_PROFILE "-O2 -g")
   set(CMAKE_${lang}_FLAGS_FASTCAP "-O2 -g -finstrument-functions -finstrument-functions-exclude-file-list=/usr/include")
-  set(CMAKE_${lang}_FLAGS_TESTING "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow")
+  set(CMAKE_${lang}_FLAGS_TESTING "-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow")
 endforeach()
 # The fuzz targets need only line tables for the sanitizers' reports; full debug information
 # in each of a hundred statically linked targets costs gigabytes of disk.
@@ -51,12 +54,29 @@ add_compile_options(-ffunction-sections)
 add_compile_options(-gz)
 add_link_options(-gz)
 
-# Relative relocations packed in every program and library: in a sanitized test or fuzz
-# program the sanitizers' tables of addresses make the unpacked table a quarter of its size.
 include(CheckLinkerFlag)
-check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TAVRIN_HAVE_PACKED_RELOCS)
-if(TAVRIN_HAVE_PACKED_RELOCS)
-  add_link_options(-Wl,-z,pack-relative-relocs)
+# The sanitized builds (Testing and the fuzz targets) link with lld where it is installed:
+# their programs are large and many, and lld links them in about half the time. Their
+# programs are linked for a fixed address, so that they have no relative relocations at all:
+# the sanitizers' tables of addresses would otherwise fill a table of them that this lld
+# cannot pack for the C library.
+set(TAVRIN_SANITIZED_LINK OFF)
+if(CMAKE_BUILD_TYPE STREQUAL "Testing" OR TAVRIN_BUILD_FUZZ)
+  check_linker_flag(CXX "-fuse-ld=lld" TAVRIN_HAVE_LLD)
+  check_linker_flag(CXX "-no-pie" TAVRIN_HAVE_NO_PIE)
+  if(TAVRIN_HAVE_LLD AND TAVRIN_HAVE_NO_PIE)
+    set(TAVRIN_SANITIZED_LINK ON)
+    add_link_options(-fuse-ld=lld -no-pie)
+  endif()
+endif()
+# Relative relocations packed in every other program and library: in a sanitized test or
+# fuzz program the sanitizers' tables of addresses make the unpacked table a quarter of its
+# size.
+if(NOT TAVRIN_SANITIZED_LINK)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TAVRIN_HAVE_PACKED_RELOCS)
+  if(TAVRIN_HAVE_PACKED_RELOCS)
+    add_link_options(-Wl,-z,pack-relative-relocs)
+  endif()
 endif()
 
 set(TAVRIN_WARNINGS -Wall -Wextra -Wno-unused-parameter)

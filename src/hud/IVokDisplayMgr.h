@@ -50,6 +50,11 @@ struct VokReticuleTarget {
     float mRange = -1.0f;
     KQVector3 mHitPoint{0.0f, 0.0f, 0.0f};
     std::int32_t mSurface = 0;
+    // The kinds of collision the hit surface stops: bit 0 gunshots, 1 grenades, 2 the line of
+    // sight, 3 foliage, 4 water, 5 forest (0: solid to all); and the hit part of the object.
+    static constexpr std::uint32_t kHitKindMask = 0x3F;
+    std::uint32_t mHitFlags = 0;
+    std::int32_t mHitPart = 0;
 };
 
 // The render update of the players' views (the simulation's cameras), which the display
@@ -171,8 +176,9 @@ public:
         return 0;
     }
 
-    // The loaded scene's lighting and fog on the cameras (the map load, after the sky).
-    virtual void ApplySceneLighting() {}
+    // The loaded map environment's fog and clip planes on the scene camera (the map load,
+    // after the sky).
+    virtual void ApplyEnvironment() {}
     // What the primary player's aim rests on: the simulated object under his reticule within
     // identification range (null for none) and the point his aim meets.
     virtual IVokSimController* GetAimTarget() const { return nullptr; }

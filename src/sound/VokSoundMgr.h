@@ -218,6 +218,8 @@ public:
     bool FindNearestListenerPosition(KQVector3 position, KQVector3& out) const;
     bool GetNearestListenerPosition(const KQVector3& position, KQVector3& out) const;
     bool GetNearestListenerVelocity(const KQVector3& position, KQVector3& out) const;
+    // The local players playing (1 without a state manager).
+    std::uint32_t CountLocalPlayers() const;
     void ComputePropagation(SoundPropagationParms& record) const;
 
     // The renderer's voices for the emitters (false or nothing without a renderer).
@@ -276,7 +278,6 @@ private:
     void InitRenderer();
     void UpdateSplitScreenListeners();
     void TraceListeners();
-    std::uint32_t CountLocalPlayers() const;
     Emitter* TakeEmitter(AudioEmitterList& list, std::int32_t soundID);
     void UnregisterMessageHandlers();
 

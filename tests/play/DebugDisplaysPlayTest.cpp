@@ -4,6 +4,7 @@
 // lower half, where the lit and textured scene has none of these exact colours.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -35,6 +36,28 @@ struct Picture {
             for (std::uint32_t x = 0; x < width; ++x) {
                 const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
                 if ((static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]) == colour) ++count;
+            }
+        }
+        return count;
+    }
+    // The pixels of that colour (0xRRGGBB) at 60 % of its strength or more, within 16 in each
+    // channel (a glyph's inside is the colour times its grey), in the box [x0, x1) x [y0, y1).
+    std::uint32_t CountShadeIn(std::uint32_t colour, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
+                               std::uint32_t y1) const {
+        float want[3];
+        int strongest = 0;
+        for (int c = 0; c < 3; ++c) {
+            want[c] = static_cast<float>((colour >> (16 - 8 * c)) & 0xFFu);
+            if (want[c] > want[strongest]) strongest = c;
+        }
+        std::uint32_t count = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y) {
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                const float shade = static_cast<float>(p[strongest]) / want[strongest];
+                bool near = shade >= 0.6f;
+                for (int c = 0; c < 3; ++c) near = near && std::fabs(static_cast<float>(p[c]) - shade * want[c]) <= 16.0f;
+                if (near) ++count;
             }
         }
         return count;
@@ -132,6 +155,38 @@ TEST(PlayDebugDisplays, TheCoordinatesShowAsDebugTextAtTheTopLeft) {
     }
     EXPECT_LT(white[0], 20u) << "the sky alone";
     EXPECT_GT(white[1], white[0] + 60u) << "the line of text";
+}
+
+// "names 100" labels the soldiers before the camera in the names overlay's green, and
+// "ShowCollisionData" writes the rows of what the surface under the reticule stops, its name
+// and the range in yellow right of the screen's centre. m01_walk_fire.txt has the squad mate
+// and the militia in view at frame 120; the night scene has neither colour. (A run for each:
+// neither line answers, so a second line would wait out the first's answer.)
+TEST(PlayDebugDisplays, TheNamesOverlayAndTheCollisionRowsWrite) {
+    const struct {
+        const char* name;
+        const char* line;
+        std::uint32_t colour;
+        float box[4];  // left, top, right, bottom as fractions of the picture
+        std::uint32_t minimum;
+    } cases[] = {
+        {"names", "names 100", 0x00FF80u, {0.0f, 0.0f, 1.0f, 1.0f}, 40u},
+        {"collision", "ShowCollisionData", 0xFFD611u, {0.5f, 0.375f, 0.75f, 0.625f}, 20u},
+    };
+    for (const auto& c : cases) {
+        DisplaysRun run(c.name);
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        const int status = run.Play("m01_walk_fire.txt", 140, 120, {c.line});
+        if (NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+        ASSERT_EQ(status, 0) << run.Program().StandardError();
+        const Picture& shot = run.Shot();
+        ASSERT_GT(shot.width, 0u) << "the frame's picture";
+        const auto at = [](std::uint32_t size, float f) { return static_cast<std::uint32_t>(static_cast<float>(size) * f); };
+        EXPECT_GT(shot.CountShadeIn(c.colour, at(shot.width, c.box[0]), at(shot.height, c.box[1]),
+                                    at(shot.width, c.box[2]), at(shot.height, c.box[3])),
+                  c.minimum)
+            << c.name;
+    }
 }
 
 // A display's switch, turned on once the mission runs, and its flat colour in the picture:

@@ -1,7 +1,8 @@
-// A unit added to a mission moves nobody else's draws: m01 and its copy with one more militia
-// soldier far from the fight (written by the mission tool), both on seed 1, give every soldier
-// of m01 the same first 300 frames: the same shots at the same frames, and his places within
-// a centimetre, as long as the new soldier is neither seen nor heard.
+// A unit added to a mission moves nobody else's draws: m01 (its copy without the night's cover,
+// whose fight starts in the first seconds) and that copy with one more militia soldier far from
+// the fight (both written by the mission tool), both on seed 1, give every soldier of m01 the
+// same first 300 frames: the same shots at the same frames, and his places within a
+// centimetre, as long as the new soldier is neither seen nor heard.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,14 +53,14 @@ std::map<std::pair<std::string, int>, Json> PlacesByName(const PlayRun& run) {
 }
 
 // Disabled: no owner's stream moves (each is keyed by its owner's name, and the copy only adds
-// the lookout's), but the copy's lookout at (-14, 14) stands 26 m from the sentries, within the
-// 40 m they notice soldiers in: the sentry's look changes at frame 67, when he notices the
-// lookout, and the runs part from there (which the growth rule allows: only until the new
-// soldier is seen or heard). Placed 70 m off, the squad's Bram Holt still takes another step
-// at frame 124. What the copy changes besides is every later soldier's object id (one up), and
-// a soldier's spread work runs on the frames whose number his id matches modulo 4: the
-// schedule of the soldiers' updates, not a random draw, and the likely cause at 70 m. Enable
-// once the lookout stands out of notice and no update is scheduled by object id.
+// the lookout's), the lookout stands more than 40 m from every soldier of m01, and no
+// soldier's spread work is scheduled by his object id any more. The runs still part at frame
+// 52, where the pump guard's Pumpman turns 0.08 rad more on his walk in the copy (the Guard
+// at 54, the Sentry at 67); with the lookout hidden those agree, so the pump guard likely
+// sees him (sight reaches 100 m, past the yard's ground). Hidden, the runs part at frame 124
+// instead, where the squad's Bram Holt takes another kind of step: something besides the
+// streams and the spread work still follows the order the soldiers were made in. Enable once
+// the runs agree.
 TEST(PlayGrowth, DISABLED_AUnitAddedFarFromTheFightMovesNoOtherSoldiersDecisions) {
     PlayRun original("growth-m01");
     PlayRun grown("growth-plus-one");
@@ -67,7 +68,7 @@ TEST(PlayGrowth, DISABLED_AUnitAddedFarFromTheFightMovesNoOtherSoldiersDecisions
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(tavrin::test::SourceDir()) / "data" /
                                         (std::string(kPlusOneMission) + ".mis")))
         << kPlusOneMission << " is missing: the mission tool writes it (tools/missionmake)";
-    ASSERT_EQ(original.Play(tavrin::test::m01::kMission, kFrames, "", {"--seed", "1"}), 0)
+    ASSERT_EQ(original.Play(tavrin::test::m01::kSeenInsertionMission, kFrames, "", {"--seed", "1"}), 0)
         << original.Program().StandardError();
     ASSERT_EQ(grown.Play(kPlusOneMission, kFrames, "", {"--seed", "1"}), 0) << grown.Program().StandardError();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "platform/gfx/PngFile.h"
 #include "play/ConsolePair.h"
@@ -57,6 +58,21 @@ struct Picture {
             for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
                 const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
                 if (p[0] > 170 && p[1] > 170 && p[2] > 170) ++n;
+            }
+        return n;
+    }
+    // Pixels of a region that differ from another picture's by more than 24 in a channel.
+    std::uint32_t CountChanged(const Picture& other, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
+        std::uint32_t n = 0;
+        if (other.width != width || other.height != height) return 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+                for (std::size_t k = 0; k < 3; ++k)
+                    if (std::abs(rgba[at + k] - other.rgba[at + k]) > 24) {
+                        ++n;
+                        break;
+                    }
             }
         return n;
     }
@@ -221,13 +237,16 @@ TEST(PlayMPSetup, AHostServesFromTheServerScreenAndAClientJoinsFromTheGameList) 
 // profile on "PROFILE_SELECTION"; with both chosen the road goes on through
 // "MODE_SELECTION" to "SERVER_SCREEN", whose accept creates the game (mode 2, screen 25)
 // and opens "GAME_LOBBY" itself. Under GL both panes are drawn while pad 1 chooses (pad 0's
-// with its soldier), the maximum players row disabled and the map pane with the mission's
-// picture.
+// with its soldier, whose looping motion changes his viewport between two pictures 30 frames
+// apart), the maximum players row disabled and the map pane with the mission's picture.
 TEST(PlayMPSetup, TwoPadsPickTheirProfilesAndReachTheSplitScreenLobby) {
     PlayRun run("mp-split");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
     const std::filesystem::path panesShot = run.Program().Root() / "panes.png";
+    // Two pictures 30 frames apart while pad 1 still chooses (its A at 760 moves on).
+    const std::filesystem::path soldierShot = run.Program().Root() / "soldier.png";
+    const std::filesystem::path soldierLaterShot = run.Program().Root() / "soldier-later.png";
     const std::filesystem::path serverShot = run.Program().Root() / "server.png";
     const std::filesystem::path mapShot = run.Program().Root() / "map.png";
     const bool gl = HasHeadlessGL();
@@ -235,8 +254,9 @@ TEST(PlayMPSetup, TwoPadsPickTheirProfilesAndReachTheSplitScreenLobby) {
                                      "--frames", "1340", "--input-script",
                                      tavrin::test::SourceDir() + "/data/input/mp_split_screen.txt"};
     if (gl)
-        args.insert(args.end(), {"--gfx", "gl", "--screenshot", "730:" + panesShot.string(), "--screenshot",
-                                 "880:" + serverShot.string(), "--screenshot", "1200:" + mapShot.string()});
+        args.insert(args.end(), {"--gfx", "gl", "--screenshot", "728:" + soldierShot.string(), "--screenshot",
+                                 "730:" + panesShot.string(), "--screenshot", "758:" + soldierLaterShot.string(),
+                                 "--screenshot", "880:" + serverShot.string(), "--screenshot", "1200:" + mapShot.string()});
     else args.insert(args.end(), {"--gfx", "null"});
     ASSERT_EQ(run.Program().Run(args, {}, 240), 0) << run.Program().StandardError();
     run.ReadTrace();
@@ -301,6 +321,15 @@ TEST(PlayMPSetup, TwoPadsPickTheirProfilesAndReachTheSplitScreenLobby) {
         EXPECT_GT(server.CountBelow(120, 66, 300, 98, 150), 40u) << "the pane's title";
         EXPECT_GT(server.CountAbove(130, 185, 330, 200, 170), 2000u) << "the light panel";
         EXPECT_EQ(server.CountAbove(130, 185, 330, 200, 245), 0u) << "not a white one";
+    }
+    Picture soldier, soldierLater;
+    if (gl) {
+        ASSERT_TRUE(soldier.Read(soldierShot) && soldierLater.Read(soldierLaterShot));
+        // The soldier plays his looping motion: 30 frames on, his viewport has changed while
+        // the pane's name beside him stays as it was.
+        EXPECT_GT(soldier.CountDistinct(55, 112, 144, 246), 10u) << "pane 0's soldier";
+        EXPECT_GT(soldier.CountChanged(soldierLater, 55, 112, 144, 246), 40u) << "pane 0's soldier animates";
+        EXPECT_EQ(soldier.CountChanged(soldierLater, 150, 117, 250, 139), 0u) << "the name stays as it was";
     }
     Picture map;
     if (gl && map.Read(mapShot)) {

@@ -57,7 +57,8 @@ TEST(PlayPresentation, TheRemoteConsoleSetsTheNearPlaneAndTheTurnSpeed) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(run.Start({"--frames", "100000", "-mission", tavrin::test::m01::kMission}));
     EXPECT_EQ(run.Send("nearClip 0.25").rfind("Near Plane: 0.250", 0), 0u);
-    EXPECT_EQ(run.Send("farClip").rfind("Far Plane: 1000.000", 0), 0u);
+    // The far plane is the map's, from its environment (m01's is 420 m).
+    EXPECT_EQ(run.Send("farClip").rfind("Far Plane: 420.000", 0), 0u);
     EXPECT_EQ(run.Send("maxturnspeedhorizontal 5"), "Max Turn Speed Horizontal 5.000000");
     EXPECT_EQ(run.Send("timeFactor"), "timeFactor 1.000000");
 }

@@ -1,8 +1,8 @@
 // The sound device and the sound heap in the running program: the renderer's start, the
 // wave banks named once in the log, the mix rendered by the clock into the capture file (silent until something
 // plays), the menu music streamed by the worker in a run without a mission, a broken bank refused by name, a
-// capture that cannot be written refused, the player's grenade and the shots of the sample mission heard, and the
-// pump house's engine ringing with its zone's reverb.
+// capture that cannot be written refused, the player's grenade and the shots of the sample mission heard, the
+// steps of the quiet walk heard where they are, and the pump house's engine ringing with its zone's reverb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -461,6 +462,145 @@ TEST(SoundPlay, TheWalkAndTheShotsOfTheSampleMissionAreHeard) {
     const double slack = 1.0 / 60.0 + SoundCapture::kBlock;
     EXPECT_NEAR(heard.Onset(expected - slack, expected + 0.5, 6.0), expected, slack)
         << "first shot at frame " << first;
+}
+
+// The quiet walk (the squad alone in m01, without the map's sound file: nothing plays but what
+// the soldiers do) with the same pad script: each of the player's footfalls is a 2D play line of
+// the walk or run set of the yard's ground (type 0: 429 and 428), heard at its frame alike on
+// both sides; his shot plays his rifle's local variant (2D, at its level); his mates' steps are
+// positioned at them: those to a side of the listener's line by 45 degrees or more are at least
+// 3 dB louder on that side, and among one mate's steps that nothing else overlaps the level
+// falls with distance as the inverse-distance law has it (full within the footsteps' 2.25 m),
+// within 4 dB.
+TEST(SoundPlay, TheQuietWalksStepsAndShotAreHeardWhereTheyAre) {
+    PlayRun run("sound-quiet-walk");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path data = DataWithBanks(run);
+    const std::filesystem::path capture = run.Program().Root() / "quiet.wav";
+    ASSERT_EQ(run.Play("sp_test_quiet_walk", 260, "m01_walk_fire.txt",
+                       {"--data", data.string(), "--sound-capture", capture.string()}),
+              0)
+        << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+
+    const auto footstep = [](const Json& line) { return InRange(line, 422, 453) && !InRange(line, 446, 447); };
+    const auto gear = [](const Json& line) { return InRange(line, 0, 33); };
+    std::vector<const Json*> plays;
+    std::map<int, const Json*> cameras;  // the listener of each frame: the camera's last message
+    const Json* shot = nullptr;
+    for (const Json& line : run.Lines()) {
+        if (line.contains("sound") && line["sound"] == "play") plays.push_back(&line);
+        if (line.contains("msg") && line["msg"] == "kMsgID_NewCameraPosition") cameras[line["f"].get<int>()] = &line;
+        if (!shot && line.contains("msg") && line["msg"] == "kMsgID_Gunshot") shot = &line;
+    }
+    ASSERT_FALSE(cameras.empty());
+    const auto listenerAt = [&](int frame) {
+        auto at = cameras.upper_bound(frame);
+        return at == cameras.begin() ? at->second : std::prev(at)->second;
+    };
+    // Nothing else starts in the 100 ms before a line (what a step leaves has died away by then)
+    // or the 70 ms after it, which are measured, but the gear of the same step.
+    const auto isolated = [&](const Json& line) {
+        const double t = line["t"].get<double>();
+        for (const Json* other : plays) {
+            const double after = (*other)["t"].get<double>() - t;
+            if (other == &line || after <= -0.1 || after >= 0.07) continue;
+            const bool own = (*other)["obj"] == line["obj"] && (*other)["f"] == line["f"] && gear(*other);
+            if (!own) return false;
+        }
+        return true;
+    };
+
+    const SoundCapture heard(tavrin::test::ReadFile(capture));
+    ASSERT_TRUE(heard.IsValid());
+    const double slack = 1.0 / 60.0 + SoundCapture::kBlock;
+    ASSERT_NE(shot, nullptr) << "the player fires";
+    const std::int32_t player = (*shot)["p"][0].get<std::int32_t>();
+
+    // The player's footfalls.
+    int steps = 0;
+    int balanced = 0;
+    for (const Json* line : plays) {
+        if (!footstep(*line) || (*line)["obj"].get<std::int32_t>() != player) continue;
+        ++steps;
+        EXPECT_EQ((*line)["kind"].get<int>(), 0) << "2D: " << line->dump();
+        EXPECT_EQ((*line)["vol"].get<int>(), -500) << line->dump();
+        EXPECT_TRUE(InRange(*line, 428, 429)) << "the yard's steps: " << line->dump();
+        if (!isolated(*line)) continue;
+        const double expected = ((*line)["f"].get<int>() + 1) / 60.0;
+        const double onset = heard.Onset(expected - slack, expected + slack, 6.0);
+        EXPECT_NEAR(onset, expected, slack) << line->dump();
+        if (onset < 0.0) continue;
+        ++balanced;
+        const double left = heard.ChannelDb(0, onset, 0.05);
+        const double right = heard.ChannelDb(1, onset, 0.05);
+        EXPECT_NEAR(left, right, 1.5) << "centred: " << line->dump();
+        // Its fall too: about 20 ms on, where a map's placed sounds and a mate's step to one side
+        // would tip the balance, nothing but the footfall is heard.
+        EXPECT_NEAR(heard.ChannelDb(0, onset + 0.015, 0.02), heard.ChannelDb(1, onset + 0.015, 0.02), 1.5)
+            << "centred as it fades: " << line->dump();
+    }
+    EXPECT_GE(steps, 6) << "walking and running";
+    EXPECT_GE(balanced, 3) << "footfalls nothing else overlaps";
+
+    // The shot (a single one: no release cue follows it): the local variant, 2D at its level,
+    // heard at its frame alike on both sides when nothing else is.
+    const int shotFrame = (*shot)["f"].get<int>();
+    const Json* fire = nullptr;
+    for (const Json* line : plays)
+        if (!fire && (*line)["obj"].get<std::int32_t>() == player && (*line)["f"].get<int>() == shotFrame &&
+            InRange(*line, 604, 665))
+            fire = line;
+    ASSERT_NE(fire, nullptr) << "the rifle's local variant at frame " << shotFrame;
+    EXPECT_EQ((*fire)["kind"].get<int>(), 0) << fire->dump();
+    EXPECT_EQ((*fire)["vol"].get<int>(), -400) << fire->dump();
+    if (isolated(*fire)) {
+        const double fired = (shotFrame + 1) / 60.0;
+        EXPECT_NEAR(heard.Onset(fired - slack, fired + slack, 6.0), fired, slack) << fire->dump();
+        EXPECT_NEAR(heard.ChannelDb(0, fired, 0.1), heard.ChannelDb(1, fired, 0.1), 1.5) << "centred";
+    }
+
+    // The mates' steps: by side, and one mate's by distance.
+    int sided = 0;
+    std::map<std::int32_t, std::vector<std::pair<double, double>>> levels;  // a mate's steps: distance, dB
+    for (const Json* line : plays) {
+        if (!footstep(*line) || (*line)["obj"].get<std::int32_t>() == player) continue;
+        EXPECT_EQ((*line)["kind"].get<int>(), 2) << "through his mix-in target: " << line->dump();
+        if (!isolated(*line)) continue;
+        const Json& camera = *listenerAt((*line)["f"].get<int>());
+        const Json& at = camera["p"][0];
+        const Json& fwd = camera["p"][1];
+        const double dx = (*line)["pos"][0].get<double>() - at[0].get<double>();
+        const double dy = (*line)["pos"][1].get<double>() - at[1].get<double>();
+        const double ahead = dx * fwd[0].get<double>() + dy * fwd[1].get<double>();
+        const double right = dx * fwd[1].get<double>() - dy * fwd[0].get<double>();
+        const double azimuth = std::atan2(right, ahead) * 180.0 / M_PI;
+        const double from = ((*line)["f"].get<int>() + 1) / 60.0;
+        const double leftDb = heard.AddedDb(0, from, 0.06);
+        const double rightDb = heard.AddedDb(1, from, 0.06);
+        const std::string where = line->dump() + " at azimuth " + std::to_string(azimuth);
+        if (azimuth >= 45.0 && azimuth <= 135.0) {
+            ++sided;
+            EXPECT_GE(rightDb, leftDb + 3.0) << where;
+        } else if (azimuth <= -45.0 && azimuth >= -135.0) {
+            ++sided;
+            EXPECT_GE(leftDb, rightDb + 3.0) << where;
+        }
+        const float distance = Distance((*line)["pos"], at);
+        levels[(*line)["obj"].get<std::int32_t>()].emplace_back(distance, heard.Db(from, 0.06));
+    }
+    EXPECT_GT(sided, 0) << "a mate's step to a side";
+    std::size_t compared = 0;
+    for (const auto& [mate, mateSteps] : levels) {
+        if (mateSteps.size() < 2) continue;
+        compared = std::max(compared, mateSteps.size());
+        const auto law = [](double d) { return 20.0 * std::log10(2.25 / std::max(d, 2.25)); };
+        const auto& [d0, db0] = mateSteps.front();
+        for (const auto& [d, db] : mateSteps)
+            EXPECT_NEAR(db - db0, law(d) - law(d0), 4.0) << "mate " << mate << ": " << d << " m against " << d0 << " m";
+    }
+    EXPECT_GE(compared, 2u) << "one mate's isolated steps";
 }
 
 // How far a sound pulsing every `period` seconds fills its gaps over `seconds` from `from`:

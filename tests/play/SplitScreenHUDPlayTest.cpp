@@ -6,6 +6,7 @@
 // 186, on the box's dark fill).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,22 +60,29 @@ bool InActionAt(const PlayRun& run, int frame) {
 
 constexpr int kFrames = 1820, kShot = 1800;
 
+// Plays the split-screen road to the lobby with the script's own lines added and takes the
+// picture of play at kShot: the program's status.
+int PlaySplitScreen(PlayRun& run, const std::string& lines, const std::filesystem::path& shot) {
+    const std::filesystem::path script = run.Program().Root() / "split_script.txt";
+    {
+        std::ifstream in(tavrin::test::SourceDir() + "/data/input/mp_split_screen.txt");
+        std::ofstream out(script);
+        out << in.rdbuf() << lines;
+    }
+    std::vector<std::string> args = {"--headless", "--fixed-step", "--trace", run.TracePath().string(), "--frames",
+                                     std::to_string(kFrames), "--input-script", script.string(), "--gfx", "gl",
+                                     "--screenshot", std::to_string(kShot) + ":" + shot.string()};
+    return run.Program().Run(args, {}, 240);
+}
+
 TEST(PlaySplitScreenHUD, BothViewsHaveTheirHUDAndTheLineBetweenThem) {
     PlayRun run("split-hud");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
     // The road to the lobby, then the host's A: the game starts.
-    const std::filesystem::path script = run.Program().Root() / "split_start.txt";
-    {
-        std::ifstream in(tavrin::test::SourceDir() + "/data/input/mp_split_screen.txt");
-        std::ofstream out(script);
-        out << in.rdbuf() << "\nframe 1340 pad 0 press a            # the lobby: start\nframe 1346 pad 0 release a\n";
-    }
     const std::filesystem::path shot = run.Program().Root() / "play.png";
-    std::vector<std::string> args = {"--headless", "--fixed-step", "--trace", run.TracePath().string(), "--frames",
-                                     std::to_string(kFrames), "--input-script", script.string(), "--gfx", "gl",
-                                     "--screenshot", std::to_string(kShot) + ":" + shot.string()};
-    const int status = run.Program().Run(args, {}, 240);
+    const int status =
+        PlaySplitScreen(run, "\nframe 1340 pad 0 press a            # the lobby: start\nframe 1346 pad 0 release a\n", shot);
     if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos) GTEST_SKIP() << "no headless GL";
     ASSERT_EQ(status, 0) << run.Program().StandardError();
     run.ReadTrace();
@@ -89,6 +97,44 @@ TEST(PlaySplitScreenHUD, BothViewsHaveTheirHUDAndTheLineBetweenThem) {
     EXPECT_GE(picture.CountHUDColour(500, 438, 562, 445), 15u) << "the lower view's panel";
     EXPECT_GE(picture.CountDark(570, 222, 595, 236, 110), 100u) << "the upper box's fill";
     EXPECT_GE(picture.CountDark(570, 432, 595, 445, 110), 100u) << "the lower box's fill";
+}
+
+// Pad 1 takes the observer's place in the lobby (X, allowed by default): in play the lower
+// view follows a soldier of the game, and the observer box shows his name in the panel's
+// colour centred across that view, 45 pixels below its top (the box as wide as the name and
+// 26 pixels, x = (view width - box width) / 2 in the view's own coordinates); the upper view,
+// whose player plays, has no name box.
+// Disabled: the lobby sends pad 1's observer request at the X, but the host refuses it
+// ("Observers are not allowed" in KV2.log) and both views play: the descriptions the server
+// screen sends from its opening on carry flags 0x121201, without the observers-allowed bit
+// (nor the threat indicator's) that the description before it had (0x24005). Find which
+// settings the server screen takes those flags from, then enable.
+TEST(PlaySplitScreenHUD, DISABLED_TheObserverBoxIsCentredInTheObservingPlayersView) {
+    PlayRun run("split-observer");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
+    const std::filesystem::path shot = run.Program().Root() / "observe.png";
+    const int status = PlaySplitScreen(run,
+                                       "\nframe 1300 pad 1 press x            # the lobby: pad 1 observes\n"
+                                       "frame 1306 pad 1 release x\nframe 1340 pad 0 press a            # start\n"
+                                       "frame 1346 pad 0 release a\n",
+                                       shot);
+    if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos) GTEST_SKIP() << "no headless GL";
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    run.ReadTrace();
+    EXPECT_FALSE(run.Messages("kMsgID_ObserverModeAssignment").empty()) << "the host made pad 1 an observer";
+    Picture picture;
+    ASSERT_TRUE(plat::ReadPng(shot.c_str(), picture.width, picture.height, picture.rgba));
+    ASSERT_TRUE(InActionAt(run, kShot)) << "the picture is of play";
+    // The name's letters on the band of the box's text in the lower view, between the
+    // views' left edge and their radars.
+    std::int32_t left = 640, right = -1;
+    for (std::uint32_t y = 240 + 45; y < 240 + 65; ++y)
+        for (std::uint32_t x = 60; x < 500; ++x)
+            if (picture.CountHUDColour(x, y, x + 1, y + 1)) left = std::min<std::int32_t>(left, x), right = std::max<std::int32_t>(right, x);
+    ASSERT_GT(right - left, 20) << "the observed soldier's name in the lower view";
+    EXPECT_NEAR((left + right) / 2.0, 320.0, 4.0) << "centred across the view: " << left << ".." << right;
+    EXPECT_EQ(picture.CountHUDColour(60, 45, 500, 65), 0u) << "no name box in the playing view";
 }
 
 }  // namespace

@@ -44,12 +44,11 @@ inline bool IsStatisticsReply(const std::string& reply) {
     return i > 6 && i < reply.size() && reply[i] == '_';
 }
 
-// Runs one console line in the game: its first answer, without "KQCMD!" (empty for a line
-// that prints nothing, after 30 seconds); a line refused while the one before waits goes
+// Sends one console line and reads the console's replies until one that the test takes:
+// that reply, or empty after 30 seconds. A line refused while the one before waits goes
 // again. The rest of an earlier line's answer, still waiting, is read first and dropped.
-// A game on a busy machine (the whole suite at once) may take seconds to answer; an answer
-// waited for too briefly would be taken for the next line's.
-inline std::string SendConsoleLine(LoopbackTool& tool, const std::string& line) {
+inline std::string SendConsoleLineUntil(LoopbackTool& tool, const std::string& line,
+                                        bool (*takes)(const std::string& reply)) {
     for (int i = 0; i < 1000 && !tool.ReadLine(30).empty(); ++i) {
     }
     tool.SendRaw("KQCMD!" + line + "\n");
@@ -58,11 +57,29 @@ inline std::string SendConsoleLine(LoopbackTool& tool, const std::string& line) 
         if (reply == "400- Cannot execute - previous command still pending") {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             tool.SendRaw("KQCMD!" + line + "\n");
-        } else if (reply.rfind("KQCMD!", 0) == 0 && !IsStatisticsReply(reply)) {
-            return reply.substr(6);
+        } else if (!reply.empty() && takes(reply)) {
+            return reply;
         }
     }
     return std::string();
+}
+
+// Runs one console line in the game: its first answer, without "KQCMD!" (empty for a line
+// that prints nothing, after 30 seconds). A game on a busy machine (the whole suite at once)
+// may take seconds to answer; an answer waited for too briefly would be taken for the next
+// line's.
+inline std::string SendConsoleLine(LoopbackTool& tool, const std::string& line) {
+    const std::string reply = SendConsoleLineUntil(tool, line, [](const std::string& r) {
+        return r.rfind("KQCMD!", 0) == 0 && !IsStatisticsReply(r);
+    });
+    return reply.empty() ? reply : reply.substr(6);
+}
+
+// Hands the game a console line that prints nothing ("uiButton A", "autowin"): returns once
+// the console has taken it (the monitor's "200- "), to run on its next frame; false when it is
+// not taken in 30 seconds. A line that prints nothing has no answer to wait for.
+inline bool SendSilentConsoleLine(LoopbackTool& tool, const std::string& line) {
+    return !SendConsoleLineUntil(tool, line, [](const std::string& r) { return r == "200- "; }).empty();
 }
 
 // Waits up to the seconds given for the text to appear in the run's log; true when it does.

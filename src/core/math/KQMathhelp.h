@@ -37,6 +37,13 @@ inline void KQSwap(float& a, float& b) {
 // Arc cosine without checks: an argument outside [-1, 1] gives a non-number.
 inline float KQAcos(float x) { return std::acos(x); }
 
+// How much a field of view magnifies beside a reference one: tan(reference / 2) / tan(fov / 2)
+// (2 for a view half as wide); 1 for a field of view whose tangent is 0.
+inline float ComputeZoomFactor(float fieldOfView, float referenceFieldOfView) {
+    const float below = std::tan(fieldOfView * 0.5f);
+    return below != 0.0f ? std::tan(referenceFieldOfView * 0.5f) / below : 1.0f;
+}
+
 // Asserts the argument lies in [-1, 1], then clamps it there and takes the arc cosine.
 float KQAcosClamped(float num);
 

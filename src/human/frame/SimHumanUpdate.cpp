@@ -11,6 +11,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/math/KQRandom.h"
+#include "core/math/KQRandomStreams.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
@@ -498,10 +499,13 @@ void SimHuman::SetInvalidTarget(bool invalid) {
 }
 
 bool SimHuman::IsActionFrame(std::uint32_t n) const {
-    if (n == 0) return true;
+    // Every frame is everyone's when the work is not spread.
+    if (n <= 1) return true;
     const KQRenderer* renderer = KQRenderer::Get();
     const std::uint32_t frame = renderer ? renderer->GetFrameCount() : 0;
-    return GetGameObjectID() % n == frame % n;
+    // The soldier's frame of every n comes from his name, as his random streams do: the object
+    // number follows the order the mission's soldiers are made in, which one soldier more moves.
+    return KQRandomStreams::OwnerSeed(0, "soldier", GetActorName().CStr()) % n == frame % n;
 }
 
 void SimHuman::UpdateDebugStatus() {

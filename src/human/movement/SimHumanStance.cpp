@@ -1,6 +1,6 @@
 // The soldier's stance, getting on and off a vehicle, the visibility, sight and slope factors
 // the awareness and the movement read, the motion velocity handed to the animation, the
-// weapon-blocked test, hand signals and the spreading of costly work over frames.
+// weapon-blocked test and hand signals.
 #include <algorithm>
 #include <cmath>
 
@@ -21,7 +21,6 @@
 #include "human/motion/MotionState.h"
 #include "human/soldier/SimHuman.h"
 #include "human/soldier/SimHumanTuning.h"
-#include "render/KQRenderer.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/ISimRiddenVehicle.h"
 #include "simulation/camera/SimCamera.h"
@@ -257,14 +256,6 @@ void SimHuman::HandleRequestHandSignal(KQGameMessage* msg) {
     if (!mHumanMotion || mHumanMotion->GetCurrentStateID() == HumanMotion::kState_ThrowItem) return;
     mHumanMotion->RequestHandSignal(msg->GetPayloadInt(1), msg->GetPayloadBool(2));
     mHumanMotion->RequestState(HumanMotion::kState_RequestHandSignal);
-}
-
-bool SimHuman::IsMyTurn(std::uint32_t n) const {
-    // Every frame is everyone's turn when the work is not spread.
-    if (n <= 1) return true;
-    const KQRenderer* renderer = KQRenderer::Get();
-    const std::uint32_t frame = renderer ? renderer->GetFrameCount() : 0;
-    return GetGameObjectID() % n == frame % n;
 }
 
 bool SimHuman::IsSelectedSlotOccupied() const {

@@ -43,9 +43,7 @@ float TurnWithin(float look, float amount, float facing, float limit) {
 float SimHuman::ComputeZoomFactor() const {
     const VokConstants* constants = VokConstants::Get();
     const float standard = constants ? constants->GetDefaultFieldOfView() : 1.5707964f;
-    const float current = mCurrentState.GetFieldOfView();
-    const float below = std::tan(current * 0.5f);
-    return below != 0.0f ? std::tan(standard * 0.5f) / below : 1.0f;
+    return ::ComputeZoomFactor(mCurrentState.GetFieldOfView(), standard);
 }
 
 void SimHuman::Turn(float amount, float second) {

@@ -717,7 +717,8 @@ public:
     bool IsInLowDetailState() const { return mFrame.lowDetail; }
     bool IsObserverOn() const { return mIsObserver; }
     bool HasHitDirection() const { return mFrame.hitDirection; }
-    // A soldier whose id modulo n is the renderer's frame count modulo n.
+    // Costly work spread over n frames: this soldier's frame of every n (always for n 0 or 1),
+    // by his name, so that another soldier in the mission moves no one's frames.
     bool IsActionFrame(std::uint32_t n = 4) const;
     // Turning and movement (frame/SimHumanMovement.cpp).
     void UpdateMovementStates();
@@ -1040,8 +1041,6 @@ public:
     void SendHandSignal(std::int32_t signal, bool flag);
     // kMsgID_RequestHandSignal, from the master: payload 1 the signal, 2 the flag.
     void HandleRequestHandSignal(KQGameMessage* msg);
-    // Costly work spread over n frames: this soldier's frame of every n (always for n 0 or 1).
-    bool IsMyTurn(std::uint32_t n) const;
     bool IsSelectedSlotOccupied() const;
     // Forwarders to the motion controller, and the aim points of the hands and the last shot.
     bool IsChangingStance() const;

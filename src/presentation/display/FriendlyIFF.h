@@ -1,6 +1,6 @@
 // FriendlyIFF: the rules of the text the display writes over a player's view about the
-// object under his reticule (whose name shows, where and in which colour) and the hints of
-// what his soldier may handle.
+// object under his reticule (whose name shows, where and in which colour), the hints of
+// what his soldier may handle and the debug rows of what the surface there stops.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +30,15 @@ const char16_t* FriendlyIFFManipulationHint(std::int32_t kind);
 // lines down (20 higher in split screen), for a text of that width and a font of that height.
 void FriendlyIFFNamePlace(std::int32_t textWidth, std::int32_t fontHeight, std::uint32_t numViews, std::int32_t viewWidth,
                           std::int32_t viewHeight, std::int32_t& x, std::int32_t& y);
+
+// A row of the collision-data text: its words and its height as a fraction of the 480 lines.
+struct CollisionDataRow {
+    const char16_t* text;
+    float y;
+};
+// The rows of the collision kinds a hit surface stops (bit 0 gunshots, 1 grenades, 2 the line
+// of sight, 3 foliage, 4 water, 5 forest), in that order, and "SOLID" in the grenades' row
+// when none of the first three is set; the count written (at most 7).
+std::uint32_t CollisionDataRows(std::uint32_t hitFlags, CollisionDataRow (&rows)[7]);
+// The range row: "%3.1f M" past 0.1 m, else "--- M" (out holds 16 characters).
+void CollisionDataRange(float range, char16_t (&out)[16]);

@@ -337,18 +337,21 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
                              reticuleY);
     }
     const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
+    mObserverBox.SetPaneOrigin(mPaneViewport.x, mPaneViewport.y);
     mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
                       static_cast<float>(mPaneViewport.width), static_cast<float>(mPaneViewport.height));
     mWeaponPanel.Draw(soldier, mSplitScreenPane, mNumCameras, GameTime(), mPaneViewport.x, mPaneViewport.y,
                       mPaneViewport.width, mPaneViewport.height);
     if (soldier) DrawRadar(renderer, *soldier);
+    if (mShowNames) DrawNamesOverlay();
     if (soldier && gShowObjectiveIndicators) {
         DrawObjectiveMarkers(renderer, *soldier);
         mObjectiveIndicators.Draw2D();
     }
     const IVokStateMgr* game = IVokStateMgr::Get();
     const VokGameInfo* info = game ? game->GetGameDescription() : nullptr;
-    const std::int32_t iff = info ? info->GetIFFType() : 2;
+    // Single play identifies by names; a multiplayer game by its own setting.
+    const std::int32_t iff = !game || game->InSinglePlayerMode() || !info ? 2 : info->GetIFFType();
     if (soldier && iff == 2 && !mShowNames) DrawVisibleFriendlies(renderer, *soldier);
     if (soldier) {
         // The icon fades on the real clock, which pausing does not stop.

@@ -35,7 +35,7 @@ constexpr std::uint32_t kChatLineRoom = 127;
 
 std::int32_t VokDisplayMgr::RegisterMessageHandlers() {
     Handler::Register(this, kMsgID_GameStateRequest, &VokDisplayMgr::OnGameStateRequest);
-    Handler::Register(this, kMsgID_GameStateChanged, &VokDisplayMgr::OnGameStateChanged);
+    Handler::Register(this, kMsgID_GameStateChanged, &VokDisplayMgr::HandleGameStateChanged);
     Handler::Register(this, kMsgID_Reset, &VokDisplayMgr::OnReset);
     const KQSenderRights host = KQSenderRights::Host();
     Handler::Register(this, kMsgID_ToggleRendererFillMode, &VokDisplayMgr::OnToggleFillMode, host);
@@ -131,12 +131,9 @@ void VokDisplayMgr::OnSetFog(KQGameMessage* msg) {
                         kClassID_KQFloat},
                        "VokDisplayMgr::OnSetFog"))
         return;
-    mFogEnabled = msg->GetPayloadBool(0);
-    mFogRed = static_cast<std::int32_t>(msg->GetPayloadUInt(1) & 0xFF);
-    mFogGreen = static_cast<std::int32_t>(msg->GetPayloadUInt(2) & 0xFF);
-    mFogBlue = static_cast<std::int32_t>(msg->GetPayloadUInt(3) & 0xFF);
-    mFogStart = msg->GetPayloadFloat(4);
-    mFogEnd = msg->GetPayloadFloat(5);
+    SetFog(msg->GetPayloadBool(0), static_cast<std::int32_t>(msg->GetPayloadUInt(1) & 0xFF),
+           static_cast<std::int32_t>(msg->GetPayloadUInt(2) & 0xFF),
+           static_cast<std::int32_t>(msg->GetPayloadUInt(3) & 0xFF), msg->GetPayloadFloat(4), msg->GetPayloadFloat(5));
 }
 
 void VokDisplayMgr::OnDisplayMessage(KQGameMessage* msg) {

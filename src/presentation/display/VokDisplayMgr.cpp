@@ -6,6 +6,7 @@
 
 #include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
+#include "core/math/KQMathhelp.h"
 #include "core/memory/KQMemoryLog.h"
 #include "data/surfaces/VokSurfacePropertiesMgr.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -25,6 +26,7 @@
 #include "render/KQPerfLabelRegistry.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
+#include "render/KQSceneShaderSettings.h"
 #include "render/font/KQFontMgr.h"
 #include "render/resources/KQModelManager.h"
 #include "render/post/KQPostProcessingManager.h"
@@ -33,8 +35,10 @@
 #include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Scene.h"
 #include "scene/portal/SceneCamera.h"
+#include "scene/sky/KQSky.h"
 #include "state/IVokSoundMgr.h"
 #include "state/IVokStateMgr.h"
+#include "state/VokConstants.h"
 #include "state/statemgr/VokStateMgr.h"
 #include "ui/component/KQRootContainer.h"
 
@@ -342,14 +346,19 @@ void VokDisplayMgr::DrawScene(KQRenderer& renderer, const VokPlayerView* view, c
         KQPixEvent event("VokDisplayMgr::Draw3DScene");
         camera.DetermineVisibility();
         if (effects) effects->UpdateNightVisionState();
+        // The fog covers the scene and its world effects, not the sky's sun glare after
+        // them, and again the last effects.
+        if (mFogEnabled) SetFogEnable(true);
         scene->Draw(&camera);
         if (soldier && gShowObjectiveIndicators) mObjectiveIndicators.Draw(&camera);
-        if (effects) {
-            effects->DrawEffects(&camera);
-            effects->DrawLastEffects(&camera);
-            effects->DrawViewEnd();
-            effects->DrawColorRemap(&camera);
-        }
+        if (effects) effects->DrawEffects(&camera);
+        if (mFogEnabled) SetFogEnable(false);
+        if (KQSky* sky = scene->GetSky()) sky->DrawAfterScene(&camera);
+        if (effects) effects->DrawViewEnd();
+        if (mFogEnabled) SetFogEnable(true);
+        if (effects) effects->DrawLastEffects(&camera);
+        if (mFogEnabled) SetFogEnable(false);
+        if (effects) effects->DrawColorRemap(&camera);
     }
     // The screen effects open the 2D layer of the view.
     if (effects) effects->DrawScreenEffects(&camera, nullptr, view && view->mSightView);
@@ -424,7 +433,37 @@ void VokDisplayMgr::SetCameraMode(std::int32_t mode) {
 }
 
 void VokDisplayMgr::SetFieldOfView(float fieldOfView) {
-    if (mSceneCamera && mSceneCamera->GetFieldOfView() != fieldOfView) mSceneCamera->SetFieldOfView(fieldOfView);
+    if (!mSceneCamera || mSceneCamera->GetFieldOfView() == fieldOfView) return;
+    mSceneCamera->SetFieldOfView(fieldOfView);
+    const VokConstants* constants = VokConstants::Get();
+    mSceneCamera->SetZoomFactor(
+        ComputeZoomFactor(fieldOfView, constants ? constants->GetDefaultFieldOfView() : kKQHalfPi));
+}
+
+void VokDisplayMgr::SetFog(bool enabled, std::int32_t red, std::int32_t green, std::int32_t blue, float start,
+                           float end) {
+    mFogEnabled = enabled;
+    mFogRed = red;
+    mFogGreen = green;
+    mFogBlue = blue;
+    mFogStart = start;
+    mFogEnd = end;
+    SetFogColor(KQColor(red, green, blue, 255));
+    SetFogRange(start, end);
+}
+
+void VokDisplayMgr::ApplyEnvironment() {
+    PortalRenderer* portal = PortalRenderer::Get();
+    if (!portal) return;
+    const SceneEnvFile& environment = portal->GetEnvironmentFile();
+    const KQColor& fog = environment.GetFogColor();
+    const auto byte = [](float channel) { return static_cast<std::int32_t>(std::lround(channel * 255.0f)); };
+    SetFog(true, byte(fog.r), byte(fog.g), byte(fog.b), environment.GetFogNear(), environment.GetFogFar());
+    if (mSceneCamera) {
+        mSceneCamera->SetNearPlane(environment.GetNearPlane());
+        mSceneCamera->SetFarPlane(environment.GetFarPlane());
+        mSceneCamera->UpdateMatrices();
+    }
 }
 
 void VokDisplayMgr::AttachCameraToScene() {

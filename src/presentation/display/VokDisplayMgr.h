@@ -34,6 +34,8 @@
 
 class KQCamera;
 class KQRenderer;
+class KQFont;
+class KQFontMgr;
 class KQComponent;
 class SceneCamera;
 class ISimHuman;
@@ -129,7 +131,14 @@ public:
     void ResetCamera() override;
     void AdvanceSceneFrame() override;
     void PrepareCamera() override;
+    // A field of view other than the camera's, with its zoom factor beside the default pi/2.
     void SetFieldOfView(float fieldOfView) override;
+    // The fog of the 3D scene: its colour (0-255) and range go to the shaders at once; the
+    // switch takes effect round each view's scene (kMsgID_SetFog, ApplyEnvironment).
+    void SetFog(bool enabled, std::int32_t red, std::int32_t green, std::int32_t blue, float start, float end);
+    bool IsFogEnabled() const { return mFogEnabled; }
+    // The portal renderer's current environment: its fog (on) and the scene camera's planes.
+    void ApplyEnvironment() override;
     void ResetDebugLines() override { mDrawnDebugLines = 0; }
     // A line of the HUD's debug text at (370, 70 + 15 x the lines drawn since the reset).
     void DrawDebugLine(const char* text) override;
@@ -275,6 +284,12 @@ private:
     void DrawVisibleFriendlies(KQRenderer& renderer, const ISimHuman& soldier);
     // The name of the soldier under the reticule and the manipulation hint (VokDisplayIFF.cpp).
     void DrawFriendlyIFFInfo(KQRenderer& renderer, const ISimHuman& soldier);
+    // The rows of "ShowCollisionData": the kinds of collision the surface under the reticule
+    // stops, its name, the hit part's name and the range.
+    void DrawCollisionData(KQFontMgr& fonts, const KQFont& font);
+    // The console's names overlay: each living soldier in range before the scene camera named
+    // 2 m over his feet, and with the corpse switch the dead and inactive as "<name>'s corpse".
+    void DrawNamesOverlay();
     // The cylinders of the objectives marked by a zone, placed for the player's soldier.
     void PlaceObjectiveIndicators(const ISimHuman& soldier);
     // What the view's radar shows: the objectives with a marker, the platoon's other members
@@ -293,6 +308,10 @@ private:
     void PlaceLetterBoxBars();
     // The handlers (VokDisplayLetterBox.cpp).
     void OnGameStateRequest(KQGameMessage* msg) override;
+    // The manager's own answer to kMsgID_GameStateChanged, reached through a method of this
+    // class: a pointer to the base's method would call it on the manager base, which need not
+    // lie at this class's alignment.
+    void HandleGameStateChanged(KQGameMessage* msg) { OnGameStateChanged(msg); }
     void OnReset(KQGameMessage* msg) override;
     void OnToggleFillMode(KQGameMessage* msg);
     void OnToggleActionInterface(KQGameMessage* msg);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/debug/KQAssertText.h"
+#include "core/math/KQMathhelp.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "hud/IVokViewEffects.h"
 #include "presentation/display/SplitScreenViewports.h"
@@ -16,6 +17,7 @@
 #include "scene/portal/Scene.h"
 #include "scene/portal/SceneCamera.h"
 #include "state/IVokStateMgr.h"
+#include "state/VokConstants.h"
 #include "state/player/VokPlayerOptions.h"
 #include "state/statemgr/VokStateMgr.h"
 #include "sim/objects/ISimHuman.h"
@@ -108,6 +110,7 @@ void VokDisplayMgr::DrawCamera(bool noSoldier, std::uint32_t playerNdx, std::uin
     if (state && state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) return;
     HUDSetScreenSize(viewport.width, viewport.height);
     const VokPlayerView* view = GetPlayerView(pane);
+    if (view) SetFieldOfView(view->mFieldOfView);
     DrawScene(*renderer, view, viewport);
     Draw2DScene(*renderer, noSoldier, numCameras);
     (void)soldier;
@@ -118,6 +121,8 @@ void VokDisplayMgr::DrawCamera(bool noSoldier, std::uint32_t playerNdx, std::uin
         mSceneCamera->UpdateMatrices();
     }
     if (mScreenCamera) mScreenCamera->SetViewport(whole);
+    const VokConstants* constants = VokConstants::Get();
+    SetFieldOfView(constants ? constants->GetDefaultFieldOfView() : kKQHalfPi);
     renderer->SetViewport(0, 0, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
 }
 

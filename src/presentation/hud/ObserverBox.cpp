@@ -11,6 +11,8 @@
 namespace {
 
 constexpr const char* kTexture = "hud 2.kqb";
+// The box's top in its view.
+constexpr std::int16_t kBoxY = 45;
 // The icon's rectangle in pixels of the 640 x 480 screen and its offsets per view.
 constexpr float kIconRect[4] = {48, 408, 109, 442};
 constexpr float kOffsetX[4] = {0, -38, 0, -38};
@@ -48,7 +50,7 @@ void ObserverBox::SetIconPicture(std::int32_t index) {
 void ObserverBox::Reset() {
     Place(0, 1);
     if (mBox) {
-        mBox->SetRelativePosition(mBox->GetX(), 45);
+        mBox->SetRelativePosition(mBox->GetX(), kBoxY);
         mBox->UpdatePosition();
     }
     const IVokStateMgr* state = IVokStateMgr::Get();
@@ -89,9 +91,12 @@ void ObserverBox::Draw(const ISimHuman* soldier, bool sightView, std::uint32_t p
         mBox->Update();
         return;
     }
-    mBox->SetRelativePosition(static_cast<std::int16_t>((static_cast<std::int32_t>(viewWidth) - width) / 2), mBox->GetY());
+    // Centred across the view, at the box's height below the view's top. The interface
+    // draws in whole-screen pixels, so the pane's origin places it (a coordinate scale of
+    // the view's size would stretch the box over the whole screen).
+    (void)viewHeight;
+    mBox->SetRelativePosition(static_cast<std::int16_t>(mPaneX + (static_cast<std::int32_t>(viewWidth) - width) / 2),
+                              static_cast<std::int16_t>(mPaneY + kBoxY));
     mBox->UpdatePosition();
-    KQComponent::SetUICoordinateScale(viewWidth, viewHeight);
     mBox->Update();
-    KQComponent::UpdateUICoordinateScale();
 }

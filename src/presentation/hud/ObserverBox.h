@@ -23,6 +23,12 @@ public:
     // Off in the single-player vehicle missions ("sp_vehicle_"), on in the others.
     void SetEnabled(bool on) { mEnabled = on; }
     bool IsEnabled() const { return mEnabled; }
+    // The top left of the pane the next split-screen draws centre the box in, in pixels of
+    // the whole screen (the interface draws in whole-screen pixels).
+    void SetPaneOrigin(std::int32_t x, std::int32_t y) {
+        mPaneX = x;
+        mPaneY = y;
+    }
     // The icon for view `view` of viewCount (HUD pixels, anchored left and bottom).
     void Place(std::uint32_t view, std::uint32_t viewCount);
     // One view's box and icon: the icon while the view looks through the sight; the name only
@@ -43,6 +49,7 @@ private:
     KQComponent* mBox = nullptr;
     KQTextComponent* mName = nullptr;
     std::int32_t mIconIndex = 0;
+    std::int32_t mPaneX = 0, mPaneY = 0;
     KQScreenSpaceModel mIcon;
     bool mEnabled = false;
     bool mInitialized = false;

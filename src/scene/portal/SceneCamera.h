@@ -16,6 +16,9 @@ public:
     Scene* GetScene() const { return mScene; }
     void SetViewValue(std::int32_t value) { mViewValue = value; }
     std::int32_t GetViewValue() const { return mViewValue; }
+    // How much the camera's field of view magnifies beside the game's default one (1 unzoomed).
+    void SetZoomFactor(float zoom) { mZoomFactor = zoom; }
+    float GetZoomFactor() const { return mZoomFactor; }
 
     // The scene's visibility pass with this camera; asserts without a scene.
     void DetermineVisibility();
@@ -24,5 +27,6 @@ public:
 
 private:
     std::int32_t mViewValue = 0;
+    float mZoomFactor = 1.0f;
     Scene* mScene = nullptr;
 };

@@ -216,7 +216,7 @@ void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
     mMapSteps->LoadNearField();
     Checkpoint("VokSimulationMgr::HandleLoadEnvironment: NearField loaded");
     Progress();
-    IVokDisplayMgr::Get()->ApplySceneLighting();
+    IVokDisplayMgr::Get()->ApplyEnvironment();
     Checkpoint("VokSimulationMgr::HandleLoadMap.CameraFog initialized");
     IVokDataMgr* data = IVokDataMgr::Get();
     const EnvironmentFile* environment = data ? data->GetEnvironmentFile() : nullptr;

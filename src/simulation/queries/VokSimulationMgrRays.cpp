@@ -8,6 +8,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "core/math/KQMathhelp.h"
 #include "core/streams/KQStreamIO.h"
 #include "frame/messages/VokStreamReader.h"
 #include "hud/IVokDisplayMgr.h"
@@ -239,11 +240,15 @@ bool VokSimulationMgr::PickReticuleTarget(const VokSimController& soldier, VokRe
     target.mRange = hit.mDistance;
     target.mHitPoint = hit.mPoint;
     target.mSurface = hit.mSurfaceProperty;
+    target.mHitPart = hit.mHitLocation;
+    // The static world's bodies are filed by their shape group, whose bits are the kinds of
+    // collision their surfaces stop; an object's body is solid to every kind.
+    if (!hit.mOwner) target.mHitFlags = hit.mFilterInfo & VokReticuleTarget::kHitKindMask;
     float reach = kIdentificationDistance;
     // A soldier's sight zoomed in identifies as much farther as it magnifies.
     if (const ISimHuman* human = soldier.GetSimHumanInterfaceConst()) {
-        const float half = std::tan(human->GetCurrentFieldOfView() * 0.5f);
-        if (half > 0.0f) reach *= std::tan(SimCamera::DefaultFieldOfView() * 0.5f) / half;
+        if (std::tan(human->GetCurrentFieldOfView() * 0.5f) > 0.0f)
+            reach *= ComputeZoomFactor(human->GetCurrentFieldOfView(), SimCamera::DefaultFieldOfView());
     }
     const VokSimController* object = hit.mController;
     if (object && hit.mDistance <= reach) {

@@ -12,6 +12,13 @@ void SimJetAudioController::GiveEmitters() {
     }
 }
 
+void SimJetAudioController::AttachTo(IVokSimController* object) {
+    KQObjectAudioController::AttachTo(object);
+    if (!mAttachedObject) return;
+    const VokSoundMgr* sound = VokSoundMgr::Get();
+    mSplitScreen = sound && sound->CountLocalPlayers() > 1 ? 1 : 0;
+}
+
 void SimJetAudioController::Shutdown() {
     mMoving = 0;
     Reset();
@@ -22,6 +29,7 @@ void SimJetAudioController::Reset() {
     KQASSERT(!mMoving);
     KQAudioController::Reset();
     mTwoEmitters = 0;
+    mSplitScreen = 0;
     mPosition.Set(0.0f, 0.0f, 0.0f);
     GiveEmitters();
 }

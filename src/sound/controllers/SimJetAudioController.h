@@ -1,5 +1,6 @@
 // SimJetAudioController: the audio controller of a jet: bound to it and told its position, it
-// makes no sound; a flyby would play its two emitters and finish when the first stops.
+// makes no sound; a flyby would play its two emitters and finish when the first stops. It notes
+// at attach whether more than one local player plays (a flyby shakes each one's camera).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@ class SimJetAudioController : public KQObjectAudioController {
 public:
     SimJetAudioController() { Reset(); }
     Kind GetKind() const override { return kKind_SimJet; }
+    // Bound to the jet (null: an assertion), the split-screen flag taken from the local players.
+    void AttachTo(IVokSimController* object) override;
     void Shutdown() override;
     void Reset() override;
     void Update(float dt) override;
@@ -27,6 +30,7 @@ public:
     void UpdateJet(const KQVector3& position) override;
 
     bool IsMoving() const { return mMoving != 0; }
+    bool IsSplitScreen() const { return mSplitScreen != 0; }
     const KQVector3& GetPosition() const { return mPosition; }
 
 private:
@@ -34,6 +38,7 @@ private:
 
     std::uint8_t mMoving = 0;
     std::uint8_t mTwoEmitters = 0;
+    std::uint8_t mSplitScreen = 0;
     KQVector3 mPosition{0.0f, 0.0f, 0.0f};
     Emitter* mEmitters[2] = {};
 };

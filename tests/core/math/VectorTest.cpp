@@ -182,6 +182,11 @@ TEST(VectorTest, ScalarHelpers) {
     KQSwap(a, b);
     EXPECT_EQ(a, 2.0f);
     EXPECT_EQ(KQFabs(-3.0f), 3.0f);
+    // A sight of a quarter turn beside the half-turn-wide default magnifies by tan(pi/4) /
+    // tan(pi/8); the default itself by 1, and a zero field of view does not divide.
+    EXPECT_NEAR(ComputeZoomFactor(kKQHalfPi * 0.5f, kKQHalfPi), 1.0f / std::tan(kKQPi / 8.0f), 1e-5f);
+    EXPECT_FLOAT_EQ(ComputeZoomFactor(kKQHalfPi, kKQHalfPi), 1.0f);
+    EXPECT_EQ(ComputeZoomFactor(0.0f, kKQHalfPi), 1.0f);
 
     tavrin::test::AssertRecorder asserts;
     EXPECT_FLOAT_EQ(KQAcosClamped(0.5f), std::acos(0.5f));

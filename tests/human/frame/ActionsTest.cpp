@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "human/frame/FrameFixture.h"
 #include "human/frame/GunFixture.h"
@@ -183,8 +184,11 @@ TEST_F(ClamberSceneTest, AWallAheadIsClamberedByItsHeight) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wall);
         Build(c.wall);
-        // Ids that are multiples of 4 look for a target on the renderer's frame 0.
         SimHuman& s = Soldier(static_cast<std::uint32_t>(600 + 4 * (&c - cases)), KQVector3(5.7f, 5.0f, 0.0f));
+        // A soldier looks for a target on one frame of four, chosen by his name: a name whose
+        // frame is the renderer's frame 0.
+        for (int n = 0; n < 64 && !s.IsActionFrame(4); ++n) s.SetActorName(KQString(("Climber " + std::to_string(n)).c_str()));
+        ASSERT_TRUE(s.IsActionFrame(4));
         s.SetHeading(0.0f);
         s.SetCurrentLocation(KQVector3(5.7f, 5.0f, 0.0f));
         s.UpdateManipulationTarget();

@@ -201,8 +201,8 @@ TEST_F(StanceTest, HandSignalsComeFromTheMasterAndTurnsAreSpread) {
     msg->Release();
     EXPECT_EQ(s.GetHumanMotion()->GetHandSignal(), HumanMotion::kNoHandSignal);
 
-    EXPECT_TRUE(s.IsMyTurn(0));
-    EXPECT_TRUE(s.IsMyTurn(1));
+    EXPECT_TRUE(s.IsActionFrame(0));
+    EXPECT_TRUE(s.IsActionFrame(1));
 }
 
 TEST_F(StanceTest, TheHandsAimAtTheShotWhileFiringElseAlongTheLook) {

@@ -1,13 +1,19 @@
 // The players' views: the split-screen viewport table for one to four views, the dividers
 // between them, and what DrawCamera draws (through the recording graphics device): nothing
 // in the Post-Action phase or for a pane past the views, the dividers only with several views
-// and never under the letter box.
+// and never under the letter box; the fog the map's environment sets, switched on only round
+// a view's scene.
 #include <gtest/gtest.h>
 
 #include "presentation/PresentationFixture.h"
 #include "presentation/display/SplitScreenViewports.h"
 #include "presentation/display/VokDisplayMgr.h"
 #include "presentation/hud/HUDLayout.h"
+#include "render/KQSceneShaderSettings.h"
+#include "scene/env/SceneEnvFile.h"
+#include "scene/portal/PortalRenderer.h"
+#include "scene/portal/Scene.h"
+#include "scene/portal/SceneCamera.h"
 #include "support/AssertRecorder.h"
 
 namespace presentation_test {
@@ -146,6 +152,44 @@ TEST_F(DisplayViewsTest, PostActionAndPanesPastTheViewsDrawNothing) {
     }
     EXPECT_TRUE(asserts.Fired("splitScreenPane < numCameras"));
     EXPECT_TRUE(asserts.Fired("numCameras <= 4"));
+}
+
+TEST_F(DisplayViewsTest, TheEnvironmentsFogIsOnOnlyRoundTheScene) {
+    PortalRenderer* portal = PortalRenderer::Get();
+    ASSERT_NE(portal, nullptr);
+    SceneEnvFile& environment = portal->GetEnvironmentFile();
+    const KQColor before = environment.GetFogColor();
+    environment.SetFogColor(KQColor(0.5f, 0.25f, 1.0f, 1.0f));
+    display_->ApplyEnvironment();
+    environment.SetFogColor(before);
+    EXPECT_TRUE(display_->IsFogEnabled());
+    EXPECT_EQ(gFogColor.ToARGB(), 0xFF8040FFu) << "each channel times 255 to the nearest";
+    EXPECT_EQ(GetFogNear(), environment.GetFogNear());
+    EXPECT_EQ(GetFogFar(), environment.GetFogFar());
+    EXPECT_EQ(display_->GetCamera()->GetNearPlane(), environment.GetNearPlane());
+    EXPECT_EQ(display_->GetCamera()->GetFarPlane(), environment.GetFarPlane());
+    EXPECT_FALSE(gFogEnable) << "the switch waits for a scene";
+    // An empty scene to draw.
+    ASSERT_EQ(Scene::Get(), nullptr);
+    Scene::Create();
+    plat::RecordingGfxDevice* device = gfx_.GetLastDevice();
+    device->Forget();
+    display_->DrawCamera(false, 0, 0, 1, true, 0, 0.0f);
+    std::size_t on = 0, off = 0;
+    for (const plat::GfxCall& call : device->GetCalls())
+        if (call.op == plat::GfxOp::SetRenderState && call.a == plat::kRS_FogEnable) ++(call.b ? on : off);
+    EXPECT_EQ(on, 2u) << "the scene with its effects, then the last effects";
+    EXPECT_GE(off, 2u);
+    EXPECT_FALSE(gFogEnable);
+    display_->SetFog(false, 1, 2, 3, 5.0f, 6.0f);
+    device->Forget();
+    display_->DrawCamera(false, 0, 0, 1, true, 0, 0.0f);
+    on = 0;
+    for (const plat::GfxCall& call : device->GetCalls())
+        if (call.op == plat::GfxOp::SetRenderState && call.a == plat::kRS_FogEnable && call.b) ++on;
+    EXPECT_EQ(on, 0u);
+    EXPECT_EQ(GetFogFar(), 6.0f);
+    Scene::Destroy();
 }
 
 }  // namespace

@@ -55,6 +55,14 @@ TEST_F(ObserverBoxTest, TheNameShowsOnlyToAnObserverOfAMultiplayerGame) {
     // In split screen the box is centred in its view.
     observer_.Draw(&soldier_, false, 0, 1, 2, 640.0f, 240.0f);
     EXPECT_EQ(observer_.GetBox()->GetX(), (640 - observer_.GetBox()->GetWidth()) / 2);
+    EXPECT_EQ(observer_.GetBox()->GetY(), 45);
+    // The lower view of two: its pane starts at y 240 of the whole screen the interface draws
+    // in, and the box keeps its place below the pane's top.
+    observer_.SetPaneOrigin(0, 240);
+    observer_.Draw(&soldier_, false, 0, 1, 2, 640.0f, 240.0f);
+    EXPECT_EQ(observer_.GetBox()->GetAbsoluteX(), (640 - observer_.GetBox()->GetWidth()) / 2);
+    EXPECT_EQ(observer_.GetBox()->GetAbsoluteY(), 240 + 45);
+    observer_.SetPaneOrigin(0, 0);
     state_.PlayerAt(0).mObserver = false;
     observer_.Draw(&soldier_, false, 0, 0, 1, 640.0f, 480.0f);
     EXPECT_FALSE(observer_.DrewName()) << "a player who plays, not observes";

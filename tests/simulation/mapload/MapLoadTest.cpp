@@ -108,7 +108,7 @@ TEST_F(MapLoadTest, AGlobOfThreeMembersIsUsed) {
 // effect file that the environment names, and the effects manager builds the map's effects.
 TEST_F(MapLoadTest, TheSceneIsLitAndTheMapsEffectsAreLoaded) {
     struct LightingDisplay : VokDisplayStandIn {
-        void ApplySceneLighting() override { ++mLit; }
+        void ApplyEnvironment() override { ++mLit; }
         int mLit = 0;
     } display;
     struct EffectsLoader : IVokEffectsMgr {

@@ -315,6 +315,18 @@ TEST_F(ControllerSounds, AHelicopterPlaysEngineLowLoopAndRotorAndIgnoresASecondD
     Frame(16);
     EXPECT_FALSE(jetAudio->IsMoving());
     EXPECT_FALSE(jetAudio->IsDone());
+    EXPECT_FALSE(jetAudio->IsSplitScreen()) << "one local player";
+    // With a second local player at attach the jet notes the split screen; its reset forgets it.
+    Controllers().Detach(&jet);
+    mState.PlayerAt(1).mActive = true;
+    FakeSimObject second(45, FakeSimObject::kVehicle, 6);
+    auto* shared = static_cast<SimJetAudioController*>(Controllers().Attach(&second));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(shared->IsSplitScreen());
+    shared->Reset();
+    EXPECT_FALSE(shared->IsSplitScreen());
+    EXPECT_EQ(shared->GetAttachedObject(), nullptr);
+    mState.PlayerAt(1).mActive = false;
 }
 
 }  // namespace
