@@ -1,16 +1,20 @@
 // The gunship of the heli-landing mission under its AI: its plan turns the rotors on, flies
 // two points 10 m above the ford, comes down on the west bank at (-20, 6) and, after its wait,
-// unloads the two riders who boarded it on the east bank. On the hover copy it is told to
-// unload 10 m up and keeps its riders.
+// unloads the two riders who boarded it on the east bank (and is seen standing there by the
+// player turned round to the west). On the hover copy it is told to unload 10 m up and keeps
+// its riders.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/PngFile.h"
 #include "play/PlayRun.h"
+#include "play/ShotRun.h"
 
 namespace {
 
@@ -96,6 +100,43 @@ TEST(PlayHelicopterAI, TheGunshipFliesItsRouteLandsAndUnloadsItsRiders) {
     for (std::string line; std::getline(lines, line);)
         if (line.find_first_not_of(" \t\r") != std::string::npos) ++counts[line];
     for (const auto& [line, count] : counts) EXPECT_LE(count, 30) << line;
+}
+
+// The player turns round to face the west bank and looks on: the bank above the ground line,
+// open before the gunship comes, holds the gunship once it is down, its skids on the ground
+// line; the sky beside it and the ground before him are as they were.
+TEST(PlayHelicopterAI, TheLandedGunshipStandsOnTheWestBankInThePicture) {
+    PlayRun run("heli-ai-shots");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path before = run.Program().Root() / "open.png";
+    const std::filesystem::path after = run.Program().Root() / "landed.png";
+    const int status = run.Play(kMission, 1510, "heli_landing_look_west.txt",
+                                {"--gfx", "gl", "--screenshot", "150:" + before.string(), "--screenshot",
+                                 "1500:" + after.string()});
+    if (tavrin::test::NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL";
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    // Down on its point when the second picture is taken, the player 23 m east of it.
+    const std::vector<Json> kite = run.Object(kGunship);
+    ASSERT_FALSE(kite.empty());
+    EXPECT_LT(std::hypot(X(kite.back()) + 20.0f, Y(kite.back()) - 6.0f), 1.5f) << kite.back().dump();
+    EXPECT_LT(Z(kite.back()), 0.5f) << kite.back().dump();
+    tavrin::test::Picture open, landed;
+    ASSERT_TRUE(plat::ReadPng(before.c_str(), open.width, open.height, open.rgba));
+    ASSERT_TRUE(plat::ReadPng(after.c_str(), landed.width, landed.height, landed.rgba));
+    ASSERT_EQ(open.width, 640u);
+    ASSERT_EQ(landed.width, 640u);
+    // The gunship stands 23 m off across the middle of the picture, over the ground line at
+    // row 262; the red of its mark above it is left out. Its dark hull against the dark bank
+    // differs little in places: a small difference counts.
+    constexpr int kBy = 12;
+    const tavrin::test::Rect bank{230, 205, 400, 262};
+    const tavrin::test::Rect skids{230, 254, 400, 262};
+    EXPECT_GT(open.CountDiffering(landed, bank, kBy), 170u * 57u / 6) << "the gunship on the bank";
+    EXPECT_GT(open.CountDiffering(landed, skids, kBy), 170u * 8u / 10) << "its skids down on the ground line";
+    // Beside it and before the player, sky and ground are as they were: the difference is the
+    // gunship's, not the night's.
+    EXPECT_LT(open.CountDiffering(landed, tavrin::test::Rect{420, 205, 600, 260}, 40), 180u * 55u / 50) << "sky";
+    EXPECT_LT(open.CountDiffering(landed, tavrin::test::Rect{330, 268, 640, 340}, 40), 310u * 72u / 50) << "ground";
 }
 
 // The hover copy stops the gunship 10 m over the west bank and gives it the unload step there:
