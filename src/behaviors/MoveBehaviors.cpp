@@ -1110,6 +1110,7 @@ void RideBehavior::Reset() {
     mVehicleName = KQString();
     mVehicleID = -1;
     mSeatFlag = false;
+    mSeated = false;
     Behavior::Reset();
 }
 
@@ -1150,6 +1151,18 @@ void RideBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addElement) 
             break;
         }
         case kRiding: {
+            // Once seated, a soldier taken off by the vehicle itself (its unload step lets its
+            // riders out) has ended his ride: it leaves with him, and his team may fight again.
+            const SimHuman* body = human->GetSimHuman();
+            const bool seated = body && body->GetRiddenVehicleID() == mVehicleID;
+            if (seated) {
+                mSeated = true;
+            } else if (mSeated) {
+                if (FireTeamAI* team = human->GetFireTeamAI()) team->SetEngagementAllowed(true);
+                mState = kGotOut;
+                completed = true;
+                break;
+            }
             const auto* simVehicle = dynamic_cast<const SimVehicle*>(vehicle);
             if (simVehicle && simVehicle->ShouldRidersDismount() && !simVehicle->IsMoving()) {
                 human->ExitVehicle();
@@ -1186,6 +1199,7 @@ bool RideBehavior::ReadFields(VokStreamReader& in) {
     mVehicleName = name;
     mVehicleID = -1;
     mSeatFlag = seat;
+    mSeated = false;
     return true;
 }
 

@@ -312,6 +312,9 @@ private:
     // The vehicle found by name, kept by its id (-1 until found; not streamed).
     std::int32_t mVehicleID = -1;
     bool mSeatFlag = false;
+    // Seen on his seat since the ride began or was read back (not streamed): off it again,
+    // the ride is over.
+    bool mSeated = false;
 };
 
 class MedicBehavior final : public PooledBehavior<MedicBehavior, kMedicBehaviorType, 201, 1> {

@@ -12,6 +12,7 @@
 #include "objects/vehicles/SimHelicopter.h"
 #include "simulation/SimObjectLookups.h"
 #include "unitai/VehicleAI.h"
+#include "world/scene/SimScene.h"
 
 // ---- state change
 
@@ -69,6 +70,24 @@ void HelicopterLandBehavior::ExecuteVehicle(AI* ai, bool& completed, Behavior*&)
 
 // ---- unload
 
+namespace {
+
+// A rider is let out where the ground lies at most this far below his seat's exit point: the
+// seat's height over the floor of a vehicle that stands on the ground, with room to spare, and
+// well short of a fall from a vehicle in the air.
+constexpr float kMostExitDrop = 3.0f;
+
+// Whether there is ground below the point within the drop; with no scene to ask (no map),
+// the point is taken as it is.
+bool HasGroundBelow(const KQVector3& point) {
+    const SimScene* scene = SimScene::Get();
+    if (!scene) return true;
+    float ground = 0.0f;
+    return scene->FindHeight(point, &ground, false) && point.z - ground <= kMostExitDrop;
+}
+
+}  // namespace
+
 void VehicleUnloadBehavior::ExecuteVehicle(AI* ai, bool& completed, Behavior*&) {
     completed = true;
     VehicleAI* vehicle = VehicleAI::Of(ai);
@@ -76,12 +95,27 @@ void VehicleUnloadBehavior::ExecuteVehicle(AI* ai, bool& completed, Behavior*&) 
     if (!vehicle) return;
     const auto* driven = dynamic_cast<const SimVehicle*>(sim_lookup::GetSimVehicle(vehicle->GetControllerID()));
     if (!driven) return;
+    // A helicopter lets its riders out once it is down (landed: within half a metre of the
+    // ground below it); until then the step holds the head of its script.
+    if (const auto* heli = dynamic_cast<const SimHelicopter*>(driven); heli && !heli->IsLanded() && !heli->IsDead()) {
+        completed = false;
+        return;
+    }
     const auto object = static_cast<unsigned int>(driven->GetGameObjectID());
     for (std::uint32_t i = 1; i < driven->GetNumSeats(); ++i) {
         const SimVehicleSeat& seat = driven->GetSeat(i);
         if (!seat.mOccupied) continue;
         const VokSimController* rider = sim_lookup::GetSimHuman(seat.mRiderID);
         if (!rider || rider->IsDead()) continue;
+        // Where he gets off: the truck bed's riders by its tail, everyone else by his seat.
+        KQVector3 exit(0.0f, 0.0f, 0.0f);
+        if (seat.mType == SimVehicleSeat::kTruckBedSeat) driven->GetWorldDismountQueuePosition(exit);
+        else driven->GetWorldSeatPosition(exit, i);
+        if (!HasGroundBelow(exit)) {
+            KQChannelLine(0, vehicle->GetName().CStr(), ": no ground below seat ", i,
+                          ", its rider stays on board");
+            continue;
+        }
         const auto soldier = static_cast<unsigned int>(rider->GetGameObjectID());
         KQSendMessage(kMsgID_ExitVehicle, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [=](KQGameMessage* msg) {
             msg->AddPayload(object);

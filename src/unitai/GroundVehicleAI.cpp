@@ -190,6 +190,13 @@ void GroundVehicleAI::Drive() {
     // but the move target and speed its route point gave stay, and the drive would take the
     // vehicle on to that point and circle there. The point and speed are kept for the resume.
     if (IsHalted()) mMoveSpeed = mDesiredSpeed = 0.0f;
+    // Come to the last point of its route with the rest of its plan (a wait) to run, it slows
+    // to a stop on the point and stands there: the point's speed it keeps would take it on
+    // past the point and back, to and fro about it, until a route point gives it somewhere
+    // to go again.
+    if (!mHuntPlayer && !gGroundVehicle.mTrackPlayer && HasArrived() && !HasNextTarget() &&
+        !IsTopBehavior(kVehicleLocationBehaviorType))
+        mMoveSpeed = 0.0f;
     if (gGroundVehicle.mTrackPlayer) {
         if (const VokSimController* player = sim_lookup::GetLocalPlayerSimHuman(0)) {
             SetMoveTarget(player->GetWorldPosition());

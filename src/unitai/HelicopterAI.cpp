@@ -510,7 +510,16 @@ void HelicopterAI::Reset() { SendStatusRecord(kStatusCategoryAir); }
 
 bool HelicopterAI::Read(VokStreamReader& in) {
     if (!AI::Read(in)) return false;
-    return VehicleAI::Read(in);
+    if (!VehicleAI::Read(in)) return false;
+    const KQVector3 target = mReservedVector;
+    if (std::isfinite(target.x) && std::isfinite(target.y) && std::isfinite(target.z) &&
+        !target.IsEqual(KQVector3(0.0f, 0.0f, 0.0f)))
+        SetTargets(target);
+    return true;
+}
+
+KQVector3 HelicopterAI::ReservedVectorToWrite() const {
+    return mHasMoveTarget ? mMoveTarget : mReservedVector;
 }
 
 void HelicopterAI::Write(std::ostream& out) const {

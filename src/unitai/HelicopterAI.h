@@ -81,7 +81,10 @@ public:
     bool CanEngageTargetAt(const VokSimController*, float) const { return true; }
 
     // The AI part, then the whole vehicle AI record (which holds the AI part again: the
-    // second read replaces the first). The flight state is not streamed.
+    // second read replaces the first). The flight state is not streamed, but the move target
+    // is, in the record's reserved vector (zero without one): a helicopter read back flies on
+    // to where it was flying (its last route point is often passed before it gets there, as
+    // the landing point of a route that ends in a wait) instead of hanging where it was read.
     bool Read(VokStreamReader& in) override;
     void Write(std::ostream& out) const override;
 
@@ -127,6 +130,7 @@ public:
     static HelicopterAI* GetLastUpdated() { return sLastUpdated; }
 
 protected:
+    KQVector3 ReservedVectorToWrite() const override;
     // The helicopter driven this frame (null without one).
     SimHelicopter* Helicopter() const;
     // This frame's pose from the helicopter's node (tests place it themselves).

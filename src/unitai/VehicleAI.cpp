@@ -363,7 +363,7 @@ void VehicleAI::Write(std::ostream& out) const {
     VokPutVector(out, mDirection);
     VokPut<float>(out, mDesiredSpeed);
     VokPut<std::uint8_t>(out, mHaltLocked ? 1 : 0);
-    VokPutVector(out, mReservedVector);
+    VokPutVector(out, ReservedVectorToWrite());
 }
 
 // ---- debug display

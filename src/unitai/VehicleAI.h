@@ -163,6 +163,9 @@ public:
     void Write(std::ostream& out) const override;
 
 protected:
+    // What the stream's reserved vector is written as: the vector read, unless a kind of
+    // vehicle AI keeps something of its own there.
+    virtual KQVector3 ReservedVectorToWrite() const { return mReservedVector; }
     // The command state reset, then the vehicle's replicated facing, turret, mode, aim,
     // motion value and speed copied in; WriteVehicleState copies the requests, facing,
     // turret, aim and motion value back.

@@ -1,9 +1,11 @@
 // Plan steps saved and loaded back in the running game ("savemission" then "loadmission" on the
 // remote console): m01's gate team (on its copy whose squad starts out of sight) goes on from
 // the path point it was walking to, and the heli landing mission's gunship keeps what was left
-// of its wait, so its riders get off when they would have without the load.
+// of its wait (and its flight down to the landing point it had not reached), so its riders get
+// off when they would have without the load.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -104,6 +106,13 @@ TEST(PlaySavedPlanSteps, TheGunshipsWaitKeepsWhatWasLeftOfIt) {
     ASSERT_EQ(exits.size(), 2u) << "one unload, its two riders";
     // A wait begun again at the load would end 20 s after it, past 25 s.
     for (const Json& exit : exits) EXPECT_NEAR(exit["t"].get<float>(), 24.0f, 0.5f) << exit.dump();
+    // Saved still 4 m up on its way to the landing point, it flew on down there after the load
+    // (one hanging where it was read would have kept its riders on board).
+    const std::vector<Json> kite = run.Object("Kite");
+    ASSERT_FALSE(kite.empty());
+    const Json& down = kite.back();
+    EXPECT_LT(std::hypot(down["pos"][0].get<float>() + 20.0f, down["pos"][1].get<float>() - 6.0f), 1.5f) << down.dump();
+    EXPECT_LT(down["pos"][2].get<float>(), 0.5f) << down.dump();
 }
 
 }  // namespace

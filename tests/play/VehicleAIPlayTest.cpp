@@ -1,7 +1,8 @@
 // m02's supply truck under its AI, on the quiet copy of m02 (no raiders: nothing halts it): it
 // drives its plan's route across the quarry floor, from the start ground by (26, 12) to the
-// lower gate at (26, -24), and stops there. The soldier standing on its first leg is warned as
-// it comes and steps off the line; it drives past him.
+// lower gate at (26, -24), and stops there for its wait. The soldier standing on its first leg
+// is warned as it comes and steps off the line; it drives past him. A truck standing on the
+// heli landing's east bank lets its riders out onto the ground, the bed's by its tail.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +45,19 @@ TEST(PlayVehicleAI, TheSupplyTruckDrivesItsRouteAndStopsAtTheGate) {
     const Json& before = truck[truck.size() - 4];
     EXPECT_LT(std::hypot(X(last) - 26.0f, Y(last) + 24.0f), 8.0f) << last.dump();
     EXPECT_LT(std::hypot(X(last) - X(before), Y(last) - Y(before)), 0.5f) << before.dump() << last.dump();
+    // It waits out its plan's 20 s there standing still: from the first second it stands within
+    // 3 m of the gate (by 16 s of the game) to the run's end, every line within 0.1 m of that one,
+    // not rolling to and fro about the point.
+    std::size_t stood = truck.size();
+    for (std::size_t i = 0; i + 1 < truck.size() && stood == truck.size(); ++i)
+        if (std::hypot(X(truck[i]) - 26.0f, Y(truck[i]) + 24.0f) < 3.0f &&
+            std::hypot(X(truck[i + 1]) - X(truck[i]), Y(truck[i + 1]) - Y(truck[i])) < 0.02f)
+            stood = i;
+    ASSERT_LT(stood, truck.size()) << last.dump();
+    EXPECT_LT(truck[stood]["t"].get<double>(), 16.5) << truck[stood].dump();
+    EXPECT_GT(last["t"].get<double>(), 36.0);
+    for (std::size_t i = stood; i < truck.size(); ++i)
+        EXPECT_LT(std::hypot(X(truck[i]) - X(truck[stood]), Y(truck[i]) - Y(truck[stood])), 0.1f) << truck[i].dump();
 }
 
 // Hask stands at (16, 8), on the leg from (6, 4) to (26, 12). The truck's AI warns him each
@@ -156,6 +170,50 @@ TEST(PlayVehicleAI, TheTrucksControlsReachTheDebuggingToolAsItDrives) {
     EXPECT_GT(fastest, 3.0f);
     EXPECT_GT(widestSteer, 0.1f);
     EXPECT_TRUE(braked);
+}
+
+// The heli landing's riders board a truck standing on the east bank (facing east, its bed
+// behind its cab); after its wait of 15 s the unload step lets them out, each onto ground: the
+// one in the cab beside his seat, the one on the bed by the truck's tail.
+TEST(PlayVehicleAI, AStandingTrucksUnloadLetsItsRidersOutOntoTheGround) {
+    PlayRun run("truck-unload");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play("sp_test_truck_unload", 20 * 60), 0) << run.Program().StandardError();
+    const std::vector<Json> truck = run.Object("Bank Truck");
+    ASSERT_FALSE(truck.empty());
+    const std::vector<Json> exits = run.Messages("kMsgID_ExitVehicle");
+    ASSERT_EQ(exits.size(), 2u) << "one unload, its two riders";
+    for (const Json& exit : exits) {
+        EXPECT_EQ(exit["p"][0].get<std::uint32_t>(), run.ObjectID("Bank Truck"));
+        EXPECT_NEAR(exit["t"].get<float>(), 15.0f, 0.5f) << exit.dump();
+    }
+    const float tx = X(truck.back()), ty = Y(truck.back());
+    const auto riding = [](const std::vector<Json>& rider, float before) {
+        const Json* last = nullptr;
+        for (const Json& line : rider)
+            if (line["t"].get<float>() < before) last = &line;
+        return last;
+    };
+    for (const char* name : {"Rider Osk", "Rider Teln"}) {
+        const std::vector<Json> rider = run.Object(name);
+        ASSERT_FALSE(rider.empty()) << name;
+        const Json* seated = riding(rider, 15.0f);
+        ASSERT_NE(seated, nullptr) << name;
+        EXPECT_GT((*seated)["pos"][2].get<float>(), 0.7f) << name << " rides up on the truck: " << seated->dump();
+        const Json& off = rider.back();
+        EXPECT_LT(off["pos"][2].get<float>(), 0.3f) << name << " on the ground: " << off.dump();
+        EXPECT_FALSE(off["dead"].get<bool>()) << name;
+        const bool onBed = X(*seated) < tx;
+        if (onBed) {
+            // The tail is some 3 m behind the truck's middle: he gets off there, clear of it.
+            EXPECT_LT(X(off), tx - 2.5f) << name << " by the tail: " << off.dump();
+            EXPECT_LT(std::fabs(Y(off) - ty), 1.5f) << off.dump();
+        } else {
+            EXPECT_LT(std::hypot(X(off) - X(*seated), Y(off) - Y(*seated)), 2.0f) << name << " beside his seat";
+        }
+    }
+    EXPECT_EQ(run.Program().Log().find("no ground below seat"), std::string::npos);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
 }  // namespace

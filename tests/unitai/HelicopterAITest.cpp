@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "objects/vehicles/SimHelicopter.h"
+#include "frame/messages/VokStreamReader.h"
 #include "unitai/HelicopterAI.h"
 
 namespace {
@@ -128,3 +130,32 @@ TEST(HelicopterAttitude, TheRuleBrakesNearTheTargetAndCutsOffFarFromIt) {
 }
 
 }  // namespace
+
+// The flight state starts at rest after a read, but the move target comes back: a helicopter
+// read back on its way down to a landing point goes on to that point; one that had none has
+// none, and its record reads back as it was written.
+TEST_F(HelicopterAITest, AReadBackHelicopterFliesOnToTheMoveTargetItHad) {
+    for (const bool target : {true, false}) {
+        SCOPED_TRACE(target);
+        SimHelicopter heli;
+        FlightAI ai(heli);
+        if (target) ai.SetMoveTarget(KQVector3(-20.0f, 6.0f, 0.0f));
+        std::ostringstream out;
+        ai.Write(out);
+        std::istringstream in(out.str());
+        VokStreamReader reader(in, "helicopter AI");
+        SimHelicopter other;
+        FlightAI back(other);
+        ASSERT_TRUE(back.Read(reader));
+        EXPECT_EQ(back.HasMoveTarget(), target);
+        if (target) {
+            EXPECT_EQ(back.GetMoveTarget(), KQVector3(-20.0f, 6.0f, 0.0f));
+            back.Place(KQVector3(-13.0f, 13.0f, 4.0f));
+            back.UpdateFlight();
+            EXPECT_NE(back.GetThrottle(), 0.0f) << "it flies, not hangs where it was read";
+        }
+        std::ostringstream again;
+        back.Write(again);
+        EXPECT_EQ(again.str(), out.str());
+    }
+}

@@ -191,6 +191,10 @@ void SimHuman::Read(std::istream& in) {
             facing.z = 0.0f;
             if (facing.LengthSquared() > 1e-12f) mFrame.lastVehicleFacing = facing.Normalized();
             if (rotation.IsUnit()) mFrame.seatOrientation = rotation;
+            // The seat point, where his shots leave from, is the place his seat gave him (the
+            // record keeps no seat point of its own): not the world's origin until his vehicle
+            // seats him again.
+            mFrame.seatPoint = mCurrentState.GetLocation();
         }
         mVehicleID = vehicle;
         mFallVelocity = fallVelocity;

@@ -116,6 +116,12 @@ bool SimHelicopter::InitializeModels() {
 }
 
 void SimHelicopter::InitializePhysics() {
+    BuildBody();
+    SetOrientation(FacingRotation(mState.mFacingDirection));
+    PlaceAt(mState.mPosition, mState.mFacingDirection, 0.0f);
+}
+
+void SimHelicopter::BuildBody() {
     KQASSERT(mBody && "mBody");
     SimScenePhysics* physics = Physics();
     if (mBody && physics && !mHavokRigidBody) {
@@ -159,8 +165,6 @@ void SimHelicopter::InitializePhysics() {
             physics->AddRigidBody(mHavokRigidBody);
         }
     }
-    SetOrientation(FacingRotation(mState.mFacingDirection));
-    PlaceAt(mState.mPosition, mState.mFacingDirection, 0.0f);
 }
 
 void SimHelicopter::PlaceVehicle() { InitializePhysics(); }
@@ -304,7 +308,11 @@ void SimHelicopter::UpdatePhysics() {
         const float dt = FrameTime();
         if (dt > 0.0f && std::isfinite(dt) && Finite(position) && rotation.IsValid() && Finite(linear) &&
             Finite(angular)) {
-            const KQVector3 next = position + linear * dt;
+            KQVector3 next = position + linear * dt;
+            // A keyframed body passes through the ground as through the air: the helicopter
+            // comes down on the ground below it and no further.
+            float ground = 0.0f;
+            if (FindGround(position, ground) && next.z < ground) next.z = ground;
             KQQuat turned = rotation;
             const float rate = angular.Length();
             if (rate > 1e-6f) {
@@ -553,4 +561,23 @@ void SimHelicopter::Read(std::istream& in) {
     mLanded = landed;
     for (int i = 0; i < 3; ++i) mStreamFloats[i] = values[i];
     if (found) SetRoom(found);
+    // Its body stands where the record put it, turned as it was: one made from the record gets
+    // its body there, one that had a body is moved there. A helicopter without one would hang
+    // where it was read and never fly on (nor come down) after a load.
+    BuildBody();
+    if (mHavokRigidBody && GetNode()) {
+        const SimPose& pose = GetWorldPose();
+        float p[3];
+        float q[4];
+        ToArray(pose.mPosition, p);
+        for (int i = 0; i < 4; ++i) q[i] = pose.mRotation[i];
+        mHavokRigidBody->SetPosition(p);
+        mHavokRigidBody->SetRotation(q);
+        // A disabled one's body stays still where it was read, as a disabled one's does.
+        if (IsDisabled()) {
+            mBodyFrozen = true;
+            mHavokRigidBody->Deactivate();
+            mFrozenPosition = pose.mPosition;
+        }
+    }
 }

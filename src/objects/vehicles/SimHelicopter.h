@@ -158,6 +158,8 @@ protected:
 private:
     static void SetCommand(KQVector3& command, const KQVector3 range[2], int axis, float v);
     void InitializePhysics();
+    // The rigid body over the body's models, made once (where its state stands, facing its way).
+    void BuildBody();
     void ReleaseBody();
     void UpdateRotors(float dt);
     void ShowBlurred(bool blurred);

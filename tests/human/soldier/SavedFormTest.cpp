@@ -99,6 +99,9 @@ TEST_F(SavedFormTest, ARiderReadBackKeepsHisLookAgainstHisVehicle) {
     b.Read(in);
     ASSERT_TRUE(in);
     EXPECT_TRUE(b.IsRiding()) << "he runs the rider's update again";
+    // His shots leave from his seat as they did before the save, not from the world's origin.
+    const KQVector3 muzzle = b.GetMuzzlePosition(-1);
+    EXPECT_LT((muzzle - a.GetMuzzlePosition(-1)).Length(), 1e-4f) << muzzle.x << " " << muzzle.y << " " << muzzle.z;
     b.UpdateStateFromVehicle(at, seat, false);
     EXPECT_NEAR(b.GetLookHorizAngle(), kNorth + 0.3f, 1e-4f);
     EXPECT_NEAR(b.GetFacingAngle(), kNorth, 1e-4f);

@@ -363,6 +363,40 @@ TEST_F(AirVehicleTest, TheHelicoptersStreamKeepsItsLandingAndRefusesAnUnknownRoo
     EXPECT_FALSE(badIn) << "room 7 is not in the scene";
 }
 
+// A saved game's helicopter is made anew from its record (nothing placed it first): given the
+// same commands it flies on as the one saved does, from where it was read, and comes down on the
+// ground where that one does.
+TEST_F(AirVehicleTest, AHelicopterMadeFromItsRecordFliesOnAsTheOneSaved) {
+    TestHelicopter heli;
+    PlaceAir(heli, 5, KQVector3(3, 4, 6.0f));
+    ASSERT_FALSE(heli.IsLanded());
+    std::ostringstream out;
+    heli.Write(out);
+    TestHelicopter copy;
+    copy.SetGameObjectID(kVehicleID);
+    std::istringstream in(out.str());
+    copy.Read(in);
+    ASSERT_TRUE(in) << log_.Text();
+    EXPECT_FALSE(copy.IsLanded());
+    for (TestHelicopter* h : {&heli, &copy}) {
+        h->SetLinearVelocityRange(KQVector3(-10, -10, -10), KQVector3(10, 10, 10));
+        h->SetLinearVelocityZ(-0.5f);
+    }
+    for (int i = 0; i < 120; ++i) {
+        heli.Update();
+        copy.Update();
+        scene_.GetHavokWorld()->Step(kFrame);
+        const KQVector3 a = heli.GetWorldPosition(), b = copy.GetWorldPosition();
+        ASSERT_LT((a - b).Length(), 1e-3f) << "frame " << i << ": " << b.x << " " << b.y << " " << b.z;
+        if (i == 30) {
+            EXPECT_NEAR(b.z, 3.5f, 0.1f) << "it comes down at 5 m/s, not hangs where it was read";
+        }
+    }
+    copy.Update();
+    EXPECT_TRUE(copy.IsLanded()) << copy.GetWorldPosition().z;
+    EXPECT_NEAR(copy.GetWorldPosition().z, scene_.mGroundHeight, 0.02f) << "on the ground, not into it";
+}
+
 TEST_F(AirVehicleTest, AJetFliesAtItsSpeedAndKnowsItsAltitudeOnlyOverGround) {
     TestJet jet;
     PlaceAir(jet, 6, KQVector3(0, 0, 100.0f));
