@@ -461,8 +461,11 @@ void VokRulesMgr::HandleRequestServerOptionsUpdate(KQGameMessage* msg) {
         });
     }
     if (info->GetVictoryCondition() == 0) {
+        // No time limit (0, the co-op choice "None", or a script's -1) leaves the limit
+        // disarmed: armed with 0 seconds it would end the mission in its first frame.
         const float limit = info->GetTimeLimit();
-        SetTimeLimit(true, limit > 0.0f && limit < 4.0e9f ? static_cast<std::uint32_t>(limit) : 0);
+        const bool timed = limit >= 1.0f && limit < 4.0e9f;
+        SetTimeLimit(timed, timed ? static_cast<std::uint32_t>(limit) : 0);
         SetScoreLimit(false, 0);
     } else if (info->GetVictoryCondition() == 1) {
         SetTimeLimit(false, 0);

@@ -685,6 +685,26 @@ TEST_F(HostTest, OptionsBeyondWhatAHostsSetUpCanProduceAreRefusedWhole) {
     EXPECT_TRUE(Has(Send(options, 1), "net:368 ?"));
 }
 
+TEST_F(HostTest, ATimeLimitOfNoneLeavesTheMissionUntimed) {
+    info_.TakeServerSetupSemaphore(1);
+    const struct {
+        float limit;
+        bool armed;
+        std::uint32_t seconds;
+    } cases[] = {{-1.0f, false, 0}, {0.0f, false, 0}, {0.5f, false, 0}, {1.0f, true, 1}, {600.0f, true, 600}};
+    for (const auto& c : cases) {
+        rules_->SetTimeLimit(!c.armed, 77);
+        VokGameInfo* info = VokGameInfo::Create();
+        info->SetTimeLimit(c.limit);
+        Msg options(kMsgID_RequestServerOptionsUpdate);
+        options.Obj(info);
+        info->Release();
+        Send(options, 1);
+        EXPECT_EQ(rules_->IsTimeLimitEnabled(), c.armed) << c.limit;
+        EXPECT_EQ(rules_->GetTimeLimitSeconds(), c.seconds) << c.limit;
+    }
+}
+
 TEST_F(HostTest, ReadyRequestsComeFromThePlayersOwnSystemAndNotFromObservers) {
     Heard heard({kMsgID_PlayerReadyAssign});
     Msg other(kMsgID_PlayerReadyRequest);
