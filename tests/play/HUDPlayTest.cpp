@@ -412,6 +412,53 @@ TEST(PlayFriendlyMarkers, EachMateInViewHasHisMarkerAndNameOverHisHead) {
     EXPECT_EQ(ownMarker, 0) << "no marker over the player";
 }
 
+// The brackets' drill (sp_test_brackets: the indicator's drill whose first objective is the
+// sentry at (12, 10), about 10 m ahead and to the left): at frame 120 the objective's amber
+// brackets (colour id 92) frame the sentry where his trace position projects, half as wide
+// as 1.5 / (sin fov x distance) of the screen's width and half as high of its height; the
+// left pair lies off the screen's left edge, the right pair shows.
+TEST(PlayObjectiveMarkers, TheBracketsFrameTheTargetedSoldierSizedByHisDistance) {
+    ShotRun run("brackets");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.UseMission("sp_test_brackets");
+    run.TurnAIOffAtLoad();
+    const int status = run.Play("", 125, 120);
+    SHOT_OR_SKIP(run, status);
+    float camera[3] = {0, 0, 0}, heading[2] = {0, 0};
+    std::map<std::string, Seen> soldiers;
+    for (const nlohmann::json& line : TraceLines(run)) {
+        if (line.value("f", -1) != 120) continue;
+        if (line.value("obj", "") == "human") soldiers[line["name"]] = Seen{line["pos"][0], line["pos"][1], line["dead"]};
+        if (line.value("msg", "") != "kMsgID_NewCameraPosition") continue;
+        for (int i = 0; i < 3; ++i) camera[i] = line["p"][0][i];
+        heading[0] = line["p"][1][0], heading[1] = line["p"][1][1];
+    }
+    ASSERT_GT(std::hypot(heading[0], heading[1]), 0.5f) << "the player's camera at frame 120";
+    ASSERT_TRUE(soldiers.count(tavrin::test::m01::kSentry) && soldiers.count(tavrin::test::m01::kPlayer));
+    const Seen sentry = soldiers[tavrin::test::m01::kSentry], player = soldiers[tavrin::test::m01::kPlayer];
+    const float fov = 1.3089969f, focal = 320.0f / std::tan(0.5f * fov);
+    const float hx = heading[0] / std::hypot(heading[0], heading[1]), hy = heading[1] / std::hypot(heading[0], heading[1]);
+    const float ahead = (sentry.x - camera[0]) * hx + (sentry.y - camera[1]) * hy;
+    const float right = (sentry.x - camera[0]) * hy - (sentry.y - camera[1]) * hx;
+    ASSERT_GT(ahead, 5.0f) << "the premise: the sentry ahead";
+    const float centreX = 320.0f + focal * right / ahead, centreY = 240.0f + focal * camera[2] / ahead;
+    const float k = 1.5f / (std::sin(fov) * std::hypot(sentry.x - player.x, sentry.y - player.y));
+    ASSERT_LT(centreX - k * 640.0f, 0.0f) << "the premise: the left pair off the screen";
+    ASSERT_LT(centreX + k * 640.0f, 470.0f) << "the premise: the right pair clear of the radar";
+    const Picture& shot = run.Shot();
+    int count = 0, rightmost = -1, top = 480, bottom = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 480; ++x) {
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (p[0] < 230 || std::abs(p[1] - 166) > 30 || p[2] > 90) continue;
+            ++count, rightmost = std::max(rightmost, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(count, 60) << "the amber brackets";
+    EXPECT_NEAR(static_cast<float>(rightmost), centreX + k * 640.0f, 6.0f) << "the right pair's outer edge";
+    EXPECT_NEAR(static_cast<float>(top), centreY - k * 480.0f, 6.0f) << "the upper bracket's top";
+    EXPECT_NEAR(static_cast<float>(bottom), centreY + k * 480.0f, 6.0f) << "the lower bracket's bottom";
+}
+
 }  // namespace
 
 namespace {
