@@ -192,6 +192,13 @@ bool VokObjectMgr::GetSoldierFacts(std::int32_t id, VokSoldierFacts& facts) cons
     return true;
 }
 
+bool VokObjectMgr::GetObjectPosition(std::int32_t id, KQVector3& position) const {
+    const IVokSimController* object = id < 0 ? nullptr : GetVokSimController(static_cast<std::uint32_t>(id));
+    if (!object) return false;
+    position = object->GetWorldPosition();
+    return true;
+}
+
 bool VokObjectMgr::IsDamageSignificant(std::int32_t id, std::uint32_t flags) const {
     // Bit 0 of a soldier's damage flags: the damage killed him.
     constexpr std::uint32_t kHumanDamageKilled = 0x01;

@@ -41,6 +41,8 @@ public:
     std::uint16_t GetGameObjectClassID(std::uint32_t id) const override;
     // What the simulated object of the id is and, for a soldier, whose and how it fares.
     bool GetSoldierFacts(std::int32_t id, VokSoldierFacts& facts) const override;
+    // The world position of the soldier or vehicle of the id.
+    bool GetObjectPosition(std::int32_t id, KQVector3& position) const override;
     // A soldier's damage that killed him, a vehicle's that destroyed it: the company takes the
     // member or vehicle out of play.
     bool IsDamageSignificant(std::int32_t id, std::uint32_t flags) const override;

@@ -336,6 +336,129 @@ TEST(PlayObjectiveIndicator, TheZonesCylinderStandsRaisedWhereTheCameraSeesIt) {
     EXPECT_NEAR(static_cast<float>(lowest), footY, 10.0f) << "the foot raised " << foot << " m";
 }
 
+// The same drill's frame 120, the squad close in front of the camera (which stands a metre
+// behind the player, looking east): each mate the view sees has the marker over his head in
+// the player's friendly colour (160, 200, 255 by default), straight above where his trace
+// position projects, and his name in that colour above it (all within 40 m); the player
+// himself has none.
+TEST(PlayFriendlyMarkers, EachMateInViewHasHisMarkerAndNameOverHisHead) {
+    ShotRun run("friendly-markers");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.UseMission("sp_test_indicator");
+    run.TurnAIOffAtLoad();
+    const int status = run.Play("", 125, 120);
+    SHOT_OR_SKIP(run, status);
+    float camera[3] = {0, 0, 0}, heading[2] = {0, 0};
+    std::map<std::string, Seen> soldiers;
+    for (const nlohmann::json& line : TraceLines(run)) {
+        if (line.value("f", -1) != 120) continue;
+        if (line.value("obj", "") == "human") soldiers[line["name"]] = Seen{line["pos"][0], line["pos"][1], line["dead"]};
+        if (line.value("msg", "") != "kMsgID_NewCameraPosition") continue;
+        for (int i = 0; i < 3; ++i) camera[i] = line["p"][0][i];
+        heading[0] = line["p"][1][0], heading[1] = line["p"][1][1];
+    }
+    ASSERT_GT(std::hypot(heading[0], heading[1]), 0.5f) << "the player's camera at frame 120";
+    // The projection of the indicator's test: 75 degrees across the 640 pixels.
+    const float focal = 320.0f / std::tan(0.5f * 1.3089969f);
+    const float hx = heading[0] / std::hypot(heading[0], heading[1]), hy = heading[1] / std::hypot(heading[0], heading[1]);
+    auto screenX = [&](const Seen& s, float& x) {
+        const float ahead = (s.x - camera[0]) * hx + (s.y - camera[1]) * hy;
+        const float right = (s.x - camera[0]) * hy - (s.y - camera[1]) * hx;
+        x = 320.0f + focal * right / ahead;
+        return ahead > 0.5f && x > 20.0f && x < 620.0f;
+    };
+    const Picture& shot = run.Shot();
+    const auto friendly = [&](int x, int y) {
+        const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+        return std::abs(p[0] - 160) <= 8 && std::abs(p[1] - 200) <= 8 && std::abs(p[2] - 255) <= 8;
+    };
+    // The name's small letters blend that colour into the night: light and blue.
+    const auto letter = [&](int x, int y) {
+        const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+        return p[2] >= 120 && p[2] >= p[0] + 20 && p[1] >= p[0];
+    };
+    for (const char* name : tavrin::test::m01::kSquadMates) {
+        ASSERT_TRUE(soldiers.count(name)) << name;
+        float x = 0.0f;
+        ASSERT_TRUE(screenX(soldiers[name], x)) << "the premise: " << name << " in view";
+        const int sx = static_cast<int>(x);
+        // The marker's rows: three or more pixels of the colour across (the name's letters
+        // touch it only here and there).
+        int count = 0, top = 480;
+        float sumX = 0.0f;
+        for (int y = 0; y < 300; ++y) {
+            int row = 0;
+            float rowX = 0.0f;
+            for (int px = std::max(0, sx - 12); px < std::min(640, sx + 12); ++px)
+                if (friendly(px, y)) ++row, rowX += static_cast<float>(px);
+            if (row < 3) continue;
+            count += row, sumX += rowX, top = std::min(top, y);
+        }
+        ASSERT_GE(count, 30) << name << "'s marker over x " << sx;
+        EXPECT_NEAR(sumX / static_cast<float>(count), x, 6.0f) << name << "'s marker straight above him";
+        int letters = 0, left = 640, right = -1;
+        for (int y = std::max(0, top - 16); y < top; ++y)
+            for (int px = std::max(0, sx - 45); px < std::min(640, sx + 45); ++px)
+                if (letter(px, y)) ++letters, left = std::min(left, px), right = std::max(right, px);
+        EXPECT_GE(right - left, 25) << name << "'s name as wide as a name";
+        EXPECT_GE(letters, 40) << name << "'s name above his marker";
+    }
+    float own = 0.0f;
+    ASSERT_TRUE(screenX(soldiers[tavrin::test::m01::kPlayer], own)) << "the premise: the player in view";
+    int ownMarker = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int px = std::max(0, static_cast<int>(own) - 14); px < std::min(640, static_cast<int>(own) + 14); ++px)
+            ownMarker += friendly(px, y) ? 1 : 0;
+    EXPECT_EQ(ownMarker, 0) << "no marker over the player";
+}
+
+// The brackets' drill (sp_test_brackets: the indicator's drill whose first objective is the
+// sentry at (12, 10), about 10 m ahead and to the left): at frame 120 the objective's amber
+// brackets (colour id 92) frame the sentry where his trace position projects, half as wide
+// as 1.5 / (sin fov x distance) of the screen's width and half as high of its height; the
+// left pair lies off the screen's left edge, the right pair shows.
+TEST(PlayObjectiveMarkers, TheBracketsFrameTheTargetedSoldierSizedByHisDistance) {
+    ShotRun run("brackets");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.UseMission("sp_test_brackets");
+    run.TurnAIOffAtLoad();
+    const int status = run.Play("", 125, 120);
+    SHOT_OR_SKIP(run, status);
+    float camera[3] = {0, 0, 0}, heading[2] = {0, 0};
+    std::map<std::string, Seen> soldiers;
+    for (const nlohmann::json& line : TraceLines(run)) {
+        if (line.value("f", -1) != 120) continue;
+        if (line.value("obj", "") == "human") soldiers[line["name"]] = Seen{line["pos"][0], line["pos"][1], line["dead"]};
+        if (line.value("msg", "") != "kMsgID_NewCameraPosition") continue;
+        for (int i = 0; i < 3; ++i) camera[i] = line["p"][0][i];
+        heading[0] = line["p"][1][0], heading[1] = line["p"][1][1];
+    }
+    ASSERT_GT(std::hypot(heading[0], heading[1]), 0.5f) << "the player's camera at frame 120";
+    ASSERT_TRUE(soldiers.count(tavrin::test::m01::kSentry) && soldiers.count(tavrin::test::m01::kPlayer));
+    const Seen sentry = soldiers[tavrin::test::m01::kSentry], player = soldiers[tavrin::test::m01::kPlayer];
+    const float fov = 1.3089969f, focal = 320.0f / std::tan(0.5f * fov);
+    const float hx = heading[0] / std::hypot(heading[0], heading[1]), hy = heading[1] / std::hypot(heading[0], heading[1]);
+    const float ahead = (sentry.x - camera[0]) * hx + (sentry.y - camera[1]) * hy;
+    const float right = (sentry.x - camera[0]) * hy - (sentry.y - camera[1]) * hx;
+    ASSERT_GT(ahead, 5.0f) << "the premise: the sentry ahead";
+    const float centreX = 320.0f + focal * right / ahead, centreY = 240.0f + focal * camera[2] / ahead;
+    const float k = 1.5f / (std::sin(fov) * std::hypot(sentry.x - player.x, sentry.y - player.y));
+    ASSERT_LT(centreX - k * 640.0f, 0.0f) << "the premise: the left pair off the screen";
+    ASSERT_LT(centreX + k * 640.0f, 470.0f) << "the premise: the right pair clear of the radar";
+    const Picture& shot = run.Shot();
+    int count = 0, rightmost = -1, top = 480, bottom = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 480; ++x) {
+            const std::uint8_t* p = shot.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (p[0] < 230 || std::abs(p[1] - 166) > 30 || p[2] > 90) continue;
+            ++count, rightmost = std::max(rightmost, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(count, 60) << "the amber brackets";
+    EXPECT_NEAR(static_cast<float>(rightmost), centreX + k * 640.0f, 6.0f) << "the right pair's outer edge";
+    EXPECT_NEAR(static_cast<float>(top), centreY - k * 480.0f, 6.0f) << "the upper bracket's top";
+    EXPECT_NEAR(static_cast<float>(bottom), centreY + k * 480.0f, 6.0f) << "the lower bracket's bottom";
+}
+
 }  // namespace
 
 namespace {

@@ -38,6 +38,18 @@ struct Picture {
             }
         return n;
     }
+    // The observer box's name: its small letters blend the panel's colour into the box's
+    // dark fill, so their pixels are of that hue (green above red above blue) but seldom
+    // of its full brightness.
+    std::uint32_t CountNameInk(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) const {
+        std::uint32_t n = 0;
+        for (std::uint32_t y = y0; y < y1 && y < height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < width; ++x) {
+                const std::uint8_t* p = At(x, y);
+                if (p[1] >= 110 && p[1] >= p[0] + 10 && p[0] >= p[2] + 5) ++n;
+            }
+        return n;
+    }
     std::uint32_t CountDark(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, int level) const {
         std::uint32_t n = 0;
         for (std::uint32_t y = y0; y < y1 && y < height; ++y)
@@ -108,17 +120,12 @@ TEST(PlaySplitScreenHUD, BothViewsHaveTheirHUDAndTheLineBetweenThem) {
     EXPECT_GE(picture.CountDark(570, 432, 595, 445, 110), 100u) << "the lower box's fill";
 }
 
-// Pad 1 takes the observer's place in the lobby (X, allowed by default): in play the lower
-// view follows a soldier of the game, and the observer box shows his name in the panel's
-// colour centred across that view, 45 pixels below its top (the box as wide as the name and
-// 26 pixels, x = (view width - box width) / 2 in the view's own coordinates); the upper view,
-// whose player plays, has no name box.
-// Disabled: the lobby sends pad 1's observer request at the X, but the host refuses it
-// ("Observers are not allowed" in KV2.log) and both views play: the descriptions the server
-// screen sends from its opening on carry flags 0x121201, without the observers-allowed bit
-// (nor the threat indicator's) that the description before it had (0x24005). Find which
-// settings the server screen takes those flags from, then enable.
-TEST(PlaySplitScreenHUD, DISABLED_TheObserverBoxIsCentredInTheObservingPlayersView) {
+// Pad 1 takes the observer's place in the lobby (X; the co-op server script allows
+// observers): in play the lower view follows a soldier of the game, and the observer box
+// shows his name in the panel's colour centred across that view, 45 pixels below its top
+// (the box as wide as the name and 26 pixels, x = (view width - box width) / 2 in the view's
+// own coordinates); the upper view, whose player plays, has no name box.
+TEST(PlaySplitScreenHUD, TheObserverBoxIsCentredInTheObservingPlayersView) {
     PlayRun run("split-observer");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(tavrin::test::WriteProfiles(run.Program().RunDir(), {"Hosty", "Second"}));
@@ -140,10 +147,11 @@ TEST(PlaySplitScreenHUD, DISABLED_TheObserverBoxIsCentredInTheObservingPlayersVi
     std::int32_t left = 640, right = -1;
     for (std::uint32_t y = 240 + 45; y < 240 + 65; ++y)
         for (std::uint32_t x = 60; x < 500; ++x)
-            if (picture.CountHUDColour(x, y, x + 1, y + 1)) left = std::min<std::int32_t>(left, x), right = std::max<std::int32_t>(right, x);
+            if (picture.CountNameInk(x, y, x + 1, y + 1))
+                left = std::min<std::int32_t>(left, x), right = std::max<std::int32_t>(right, x);
     ASSERT_GT(right - left, 20) << "the observed soldier's name in the lower view";
     EXPECT_NEAR((left + right) / 2.0, 320.0, 4.0) << "centred across the view: " << left << ".." << right;
-    EXPECT_EQ(picture.CountHUDColour(60, 45, 500, 65), 0u) << "no name box in the playing view";
+    EXPECT_EQ(picture.CountNameInk(60, 45, 500, 65), 0u) << "no name box in the playing view";
 }
 
 }  // namespace

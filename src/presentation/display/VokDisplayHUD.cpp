@@ -341,7 +341,11 @@ void VokDisplayMgr::DrawActionInterface(KQRenderer& renderer, const ISimHuman* s
     }
     const VokPlayerView* view = GetPlayerView(mSplitScreenPane);
     mObserverBox.SetPaneOrigin(mPaneViewport.x, mPaneViewport.y);
-    mObserverBox.Draw(soldier, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
+    // The box names the soldier the view follows: an observer controls none.
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const ISimHuman* followed =
+        state && state->InObserverMode(mCurrentPlayerNdx) ? FindFollowedSoldier(mCurrentPlayerNdx) : soldier;
+    mObserverBox.Draw(followed, view && view->mSightView, mCurrentPlayerNdx, mSplitScreenPane, mNumCameras,
                       static_cast<float>(mPaneViewport.width));
     mWeaponPanel.Draw(soldier, mSplitScreenPane, mNumCameras, GameTime(), mPaneViewport.x, mPaneViewport.y,
                       mPaneViewport.width, mPaneViewport.height);

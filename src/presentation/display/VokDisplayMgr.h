@@ -321,6 +321,8 @@ private:
     void ResetHUD();
     // The player's soldier (his avatar) while he is in the game.
     const ISimHuman* FindPlayerSoldier(std::uint32_t playerNdx, std::uint32_t* id) const;
+    // The soldier the player's view follows: an observer's, who controls none, as well.
+    const ISimHuman* FindFollowedSoldier(std::uint32_t playerNdx) const;
     // The screen position (fractions, y down) of a world point seen by the scene camera; false
     // behind it or without one.
     bool WorldToScreen(const KQVector3& point, float& x, float& y) const;

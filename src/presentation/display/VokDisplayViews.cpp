@@ -208,6 +208,13 @@ const ISimHuman* VokDisplayMgr::FindPlayerSoldier(std::uint32_t playerNdx, std::
     return object && object->IsSimHuman() ? object->GetSimHumanInterfaceConst() : nullptr;
 }
 
+const ISimHuman* VokDisplayMgr::FindFollowedSoldier(std::uint32_t playerNdx) const {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    IVokViewDrawer* views = GetViewDrawer();
+    const IVokSimController* object = state && views ? views->FindViewObject(state->GetFollowedHumanID(playerNdx)) : nullptr;
+    return object && object->IsSimHuman() ? object->GetSimHumanInterfaceConst() : nullptr;
+}
+
 bool VokDisplayMgr::WorldToScreen(const KQVector3& point, float& x, float& y) const {
     KQASSERT_TEXT(mSceneCamera != nullptr, "GetCamera()");
     float out[4] = {0.0f, 0.0f, 0.0f, 0.0f};

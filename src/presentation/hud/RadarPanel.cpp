@@ -156,11 +156,12 @@ void RadarPanel::Rotate(float x, float y, float& outX, float& outY) const {
     outY = cy + (x - cx) * mSin + (y - cy) * mCos;
 }
 
-void RadarPanel::WriteVertex(KQComponent& c, std::uint32_t i, float x, float y) const {
+void RadarPanel::WriteQuad(KQComponent& c, const float (&xs)[4], const float (&ys)[4]) const {
     KQScreenSpaceModel* node = c.GetRenderNode();
-    if (!node || i >= node->GetNumberOfVertices()) return;
-    node->SetVertexPosition(i, KQVector3(std::floor(x + 0.5f) * mFactorX - mOffsetX, std::floor(y + 0.5f) * mFactorY - mOffsetY,
-                                         KQComponent::kDepth));
+    if (!node || node->GetNumberOfVertices() < 4) return;
+    for (std::uint32_t i = 0; i < 4; ++i)
+        node->SetVertexPosition(i, KQVector3(std::floor(xs[i] + 0.5f) * mFactorX - mOffsetX,
+                                             std::floor(ys[i] + 0.5f) * mFactorY - mOffsetY, KQComponent::kDepth));
 }
 
 void RadarPanel::PlaceCentred(KQComponent* c, float x, float y) const {
@@ -171,11 +172,13 @@ void RadarPanel::PlaceCentred(KQComponent* c, float x, float y) const {
 
 void RadarPanel::SetColorID(KQComponent* c, std::int32_t id) const {
     if (!c || c->GetColorID() == id) return;
-    const bool hand = c->HasStateBits(kState_CustomGeometry);
-    c->SetStateBits(kState_CustomGeometry, false);
     c->SetColorID(id);
-    c->UpdateGeometry();
-    c->SetStateBits(kState_CustomGeometry, hand);
+    // A plain component takes the colour in the rebuild of its next Update; one whose
+    // vertices are written here keeps them and has only its colours set.
+    if (!c->HasStateBits(kState_CustomGeometry)) return;
+    KQScreenSpaceModel* node = c->GetRenderNode();
+    const KQColor colour = c->GetQuadColor();
+    if (node && (colour.r != 0.0f || colour.g != 0.0f || colour.b != 0.0f || colour.a != 0.0f)) node->SetQuadColor(0, colour);
 }
 
 void RadarPanel::Draw(const RadarScene& scene, std::uint32_t viewIndex, std::uint32_t viewCount, float viewportWidth,
@@ -211,11 +214,9 @@ void RadarPanel::Draw(const RadarScene& scene, std::uint32_t viewIndex, std::uin
         const float w = north->GetWidth(), h = north->GetHeight();
         const float xs[4] = {x, x + w, x, x + w};
         const float ys[4] = {y, y, y + h, y + h};
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            float rx = 0.0f, ry = 0.0f;
-            Rotate(xs[i], ys[i], rx, ry);
-            WriteVertex(*north, i, rx, ry);
-        }
+        float rx[4], ry[4];
+        for (std::uint32_t i = 0; i < 4; ++i) Rotate(xs[i], ys[i], rx[i], ry[i]);
+        WriteQuad(*north, rx, ry);
         north->Update();
     }
     if (viewCount != 1 && (viewCount == 0 || scene.playerDead)) return;
@@ -303,18 +304,21 @@ void RadarPanel::DrawPlatoon(const RadarScene& scene) {
         const float cx = static_cast<float>(mCentreX) + dx, cy = static_cast<float>(mCentreY) + dy;
         if (team) {
             SetColorID(team, mate.dead ? kMateDeadColor : kMateColor);
+            // The arrow turned by the mate's facing and then with the radar is its corners
+            // turned once by both angles about the turned centre.
             const float arrow = mate.facing - kHalfPi;
             const float ac = std::cos(arrow), as = std::sin(arrow);
-            const float ux = cx - 3.0f, uy = cy - 4.5f;
-            const float xs[4] = {ux, ux + 6.0f, ux, ux + 6.0f};
-            const float ys[4] = {uy, uy, uy + 9.0f, uy + 9.0f};
+            const float tc = ac * mCos - as * mSin, ts = as * mCos + ac * mSin;
+            float rx = 0.0f, ry = 0.0f;
+            Rotate(cx, cy, rx, ry);
+            static constexpr float kCornerX[4] = {-3.0f, 3.0f, -3.0f, 3.0f};
+            static constexpr float kCornerY[4] = {-4.5f, -4.5f, 4.5f, 4.5f};
+            float xs[4], ys[4];
             for (std::uint32_t i = 0; i < 4; ++i) {
-                const float ax = cx + (xs[i] - cx) * ac - (ys[i] - cy) * as;
-                const float ay = cy + (xs[i] - cx) * as + (ys[i] - cy) * ac;
-                float rx = 0.0f, ry = 0.0f;
-                Rotate(ax, ay, rx, ry);
-                WriteVertex(*team, i, rx, ry);
+                xs[i] = rx + kCornerX[i] * tc - kCornerY[i] * ts;
+                ys[i] = ry + kCornerX[i] * ts + kCornerY[i] * tc;
             }
+            WriteQuad(*team, xs, ys);
         }
         if (mate.incapacitated) {
             ++mDrawn.medics;

@@ -117,7 +117,8 @@ private:
     static const char* const kChildNames[kChildCount];
 
     void Rotate(float x, float y, float& outX, float& outY) const;
-    void WriteVertex(KQComponent& c, std::uint32_t i, float x, float y) const;
+    // The four vertices of the component's quad, from interface pixels.
+    void WriteQuad(KQComponent& c, const float (&xs)[4], const float (&ys)[4]) const;
     void PlaceCentred(KQComponent* c, float x, float y) const;
     void SetColorID(KQComponent* c, std::int32_t id) const;
     void DrawObjectives(const RadarScene& scene);

@@ -62,6 +62,13 @@ TEST_F(SoldierInSimulationTest, TheRegistryMakesListsAndBroadcastsSoldiers) {
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->GetClassID(), kClassID_SimHumanState);
     EXPECT_EQ(static_cast<const SimHumanState*>(sent)->GetLocation(), KQVector3(10.0f, 0.0f, 0.02f));
+    // The registry answers where a soldier stands (an objective on him is marked there), and
+    // nothing for an id without one.
+    KQVector3 where(0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(objects_->GetObjectPosition(2, where));
+    EXPECT_EQ(where, second->GetWorldPosition());
+    EXPECT_FALSE(objects_->GetObjectPosition(3, where));
+    EXPECT_FALSE(objects_->GetObjectPosition(-1, where));
 }
 
 // With the soldiers' classes registered, the simulation makes a soldier's inventory: empty,

@@ -683,17 +683,25 @@ TEST_F(HostTest, OptionsBeyondWhatAHostsSetUpCanProduceAreRefusedWhole) {
     options.Obj(fine);
     fine->Release();
     EXPECT_TRUE(Has(Send(options, 1), "net:368 ?"));
-    // No limit arms no timer (armed at 0 s it ends the round at once); a limit arms it.
-    EXPECT_FALSE(rules_->IsTimeLimitEnabled());
-    for (const float limit : {0.0f, 600.0f}) {
-        VokGameInfo* timed = VokGameInfo::Create();
-        timed->SetTimeLimit(limit);
-        Msg update(kMsgID_RequestServerOptionsUpdate);
-        update.Obj(timed);
-        timed->Release();
-        Send(update, 1);
-        EXPECT_EQ(rules_->IsTimeLimitEnabled(), limit > 0.0f) << limit;
-        EXPECT_EQ(rules_->GetTimeLimitSeconds(), limit > 0.0f ? 600u : 0u) << limit;
+}
+
+TEST_F(HostTest, ATimeLimitOfNoneLeavesTheMissionUntimed) {
+    info_.TakeServerSetupSemaphore(1);
+    const struct {
+        float limit;
+        bool armed;
+        std::uint32_t seconds;
+    } cases[] = {{-1.0f, false, 0}, {0.0f, false, 0}, {0.5f, false, 0}, {1.0f, true, 1}, {600.0f, true, 600}};
+    for (const auto& c : cases) {
+        rules_->SetTimeLimit(!c.armed, 77);
+        VokGameInfo* info = VokGameInfo::Create();
+        info->SetTimeLimit(c.limit);
+        Msg options(kMsgID_RequestServerOptionsUpdate);
+        options.Obj(info);
+        info->Release();
+        Send(options, 1);
+        EXPECT_EQ(rules_->IsTimeLimitEnabled(), c.armed) << c.limit;
+        EXPECT_EQ(rules_->GetTimeLimitSeconds(), c.seconds) << c.limit;
     }
 }
 
