@@ -112,6 +112,8 @@ TEST(PlaySplitScreenHUD, BothViewsHaveTheirHUDAndTheLineBetweenThem) {
         EXPECT_GE(picture.CountDark(380, top + 150, 470, top + 210, 110), 4500u) << "ground in the view at " << top;
     }
     EXPECT_GE(picture.CountHUDColour(280, 90, 360, 150), 20u) << "the upper view's reticule round its centre";
+    // The second player carries the marksman's rifle, whose reticule is its gun file's.
+    EXPECT_GE(picture.CountHUDColour(280, 330, 360, 390), 20u) << "the lower view's reticule round its centre";
     // The panels' bullet rows, 12 pixels above each view's bottom, on the box's fill (darker
     // than the sky behind the upper one).
     EXPECT_GE(picture.CountHUDColour(500, 228, 562, 235), 15u) << "the upper view's panel";
