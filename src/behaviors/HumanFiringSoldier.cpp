@@ -173,7 +173,7 @@ bool HumanFiringSoldier::IsTeammateInLine(const KQVector3& point, float radius) 
     return sim && mBody && sim->FindTeammateInLineOfFire(mBody, point, radius) != nullptr;
 }
 
-void HumanFiringSoldier::ClearLineOfFire() { mHuman.SidestepByID(); }
+void HumanFiringSoldier::ClearLineOfFire() { mHuman.SidestepByName(); }
 
 float HumanFiringSoldier::GroundHeight(const KQVector3& point) const {
     const SimScene* scene = SimScene::Get();

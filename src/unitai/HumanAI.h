@@ -278,7 +278,9 @@ public:
     VokSimController* StrafeLeftToPoint(const KQVector3& point, const KQVector3* facing);
     VokSimController* StrafeRightToPoint(const KQVector3& point, const KQVector3* facing);
     VokSimController* BackUpToPoint(const KQVector3& point, const KQVector3* facing);
-    void SidestepByID();
+    // A strafe to the soldier's own side, left or right by his name; nothing near
+    // anti-aircraft gun traffic.
+    void SidestepByName();
     bool IsNearAAGunTraffic() const;
     void DisableTreeAvoidance();
     void DisableAnalogStrafe();

@@ -8,6 +8,7 @@
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
 #include "core/debug/KQAssertText.h"
+#include "core/math/KQRandomStreams.h"
 #include "human/soldier/SimHuman.h"
 #include "human/state/SimHumanState.h"
 #include "sim/constants/SimConstants.h"
@@ -137,9 +138,12 @@ VokSimController* HumanAI::BackUpToPoint(const KQVector3& point, const KQVector3
     return vehicle;
 }
 
-void HumanAI::SidestepByID() {
+void HumanAI::SidestepByName() {
     if (IsNearAAGunTraffic()) return;
-    if (mControllerID & 1u) {
+    // Half the soldiers step one way and half the other, each always the same way: the side
+    // comes from his name, as his random streams do, not from his object number, which one
+    // soldier more in the mission moves for everyone made after him.
+    if (KQRandomStreams::OwnerSeed(0, "soldierai", GetName().CStr()) & 1u) {
         StrafeLeft();
     } else {
         StrafeRight();

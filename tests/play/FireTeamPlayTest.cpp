@@ -60,10 +60,11 @@ constexpr float kWedge[5][2] = {
 TEST(PlayFireTeam, EveryTeamFormsAroundItsLeaderAndTheGateTeamHasANewOneInCombat) {
     PlayRun run("fireteam-spots");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // Seed 16: nobody of the gate team has seen or heard the squad before the shot (in most
-    // seeds m01's reserve, come back in the yard, meets the squad first and the team is in
-    // combat already).
-    ASSERT_EQ(run.Play(kMission, 400, "m01_kill.txt", {"--seed", "16"}), 0) << run.Program().StandardError();
+    // As in the test above: seed 3, where nobody of the gate team has seen or heard the squad
+    // before the shot, and the player put where the pad script was written from, so that its
+    // shot finds the sentry.
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 400, "m01_kill.txt", {kPlaceAtScriptStart}, {"--seed", "3"}), 0)
+        << run.Program().StandardError();
     const std::uint32_t sentry = run.ObjectID(kSentry);
     const int hitAt = SentryHitFrame(run, sentry);
     ASSERT_GT(hitAt, 0) << "the sentry is hit";

@@ -2,7 +2,9 @@
 // whose fight starts in the first seconds) and that copy with one more militia soldier far from
 // the fight (both written by the mission tool), both on seed 1, give every soldier of m01 the
 // same first 300 frames: the same shots at the same frames, and his places within a
-// centimetre, as long as the new soldier is neither seen nor heard.
+// centimetre. The new soldier stands beyond everyone's sight, so nobody sees or hears him, and
+// he sees nobody; yet he is made among m01's soldiers, so every soldier made after him has
+// another object number.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,16 +54,7 @@ std::map<std::pair<std::string, int>, Json> PlacesByName(const PlayRun& run) {
     return places;
 }
 
-// Disabled: no owner's stream moves (each is keyed by its owner's name, and the copy only adds
-// the lookout's), the lookout stands more than 40 m from every soldier of m01, and no
-// soldier's spread work is scheduled by his object id any more. The runs still part at frame
-// 52, where the pump guard's Pumpman turns 0.08 rad more on his walk in the copy (the Guard
-// at 54, the Sentry at 67); with the lookout hidden those agree, so the pump guard likely
-// sees him (sight reaches 100 m, past the yard's ground). Hidden, the runs part at frame 124
-// instead, where the squad's Bram Holt takes another kind of step: something besides the
-// streams and the spread work still follows the order the soldiers were made in. Enable once
-// the runs agree.
-TEST(PlayGrowth, DISABLED_AUnitAddedFarFromTheFightMovesNoOtherSoldiersDecisions) {
+TEST(PlayGrowth, AUnitAddedFarFromTheFightMovesNoOtherSoldiersDecisions) {
     PlayRun original("growth-m01");
     PlayRun grown("growth-plus-one");
     if (!original.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -79,6 +72,7 @@ TEST(PlayGrowth, DISABLED_AUnitAddedFarFromTheFightMovesNoOtherSoldiersDecisions
     const auto grownShots = ShotsByName(grown);
     const auto originalPlaces = PlacesByName(original);
     const auto grownPlaces = PlacesByName(grown);
+    ASSERT_FALSE(originalShots.empty()) << "the fight of the first seconds";
     for (const auto& [id, name] : names) {
         const auto shots = originalShots.find(name);
         const auto again = grownShots.find(name);

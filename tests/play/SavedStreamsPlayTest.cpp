@@ -79,13 +79,7 @@ std::vector<std::string> MessagesAfter(const PlayRun& run, double saved) {
     return found;
 }
 
-// Disabled: the loaded run resumes on the frame after the save, at the same game times, and
-// the objects read back write the same bytes again but for one of the gun's; its first frame
-// after the load sends the unbroken run's messages, its second does not. What the form lacks
-// moves it: the awareness points of the soldiers, refreshed all at once after a load and
-// staggered in the unbroken run, and the truck, whose physics body settles again when it is
-// made anew. Enable once those come back whole.
-TEST(PlaySavedGame, DISABLED_ALoadedMissionGoesOnAsTheUnbrokenRunWould) {
+TEST(PlaySavedGame, ALoadedMissionGoesOnAsTheUnbrokenRunWould) {
     PlayRun unbroken("saved-streams-unbroken");
     PlayRun loaded("saved-streams-loaded");
     if (!unbroken.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";

@@ -269,6 +269,33 @@ TEST_F(HumanAITest, OnTheWaypointArrivesWithoutALook) {
     EXPECT_FALSE(ai.MoveTowards(KQVector3(5, 9, 0), true, nullptr)) << "a point behind: turn first";
 }
 
+// The side a soldier steps to clear a line of fire is his name's: the same for any object
+// number he is given (one soldier more in a mission gives everyone made after him another),
+// and not the same for every name.
+TEST_F(HumanAITest, TheSidestepsSideFollowsTheNameNotTheNumber) {
+    const char* names[] = {"Sentry", "Radio", "Guard", "Pumpman", "_Ora Vane", "_Bram Holt", "_Tova Irre", "Kell"};
+    std::uint32_t id = 300;
+    int lefts = 0;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        bool left[2] = {};
+        for (bool& side : left) {
+            HumanAI& ai = Enlisted(id, KQVector3(5.0f + static_cast<float>(id - 300), 5, 0));
+            ai.SetName(name);
+            ai.ResetDesiredState();
+            ai.SidestepByName();
+            const SimHumanState& want = *ai.GetDesiredState();
+            EXPECT_NE(want.IsMovingLeft(), want.IsMovingRight()) << "a strafe to one side";
+            side = want.IsMovingLeft();
+            ++id;
+        }
+        EXPECT_EQ(left[0], left[1]) << "an even and an odd number";
+        lefts += left[0];
+    }
+    EXPECT_GT(lefts, 0);
+    EXPECT_LT(lefts, 8) << "both sides among the names";
+}
+
 TEST_F(HumanAITest, OfTwoBumpingSoldiersTheHigherNumberStepsAside) {
     BuildFlatMesh();
     HumanAIFactory factory;

@@ -5,6 +5,7 @@
 
 #include "assets/character/IMotionManager.h"
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
 #include "human/motion/HumanMotion.h"
 #include "human/motion/IHumanMotionOwner.h"
@@ -98,6 +99,26 @@ bool MotionStateIdle::IsFidgetDue() {
         return true;
     }
     return false;
+}
+
+void MotionStateIdle::ReadState(std::istream& in) {
+    float look = 0.0f;
+    float fidget = 0.0f;
+    KQReadFloat(in, &look);
+    KQReadFloat(in, &fidget);
+    if (!in) return;
+    if (!std::isfinite(look) || !std::isfinite(fidget)) {
+        KQChannelLine(0, "MotionStateIdle::ReadState - a look or fidget time that is not a number, record not read");
+        in.setstate(std::ios::failbit);
+        return;
+    }
+    mNextLookTime = look;
+    mNextFidgetTime = fidget;
+}
+
+void MotionStateIdle::WriteState(std::ostream& out) const {
+    KQWriteFloat(out, &mNextLookTime);
+    KQWriteFloat(out, &mNextFidgetTime);
 }
 
 void MotionStateIdle::Dump() {

@@ -12,8 +12,10 @@ public:
     bool Update() override;
     void Enter(std::int32_t previous) override;
     bool CanExitTo(std::int32_t next) override;
-    void ReadState(std::istream&) override {}
-    void WriteState(std::ostream&) const override {}
+    // Stream form: the look and fidget times, so that a loaded soldier looks and fidgets when
+    // the saved one would have; a time that is not a number fails the stream.
+    void ReadState(std::istream& in) override;
+    void WriteState(std::ostream& out) const override;
     void Dump() override;
     float GetNextLookTime() const { return mNextLookTime; }
     float GetNextFidgetTime() const { return mNextFidgetTime; }

@@ -266,8 +266,8 @@ KQString Firearm::GetCountText() const {
     return KQString(text);
 }
 
-std::uint32_t Firearm::GetRandomPortion(float low, float high) const {
-    const float r = gRandom.FloatRange(low, high);
+std::uint32_t Firearm::GetRandomPortion(KQRandom& random, float low, float high) const {
+    const float r = random.FloatRange(low, high);
     const std::uint16_t capacity = GetMagazineCapacity();
     const float portion = capacity ? std::floor(r * static_cast<float>(TotalRounds()) / capacity) : 0.0f;
     const std::uint32_t whole = portion > 0.0f ? static_cast<std::uint32_t>(portion) : 0u;

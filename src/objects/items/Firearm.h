@@ -60,7 +60,7 @@ public:
     float GetZoomFactor(std::uint32_t zoomIndex) const override;
     float GetMaxZoomFactor() const override;
     // A number of magazines' worth of the rounds carried, never 0.
-    std::uint32_t GetRandomPortion(float low, float high) const override;
+    std::uint32_t GetRandomPortion(KQRandom& random, float low, float high) const override;
 
     // --- IFirearm
     IInventoryItem* GetItem() override { return this; }

@@ -34,8 +34,8 @@ float InventoryItem::GetZoomFactor(std::uint32_t zoomIndex) const {
     return 1.0f;
 }
 
-std::uint32_t InventoryItem::GetRandomPortion(float low, float high) const {
-    const float r = gRandom.FloatRange(low, high);
+std::uint32_t InventoryItem::GetRandomPortion(KQRandom& random, float low, float high) const {
+    const float r = random.FloatRange(low, high);
     const float portion = std::floor(r * static_cast<float>(GetCount()));
     const std::uint32_t whole = portion > 0.0f ? static_cast<std::uint32_t>(portion) : 0u;
     return whole == 0 ? 1u : whole;

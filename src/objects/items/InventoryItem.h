@@ -8,6 +8,7 @@
 #include "sim/objects/IInventoryItem.h"
 
 class IKQModel;
+class KQRandom;
 class KQXMLTag;
 
 class InventoryItem : public KQObject, public IInventoryItem {
@@ -34,8 +35,9 @@ public:
     float GetMaxZoomFactor() const override { return 1.0f; }
     float GetWeight() const override { return 0.0f; }
     // A random share of the item's supply between the fractions low and high: a count of
-    // units (here), never 0.
-    virtual std::uint32_t GetRandomPortion(float low, float high) const;
+    // units (here), never 0. Drawn from the stream of the item's owner, who shares it out, so
+    // that no other owner's draws move.
+    virtual std::uint32_t GetRandomPortion(KQRandom& random, float low, float high) const;
 
     // Replaces the model with the renderer's model of that name; none is logged and leaves
     // the item without one.

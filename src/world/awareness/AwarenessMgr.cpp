@@ -45,7 +45,7 @@ AwarenessEntry* AwarenessMgr::NewPoolEntry() {
     return entry;
 }
 
-AwarenessMgr::AwarenessMgr() {
+AwarenessMgr::AwarenessMgr() : mPreviousActive(sActive) {
     mSoundPropagation.SetOwner(this);
     sActive = this;
 }
@@ -53,7 +53,9 @@ AwarenessMgr::AwarenessMgr() {
 AwarenessMgr::~AwarenessMgr() {
     Reset();
     UnregisterMessageHandlers();
-    if (sActive == this) sActive = nullptr;
+    // A manager made for a while beside the simulation's (the check of a saved game's
+    // awareness) hands the part back to the one that had it.
+    if (sActive == this) sActive = mPreviousActive;
 }
 
 void AwarenessMgr::SetWorld(IAwarenessWorld* world) {

@@ -99,6 +99,8 @@ public:
     void RegisterMessageHandlers();
     void UnregisterMessageHandlers();
 
+    // The manager made last of those alive; managers live nested, one made for a while (a
+    // check) going before the one that was active when it was made.
     static AwarenessMgr* GetActive() { return sActive; }
 
     // --- The simulation's notices of the frame, by object id: near misses, explosions
@@ -198,6 +200,7 @@ private:
     std::vector<IAwarenessUnit*> mSightFar;
 
     static AwarenessMgr* sActive;
+    AwarenessMgr* mPreviousActive = nullptr;  // the active one when this one was made
     KQArray<SimNotice> mNearMisses{8};
     KQArray<SimNotice> mExplosions{8};
     KQArray<SimNotice> mSounds{8};

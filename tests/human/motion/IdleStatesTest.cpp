@@ -185,7 +185,7 @@ TEST_F(IdleStatesTest, StatesStreamFormsReadBack) {
         std::int32_t state;
         std::size_t bytes;
     };
-    const Case cases[] = {{HumanMotion::kState_Idle, 0},           {HumanMotion::kState_Fidget, 32},
+    const Case cases[] = {{HumanMotion::kState_Idle, 8},           {HumanMotion::kState_Fidget, 32},
                           {HumanMotion::kState_LookAt, 29},        {HumanMotion::kState_RequestGlance, 32},
                           {HumanMotion::kState_RequestHandSignal, 33}, {HumanMotion::kState_RequestMotion, 33},
                           {HumanMotion::kState_Peeking, 0}};
@@ -202,6 +202,45 @@ TEST_F(IdleStatesTest, StatesStreamFormsReadBack) {
         other.GetState(c.state)->WriteState(again);
         EXPECT_EQ(again.str(), out.str()) << c.state;
     }
+}
+
+// A soldier read back from a saved game fidgets and looks when the saved one would have, not
+// as one whose idle began at the load; times that are not numbers fail the record.
+TEST_F(IdleStatesTest, TheIdleTimesComeBackFromTheStreamForm) {
+    Move(0, 0);
+    Idle().Enter(HumanMotion::kNumStates);
+    const float fidget = Idle().GetNextFidgetTime();
+    const float look = Idle().GetNextLookTime();
+    std::stringstream out;
+    Idle().WriteState(out);
+
+    RecordingMotionManager otherManager;
+    FakeMotionOwner otherOwner;
+    otherOwner.now = owner.now + 25.0f;
+    HumanMotion other(otherOwner, otherManager);
+    auto& idle = static_cast<MotionStateIdle&>(*other.GetState(HumanMotion::kState_Idle));
+    idle.Enter(HumanMotion::kNumStates);
+    std::stringstream in(out.str());
+    idle.ReadState(in);
+    ASSERT_TRUE(in);
+    EXPECT_FLOAT_EQ(idle.GetNextFidgetTime(), fidget);
+    EXPECT_FLOAT_EQ(idle.GetNextLookTime(), look);
+
+    const float kept = idle.GetNextFidgetTime();
+    for (const float bad : {std::nanf(""), INFINITY}) {
+        for (int field = 0; field < 2; ++field) {
+            float times[2] = {1.0f, 2.0f};
+            times[field] = bad;
+            std::stringstream broken(std::string(reinterpret_cast<const char*>(times), sizeof times));
+            idle.ReadState(broken);
+            EXPECT_TRUE(broken.fail()) << field;
+            EXPECT_FLOAT_EQ(idle.GetNextFidgetTime(), kept) << "nothing taken";
+        }
+    }
+    std::stringstream shortForm(std::string(4, '\0'));
+    idle.ReadState(shortForm);
+    EXPECT_TRUE(shortForm.fail());
+    EXPECT_FLOAT_EQ(idle.GetNextFidgetTime(), kept);
 }
 
 }  // namespace

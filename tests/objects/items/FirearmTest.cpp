@@ -2,14 +2,18 @@
 // gun-file answers, and its stream and XML forms with the counts they refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/math/KQRandom.h"
 #include "core/text/KQXMLParser.h"
 #include "core/text/KQXMLTag.h"
 #include "data/equipment/GunFile.h"
 #include "objects/items/Firearm.h"
+#include "objects/items/ThrownItem.h"
 #include "data/equipment/ProjectileFile.h"
 #include "state/IVokDataMgr.h"
 #include "state/datamgr/FakeDataTable.h"
@@ -241,12 +245,39 @@ TEST_F(FirearmTest, TheHandlingFieldsAndTheUnderbarrelLauncherComeFromTheGunFile
 TEST_F(FirearmTest, RandomPortionIsAWholeNumberOfMagazinesAndNeverZero) {
     Firearm gun;
     Rifle(gun, {30, 30, 30, 0}, 0);
+    KQRandom random;
+    random.Seed(5);
     for (int i = 0; i < 50; ++i) {
-        const std::uint32_t p = gun.GetRandomPortion(0.0f, 1.0f);
+        const std::uint32_t p = gun.GetRandomPortion(random, 0.0f, 1.0f);
         EXPECT_GE(p, 1u);
         EXPECT_LE(p, 3u);
     }
-    EXPECT_EQ(gun.GetRandomPortion(0.0f, 0.0f), 1u);
+    EXPECT_EQ(gun.GetRandomPortion(random, 0.0f, 0.0f), 1u);
+}
+
+// The share is the owner's draw: the stream given goes on, the same for the same state, and
+// the shared stream is left where it was. A gun shares magazines, any other item its count.
+TEST_F(FirearmTest, RandomPortionDrawsFromTheOwnersStreamAlone) {
+    Firearm gun;
+    Rifle(gun, {30, 30, 30, 30, 30, 30, 30, 30}, 0);
+    ThrownItem grenades;
+    grenades.SetCount(40);
+    const KQRandom shared = gRandom;
+    for (const InventoryItem* item : {static_cast<const InventoryItem*>(&gun), static_cast<const InventoryItem*>(&grenades)}) {
+        KQRandom owner;
+        owner.Seed(11);
+        KQRandom again = owner;
+        for (int i = 0; i < 20; ++i) {
+            const std::uint32_t portion = item->GetRandomPortion(owner, 0.25f, 0.75f);
+            const float r = again.FloatRange(0.25f, 0.75f);
+            // Eight magazines of 30 rounds; forty grenades.
+            const float share = item == &gun ? std::floor(r * 240.0f / 30.0f) : std::floor(r * 40.0f);
+            EXPECT_EQ(portion, std::max<std::uint32_t>(1u, static_cast<std::uint32_t>(share))) << i;
+        }
+        EXPECT_EQ(owner.GetIndex(), again.GetIndex()) << "one draw a share";
+    }
+    for (int i = 0; i < KQRandom::kStateSize; ++i) EXPECT_EQ(gRandom.GetState(i), shared.GetState(i));
+    EXPECT_EQ(gRandom.GetIndex(), shared.GetIndex()) << "the shared stream drew nothing";
 }
 
 // --- Stream and XML forms

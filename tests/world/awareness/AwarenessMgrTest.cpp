@@ -300,6 +300,22 @@ TEST_F(AwarenessTest, IndicesBeyondTheObjectsAreDroppedAndOutOfRangeImagesAreNul
     EXPECT_EQ(mgr.GetImage(-1), nullptr);
 }
 
+// The saved game's awareness is read into a manager of its own first, as a check: the
+// simulation's stays the one the soldiers ask, before and after the check and its copy.
+TEST_F(AwarenessTest, AManagerMadeForAWhileHandsTheActivePartBack) {
+    ASSERT_EQ(AwarenessMgr::GetActive(), &mgr);
+    {
+        AwarenessMgr check;
+        EXPECT_EQ(AwarenessMgr::GetActive(), &check) << "the one made last while it lives";
+        {
+            AwarenessMgr again;
+            EXPECT_EQ(AwarenessMgr::GetActive(), &again);
+        }
+        EXPECT_EQ(AwarenessMgr::GetActive(), &check);
+    }
+    EXPECT_EQ(AwarenessMgr::GetActive(), &mgr) << "the simulation's again, not none";
+}
+
 TEST_F(AwarenessTest, TheStoredFormRebuildsTheListsAndRefusesEveryShortForm) {
     auto& observer = world.Add(1, At(0.0f), 1);
     auto& seen = world.Add(2, At(10.0f), 2);
