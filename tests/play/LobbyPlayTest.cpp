@@ -401,14 +401,7 @@ TEST(PlayLobby, TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheL
 
 // The host's B plays the round again: the relaunch (634, then the launch countdown) takes both
 // consoles from the results back into the action.
-// Disabled: now and then the host's A on "SERVER_SCREEN" (its script's frame 900, the screen
-// opened at 780) makes the server ("Mode is MultiplayerServer", the host's player joined) but
-// the screen never closes for the lobby, so the game is never listed and the client's join
-// presses run until ctest's time is up (seen in three runs of different trees, one of them on
-// an idle machine; the round played through in the others). Find what the server screen waits
-// for after its A (its description's timers assert "a timer of the description is in its
-// table" in every run), then enable.
-TEST(PlayLobby, DISABLED_TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
+TEST(PlayLobby, TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
     RoundToResults round("relaunch");
     if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     bool again = false;
@@ -424,10 +417,17 @@ TEST(PlayLobby, DISABLED_TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
         again = WaitForTrace(round.host.play.TracePath(), 120, actionAgain) &&
                 WaitForTrace(round.client.play.TracePath(), 120, actionAgain);
     }
-    round.Stop();
-    ASSERT_TRUE(round.results);
+    // Two rounds' traces are read only for the lines wanted, not whole: held as parsed lines
+    // they would be some half a million objects of this program's.
+    round.Stop(false);
+    ASSERT_TRUE(round.results) << "the results never showed: " << round.client.Log();
     EXPECT_TRUE(again) << "the round never began again: " << round.host.Log();
-    EXPECT_FALSE(round.client.play.Messages("kMsgID_InitializeObjectives").empty()) << "the relaunch's 634";
+    const std::filesystem::path clientTrace = round.client.play.TracePath();
+    const int results = OpenedAt(clientTrace, "MPAFTER_ACTION");
+    bool relaunched = false;
+    for (const auto& line : tavrin::test::TraceMessages(clientTrace, "kMsgID_InitializeObjectives"))
+        relaunched = relaunched || line["f"].get<int>() > results;
+    EXPECT_TRUE(relaunched) << "the relaunch's 634 after the results";
 }
 
 // A third console that joins while the round runs is told it joins a game in progress (98
