@@ -288,7 +288,7 @@ struct RoundToResults {
         if (!tavrin::test::WriteProfiles(host.play.Program().RunDir(), {"Hosty"}) ||
             !tavrin::test::WriteProfiles(client.play.Program().RunDir(), {"Joiner"}))
             return false;
-        port = tavrin::test::FreeGamePort();
+        if (port == 0) port = tavrin::test::FreeGamePort();
         const std::string input = tavrin::test::SourceDir() + "/data/input/";
         std::vector<std::string> hostLaunch = {"--remote-console", "0", "--input-script", input + hostScript};
         hostLaunch.insert(hostLaunch.end(), hostExtra.begin(), hostExtra.end());
@@ -436,11 +436,7 @@ TEST(PlayLobby, TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
 // The rows are filled on show and again on each squad or observer assignment from the host:
 // the picture waits for the filling that the screen's trace line gives as the three players
 // with its own last, not for a time.
-// Disabled: in the sanitizer build the picture taken half a second after the trace's three
-// rows with its own on row 2 shows a fourth row filled and its own mark moved off row 2, so
-// the rows are filled once more after that line with another list. Find that filling (which
-// players it lists, and from which message), then enable.
-TEST(PlayLobby, DISABLED_AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLobby) {
+TEST(PlayLobby, AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLobby) {
     RoundToResults round("third");
     if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     tavrin::test::Console third("third-late");
@@ -449,11 +445,15 @@ TEST(PlayLobby, DISABLED_AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLob
     pid_t thirdPid = -1;
     bool joined = false, waiting = false, settled = false;
     std::filesystem::path shotPath;
+    // The round lasts its time limit of game time, which a console runs at its frames' pace:
+    // the third console goes its road to the game list while the other two set the round up,
+    // and joins once the round runs.
+    round.port = tavrin::test::FreeGamePort();
+    std::vector<std::string> launch = {"--remote-console", "0", "--input-script",
+                                       tavrin::test::SourceDir() + "/data/input/mp_lobby_client.txt"};
+    if (gl) launch.insert(launch.end(), {"--gfx", "gl"});
+    thirdPid = third.Start("127.0.0.3", round.port, 4000000, launch);
     if (round.Begin({})) {
-        std::vector<std::string> launch = {"--remote-console", "0", "--input-script",
-                                           tavrin::test::SourceDir() + "/data/input/mp_lobby_client.txt"};
-        if (gl) launch.insert(launch.end(), {"--gfx", "gl"});
-        thirdPid = third.Start("127.0.0.3", round.port, 4000000, launch);
         const auto link = ConnectConsole(third);
         joined = link && JoinFromTheList(third, *link, "CLIENT_JOIN");
         if (joined) {
