@@ -288,7 +288,7 @@ struct RoundToResults {
         if (!tavrin::test::WriteProfiles(host.play.Program().RunDir(), {"Hosty"}) ||
             !tavrin::test::WriteProfiles(client.play.Program().RunDir(), {"Joiner"}))
             return false;
-        port = tavrin::test::FreeGamePort();
+        if (port == 0) port = tavrin::test::FreeGamePort();
         const std::string input = tavrin::test::SourceDir() + "/data/input/";
         std::vector<std::string> hostLaunch = {"--remote-console", "0", "--input-script", input + hostScript};
         hostLaunch.insert(hostLaunch.end(), hostExtra.begin(), hostExtra.end());
@@ -401,14 +401,7 @@ TEST(PlayLobby, TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheL
 
 // The host's B plays the round again: the relaunch (634, then the launch countdown) takes both
 // consoles from the results back into the action.
-// Disabled: now and then the host's A on "SERVER_SCREEN" (its script's frame 900, the screen
-// opened at 780) makes the server ("Mode is MultiplayerServer", the host's player joined) but
-// the screen never closes for the lobby, so the game is never listed and the client's join
-// presses run until ctest's time is up (seen in three runs of different trees, one of them on
-// an idle machine; the round played through in the others). Find what the server screen waits
-// for after its A (its description's timers assert "a timer of the description is in its
-// table" in every run), then enable.
-TEST(PlayLobby, DISABLED_TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
+TEST(PlayLobby, TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
     RoundToResults round("relaunch");
     if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     bool again = false;
@@ -424,10 +417,17 @@ TEST(PlayLobby, DISABLED_TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
         again = WaitForTrace(round.host.play.TracePath(), 120, actionAgain) &&
                 WaitForTrace(round.client.play.TracePath(), 120, actionAgain);
     }
-    round.Stop();
-    ASSERT_TRUE(round.results);
+    // Two rounds' traces are read only for the lines wanted, not whole: held as parsed lines
+    // they would be some half a million objects of this program's.
+    round.Stop(false);
+    ASSERT_TRUE(round.results) << "the results never showed: " << round.client.Log();
     EXPECT_TRUE(again) << "the round never began again: " << round.host.Log();
-    EXPECT_FALSE(round.client.play.Messages("kMsgID_InitializeObjectives").empty()) << "the relaunch's 634";
+    const std::filesystem::path clientTrace = round.client.play.TracePath();
+    const int results = OpenedAt(clientTrace, "MPAFTER_ACTION");
+    bool relaunched = false;
+    for (const auto& line : tavrin::test::TraceMessages(clientTrace, "kMsgID_InitializeObjectives"))
+        relaunched = relaunched || line["f"].get<int>() > results;
+    EXPECT_TRUE(relaunched) << "the relaunch's 634 after the results";
 }
 
 // A third console that joins while the round runs is told it joins a game in progress (98
@@ -436,11 +436,7 @@ TEST(PlayLobby, DISABLED_TheHostsBOnTheResultsPlaysTheRoundAgainOnBoth) {
 // The rows are filled on show and again on each squad or observer assignment from the host:
 // the picture waits for the filling that the screen's trace line gives as the three players
 // with its own last, not for a time.
-// Disabled: in the sanitizer build the picture taken half a second after the trace's three
-// rows with its own on row 2 shows a fourth row filled and its own mark moved off row 2, so
-// the rows are filled once more after that line with another list. Find that filling (which
-// players it lists, and from which message), then enable.
-TEST(PlayLobby, DISABLED_AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLobby) {
+TEST(PlayLobby, AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLobby) {
     RoundToResults round("third");
     if (!round.host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     tavrin::test::Console third("third-late");
@@ -449,11 +445,15 @@ TEST(PlayLobby, DISABLED_AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLob
     pid_t thirdPid = -1;
     bool joined = false, waiting = false, settled = false;
     std::filesystem::path shotPath;
+    // The round lasts its time limit of game time, which a console runs at its frames' pace:
+    // the third console goes its road to the game list while the other two set the round up,
+    // and joins once the round runs.
+    round.port = tavrin::test::FreeGamePort();
+    std::vector<std::string> launch = {"--remote-console", "0", "--input-script",
+                                       tavrin::test::SourceDir() + "/data/input/mp_lobby_client.txt"};
+    if (gl) launch.insert(launch.end(), {"--gfx", "gl"});
+    thirdPid = third.Start("127.0.0.3", round.port, 4000000, launch);
     if (round.Begin({})) {
-        std::vector<std::string> launch = {"--remote-console", "0", "--input-script",
-                                           tavrin::test::SourceDir() + "/data/input/mp_lobby_client.txt"};
-        if (gl) launch.insert(launch.end(), {"--gfx", "gl"});
-        thirdPid = third.Start("127.0.0.3", round.port, 4000000, launch);
         const auto link = ConnectConsole(third);
         joined = link && JoinFromTheList(third, *link, "CLIENT_JOIN");
         if (joined) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,6 +35,8 @@
 #include "state/IVokDataMgr.h"
 #include "state/IVokNetworkMgr.h"
 #include "state/records/VokGameInfo.h"
+#include "state/script/DedServerScript.h"
+#include "support/TestEnvironment.h"
 
 namespace screens_test {
 namespace {
@@ -1035,6 +1040,45 @@ TEST_F(MPSetupTest, ServerSettingsLoadStepAndStoreByTheTables) {
     EXPECT_EQ(coop.GetTimeLimit(), 0.0f);
     EXPECT_EQ(coop.GetVictoryCondition(), 7) << "a disabled row is not stored";
     Close("SERVER_SCREEN");
+}
+
+// The shipped server scripts are the settings a host first sees on the server screen: every
+// timer and limit they set is one of the screen's table entries, or the screen could neither
+// show it nor keep it on accept (a set-up time it cannot show turns auto-start off).
+TEST(MPServerScripts, ShippedValuesAreEntriesOfTheServerScreensTables) {
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    auto listed = [](const auto& table, std::int32_t value) {
+        return std::find(std::begin(table), std::end(table), value) != std::end(table);
+    };
+    for (const char* name : {"coop.ass", "solo.ass", "team.ass", "teamcompetition.ass"}) {
+        std::ifstream in(std::filesystem::path(source) / "data" / name);
+        ASSERT_TRUE(in) << name;
+        DedServerScript script;
+        script.SetDefaults();
+        script.LoadIt(in);
+        ASSERT_GE(script.GetNumScriptBlocks(), 1u) << name;
+        for (std::uint32_t b = 0; b < script.GetNumScriptBlocks(); ++b) {
+            VokGameInfo info;
+            script.GetScriptBlock(b)->GetSettings().ApplyToGameInfo(info);
+            const std::string where = std::string(name) + " block " + std::to_string(b);
+            EXPECT_TRUE(listed(MPServerScreen::kRespawnTimers, static_cast<std::int32_t>(info.GetInvulnerabilityTimer()))) << where;
+            EXPECT_TRUE(listed(MPServerScreen::kRespawnTimers, static_cast<std::int32_t>(info.GetMinRespawnTimer()))) << where;
+            EXPECT_TRUE(listed(MPServerScreen::kRespawnTimers, static_cast<std::int32_t>(info.GetMaxRespawnTimer()))) << where;
+            EXPECT_TRUE(listed(MPServerScreen::kShellTimers, static_cast<std::int32_t>(info.GetAARTimer()))) << where;
+            if (info.IsFlagSet(kGameInfoFlag_AutoStart)) {
+                EXPECT_TRUE(listed(MPServerScreen::kShellTimers, static_cast<std::int32_t>(info.GetSetupTime()))) << where;
+            }
+            // Only the limit of the condition in force is shown.
+            if (info.GetVictoryCondition() == 0) {
+                EXPECT_TRUE(listed(MPServerScreen::kTimeLimits, static_cast<std::int32_t>(info.GetTimeLimit()))) << where;
+            } else {
+                EXPECT_TRUE(listed(MPServerScreen::kScoreLimits, static_cast<std::int32_t>(info.GetVictoryLimit()))) << where;
+            }
+            EXPECT_TRUE(listed(MPServerScreen::kMapIterations, info.GetNumMapReps())) << where;
+            EXPECT_TRUE(listed(MPServerScreen::kMaxPlayerCounts, info.GetMaxPlayers())) << where;
+        }
+    }
 }
 
 TEST_F(MPSetupTest, ServerRowsDisabledBySplitScreenAndTheCampaignLobby) {

@@ -105,7 +105,7 @@ bool XboxGameInfoMessage::AcceptInto(KQNetwork* network) const {
     if (!KQVERIFY_TEXT(network && network->IsInitialized(), "network->IsInitialized()")) return false;
     auto* client = dynamic_cast<KQXbLinkGameInfoClient*>(network);
     if (!KQVERIFY_TEXT(client, "client != NULL")) return false;
-    if (!IsInitialized() || !NonceMatches(mNonce, client->GetLastNonce(), kNonceSize) || GameType() != client->GameID())
+    if (!IsInitialized() || !client->IsRecentNonce(mNonce) || GameType() != client->GameID())
         return false;
     client->AddOrUpdateGame(GameType(), mServerAddress, mKey, mKeyID);
     return true;

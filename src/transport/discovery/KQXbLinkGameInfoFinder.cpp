@@ -140,9 +140,18 @@ void KQXbLinkGameInfoClient::SendRequest() {
     if (!KQVERIFY_TEXT(IsActive(), "IsActive()")) return;
     RequestXboxGameInfoMessage request(mGameID, KQTransportMs());
     std::memcpy(mLastNonce, request.Nonce(), kNonceSize);
+    std::memcpy(mRecentNonces[mNextRecent], request.Nonce(), kNonceSize);
+    mNextRecent = (mNextRecent + 1) % kRememberedRequests;
+    if (mNumRecent < kRememberedRequests) ++mNumRecent;
     const bool sendResult = mDataConnection->Send(mBroadcastAddress, &request);
     KQASSERT_TEXT(sendResult, "sendResult");
     mGamesChanged = false;
+}
+
+bool KQXbLinkGameInfoClient::IsRecentNonce(const std::uint8_t (&nonce)[kNonceSize]) const {
+    for (std::int32_t i = 0; i < mNumRecent; ++i)
+        if (NonceMatches(nonce, mRecentNonces[i], kNonceSize)) return true;
+    return false;
 }
 
 void KQXbLinkGameInfoClient::AddOrUpdateGame(std::uint32_t gameID, const KQAddress& serverAddress, const XNKEY& key,

@@ -85,6 +85,11 @@ class KQXbLinkGameInfoClient : public KQNetwork {
 public:
     // The table holds at most this many games; later answers wait for room.
     static constexpr std::int32_t kMaxGames = 64;
+    // The requests whose answers are still taken. A search repeats on this console's clock,
+    // which another console's answer does not follow: where the repeat is quicker than the
+    // way there and back (a front end on the fixed step runs its frames as fast as it can),
+    // an answer taken only for the latest request would always be one request late.
+    static constexpr std::int32_t kRememberedRequests = 16;
 
     KQXbLinkGameInfoClient(std::uint32_t gameID, KQNetworkInfo* info, KQMessageCreator answerCreator, bool sendNow);
     ~KQXbLinkGameInfoClient() override;
@@ -104,6 +109,8 @@ public:
     bool HasGameListChanged() const { return mGamesChanged; }
     std::uint32_t GameID() const { return mGameID; }
     const std::uint8_t (&GetLastNonce() const)[kNonceSize] { return mLastNonce; }
+    // True when the nonce is that of one of the last kRememberedRequests requests sent.
+    bool IsRecentNonce(const std::uint8_t (&nonce)[kNonceSize]) const;
 
 private:
     void DeleteGames();
@@ -116,6 +123,10 @@ private:
     KQAddress mBroadcastAddress;
     KQAddress mLocalAddress;
     std::uint8_t mLastNonce[kNonceSize] = {};
+    // The nonces of the latest requests, oldest overwritten first; mNumRecent of them are set.
+    std::uint8_t mRecentNonces[kRememberedRequests][kNonceSize] = {};
+    std::int32_t mNumRecent = 0;
+    std::int32_t mNextRecent = 0;
 };
 
 // Builds the game's answer: a new message the server takes over.

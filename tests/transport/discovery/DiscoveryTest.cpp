@@ -19,7 +19,7 @@ using namespace tavrin::test;
 std::uint16_t GamePortOfThisTest() {
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     const char* tests[] = {"AnyGameIsAnsweredByEveryHostAndOneGameOnlyByItsHost",
-                           "OnlyAnswersToTheLastRequestForTheGameAreTaken", "TheTableHoldsSixtyFourGames",
+                           "OnlyAnswersToTheLatestRequestsForTheGameAreTaken", "TheTableHoldsSixtyFourGames",
                            "AShutdownThatCannotBroadcastSaysSoAndStillCloses",
                            "AServerForAnyGameIsUninitialisedAndRegistersNothing"};
     for (std::uint16_t i = 0; i < 5; ++i)
@@ -121,17 +121,23 @@ TEST_F(Discovery, AnyGameIsAnsweredByEveryHostAndOneGameOnlyByItsHost) {
     EXPECT_TRUE(client->HasGameListChanged());
 }
 
-TEST_F(Discovery, OnlyAnswersToTheLastRequestForTheGameAreTaken) {
+TEST_F(Discovery, OnlyAnswersToTheLatestRequestsForTheGameAreTaken) {
     Search(7);
-    const std::uint8_t(&first)[kNonceSize] = client->GetLastNonce();
-    std::uint8_t older[kNonceSize];
-    std::memcpy(older, first, kNonceSize);
-    client->SendRequest();
-    EXPECT_NE(std::memcmp(older, client->GetLastNonce(), kNonceSize), 0);
+    std::uint8_t oldest[kNonceSize];
+    std::memcpy(oldest, client->GetLastNonce(), kNonceSize);
     const KQAddress server = seven->ServerAddress();
     const XNKEY key{};
     const XNKID keyID{};
-    EXPECT_FALSE(TestGameInfo(7, {}, {}, 1, server, key, keyID, older).AcceptInto(client.get()));
+    // An answer to a request the search has repeated since is still one of this search's: the
+    // repeat may be quicker than the way there and back.
+    client->SendRequest();
+    EXPECT_NE(std::memcmp(oldest, client->GetLastNonce(), kNonceSize), 0);
+    EXPECT_TRUE(client->IsRecentNonce(oldest));
+    // One older than the requests remembered, or with a nonce never sent, is not.
+    for (std::int32_t i = 1; i < KQXbLinkGameInfoClient::kRememberedRequests; ++i) client->SendRequest();
+    EXPECT_FALSE(TestGameInfo(7, {}, {}, 1, server, key, keyID, oldest).AcceptInto(client.get()));
+    const std::uint8_t forged[kNonceSize] = {};
+    EXPECT_FALSE(TestGameInfo(7, {}, {}, 1, server, key, keyID, forged).AcceptInto(client.get()));
     EXPECT_FALSE(TestGameInfo(9, {}, {}, 1, server, key, keyID, client->GetLastNonce()).AcceptInto(client.get()));
     EXPECT_FALSE(client->HasGameListChanged());
     EXPECT_TRUE(TestGameInfo(7, {}, {}, 1, server, key, keyID, client->GetLastNonce()).AcceptInto(client.get()));
