@@ -495,27 +495,39 @@ std::size_t PageLinePixels(const std::vector<std::uint8_t>& rgba, std::uint32_t 
     return count;
 }
 
-}  // namespace
 
-TEST(LiveSessionPlay, TheHostsPlayersPageListsBothPlayersOnceTheClientJoined) {
-    Console host("live-players-host"), client("live-players-client");
-    if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    LiveService service(host.play.Program().RunDir());
-    const std::filesystem::path clientStore = client.play.Program().RunDir() / "userdata" / "liveaccounts.txt";
-    ASSERT_TRUE(service.AddAccount("Kessa2", clientStore)) << service.Log();
-    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
-    ASSERT_TRUE(service.SetAccountPort("Kessa1", 0));
-    ASSERT_TRUE(service.SetAccountPort("Kessa2", 0, clientStore));
-
-    const int port = tavrin::test::FreeGamePort();
-    const std::vector<std::string> live = {"--live-service", service.Address(), "--live-logon", "silent"};
-    std::vector<std::string> hosting = live;
-    hosting.insert(hosting.end(), {"--gfx", "gl", "--fixed-step", "--remote-console", "0", "--input-script",
-                                   tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live", "-server",
-                                   "-mission", tavrin::test::m01::kMission});
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, hosting);
-    std::vector<pid_t> running = {hostPid};
-    const auto stopAll = [&] {
+// A Live game of two consoles on the test's own service, both walking m01's paces: the host
+// (Kessa1) serves m01 drawn under GL with its remote console open, the client (Kessa2)
+// joins it from 127.0.0.2. Whatever still runs is stopped when it goes.
+struct LiveGameOfTwo {
+    LiveGameOfTwo(Console& hostConsole, Console& clientConsole)
+        : host(hostConsole), client(clientConsole), service(hostConsole.play.Program().RunDir()) {}
+    ~LiveGameOfTwo() { StopAll(); }
+    // Both accounts stored for pad 0 of their consoles and the service started.
+    bool StartService() {
+        const std::filesystem::path clientStore = client.play.Program().RunDir() / "userdata" / "liveaccounts.txt";
+        return service.AddAccount("Kessa2", clientStore) && service.Start({"Kessa1"}) &&
+               service.SetAccountPort("Kessa1", 0) && service.SetAccountPort("Kessa2", 0, clientStore);
+    }
+    std::vector<std::string> Live(std::initializer_list<std::string> more, const std::string& script) const {
+        std::vector<std::string> args = {"--live-service", service.Address(), "--live-logon", "silent"};
+        args.insert(args.end(), more);
+        args.insert(args.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/" + script, "-live"});
+        return args;
+    }
+    // The host started; true once it waits for a player.
+    bool StartHost() {
+        std::vector<std::string> args = Live({"--gfx", "gl", "--fixed-step", "--remote-console", "0"}, hostScript);
+        args.insert(args.end(), {"-server", "-mission", tavrin::test::m01::kMission});
+        running.push_back(host.Start("127.0.0.1", port, 200000, args));
+        return tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60);
+    }
+    void StartClient() {
+        std::vector<std::string> args = Live({}, "m01_paces.txt");
+        args.insert(args.end(), {"-client", "-mission", tavrin::test::m01::kMission});
+        running.push_back(client.Start("127.0.0.2", port, 200000, args));
+    }
+    int StopAll() {
         int status = 0;
         for (pid_t pid : running) {
             kill(pid, SIGTERM);
@@ -523,18 +535,31 @@ TEST(LiveSessionPlay, TheHostsPlayersPageListsBothPlayersOnceTheClientJoined) {
         }
         running.clear();
         return status;
-    };
-    const bool hosting_ok = tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60);
-    if (!hosting_ok) {
-        stopAll();
-        if (host.play.Program().StandardError().find("headless") != std::string::npos)
-            GTEST_SKIP() << "no headless GL: " << host.play.Program().StandardError();
+    }
+    // A host that did not come up for want of headless GL is skipped, not failed.
+    bool NoHeadlessGL() const { return host.play.Program().StandardError().find("headless") != std::string::npos; }
+
+    Console& host;
+    Console& client;
+    std::string hostScript = "m01_paces.txt";  // the host's pad script in data/input
+    LiveService service;
+    const int port = tavrin::test::FreeGamePort();
+    std::vector<pid_t> running;
+};
+}  // namespace
+
+TEST(LiveSessionPlay, TheHostsPlayersPageListsBothPlayersOnceTheClientJoined) {
+    Console host("live-players-host"), client("live-players-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    LiveGameOfTwo game(host, client);
+    LiveService& service = game.service;
+    ASSERT_TRUE(game.StartService()) << service.Log();
+    if (!game.StartHost()) {
+        game.StopAll();
+        if (game.NoHeadlessGL()) GTEST_SKIP() << "no headless GL: " << host.play.Program().StandardError();
         FAIL() << host.Log();
     }
-    std::vector<std::string> joining = live;
-    joining.insert(joining.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live",
-                                   "-client", "-mission", tavrin::test::m01::kMission});
-    running.push_back(client.Start("127.0.0.2", port, 200000, joining));
+    game.StartClient();
     const bool joined = tavrin::test::WaitForLog(client.play.Program(), "[NETWORKING] Connection established on port ", 60) &&
                         tavrin::test::WaitForLog(host.play.Program(), "VokLinkLaunch: a player has joined", 60);
     // The host's mission starts with the client's player in it.
@@ -552,7 +577,7 @@ TEST(LiveSessionPlay, TheHostsPlayersPageListsBothPlayersOnceTheClientJoined) {
         }
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    stopAll();
+    game.StopAll();
     EXPECT_EQ(service.Stop(), 0);
     ASSERT_TRUE(joined) << client.Log();
     ASSERT_GT(console, 0) << host.play.Program().StandardError();
@@ -598,31 +623,12 @@ TEST(LiveSessionPlay, TheHostsPlayersPageListsBothPlayersOnceTheClientJoined) {
 TEST(LiveSessionPlay, TheLiveIconStandsOverTheHostsGameOnceItRuns) {
     Console host("live-icon-host"), client("live-icon-client");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    LiveService service(host.play.Program().RunDir());
-    const std::filesystem::path clientStore = client.play.Program().RunDir() / "userdata" / "liveaccounts.txt";
-    ASSERT_TRUE(service.AddAccount("Kessa2", clientStore)) << service.Log();
-    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
-    ASSERT_TRUE(service.SetAccountPort("Kessa1", 0));
-    ASSERT_TRUE(service.SetAccountPort("Kessa2", 0, clientStore));
-
-    const int port = tavrin::test::FreeGamePort();
-    const std::vector<std::string> live = {"--live-service", service.Address(), "--live-logon", "silent"};
-    std::vector<std::string> hosting = live;
-    hosting.insert(hosting.end(), {"--gfx", "gl", "--fixed-step", "--remote-console", "0", "--input-script",
-                                   tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live", "-server",
-                                   "-mission", tavrin::test::m01::kMission});
-    std::vector<pid_t> running = {host.Start("127.0.0.1", port, 200000, hosting)};
-    const auto stopAll = [&] {
-        for (pid_t pid : running) {
-            kill(pid, SIGTERM);
-            ProgramRun::Wait(pid);
-        }
-        running.clear();
-    };
-    if (!tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60)) {
-        stopAll();
-        if (host.play.Program().StandardError().find("headless") != std::string::npos)
-            GTEST_SKIP() << "no headless GL: " << host.play.Program().StandardError();
+    LiveGameOfTwo game(host, client);
+    LiveService& service = game.service;
+    ASSERT_TRUE(game.StartService()) << service.Log();
+    if (!game.StartHost()) {
+        game.StopAll();
+        if (game.NoHeadlessGL()) GTEST_SKIP() << "no headless GL: " << host.play.Program().StandardError();
         FAIL() << host.Log();
     }
     const int console = tavrin::test::RemoteConsolePort(host.play.Program());
@@ -632,10 +638,7 @@ TEST(LiveSessionPlay, TheLiveIconStandsOverTheHostsGameOnceItRuns) {
         tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(console));
         if (tool.Connected() && tavrin::test::ConnectTool(tool) == "200- Connected.") {
             replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot lobby.png"));
-            std::vector<std::string> joining = live;
-            joining.insert(joining.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_paces.txt",
-                                           "-live", "-client", "-mission", tavrin::test::m01::kMission});
-            running.push_back(client.Start("127.0.0.2", port, 200000, joining));
+            game.StartClient();
             inAction = tavrin::test::WaitForLog(host.play.Program(),
                                                 "VokRootContainer::HandleGameStateChange: end change to Action", 120);
             std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -643,7 +646,7 @@ TEST(LiveSessionPlay, TheLiveIconStandsOverTheHostsGameOnceItRuns) {
         }
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    stopAll();
+    game.StopAll();
     EXPECT_EQ(service.Stop(), 0);
     ASSERT_GT(console, 0) << host.play.Program().StandardError();
     ASSERT_TRUE(inAction) << host.Log() << client.Log();
@@ -753,41 +756,19 @@ std::size_t SuffixPixels(const std::vector<std::uint8_t>& rgba, std::uint32_t to
 TEST(LiveSessionPlay, AOnTheHostsPlayersPageMutesTheClientAndItsExitAppliesTheMute) {
     Console host("live-mute-host"), client("live-mute-client");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    LiveService service(host.play.Program().RunDir());
-    const std::filesystem::path clientStore = client.play.Program().RunDir() / "userdata" / "liveaccounts.txt";
-    ASSERT_TRUE(service.AddAccount("Kessa2", clientStore)) << service.Log();
-    ASSERT_TRUE(service.Start({"Kessa1"})) << service.Log();
-    ASSERT_TRUE(service.SetAccountPort("Kessa1", 0));
-    ASSERT_TRUE(service.SetAccountPort("Kessa2", 0, clientStore));
+    LiveGameOfTwo game(host, client);
+    game.hostScript = "live_players_mute.txt";
+    LiveService& service = game.service;
+    ASSERT_TRUE(game.StartService()) << service.Log();
     const std::uint64_t kessa1 = UserID(service.Database(), "Kessa1"), kessa2 = UserID(service.Database(), "Kessa2");
     ASSERT_NE(kessa1, 0u);
     ASSERT_NE(kessa2, 0u);
-
-    const int port = tavrin::test::FreeGamePort();
-    const std::vector<std::string> live = {"--live-service", service.Address(), "--live-logon", "silent"};
-    std::vector<std::string> hosting = live;
-    hosting.insert(hosting.end(), {"--gfx", "gl", "--fixed-step", "--remote-console", "0", "--input-script",
-                                   tavrin::test::SourceDir() + "/data/input/live_players_mute.txt", "-live", "-server",
-                                   "-mission", tavrin::test::m01::kMission});
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, hosting);
-    std::vector<pid_t> running = {hostPid};
-    const auto stopAll = [&] {
-        for (pid_t pid : running) {
-            kill(pid, SIGTERM);
-            ProgramRun::Wait(pid);
-        }
-        running.clear();
-    };
-    if (!tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60)) {
-        stopAll();
-        if (host.play.Program().StandardError().find("headless") != std::string::npos)
-            GTEST_SKIP() << "no headless GL: " << host.play.Program().StandardError();
+    if (!game.StartHost()) {
+        game.StopAll();
+        if (game.NoHeadlessGL()) GTEST_SKIP() << "no headless GL: " << host.play.Program().StandardError();
         FAIL() << host.Log();
     }
-    std::vector<std::string> joining = live;
-    joining.insert(joining.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live",
-                                   "-client", "-mission", tavrin::test::m01::kMission});
-    running.push_back(client.Start("127.0.0.2", port, 200000, joining));
+    game.StartClient();
     const bool joined = tavrin::test::WaitForLog(client.play.Program(), "[NETWORKING] Connection established on port ", 60) &&
                         tavrin::test::WaitForLog(host.play.Program(), "VokLinkLaunch: a player has joined", 60);
 
@@ -832,7 +813,7 @@ TEST(LiveSessionPlay, AOnTheHostsPlayersPageMutesTheClientAndItsExitAppliesTheMu
             std::this_thread::sleep_for(std::chrono::seconds(2));
         }
     }
-    stopAll();
+    game.StopAll();
     EXPECT_EQ(service.Stop(), 0);
     ASSERT_TRUE(joined) << client.Log();
     ASSERT_GT(console, 0) << host.play.Program().StandardError();
