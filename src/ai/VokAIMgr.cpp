@@ -28,7 +28,6 @@
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "hud/IVokDisplayMgr.h"
-#include "human/soldier/SimHuman.h"
 #include "platform/kernel/KernelDebug.h"
 #include "sim/objects/ISimHuman.h"
 #include "state/IVokDataMgr.h"
@@ -157,11 +156,11 @@ void VokAIMgr::OnHumanDamaged(KQGameMessage* msg) {
     // The kills of a mission's set-up (a respawn's first) are no shots at anyone.
     if (!IsHierarchyRunning()) return;
     if (!msg->GetPayloadChecked(0, kClassID_KQUInt)) return;
-    // A hit soldier's fire team was shot at (by whom the message does not say); a killed one
-    // lifts the hold fire and counts among his platoon's casualties.
-    const bool killed = msg->GetPayloadChecked(2, kClassID_KQUChar) && (msg->GetPayloadUChar(2) & SimHuman::kDamage_Killed);
+    // A hit soldier's fire team was shot at (by whom the message does not say). A death is
+    // counted among his platoon's casualties once, by the soldier's own AI when it learns of
+    // it: the killing hit and the hits on the body that follow are no more deaths.
     IHumanAI* ai = GetHumanAIByID(msg->GetPayloadUInt(0));
-    if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnShotAt(ai, -1, killed);
+    if (FireTeamAI* team = ai ? ai->GetFireTeam() : nullptr) team->OnShotAt(ai, -1, false);
 }
 
 void VokAIMgr::SetBehaviorName(std::int32_t type, const char* name) {

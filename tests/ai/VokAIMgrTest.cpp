@@ -26,6 +26,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/VokStreamReader.h"
+#include "human/soldier/SimHuman.h"
 #include "data/map/VehicleGridFileReader.h"
 #include "simulation/SimDebugShapes.h"
 #include "world/awareness/AwarenessMgr.h"
@@ -235,6 +236,29 @@ TEST_F(VokAIMgrTest, UnitsStepTheirMembersUntilSwitchedOffAndAGoneSoldierLosesHi
     EXPECT_EQ(ai_->GetHumanAIByID(3), nullptr);
     EXPECT_EQ(ai_->GetNumHumanAIs(), 2u);
     EXPECT_EQ(ai_->GetFireTeamAI(0, 0, 1)->GetNumMembers(), 0u);
+}
+
+TEST_F(VokAIMgrTest, AHitPutsTheTeamInCombatButCountsNoDeathInThePlatoonsDangerAreas) {
+    // A script's fire team of two side by side, one of them dead already: a death counted
+    // beside him would open a danger area.
+    Make(1, kClass_Soldier, "a");
+    TestController* b = Make(2, kClass_Soldier, "b");
+    ASSERT_TRUE(ai_->CreateCompanyAI(0, "Valley Guard"));
+    ASSERT_TRUE(ai_->CreatePlatoonAI(0, 0, "Guard"));
+    ASSERT_TRUE(ai_->CreateFireTeamAI(0, 0, 0, "Gate", true));
+    ASSERT_TRUE(ai_->CreateHumanAI(0, 0, 0, 0, "a", 1));
+    ASSERT_TRUE(ai_->CreateHumanAI(0, 0, 0, 1, "b", 2));
+    b->mDead = true;
+    Step();
+    // The killing hit and two on the body: the soldier's own AI counts his death.
+    for (int hit = 0; hit < 3; ++hit) {
+        KQGameMessage* msg = IDMessage(kMsgID_HumanDamaged, 1);
+        msg->AddPayload(static_cast<unsigned char>(17));
+        msg->AddPayload(static_cast<unsigned char>(SimHuman::kDamage_Killed | 0x02));
+        Deliver(msg);
+    }
+    EXPECT_EQ(ai_->GetFireTeamAI(0, 0, 0)->GetAlertState(), 3) << "the hit is a shot at the team";
+    EXPECT_EQ(ai_->GetPlatoonAI(0, 0)->GetNumDangerAreas(), 0u);
 }
 
 void VokAIMgrTest::MakeSoldiersAndForce() {
