@@ -12,6 +12,7 @@
 #include "core/debug/KQAssertText.h"
 #include "core/math/KQGeometry3.h"
 #include "core/math/KQRandom.h"
+#include "human/soldier/SimHuman.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimGun.h"
 #include "sim/objects/ISimHuman.h"
@@ -445,8 +446,10 @@ void FireTeamAI::OnProjectileLanded(IHumanAI* member, std::int32_t throwerID, co
         const float lo = AIParam(AIParams::aipFragScatterTimeMin);
         const float hi = AIParam(AIParams::aipFragScatterTimeMax);
         setup->SetScatter(location, cover, t + Random().FloatRange(lo, hi));
-        // The soldier's control flag is not kept by the bodies yet: they run for cover.
-        setup->SetRunFromExplosion(false);
+        // A soldier whose control flag 0 is set (as the fast walk reads it) runs from the
+        // explosion itself; the others run for cover.
+        const auto* soldier = dynamic_cast<const SimHuman*>(Body(member));
+        setup->SetRunFromExplosion(soldier && (soldier->GetControlFlags() & 1u) != 0);
     }
     PushFront(scatter);
 }

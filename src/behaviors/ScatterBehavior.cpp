@@ -37,10 +37,10 @@ void ScatterBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behavior*& addEle
             AI& script = member->GetAI();
             script.Clear();
             if (CoverAreaBehavior* cover = CoverAreaBehavior::Allocate()) {
-                // The stance is the run's own; the area keeps whatever stance it is left in
-                // once the cover area can be told not to choose one.
+                // The stance is the run's own: the cover keeps whatever stance it is left in.
                 cover->SetArea(mCoverFromLocation, KQVector3(1.0f, 0.0f, 0.0f),
                                AIParam(AIParams::aipStandardCoverHalfAngle));
+                cover->SetAdjustStance(false);
                 script.PushFront(cover);
             }
             if (mRunFromExplosion) {

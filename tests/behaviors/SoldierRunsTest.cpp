@@ -1,7 +1,8 @@
 // One soldier running on a flat 20 x 20 m floor without cover points: from an explosive (the
 // reach of the blast, its radius and 5 m with the edge included, a location that is none, the
 // run straight out beyond the radius, the two seconds down, the walk back, the stored form),
-// and for cover (a locked prone stance, and no cover: a stance lower where he stands).
+// and for cover (a locked prone stance, and no cover: a stance lower where he stands); which
+// of the two runs a grenade by his team starts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "behaviors/MoveBehaviors.h"
 #include "behaviors/RunForCoverBehavior.h"
 #include "behaviors/RunFromExplosionBehavior.h"
+#include "behaviors/ScatterBehavior.h"
 #include "frame/messages/VokStreamReader.h"
 #include "human/collision/CollisionFixture.h"
 #include "support/DruvoCapture.h"
@@ -171,6 +173,28 @@ TEST_F(SoldierRunsTest, ALockedProneSoldierStaysAndOneWithoutCoverGetsLower) {
     EXPECT_FLOAT_EQ(ai.GetProgressPoint().x, 12.0f) << "he holds where he is";
     EXPECT_FALSE(run->IsMoving());
     run->Release();
+}
+
+TEST_F(SoldierRunsTest, AGrenadeBesideTheSquadsSoldierHasTheTeamRunFromItAndOthersRunForCover) {
+    struct Case {
+        std::uint8_t flags;
+        bool fromExplosion;
+    } const cases[] = {
+        {SimHuman::kControl_AI | SimHuman::kControl_NotSquadMember, false},
+        {SimHuman::kControl_AI | SimHuman::kControl_SquadMember, true},
+    };
+    std::uint32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.flags));
+        HumanAI& reporter = Enlisted(id++, KQVector3(0.0f, 0.0f, 0.0f));
+        reporter.GetSimHuman()->SetControlFlags(c.flags);
+        team_.Clear();
+        team_.OnProjectileLanded(&reporter, -1, KQVector3(2.0f, 0.0f, 0.0f));
+        const auto* scatter = dynamic_cast<const ScatterBehavior*>(team_.TopBehavior());
+        ASSERT_NE(scatter, nullptr);
+        EXPECT_EQ(scatter->RunsFromExplosion(), c.fromExplosion);
+    }
+    team_.Clear();
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ TEST_F(TeamScatterTest, EveryFreeAIMemberRunsThenCoversAndTheRestKeepTheirScript
             ASSERT_EQ(Types(m), (std::vector<std::int32_t>{c.run, kCoverAreaBehaviorType})) << "the old walk is gone";
             const auto* cover = static_cast<const CoverAreaBehavior*>(m->GetAI().TopBehavior()->GetNext());
             EXPECT_FLOAT_EQ(cover->GetCoverLocation().x, 20.0f) << "covering where the danger came from";
+            EXPECT_FALSE(cover->AdjustsStance()) << "the stance is the run's";
         }
         if (c.fromExplosion) {
             const auto* run = static_cast<const RunFromExplosionBehavior*>(lead->GetAI().TopBehavior());
