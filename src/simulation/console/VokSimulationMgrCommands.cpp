@@ -195,7 +195,13 @@ void TeleportCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
         target = KQVector3(std::strtof(argv[1], nullptr), std::strtof(argv[2], nullptr), std::strtof(argv[3], nullptr));
     } else if (argc == 3) {
         target = KQVector3(std::strtof(argv[1], nullptr), std::strtof(argv[2], nullptr), kDropHeight);
-        if (!Sim()->GetPlacementWorld().FixupLocation(target, true)) return;
+        const KQVector3 asked = target;
+        if (!Sim()->GetPlacementWorld().FixupLocation(target, true)) {
+            if (KQConsole* console = KQConsole::GetInstancePointer())
+                console->Print("teleport: no ground below %.1f %.1f", static_cast<double>(asked.x),
+                               static_cast<double>(asked.y));
+            return;
+        }
     } else if (argc == 1) {
         target = SimConsole().mMark + KQVector3(0.0f, 0.0f, kMarkLift);
     } else {

@@ -110,6 +110,7 @@ TEST_F(SimConsoleTest, MarkLocAndTeleport) {
     EXPECT_NE(log_.Text().find(" meters from marked point."), std::string::npos);
     EXPECT_EQ(Run("teleport"), "Teleported avatar to: 3.0 4.0 0.0");
     EXPECT_EQ(Run("teleport 1"), "format: teleport x y z -OR- teleport x y -OR- teleport (if you have used mark)");
+    EXPECT_EQ(Run("teleport 500 -500"), "teleport: no ground below 500.0 -500.0") << "off the ground mesh";
     EXPECT_EQ(soldier.mTeleports, 3);
     // Observing, the player has no soldier to move.
     state_.PlayerAt(0).mObserver = true;
