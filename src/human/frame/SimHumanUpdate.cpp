@@ -160,6 +160,7 @@ void SimHuman::Update() {
         SimDebugShapes::Get().AddCylinder(mCurrentState.GetLocation() + GetCollisionOffset(), GetCollisionRadius(),
                                           GetCollisionHeight(), kWhite);
     UpdateRainSplash();
+    UpdateShadowing();
 }
 
 void SimHuman::UpdateLiveGuy() {

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "assets/character/CharacterFixture.h"
+#include "assets/character/IMotionManager.h"
 #include "core/files/KQModSystem.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SoldierFixture.h"
 #include "platform/gfx/RecordingGfx.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/shadow/KQProjectedShadowManager.h"
+#include "scene/node/KQCharacterNode.h"
 #include "scene/node/KQNode.h"
 #include "support/TestDrives.h"
 
@@ -145,6 +147,36 @@ TEST_F(SoldierBodyTest, TheCharacterCastsTheShadowWhileTheSoldierLives) {
         s.CastShadowFrom(&character);
         soldiers_.clear();
     }
+    EXPECT_TRUE(shadows->GetCasters().empty());
+    delete renderer;
+    plat::SetGfxSystemOverride(nullptr);
+}
+
+// The soldier's own frame shades him: after it his animated character is the renderer's
+// shadow caster, at his shadow level.
+TEST_F(SoldierBodyTest, TheSoldiersFrameMakesHisCharacterTheShadowCaster) {
+    SimHuman& s = Make();
+    SimHumanInitData init = Record(KQVector3(3.0f, 4.0f, 0.0f), 0.0f);
+    s.Initialize(&init);
+    ASSERT_TRUE(s.GetHumanMotion()->HasCharacter());
+    plat::RecordingGfxSystem gfx;
+    plat::SetGfxSystemOverride(&gfx);
+    KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->Initialize(0, 8, "white.kqb"));
+    const KQProjectedShadowManager* shadows = renderer->GetProjectedShadowManager();
+    ASSERT_NE(shadows, nullptr);
+    EXPECT_TRUE(shadows->GetCasters().empty());
+    s.Update();
+    const IKQNode* character = s.GetHumanMotion()->GetMotion()->GetCharacterNode();
+    EXPECT_EQ(KQRenderer::Get(), renderer);
+    EXPECT_NE(character, nullptr);
+    EXPECT_EQ(shadows->GetCasters().size(), 1u);
+    if (!shadows->GetCasters().empty()) {
+        EXPECT_EQ(shadows->GetCasters().begin()->first, character);
+        EXPECT_FLOAT_EQ(shadows->GetCasters().begin()->second, s.GetShadowLevel());
+    }
+    soldiers_.clear();
     EXPECT_TRUE(shadows->GetCasters().empty());
     delete renderer;
     plat::SetGfxSystemOverride(nullptr);
