@@ -24,17 +24,14 @@ using tavrin::test::Json;
 using tavrin::test::PlayRun;
 using tavrin::test::TraceMessages;
 
-constexpr const char* kMission = "m01_kessa_pumphouse";
-
 TEST(PlayDestructibles, TheGrenadeBreaksTheShed) {
     PlayRun run("destructibles-grenade");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     // The player's grenade alone: the sides' fighting would move the squad into its way. He
-    // throws from where the script was written; seed 3 starts his mates clear of that place
-    // (a mate at the squad's random start beside it pushes him off his aim). The squad's
-    // starts come from the insertion zone's own stream: no unit the mission gains moves them.
-    ASSERT_EQ(run.PlayWithLoadLines(kMission, 560, "m01_grenade.txt", {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart},
-                                    {"--seed", "3"}),
+    // throws from where the script was written, and the clear start inserts his mates south-east
+    // of that place, for every seed (a mate beside it would push him off his aim).
+    ASSERT_EQ(run.PlayWithLoadLines(tavrin::test::m01::kClearStartMission, 560, "m01_grenade.txt",
+                                    {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart}, {"--seed", "3"}),
               0)
         << run.Program().StandardError();
     const std::vector<Json> player = run.Object(tavrin::test::m01::kPlayer);
@@ -44,7 +41,7 @@ TEST(PlayDestructibles, TheGrenadeBreaksTheShed) {
         ASSERT_FALSE(lines.empty()) << mate;
         const double apart = std::hypot(lines.front()["pos"][0].get<double>() - player.front()["pos"][0].get<double>(),
                                         lines.front()["pos"][1].get<double>() - player.front()["pos"][1].get<double>());
-        ASSERT_GT(apart, 0.9) << mate << " starts beside the player: choose a seed that starts the mates clear of him";
+        ASSERT_GT(apart, 0.9) << mate << " starts beside the player";
     }
     // The script's first update allows the shed's breaking under blasts, force 3000.
     const std::vector<Json> allowed = run.Messages("kMsgID_ObjectAllowExplosionDamage");
