@@ -236,6 +236,12 @@ TEST(PlayVehicleFight, TheTruckHeldForTheFightDrivesOnOnceTheEngagementIsOver) {
     const float over = heard.FirstTime("i declare this engagement over", escort);
     ASSERT_GT(over, 12.0f) << "not before the spotter is down\n" << heard.All();
     EXPECT_LT(over, 45.0f) << heard.All();
+    // The team knows no enemy once the spotter is down; the fight is given up 20 s after he
+    // was last seen, which is as he fell.
+    const float gone = heard.FirstTime("Escort: Spotter is no longer a threat", escort);
+    ASSERT_GT(gone, 12.0f) << heard.All();
+    EXPECT_GT(over - gone, 19.5f) << heard.All();
+    EXPECT_LT(over - gone, 20.1f) << heard.All();
     // Halted on the first leg, short of the corner, and standing until the fight is over.
     const Json& held = At(truck, halted + 2.0f);
     EXPECT_LT(held["pos"][0].get<float>(), 22.0f) << held.dump();
