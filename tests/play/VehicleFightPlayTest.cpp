@@ -178,16 +178,21 @@ TEST(PlayVehicleFight, TheRidgeGunBurstsAndShellsTheTruckAndTheEscortHoldsItWhil
     EXPECT_GE(heard.FirstTime("is no longer a threat"), (*burst)["t"].get<float>()) << heard.All();
 }
 
-// m02 as it stands: the escort's rifles cannot stop the Ridge Gun. Its engagement takes up the
-// truck's defence at the first contact and holds, since the gun and the spotter stay in sight
-// and the contacts never reach the 30 s after which a fight is given up; the hold ends when the
-// gun has put the team down, well inside those 30 s, and nothing of the escort acts after it.
+// The copy of m02 whose player is inserted far back, out of the raiders' sight (Lane's rifleman
+// left out): the fight is the escort's against the Ridge Gun and the spotter, and its rifles
+// cannot stop the gun. Its engagement takes up the truck's defence at the first contact and
+// holds, since the gun and the spotter stay in sight and the contacts never reach the 30 s
+// after which a fight is given up; the hold ends when the gun has put the team down, well
+// inside those 30 s, and nothing of the escort acts after it.
 TEST(PlayVehicleFight, TheEscortHoldsTheTruckAgainstTheRidgeGunUntilTheGunPutsItDown) {
     tavrin::test::PlayRun run("vehicle-fight-end");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Heard heard = PlayListening(run, "m02_quarry_road", "2700");
+    const Heard heard = PlayListening(run, "sp_test_gun_hold", "2700");
     const std::vector<Json> tank = run.Object("Ridge Gun");
+    const std::vector<Json> player = run.Object("Vane");
     ASSERT_FALSE(tank.empty());
+    ASSERT_FALSE(player.empty());
+    ASSERT_FALSE(player.back()["dead"].get<bool>()) << "the player is out of the fight";
 
     const std::int64_t stop = heard.First("Escort: I want Supply Truck to stop NOW!!");
     ASSERT_GE(stop, 0) << heard.All();
