@@ -224,9 +224,10 @@ TEST(PlayVehicleFight, TheEscortHoldsTheTruckAgainstTheRidgeGunUntilTheGunPutsIt
     }
 }
 
-// The copy of m02 whose script kills the spotter on the ridge at 12 s (no tank): the escort's
-// fight halts the truck where it is; it stands while the fight lasts; once the ridge has been
-// quiet long enough the engagement is declared over, and the truck drives on to the gate.
+// The copy of m02 whose script kills the spotter on the ridge at 12 s (no tank; the player far
+// back, out of the spotter's sight): the escort's fight halts the truck where it is; it stands
+// while the fight lasts; once the ridge has been quiet long enough the engagement is declared
+// over, and the truck drives on to the gate.
 TEST(PlayVehicleFight, TheTruckHeldForTheFightDrivesOnOnceTheEngagementIsOver) {
     tavrin::test::PlayRun run("vehicle-defence-end");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
