@@ -178,9 +178,56 @@ TEST(PlayVehicleFight, TheRidgeGunBurstsAndShellsTheTruckAndTheEscortHoldsItWhil
     EXPECT_GE(heard.FirstTime("is no longer a threat"), (*burst)["t"].get<float>()) << heard.All();
 }
 
-// The copy of m02 whose script kills the spotter on the ridge at 12 s (no tank): the escort's
-// fight halts the truck where it is; it stands while the fight lasts; once the ridge has been
-// quiet long enough the engagement is declared over, and the truck drives on to the gate.
+// The copy of m02 whose player is inserted far back, out of the raiders' sight (Lane's rifleman
+// left out): the fight is the escort's against the Ridge Gun and the spotter, and its rifles
+// cannot stop the gun. Its engagement takes up the truck's defence at the first contact and
+// holds, since the gun and the spotter stay in sight and the contacts never reach the 30 s
+// after which a fight is given up; the hold ends when the gun has put the team down, well
+// inside those 30 s, and nothing of the escort acts after it.
+TEST(PlayVehicleFight, TheEscortHoldsTheTruckAgainstTheRidgeGunUntilTheGunPutsItDown) {
+    tavrin::test::PlayRun run("vehicle-fight-end");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const Heard heard = PlayListening(run, "sp_test_gun_hold", "2700");
+    const std::vector<Json> tank = run.Object("Ridge Gun");
+    const std::vector<Json> player = run.Object("Vane");
+    ASSERT_FALSE(tank.empty());
+    ASSERT_FALSE(player.empty());
+    ASSERT_FALSE(player.back()["dead"].get<bool>()) << "the player is out of the fight";
+
+    const std::int64_t stop = heard.First("Escort: I want Supply Truck to stop NOW!!");
+    ASSERT_GE(stop, 0) << heard.All();
+    const std::int32_t escort = heard.owners[stop];
+    const float contact = heard.FirstTime("Escort: adding new enemy");
+    const float defence = heard.FirstTime("Escort beginning defend vehicle", escort);
+    ASSERT_GE(contact, 0.0f) << heard.All();
+    ASSERT_GE(defence, contact) << heard.All();
+    EXPECT_LT(defence - contact, 0.1f) << "the defence begins with the fight";
+
+    // Both riflemen fall to the gun, the last of them while the contacts are still fresh.
+    float down = 0.0f;
+    for (const char* name : {"Irre", "Dask"}) {
+        const float fell = heard.FirstTime(std::string(name) + ": comrades!  i've been slain!");
+        ASSERT_GT(fell, defence) << name << "\n" << heard.All();
+        down = std::fmax(down, fell);
+    }
+    EXPECT_LT(down - defence, 30.0f);
+    EXPECT_FALSE(tank.back()["dead"].get<bool>()) << "rifles do not stop the gun";
+    // The hold was the fight's, not a stand-down, and it ended with the team: no line of the
+    // escort's engagement or its members after the last fall.
+    EXPECT_LT(heard.FirstTime("i declare this engagement over", escort), 0.0f) << heard.All();
+    for (std::size_t i = 0; i < heard.texts.size(); ++i) {
+        if (heard.times[i] <= down + 0.1f) continue;
+        const std::string& text = heard.texts[i];
+        EXPECT_NE(heard.owners[i], escort) << text;
+        for (const char* name : {"Escort", "Irre", "Dask"})
+            EXPECT_NE(text.rfind(name, 0), 0u) << heard.times[i] << " " << text;
+    }
+}
+
+// The copy of m02 whose script kills the spotter on the ridge at 12 s (no tank; the player far
+// back, out of the spotter's sight): the escort's fight halts the truck where it is; it stands
+// while the fight lasts; once the ridge has been quiet long enough the engagement is declared
+// over, and the truck drives on to the gate.
 TEST(PlayVehicleFight, TheTruckHeldForTheFightDrivesOnOnceTheEngagementIsOver) {
     tavrin::test::PlayRun run("vehicle-defence-end");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -195,6 +242,12 @@ TEST(PlayVehicleFight, TheTruckHeldForTheFightDrivesOnOnceTheEngagementIsOver) {
     const float over = heard.FirstTime("i declare this engagement over", escort);
     ASSERT_GT(over, 12.0f) << "not before the spotter is down\n" << heard.All();
     EXPECT_LT(over, 45.0f) << heard.All();
+    // The team knows no enemy once the spotter is down; the fight is given up 20 s after he
+    // was last seen, which is as he fell.
+    const float gone = heard.FirstTime("Escort: Spotter is no longer a threat", escort);
+    ASSERT_GT(gone, 12.0f) << heard.All();
+    EXPECT_GT(over - gone, 19.5f) << heard.All();
+    EXPECT_LT(over - gone, 20.1f) << heard.All();
     // Halted on the first leg, short of the corner, and standing until the fight is over.
     const Json& held = At(truck, halted + 2.0f);
     EXPECT_LT(held["pos"][0].get<float>(), 22.0f) << held.dump();
