@@ -32,6 +32,8 @@
 #include "scene/node/KQNode.h"
 #include "screens/ScreenTrace.h"
 #include "sound/SoundTrace.h"
+#include "state/records/ShooterData.h"
+#include "state/rules/VokRulesMgr.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/IVokSimController.h"
@@ -123,6 +125,12 @@ public:
                 // rider's is where his seat put him).
                 mLine += ",\"loc\":";
                 AppendVector(soldier->GetLocation());
+                // His combat record, when his company keeps one: the score (his kills) as the
+                // after-action screens show it.
+                VokRulesMgr* rules = VokRulesMgr::Get();
+                if (const ShooterData* record =
+                        rules ? rules->FindShooterRecord(static_cast<std::int32_t>(c->GetGameObjectID())) : nullptr)
+                    Append(",\"score\":%u", record->GetScore());
             }
             EndLine();
         }
