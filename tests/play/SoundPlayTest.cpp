@@ -289,6 +289,34 @@ float Distance(const Json& a, const Json& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// A run's sound lines as the step tests read them: every play line, and the listener of each
+// frame (the camera's last kMsgID_NewCameraPosition up to it).
+struct PlayTimeline {
+    explicit PlayTimeline(const PlayRun& run) {
+        for (const Json& line : run.Lines()) {
+            if (line.contains("sound") && line["sound"] == "play") plays.push_back(&line);
+            if (line.contains("msg") && line["msg"] == "kMsgID_NewCameraPosition") cameras[line["f"].get<int>()] = &line;
+        }
+    }
+    const Json* ListenerAt(int frame) const {
+        auto at = cameras.upper_bound(frame);
+        return at == cameras.begin() ? at->second : std::prev(at)->second;
+    }
+    // Nothing else starts from 100 ms before the line (what a step leaves has died away by
+    // then) to 70 ms after it, which are measured, but the gear (ids 0-33) of the same step.
+    bool Isolated(const Json& line) const {
+        const double t = line["t"].get<double>();
+        for (const Json* other : plays) {
+            const double after = (*other)["t"].get<double>() - t;
+            if (other == &line || after <= -0.1 || after >= 0.07) continue;
+            if (!((*other)["obj"] == line["obj"] && (*other)["f"] == line["f"] && InRange(*other, 0, 33))) return false;
+        }
+        return true;
+    }
+    std::vector<const Json*> plays;
+    std::map<int, const Json*> cameras;
+};
+
 // The player throws his grenade at the sentry (m01_grenade.txt): the blast's message gives an
 // explosion sound at the blast and its tail; the capture hears the blast's onset when its
 // sound has come the distance to the listener, louder on the listener's side it lies on; the
@@ -487,32 +515,14 @@ TEST(SoundPlay, TheQuietWalksStepsAndShotAreHeardWhereTheyAre) {
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 
     const auto footstep = [](const Json& line) { return InRange(line, 422, 453) && !InRange(line, 446, 447); };
-    const auto gear = [](const Json& line) { return InRange(line, 0, 33); };
-    std::vector<const Json*> plays;
-    std::map<int, const Json*> cameras;  // the listener of each frame: the camera's last message
+    const PlayTimeline timeline(run);
+    const std::vector<const Json*>& plays = timeline.plays;
     const Json* shot = nullptr;
-    for (const Json& line : run.Lines()) {
-        if (line.contains("sound") && line["sound"] == "play") plays.push_back(&line);
-        if (line.contains("msg") && line["msg"] == "kMsgID_NewCameraPosition") cameras[line["f"].get<int>()] = &line;
+    for (const Json& line : run.Lines())
         if (!shot && line.contains("msg") && line["msg"] == "kMsgID_Gunshot") shot = &line;
-    }
-    ASSERT_FALSE(cameras.empty());
-    const auto listenerAt = [&](int frame) {
-        auto at = cameras.upper_bound(frame);
-        return at == cameras.begin() ? at->second : std::prev(at)->second;
-    };
-    // Nothing else starts in the 100 ms before a line (what a step leaves has died away by then)
-    // or the 70 ms after it, which are measured, but the gear of the same step.
-    const auto isolated = [&](const Json& line) {
-        const double t = line["t"].get<double>();
-        for (const Json* other : plays) {
-            const double after = (*other)["t"].get<double>() - t;
-            if (other == &line || after <= -0.1 || after >= 0.07) continue;
-            const bool own = (*other)["obj"] == line["obj"] && (*other)["f"] == line["f"] && gear(*other);
-            if (!own) return false;
-        }
-        return true;
-    };
+    ASSERT_FALSE(timeline.cameras.empty());
+    const auto listenerAt = [&](int frame) { return timeline.ListenerAt(frame); };
+    const auto isolated = [&](const Json& line) { return timeline.Isolated(line); };
 
     const SoundCapture heard(tavrin::test::ReadFile(capture));
     ASSERT_TRUE(heard.IsValid());
@@ -704,28 +714,11 @@ TEST(SoundPlay, AWalkingSoldiersStepsFallOffWithDistance) {
     ASSERT_NE(kell, 0xFFFFFFFFu);
 
     const auto footstep = [](const Json& line) { return InRange(line, 422, 453) && !InRange(line, 446, 447); };
-    const auto gear = [](const Json& line) { return InRange(line, 0, 33); };
-    std::vector<const Json*> plays;
-    std::map<int, const Json*> cameras;
-    for (const Json& line : run.Lines()) {
-        if (line.contains("sound") && line["sound"] == "play") plays.push_back(&line);
-        if (line.contains("msg") && line["msg"] == "kMsgID_NewCameraPosition") cameras[line["f"].get<int>()] = &line;
-    }
-    ASSERT_FALSE(cameras.empty());
-    const auto listenerAt = [&](int frame) {
-        auto at = cameras.upper_bound(frame);
-        return at == cameras.begin() ? at->second : std::prev(at)->second;
-    };
-    // Nothing else starts from 100 ms before a step to 70 ms after it but its own gear.
-    const auto isolated = [&](const Json& line) {
-        const double t = line["t"].get<double>();
-        for (const Json* other : plays) {
-            const double after = (*other)["t"].get<double>() - t;
-            if (other == &line || after <= -0.1 || after >= 0.07) continue;
-            if (!((*other)["obj"] == line["obj"] && (*other)["f"] == line["f"] && gear(*other))) return false;
-        }
-        return true;
-    };
+    const PlayTimeline timeline(run);
+    const std::vector<const Json*>& plays = timeline.plays;
+    ASSERT_FALSE(timeline.cameras.empty());
+    const auto listenerAt = [&](int frame) { return timeline.ListenerAt(frame); };
+    const auto isolated = [&](const Json& line) { return timeline.Isolated(line); };
 
     const SoundCapture heard(tavrin::test::ReadFile(capture));
     ASSERT_TRUE(heard.IsValid());
