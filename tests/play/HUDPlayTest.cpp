@@ -77,6 +77,24 @@ std::vector<nlohmann::json> TraceLines(const ShotRun& run) {
     return lines;
 }
 
+// What a frame's trace lines say of the view: the camera's place and heading (its last
+// kMsgID_NewCameraPosition of the frame) and where each soldier stands.
+struct FrameView {
+    float camera[3] = {0, 0, 0}, heading[2] = {0, 0};
+    std::map<std::string, Seen> soldiers;
+};
+FrameView ViewAt(const ShotRun& run, int frame) {
+    FrameView view;
+    for (const nlohmann::json& line : TraceLines(run)) {
+        if (line.value("f", -1) != frame) continue;
+        if (line.value("obj", "") == "human") view.soldiers[line["name"]] = Seen{line["pos"][0], line["pos"][1], line["dead"]};
+        if (line.value("msg", "") != "kMsgID_NewCameraPosition") continue;
+        for (int i = 0; i < 3; ++i) view.camera[i] = line["p"][0][i];
+        view.heading[0] = line["p"][1][0], view.heading[1] = line["p"][1][1];
+    }
+    return view;
+}
+
 // Pixels of the rectangle whose red stands above green and blue by more than 25: the threat
 // marks' dark red over the night.
 int RedPixels(const Picture& shot, int left, int top, int right, int bottom) {
@@ -348,15 +366,10 @@ TEST(PlayFriendlyMarkers, EachMateInViewHasHisMarkerAndNameOverHisHead) {
     run.TurnAIOffAtLoad();
     const int status = run.Play("", 125, 120);
     SHOT_OR_SKIP(run, status);
-    float camera[3] = {0, 0, 0}, heading[2] = {0, 0};
-    std::map<std::string, Seen> soldiers;
-    for (const nlohmann::json& line : TraceLines(run)) {
-        if (line.value("f", -1) != 120) continue;
-        if (line.value("obj", "") == "human") soldiers[line["name"]] = Seen{line["pos"][0], line["pos"][1], line["dead"]};
-        if (line.value("msg", "") != "kMsgID_NewCameraPosition") continue;
-        for (int i = 0; i < 3; ++i) camera[i] = line["p"][0][i];
-        heading[0] = line["p"][1][0], heading[1] = line["p"][1][1];
-    }
+    FrameView view = ViewAt(run, 120);
+    const float(&camera)[3] = view.camera;
+    const float(&heading)[2] = view.heading;
+    std::map<std::string, Seen>& soldiers = view.soldiers;
     ASSERT_GT(std::hypot(heading[0], heading[1]), 0.5f) << "the player's camera at frame 120";
     // The projection of the indicator's test: 75 degrees across the 640 pixels.
     const float focal = 320.0f / std::tan(0.5f * 1.3089969f);
@@ -424,15 +437,10 @@ TEST(PlayObjectiveMarkers, TheBracketsFrameTheTargetedSoldierSizedByHisDistance)
     run.TurnAIOffAtLoad();
     const int status = run.Play("", 125, 120);
     SHOT_OR_SKIP(run, status);
-    float camera[3] = {0, 0, 0}, heading[2] = {0, 0};
-    std::map<std::string, Seen> soldiers;
-    for (const nlohmann::json& line : TraceLines(run)) {
-        if (line.value("f", -1) != 120) continue;
-        if (line.value("obj", "") == "human") soldiers[line["name"]] = Seen{line["pos"][0], line["pos"][1], line["dead"]};
-        if (line.value("msg", "") != "kMsgID_NewCameraPosition") continue;
-        for (int i = 0; i < 3; ++i) camera[i] = line["p"][0][i];
-        heading[0] = line["p"][1][0], heading[1] = line["p"][1][1];
-    }
+    FrameView view = ViewAt(run, 120);
+    const float(&camera)[3] = view.camera;
+    const float(&heading)[2] = view.heading;
+    std::map<std::string, Seen>& soldiers = view.soldiers;
     ASSERT_GT(std::hypot(heading[0], heading[1]), 0.5f) << "the player's camera at frame 120";
     ASSERT_TRUE(soldiers.count(tavrin::test::m01::kSentry) && soldiers.count(tavrin::test::m01::kPlayer));
     const Seen sentry = soldiers[tavrin::test::m01::kSentry], player = soldiers[tavrin::test::m01::kPlayer];
