@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "core/console/KQConsole.h"
 #include "frame/input/KQInput.h"
@@ -115,23 +116,36 @@ void OpenScreenCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     OpenInPlaceOfOldest(argv[1]);
 }
 
-// uiButton A|B|X|L|R|U|D [PAD]: the development press of a front-end button: the message the
-// pad's button gives the root (kMsgID_Accept, kMsgID_Back, kMsgID_XBtnNew, or the d-pad's
+// uiButton A|B|X|L|R|U|D|START [PAD]: the development press of a front-end button: the message
+// the pad's button gives the root (kMsgID_Accept, kMsgID_Back, kMsgID_XBtnNew, the d-pad's
 // kMsgID_KeyPressed of left, right, up or down, which the root turns into the navigation of
-// the top screen) from controller PAD (0).
+// the top screen, or START's kMsgID_UI_Quit of its press and its release, on which the root
+// opens the pause menus for that controller) from controller PAD (0).
 void UIButtonCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    const char letter = argc >= 2 && argv && argv[1] ? static_cast<char>(std::toupper(static_cast<unsigned char>(argv[1][0]))) : 0;
+    const char* button = argc >= 2 && argv && argv[1] ? argv[1] : "";
+    const bool start = strcasecmp(button, "START") == 0;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(button[0])));
     static constexpr char kDirections[] = "LRUD";
     static constexpr int kDPad[] = {kXbButtonDPadLeft, kXbButtonDPadRight, kXbButtonDPadUp, kXbButtonDPadDown};
-    const char* direction = letter ? std::strchr(kDirections, letter) : nullptr;
-    const std::uint16_t id = letter == 'A' ? kMsgID_Accept
+    const char* direction = letter && !start ? std::strchr(kDirections, letter) : nullptr;
+    const std::uint16_t id = start         ? kMsgID_UI_Quit
+                             : letter == 'A' ? kMsgID_Accept
                              : letter == 'B' ? kMsgID_Back
                              : letter == 'X' ? kMsgID_XBtnNew
                              : direction     ? kMsgID_KeyPressed
                                              : 0;
     const int pad = argc >= 3 && argv[2] ? std::atoi(argv[2]) : 0;
-    if (!id || pad < 0 || pad > 3 || (argv[1][1] != 0)) {
-        Print("Usage: uiButton A|B|X|L|R|U|D [pad 0-3]\n");
+    if (!id || pad < 0 || pad > 3 || (!start && button[1] != 0)) {
+        Print("Usage: uiButton A|B|X|L|R|U|D|START [pad 0-3]\n");
+        return;
+    }
+    if (start) {
+        // The press arms the root and the release acts, as the pad's two edges do.
+        for (const bool pressed : {true, false})
+            KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+                msg->SetSenderPlayerNdx(static_cast<std::uint8_t>(pad));
+                msg->AddPayload(pressed);
+            });
         return;
     }
     KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
