@@ -269,19 +269,44 @@ TEST(PlayLobby, BothConsolesMeetInTheLobbyTheClientReadiesAndTheHostStarts) {
     }
 }
 
+// The frame of the first change to the action phase of a trace, -1 before it.
+int InActionAt(const std::filesystem::path& trace) {
+    for (const auto& line : tavrin::test::TraceMessages(trace, "kMsgID_GameStateChanged"))
+        if (line["p"][0].get<std::uint32_t>() >> 24 == tavrin::test::kPhaseAction) return line["f"].get<int>();
+    return -1;
+}
+
 // A round of the lobby's launch to its results: the host and the client meet in the lobby (as
-// above), the host's A launches, and once both are in the action the host's console command
-// ends the round (autowin: the host ends a linked game for every console) until both show
-// "MPAFTER_ACTION". The host's further buttons go through its remote console.
+// above), the host's A launches, and once both are in the action the host ends the round from
+// its action menu (end mission: the host ends a linked game for every console) until both
+// show "MPAFTER_ACTION". The host's buttons go through its remote console.
 struct RoundToResults {
     explicit RoundToResults(const std::string& name) : host(name + "-host"), client(name + "-client") {}
 
     bool Play(const std::vector<std::string>& clientExtra) {
-        if (!Begin(clientExtra)) return false;
-        Send("autowin");
+        if (!Begin(clientExtra) || !EndFromTheActionMenu()) return false;
         auto showsResults = [](const std::filesystem::path& trace) { return OpenedAt(trace, "MPAFTER_ACTION") >= 0; };
         results = WaitForTrace(host.play.TracePath(), 60, showsResults) && WaitForTrace(client.play.TracePath(), 60, showsResults);
         return results;
+    }
+    // The host's end of the round as its player ends it: START opens the action menu for pad
+    // 0, up takes the focus round to the list's last item (the host's end mission), A asks,
+    // left takes the question's focus from NO to YES, and A answers. Each press waits for the
+    // screen it is for in the host's trace; false when one never opens.
+    bool EndFromTheActionMenu() {
+        const std::filesystem::path trace = host.play.TracePath();
+        const int action = InActionAt(trace);
+        if (!link || action < 0) return false;
+        tavrin::test::SendSilentConsoleLine(*link, "uiButton START");
+        if (!WaitForTrace(trace, 30, [&](const std::filesystem::path& t) { return OpenedAt(t, "ACTION_MENU", action) >= 0; }))
+            return false;
+        const int menu = OpenedAt(trace, "ACTION_MENU", action);
+        tavrin::test::SendSilentConsoleLine(*link, "uiButton U");
+        tavrin::test::SendSilentConsoleLine(*link, "uiButton A");
+        if (!WaitForTrace(trace, 30, [&](const std::filesystem::path& t) { return OpenedAt(t, "DIALOG_YESNO", menu) >= 0; }))
+            return false;
+        tavrin::test::SendSilentConsoleLine(*link, "uiButton L");
+        return tavrin::test::SendSilentConsoleLine(*link, "uiButton A");
     }
     // The round begun: both consoles in the action.
     bool Begin(const std::vector<std::string>& clientExtra) {
@@ -371,6 +396,14 @@ TEST(PlayLobby, TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheL
     ASSERT_TRUE(round.results);
     EXPECT_TRUE(back) << "the client never went back to the lobby: " << client.Log();
 
+    // The host's end mission ended the round for both (the menu's end, result 0), not its time.
+    EXPECT_EQ(round.host.Log().find("timer expired for game"), std::string::npos) << "the round's time ran out";
+    for (PlayRun* run : {&round.host.play, &client.play}) {
+        bool ended = false;
+        for (const auto& line : run->Messages("kMsgID_EndGameAll")) ended = ended || (!line["p"].empty() && line["p"][0] == 0);
+        EXPECT_TRUE(ended) << "the end mission's 0 of the round's end";
+    }
+    EXPECT_GT(OpenedAt(round.host.play.TracePath(), "DIALOG_YESNO", OpenedAt(round.host.play.TracePath(), "ACTION_MENU")), 0);
     // Both reached the post-action phase, and the host's A came to the client as the host's
     // close and open.
     for (PlayRun* run : {&round.host.play, &client.play}) EXPECT_TRUE(run->ReachesPhaseAfter(0, tavrin::test::kPhasePostAction));
