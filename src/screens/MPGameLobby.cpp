@@ -41,8 +41,24 @@ void ShowIf(KQComponent* component, bool on) {
     if (component) component->Show(on);
 }
 
+// A text is laid out again only when it changes: the rows are refreshed every two seconds
+// and mostly stay as they were.
 void SetText(KQTextComponent* text, const KQUnicodeString& value) {
-    if (text) text->SetText(value);
+    if (text && !(text->GetText() == value)) text->SetText(value);
+}
+
+// Whether the component shows exactly these characters, each widened as the text's Set widens it.
+bool Shows(const KQTextComponent& text, const char* chars) {
+    const KQUnicodeString& shown = text.GetText();
+    const std::uint16_t length = shown.Length();
+    for (std::uint16_t i = 0; i < length; ++i)
+        if (!chars[i] || shown.CStr()[i] != static_cast<char16_t>(static_cast<unsigned char>(chars[i]))) return false;
+    return !chars[length];
+}
+
+// The same for a narrow text, widened only when it changes.
+void SetText(KQTextComponent* text, const char* chars) {
+    if (text && !Shows(*text, chars)) text->SetText(Wide(chars));
 }
 
 using screens::SendToHost;
@@ -218,6 +234,7 @@ void MPGameLobby::HandleLaunchCountdown(KQGameMessage* msg) {
 void MPGameLobby::HandleSetupTimeRemaining(KQGameMessage* msg) {
     if (!msg || !msg->GetPayloadChecked(0, kClassID_KQFloat)) return;
     SetText(mInfo[3], SetupTimeText(msg->GetPayloadFloat(0)));
+    mInfoWritten = false;
 }
 
 void MPGameLobby::HandleRosterChanged(KQGameMessage*) {
@@ -233,46 +250,52 @@ void MPGameLobby::Refresh() {
 }
 
 void MPGameLobby::RefreshRows() {
-    for (LobbyRow& row : mRows) {
+    mReadyCount = mBlueCount = mGoldCount = mUnassignedCount = 0;
+    std::int32_t filled = 0;
+    const IVokNetworkMgr* net = IVokNetworkMgr::Get();
+    if (net) {
+        const VokGameInfo* local = Local();
+        const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+        RowMarks marks;
+        marks.live = net->IsOnlineGame();
+        marks.systemMarks = systems && !net->IsGameLocal();
+        if (marks.systemMarks) {
+            marks.hostSystem = systems->GetMasterSystemID(kSystemChannel_Sim);
+            marks.localSystem = systems->GetLocalSystemID();
+        }
+        const std::int32_t lobby = local ? local->GetLobbyConfig() : kTeam;
+        const std::int32_t highest = net->GetLastPlayerIndex();
+        // Blue first (not in a solo lobby), then gold (only in a team lobby), then the rest.
+        const std::int32_t squads[] = {0, 1, 2};
+        for (std::int32_t squad : squads) {
+            if ((squad == 0 && lobby == kSolo) || (squad == 1 && lobby != kTeam)) continue;
+            for (std::int32_t slot = 0; slot <= highest && filled < kRows; ++slot) {
+                const VokPlayerInfo* player = net->GetPlayerInfoAt(slot);
+                if (!player) continue;
+                const std::int32_t own = player->GetSquad();
+                if (squad == 2 ? own == 0 || own == 1 : own != squad) continue;
+                (squad == 0 ? mBlueCount : squad == 1 ? mGoldCount : mUnassignedCount)++;
+                FillRow(mRows[filled++], *player, marks);
+                if (player->IsReady()) ++mReadyCount;
+            }
+        }
+    }
+    // Each row is written once a refresh: the rows after the players are emptied.
+    for (; filled < kRows; ++filled) {
+        LobbyRow& row = mRows[filled];
         SetText(row.mPlayer, KQUnicodeString());
         SetText(row.mGuest, KQUnicodeString());
         for (KQComponent* c : {row.mGuestIcon, row.mReady, row.mObserve, row.mHost, row.mLocalPlayer}) ShowIf(c, false);
         for (KQComponent* box : row.mRankBoxes) ShowIf(box, false);
     }
-    mReadyCount = mBlueCount = mGoldCount = mUnassignedCount = 0;
-    const IVokNetworkMgr* net = IVokNetworkMgr::Get();
-    const VokGameInfo* local = Local();
-    if (!net) return;
-    const bool live = net->IsOnlineGame();
-    const std::int32_t lobby = local ? local->GetLobbyConfig() : kTeam;
-    const std::int32_t highest = net->GetLastPlayerIndex();
-    std::int32_t filled = 0;
-    // Blue first (not in a solo lobby), then gold (only in a team lobby), then the rest.
-    const std::int32_t squads[] = {0, 1, 2};
-    for (std::int32_t squad : squads) {
-        if ((squad == 0 && lobby == kSolo) || (squad == 1 && lobby != kTeam)) continue;
-        for (std::int32_t slot = 0; slot <= highest && filled < kRows; ++slot) {
-            const VokPlayerInfo* player = net->GetPlayerInfoAt(slot);
-            if (!player) continue;
-            const std::int32_t own = player->GetSquad();
-            if (squad == 2 ? own == 0 || own == 1 : own != squad) continue;
-            (squad == 0 ? mBlueCount : squad == 1 ? mGoldCount : mUnassignedCount)++;
-            LobbyRow& row = mRows[filled++];
-            FillRow(row, *player, live);
-            ShowIf(row.mRank, live);
-            if (player->IsReady()) ++mReadyCount;
-        }
-    }
 }
 
-void MPGameLobby::FillRow(LobbyRow& row, const VokPlayerInfo& player, bool live) {
+void MPGameLobby::FillRow(LobbyRow& row, const VokPlayerInfo& player, const RowMarks& marks) {
     const std::int32_t squad = player.GetSquad();
     const std::int32_t color = squad == 0 ? kBlueColor : squad == 1 ? kGoldColor : kOtherColor;
-    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
-    const bool split = IsSplitScreen();
-    ShowIf(row.mHost, !split && systems && player.GetSystemID() == systems->GetMasterSystemID(kSystemChannel_Sim));
-    ShowIf(row.mLocalPlayer, !split && systems && player.GetSystemID() == systems->GetLocalSystemID());
-    const KQUnicodeString name = Wide(player.GetDisplayName().CStr());
+    ShowIf(row.mHost, marks.systemMarks && player.GetSystemID() == marks.hostSystem);
+    ShowIf(row.mLocalPlayer, marks.systemMarks && player.GetSystemID() == marks.localSystem);
+    const char* name = player.GetDisplayName().CStr();
     SetText(row.mPlayer, name);
     SetText(row.mGuest, name);
     const bool guest = player.GetOnlineUserInfo().IsOnlineGuest();
@@ -281,14 +304,13 @@ void MPGameLobby::FillRow(LobbyRow& row, const VokPlayerInfo& player, bool live)
     ShowIf(row.mGuestIcon, guest);
     ShowIf(row.mReady, player.IsReady());
     ShowIf(row.mObserve, player.StartedAsObserver());
-    if (live) {
-        const std::int32_t rank = player.GetOnlineUserInfo().GetRank();
-        for (std::int32_t k = 0; k < kRankBoxes; ++k)
-            if (KQComponent* box = row.mRankBoxes[k]) {
-                box->Show(k < rank);
-                box->SetIndexedValue(0, static_cast<std::uint32_t>(color));
-            }
-    }
+    ShowIf(row.mRank, marks.live);
+    const std::int32_t rank = marks.live ? player.GetOnlineUserInfo().GetRank() : 0;
+    for (std::int32_t k = 0; k < kRankBoxes; ++k)
+        if (KQComponent* box = row.mRankBoxes[k]) {
+            box->Show(k < rank);
+            if (marks.live) box->SetIndexedValue(0, static_cast<std::uint32_t>(color));
+        }
     for (KQComponent* c : {row.mHost, row.mGuestIcon, row.mReady, row.mObserve, row.mLocalPlayer})
         if (c) c->SetIndexedValue(0, static_cast<std::uint32_t>(color));
     for (KQTextComponent* text : {row.mPlayer, row.mGuest})
@@ -299,16 +321,24 @@ void MPGameLobby::RefreshInfoLines() {
     const IVokNetworkMgr* net = IVokNetworkMgr::Get();
     const VokGameInfo* local = Local();
     const std::int32_t players = net ? net->GetPlayerCount() : 0;
-    char text[48];
-    std::snprintf(text, sizeof text, "%d/%d Ready", mReadyCount, players);
-    SetText(mInfo[0], Wide(text));
-    std::snprintf(text, sizeof text, "%d/%d Players", players, local ? local->GetMaxPlayers() : 0);
-    SetText(mInfo[1], Wide(text));
-    std::snprintf(text, sizeof text, "%d/%d", mBlueCount, mGoldCount);
-    SetText(mInfo[2], Wide(text));
     const bool autoStart = local && local->IsFlagSet(kGameInfoFlag_AutoStart);
-    SetText(mInfo[3], SetupTimeText(autoStart ? local->GetAutoStartTime() : 0.0f));
-    SetText(mInfo[4], Wide("Scores to Live"));
+    const float setupSeconds = autoStart ? local->GetAutoStartTime() : 0.0f;
+    // The four numbered lines are written again only when their numbers change.
+    const InfoNumbers numbers = {mReadyCount, players, local ? local->GetMaxPlayers() : 0, mBlueCount, mGoldCount,
+                                 setupSeconds};
+    if (!mInfoWritten || !(numbers == mInfoNumbers)) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%d/%d Ready", numbers.ready, numbers.players);
+        SetText(mInfo[0], text);
+        std::snprintf(text, sizeof text, "%d/%d Players", numbers.players, numbers.maxPlayers);
+        SetText(mInfo[1], text);
+        std::snprintf(text, sizeof text, "%d/%d", numbers.blue, numbers.gold);
+        SetText(mInfo[2], text);
+        SetText(mInfo[3], SetupTimeText(numbers.setupSeconds));
+        mInfoNumbers = numbers;
+        mInfoWritten = true;
+    }
+    SetText(mInfo[4], "Scores to Live");
     ShowIf(mInfo[4], local && local->UploadScoresToLive());
     if (VokRootContainer* root = VokRootContainer::Get())
         root->SetLegendTextID(VokRootContainer::kLegendX, LegendXText(local ? local->GetLobbyConfig() : kTeam));

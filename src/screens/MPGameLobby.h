@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frame/system/KQSystemID.h"
 #include "presentation/shell/VokSceneContainer.h"
 
 class KQTextComponent;
@@ -81,7 +82,15 @@ private:
     bool IsServer() const;
     void RefreshRows();
     void RefreshInfoLines();
-    void FillRow(LobbyRow& row, const VokPlayerInfo& player, bool live);
+    // What a refresh's rows are marked by: the rank boxes online, the host's and this
+    // console's systems outside split screen.
+    struct RowMarks {
+        bool live = false;
+        bool systemMarks = false;
+        KQSystemIDValue hostSystem = 0;
+        KQSystemIDValue localSystem = 0;
+    };
+    void FillRow(LobbyRow& row, const VokPlayerInfo& player, const RowMarks& marks);
     void SendReady(std::uint8_t controller);
     void UnregisterShownHandlers();
     std::uint32_t NowMs() const;
@@ -96,4 +105,12 @@ private:
     std::int32_t mGoldCount = 0;
     std::int32_t mUnassignedCount = 0;
     std::uint32_t mLastRefreshMs = 0;
+    // The numbers the info lines were last written from.
+    struct InfoNumbers {
+        std::int32_t ready, players, maxPlayers, blue, gold;
+        float setupSeconds;
+        bool operator==(const InfoNumbers&) const = default;
+    };
+    InfoNumbers mInfoNumbers = {};
+    bool mInfoWritten = false;
 };
