@@ -206,9 +206,9 @@ public:
     // When an enemy was last reported (0 before any).
     float GetLastEnemyReportTime() const { return mLastEnemyReportTime; }
     void ClearEnemies() { mEnemies.RemoveAll(); }
-    // A destroyed vehicle is no threat from now on: its record goes at once (the next
-    // UpdateEnemies would drop it too). True when the team knew it.
-    bool ForgetDestroyedVehicle(std::int32_t vehicleID);
+    // A destroyed vehicle or a killed soldier is no threat from now on: its record goes at
+    // once (the next UpdateEnemies would drop it too). True when the team knew it.
+    bool ForgetEnemy(std::int32_t enemyID);
     // Drops the enemies that are dead, gone or no target; an empty list runs the all-clear,
     // else a script team under Advance may start an engagement or look into the latest.
     void UpdateEnemies();
@@ -236,6 +236,9 @@ public:
     // A member destroyed the vehicle: a vehicle of another team is a kill the team hears of;
     // one of its own is not.
     void OnMemberDestroyedVehicle(IHumanAI* member, const VokSimController* vehicle);
+    // A member killed the soldier: one of the other side is a kill the team hears of, and his
+    // record goes; one of the team's own side is told as such and no enemy is dropped.
+    void OnMemberKilledHuman(IHumanAI* member, const VokSimController* victim);
     // The vehicle a member rides was destroyed under him: the team may fight on foot again.
     void OnMembersVehicleDestroyed(IHumanAI* member, const VokSimController* vehicle);
     void OnHumanEncountered(IHumanAI* member, const VokSimController* other);

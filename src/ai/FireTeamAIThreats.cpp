@@ -467,7 +467,18 @@ void FireTeamAI::OnMemberDestroyedVehicle(IHumanAI* member, const VokSimControll
     DruvoAccess& link = DruvoAccess::Get();
     link.GetTextStream() << member->GetAI().GetName().CStr() << ": destroyed " << TypeNameOf(*vehicle);
     link.FlushText(GetOwnerID());
-    ForgetDestroyedVehicle(static_cast<std::int32_t>(vehicle->GetGameObjectID()));
+    ForgetEnemy(static_cast<std::int32_t>(vehicle->GetGameObjectID()));
+}
+
+void FireTeamAI::OnMemberKilledHuman(IHumanAI* member, const VokSimController* victim) {
+    const VokSimController* body = Body(member);
+    if (!victim || !body) return;
+    const bool ownSide = victim->GetTeam() == body->GetTeam();
+    DruvoAccess& link = DruvoAccess::Get();
+    link.GetTextStream() << member->GetAI().GetName().CStr() << (ownSide ? ": killed our own " : ": killed ")
+                         << TypeNameOf(*victim);
+    link.FlushText(GetOwnerID());
+    if (!ownSide) ForgetEnemy(static_cast<std::int32_t>(victim->GetGameObjectID()));
 }
 
 void FireTeamAI::OnMembersVehicleDestroyed(IHumanAI* member, const VokSimController* vehicle) {
@@ -476,10 +487,10 @@ void FireTeamAI::OnMembersVehicleDestroyed(IHumanAI* member, const VokSimControl
     SetEngagementAllowed(true);
 }
 
-bool FireTeamAI::ForgetDestroyedVehicle(std::int32_t vehicleID) {
+bool FireTeamAI::ForgetEnemy(std::int32_t enemyID) {
     for (std::uint32_t i = 0; i < mEnemies.Size(); ++i) {
-        if (mEnemies[i].mID != vehicleID) continue;
-        if (const VokSimController* enemy = ControllerOf(vehicleID))
+        if (mEnemies[i].mID != enemyID) continue;
+        if (const VokSimController* enemy = ControllerOf(enemyID))
             WriteText(": ", TypeNameOf(*enemy), " is no longer a threat");
         mEnemies.RemoveAt(i);
         return true;

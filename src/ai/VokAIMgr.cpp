@@ -410,7 +410,7 @@ std::uint32_t VokAIMgr::ForgetDestroyedVehicle(std::uint32_t vehicleID) const {
             const PlatoonAI* platoon = company->GetPlatoonAI(p);
             for (std::uint32_t t = 0; platoon && t < platoon->GetNumberOfFireTeams(); ++t)
                 if (FireTeamAI* team = platoon->GetFireTeamAI(t))
-                    knew += team->ForgetDestroyedVehicle(static_cast<std::int32_t>(vehicleID)) ? 1u : 0u;
+                    knew += team->ForgetEnemy(static_cast<std::int32_t>(vehicleID)) ? 1u : 0u;
         }
     }
     return knew;

@@ -336,6 +336,9 @@ public:
     void OnIndirectFire();
     void OnHit(bool byTeammate);
     void OnKilled(bool byTeammate, std::int32_t killerID);
+    // This soldier killed the victim, or destroyed the vehicle: his fire team hears of it.
+    void OnKilledHuman(const VokSimController* victim);
+    void OnDestroyedVehicle(const VokSimController* vehicle);
     void OnFriendDeath(std::int32_t count);
     void OnAllClear();
     void OnArmorNoRockets();

@@ -53,7 +53,11 @@ void HumanAIServices::NotifyWounded(std::uint32_t soldierID, bool byTeammate) {
     if (HumanAI* ai = Find(soldierID)) ai->OnHit(byTeammate);
 }
 
-void HumanAIServices::NotifyKilledEnemy(std::uint32_t killerID, std::uint32_t victimID) { (void)killerID, (void)victimID; }
+void HumanAIServices::NotifyKilledEnemy(std::uint32_t killerID, std::uint32_t victimID) {
+    HumanAI* ai = Find(killerID);
+    const VokSimController* victim = sim_lookup::GetVokSimController(victimID);
+    if (ai && victim) ai->OnKilledHuman(victim);
+}
 
 void HumanAIServices::NotifyDied(std::uint32_t soldierID, bool byTeammate, std::int32_t attackerID) {
     if (HumanAI* ai = Find(soldierID)) ai->OnKilled(byTeammate, attackerID);
@@ -65,7 +69,7 @@ void HumanAIServices::NotifyVehicleDestroyed(std::uint32_t soldierID, std::uint3
     mgr->ForgetDestroyedVehicle(vehicleID);
     const auto* vehicle = dynamic_cast<const SimVehicle*>(sim_lookup::GetVokSimController(vehicleID));
     if (!vehicle) return;
-    if (HumanAI* ai = Find(soldierID); ai && ai->GetFireTeam()) ai->GetFireTeam()->OnMemberDestroyedVehicle(ai, vehicle);
+    if (HumanAI* ai = Find(soldierID)) ai->OnDestroyedVehicle(vehicle);
     // Each fire team with a rider aboard hears of it once.
     constexpr std::uint32_t kMaxTeamsTold = 8;
     const FireTeamAI* told[kMaxTeamsTold] = {};

@@ -94,6 +94,14 @@ void HumanAI::OnKilled(bool byTeammate, std::int32_t killerID) {
     if (mFireTeamAI) mFireTeamAI->OnShotAt(this, killerID, true);
 }
 
+void HumanAI::OnKilledHuman(const VokSimController* victim) {
+    if (mFireTeamAI) mFireTeamAI->OnMemberKilledHuman(this, victim);
+}
+
+void HumanAI::OnDestroyedVehicle(const VokSimController* vehicle) {
+    if (mFireTeamAI) mFireTeamAI->OnMemberDestroyedVehicle(this, vehicle);
+}
+
 void HumanAI::OnFriendDeath(std::int32_t count) {
     const bool unprepared = !mBody || mBody->GetAlertLevel() != 3 || mBody->IsNeutral();
     float amount = AIParam(AIParams::aipSuppressionFriendDeath) * static_cast<float>(count);

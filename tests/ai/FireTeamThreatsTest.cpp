@@ -558,7 +558,7 @@ TEST_F(FireTeamThreatsTest, ADestroyedVehicleLeavesTheEnemiesAtOnceAndItsRidersT
     EXPECT_TRUE(Wrote(": destroyed ")) << Texts();
     EXPECT_TRUE(Wrote(" is no longer a threat")) << Texts();
     EXPECT_EQ(team_->GetNumEnemies(), 0u) << "gone before the next update";
-    EXPECT_FALSE(team_->ForgetDestroyedVehicle(100)) << "it knows it no more";
+    EXPECT_FALSE(team_->ForgetEnemy(100)) << "it knows it no more";
     team_->OnMemberDestroyedVehicle(leader, nullptr);
 
     team_->SetEngagementAllowed(false);

@@ -1,12 +1,14 @@
 // The squad's kill counts in the running game: in m01's fight from the insertion every militia
 // soldier the squad kills is credited once, to the one soldier of the squad who killed him,
-// and the records (each squad soldier's score in the trace) add up to the militia's dead.
+// and the records (each squad soldier's score in the trace) add up to the militia's dead; the
+// killer's fire team hears of each kill (the debugging tool's line).
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
 
+#include "play/DebugLinkReader.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
 
@@ -21,7 +23,14 @@ class PlayKillCounts : public ::testing::TestWithParam<const char*> {};
 TEST_P(PlayKillCounts, EachMilitiaDeathIsOneKillOfTheSquad) {
     PlayRun run(std::string("kill-counts-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play(kSeenInsertionMission, 1500, "", {"--seed", GetParam()}), 0) << run.Program().StandardError();
+    tavrin::test::DebugLinkReader heard;
+    const int status = tavrin::test::PlayListening(
+        run, {"--frames", "1500", "--seed", GetParam(), "-mission", kSeenInsertionMission}, [&](const std::string& line) {
+            heard.Take(line);
+            return false;
+        });
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    run.ReadTrace();
 
     // Each soldier's last line: the squad's carry a score, the militia's none (the enemy's
     // company keeps no records).
@@ -46,6 +55,15 @@ TEST_P(PlayKillCounts, EachMilitiaDeathIsOneKillOfTheSquad) {
         if (killed["f"].get<int>() > 10 && militia.count(killed["p"][0].get<std::uint32_t>())) ++militiaKilled;
     ASSERT_GT(militiaKilled, 0u) << "the squad kills in the fight (the premise)";
     EXPECT_EQ(kills, militiaKilled) << "one kill for each militia soldier killed, whatever hit his body afterwards";
+    // The player fires no shot here: every kill is a mate's, and his team hears of it once.
+    std::string texts;
+    unsigned heardKills = 0, ownKills = 0;
+    for (const std::string& text : heard.Texts()) {
+        heardKills += text.find(": killed ") != std::string::npos;
+        ownKills += text.find(": killed our own ") != std::string::npos;
+        texts += text + "\n";
+    }
+    EXPECT_EQ(heardKills - ownKills, militiaKilled) << texts;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PlayKillCounts, ::testing::Values("1", "2", "3"));

@@ -108,6 +108,23 @@ TEST(PlayScreenEffects, TheRainThatM01SetsFalls) {
     EXPECT_GT(runs.with.Shot().CountDiffering(runs.without.Shot(), Rect{0, 0, 640, 240}, 12), 300u);
 }
 
+// The quick mission sets snow (weather 0.8: level 2); with "snowdrops" 0 the flakes are gone.
+TEST(PlayScreenEffects, TheSnowThatTheQuickMissionSetsFalls) {
+    Pair runs{ShotRun("snow"), ShotRun("snow-none")};
+    if (!runs.with.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    runs.with.UseMission("qm_ridge_relay");
+    runs.without.UseMission("qm_ridge_relay");
+    int status = runs.with.Play("", 200, 190, {"snowdrops"});
+    SHOT_OR_SKIP(runs.with, status);
+    status = runs.without.Play("", 200, 190, {"snowdrops 0"});
+    SHOT_OR_SKIP(runs.without, status);
+    EXPECT_EQ(runs.with.FrameOf("kMsgID_SetWeather"), 1) << "the mission's weather, as it starts";
+    ASSERT_FALSE(runs.with.Replies().empty());
+    EXPECT_NE(runs.with.Replies()[0].find("1500"), std::string::npos) << "level 2's flakes: " << runs.with.Replies()[0];
+    // Light flakes over the view where the plain run has none.
+    EXPECT_GT(runs.with.Shot().CountDiffering(runs.without.Shot(), Rect{0, 0, 640, 240}, 12), 300u);
+}
+
 // m01_night_vision.txt's tap at frame 60: by frame 180 the view has faded out, taken the
 // night-vision grade and faded back, green and grained.
 TEST(PlayScreenEffects, NightVisionTurnsTheViewGreenWithItsGrain) {

@@ -299,6 +299,7 @@ public:
     void ActivateRagdoll() override;
     VokSimController* GetSimHuman() override { return this; }
     const VokSimController* GetSimHumanConst() const override { return this; }
+    bool ReceivesShadows() const override { return true; }
     bool CanUseWeapons() const override { return true; }
     bool CanBeDamaged() const override { return true; }
     KQObject* GetItem(std::int32_t slot) const override;

@@ -121,6 +121,8 @@ public:
                 const KQVector3 head = soldier->GetHeadPosition(1);
                 mLine += ",\"head\":";
                 AppendVector(head);
+                // How far he stands in shadow (0 in the light, 1 shaded from it).
+                if (body) Append(",\"shade\":%.2f", static_cast<double>(body->GetShadowLevel()));
                 // Where his state puts him: his movement's place, which the body follows (a
                 // rider's is where his seat put him).
                 mLine += ",\"loc\":";

@@ -17,7 +17,8 @@
 // An object line: {"f","t","obj":"human", "vehicle", "explosive" or "rigidbody","id","name","pos":[x,y,z],"dead","shown",
 // and for a soldier "health" (0 healthy to 3 out of action), "stance", "zoomed" (his sight's
 // target differs from the plain view), "head", where his head is: near the ground once he
-// has fallen, and "loc", where his own state puts him (a rider's is his seat's)}.
+// has fallen, "shade", how far he stands in shadow (0 lit to 1 shaded from the scene's light),
+// and "loc", where his own state puts him (a rider's is his seat's)}.
 // A train-car line after them, one a car: {"f","t","obj":"train","name","pos":[x,y,z]}.
 // Then for each platoon {"f","t","obj":"platoon","company","platoon","dangers":[[[x,y,z],level]
 // ...]}, followed by one line for each of its fire teams: {"f","t","obj":"fireteam","company",

@@ -18,6 +18,7 @@
 #include "render/KQRenderer.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
+#include "scene/portal/PortalRenderer.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/effects/IVokEffectsMgr.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
@@ -31,7 +32,6 @@ namespace {
 float gShadowFadeTime = 0.5f;
 KQConsoleVariable gShadowFadeTimeVariable("shadowFadeTime", &gShadowFadeTime, "float", 0);
 
-KQVector3 gTowardsLight(0.0f, 0.0f, 1.0f);
 
 // The debugging tool's record of a soldier's alert level.
 constexpr std::uint32_t kNotification_AlertLevel = 8;
@@ -160,7 +160,6 @@ VokSimController::~VokSimController() {
     if (SimScene::Get() && !mParent && mActor) mActor->SetRoom(nullptr);
 }
 
-void VokSimController::SetLightDirection(const KQVector3& towardsLight) { gTowardsLight = towardsLight; }
 
 // --- Stream form: the game object's id, then the actor name (u32 length and the
 // characters), the inaccuracy (float), team (u32), alert level, awareness index (two
@@ -583,9 +582,14 @@ void VokSimController::UpdateShadowing() {
             mShadowSampleTime = now;
             SimCastRayResult hit;
             const SimScene* scene = SimScene::Get();
+            // Toward the scene's light: the portal renderer's sun direction, negated (its
+            // default sun shines straight down).
+            const PortalRenderer* portal = PortalRenderer::Get();
+            KQVector3 towardsLight = portal ? portal->GetSunDirection() * -1.0f : KQVector3(0.0f, 0.0f, 1.0f);
+            towardsLight = towardsLight.LengthSquared() > 1e-6f ? towardsLight.Normalized() : KQVector3(0.0f, 0.0f, 1.0f);
             mTargetShadowLevel =
-                scene && scene->CastRay(KQLine3(sample, gTowardsLight), hit, kShadowRayLength, this, 0, false) ? 1.0f
-                                                                                                               : 0.0f;
+                scene && scene->CastRay(KQLine3(sample, towardsLight), hit, kShadowRayLength, this, 0, false) ? 1.0f
+                                                                                                              : 0.0f;
         }
         const float diff = mTargetShadowLevel - mShadowLevel;
         const float fade = gShadowFadeTime > 0.0f ? KQClockMgr::GameFrameTime() / gShadowFadeTime : 1.0f;

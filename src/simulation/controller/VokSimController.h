@@ -413,8 +413,6 @@ public:
     bool ControllerCollision(VokSimController* other, KQVector3& projected, const KQVector3& previous, bool resolve);
     // "box" 0, "cylinder" 1, "sphere" 3, "polygon" 2, any other word 4 (case matters).
     static CollisionType ParseCollisionType(const KQString& word);
-    // The direction to the scene's light, for the shadow samples (the sun, from above, by default).
-    static void SetLightDirection(const KQVector3& towardsLight);
 
     friend std::ostream& operator<<(std::ostream& out, const VokSimController& controller);
 

@@ -373,6 +373,8 @@ public:
     void RecordCasualty(std::int32_t victim, std::int32_t other, bool first, bool second, bool third, std::int32_t mode);
     void RecordShooterEvent(std::int32_t vehicle, std::int32_t attacker, bool first, bool second, std::int32_t mode);
     void SendScoresNow();
+    // The end of a linked game: the final scores go out before the review (the host only).
+    void EndGame() override { SendScoresNow(); }
     // Ranks (solo: by company score; team: squad against squad) into the records.
     void ComputePlaces();
     // The soldier records of the mission's companies take their current state.

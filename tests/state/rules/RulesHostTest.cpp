@@ -1013,6 +1013,9 @@ TEST_F(HostTest, TheScoreTableTravelsToClientsFromTheHostAlone) {
     Log().clear();
     rules_->SendScoresNow();
     EXPECT_TRUE(Has(Take(), "net:550 s192 ?!"));
+    // The game's end step sends the final table too.
+    static_cast<IVokRulesMgr*>(rules_)->EndGame();
+    EXPECT_TRUE(Has(Take(), "net:550 s192 ?!"));
     // The table as the network carries it: its stream form, read back into an object
     // that the class registry makes.
     std::ostringstream wire;
