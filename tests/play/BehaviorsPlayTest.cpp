@@ -1,5 +1,6 @@
 // Behaviours that only particular orders and plans start, in the running game, heard through the
-// debugging tool: the platoon seek's patrol round the hunted truck.
+// debugging tool: the platoon seek's patrol round the hunted truck, and a gun's plan of a
+// destroy-target step and a restart.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,7 @@ constexpr std::uint32_t kStackChange = 1;
 constexpr std::int32_t kPushBack = 2;
 constexpr std::int32_t kTeamLocationType = 27;
 constexpr std::int32_t kTeamPatrolZoneType = 30;
+constexpr std::int32_t kVehicleDestroyTargetType = 20;
 
 // The tool's texts (with their game times) and stack changes, in the order heard.
 struct Heard {
@@ -139,6 +141,37 @@ TEST(PlayBehaviors, TheSeekingTeamPatrolsRoundTheTruckOnceItIsThere) {
     ASSERT_EQ(std::sscanf(leg.c_str() + leg.find(kSending) + std::strlen(kSending), "%f %f %f to %f %f", &fx, &fy, &fz,
                           &tx, &ty), 5) << leg;
     EXPECT_LT(std::hypot(tx - x, ty - y), 20.0f) << leg << " within the patrol's circle";
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The Ridge Gun's loop (sp_test_ridge_loop): m02's bastion, given a plan, fires on the supply
+// truck until it is destroyed, waits 2 s and starts its plan again; the next destroy-target step
+// finds its target already out of action and ends at once, so the plan loops every 2 s (and a
+// frame or so).
+TEST(PlayBehaviors, TheRidgeGunFiresOnTheTruckThenLoopsItsPlan) {
+    tavrin::test::PlayRun run("ridge-loop");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    constexpr const char* kLooping = "Ridge Gun: looping this plan back to start";
+    const Heard heard = PlayListening(run, "sp_test_ridge_loop", [&](const Heard& h) { return h.Count(kLooping) >= 3; }, 120,
+                                      {"--frames", "3000"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    const std::uint32_t gun = run.ObjectID("Ridge Gun");
+    ASSERT_EQ(heard.Count(kLooping), 3u) << all;
+    // A destroy-target step from each restart (the plan's first assignment comes at the load).
+    EXPECT_GE(heard.Appended(kVehicleDestroyTargetType, static_cast<std::int32_t>(gun)), 3u) << all;
+    // The first loop comes once the truck is down and the wait has run; the next ones 2 s apart.
+    const std::vector<tavrin::test::Json> truck = run.Object("Supply Truck");
+    ASSERT_FALSE(truck.empty());
+    EXPECT_TRUE(truck.back()["dead"].get<bool>()) << truck.back().dump();
+    float downAt = -1.0f;
+    for (const tavrin::test::Json& line : truck)
+        if (downAt < 0.0f && line["dead"].get<bool>()) downAt = line["t"].get<float>();
+    const float first = heard.times[static_cast<std::size_t>(heard.Find(kLooping))];
+    EXPECT_GT(first, downAt + 1.0f) << all;
+    EXPECT_LT(first, downAt + 3.5f) << all;
+    EXPECT_NEAR(heard.times[static_cast<std::size_t>(heard.Find(kLooping, 2))] - first, 4.0f, 0.2f) << all;
+    EXPECT_FALSE(run.Messages("kMsgID_Gunshot").empty());
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
