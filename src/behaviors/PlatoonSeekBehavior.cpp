@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+
+#include "ai/FireTeamMembers.h"
 #include "ai/PlatoonAI.h"
 #include "behaviors/PlatoonBehaviors.h"
 #include "behaviors/PlatoonOrderSteps.h"
@@ -13,6 +17,45 @@ using namespace platoon_steps;
 namespace {
 
 constexpr const char* kSeek = PlatoonSeekBehavior::kName;
+// How far outside a vehicle's box a team probing it is sent.
+constexpr float kBesideVehicle = 1.5f;
+
+// A point inside a vehicle's box (a parked vehicle's own position) is no place to walk to: the
+// leader would push against the vehicle for ever and never arrive. Such a point becomes one
+// beside the vehicle, on the side facing from, kBesideVehicle outside its box.
+KQVector3 BesideVehicle(const VokSimController& vehicle, const KQVector3& point, const KQVector3& from) {
+    const KQVector3 facing = vehicle.GetFacingDirection();
+    const float angle = std::atan2(facing.y, facing.x);
+    const float c = std::cos(angle), s = std::sin(angle);
+    const KQVector3 origin = vehicle.GetWorldPosition();
+    const KQBoundbox& box = vehicle.GetBoundingBox();
+    const float x0 = box.GetMin().x - kBesideVehicle, y0 = box.GetMin().y - kBesideVehicle;
+    const float x1 = box.GetMax().x + kBesideVehicle, y1 = box.GetMax().y + kBesideVehicle;
+    const auto local = [&](const KQVector3& p, float& x, float& y) {
+        const float dx = p.x - origin.x, dy = p.y - origin.y;
+        x = c * dx + s * dy;
+        y = -s * dx + c * dy;
+    };
+    float px = 0.0f, py = 0.0f;
+    local(point, px, py);
+    if (px < x0 || px > x1 || py < y0 || py > y1) return point;
+    float dx = 0.0f, dy = 0.0f;
+    local(from, dx, dy);
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0.0f)) {
+        dx = 1.0f;
+        dy = 0.0f;
+    } else {
+        dx /= length;
+        dy /= length;
+    }
+    // Out from the vehicle's middle towards from, to where that line leaves the grown box.
+    const float tx = std::fabs(dx) > 1e-6f ? (dx > 0.0f ? x1 : -x0) / std::fabs(dx) : 1e9f;
+    const float ty = std::fabs(dy) > 1e-6f ? (dy > 0.0f ? y1 : -y0) / std::fabs(dy) : 1e9f;
+    const float t = std::min(tx, ty);
+    const float lx = dx * t, ly = dy * t;
+    return KQVector3(c * lx - s * ly + origin.x, s * lx + c * ly + origin.y, point.z);
+}
 
 }  // namespace
 
@@ -70,7 +113,11 @@ KQVector3 PlatoonSeekBehavior::PredictTargetLocation() {
 void PlatoonSeekBehavior::ProbeWithFireTeam(FireTeamAI& team) {
     ClearScripts(team);
     AppendChange(team, TeamStateChange::kKind_Alertness, 2, false);
-    const KQVector3 p = PredictTargetLocation();
+    KQVector3 p = PredictTargetLocation();
+    const IVokSimController* target = GetTarget();
+    const VokSimController* object = target ? target->GetVokSimControllerConst() : nullptr;
+    const IHumanAI* leader = team.GetFormationLeader();
+    if (object && object->IsSimVehicle() && leader) p = BesideVehicle(*object, p, fireteam::LocationOf(leader));
     AppendLocation(team, p);
     if (TeamPatrolZoneBehavior* patrol = TeamPatrolZoneBehavior::Allocate()) {
         patrol->AddCircle(p, kProbeRadius);
