@@ -5,7 +5,7 @@
 // fell, and the team takes up its plan again. Out of sight: in the gate-walk copy with the player
 // alone he fires from north of the pumphouse and is then moved 400 m off; the soldiers keep a
 // contact they saw for 30 s, and 30 s after that last report the engagement forgets him and
-// stands down. The out-of-sight and investigation tests run under seeds 1 to 5.
+// stands down. Every test but the first runs under seeds 1 to 5.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -36,6 +36,8 @@ constexpr const char* kEngagementOver = "i declare this engagement over";
 // still see them through its openings, or hear them fire): the only soldier of his side the
 // team can meet.
 constexpr const char* kGateAloneMission = "sp_test_gate_alone";
+// The seen insertion whose gate team walks its round west, toward the squad's insertion.
+constexpr const char* kGateWestMission = "sp_test_gate_west";
 // The engagement's wait, once its fire team has no enemy left, before it stands down.
 constexpr float kNoEnemiesCooldown = 20.0f;
 // A soldier's memory of a contact he saw, which keeps reporting it to his fire team, and the
@@ -258,14 +260,16 @@ TEST_P(PlayEngagementBySeed, TheWalkingGateTeamInvestigatesAShotItHearsOutOfSigh
 }
 
 // The pump guard, m01's second militia team (two riflemen inside the pumphouse), holds the
-// pumphouse zone from its three stations facing the yard. Seed 1, the player moved far off as
-// the mission loads: the pump guard sees his two squad mates west of the gate 2.7 s in, the
-// gate team, on its path, at 6.8 s; both teams shoot the mates down and stand down 20 s later.
-TEST(PlayEngagement, M01sPumpGuardFightsFromItsStationsBesideTheGateTeamsOpenFight) {
-    tavrin::test::PlayRun run("engagement-pump-guard");
+// pumphouse zone from its three stations facing the yard. On the seen insertion whose gate team
+// walks its round west, toward the squad (on m01's round east it may meet the mates only after
+// the pump guard has shot them down), under seeds 1 to 5, the player moved far off as the mission
+// loads: the pump guard and the gate team, on its path, see his two squad mates west of the gate
+// in the first seconds; both teams shoot the mates down and stand down 20 s later.
+TEST_P(PlayEngagementBySeed, M01sPumpGuardFightsFromItsStationsBesideTheGateTeamsOpenFight) {
+    tavrin::test::PlayRun run(std::string("engagement-pump-guard-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     float unused = 0.0f;
-    const Heard heard = PlayListening(run, {kSeenInsertionMission, "", "1", "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
+    const Heard heard = PlayListening(run, {kGateWestMission, "", GetParam(), "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
     const std::string all = heard.All();
 
     // The pump guard's engagement finds the plan's defend zone behind it and fights from the
