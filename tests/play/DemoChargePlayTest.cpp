@@ -1,11 +1,12 @@
 // The squad's demolition charge and designator in the running game, heard through the
 // debugging tool: in the charge drill (the gate-walk copy without the militia, whose first squad
 // mate carries timed charges and a target designator, with a demolition point south of the hut
-// and a laze point beyond it, the squad inserted clear of the player's place) the player looks through the hut's doorway across the points and taps the team
-// button (data/input/demo_charge_order.txt): the order there is Plant Demo Charge, and the
-// mate with the charges walks to the point and sets one down on it; tapped again once the
-// point is gone, it is Laze Target, and the mate holds his designator's beam on the laze point.
-// Each test runs under seeds 1 to 5.
+// and a laze point beyond it, the squad inserted clear of the player's place) the player looks
+// through the hut's doorway across the points and taps the team button
+// (data/input/demo_charge_order.txt): the order there is Plant Demo Charge, and the mate with
+// the charges walks to the point and sets one down on it; tapped again once the point is gone,
+// it is Laze Target, and the mate holds his designator's beam on the laze point. Each test runs
+// under seeds 1 to 5.
 #include <gtest/gtest.h>
 
 #include <cmath>
