@@ -1,10 +1,12 @@
 // The squad's demolition charge and designator in the running game, heard through the
-// debugging tool: in the charge drill (the gate-walk copy whose first squad mate carries timed
-// charges and a target designator, with a demolition point south of the hut and a laze point
-// beyond it) the player looks through the hut's doorway across the points and taps the team
-// button (data/input/demo_charge_order.txt): the order there is Plant Demo Charge, and the
-// mate with the charges walks to the point and sets one down on it; tapped again once the
-// point is gone, it is Laze Target, and the mate holds his designator's beam on the laze point.
+// debugging tool: in the charge drill (the gate-walk copy without the militia, whose first squad
+// mate carries timed charges and a target designator, with a demolition point south of the hut
+// and a laze point beyond it, the squad inserted clear of the player's place) the player looks
+// through the hut's doorway across the points and taps the team button
+// (data/input/demo_charge_order.txt): the order there is Plant Demo Charge, and the mate with
+// the charges walks to the point and sets one down on it; tapped again once the point is gone,
+// it is Laze Target, and the mate holds his designator's beam on the laze point. Each test runs
+// under seeds 1 to 5.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,13 +64,13 @@ struct Heard {
 };
 
 // Plays the drill's frames with its pad script and the tool listening to the end.
-Heard PlayListening(tavrin::test::PlayRun& run, const char* frames, const std::vector<std::string>& loadLines) {
+Heard PlayListening(tavrin::test::PlayRun& run, const char* frames, const char* seed, const std::vector<std::string>& loadLines) {
     run.Program().UseSourceDataWithLoadLines(loadLines);
     const std::string pad =
         (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "demo_charge_order.txt").string();
     tavrin::test::DebugLinkReader reader;
     tavrin::test::PlayListening(run,
-                                {"--frames", frames, "--seed", "1", "--input-script", pad, "-mission", kDrillMission},
+                                {"--frames", frames, "--seed", seed, "--input-script", pad, "-mission", kDrillMission},
                                 [&](const std::string& line) {
                                     reader.Take(line);
                                     return false;
@@ -85,10 +87,12 @@ double FromPoint(const Json& pos) {
     return std::hypot(pos[0].get<double>() - kPointX, pos[1].get<double>() - kPointY);
 }
 
-TEST(PlayDemoCharge, TheSapperSetsAChargeDownOnTheDemolitionPointHeIsOrderedTo) {
-    tavrin::test::PlayRun run("demo-charge");
+class PlayDemoCharge : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayDemoCharge, TheSapperSetsAChargeDownOnTheDemolitionPointHeIsOrderedTo) {
+    tavrin::test::PlayRun run(std::string("demo-charge-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Heard heard = PlayListening(run, "900", {kPlaceInDoorwayLine});
+    const Heard heard = PlayListening(run, "900", GetParam(), {kPlaceInDoorwayLine});
     const std::string all = heard.All();
     const std::uint32_t player = run.ObjectID(tavrin::test::m01::kPlayer);
     const std::uint32_t sapper = run.ObjectID(kSapper);
@@ -136,10 +140,10 @@ TEST(PlayDemoCharge, TheSapperSetsAChargeDownOnTheDemolitionPointHeIsOrderedTo) 
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 
-TEST(PlayDemoCharge, TheSapperHoldsHisDesignatorOnTheLazePointOnceTheChargeIsDown) {
-    tavrin::test::PlayRun run("demo-charge-laze");
+TEST_P(PlayDemoCharge, TheSapperHoldsHisDesignatorOnTheLazePointOnceTheChargeIsDown) {
+    tavrin::test::PlayRun run(std::string("demo-charge-laze-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Heard heard = PlayListening(run, "1200", {kPlaceInDoorwayLine, kBackInDoorwayLine});
+    const Heard heard = PlayListening(run, "1200", GetParam(), {kPlaceInDoorwayLine, kBackInDoorwayLine});
     const std::string all = heard.All();
     const std::uint32_t player = run.ObjectID(tavrin::test::m01::kPlayer);
     const std::uint32_t sapper = run.ObjectID(kSapper);
@@ -175,5 +179,8 @@ TEST(PlayDemoCharge, TheSapperHoldsHisDesignatorOnTheLazePointOnceTheChargeIsDow
     EXPECT_TRUE((*lastUse)["p"][1].get<bool>()) << lastUse->dump();
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PlayDemoCharge, ::testing::Values("1", "2", "3", "4", "5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string("Seed") + info.param; });
 
 }  // namespace

@@ -2,10 +2,10 @@
 // Down: the player's soldier is moved far off the yard as m01 loads, the gate team finds his
 // two squad mates where they wait west of the gate, fights them in the open and shoots both
 // down; with nobody left to fight, the engagement declares itself over 20 s after the last one
-// fell, and the team takes up its plan again. Out of sight: in the gate-walk copy (the mates hidden
-// in the hut) the player fires from north of the pumphouse and is then moved 400 m off; the
-// soldiers keep a contact they saw for 30 s, and 30 s after that last report the engagement
-// forgets him and stands down.
+// fell, and the team takes up its plan again. Out of sight: in the gate-walk copy with the player
+// alone he fires from north of the pumphouse and is then moved 400 m off; the soldiers keep a
+// contact they saw for 30 s, and 30 s after that last report the engagement forgets him and
+// stands down. Every test but the first runs under seeds 1 to 5.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -32,6 +32,12 @@ namespace {
 using namespace tavrin::test::m01;
 
 constexpr const char* kEngagementOver = "i declare this engagement over";
+// The gate walk with the player alone, without his squad mates (in the hut the gate team may
+// still see them through its openings, or hear them fire): the only soldier of his side the
+// team can meet.
+constexpr const char* kGateAloneMission = "sp_test_gate_alone";
+// The seen insertion whose gate team walks its round west, toward the squad's insertion.
+constexpr const char* kGateWestMission = "sp_test_gate_west";
 // The engagement's wait, once its fire team has no enemy left, before it stands down.
 constexpr float kNoEnemiesCooldown = 20.0f;
 // A soldier's memory of a contact he saw, which keeps reporting it to his fire team, and the
@@ -177,16 +183,18 @@ TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayersSideIsDown) {
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 
-// Seed 1: the player, moved north of the pumphouse (12, 25) as the mission loads, fires the
-// pad script's ten rounds east; the gate team hears them, fights and sees him, never the mates
-// in the hut, and opens fire about 3 s in; at 4 s, before its rounds find him, the console
-// moves him 400 m off, where nobody sees him again.
-TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayerIsOutOfSight) {
-    tavrin::test::PlayRun run("engagement-unseen");
+// The player, alone on his side, moved north of the pumphouse (12, 25) as the mission loads,
+// fires the pad script's ten rounds east; the gate team hears them, fights and sees him, and
+// opens fire about 3 s in; at 4 s, before its rounds find him, the console moves him 400 m
+// off, where nobody sees him again.
+class PlayEngagementBySeed : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayEngagementBySeed, TheGateTeamStandsDownOnceThePlayerIsOutOfSight) {
+    tavrin::test::PlayRun run(std::string("engagement-unseen-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     float movedAt = -1.0f;
     const Heard heard = PlayListening(run,
-                                      {kGateWalkMission, "gate_walk_shots.txt", "1", "4500", {"teleport 12 25 0"}, 4.0f,
+                                      {kGateAloneMission, "gate_walk_shots.txt", GetParam(), "4500", {"teleport 12 25 0"}, 4.0f,
                                        "teleport -300 -300 0"},
                                       movedAt);
     ASSERT_GE(movedAt, 4.0f) << heard.All();
@@ -213,17 +221,18 @@ TEST(PlayEngagement, TheGateTeamStandsDownOnceThePlayerIsOutOfSight) {
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 
-// Seed 1, the gate-walk copy under gate_walk_one_shot.txt: the gate team walks its round east
-// of the hut; the player, moved to the yard's south-west corner (-12, -12) as the mission loads,
-// fires one round at 7 s, more than 20 m from the team and out of its sight. A team on its path
+// The gate-walk copy with the player alone, under gate_walk_one_shot.txt: the gate team walks its
+// round east of the hut; the player, moved to the yard's south-west corner (-12, -12) as the
+// mission loads, fires one round at 7 s, more than 20 m from the team and out of its sight (his
+// mates, left in the hut, may be seen through its openings first). A team on its path
 // looks into what it hears: its leader says the disturbance must be investigated, and the team
 // sets off for the place of the shot.
-TEST(PlayEngagement, TheWalkingGateTeamInvestigatesAShotItHearsOutOfSight) {
-    tavrin::test::PlayRun run("engagement-investigate");
+TEST_P(PlayEngagementBySeed, TheWalkingGateTeamInvestigatesAShotItHearsOutOfSight) {
+    tavrin::test::PlayRun run(std::string("engagement-investigate-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     float unused = 0.0f;
     const Heard heard =
-        PlayListening(run, {kGateWalkMission, "gate_walk_one_shot.txt", "1", "1200", {"teleport -12 -12 0"}, -1.0f, ""}, unused);
+        PlayListening(run, {kGateAloneMission, "gate_walk_one_shot.txt", GetParam(), "1200", {"teleport -12 -12 0"}, -1.0f, ""}, unused);
     const long decided = heard.Find("Gate leader says 've must inwestigate zis disturbance.'");
     ASSERT_GE(decided, 0) << heard.All();
     const float decidedAt = heard.times[static_cast<std::size_t>(decided)];
@@ -251,14 +260,16 @@ TEST(PlayEngagement, TheWalkingGateTeamInvestigatesAShotItHearsOutOfSight) {
 }
 
 // The pump guard, m01's second militia team (two riflemen inside the pumphouse), holds the
-// pumphouse zone from its three stations facing the yard. Seed 1, the player moved far off as
-// the mission loads: the pump guard sees his two squad mates west of the gate 2.7 s in, the
-// gate team, on its path, at 6.8 s; both teams shoot the mates down and stand down 20 s later.
-TEST(PlayEngagement, M01sPumpGuardFightsFromItsStationsBesideTheGateTeamsOpenFight) {
-    tavrin::test::PlayRun run("engagement-pump-guard");
+// pumphouse zone from its three stations facing the yard. On the seen insertion whose gate team
+// walks its round west, toward the squad (on m01's round east it may meet the mates only after
+// the pump guard has shot them down), under seeds 1 to 5, the player moved far off as the mission
+// loads: the pump guard and the gate team, on its path, see his two squad mates west of the gate
+// in the first seconds; both teams shoot the mates down and stand down 20 s later.
+TEST_P(PlayEngagementBySeed, M01sPumpGuardFightsFromItsStationsBesideTheGateTeamsOpenFight) {
+    tavrin::test::PlayRun run(std::string("engagement-pump-guard-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     float unused = 0.0f;
-    const Heard heard = PlayListening(run, {kSeenInsertionMission, "", "1", "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
+    const Heard heard = PlayListening(run, {kGateWestMission, "", GetParam(), "3000", {"teleport -40 -40 0"}, -1.0f, ""}, unused);
     const std::string all = heard.All();
 
     // The pump guard's engagement finds the plan's defend zone behind it and fights from the
@@ -314,5 +325,8 @@ TEST(PlayEngagement, M01sPumpGuardFightsFromItsStationsBesideTheGateTeamsOpenFig
     EXPECT_TRUE(guardOver) << all;
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PlayEngagementBySeed, ::testing::Values("1", "2", "3", "4", "5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string("Seed") + info.param; });
 
 }  // namespace

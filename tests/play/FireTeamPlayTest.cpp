@@ -18,6 +18,12 @@ using namespace tavrin::test::m01;
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 
+// The player is put 7 m from the sentry on the line the pad script's turn looks along (from its
+// start, 10 m off, the rifle's spread may miss his head with the first round, which the gate team
+// then hears before any hit), and clear of the squad mates' insertion ground: the script's first
+// round finds the sentry and is the gate team's first news of the squad.
+constexpr const char* kPlaceNearTheSentry = "teleport 5.924 6.5245";
+
 // The frame of the player's first hit on the sentry (after the mission's set-up), the one
 // that drops him (the rounds of the burst after it may hit his body as it falls); -1 none.
 int SentryHitFrame(const PlayRun& run, std::uint32_t sentry) {
@@ -26,14 +32,13 @@ int SentryHitFrame(const PlayRun& run, std::uint32_t sentry) {
     return -1;
 }
 
-TEST(PlayFireTeam, TheKillingShotPutsTheGateTeamInCombatAtOnce) {
-    PlayRun run("fireteam-kill");
+class PlayFireTeam : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayFireTeam, TheKillingShotPutsTheGateTeamInCombatAtOnce) {
+    PlayRun run(std::string("fireteam-kill-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // Seed 3: nobody of the gate team has seen or heard the squad before the shot (in most
-    // seeds m01's reserve, come back in the yard, meets the squad first and the team is in
-    // combat already; 16 did before the pump guard joined m01). The player is put where the pad
-    // script was written from, so that its shot finds the sentry.
-    ASSERT_EQ(run.PlayWithLoadLines(kMission, 400, "m01_kill.txt", {kPlaceAtScriptStart}, {"--seed", "3"}), 0) << run.Program().StandardError();
+    // Under every seed nobody of the gate team has seen or heard the squad before the shot.
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 400, "m01_kill.txt", {kPlaceNearTheSentry}, {"--seed", GetParam()}), 0) << run.Program().StandardError();
     const std::uint32_t sentry = run.ObjectID(kSentry);
     const int hitAt = SentryHitFrame(run, sentry);
     ASSERT_GT(hitAt, 0) << "the sentry is hit";
@@ -57,13 +62,11 @@ TEST(PlayFireTeam, TheKillingShotPutsTheGateTeamInCombatAtOnce) {
 constexpr float kWedge[5][2] = {
     {-2.1213f, 2.1213f}, {-1.06065f, -1.06065f}, {-4.2426f, 4.2426f}, {-3.18195f, -3.18195f}, {-6.3639f, 6.3639f}};
 
-TEST(PlayFireTeam, EveryTeamFormsAroundItsLeaderAndTheGateTeamHasANewOneInCombat) {
-    PlayRun run("fireteam-spots");
+TEST_P(PlayFireTeam, EveryTeamFormsAroundItsLeaderAndTheGateTeamHasANewOneInCombat) {
+    PlayRun run(std::string("fireteam-spots-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // As in the test above: seed 3, where nobody of the gate team has seen or heard the squad
-    // before the shot, and the player put where the pad script was written from, so that its
-    // shot finds the sentry.
-    ASSERT_EQ(run.PlayWithLoadLines(kMission, 400, "m01_kill.txt", {kPlaceAtScriptStart}, {"--seed", "3"}), 0)
+    // As in the test above: the player put near the sentry, so that the first round finds him.
+    ASSERT_EQ(run.PlayWithLoadLines(kMission, 400, "m01_kill.txt", {kPlaceNearTheSentry}, {"--seed", GetParam()}), 0)
         << run.Program().StandardError();
     const std::uint32_t sentry = run.ObjectID(kSentry);
     const int hitAt = SentryHitFrame(run, sentry);
@@ -120,5 +123,8 @@ TEST(PlayFireTeam, EveryTeamFormsAroundItsLeaderAndTheGateTeamHasANewOneInCombat
     EXPECT_NE(gateAfter["leader"].get<std::uint32_t>(), sentry) << "the dead sentry leads no more";
     EXPECT_EQ(gatePlatoonAfter["dangers"].size(), 0u) << "one death alone marks no danger area";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PlayFireTeam, ::testing::Values("1", "2", "3", "4", "5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string("Seed") + info.param; });
 
 }  // namespace
