@@ -3,7 +3,9 @@
 // his squad and his tap's Advance sends a mate off as Bravo to a point north of the yard's
 // tree; once Bravo is in position its take-cover step sends him running behind the tree,
 // though his script already holds the post his squad's sectors gave him (a post that never
-// ends by itself), and the step ends only once he is in cover.
+// ends by itself), and the step ends only once he is in cover. On the open yard's copy
+// (sp_test_open_yard) the same play sends Bravo to open ground: his mate finds no cover, gets
+// lower where he stands and holds there, and the step ends at once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +117,84 @@ TEST(PlayTakeCover, TheAdvancesTakeCoverStepSendsBravoRunningToCoverAheadOfHisPo
     ASSERT_NE(cover.x, 1e6f) << "he chose a cover position\n" << all;
     EXPECT_GT(after.Distance(before), 2.0f) << runner << " ran from (" << before.x << ", " << before.y << ")";
     EXPECT_LT(after.Distance(cover), 1.0f) << runner << " stands at his cover (" << cover.x << ", " << cover.y << ")";
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// sp_test_open_yard: the squad starts 6 m east of the wingmen's start, so that the same play
+// sends Bravo to about (2.3, 10.7), with no cover point within the take-cover step's search.
+TEST(PlayTakeCover, OnTheOpenYardTheTakeCoverStepFindsNoCoverAndBravoCrouchesWhereHeStands) {
+    tavrin::test::PlayRun run("take-cover-open");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/wingmen_take_cover.txt";
+    tavrin::test::DebugLinkReader link;
+    std::vector<Bytes> stacks;
+    // The tap comes at 18.4 s; Bravo is in position some 7 s later.
+    const int status = tavrin::test::PlayListening(
+        run, {"--frames", "2100", "--input-script", script, "-mission", "sp_test_open_yard"}, [&](const std::string& line) {
+            link.Take(line);
+            if (line.rfind("XKVV!", 0) == 0) {
+                const Bytes record = Record::Unescape(line);
+                if (record.size() >= 24 && Record::U32(record, 4) == kStackChange) stacks.push_back(record);
+            }
+            return false;
+        });
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    run.ReadTrace(36.0);
+    const std::vector<std::string>& texts = link.Texts();
+    std::string all;
+    for (std::size_t i = 0; i < texts.size(); ++i) all += std::to_string(link.TextTimes()[i]) + " " + texts[i] + "\n";
+
+    float inPosition = -1.0f;
+    std::int32_t bravo = -1;
+    Ground point;
+    for (std::size_t i = 0; i < texts.size() && bravo < 0; ++i)
+        if (texts[i].rfind("fire team _Bravo in position: <", 0) == 0) {
+            inPosition = link.TextTimes()[i];
+            bravo = link.TextOwners()[i];
+            ASSERT_EQ(std::sscanf(texts[i].c_str() + texts[i].find('<') + 1, "%f, %f", &point.x, &point.y), 2) << texts[i];
+        }
+    ASSERT_GE(bravo, 0) << all;
+    // Premise: the Advance's point lies on the open ground of the yard.
+    EXPECT_LT(point.Distance(Ground{2.3f, 10.7f}), 2.0f) << "Bravo's point (" << point.x << ", " << point.y << ")";
+
+    // His mate searches once, finds nothing and runs nowhere.
+    std::string mate;
+    float gaveUp = -1.0f;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (link.TextTimes()[i] < inPosition) continue;
+        EXPECT_EQ(texts[i].find(": running for cover at "), std::string::npos) << texts[i];
+        const std::size_t at = texts[i].find(": no cover found");
+        if (at != std::string::npos && mate.empty()) {
+            mate = texts[i].substr(0, at);
+            gaveUp = link.TextTimes()[i];
+        }
+    }
+    ASSERT_FALSE(mate.empty()) << "nobody searched for cover after Bravo was in position\n" << all;
+    EXPECT_TRUE(mate == "_Bram Holt" || mate == "_Tova Irre") << mate << " is one of the player's mates";
+    EXPECT_LT(gaveUp - inPosition, 1.0f) << all;
+    // The step ends at once: nobody is left running for cover.
+    float stepEnded = -1.0f;
+    for (const Bytes& r : stacks)
+        if (stepEnded < 0.0f && Record::S32(r, 8) == bravo && Record::S32(r, 16) == kPopFront &&
+            Record::S32(r, 20) == kTeamTakeCoverType)
+            stepEnded = Record::Float(r, 0);
+    EXPECT_GE(stepEnded, gaveUp) << all;
+    EXPECT_LT(stepEnded - gaveUp, 1.0f) << all;
+
+    // He gets lower where he stands (upright to crouched) and holds there to the end of the run.
+    const std::vector<tavrin::test::Json> lines = run.Object(mate);
+    const tavrin::test::Json* held = nullptr;
+    std::size_t seconds = 0;
+    for (const auto& line : lines) {
+        if (line["t"].get<float>() < gaveUp + 1.0f) continue;
+        if (!held) held = &line;
+        ++seconds;
+        EXPECT_EQ(line["stance"].get<int>(), 1) << "crouched: " << line.dump();
+        EXPECT_LT(At(line).Distance(At(*held)), 0.25f) << "from " << held->dump() << ": " << line.dump();
+    }
+    ASSERT_NE(held, nullptr) << "trace lines after he gave up";
+    EXPECT_GE(seconds, 5u) << "seconds of the run after he gave up at " << gaveUp << " s";
+    EXPECT_LT(At(*held).Distance(point), 3.0f) << mate << " holds at Bravo's point";
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
