@@ -245,10 +245,10 @@ void VokSimulationMgr::ApplySaved() {
     mAwareControllerCount = saved.mAwareControllerCount;
     if (mAwarenessMgr) {
         mAwarenessMgr->Reset();
+        // Started as a mission's is, then given the saved passes' times over the start's.
+        mAwarenessMgr->Start();
         std::istringstream awareness(saved.mAwareness);
         if (!saved.mAwareness.empty()) mAwarenessMgr->Read(awareness);
-        // Read from a saved game, the awareness starts as a mission's does.
-        mAwarenessMgr->Start();
     }
     mAvatarMessages = saved.mAvatarMessages;
     // Restored explosions go off at the first frame step after the load.

@@ -113,14 +113,16 @@ void AwarenessMgr::Update() {
     mSoundPropagation.Update();
     EnsureInitialized();
     const float now = Now();
-    if (now - mLastSightTime >= kSightPeriod) {
+    // A pass time ahead of the clock (a saved game's, read into a clock that does not have it)
+    // gives a pass at once rather than none until the clock comes to it.
+    if (now - mLastSightTime >= kSightPeriod || now < mLastSightTime) {
         if (!mSightPassReversed) ++mLookPointCycle;
         UpdateLookPoints();
         mLastSightTime = now;
         UpdateSight();
         mSightPassReversed = !mSightPassReversed;
     }
-    if (now - mLastTeammateTime >= kTeammatePeriod) {
+    if (now - mLastTeammateTime >= kTeammatePeriod || now < mLastTeammateTime) {
         mLastTeammateTime = now;
         UpdateTeammates();
     }

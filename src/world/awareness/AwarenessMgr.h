@@ -50,8 +50,11 @@ public:
     std::uint32_t GetUpdateCount() const { return mUpdateCount; }
     std::uint32_t GetResetCount() const { return mResetCount; }
 
-    // The stored form of saved games. Read refuses (false, with a log line, the images
-    // emptied) a form that is short or names more images or entries than may be.
+    // The stored form of saved games, with the sight and team-mate passes' times, look-point
+    // cycle, direction and cursor, so that a loaded game's passes come when the saved one's
+    // would have. Read refuses (false, with a log line, the images emptied) a form that is
+    // short, names more images or entries than may be, holds a time that is not a number or
+    // a direction that is no flag, or (read with a world) a cursor at an object it lacks.
     bool Read(std::istream& in);
     void Write(std::ostream& out) const;
 

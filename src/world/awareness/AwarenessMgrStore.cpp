@@ -1,9 +1,13 @@
-// The awareness manager's stored form in saved games: a flag, the next sound key, and each
-// image's entries field by field (their links are not stored), sorted back onto the lists.
+// The awareness manager's stored form in saved games: a flag, the next sound key, each
+// image's entries field by field (their links are not stored), sorted back onto the lists,
+// and where the sight and team-mate passes stand, so that a loaded game sees as the saved one.
+#include <cmath>
 #include <cstring>
 
 #include "core/debug/KQDebugger.h"
 #include "world/awareness/AwarenessMgr.h"
+#include "world/awareness/IAwarenessUnit.h"
+#include "world/awareness/IAwarenessWorld.h"
 
 namespace {
 
@@ -22,6 +26,9 @@ void WriteValue(std::ostream& out, const T& value) {
     std::memcpy(bytes, &value, sizeof(T));
     out.write(bytes, sizeof(T));
 }
+
+// The team-mate cursor's object id when the sweep starts anew.
+constexpr std::uint32_t kNoCursor = 0xFFFFFFFFu;
 
 bool Refuse(const char* why) {
     KQChannelLine(0, "AwarenessMgr::Read - ", why, ", the awareness is cleared");
@@ -57,6 +64,13 @@ void AwarenessMgr::Write(std::ostream& out) const {
             WriteValue(out, copy.GetFlags());
         }
     }
+    WriteValue(out, mLastSightTime);
+    WriteValue(out, mLastTeammateTime);
+    WriteValue(out, mLookPointCycle);
+    const std::uint8_t reversed = mSightPassReversed ? 1 : 0;
+    WriteValue(out, reversed);
+    const std::uint32_t cursor = mTeammateCursor ? mTeammateCursor->GetGameObjectID() : kNoCursor;
+    WriteValue(out, cursor);
 }
 
 bool AwarenessMgr::Read(std::istream& in) {
@@ -128,6 +142,39 @@ bool AwarenessMgr::Read(std::istream& in) {
             }
         }
     }
+    float sightTime = 0.0f;
+    float teammateTime = 0.0f;
+    std::uint32_t cycle = 0;
+    std::uint8_t reversed = 0;
+    std::uint32_t cursorID = kNoCursor;
+    if (!ReadValue(in, sightTime) || !ReadValue(in, teammateTime) || !ReadValue(in, cycle) ||
+        !ReadValue(in, reversed) || !ReadValue(in, cursorID)) {
+        ReleaseImages();
+        return Refuse("short pass times");
+    }
+    if (!std::isfinite(sightTime) || !std::isfinite(teammateTime)) {
+        ReleaseImages();
+        return Refuse("a pass time that is not a number");
+    }
+    if (reversed > 1) {
+        ReleaseImages();
+        return Refuse("a sight pass direction that is neither flag value");
+    }
+    // The sweep's next soldier is found among the world's objects; read without a world (a
+    // check of the form) the sweep starts anew.
+    IAwarenessUnit* cursor = nullptr;
+    if (cursorID != kNoCursor && mWorld) {
+        cursor = mWorld->FindAwarenessUnit(static_cast<std::int32_t>(cursorID));
+        if (!cursor) {
+            ReleaseImages();
+            return Refuse("a team-mate pass at an object that does not exist");
+        }
+    }
+    mLastSightTime = sightTime;
+    mLastTeammateTime = teammateTime;
+    mLookPointCycle = cycle;
+    mSightPassReversed = reversed != 0;
+    mTeammateCursor = cursor;
     mInited = true;
     mSoundPropagation.Reset();
     return true;

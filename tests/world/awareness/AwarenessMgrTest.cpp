@@ -2,6 +2,7 @@
 // the team-mate pass, sound expiry, sharing, the alert command, indices and the stored form.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -365,4 +366,84 @@ TEST_F(AwarenessTest, TheStoredFormRebuildsTheListsAndRefusesEveryShortForm) {
         EXPECT_FALSE(cut.Read(part)) << n;
         EXPECT_EQ(cut.GetBrainArraySize(), 0) << n;
     }
+}
+
+// A loaded game's sight and team-mate passes come when the saved one's would have: the stored
+// form ends with the passes' times, the look-point cycle, the sight pass's direction and the
+// team-mate sweep's next soldier, each refused when it cannot be.
+TEST_F(AwarenessTest, TheStoredFormKeepsWhereTheSightAndTeamMatePassesStand) {
+    world.Add(1, At(0.0f), 1);
+    world.Add(2, At(5.0f), 1);
+    world.Add(3, At(10.0f), 2);
+    RunPasses(5);  // a team-mate pass at 1.25 s: its sweep stands at the second soldier
+    std::ostringstream out;
+    mgr.Write(out);
+    const std::string bytes = out.str();
+    // The tail: sight time, team-mate time, cycle (4 bytes each), direction (1), cursor (4).
+    const std::size_t tail = bytes.size() - 17;
+    const auto field = [&](std::size_t at, const void* value, std::size_t size) {
+        std::string changed = bytes;
+        changed.replace(tail + at, size, static_cast<const char*>(value), size);
+        return changed;
+    };
+    std::uint32_t cursor = 0;
+    std::memcpy(&cursor, bytes.data() + tail + 13, sizeof cursor);
+    ASSERT_EQ(cursor, 2u) << "the sweep's next soldier";
+
+    AwarenessMgr copy;
+    copy.SetWorld(&world);
+    std::istringstream in(bytes);
+    ASSERT_TRUE(copy.Read(in));
+    EXPECT_EQ(copy.GetLookPointCycle(), mgr.GetLookPointCycle());
+    EXPECT_NE(copy.GetLookPointCycle(), 0u);
+    std::ostringstream again;
+    copy.Write(again);
+    EXPECT_EQ(again.str(), bytes) << "the times, direction and cursor came back";
+    // The next pass is due for both at the same time, in the same direction.
+    mgr.Update();
+    copy.Update();
+    EXPECT_EQ(copy.GetLookPointCycle(), mgr.GetLookPointCycle());
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::uint8_t two = 2;
+    const std::uint32_t nobody = 99;
+    const struct {
+        const char* what;
+        std::string form;
+    } bad[] = {{"a sight time that is no number", field(0, &nan, 4)},
+               {"an endless team-mate time", field(4, &inf, 4)},
+               {"a direction that is no flag", field(12, &two, 1)},
+               {"a sweep at an object the world lacks", field(13, &nobody, 4)},
+               {"no cursor", bytes.substr(0, tail + 13)}};
+    tavrin::test::AssertRecorder asserts;
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        AwarenessMgr refused;
+        refused.SetWorld(&world);
+        std::istringstream part(c.form);
+        EXPECT_FALSE(refused.Read(part));
+        EXPECT_EQ(refused.GetBrainArraySize(), 0);
+        EXPECT_FALSE(refused.IsInitialized());
+    }
+    // Pass times ahead of the clock give a pass at the next frame, not none until the clock
+    // comes to them.
+    {
+        const float later = world.time + 100.0f;
+        std::string ahead = field(0, &later, 4);
+        ahead.replace(tail + 4, 4, reinterpret_cast<const char*>(&later), 4);
+        const std::uint8_t forward = 0;
+        ahead.replace(tail + 12, 1, reinterpret_cast<const char*>(&forward), 1);
+        AwarenessMgr loaded;
+        loaded.SetWorld(&world);
+        std::istringstream part(ahead);
+        ASSERT_TRUE(loaded.Read(part));
+        const std::uint32_t cycle = loaded.GetLookPointCycle();
+        loaded.Update();
+        EXPECT_EQ(loaded.GetLookPointCycle(), cycle + 1);
+    }
+    // Read without a world (the check of a saved game's form) the sweep starts anew.
+    AwarenessMgr check;
+    std::istringstream form(field(13, &nobody, 4));
+    EXPECT_TRUE(check.Read(form));
 }
