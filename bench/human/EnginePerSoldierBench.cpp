@@ -33,6 +33,7 @@ void BM_EnginePerSoldier(benchmark::State& state) {
     KQClassUtils::Create()->Initialize();
     KQPerfLabelRegistry::Instance();
     BenchClock clock(false);
+    std::size_t unposed = 0;
     {
         YardWorld world(count);
         BucketGrid grid(10);
@@ -82,6 +83,7 @@ void BM_EnginePerSoldier(benchmark::State& state) {
                                 : 0;
                 }
             }
+            unposed += world.scene.GetDuePoseCount();
             physics.Step(kStep);
             TavPerfCounters::Get()->Update();
             ++frame;
@@ -90,6 +92,9 @@ void BM_EnginePerSoldier(benchmark::State& state) {
         dolls.clear();
         ISoldierCollisionGrid::Set(previous);
     }
+    // The dolls left unposed at the frame's step, on average: no ray of the frame came near them.
+    state.counters["unposed_dolls"] =
+        state.iterations() > 0 ? static_cast<double>(unposed) / static_cast<double>(state.iterations()) : 0.0;
     state.counters["per_soldier"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
