@@ -117,9 +117,10 @@ void BM_Ragdolls16_PhysicsStep(benchmark::State& state) {
 BENCHMARK(BM_Ragdolls16_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
 // N living soldiers: their dolls are phantoms posed from the animation each frame (what
-// shots and sight rays meet), beside the same world's step without them. The first measures
-// the posing and the step, the second the step alone (the posing out of the clock): what the
-// phantoms add to it is what the world does with their pairs and bounds.
+// shots and sight rays meet; here every doll is posed, as when rays pass near them all),
+// beside the same world's step without them. The first measures the posing and the step, the
+// second the step alone (the posing out of the clock): what the phantoms add to it is what
+// the world does with their pairs and bounds.
 void PosedPhantomsStep(benchmark::State& state, int soldiers, bool stepOnly) {
     SampleWorld& sample = World();
     if (!sample.loaded) {
@@ -137,7 +138,7 @@ void PosedPhantomsStep(benchmark::State& state, int soldiers, bool stepOnly) {
         for (int i = 0; i < soldiers; ++i) {
             dolls.skeletons[static_cast<std::size_t>(i)]->mAt = dolls.spots[static_cast<std::size_t>(i)] + KQVector3(sway, 0, 0);
         }
-        for (auto& r : dolls.ragdolls) r->Update();
+        for (auto& r : dolls.ragdolls) r->ResetByAnimation();
         if (stepOnly) state.ResumeTiming();
         physics.Step(kStep);
     }

@@ -1,6 +1,7 @@
 // SoldierYard: the sample map's yard for the soldiers' benchmarks: its ground as a collision
 // chunk with a physics world, its navigation mesh, a collision grid of buckets and 64
-// soldiers in an 8 x 8 block on it, each with its own way to walk.
+// soldiers in an 8 x 8 block on it (or another number, closer together), each with its own
+// way to walk.
 #pragma once
 
 #include <algorithm>
@@ -100,14 +101,15 @@ inline void BuildYardGround(SimScene& scene, const std::vector<float>& heights) 
     scene.InitializeHavokWorld(nullptr);
 }
 
-// The yard's scene with its navigation mesh, and 64 soldiers in an 8 x 8 block on it.
+// The yard's scene with its navigation mesh, and 64 soldiers in an 8 x 8 block on it; up to
+// 132 others stand in rows of 11, 0.85 m apart and a metre between the rows.
 struct YardWorld {
     SimScene scene;
     SimScene* previous;
     std::vector<SimHuman*> soldiers;
     std::vector<KQVector3> steps;
 
-    YardWorld() : previous(SimScene::Install(&scene)) {
+    explicit YardWorld(std::uint32_t count = kSoldiers) : previous(SimScene::Install(&scene)) {
         const std::vector<float> heights = ReadYardHeights();
         BuildYardGround(scene, heights);
         NavigationMesh& mesh = *scene.GetNavigationMesh();
@@ -124,11 +126,15 @@ struct YardWorld {
             }
         }
         mesh.Collapse(&scene);
-        for (std::uint32_t k = 0; k < kSoldiers; ++k) {
+        const bool block = count == kSoldiers;
+        const std::uint32_t row = block ? 8 : 11;
+        const float dx = block ? 1.1f : 0.85f, dy = block ? 1.3f : 1.0f;
+        const float x0 = block ? 1.0f : 0.5f, y0 = block ? 1.5f : 0.5f;
+        for (std::uint32_t k = 0; k < count; ++k) {
             auto* s = new SimHuman();
             s->SetGameObjectID(kFirstID + k);
             s->SetOwner(0);
-            const KQVector3 at(kX0 + 1.0f + 1.1f * static_cast<float>(k % 8), kY0 + 1.5f + 1.3f * static_cast<float>(k / 8), 0.0f);
+            const KQVector3 at(kX0 + x0 + dx * static_cast<float>(k % row), kY0 + y0 + dy * static_cast<float>(k / row), 0.0f);
             SimHumanInitData init;
             init.SetStartPosition(at);
             s->Initialize(&init);

@@ -2,57 +2,61 @@
 // draws nothing (the engine's own frame), with the software rasteriser, and beside them the
 // bare headless context that only clears and presents, measured in the same run.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
 
-// A run of a shorter and of a longer length: their difference over the frames between them
-// is one frame, start-up and shutdown cancelling out. The start-up's own spread is tens of
-// milliseconds of CPU, so the frames that cost about a millisecond run 600 frames longer; the
-// rasteriser's, at tens of milliseconds each, 60.
-constexpr int kShortRun = 30;
-constexpr int kLongRunCheap = 630;
-constexpr int kLongRunDrawn = 90;
+// Each program measures its own CPU time (user and system, every thread) over the second half
+// of its frames, so start-up, the mission's load and the other processes on a shared machine
+// stay out of the figure. The cheap frames run longer, so that the half measured is long
+// beside the clock's grain.
+constexpr int kFramesCheap = 600;
+constexpr int kFramesDrawn = 120;
 
-// The CPU seconds (user and system, every thread) of the processes this one has waited for.
-double ChildrenSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+// The figure of a line "...frames A to B took X ms of the process's CPU time each" or
+// "...X ms of CPU time a frame": X in seconds, negative when the text has none.
+double SecondsIn(const std::string& text, const char* before) {
+    const std::size_t end = text.rfind(before);
+    if (end == std::string::npos) return -1.0;
+    const std::size_t start = text.rfind(' ', end - 1);
+    if (start == std::string::npos) return -1.0;
+    try {
+        return 1e-3 * std::stod(text.substr(start + 1, end - start - 1));
+    } catch (...) {
+        return -1.0;
+    }
 }
 
-// The CPU seconds of one run of the command, its output dropped; negative when it failed. CPU
-// time, not wall time: on a shared machine the wall clock also counts the other processes' turns.
-double RunSeconds(const std::string& command) {
-    const double before = ChildrenSeconds();
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    const double seconds = ChildrenSeconds() - before;
-    return status == 0 ? seconds : -1.0;
-}
-
-// The program on m01, pad-scripted so that every run plays the same, with that device.
-std::string MissionRun(const std::string& gfx, int frames) {
+// The program on m01, pad-scripted so that every run plays the same, with that device: its
+// CPU seconds a frame from the frame limit's line of its log; negative when the run failed.
+double MissionFrameSeconds(const std::string& gfx, int frames) {
     const std::filesystem::path runDir = std::filesystem::temp_directory_path() / ("tavrin-bench-frame-" + gfx);
-    return std::string(TAVRIN_PROGRAM) + " --data " TAVRIN_SOURCE_DIR "/data --run-dir " + runDir.string() +
-           " --headless --fixed-step --gfx " + gfx + " --frames " + std::to_string(frames) +
-           " --input-script " TAVRIN_SOURCE_DIR "/data/input/m01_kill.txt -mission m01_kessa_pumphouse";
+    const std::string command = std::string(TAVRIN_PROGRAM) + " --data " TAVRIN_SOURCE_DIR "/data --run-dir " +
+                                runDir.string() + " --headless --fixed-step --gfx " + gfx + " --frames " +
+                                std::to_string(frames) + " --input-script " TAVRIN_SOURCE_DIR
+                                "/data/input/m01_kill.txt -mission m01_kessa_pumphouse >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return -1.0;
+    std::ifstream log(runDir / "KV2.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    return SecondsIn(text, " ms of the process's CPU time each");
 }
 
-std::string BareRun(int frames) { return std::string(TAVRIN_BARE_CONTEXT) + " " + std::to_string(frames); }
-
-// One frame's seconds by that command maker; negative when a run failed.
-template <typename Command>
-double FrameSeconds(Command command, int longRunFrames) {
-    const double shortRun = RunSeconds(command(kShortRun));
-    const double longRun = RunSeconds(command(longRunFrames));
-    if (shortRun < 0.0 || longRun < 0.0) return -1.0;
-    return std::max(longRun - shortRun, 0.0) / (longRunFrames - kShortRun);
+// The bare context's CPU seconds a frame, from its closing line; negative when it failed.
+double BareFrameSeconds(int frames) {
+    const std::string command = std::string(TAVRIN_BARE_CONTEXT) + " " + std::to_string(frames) + " 2>/dev/null";
+    std::FILE* out = popen(command.c_str(), "r");
+    if (!out) return -1.0;
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+    if (pclose(out) != 0) return -1.0;
+    return SecondsIn(text, " ms of CPU time a frame");
 }
 
 // The time reported is the engine's own frame (the null device); the counters give the frame
@@ -62,9 +66,9 @@ void BM_WholeFrame_M01(benchmark::State& state) {
     double rasteriser = 0.0;
     double bare = 0.0;
     for (auto _ : state) {
-        engine = FrameSeconds([](int frames) { return MissionRun("null", frames); }, kLongRunCheap);
-        rasteriser = FrameSeconds([](int frames) { return MissionRun("gl", frames); }, kLongRunDrawn);
-        bare = FrameSeconds(BareRun, kLongRunCheap);
+        engine = MissionFrameSeconds("null", kFramesCheap);
+        rasteriser = MissionFrameSeconds("gl", kFramesDrawn);
+        bare = BareFrameSeconds(kFramesCheap);
         if (engine < 0.0 || rasteriser < 0.0 || bare < 0.0) {
             state.SkipWithError("a run of the program or of the bare context failed");
             return;

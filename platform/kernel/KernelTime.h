@@ -17,6 +17,9 @@ std::uint64_t PerformanceFrequency();
 // not reported here: callers that need it measure it against PerformanceCounter.
 std::uint64_t ReadTimeStampCounter();
 
+// The CPU seconds the whole process (every thread, user and system) has used so far.
+double ProcessCpuSeconds();
+
 // Suspends the calling thread.
 void SleepMs(std::uint32_t milliseconds);
 

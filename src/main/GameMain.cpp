@@ -52,6 +52,11 @@ void SendQuit() {
     KQSendMessage(kMsgID_Quit, KQMessageRoute::SendLocal());
 }
 
+// The process's CPU seconds at the end of the first half of a run with a frame limit: the
+// frame limit's line gives the CPU time a frame over the second half, start-up and loading
+// left behind.
+double gHalfwayCpuSeconds = 0.0;
+
 // The launch option memdump: a memory-log line every frame as well as at the start-up steps.
 bool gMemoryLogEachFrame = false;
 
@@ -69,10 +74,18 @@ void EndFrame(std::uint32_t frame, std::uint64_t& nextFrame, bool linked) {
         SendQuit();
     }
     const std::int32_t limit = VokGetHostOptions().frameLimit;
+    const std::uint32_t halfway = static_cast<std::uint32_t>(limit / 2);
+    if (limit > 0 && frame == halfway) gHalfwayCpuSeconds = plat::ProcessCpuSeconds();
     if (limit > 0 && frame == static_cast<std::uint32_t>(limit)) {
-        char line[64];
+        char line[128];
         std::snprintf(line, sizeof line, "Main: frame limit of %d frames reached\n", limit);
         WriteLine(line);
+        if (halfway > 0) {
+            const double perFrame = (plat::ProcessCpuSeconds() - gHalfwayCpuSeconds) / (frame - halfway);
+            std::snprintf(line, sizeof line, "Main: frames %u to %u took %.4f ms of the process's CPU time each\n",
+                          halfway + 1, frame, 1000.0 * perFrame);
+            WriteLine(line);
+        }
         SendQuit();
     }
 

@@ -30,6 +30,7 @@ KQPerfLabelRegistry::Entry* KQPerfLabelRegistry::Find(std::int32_t id) {
 }
 
 void KQPerfLabelRegistry::OpenScope(std::int32_t id) {
+    if (!mTiming) return;
     Entry* entry = Find(id);
     if (!entry || entry->running) return;
     entry->start = plat::PerformanceCounter();

@@ -1,6 +1,7 @@
 // The program's registry of performance labels: one entry per label text (sites with the
 // same text share it) holding a timer in performance-counter ticks. A scope opened on a
-// running timer changes nothing, and the first close stops it. Main thread only.
+// running timer changes nothing, and the first close stops it; with timing off a scope
+// reads no clock and counts nothing. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ public:
     void CloseScope(std::int32_t id) override;
 
     void RecordAndRestart() override;
+    void SetTiming(bool on) override { mTiming = on; }
+    bool IsTiming() const { return mTiming; }
     std::uint32_t GetLabelCount() const override { return static_cast<std::uint32_t>(mOrder.size()); }
     const char* GetLabelName(std::uint32_t index) const override;
     float GetRecordedMs(std::uint32_t index) const override;
@@ -40,4 +43,5 @@ private:
 
     std::vector<Entry> mEntries;        // by id
     std::vector<std::int32_t> mOrder;   // ids in ascending name order
+    bool mTiming = true;
 };

@@ -1,5 +1,6 @@
-// The performance-label registry: shared entries per text, ordered names, and nested
-// scopes of one label that neither restart the timer nor count after the inner end.
+// The performance-label registry: shared entries per text, ordered names, nested scopes of
+// one label that neither restart the timer nor count after the inner end, and scopes that
+// count nothing while timing is off.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +45,25 @@ TEST(PerfLabels, NestedScopesOfOneLabelKeepTheOuterStart) {
     }
     registry.RecordAndRestart();
     EXPECT_EQ(registry.GetTotalTicks(label.GetID()), 0u);
+}
+
+TEST(PerfLabels, WithTimingOffAScopeCountsNothing) {
+    KQPerfLabelRegistry& registry = KQPerfLabelRegistry::Instance();
+    static KQPerfLabel label("Test_Untimed");
+    registry.RecordAndRestart();
+    registry.SetTiming(false);
+    {
+        KQPerfScope scope(label);
+        EXPECT_FALSE(registry.IsRunning(label.GetID()));
+        plat::SleepMs(1);
+    }
+    EXPECT_EQ(registry.GetTotalTicks(label.GetID()), 0u);
+    registry.SetTiming(true);
+    {
+        KQPerfScope scope(label);
+        plat::SleepMs(1);
+    }
+    EXPECT_GT(registry.GetTotalTicks(label.GetID()), 0u) << "timing on again";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // KQRedBlack: the balanced binary search tree under KQMap and KQSet, with a head node
 // above the root and one shared sentinel for every empty link. Keys are unique and
 // compared with their type's < and ==; an iterator stays valid while its node is in the tree.
+// The elements' nodes come from blocks of the tree's own (see AllocateNode).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -197,11 +199,12 @@ public:
 
     std::int32_t GetCount() const { return mCount; }
 
-    // Deletes every element; the tree stays usable.
+    // Deletes every element and gives the node blocks back; the tree stays usable.
     void Clear() {
         DeleteSubtree(mpHead->mpRight);
         mCount = 0;
         mpHead->mpRight = mpZ;
+        ReleaseBlocks();
     }
 
     // For tests and diagnostics: the root node (the sentinel when empty) and the sentinel.
@@ -209,6 +212,14 @@ public:
     const Node* GetSentinel() const { return mpZ; }
 
 protected:
+    // An element's node, from the free list or the newest block; a full block is followed by
+    // one twice its size (8 to 512 nodes), so that a tree filled element by element asks the
+    // heap a few times instead of once an element. A removed element's node waits on the
+    // free list for the next; Clear and the destructor give the blocks back.
+    Node* AllocateNode(const V& element);
+    void FreeNode(Node* node);
+    void ReleaseBlocks();
+
     void DeleteSubtree(Node* node);
     void RebalanceAfterInsert(Node* x);
     void RemoveNode(Node* x);
@@ -219,7 +230,62 @@ protected:
     Node* mpHead;
     Node* mpZ;
     std::int32_t mCount;
+
+private:
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+    struct NodeBlock {
+        NodeBlock* next;
+        std::int32_t capacity;
+        std::int32_t used;
+    };
+    static constexpr std::int32_t kFirstBlockNodes = 8;
+    static constexpr std::int32_t kLargestBlockNodes = 512;
+    static constexpr std::size_t kBlockHeader = (sizeof(NodeBlock) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+    static_assert(alignof(Node) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "a node block is aligned as new aligns");
+    static_assert(sizeof(Node) >= sizeof(FreeSlot), "a free node holds the free list's link");
+    static Node* Slot(NodeBlock* block, std::int32_t index) {
+        return reinterpret_cast<Node*>(reinterpret_cast<unsigned char*>(block) + kBlockHeader) + index;
+    }
+
+    NodeBlock* mpBlocks = nullptr;  // the newest first
+    FreeSlot* mpFree = nullptr;
 };
+
+template <typename K, typename V>
+typename KQRedBlack<K, V>::Node* KQRedBlack<K, V>::AllocateNode(const V& element) {
+    void* slot = nullptr;
+    if (mpFree) {
+        slot = mpFree;
+        mpFree = mpFree->next;
+    } else {
+        if (!mpBlocks || mpBlocks->used == mpBlocks->capacity) {
+            std::int32_t capacity = mpBlocks ? mpBlocks->capacity * 2 : kFirstBlockNodes;
+            if (capacity > kLargestBlockNodes) capacity = kLargestBlockNodes;
+            void* raw = ::operator new(kBlockHeader + sizeof(Node) * static_cast<std::size_t>(capacity));
+            mpBlocks = ::new (raw) NodeBlock{mpBlocks, capacity, 0};
+        }
+        slot = Slot(mpBlocks, mpBlocks->used++);
+    }
+    return ::new (slot) Node(element);
+}
+
+template <typename K, typename V>
+void KQRedBlack<K, V>::FreeNode(Node* node) {
+    node->~Node();
+    mpFree = ::new (static_cast<void*>(node)) FreeSlot{mpFree};
+}
+
+template <typename K, typename V>
+void KQRedBlack<K, V>::ReleaseBlocks() {
+    while (mpBlocks) {
+        NodeBlock* next = mpBlocks->next;
+        ::operator delete(static_cast<void*>(mpBlocks));
+        mpBlocks = next;
+    }
+    mpFree = nullptr;
+}
 
 template <typename K, typename V>
 void KQRedBlack<K, V>::DeleteSubtree(Node* pNode) {
@@ -241,7 +307,7 @@ void KQRedBlack<K, V>::DeleteSubtree(Node* pNode) {
             pNode = child;
         } else {
             Node* parent = pNode->mpParent;
-            delete pNode;
+            FreeNode(pNode);
             pNode = parent;
         }
     }
@@ -273,7 +339,7 @@ typename KQRedBlack<K, V>::Iterator KQRedBlack<K, V>::Insert(const V& element) {
         x = order < 0 ? x->mpLeft : x->mpRight;
     }
 
-    x = new Node(element);
+    x = AllocateNode(element);
     KQASSERT(x);
     x->mIsRed = 1;
     x->mpLeft = mpZ;
@@ -482,7 +548,7 @@ void KQRedBlack<K, V>::RemoveNode(Node* x) {
         child->mIsRed = 0;
     }
 
-    delete x;
+    FreeNode(x);
     mpHead->mpRight->mIsRed = 0;
     mpZ->mIsRed = 0;
     --mCount;

@@ -15,6 +15,9 @@ public:
 
     // Records each label's accumulated milliseconds and restarts its timer.
     virtual void RecordAndRestart() = 0;
+    // Whether the scopes read the clock: only while the report has somewhere to go (a scope
+    // costs two clock reads, and the frame opens thousands of them).
+    virtual void SetTiming(bool on) = 0;
     virtual std::uint32_t GetLabelCount() const = 0;
     virtual const char* GetLabelName(std::uint32_t index) const = 0;
     // Milliseconds recorded by the last RecordAndRestart.

@@ -299,6 +299,10 @@ std::int32_t TavPerfCounters::GetFrameDrawCount(std::int32_t statistic) const {
 void TavPerfCounters::Update() { UpdateAt(plat::PerformanceCounter()); }
 
 void TavPerfCounters::UpdateAt(std::uint64_t now) {
+    // The timing tree goes to the remote console's tools (or the sink): without them the
+    // scopes need not read the clock.
+    if (IKQPerfLabelReport* labels = IKQPerfLabelReport::Get())
+        labels->SetTiming(mSink != nullptr || KQRemoteConsole::IsConnected());
     UpdateMemory();
     UpdateFrame(now);
     std::memset(mFrameDrawCounters, 0, sizeof mFrameDrawCounters);

@@ -215,6 +215,7 @@ bool RagdollController::Initialize(const RagdollData& data) {
         mOwnsSystemGroup = true;
     }
     const std::uint32_t word = RigidBodyCollisionFilter::CalcFilterInfo(kBoneFilterFlags, mSystemGroup);
+    mFilterWord = word;
 
     std::vector<std::int32_t> bodyOfData(data.mBodies.size(), -1);
     if (first) shared.highToLow.assign(numBones, -1);
@@ -350,6 +351,7 @@ void RagdollController::AddToWorld() {
     if (!world) return;
     mFlags |= kFlag_InWorld;
     if (IsPhantomMode()) {
+        mPosedInWorld = false;
         for (plat::phys::Phantom* phantom : mPhantoms) {
             if (phantom) world->AddPhantom(phantom);
         }
@@ -379,6 +381,7 @@ void RagdollController::AddToWorld() {
 }
 
 void RagdollController::RemoveFromWorld() {
+    CancelPoseDue();
     if (!IsInWorld()) return;
     plat::phys::World* world = GetWorld();
     KQASSERT(world && "world");
@@ -477,7 +480,11 @@ void RagdollController::ApplyImpulse(std::uint16_t bone, const KQVector3& point,
 bool RagdollController::Update() {
     if (!IsInWorld()) return false;
     if (!IsPhysicsEnabled()) {
-        ResetByAnimation();
+        if (IsPhantomMode()) {
+            MarkPoseDue();
+        } else {
+            ResetByAnimation();
+        }
         return false;
     }
     const float dt = mSkeleton.GetFrameTime();
@@ -683,7 +690,62 @@ void RagdollController::BlendLimbsToTPose() {
     }
 }
 
+KQVector3 RagdollController::Middle() const {
+    return mSkeleton.GetWorldPosition() + KQVector3(0.0f, 0.0f, kMiddleHeight);
+}
+
+void RagdollController::MarkPoseDue() {
+    if (mDueScene) return;
+    SimScene* scene = SimScene::Get();
+    if (!scene) {
+        ResetByAnimation();
+        return;
+    }
+    scene->AddDuePose(this, mFilterWord);
+    mDueScene = scene;
+}
+
+void RagdollController::CancelPoseDue() {
+    if (!mDueScene) return;
+    mDueScene->RemoveDuePose(this);
+    mDueScene = nullptr;
+}
+
+namespace {
+
+// Whether the segment from a to b passes within reach of the point.
+bool PassesWithin(const KQVector3& a, const KQVector3& b, const KQVector3& point, float reach) {
+    const KQVector3 span = b - a;
+    const float lengthSquared = span.LengthSquared();
+    float t = lengthSquared > 0.0f ? (point - a).Dot(span) / lengthSquared : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return (a + span * t - point).LengthSquared() <= reach * reach;
+}
+
+}  // namespace
+
+bool RagdollController::PoseForRay(const KQVector3& from, const KQVector3& to, std::uint32_t excludeMask,
+                                   const ISimBodyOwner* ignore) {
+    if (!IsPhantomMode() || !IsInWorld() || IsPhysicsEnabled()) {
+        mDueScene = nullptr;
+        return true;  // nothing of phantoms to pose: the scene forgets it
+    }
+    // The ray leaves the doll out as the physics world's ray does.
+    if ((mFilterWord & excludeMask) != 0 || (ignore && ignore == mOwner)) return false;
+    if (mPosedInWorld && !PassesWithin(from, to, Middle(), kPoseReach) &&
+        !PassesWithin(from, to, mPosedMiddle, kPoseReach))
+        return false;
+    mDueScene = nullptr;  // the scene drops it from its list
+    ResetByAnimation();
+    return true;
+}
+
 void RagdollController::ResetByAnimation() {
+    CancelPoseDue();
+    if (IsPhantomMode() && IsInWorld()) {
+        mPosedMiddle = Middle();
+        mPosedInWorld = true;
+    }
     SetAnimationPose();
     for (int i = 0; i < kNumBodies; ++i) {
         if (!mBodies[i]) continue;

@@ -14,9 +14,11 @@
 #include "core/math/KQVector.h"
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysWorld.h"
+#include "world/scene/ISimDuePose.h"
 
 class ISimBodyOwner;
 class RagdollController;
+class SimScene;
 class RagdollData;
 namespace plat::phys {
 class Constraint;
@@ -66,7 +68,7 @@ private:
     RagdollController* mController;
 };
 
-class RagdollController {
+class RagdollController : public ISimDuePose {
 public:
     static constexpr int kNumBodies = 11;
     static constexpr float kDamping = 0.95f;
@@ -96,7 +98,7 @@ public:
     // systemGroup: the soldier's collision sub-group, or 0 to take one of its own (given
     // back when it goes).
     RagdollController(IRagdollSkeleton& skeleton, ISimBodyOwner* owner, std::uint32_t systemGroup = 0);
-    ~RagdollController();
+    ~RagdollController() override;
     RagdollController(const RagdollController&) = delete;
     RagdollController& operator=(const RagdollController&) = delete;
 
@@ -113,8 +115,20 @@ public:
     // A hit on a bone: drives the hit body, its ragdoll parent and everything below it, and
     // applies the impulse at the point (world space) to the hit body.
     void ApplyImpulse(std::uint16_t bone, const KQVector3& point, const KQVector3& impulse, float blendSeconds);
-    // True when the skeleton was changed.
+    // True when the skeleton was changed. A living soldier's doll of phantoms is not posed
+    // here: it is due a pose, which the scene's next ray that may meet it gives it.
     bool Update();
+    // ISimDuePose: the doll takes its pose when the ray passes within kPoseReach of the
+    // soldier's middle, now or where it was last posed (before its first pose, any ray that
+    // can meet it poses it).
+    bool PoseForRay(const KQVector3& from, const KQVector3& to, std::uint32_t excludeMask,
+                    const ISimBodyOwner* ignore) override;
+    void LeaveDueScene() override { mDueScene = nullptr; }
+    bool IsPoseDue() const { return mDueScene != nullptr; }
+    // Metres from the soldier's middle (kMiddleHeight above his place) that hold every limb
+    // of any pose, with room to spare.
+    static constexpr float kPoseReach = 1.5f;
+    static constexpr float kMiddleHeight = 0.9f;
     void ResetByAnimation();
     void SetPhantomPose(const KQVector3& displacement);
     void ClearBlendState() { mFlags &= ~(kFlag_PhysicsEnabled | kFlag_DrivePending); }
@@ -155,6 +169,10 @@ private:
     class DampingAction;
 
     plat::phys::World* GetWorld() const;
+    // A doll of phantoms in the world is due a pose (the scene's list holds it once).
+    void MarkPoseDue();
+    void CancelPoseDue();
+    KQVector3 Middle() const;
     void SetBodyDriven(int i, bool driven);
     // The animated skeleton's bones in world space.
     void SetAnimationPose();
@@ -182,6 +200,11 @@ private:
     ISimBodyOwner* mOwner;
     std::uint8_t mFlags = kFlag_PhantomMode;
     std::uint32_t mSystemGroup = 0;
+    std::uint32_t mFilterWord = 0;
+    // The scene whose list holds the doll while it is due a pose; where it was last posed.
+    SimScene* mDueScene = nullptr;
+    KQVector3 mPosedMiddle{0.0f, 0.0f, 0.0f};
+    bool mPosedInWorld = false;
     bool mOwnsSystemGroup = false;
     float mBlendTime = 0.0f;
     bool mBuilt = false;

@@ -10,6 +10,7 @@
 #include "world/cover/CoverPointMgr.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/physics/ISimBodyOwner.h"
+#include "world/scene/ISimDuePose.h"
 #include "world/scene/ISimCameraEye.h"
 #include "world/scene/KQSimRoom.h"
 
@@ -30,12 +31,27 @@ SimScene::SimScene()
     : mPhysics(new SimScenePhysics()), mNavigationMesh(new NavigationMesh()), mCoverPointMgr(new CoverPointMgr(this)) {}
 
 SimScene::~SimScene() {
+    for (const DuePose& due : mDuePoses) due.pose->LeaveDueScene();
+    mDuePoses.clear();
     // The world goes before the chunks whose arrays its meshes use in place.
     delete mPhysics;
     delete mNavigationMesh;
     delete mCoverPointMgr;
     for (KQSimRoom* room : mRooms) delete room;
     Vacate(this);
+}
+
+void SimScene::AddDuePose(ISimDuePose* pose, std::uint32_t filterWord) {
+    if (pose) mDuePoses.push_back(DuePose{pose, filterWord});
+}
+
+void SimScene::RemoveDuePose(ISimDuePose* pose) {
+    for (std::size_t i = 0; i < mDuePoses.size(); ++i) {
+        if (mDuePoses[i].pose != pose) continue;
+        mDuePoses[i] = mDuePoses.back();
+        mDuePoses.pop_back();
+        return;
+    }
 }
 
 // --- Rooms

@@ -23,6 +23,7 @@ class CoverPointMgr;
 class IKQSimMapSource;
 class ISimBodyOwner;
 class ISimCameraEye;
+class ISimDuePose;
 class KQSimMAPLoader;
 class KQSimPortal;
 class KQSimRoom;
@@ -173,6 +174,12 @@ public:
     KQSimRoom* FindRoomAt(const KQVector3& point) const;
     using ISimScene::FindRoomAt;
     std::uint32_t GetRayCastCount() const { return mRayCastCount; }
+    // Phantoms due a pose, posed before a ray that may meet them (not owned; each is added
+    // once and removes itself when it goes before the scene). filterWord: their phantoms'
+    // filter word, so that a ray that leaves them out passes them by without asking.
+    void AddDuePose(ISimDuePose* pose, std::uint32_t filterWord);
+    void RemoveDuePose(ISimDuePose* pose);
+    std::size_t GetDuePoseCount() const { return mDuePoses.size(); }
 
     // Moves a point to a valid standing place; false when there is none.
     bool FixupLocation(KQVector3& pos, bool castToGround);
@@ -210,4 +217,10 @@ private:
     float mSHTVersionRead = 0.0f;
     const ISimCameraEye* mCameraEye = nullptr;
     mutable std::uint32_t mRayCastCount = 0;
+    // Posing them changes the physics world's phantoms, not the scene's answers.
+    struct DuePose {
+        ISimDuePose* pose;
+        std::uint32_t filterWord;
+    };
+    mutable std::vector<DuePose> mDuePoses;
 };

@@ -10,6 +10,7 @@
 #include "world/physics/VehicleShape.h"
 #include "world/physics/ISimBodyOwner.h"
 #include "world/scene/ISimCameraEye.h"
+#include "world/scene/ISimDuePose.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
 
@@ -33,6 +34,16 @@ bool SimScene::CastRay(const KQLine3& line, SimCastRayResult& result, float leng
     if (!world) return false;
     const KQVector3& origin = line.GetOrigin();
     const KQVector3 end = origin + line.GetVector() * length;
+    // The dolls this ray may meet take their pose first; the others wait for a ray of theirs.
+    const std::uint32_t leftOut = excludeMask | kAlwaysExcluded;
+    for (std::size_t i = 0; i < mDuePoses.size();) {
+        if ((mDuePoses[i].filterWord & leftOut) == 0 && mDuePoses[i].pose->PoseForRay(origin, end, leftOut, ignore)) {
+            mDuePoses[i] = mDuePoses.back();
+            mDuePoses.pop_back();
+        } else {
+            ++i;
+        }
+    }
     const float from[3] = {origin.x, origin.y, origin.z};
     const float to[3] = {end.x, end.y, end.z};
     plat::phys::RayHit hit;

@@ -107,7 +107,9 @@ TEST_F(PerfCounters, TheDetailedLinesListCountsCountersAndTheTimingTree) {
         const char* names[5] = {"GameMgr", "GameMgr_InputMgr", "GameMgr_SimMgr", "InputMgr_Poll", "Other"};
         float ms[5] = {10.0f, 4.0f, 6.0f, 2.0f, 1.0f};
         int recorded = 0;
+        int timing = -1;
         void RecordAndRestart() override { ++recorded; }
+        void SetTiming(bool on) override { timing = on ? 1 : 0; }
         std::uint32_t GetLabelCount() const override { return 5; }
         const char* GetLabelName(std::uint32_t i) const override { return names[i]; }
         float GetRecordedMs(std::uint32_t i) const override { return ms[i]; }
@@ -140,6 +142,11 @@ TEST_F(PerfCounters, TheDetailedLinesListCountsCountersAndTheTimingTree) {
 
     ASSERT_EQ(Lines().size(), 9u);
     EXPECT_EQ(labels.recorded, 1);
+    EXPECT_EQ(labels.timing, 1) << "the report has a reader: the scopes time";
+    counters->SetReportSink(nullptr);
+    counters->UpdateAt(now + 1);
+    EXPECT_EQ(labels.timing, 0) << "neither a sink nor the remote console: no clock reads";
+    counters->SetReportSink(&Collect);
     const std::string timing = LineStarting("TIMINGSECONDARY_");
     EXPECT_EQ(timing.rfind("TIMINGSECONDARY_ 0 LoadedHumanCount 3 0 ActiveHumanCount 2 0 LiveActiveHumanCount 1 "
                            "0 DeadHumanCount 1 ",

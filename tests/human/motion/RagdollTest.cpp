@@ -194,11 +194,38 @@ TEST_F(RagdollTest, PhantomModeFollowsTheSkeletonAndASecondAddChangesOnlyTheBlen
     EXPECT_EQ(World().GetNumPhantoms(), 11);
     skeleton_.mAt = KQVector3(3, 0, 0);
     EXPECT_FALSE(ragdoll.Update());
+    EXPECT_TRUE(ragdoll.IsPoseDue()) << "a living soldier's doll waits for a ray that may meet it";
+    EXPECT_EQ(scene_.GetDuePoseCount(), 1u);
+    // Before its first pose any ray that can meet it poses it; this one passes high over x.
+    SimCastRayResult hit;
+    const KQVector3 east(1, 0, 0);
+    EXPECT_FALSE(scene_.CastRay(KQLine3(KQVector3(-18, 12, 3), east), hit, 4.0f, nullptr, 0, false));
+    EXPECT_FALSE(ragdoll.IsPoseDue());
     float p[3];
     ragdoll.GetPhantom(2)->GetPosition(p);
     EXPECT_NEAR(p[0], 3.0f, 1e-4f);
     EXPECT_NEAR(p[1], 0.10f, 1e-4f) << "the left calf, on the left (+y)";
     EXPECT_NEAR(p[2], 0.28f, 1e-4f);
+
+    // Posed once, it waits for a ray within reach of where it stands or where it was posed;
+    // rays that leave its filter bit or its owner out pass it by.
+    skeleton_.mAt = KQVector3(3, 6, 0);
+    EXPECT_FALSE(ragdoll.Update());
+    EXPECT_FALSE(scene_.CastRay(KQLine3(KQVector3(-18, 12, 3), east), hit, 4.0f, nullptr, 0, false));
+    EXPECT_FALSE(scene_.CastRay(KQLine3(KQVector3(0, 0, 2.2f), east), hit, 6.0f, nullptr, 0x800, false));
+    EXPECT_TRUE(ragdoll.IsPoseDue());
+    ragdoll.GetPhantom(2)->GetPosition(p);
+    EXPECT_NEAR(p[1], 0.10f, 1e-4f) << "not posed yet";
+    EXPECT_FALSE(scene_.CastRay(KQLine3(KQVector3(0, 0, 2.2f), east), hit, 6.0f, nullptr, 0, false))
+        << "over his head where he was posed";
+    EXPECT_FALSE(ragdoll.IsPoseDue());
+    EXPECT_EQ(scene_.GetDuePoseCount(), 0u);
+    ragdoll.GetPhantom(2)->GetPosition(p);
+    EXPECT_NEAR(p[1], 6.10f, 1e-4f) << "posed where he stands now";
+    EXPECT_FALSE(ragdoll.Update());
+    ragdoll.RemoveFromWorld();
+    EXPECT_EQ(scene_.GetDuePoseCount(), 0u) << "a doll out of the world is due nothing";
+    ragdoll.AddToWorld();
 
     ragdoll.Activate();
     ASSERT_TRUE(ragdoll.IsPhysicsEnabled());
