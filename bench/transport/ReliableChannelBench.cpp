@@ -7,12 +7,12 @@
 // read. "heapBlocks" counts the heap blocks our side left live: a message may add none.
 //
 // The targets are a throughput of at least 0.8 x ENet's and a round trip of at most 1.25 x.
-// The protocol sends one datagram per peer per write pass: our side moves at most one packet
-// of 1,300 bytes each way per loop, where ENet sends all its window allows in one service
-// call, and every pass pays its socket reads whether a datagram waits or not. On the shared
-// 15-core machine (profile build, loaded) the throughput is about 0.3 x ENet's (33 against
-// 102 MB/s) and the round trip, two loops of all four passes, about 1.5 x (60-69 against
-// 41-44 us).
+// A write pass sends every datagram the peer's waiting data and the windows allow, and an
+// ordered port's framing buffer holds a full window, so our side moves up to sixteen
+// packets of 1,300 bytes each way per loop, as ENet sends all its window allows in one
+// service call; the ports' buffers hold the 32 messages a side keeps ahead. On the shared
+// 15-core machine (profile build, loaded) the throughput is about 0.95 x ENet's (241
+// against 253 MB/s; 0.41 when each pass sent one datagram) and the round trip about 1.0 x.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -33,6 +33,8 @@ using namespace tavrin::bench;
 constexpr std::uint16_t kMessageSize = 1000;
 constexpr std::uint16_t kEchoSize = 32;
 constexpr std::uint32_t kAhead = 32;
+// The ports' buffers hold the messages a side keeps ahead.
+constexpr std::uint16_t kPortBufferSize = kAhead * (kMessageSize + 8);
 
 // Our two consoles: an ordered client on the first, connected to the second's host port,
 // and the port the second accepted.
@@ -46,12 +48,12 @@ public:
         address.SetWithTypeAndLogicalPort(base, kQDPOrderedReliable, kQDPHostReliablePort);
         mHost.reset(mTwo->CreateHostPort(address));
         if (!mOne->GetServerOrderedReliableAddress(base, &address)) return;
-        mClient.reset(mOne->CreateCommPort(address));
+        mClient.reset(mOne->CreateCommPort(address, kPortBufferSize));
         for (std::uint32_t loop = 0; loop < kMostLoops && !mServer; ++loop) {
             Pass();
             mHost->CheckForClient();
             KQCommPort* port = nullptr;
-            if (mHost->ClientPending() && mHost->ConnectClient(&port, kDefaultCommPortBufferSize)) mServer.reset(port);
+            if (mHost->ClientPending() && mHost->ConnectClient(&port, kPortBufferSize)) mServer.reset(port);
         }
         for (std::uint32_t loop = 0; loop < kMostLoops && mServer && mClient->Status() != kConnected; ++loop) Pass();
     }

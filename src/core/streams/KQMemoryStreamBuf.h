@@ -12,6 +12,15 @@ public:
 
     // Points the buffer at new bytes (null and 0 for none) and rewinds it.
     void Reset(const void* data, std::size_t size);
+    // The bytes after the read position.
+    std::size_t BytesLeft() const { return static_cast<std::size_t>(egptr() - gptr()); }
+    // The next count bytes in place, read past; null, nothing read, when fewer are left.
+    const char* TakeBytes(std::size_t count) {
+        if (static_cast<std::size_t>(egptr() - gptr()) < count) return nullptr;
+        const char* at = gptr();
+        setg(eback(), gptr() + count, egptr());
+        return at;
+    }
 
 protected:
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;

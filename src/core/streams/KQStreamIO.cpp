@@ -1,5 +1,9 @@
 #include "core/streams/KQStreamIO.h"
 
+#include <typeinfo>
+
+#include "core/streams/KQMemoryStreamBuf.h"
+
 // The sentry of the stream's own read and write flushes a tied stream and checks the state;
 // the binary streams of files, saves and network bodies have no tie, so their bytes go
 // straight to the buffer. A tied stream takes the stream's own call.
@@ -35,6 +39,11 @@ bool KQStreamBytesLeft(std::istream& in, std::uint64_t& bytesLeft) {
     bytesLeft = 0;
     if (!in.good() || !in.rdbuf()) return false;
     std::streambuf* buf = in.rdbuf();
+    // Memory answers at once; any other buffer is asked by seeking to its end and back.
+    if (typeid(*buf) == typeid(KQMemoryStreamBuf)) {
+        bytesLeft = static_cast<const KQMemoryStreamBuf*>(buf)->BytesLeft();
+        return true;
+    }
     auto here = buf->pubseekoff(0, std::ios::cur, std::ios::in);
     if (here == std::streampos(-1)) return false;
     auto end = buf->pubseekoff(0, std::ios::end, std::ios::in);

@@ -1,6 +1,7 @@
 #include "frame/messages/VokStreamReader.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
@@ -8,6 +9,9 @@
 VokStreamReader::VokStreamReader(std::istream& in, const char* who) : mIn(in), mWho(who) {
     mOk = KQStreamBytesLeft(in, mLeft) && in.good();
     if (!mOk) KQChannelLine(0, mWho, " - stream unreadable, record not read");
+    // The exact type, which costs a comparison where a cast would search the class tree.
+    else if (std::streambuf* buffer = in.rdbuf(); buffer && typeid(*buffer) == typeid(KQMemoryStreamBuf))
+        mMemory = static_cast<KQMemoryStreamBuf*>(buffer);
 }
 
 void VokStreamReader::Fail(const char* what, std::uint64_t value) {
@@ -26,7 +30,7 @@ bool VokStreamReader::Take(std::uint64_t bytes) {
     return true;
 }
 
-void VokStreamReader::Bytes(void* out, std::uint64_t n) {
+void VokStreamReader::BytesOfStream(void* out, std::uint64_t n) {
     auto* bytes = static_cast<char*>(out);
     if (!Take(n)) {
         for (std::uint64_t i = 0; i < n; ++i) bytes[i] = 0;

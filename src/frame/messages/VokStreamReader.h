@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <type_traits>
 
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
+#include "core/streams/KQMemoryStreamBuf.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQString.h"
 #include "frame/system/KQPlayerIDSet.h"
@@ -34,8 +36,17 @@ public:
             return value;
         }
     }
-    // n raw bytes into out; zeros when they do not fit.
-    void Bytes(void* out, std::uint64_t n);
+    // n raw bytes into out; zeros when they do not fit. Bytes in memory are copied in place.
+    void Bytes(void* out, std::uint64_t n) {
+        if (mMemory && mOk && n <= mLeft && mIn.good()) {
+            if (const char* at = mMemory->TakeBytes(static_cast<std::size_t>(n))) {
+                if (n > 0) std::memcpy(out, at, static_cast<std::size_t>(n));
+                mLeft -= n;
+                return;
+            }
+        }
+        BytesOfStream(out, n);
+    }
     // Passes over n bytes (a record body the reader does not use).
     void Skip(std::uint64_t n);
     // Moves back over the last n bytes read (a seekable stream); fails the reader otherwise.
@@ -78,8 +89,12 @@ public:
 
 private:
     bool Take(std::uint64_t bytes);
+    // Bytes through the stream's own calls.
+    void BytesOfStream(void* out, std::uint64_t n);
 
     std::istream& mIn;
+    // The stream's buffer when it is memory, read in place.
+    KQMemoryStreamBuf* mMemory = nullptr;
     const char* mWho;
     std::uint64_t mLeft = 0;
     bool mOk = false;

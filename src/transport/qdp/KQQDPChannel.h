@@ -1,5 +1,5 @@
 // KQQDPChannel: the transport's view of one peer machine: the open, close and reset
-// handshakes of its reliable ports, the data queues, and one datagram per write pass.
+// handshakes of its reliable ports, the data queues, and the datagrams of a write pass.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +69,9 @@ public:
     // At most one datagram for the peer into a buffer of MaximumPacketPayloadSize bytes.
     bool BuildPacket(std::uint8_t* packetBuffer, std::uint16_t* packetDataSize, std::uint16_t* packetVoiceSize,
                      std::uint32_t timeInSeconds, std::uint32_t timeMs);
+    // The last packet built carried data and more waits that the windows let go now: the
+    // write pass builds another datagram for the peer.
+    bool HasMoreToSend() const { return mMoreToSend; }
     void UpdateTimers(std::uint32_t timeInSeconds, std::uint32_t timeMs);
 
     void ConnectPort(std::uint8_t localPort, std::uint8_t remotePort);
@@ -145,6 +148,8 @@ private:
     // Holds back room for the Acks that arriving data made due and the waiting control elements.
     void ReserveForControl(KQQDPPacketWriter& writer) const;
     void WriteVoice(KQQDPPacketWriter& writer);
+    // Ordered data waits on a port whose window is open.
+    bool OrderedDataWaiting() const;
     // A pool copy of data to send, or null with one log line until a copy succeeds again.
     KQDataPoolBuffer* CopyForSending(const std::uint8_t* bytes, std::uint16_t size);
     void LogLine(const char* text) const;
@@ -166,6 +171,8 @@ private:
     std::uint16_t mProbeTimeStamp = 0;
     // A send was refused for the data pool's reserve since the last one taken.
     bool mSendsRefused = false;
+    // Set by BuildPacket: see HasMoreToSend.
+    bool mMoreToSend = false;
     // The lines the peer's datagrams can cause, each written once and then summed up once a
     // second, and the time of the last datagram or timer update they are counted by.
     KQRepeatLimiter mUnknownFormatLines;

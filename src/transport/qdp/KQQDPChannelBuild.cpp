@@ -1,4 +1,4 @@
-// The channel's packet assembly (one datagram per write pass) and its statistics report.
+// The channel's packet assembly (one datagram at a time) and its statistics report.
 #include <cstring>
 
 #include "core/debug/KQAssert.h"
@@ -257,9 +257,21 @@ void KQQDPChannel::WriteVoice(KQQDPPacketWriter& writer) {
     }
 }
 
+bool KQQDPChannel::OrderedDataWaiting() const {
+    for (auto it = mConnectedPorts.Begin(); it != mConnectedPorts.End(); ++it) {
+        const KQQDPPortRecord& port = mOwner->GetPort(*it);
+        if (port.mPortType == kQDPOrderedReliablePort && port.mPortState == kQDPActive &&
+            port.mReliableFramingBufferUsed > 0 &&
+            port.mTransmissionAckSet.NumberOfPacketsInFlight() < kQDPMaxReliablePacketsInFlight)
+            return true;
+    }
+    return false;
+}
+
 bool KQQDPChannel::BuildPacket(std::uint8_t* packetBuffer, std::uint16_t* packetDataSize,
                                std::uint16_t* packetVoiceSize, std::uint32_t timeInSeconds, std::uint32_t timeMs) {
     KQASSERT(IsInitialized());
+    mMoreToSend = false;
     if (!KQVERIFY(packetBuffer) || !KQVERIFY(packetDataSize) || !KQVERIFY(packetVoiceSize)) return false;
     *packetDataSize = 0;
     *packetVoiceSize = 0;
@@ -280,6 +292,7 @@ bool KQQDPChannel::BuildPacket(std::uint8_t* packetBuffer, std::uint16_t* packet
     // Room for the Acks and handshake elements due, so that two full streams in opposite
     // directions cannot crowd out each other's acknowledgements.
     ReserveForControl(writer);
+    const std::uint8_t elementsBeforeData = writer.TOC().NumberOfElements();
     WriteRetransmissions(writer, mSentOrderedData, true, delay, timeMs);
     const std::uint32_t orderedDelayed = WriteNewOrderedData(writer, timeMs);
     Delayed(mStatistics.mAverageOrderedDelayed, mStatistics.mMaxOrderedDelayed, orderedDelayed);
@@ -289,14 +302,22 @@ bool KQQDPChannel::BuildPacket(std::uint8_t* packetBuffer, std::uint16_t* packet
     WriteUnreliableData(writer);
     Delayed(mStatistics.mAverageUnreliableDelayed, mStatistics.mMaxUnreliableDelayed,
             mPendingUnreliableData.GetUsedSize());
+    const bool carriedData = writer.TOC().NumberOfElements() > elementsBeforeData;
     writer.Release();
     std::uint32_t controlDelayed = WriteAcksAndProbe(writer, timeInSeconds, timeMs);
     controlDelayed += WriteControlElements(writer);
     if (controlDelayed > 0 && TableFull(writer))
         LogVerbose(": Table of contents full with control packets still pending transmission\n");
     Delayed(mStatistics.mAverageControlDelayed, mStatistics.mMaxControlDelayed, controlDelayed);
+    const std::uint8_t elementsBeforeVoice = writer.TOC().NumberOfElements();
     WriteVoice(writer);
     Delayed(mStatistics.mAverageVoiceDelayed, mStatistics.mMaxVoiceDelayed, mPendingVoiceData.GetUsedSize());
+    // Whatever did not fit goes in a further datagram of the same pass, as long as each one
+    // moves something: a queue the windows hold back waits for the next pass.
+    if (carriedData || writer.TOC().NumberOfElements() > elementsBeforeVoice) {
+        mMoreToSend = OrderedDataWaiting() || !mPendingUnorderedData.IsEmpty() || !mPendingUnreliableData.IsEmpty() ||
+                      !mPendingVoiceData.IsEmpty();
+    }
 
     const std::uint32_t length = writer.Finish();
     if (length == 0) {

@@ -139,11 +139,14 @@ std::uint8_t KQQDPMultiplexer::OpenPort(std::int32_t type, std::uint8_t requeste
     std::int32_t state = kQDPInactive;
     switch (type) {
         case kQDPOrderedReliablePort: {
-            const std::uint16_t size = mNetworkInfo->MaximumPacketPayloadSize();
+            // Room for a few packets' worth of stream, so that a write pass can send more
+            // than one datagram of it.
+            const std::uint32_t packets = kFramingBufferPackets * mNetworkInfo->MaximumPacketPayloadSize();
+            const std::uint32_t size = packets < 0xFFFFu ? packets : 0xFFFFu;
             port.mReliableFramingBuffer = new (std::nothrow) std::uint8_t[size];
             if (!KQVERIFY_TEXT(port.mReliableFramingBuffer, "mPorts[selectedPort].mReliableFramingBuffer"))
                 return kAnyLogicalPort;
-            port.mReliableFramingBufferSize = size;
+            port.mReliableFramingBufferSize = static_cast<std::uint16_t>(size);
             port.mReliableFramingBufferUsed = 0;
             state = kQDPUnconnected;
             break;
@@ -524,12 +527,17 @@ void KQQDPMultiplexer::WritePackets() {
     const std::uint32_t ms = KQTransportMs();
     for (auto it = mChannels.Begin(); it != mChannels.End(); ++it) {
         KQQDPChannel* channel = it.GetValue();
-        std::uint16_t dataSize = 0;
-        std::uint16_t voiceSize = 0;
-        if (!channel->BuildPacket(GetPacketBuffer(), &dataSize, &voiceSize, seconds, ms)) continue;
-        // A dropped packet ends the pass: the later channels wait for the next one.
-        if (SimulatedLoss()) return;
-        WriteNetworkPacket(channel->PeerAddress(), dataSize, voiceSize);
+        // Every message waiting for the peer leaves in this pass, a datagram at a time, as
+        // far as the windows and the pass's limit allow.
+        for (std::uint32_t datagram = 0; datagram < kMaxDatagramsPerWritePass; ++datagram) {
+            std::uint16_t dataSize = 0;
+            std::uint16_t voiceSize = 0;
+            if (!channel->BuildPacket(GetPacketBuffer(), &dataSize, &voiceSize, seconds, ms)) break;
+            // A dropped packet ends the pass: the later channels wait for the next one.
+            if (SimulatedLoss()) return;
+            WriteNetworkPacket(channel->PeerAddress(), dataSize, voiceSize);
+            if (!channel->HasMoreToSend()) break;
+        }
     }
 }
 

@@ -24,6 +24,11 @@ public:
     // datagrams (the rest wait for the next cycle).
     static constexpr std::int32_t kMaxChannels = 64;
     static constexpr std::uint32_t kMaxDatagramsPerReadPass = 256;
+    // A write pass sends at most this many datagrams to one peer (each carries data: the
+    // ports' windows end it sooner), and an ordered port's framing buffer holds a full
+    // window of packets' payloads.
+    static constexpr std::uint32_t kMaxDatagramsPerWritePass = 64;
+    static constexpr std::uint32_t kFramingBufferPackets = 16;
     // At most this many channels of one machine have not completed an open: the rest of the
     // table stays free for other machines whatever one of them sends.
     static constexpr std::int32_t kMaxOpeningChannelsPerMachine = 8;

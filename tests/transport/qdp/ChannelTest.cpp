@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/TestDrives.h"
 #include "transport/qdp/QDPTestPair.h"
@@ -307,6 +308,49 @@ TEST_F(QDPBuildPacket, AFullFramingBufferFillsOnePacket) {
     EXPECT_EQ(record.mReliableFramingBufferUsed, 17);
     EXPECT_EQ(record.mReliableFramingBuffer[0], static_cast<std::uint8_t>(1283));
     (void)accepted;
+}
+
+TEST_F(QDPChannel, OneWritePassSendsWhatTheWindowsLetGo) {
+    const auto [ordered, acceptedOrdered] = Connect(true);
+    const auto [unordered, acceptedUnordered] = Connect(false);
+    KQQDPPortRecord& record = a->GetPort(ordered);
+    // A full framing buffer: sixteen packets' chunks of 1,283 bytes fill the window, and
+    // the rest waits for their Acks.
+    std::vector<std::uint8_t> stream(record.mReliableFramingBufferSize);
+    for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(i * 13);
+    ASSERT_EQ(a->SendData(ordered, stream.data(), static_cast<std::uint16_t>(stream.size())), stream.size());
+    const std::uint8_t message[1000] = {7};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(a->SendData(unordered, message, sizeof message), sizeof message);
+    a->Sent().clear();
+    a->WriteAndTimers();
+    std::uint32_t orderedElements = 0;
+    std::uint32_t unorderedElements = 0;
+    for (const QDPDatagram& datagram : a->Sent()) {
+        EXPECT_LE(datagram.bytes.size(), 1300u);
+        for (int i = 0; QDPElement(datagram.bytes, 0x01, i); ++i) ++orderedElements;
+        for (int i = 0; QDPElement(datagram.bytes, 0x02, i); ++i) ++unorderedElements;
+    }
+    EXPECT_EQ(orderedElements, 16u);
+    EXPECT_EQ(unorderedElements, 3u);
+    EXPECT_EQ(record.mReliableFramingBufferUsed, stream.size() - 16u * 1283u);
+    EXPECT_TRUE(a->IsWindowFull(ordered));
+    // Nothing the windows allow waits: the next pass sends no data.
+    a->Sent().clear();
+    a->WriteAndTimers();
+    for (const QDPDatagram& datagram : a->Sent()) EXPECT_EQ(QDPElement(datagram.bytes, 0x01), nullptr);
+
+    // Delivered whole and in order once the Acks open the window again.
+    std::vector<std::uint8_t> received;
+    std::uint8_t buffer[1300];
+    for (int pass = 0; pass < 8 && received.size() < stream.size(); ++pass) {
+        Exchange();
+        while (std::uint16_t got = b->ReceiveData(acceptedOrdered, buffer, sizeof buffer))
+            received.insert(received.end(), buffer, buffer + got);
+    }
+    EXPECT_EQ(received, stream);
+    std::uint32_t messages = 0;
+    while (b->ReceiveData(acceptedUnordered, buffer, sizeof buffer) == sizeof message) ++messages;
+    EXPECT_EQ(messages, 3u);
 }
 
 TEST_F(QDPBuildPacket, SmallDatagramsOvertakeALargeOneAndVoiceGoesLast) {

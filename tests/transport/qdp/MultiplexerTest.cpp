@@ -18,7 +18,7 @@ TEST_F(QDPMultiplexer, OpenPortTakesTheLowestFreeOrTheRequestedPort) {
     EXPECT_EQ(a->PortState(0), kQDPActive);
     EXPECT_EQ(a->OpenPort(kQDPOrderedReliablePort, kAnyLogicalPort), 2);
     EXPECT_EQ(a->PortState(2), kQDPUnconnected);
-    EXPECT_EQ(a->GetPort(2).mReliableFramingBufferSize, 1300);
+    EXPECT_EQ(a->GetPort(2).mReliableFramingBufferSize, 16 * 1300);  // a full window's packets
     EXPECT_EQ(a->OpenPort(kQDPUnreliablePort, 3), 3);
     EXPECT_EQ(a->OpenPort(kQDPVoicePort, 3), kAnyLogicalPort);  // in use
     for (int i = 4; i < 255; ++i) ASSERT_EQ(a->OpenPort(kQDPUnreliablePort, kAnyLogicalPort), i);
@@ -62,11 +62,12 @@ TEST_F(QDPMultiplexer, SendDataFillsTheFramingBufferThenFlagsTheBackup) {
     KQQDPPortRecord& record = a->GetPort(port);
     record.mTransmissionAckSet.Initialize(KQQDPAckSet::kTransmissionAckSet, 0);
     a->SetPortState(port, kQDPOrderedReliablePort, kQDPActive, 0);
-    record.mReliableFramingBufferUsed = 1290;
+    const std::uint16_t size = record.mReliableFramingBufferSize;
+    record.mReliableFramingBufferUsed = static_cast<std::uint16_t>(size - 10);
     const std::uint8_t bytes[25] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     EXPECT_EQ(a->SendData(port, bytes, 25), 10);
-    EXPECT_EQ(record.mReliableFramingBufferUsed, 1300);
-    EXPECT_EQ(record.mReliableFramingBuffer[1299], 10);
+    EXPECT_EQ(record.mReliableFramingBufferUsed, size);
+    EXPECT_EQ(record.mReliableFramingBuffer[size - 1], 10);
     EXPECT_EQ(a->SendData(port, bytes, 25), 0);
     EXPECT_FALSE(record.mDataBackedUp);  // fewer than 16 in flight
 
