@@ -149,30 +149,40 @@ TEST(PlayM01, AShotSentryDiesAndFallsAsARagdoll) {
 // A soldier hit and still fighting has his whole doll driven for a while (a pelvis hit leaves
 // it lying where he was hit); when he dies later, the drive to his pose starts from that pose,
 // and his body falls where he stands. (From where the doll lay, a metre off, it threw him
-// tens of metres up, his gun's grip points with him.) Seed 5: with the AI on, a soldier is
-// hit and lives on for a second or more before he is killed (the test checks it first).
+// tens of metres up, his gun's grip points with him.) Who is hit where is the fight's: on
+// each of seeds 1 to 5 every dead soldier's head and body stay near the ground he stood on
+// (a sentry may die on the pump house shed's roof, 2.1 m up), and on some of them a soldier
+// is hit and lives on for a second or more before he is killed (the premise).
 TEST(PlayM01, ASoldierWoundedAndKilledLaterFallsWhereHeStands) {
-    PlayRun run("wounded-dies");
-    PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.Play(kSeenInsertionMission, 600, "", {"--seed", "5"}), 0) << run.Program().StandardError();
-    ASSERT_TRUE(run.TraceIsValid());
-    // The premise: someone was hit and lived on for a second or more before he was killed.
-    bool woundedFirst = false;
-    for (const Json& killed : run.Messages("kMsgID_HumanKilled")) {
-        const std::uint32_t id = killed["p"][0].get<std::uint32_t>();
-        for (const Json& hit : MessagesAbout(run, "kMsgID_HumanDamaged", id))
-            woundedFirst |= killed["t"].get<double>() - hit["t"].get<double>() >= 1.0;
+    std::size_t woundedFirstSeeds = 0;
+    for (const char* seed : {"1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        PlayRun run(std::string("wounded-dies-") + seed);
+        PLAY_OR_SKIP(run);
+        ASSERT_EQ(run.Play(kSeenInsertionMission, 720, "", {"--seed", seed}), 0) << run.Program().StandardError();
+        ASSERT_TRUE(run.TraceIsValid());
+        // Whether someone was hit and lived on for a second or more before he was killed.
+        bool woundedFirst = false;
+        for (const Json& killed : run.Messages("kMsgID_HumanKilled")) {
+            const std::uint32_t id = killed["p"][0].get<std::uint32_t>();
+            for (const Json& hit : MessagesAbout(run, "kMsgID_HumanDamaged", id))
+                woundedFirst |= killed["t"].get<double>() - hit["t"].get<double>() >= 1.0;
+        }
+        woundedFirstSeeds += woundedFirst;
+        std::size_t deadLines = 0;
+        for (const Json& line : run.Lines()) {
+            if (!line.contains("obj") || line["obj"] != "human" || !line["dead"].get<bool>()) continue;
+            ++deadLines;
+            // His body stays where he died; his head falls from there.
+            const float ground = line["pos"][2].get<float>();
+            EXPECT_LT(line["head"][2].get<float>() - ground, 3.0f)
+                << "a dead soldier's head stays near the ground: " << line.dump();
+            EXPECT_LT(ground, 3.0f) << line.dump();
+        }
+        EXPECT_GT(deadLines, 0u);
+        EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
     }
-    ASSERT_TRUE(woundedFirst) << "nobody lived on a second after a hit and was killed";
-    std::size_t deadLines = 0;
-    for (const Json& line : run.Lines()) {
-        if (!line.contains("obj") || line["obj"] != "human" || !line["dead"].get<bool>()) continue;
-        ++deadLines;
-        EXPECT_LT(line["head"][2].get<float>(), 3.0f) << "a dead soldier's head stays near the ground: " << line.dump();
-        EXPECT_LT(line["pos"][2].get<float>(), 3.0f) << line.dump();
-    }
-    EXPECT_GT(deadLines, 0u);
-    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+    EXPECT_GE(woundedFirstSeeds, 1u) << "on no seed did anybody live on a second after a hit and was killed";
 }
 
 }  // namespace

@@ -60,19 +60,22 @@ TEST(PlaySavedMission, LoadsWholeIntoAMissionThatRanForMinutesAndWasLost) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     tavrin::test::ProgramRun& program = run.Program();
     const std::filesystem::path trace = run.TracePath();
+    // The player fires ten rounds from the hut: the gate team hears them and fights.
+    const std::string shots = (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "gate_walk_shots.txt").string();
     const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
-                                     trace.string(), "--seed", "5", "-mission", tavrin::test::m01::kSeenInsertionMission});
+                                     trace.string(), "--seed", "5", "--input-script", shots, "-mission",
+                                     tavrin::test::m01::kLostLateMission});
     const int port = tavrin::test::RemoteConsolePort(program);
     ASSERT_GT(port, 0) << program.StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
     ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
     tavrin::test::DebugLinkReader heard(tool);
 
-    // Saved at frame 600, while the squad stands where it starts and the garrison comes on.
+    // Saved at frame 600, while the gate team fights toward the shots.
     const int savedAt = UntilFrame(heard, trace, 600, 120);
     const std::string saved = Ask(heard, "savemission", "savemission: ");
-    // Played on to frame 7,200: the squad, left where it stands, falls to the garrison, the
-    // radio operator with it, and the mission is lost.
+    // Played on to frame 7,200: a minute in the radio operator falls (the mission's script
+    // kills him), and the mission is lost.
     const int playedTo = UntilFrame(heard, trace, 7200, 600);
     const std::string played = program.Log();
     const std::string loaded = Ask(heard, "loadmission", "loadmission: ");

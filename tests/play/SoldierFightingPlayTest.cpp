@@ -35,10 +35,11 @@ constexpr std::int32_t kEngageThreat = 3;
 constexpr std::int32_t kSuppress = 4;
 constexpr std::int32_t kRunForCover = 5;
 
-// Plays m01 for 600 frames with the tool listening: every record it heard; the trace read.
+// Plays the backs-turned copy of m01 for 1080 frames with the tool listening: every record it
+// heard; the trace read.
 std::vector<Bytes> PlayListening(PlayRun& run, const std::string& seed) {
     std::vector<Bytes> records;
-    tavrin::test::PlayListening(run, {"--frames", "600", "--seed", seed, "-mission", kSeenInsertionMission}, [&](const std::string& line) {
+    tavrin::test::PlayListening(run, {"--frames", "1080", "--seed", seed, "-mission", kBacksTurnedMission}, [&](const std::string& line) {
         if (line.rfind("XKVV!", 0) == 0) records.push_back(Record::Unescape(line));
         return false;
     });
@@ -66,13 +67,11 @@ std::set<std::uint32_t> MilitiaFallenBeforeTheyCouldReact(PlayRun& run, const st
     return fallen;
 }
 
-TEST(PlaySoldierFighting, TheSentriesAndTheSquadSeeEachOtherAndExchangeFire) {
-    PlayRun run("soldier-fighting");
+// One seed's fight.
+void SeeEachOtherAndExchangeFire(const std::string& seed) {
+    PlayRun run("soldier-fighting-" + seed);
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // A seed whose fight lets a militia soldier raise his rifle before the squad drops him (2
-    // did before the cover posts took the fire team's sectors, 35 before the pump guard joined
-    // m01, 5 before the motor pool's driver sat his seat as a rider).
-    std::vector<Bytes> records = PlayListening(run, "7");
+    std::vector<Bytes> records = PlayListening(run, seed);
     ASSERT_TRUE(run.TraceIsValid());
 
     const std::uint32_t sentry = run.ObjectID(kSentry);
@@ -146,14 +145,18 @@ TEST(PlaySoldierFighting, TheSentriesAndTheSquadSeeEachOtherAndExchangeFire) {
 
     // A round the AI meant to hit strikes the soldier it was aimed at and hurts him in that
     // frame. (The squad's aim is far the better: the sentries mostly fall before they hit.)
+    // (The reserve comes back into the fight later: any soldier struck counts.)
     const std::vector<Json> shots = run.Messages("kMsgID_Gunshot");
+    std::set<std::uint32_t> soldiers;
+    for (const Json& line : run.Lines())
+        if (line.contains("obj") && line["obj"] == "human") soldiers.insert(line["id"].get<std::uint32_t>());
     std::size_t meant = 0, struck = 0;
     for (const Json& shot : shots) {
         if (!shot["p"][5].get<bool>()) continue;
         ++meant;
         const std::uint32_t shooter = shot["p"][0].get<std::uint32_t>();
         for (const Json& hit : run.Messages("kMsgID_GunshotHitController"))
-            if (hit["f"] == shot["f"] && hit["p"][0].get<std::uint32_t>() == shooter && (militia.count(hit["p"][3].get<std::uint32_t>()) || squad.count(hit["p"][3].get<std::uint32_t>()))) {
+            if (hit["f"] == shot["f"] && hit["p"][0].get<std::uint32_t>() == shooter && soldiers.count(hit["p"][3].get<std::uint32_t>())) {
                 ++struck;
                 break;
             }
@@ -164,6 +167,17 @@ TEST(PlaySoldierFighting, TheSentriesAndTheSquadSeeEachOtherAndExchangeFire) {
     for (const Json& damaged : run.Messages("kMsgID_HumanDamaged"))
         if (damaged["f"].get<int>() > 10 && militia.count(damaged["p"][0].get<std::uint32_t>())) hurtMilitia.insert(damaged["p"][0].get<std::uint32_t>());
     EXPECT_FALSE(hurtMilitia.empty()) << "the squad's rounds hurt the militia";
+}
+
+// The squad stands with its backs to the gate team (no pump guard beside it): the sentries see it
+// and open fire before it has turned, so that both sides fire whoever falls first. Who hits whom
+// is the fight's: seeds 1 to 5, each of which must show it all.
+TEST(PlaySoldierFighting, TheSentriesAndTheSquadSeeEachOtherAndExchangeFire) {
+    for (const char* seed : {"1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        SeeEachOtherAndExchangeFire(seed);
+        if (HasFatalFailure()) return;
+    }
 }
 
 }  // namespace

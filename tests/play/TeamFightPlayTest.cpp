@@ -74,11 +74,20 @@ struct Heard {
     }
 };
 
+// Reads what the tool hears until done() holds, the program has ended (left for Wait to collect)
+// or the seconds have passed.
 template <typename Done>
-void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int seconds) {
+void Listen(tavrin::test::LoopbackTool& tool, Heard& heard, Done done, int seconds, pid_t pid) {
     const auto start = std::chrono::steady_clock::now();
-    while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds))
-        heard.Take(tool.ReadLine(200));
+    while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
+        const std::string line = tool.ReadLine(200);
+        if (!line.empty()) {
+            heard.Take(line);
+            continue;
+        }
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+    }
 }
 
 // Plays the mission's frames with the tool listening until done() holds; the trace is read
@@ -93,7 +102,7 @@ Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, const char*
     const int port = tavrin::test::RemoteConsolePort(program);
     if (port > 0) {
         tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        if (tavrin::test::ConnectTool(tool) == "200- Connected.") Listen(tool, heard, [&] { return done(heard); }, 60);
+        if (tavrin::test::ConnectTool(tool) == "200- Connected.") Listen(tool, heard, [&] { return done(heard); }, 60, pid);
     }
     // The program plays its frames to the end: the trace then holds every soldier.
     EXPECT_EQ(tavrin::test::ProgramRun::Wait(pid, 120), 0);
@@ -307,36 +316,41 @@ TEST(PlayTeamFight, TheGateTeamsOpenFightProbesTowardTheShotsOneMemberAtATime) {
 }
 
 // A squad soldier the gate team shoots down (incapacitated, alive) is no enemy of it any more:
-// he leaves its records at once, where before he stayed and held the team's fight open.
+// he leaves its records at once, where before he stayed and held the team's fight open. Whether
+// the gate team shoots one down while it still stands is the fight's (the squad mates follow the
+// player, so most fights down nobody): seeds 1 to 5, on each that downs one the team drops him,
+// and one of them at least downs one.
 TEST(PlayTeamFight, TheGateTeamDropsTheSquadSoldierItShootsDown) {
-    tavrin::test::PlayRun run("team-fight-down");
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // Seed 5: the gate team shoots a squad soldier down (out of action, not dead) while it
-    // still stands; the squad mates follow the player then, so most seeds down nobody (2 did
-    // before the pump guard joined m01, 3 before the motor pool's driver sat his seat as a
-    // rider).
-    const Heard heard = PlayListening(
-        run, kSeenInsertionMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, "5");
-    const std::string all = heard.All();
-    // The first once-a-second line that shows a squad soldier down but alive.
-    double downAt = -1.0;
-    for (const tavrin::test::Json& line : run.Lines()) {
-        if (!line.contains("obj") || line["obj"] != "human" || !line.contains("health")) continue;
-        const std::string name = line["name"].get<std::string>();
-        if ((name == "_Bram Holt" || name == "_Tova Irre") && line["health"].get<int>() == 2 && !line["dead"].get<bool>()) {
-            downAt = line["t"].get<double>();
-            break;
+    std::size_t downed = 0;
+    for (const char* seed : {"1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        tavrin::test::PlayRun run(std::string("team-fight-down-") + seed);
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        const Heard heard = PlayListening(
+            run, kSeenInsertionMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, seed);
+        const std::string all = heard.All();
+        EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+        // The first once-a-second line that shows a squad soldier down but alive.
+        double downAt = -1.0;
+        for (const tavrin::test::Json& line : run.Lines()) {
+            if (!line.contains("obj") || line["obj"] != "human" || !line.contains("health")) continue;
+            const std::string name = line["name"].get<std::string>();
+            if ((name == "_Bram Holt" || name == "_Tova Irre") && line["health"].get<int>() == 2 && !line["dead"].get<bool>()) {
+                downAt = line["t"].get<double>();
+                break;
+            }
         }
+        if (downAt < 0.0) continue;
+        ++downed;
+        ASSERT_GE(heard.Count(" says, Gate beginning engagement"), 1u) << all;
+        // The gate team drops him (its only enemy records are the squad's soldiers, named by their
+        // names) while it fights.
+        const std::size_t dropped = std::min(heard.First("Gate: _Bram Holt is no longer a threat"),
+                                             heard.First("Gate: _Tova Irre is no longer a threat"));
+        ASSERT_LT(dropped, heard.texts.size()) << all;
+        EXPECT_LT(dropped, heard.First("Radio: comrades!")) << "before its last member fell\n" << all;
     }
-    ASSERT_GE(downAt, 0.0) << "the seed no longer downs a squad soldier: choose one that does\n" << all;
-    ASSERT_GE(heard.Count(" says, Gate beginning engagement"), 1u) << all;
-    // The gate team drops him (its only enemy records are the squad's soldiers, named by their
-    // names) while it fights.
-    const std::size_t dropped = std::min(heard.First("Gate: _Bram Holt is no longer a threat"),
-                                         heard.First("Gate: _Tova Irre is no longer a threat"));
-    ASSERT_LT(dropped, heard.texts.size()) << all;
-    EXPECT_LT(dropped, heard.First("Radio: comrades!")) << "before its last member fell\n" << all;
-    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+    EXPECT_GE(downed, 1u) << "no seed downs a squad soldier while the gate team stands";
 }
 
 }  // namespace

@@ -97,10 +97,13 @@ float Off(float a, float b) {
     return std::fabs(d);
 }
 
+// On the gun-hold copy of m02: the player is inserted far back, out of the raiders' sight, and
+// Lane's rifleman is left out, so that the gun's coaxial bursts have the truck and its escort
+// alone to lay on.
 TEST(PlayVehicleFight, TheRidgeGunBurstsAndShellsTheTruckAndTheEscortHoldsItWhileTheFightLasts) {
     tavrin::test::PlayRun run("vehicle-fight");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Heard heard = PlayListening(run, "m02_quarry_road", "1800");
+    const Heard heard = PlayListening(run, "sp_test_gun_hold", "1800");
     const std::uint32_t gun = run.ObjectID("Ridge Gun");
     const std::vector<Json> truck = run.Object("Supply Truck");
     const std::vector<Json> tank = run.Object("Ridge Gun");
