@@ -4,7 +4,8 @@
 // "nwMsgDump", sent through the remote console, toggles the network library's dump, which the
 // launch option "-nwmsgdump" turned on, each time with its line in the network log. A system-
 // link pair goes on with its game at 10% loss: the host's development console sets the loss
-// odds, a byte throttle and, once the client is in, a lag on its connection.
+// odds, a byte throttle and, once the client is in, a lag on its connection. A console
+// started with "-autoserve" hosts a system-link game that a client joins.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -173,6 +174,37 @@ TEST(NetworkPlay, ASystemLinkGameGoesOnAtTenPercentLoss) {
     for (std::size_t at = statistics.find(marker); at != std::string::npos; at = statistics.find(marker, at + 1))
         resent += std::strtol(statistics.c_str() + at + marker.size(), nullptr, 10);
     EXPECT_GT(resent, 0) << statistics.substr(0, 4000);
+}
+
+// "-autoserve" opens the system-link join screen as a host: its server set takes the
+// client's connection, the client's player enters the host's game and, when the client's
+// frames are over, leaves it.
+TEST(NetworkPlay, AClientJoinsAConsoleThatServesOnItsOwn) {
+    tavrin::test::Console host("network-autoserve-host"), client("network-autoserve-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    const int port = tavrin::test::FreeGamePort();
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, {"--player-name", "Hale", "-autoserve", "-nwmsgdump"});
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            if (pid > 0) kill(pid, SIGKILL), ProgramRun::Wait(pid);
+        }
+    } stop{hostPid};
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "Screen is Multiplayer Join Screen", 60)) << host.Log();
+    EXPECT_NE(host.Log().find("Mode is MultiplayerServer"), std::string::npos);
+
+    const int clientStatus = ProgramRun::Wait(
+        client.Start("127.0.0.2", port, 600, {"--player-name", "Orrin", "-client", "127.0.0.1", "-nwmsgdump"}), 120);
+    EXPECT_EQ(clientStatus, 0) << client.Log();
+    EXPECT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "[KQGEServer] client 1 disconnected", 30)) << host.Log();
+    kill(hostPid, SIGTERM);
+    stop.pid = -1;
+    EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
+    const std::string log = host.Log();
+    const std::size_t joined = log.find("Orrin has joined the game");
+    ASSERT_NE(joined, std::string::npos) << log;
+    EXPECT_NE(log.find("Orrin has left the game", joined), std::string::npos);
+    EXPECT_NE(client.Log().find("Connection established"), std::string::npos) << client.Log();
 }
 
 }  // namespace
