@@ -661,6 +661,9 @@ void VokGameMgr::PostInitialize() {
     if (state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) {
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StopStreams();
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
+        // A console that serves on its own hosts a system-link game: the network manager
+        // opens its server set when the mode changes below.
+        if (IVokNetworkMgr* network = IVokNetworkMgr::Get()) network->SetSystemLinkGame();
         SetUpHostedGame(true);
         // The status byte of the current word stays.
         const std::uint8_t status = IVokStateMgr::GetGameStateStatus(state->GetGameState());

@@ -2,12 +2,20 @@
 // exactly as before (no network set, nothing sent, nothing refused), starting through the
 // master synchronisation, which this console answers itself; its console command
 // "nwMsgDump", sent through the remote console, toggles the network library's dump, which the
-// launch option "-nwmsgdump" turned on, each time with its line in the network log.
+// launch option "-nwmsgdump" turned on, each time with its line in the network log. A system-
+// link pair goes on with its game at 10% loss: the host's development console sets the loss
+// odds, a byte throttle and, once the client is in, a lag on its connection. A console
+// started with "-autoserve" hosts a system-link game that a client joins.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 
+#include "play/ConsolePair.h"
 #include "play/PlayRun.h"
 #include "support/LoopbackTool.h"
 #include "support/RemoteConsoleLink.h"
@@ -86,6 +94,117 @@ TEST(NetworkPlay, TheConsoleTogglesTheMessageDumpThatTheLaunchOptionTurnedOn) {
 
     kill(pid, SIGTERM);
     EXPECT_EQ(ProgramRun::Wait(pid), 0);
+}
+
+// The development console's test aids on the host of a system-link game: 10% of the
+// datagrams the host's multiplexer reads and writes are lost, each second's traffic is held
+// to 60000 bytes, and its connection to the client lags 100 ms once the client is in. The
+// client still joins, both soldiers are alive in both consoles' traces twenty seconds into
+// the action, the client leaves as it planned, and its channel had data to send again.
+TEST(NetworkPlay, ASystemLinkGameGoesOnAtTenPercentLoss) {
+    tavrin::test::Console host("network-loss-host"), client("network-loss-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    const std::string still = (host.play.Program().Root() / "still.txt").string();
+    std::ofstream(still) << "# nobody at the pad\n";
+    const int port = tavrin::test::FreeGamePort();
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
+                                     {"--input-script", still, "--remote-console", "0", "--player-name", "Hale",
+                                      "-server", "-mission", "m01_kessa_pumphouse", "-nwmsgdump"});
+    // A host left running by a failed check is stopped on the way out.
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            if (pid > 0) kill(pid, SIGKILL), ProgramRun::Wait(pid);
+        }
+    } stop{hostPid};
+    const int consolePort = tavrin::test::RemoteConsolePort(host.play.Program());
+    ASSERT_GT(consolePort, 0) << host.play.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(consolePort));
+    ASSERT_TRUE(tool.Connected());
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
+
+    // Out-of-range and missing values set nothing; the lag waits for a connection.
+    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "nwLossOdds 101"), "Usage: nwLossOdds percent (0 to 100)");
+    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "nwThrottle"),
+              "Usage: nwThrottle bytes per second (1 to 65535, 0 lifts it)");
+    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "nwLag 100"), "nwLag: 100 ms on 0 connections");
+    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "nwLossOdds 10"), "nwLossOdds: 10 percent of packets lost");
+    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "nwThrottle 60000"), "nwThrottle: 60000 bytes a second");
+
+    const pid_t clientPid = client.Start("127.0.0.2", port, 1800,
+                                         {"--player-name", "Orrin", "-client", "127.0.0.1", "-nwmsgdump"});
+    bool lagged = false;
+    for (int i = 0; i < 120 && !lagged; ++i) {
+        lagged = tavrin::test::SendConsoleLine(tool, "nwLag 100") == "nwLag: 100 ms on 1 connections";
+        if (!lagged) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_TRUE(lagged) << host.Log();
+    const int clientStatus = ProgramRun::Wait(clientPid, 180);
+    if (clientStatus == 0) tavrin::test::WaitForLog(host.play.Program(), "[KQGEServer] client 1 disconnected", 30);
+    kill(hostPid, SIGTERM);
+    stop.pid = -1;
+    EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
+    ASSERT_EQ(clientStatus, 0) << client.Log();
+    host.play.ReadTrace(60.0);
+    client.play.ReadTrace();
+
+    for (tavrin::test::Console* console : {&host, &client}) {
+        const PlayRun& play = console->play;
+        const long starting = play.FindMessage("kMsgID_GameStarting");
+        ASSERT_GE(starting, 0) << console->Log();
+        const double began = play.Lines()[static_cast<std::size_t>(starting)]["t"].get<double>();
+        for (const char* soldier : {"_Hale", "_Orrin"}) {
+            bool seenLater = false;
+            for (const Json& line : play.Object(soldier)) {
+                const double t = line["t"].get<double>();
+                if (t <= began + 20.0) {
+                    EXPECT_FALSE(line["dead"].get<bool>()) << soldier << ": " << line.dump();
+                }
+                seenLater = seenLater || t >= began + 20.0;
+            }
+            EXPECT_TRUE(seenLater) << soldier << " twenty seconds into the action";
+        }
+        EXPECT_EQ(console->Log().find("Mission failed"), std::string::npos) << console->Log();
+    }
+    // The losses were made good: the client's channel to the host sent data elements again.
+    const std::string statistics = client.Log("KV2_NETWORK_DEBUG.log");
+    const std::string marker = "Number of Retransmitted Data Elements: ";
+    long resent = 0;
+    for (std::size_t at = statistics.find(marker); at != std::string::npos; at = statistics.find(marker, at + 1))
+        resent += std::strtol(statistics.c_str() + at + marker.size(), nullptr, 10);
+    EXPECT_GT(resent, 0) << statistics.substr(0, 4000);
+}
+
+// "-autoserve" opens the system-link join screen as a host: its server set takes the
+// client's connection, the client's player enters the host's game and, when the client's
+// frames are over, leaves it.
+TEST(NetworkPlay, AClientJoinsAConsoleThatServesOnItsOwn) {
+    tavrin::test::Console host("network-autoserve-host"), client("network-autoserve-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    const int port = tavrin::test::FreeGamePort();
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, {"--player-name", "Hale", "-autoserve", "-nwmsgdump"});
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            if (pid > 0) kill(pid, SIGKILL), ProgramRun::Wait(pid);
+        }
+    } stop{hostPid};
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "Screen is Multiplayer Join Screen", 60)) << host.Log();
+    EXPECT_NE(host.Log().find("Mode is MultiplayerServer"), std::string::npos);
+
+    const int clientStatus = ProgramRun::Wait(
+        client.Start("127.0.0.2", port, 600, {"--player-name", "Orrin", "-client", "127.0.0.1", "-nwmsgdump"}), 120);
+    EXPECT_EQ(clientStatus, 0) << client.Log();
+    EXPECT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "[KQGEServer] client 1 disconnected", 30)) << host.Log();
+    kill(hostPid, SIGTERM);
+    stop.pid = -1;
+    EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
+    const std::string log = host.Log();
+    const std::size_t joined = log.find("Orrin has joined the game");
+    ASSERT_NE(joined, std::string::npos) << log;
+    EXPECT_NE(log.find("Orrin has left the game", joined), std::string::npos);
+    EXPECT_NE(client.Log().find("Connection established"), std::string::npos) << client.Log();
 }
 
 }  // namespace

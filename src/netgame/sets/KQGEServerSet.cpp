@@ -117,6 +117,10 @@ void KQGEServerSet::SetConnectionState(std::uint8_t user, std::int16_t state, co
     }
 }
 
+void KQGEServerSet::CancelUserTimer(std::uint8_t user) {
+    if (mUserTimer.IsActive()) mUserTimer.RemoveUser(static_cast<std::int8_t>(user));
+}
+
 void KQGEServerSet::SendPasswordRequest(std::uint8_t user) {
     // A fresh challenge per request; without random bytes no proof can be asked for.
     if (!plat::CryptoRandomBytes(mChallenges[user], kPasswordChallengeSize)) {

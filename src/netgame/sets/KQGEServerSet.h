@@ -7,6 +7,7 @@
 
 #include "netgame/sets/KQGENetworkSet.h"
 #include "state/rules/VokPasswordProof.h"
+#include "transport/library/KQNetworkTimer.h"
 
 inline constexpr std::uint16_t kClassID_KQGEServerSet = 172;
 inline constexpr std::uint8_t kKQGEMaxConnections = 18;
@@ -32,7 +33,9 @@ public:
     void Reset() override;
     bool StartNetwork(KQGameNetwork* network) override;
 
-    void CancelUserTimer(std::uint8_t user) { (void)user; }
+    // The user's entry leaves the user timer while that timer runs (nothing starts it yet).
+    void CancelUserTimer(std::uint8_t user);
+    const KQNetworkTimer& UserTimer() const { return mUserTimer; }
     bool AllowsNewConnections() const { return mConnectionsAllowed; }
     void SetConnectionsAllowed(bool allowed) { mConnectionsAllowed = allowed; }
 
@@ -53,6 +56,7 @@ private:
 
     std::int16_t mUserStates[kKQGEMaxConnections] = {};
     float mUserStateTimes[kKQGEMaxConnections] = {};
+    KQNetworkTimer mUserTimer;
     bool mConnectionsAllowed = false;
     std::uint8_t mChallenges[kKQGEMaxConnections][kPasswordChallengeSize] = {};
     bool mChallengeOut[kKQGEMaxConnections] = {};

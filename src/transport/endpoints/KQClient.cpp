@@ -148,6 +148,10 @@ void KQClient::SetUnreliableLag(std::int32_t lag) {
         mUnreliableConnection->SetLag(lag);
 }
 
+void KQClient::SetServerLag(std::int32_t lag) {
+    if (mConnection) mConnection->SetLag(lag);
+}
+
 void KQClient::HandleConnectionFailure(std::int8_t networkID) {
     if (!WendmarkMessageLogging()) return;
     KQAddress address;

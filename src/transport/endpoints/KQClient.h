@@ -46,6 +46,8 @@ public:
 
     // The handlers of the server's RegisterNetworkSettingsMessage and SetUnreliableLagMessage.
     void SetNetworkSettings(std::int8_t clientID, bool serverAllowsUnreliable);
+    // The lag of the reliable connection to the server (a test aid of the development console).
+    void SetServerLag(std::int32_t lag);
     void SetUnreliableLag(std::int32_t lag);
 
     const KQConnection* Connection() const { return mConnection; }

@@ -3,6 +3,7 @@
 // simulated packet loss.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "transport/settings/KQNetworkInfo.h"
@@ -47,12 +48,13 @@ public:
     virtual std::uint32_t ThreadSleepTime() const { return 50; }
 
     // Percent of packets the multiplexer's passes drop on purpose; above 100 is taken as 100.
-    std::uint8_t GetFailureOdds() const { return mFailureOdds; }
+    std::uint8_t GetFailureOdds() const { return mFailureOdds.load(std::memory_order_relaxed); }
     void SetFailureOdds(std::uint8_t percentage);
 
     KQQDPMultiplexer* NetworkMultiplexer() const { return mNetworkMultiplexer; }
 
 protected:
     KQQDPMultiplexer* mNetworkMultiplexer = nullptr;  // owned
-    std::uint8_t mFailureOdds = 0;
+    // Read by the input/output thread's passes.
+    std::atomic<std::uint8_t> mFailureOdds{0};
 };
