@@ -161,10 +161,15 @@ void BulletholeEffect::Draw(KQCamera* camera) {
     KQSavedRenderState cull(plat::kRS_CullMode, plat::kCullNone);
     EffectBeginDraw(mBlendState, mAlphaTestState, mDepthState, mTextureStage, KQMatrix(), KQTransform(), *camera);
     KQ_FAIL_ASSERT(KQImmediateDraw::Begin(plat::kPrimQuadList));
+    KQTransform combined;
     for (const BulletholeRing* ring : mRingPointers) {
+        // Oldest first round the ring, read straight from its storage.
+        if (ring->mBulletholes.Size() != kMaxBulletholes) continue;
+        const Bullethole* holes = ring->mBulletholes.Ptr();
+        std::uint32_t slot = ring->mHead % kMaxBulletholes;
         for (std::uint32_t i = 0; i < ring->mCount; ++i) {
-            const Bullethole& hole = ring->Live(i);
-            KQTransform combined;
+            const Bullethole& hole = holes[slot];
+            if (++slot == kMaxBulletholes) slot = 0;
             const KQTransform* world = &hole.mTransform;
             if (hole.mOwner) {
                 combined = WorldTransform(hole);

@@ -79,12 +79,29 @@ KQVector3 FlatUnit(const KQVector3& v) {
 
 // A quad's four vertices at the corners moved by the cell's offset, each with its texture word.
 inline void WriteQuad(std::uint32_t* out, const KQVector3 corners[4], const KQVector3& cell) {
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t word;
+    };
+    static_assert(sizeof(Vertex) == VokWeatherEffect::kVertexBytes);
     for (std::uint32_t k = 0; k < 4; ++k) {
-        const float xyz[3] = {corners[k].x + cell.x, corners[k].y + cell.y, corners[k].z + cell.z};
-        std::memcpy(out, xyz, sizeof xyz);
-        out[3] = VokWeatherEffect::kCornerWords[k];
+        // Made whole and stored at once: the buffer sees one write a vertex.
+        const Vertex v{corners[k].x + cell.x, corners[k].y + cell.y, corners[k].z + cell.z,
+                       VokWeatherEffect::kCornerWords[k]};
+        std::memcpy(out, &v, sizeof v);
         out += VokWeatherEffect::kDwordsPerVertex;
     }
+}
+
+// From the smaller to the larger of a and b at the unit draw u, as the generator's range
+// draw places it.
+inline float Span(float a, float b, float u) {
+    if (a > b) {
+        const float t = a;
+        a = b;
+        b = t;
+    }
+    return a + u * (b - a);
 }
 
 }  // namespace
@@ -157,8 +174,19 @@ bool VokWeatherEffect::IsUnderRoof(const KQVector3& point) {
     return scene && scene->IsUnderRoof(point, kFallTop);
 }
 
+const float* VokWeatherEffect::Draws(std::uint32_t count) {
+    if (mDraws.Size() < count) {
+        // The generator's sequence from seed 0 never changes: it is drawn once, as far as the
+        // tuning reaches, and read again by every draw after.
+        const std::uint32_t have = mDraws.Size();
+        if (have == 0) mRandom.Seed(0);
+        if (!mDraws.Resize(count)) return nullptr;
+        for (std::uint32_t i = have; i < count; ++i) mDraws[i] = mRandom.UnitFloat();
+    }
+    return mDraws.Ptr();
+}
+
 void VokWeatherEffect::DrawParticles(KQCamera& camera, const Tuning& tuning, float now) {
-    mRandom.Seed(0);
     const float a = now * tuning.speed;
     const float frac = a - std::floor(a);
     const float range = tuning.range;
@@ -169,6 +197,12 @@ void VokWeatherEffect::DrawParticles(KQCamera& camera, const Tuning& tuning, flo
     for (std::int32_t i = 0; i < 9; ++i) {
         cells[i] = origin + KQVector3(static_cast<float>(i % 3 - 1) * range, static_cast<float>(i / 3 - 1) * range, 0.0f);
     }
+    // Each drop takes three draws (phase, y, x), a raindrop two more (its wind's jitter).
+    const std::uint32_t perDrop = tuning.rain ? 5u : 3u;
+    const std::uint32_t drops = tuning.count > 0 ? static_cast<std::uint32_t>(tuning.count) : 0u;
+    const float* draw = drops > 0 ? Draws(drops * perDrop) : nullptr;
+    KQASSERT_TEXT(draw != nullptr || drops == 0, "the weather's draws");
+    const std::uint32_t drawn = draw ? drops : 0u;
 
     KQSavedRenderState cull(plat::kRS_CullMode, plat::kCullNone);
     KQSavedRenderState fog(plat::kRS_FogEnable, 0);
@@ -176,18 +210,18 @@ void VokWeatherEffect::DrawParticles(KQCamera& camera, const Tuning& tuning, flo
     const KQVector3 side = camera.GetRight() * tuning.width;
     const float leanFactor = tuning.length / (kFallBottom - kFallTop);
     OpenBatch();
-    for (std::int32_t i = 0; i < tuning.count; ++i) {
-        float phase = mRandom.UnitFloat() + frac;
+    for (std::uint32_t i = 0; i < drawn; ++i, draw += perDrop) {
+        float phase = draw[0] + frac;
         if (phase > 1.0f) phase -= 1.0f;
         const float height = kFallTop + (kFallBottom - kFallTop) * phase;
-        const float y = mRandom.FloatRange(-range, range);
-        const float x = mRandom.FloatRange(-range, range);
+        const float y = Span(-range, range, draw[1]);
+        const float x = Span(-range, range, draw[2]);
         KQVector3 bottom(x, y, eye.z + height);
         KQVector3 top = bottom + KQVector3(0.0f, 0.0f, tuning.length);
         KQVector3 wind = kWind;
         if (tuning.rain) {
-            const float jy = mRandom.FloatRange(-kRainWindJitter * std::fabs(wind.y), kRainWindJitter * std::fabs(wind.y));
-            const float jx = mRandom.FloatRange(-kRainWindJitter * std::fabs(wind.x), kRainWindJitter * std::fabs(wind.x));
+            const float jy = Span(-kRainWindJitter * std::fabs(wind.y), kRainWindJitter * std::fabs(wind.y), draw[3]);
+            const float jx = Span(-kRainWindJitter * std::fabs(wind.x), kRainWindJitter * std::fabs(wind.x), draw[4]);
             wind += KQVector3(jx, jy, 0.0f);
         }
         bottom += wind * phase;

@@ -1,13 +1,14 @@
 // VokWeatherEffect: falling snow and rain round each player's camera. The particles are not
-// simulated: every draw makes the same set again from a generator seeded with 0 and moves
-// them with the game clock, tiled over the nine cells round the camera, so the weather
-// keeps nothing per particle, looks the same in every view and needs no update. The quads go
+// simulated: every draw makes the same set again from the draws of a generator seeded with 0
+// (drawn once and kept) and moves them with the game clock, tiled over the nine cells round
+// the camera, so the weather looks the same in every view and needs no update. The quads go
 // to the device's dynamic vertex buffer in batches of exactly 120. Rain also starts splashes
 // on the ground ahead. Main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "core/containers/KQArray.h"
 #include "core/math/KQRandom.h"
 #include "core/math/KQVector.h"
 #include "platform/gfx/GfxDevice.h"
@@ -69,6 +70,8 @@ private:
     void OpenBatch();
     void CloseBatch();
     void SetUpDraw(KQCamera& camera);
+    // The first `count` unit draws of the generator seeded with 0; null when they cannot be kept.
+    const float* Draws(std::uint32_t count);
 
     KQComPtr<IKQSurface> mTexture;
     std::uint32_t mQuadsInBatch = 0;
@@ -78,8 +81,10 @@ private:
     float mAnimationTime = 0.0f;
     plat::GfxDevice* mDevice = nullptr;
     plat::GfxDynamicVertexBuffer* mBuffer = nullptr;
-    // The particles' own generator, seeded with 0 on every draw; the engine's are untouched.
+    // The particles' own generator, seeded with 0; the engine's are untouched. Its draws are
+    // kept in mDraws (grown when a tuning asks for more drops, never per frame).
     KQRandom mRandom;
+    KQArray<float> mDraws;
     std::uint32_t mBatches = 0;
     std::uint32_t mQuads = 0;
 };

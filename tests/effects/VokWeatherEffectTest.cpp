@@ -1,9 +1,11 @@
 // The weather: the same clock and camera give the same vertex stream, a move inside a cell
 // leaves the particles where they were and one across a cell boundary shifts the pattern by
-// a cell, no particles still send one batch of 120 empty quads, the intensity levels'
-// tuning, and the engine's generators untouched by a draw.
+// a cell, more drops keep the first ones where they were, no particles still send one batch
+// of 120 empty quads, the intensity levels' tuning, and the engine's generators untouched by
+// a draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -100,6 +102,18 @@ TEST_F(WeatherTest, AMoveInsideACellLeavesTheParticlesAndACellBoundaryShiftsThem
         EXPECT_NEAR(d.y, 0.0f, 1e-4f) << v;
         EXPECT_NEAR(d.z, 0.0f, 1e-4f) << v;
     }
+}
+
+TEST_F(WeatherTest, MoreDropsAfterADrawGiveTheStreamOfAFreshWeather) {
+    VokRainEffect grown;
+    const std::vector<std::uint8_t> before = Draw(grown);
+    tavrin::test::ReadyConsole().Execute(false, "%s", "raindrops 300");
+    const std::vector<std::uint8_t> after = Draw(grown);
+    VokRainEffect fresh;
+    EXPECT_EQ(after, Draw(fresh));
+    // The first 200 drops' quads (the first 1800) are where they were.
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 1800 * 4 * VokWeatherEffect::kVertexBytes, after.begin()));
 }
 
 TEST_F(WeatherTest, NoParticlesStillSendOneWholeBatchOfEmptyQuads) {

@@ -219,12 +219,6 @@ bool EffectDropCarrier(KQInstanceObject* object, KQInstanceObject*& carrier, con
     return true;
 }
 
-KQVector3 EffectUnit(const KQVector3& v) {
-    const float lengthSquared = v.LengthSquared();
-    if (!(lengthSquared > 1e-12f) || !std::isfinite(lengthSquared)) return KQVector3(0.0f, 0.0f, 0.0f);
-    return v * (1.0f / std::sqrt(lengthSquared));
-}
-
 void EffectBeginDraw(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
                      const KQTextureStage& stage, const KQMatrix& world, const KQTransform& transform,
                      KQCamera& camera) {

@@ -6,6 +6,7 @@
 // is always below the surface count.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
@@ -155,8 +156,13 @@ class KQInstanceObject;
 bool EffectDropCarrier(KQInstanceObject* object, KQInstanceObject*& carrier, const KQVector3& local,
                        KQVector3& world, IKQAttachedEffect& effect);
 
-// The unit vector along v; zero for a vector too short to have a direction.
-KQVector3 EffectUnit(const KQVector3& v);
+// The unit vector along v; zero for a vector too short to have a direction. Inline: the
+// tracers take three a frame each.
+inline KQVector3 EffectUnit(const KQVector3& v) {
+    const float lengthSquared = v.LengthSquared();
+    if (!(lengthSquared > 1e-12f) || !std::isfinite(lengthSquared)) return KQVector3(0.0f, 0.0f, 0.0f);
+    return v * (1.0f / std::sqrt(lengthSquared));
+}
 
 class KQCamera;
 class KQMatrix;

@@ -116,7 +116,10 @@ void ProjectileEffect::ReadXML(const KQXMLTag& root) {
 }
 
 void ProjectileEffect::InitRenderStates() {
-    for (KQColor& c : mCornerColors) c = KQColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (int i = 0; i < 4; ++i) {
+        mCornerColors[i] = KQColor(1.0f, 1.0f, 1.0f, 1.0f);
+        mCorners[i].color = mCornerColors[i].ToARGB();
+    }
     mBlendState = EffectDefaultBlendState();
     mAlphaTestState = EffectDefaultAlphaTestState();
     mDepthState = EffectDefaultDepthState();
@@ -267,7 +270,7 @@ void ProjectileEffect::Draw(KQCamera& camera, EffectDrawRun& run) {
     static constexpr int kOrder[6] = {0, 2, 1, 2, 0, 3};
     for (int i : kOrder) {
         const Corner& c = mCorners[i];
-        KQImmediateDraw::Color(mCornerColors[i].ToARGB());
+        KQImmediateDraw::Color(c.color);  // mCornerColors[i] packed
         KQImmediateDraw::TexCoord0(c.u, c.v);
         KQImmediateDraw::Position(c.position.x, c.position.y, c.position.z, 1.0f);
     }

@@ -185,6 +185,43 @@ int KQCamera::TestSphere(const KQBoundingSphere& sphere, std::uint8_t* planeReco
 
 int KQCamera::TestBox(const KQBoundbox& box, std::uint8_t* planeRecord) {
     bool crossing = false;
+#if defined(__SSE2__)
+    // Every plane at once, as KQPlaneClassifyBox classifies one: the near corner takes the
+    // box's minimum on each axis where the plane's normal is positive and its maximum
+    // elsewhere, the far corner the other; their distances are summed as DistanceTo sums
+    // them, so the bits and the comparisons are the same. Bit i of a mask is plane i.
+    const KQVector3& lo = box.GetMin();
+    const KQVector3& hi = box.GetMax();
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 loX = _mm_set1_ps(lo.x), loY = _mm_set1_ps(lo.y), loZ = _mm_set1_ps(lo.z);
+    const __m128 hiX = _mm_set1_ps(hi.x), hiY = _mm_set1_ps(hi.y), hiZ = _mm_set1_ps(hi.z);
+    std::uint32_t outside = 0, inside = 0;
+    for (int half = 0; half < 2; ++half) {
+        const int at = 4 * half;
+        const __m128 nx = _mm_load_ps(&mPlaneRows[0][at]), ny = _mm_load_ps(&mPlaneRows[1][at]),
+                     nz = _mm_load_ps(&mPlaneRows[2][at]), d = _mm_load_ps(&mPlaneRows[3][at]);
+        const __m128 px = _mm_cmpgt_ps(nx, zero), py = _mm_cmpgt_ps(ny, zero), pz = _mm_cmpgt_ps(nz, zero);
+        const auto pick = [](__m128 positive, __m128 ifPositive, __m128 otherwise) {
+            return _mm_or_ps(_mm_and_ps(positive, ifPositive), _mm_andnot_ps(positive, otherwise));
+        };
+        __m128 nearDistance = _mm_add_ps(_mm_mul_ps(nx, pick(px, loX, hiX)), _mm_mul_ps(ny, pick(py, loY, hiY)));
+        nearDistance = _mm_add_ps(_mm_add_ps(nearDistance, _mm_mul_ps(nz, pick(pz, loZ, hiZ))), d);
+        __m128 farDistance = _mm_add_ps(_mm_mul_ps(nx, pick(px, hiX, loX)), _mm_mul_ps(ny, pick(py, hiY, loY)));
+        farDistance = _mm_add_ps(_mm_add_ps(farDistance, _mm_mul_ps(nz, pick(pz, hiZ, loZ))), d);
+        outside |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmpgt_ps(nearDistance, zero))) << at;
+        inside |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmple_ps(farDistance, zero))) << at;
+    }
+    const std::uint32_t enabled = mEnabledPlanes;
+    outside &= enabled;
+    // As the sphere's test: the walk from plane 5 down notes only the planes before the
+    // first one the box lies outside.
+    std::uint32_t walked = enabled;
+    if (outside) walked &= ~((1u << std::bit_width(outside)) - 1u);
+    inside &= walked & ~outside;
+    if (planeRecord) NotePlanesInside(inside, planeRecord);
+    if (outside) return kCull_Outside;
+    crossing = (walked & ~inside) != 0;
+#else
     for (int i = 5; i >= 0; --i) {
         if (!(mEnabledPlanes >> i & 1u)) continue;
         const int side = KQPlaneClassifyBox(mFrustumPlanes[i], box.GetMin(), box.GetMax());
@@ -195,6 +232,7 @@ int KQCamera::TestBox(const KQBoundbox& box, std::uint8_t* planeRecord) {
             crossing = true;
         }
     }
+#endif
     for (std::uint32_t i = 0; i < mNumberOccluders; ++i) {
         if (mOccluders[i]->IsBoxHidden(box)) return kCull_Outside;
     }

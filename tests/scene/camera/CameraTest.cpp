@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/math/KQFrustumTests.h"
 #include "render/KQLightSet.h"
 #include "render/RecordingRendererFixture.h"
 #include "scene/camera/KQCamera.h"
@@ -129,6 +130,43 @@ TEST(Camera, PlaneRecordsNoteInnerPlanesUntilRestored) {
     camera.RestorePlanes(child);
     camera.RestorePlanes(parent);
     EXPECT_EQ(camera.TestSphere(KQBoundingSphere(KQVector3(-50.0f, 0.0f, 0.0f), 1.0f)), kCull_Outside);
+}
+
+// The box test over a spread of boxes (flat ones and ones touching planes among them) gives
+// what classifying the box against each plane in turn, from plane 5 down, gives: the answer
+// and the planes its record notes.
+TEST(Camera, TheBoxTestAgreesWithThePlaneByPlaneWalk) {
+    KQCamera camera;
+    camera.SetView(KQVector3(1.0f, 2.0f, 3.0f), KQVector3(0.6f, 0.8f, 0.0f), KQVector3(0.0f, 0.0f, 1.0f));
+    Ready(camera);
+    std::uint32_t state = 12345u;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    };
+    for (int n = 0; n < 2000; ++n) {
+        const KQVector3 center(next() * 120.0f - 40.0f, next() * 120.0f - 40.0f, next() * 60.0f - 30.0f);
+        const KQVector3 half(next() * 8.0f, n % 7 == 0 ? 0.0f : next() * 8.0f, next() * 8.0f);
+        const KQBoundbox box(center - half, center + half);
+        int expected = kCull_Inside;
+        std::uint8_t expectedRecord[16] = {};
+        for (int i = 5; i >= 0; --i) {
+            const int side = KQPlaneClassifyBox(camera.GetFrustumPlane(i), box.GetMin(), box.GetMax());
+            if (side == kClassify_Outside) {
+                expected = kCull_Outside;
+                break;
+            }
+            if (side == kClassify_Inside) {
+                expectedRecord[i] = 1;
+            } else {
+                expected = kCull_Crossing;
+            }
+        }
+        std::uint8_t record[16] = {};
+        ASSERT_EQ(camera.TestBox(box, record), expected) << n;
+        for (int i = 0; i < 6; ++i) ASSERT_EQ(record[i], expectedRecord[i]) << n << " plane " << i;
+        camera.RestorePlanes(record);
+    }
 }
 
 TEST(Camera, OccludersHideWhatLiesBehindThem) {
