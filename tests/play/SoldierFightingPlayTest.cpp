@@ -25,6 +25,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kRadio = "Radio";
 constexpr const char* kSquad[] = {kPlayer, "_Bram Holt", "_Tova Irre"};
+constexpr const char* kPumpGuard[] = {"Guard", "Pumpman"};
 constexpr std::uint32_t kThreatStatus = 14;
 constexpr std::uint32_t kStackChange = 1;
 constexpr std::uint32_t kSuppression = 8;
@@ -144,16 +145,20 @@ TEST(PlaySoldierFighting, TheSentriesAndTheSquadSeeEachOtherAndExchangeFire) {
         if (Record::U32(r, 4) == kSuppression && Record::S32(r, 16) > 0) ++suppressed;
     EXPECT_GT(suppressed, 0u);
 
-    // A round the AI meant to hit strikes the soldier it was aimed at and hurts him in that
-    // frame. (The squad's aim is far the better: the sentries mostly fall before they hit.)
+    // A round the AI meant to hit strikes a soldier of the other side and hurts him in that
+    // frame: the squad fires at the pump guard too, who joins the gate team's fight. (The
+    // squad's aim is far the better: the sentries mostly fall before they hit.)
     const std::vector<Json> shots = run.Messages("kMsgID_Gunshot");
+    std::set<std::uint32_t> soldiers = militia;
+    soldiers.insert(squad.begin(), squad.end());
+    for (const char* name : kPumpGuard) soldiers.insert(run.ObjectID(name));
     std::size_t meant = 0, struck = 0;
     for (const Json& shot : shots) {
         if (!shot["p"][5].get<bool>()) continue;
         ++meant;
         const std::uint32_t shooter = shot["p"][0].get<std::uint32_t>();
         for (const Json& hit : run.Messages("kMsgID_GunshotHitController"))
-            if (hit["f"] == shot["f"] && hit["p"][0].get<std::uint32_t>() == shooter && (militia.count(hit["p"][3].get<std::uint32_t>()) || squad.count(hit["p"][3].get<std::uint32_t>()))) {
+            if (hit["f"] == shot["f"] && hit["p"][0].get<std::uint32_t>() == shooter && soldiers.count(hit["p"][3].get<std::uint32_t>())) {
                 ++struck;
                 break;
             }
