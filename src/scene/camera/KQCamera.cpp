@@ -136,6 +136,18 @@ const KQPlane& KQCamera::GetFrustumPlane(int index) const {
     return mFrustumPlanes[index];
 }
 
+int KQCamera::ResolvePlaneMasks(std::uint32_t outside, std::uint32_t inside, std::uint8_t* planeRecord, bool& crossing) {
+    const std::uint32_t enabled = mEnabledPlanes;
+    outside &= enabled;
+    std::uint32_t walked = enabled;
+    if (outside) walked &= ~((1u << std::bit_width(outside)) - 1u);
+    inside &= walked & ~outside;
+    if (planeRecord) NotePlanesInside(inside, planeRecord);
+    if (outside) return kCull_Outside;
+    crossing = (walked & ~inside) != 0;
+    return crossing ? kCull_Crossing : kCull_Inside;
+}
+
 int KQCamera::TestSphere(const KQBoundingSphere& sphere, std::uint8_t* planeRecord) {
     const KQVector3& center = sphere.GetCenter();
     const float radius = sphere.GetRadius();
@@ -155,16 +167,7 @@ int KQCamera::TestSphere(const KQBoundingSphere& sphere, std::uint8_t* planeReco
         outside |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(r, distance))) << at;
         inside |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(distance, minusR))) << at;
     }
-    const std::uint32_t enabled = mEnabledPlanes;
-    outside &= enabled;
-    // The walk goes from plane 5 down and stops at the first plane the sphere lies outside:
-    // only the planes before that one are noted.
-    std::uint32_t walked = enabled;
-    if (outside) walked &= ~((1u << std::bit_width(outside)) - 1u);
-    inside &= walked & ~outside;
-    if (planeRecord) NotePlanesInside(inside, planeRecord);
-    if (outside) return kCull_Outside;
-    crossing = (walked & ~inside) != 0;
+    if (ResolvePlaneMasks(outside, inside, planeRecord, crossing) == kCull_Outside) return kCull_Outside;
 #else
     for (int i = 5; i >= 0; --i) {
         if (!(mEnabledPlanes >> i & 1u)) continue;
@@ -211,16 +214,7 @@ int KQCamera::TestBox(const KQBoundbox& box, std::uint8_t* planeRecord) {
         outside |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmpgt_ps(nearDistance, zero))) << at;
         inside |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmple_ps(farDistance, zero))) << at;
     }
-    const std::uint32_t enabled = mEnabledPlanes;
-    outside &= enabled;
-    // As the sphere's test: the walk from plane 5 down notes only the planes before the
-    // first one the box lies outside.
-    std::uint32_t walked = enabled;
-    if (outside) walked &= ~((1u << std::bit_width(outside)) - 1u);
-    inside &= walked & ~outside;
-    if (planeRecord) NotePlanesInside(inside, planeRecord);
-    if (outside) return kCull_Outside;
-    crossing = (walked & ~inside) != 0;
+    if (ResolvePlaneMasks(outside, inside, planeRecord, crossing) == kCull_Outside) return kCull_Outside;
 #else
     for (int i = 5; i >= 0; --i) {
         if (!(mEnabledPlanes >> i & 1u)) continue;

@@ -156,6 +156,9 @@ public:
 private:
     // Notes the planes (bit i plane i) in the record and switches them off.
     void NotePlanesInside(std::uint32_t planes, std::uint8_t* planeRecord);
+    // The result of an all-planes test from its masks (bit i plane i), as the walk from plane 5
+    // down gives it: only the planes before the first one the volume lies outside are noted.
+    int ResolvePlaneMasks(std::uint32_t outside, std::uint32_t inside, std::uint8_t* planeRecord, bool& crossing);
     void ViewChanged() { mViewRevision = sViewRevisions.fetch_add(1, std::memory_order_relaxed) + 1; }
 
     static inline std::atomic<std::uint64_t> sViewRevisions{0};
