@@ -524,7 +524,8 @@ void VokSimController::SetRoom(KQSimRoom* room) {
     }
     if (room) {
         room->AddController(this);
-        if (ReceivesShadows() && mNode && renderer) renderer->AddShadowCaster(mNode);
+        // A soldier's shadow is his animated character's, which he keeps in the table himself.
+        if (ReceivesShadows() && mNode && renderer && !IsSimHuman()) renderer->AddShadowCaster(mNode);
     }
     mRoom = room;
     if (!mParent && mActor) mActor->SetRoom(room ? room->GetSceneRoom() : nullptr);
