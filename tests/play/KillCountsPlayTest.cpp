@@ -55,15 +55,17 @@ TEST_P(PlayKillCounts, EachMilitiaDeathIsOneKillOfTheSquad) {
         if (killed["f"].get<int>() > 10 && militia.count(killed["p"][0].get<std::uint32_t>())) ++militiaKilled;
     ASSERT_GT(militiaKilled, 0u) << "the squad kills in the fight (the premise)";
     EXPECT_EQ(kills, militiaKilled) << "one kill for each militia soldier killed, whatever hit his body afterwards";
-    // The player fires no shot here: every kill is a mate's, and his team hears of it once.
+    // The player fires no shot here: every kill of the squad is a mate's, and his team hears
+    // of it once (the militia's kills are told to their own teams).
     std::string texts;
-    unsigned heardKills = 0, ownKills = 0;
+    unsigned heardKills = 0;
     for (const std::string& text : heard.Texts()) {
-        heardKills += text.find(": killed ") != std::string::npos;
-        ownKills += text.find(": killed our own ") != std::string::npos;
+        for (const char* mate : kSquadMates)
+            heardKills += text.find(std::string(mate) + ": killed ") != std::string::npos &&
+                          text.find(": killed our own ") == std::string::npos;
         texts += text + "\n";
     }
-    EXPECT_EQ(heardKills - ownKills, militiaKilled) << texts;
+    EXPECT_EQ(heardKills, militiaKilled) << texts;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PlayKillCounts, ::testing::Values("1", "2", "3"));
