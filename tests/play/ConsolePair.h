@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/kernel/KernelDatagrams.h"
 #include "platform/kernel/KernelNetStack.h"
 #include "play/PlayRun.h"
@@ -50,5 +52,28 @@ struct Console {
 
     PlayRun play;
 };
+
+// On each console's trace (read): both soldiers are alive until twenty seconds after the game
+// started and are seen after it, and neither console failed its mission.
+inline void ExpectBothAliveTwentySecondsIn(Console& host, Console& client, const char* first, const char* second) {
+    for (Console* console : {&host, &client}) {
+        const PlayRun& play = console->play;
+        const long starting = play.FindMessage("kMsgID_GameStarting");
+        ASSERT_GE(starting, 0) << console->Log();
+        const double began = play.Lines()[static_cast<std::size_t>(starting)]["t"].get<double>();
+        for (const char* soldier : {first, second}) {
+            bool seenLater = false;
+            for (const Json& line : play.Object(soldier)) {
+                const double t = line["t"].get<double>();
+                if (t <= began + 20.0) {
+                    EXPECT_FALSE(line["dead"].get<bool>()) << soldier << ": " << line.dump();
+                }
+                seenLater = seenLater || t >= began + 20.0;
+            }
+            EXPECT_TRUE(seenLater) << soldier << " twenty seconds into the action";
+        }
+        EXPECT_EQ(console->Log().find("Mission failed"), std::string::npos) << console->Log();
+    }
+}
 
 }  // namespace tavrin::test

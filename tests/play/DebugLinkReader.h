@@ -30,6 +30,28 @@ public:
     // Beside each text: the game time it was heard at and the id of the AI that wrote it.
     const std::vector<float>& TextTimes() const { return mTextTimes; }
     const std::vector<std::int32_t>& TextOwners() const { return mTextOwners; }
+    // The behaviour-stack changes heard (type 1) from now on, whole: 8 the owner, 16 the change
+    // (2 a push at the back, ...), 20 the behaviour's type. Kept only when asked: a long run
+    // makes many.
+    void KeepStackChanges() { mKeepStacks = true; }
+    const std::vector<std::vector<std::uint8_t>>& StackChanges() const { return mStackChanges; }
+    // How many texts hold the part; the index of the n-th (from 0) that does, -1 when none.
+    std::size_t Count(const std::string& part) const {
+        std::size_t n = 0;
+        for (const std::string& text : mTexts) n += text.find(part) != std::string::npos;
+        return n;
+    }
+    long Find(const std::string& part, std::size_t n = 0) const {
+        for (std::size_t i = 0; i < mTexts.size(); ++i)
+            if (mTexts[i].find(part) != std::string::npos && n-- == 0) return static_cast<long>(i);
+        return -1;
+    }
+    // Every text with its game time, a line each (for a failure's message).
+    std::string All() const {
+        std::string all;
+        for (std::size_t i = 0; i < mTexts.size(); ++i) all += std::to_string(mTextTimes[i]) + " " + mTexts[i] + "\n";
+        return all;
+    }
     // The game time of the last record heard (-1 before any).
     float Time() const { return mTime; }
     // How many texts had been heard when the last console line's answer came.
@@ -46,6 +68,7 @@ public:
         if (line.rfind("XKVV!", 0) != 0) return false;
         const std::vector<std::uint8_t> record = DruvoCapture::Unescape(line);
         mTime = DruvoCapture::Float(record, 0);
+        if (mKeepStacks && DruvoCapture::U32(record, 4) == 1 && record.size() >= 24) mStackChanges.push_back(record);
         if (DruvoCapture::U32(record, 4) == 5 && record.size() > 12) {
             mTexts.emplace_back(reinterpret_cast<const char*>(record.data() + 12),
                                 strnlen(reinterpret_cast<const char*>(record.data() + 12),
@@ -93,6 +116,8 @@ private:
     std::vector<std::string> mTexts;
     std::vector<float> mTextTimes;
     std::vector<std::int32_t> mTextOwners;
+    std::vector<std::vector<std::uint8_t>> mStackChanges;
+    bool mKeepStacks = false;
     float mTime = -1.0f;
     std::size_t mAnsweredAt = 0;
     std::string mPrinted;

@@ -280,24 +280,7 @@ TEST(LinkPlay, WithNobodyAtThePadsBothPlayersAreAliveTwentySecondsIn) {
     const int clientStatus = PlayPair(host, client, FreeGamePort(), {"--player-name", kHostPlayer}, {}, 1800, hostStatus,
                                       still, {"--player-name", kJoiningPlayer});
     EXPECT_EQ(clientStatus, 0) << client.Log();
-    for (Console* console : {&host, &client}) {
-        const PlayRun& play = console->play;
-        const long starting = play.FindMessage("kMsgID_GameStarting");
-        ASSERT_GE(starting, 0) << console->Log();
-        const double began = play.Lines()[static_cast<std::size_t>(starting)]["t"].get<double>();
-        for (const char* soldier : {kPlayerSoldier, kJoiningSoldier}) {
-            bool seenLater = false;
-            for (const Json& line : play.Object(soldier)) {
-                const double t = line["t"].get<double>();
-                if (t <= began + 20.0) {
-                    EXPECT_FALSE(line["dead"].get<bool>()) << soldier << ": " << line.dump();
-                }
-                seenLater = seenLater || t >= began + 20.0;
-            }
-            EXPECT_TRUE(seenLater) << soldier << " twenty seconds into the action";
-        }
-        EXPECT_EQ(console->Log().find("Mission failed"), std::string::npos) << console->Log();
-    }
+    tavrin::test::ExpectBothAliveTwentySecondsIn(host, client, kPlayerSoldier, kJoiningSoldier);
 }
 
 // The host flooded from one address (127.0.0.4, loopback) while a client joins from another:

@@ -149,24 +149,7 @@ TEST(NetworkPlay, ASystemLinkGameGoesOnAtTenPercentLoss) {
     host.play.ReadTrace(60.0);
     client.play.ReadTrace();
 
-    for (tavrin::test::Console* console : {&host, &client}) {
-        const PlayRun& play = console->play;
-        const long starting = play.FindMessage("kMsgID_GameStarting");
-        ASSERT_GE(starting, 0) << console->Log();
-        const double began = play.Lines()[static_cast<std::size_t>(starting)]["t"].get<double>();
-        for (const char* soldier : {"_Hale", "_Orrin"}) {
-            bool seenLater = false;
-            for (const Json& line : play.Object(soldier)) {
-                const double t = line["t"].get<double>();
-                if (t <= began + 20.0) {
-                    EXPECT_FALSE(line["dead"].get<bool>()) << soldier << ": " << line.dump();
-                }
-                seenLater = seenLater || t >= began + 20.0;
-            }
-            EXPECT_TRUE(seenLater) << soldier << " twenty seconds into the action";
-        }
-        EXPECT_EQ(console->Log().find("Mission failed"), std::string::npos) << console->Log();
-    }
+    tavrin::test::ExpectBothAliveTwentySecondsIn(host, client, "_Hale", "_Orrin");
     // The losses were made good: the client's channel to the host sent data elements again.
     const std::string statistics = client.Log("KV2_NETWORK_DEBUG.log");
     const std::string marker = "Number of Retransmitted Data Elements: ";

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "play/DebugLinkReader.h"
 #include "play/M01Names.h"
+#include "play/M01PlayerAlone.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
 
@@ -147,37 +147,10 @@ void ExpectAssaultThenPatrol(const Heard& heard) {
         << "the hold comes after the least advance time\n" << all;
 }
 
-// The player's roster as the game builds it for m01 (his company, platoon and three fire teams),
-// without his two squad mates: a run of m01 in which the squad stays out of the reserve's way.
-constexpr const char* kPlayerAloneRoster = R"(<TOEFile>
-	<VersionNumber>2.000000</VersionNumber>
-	<Company VeskId = "1" ScriptId = "0" Name = "_Company" Allied = "Allied">
-		<Platoon VeskId = "2" ScriptId = "0" Name = "_Platoon">
-			<Team VeskId = "3" ScriptId = "0" Name = "_Alpha">
-				<Actor VeskId = "6" ScriptId = "0" Name = "_Ora Vane" CharacterGameSetFile = "rifleman_vane.cgs" CharacterModelSetFile = "player_woods.cms" WeaponSetFile = "player_rifleman.wsf" Owner = "0"/>
-			</Team>
-			<Team VeskId = "4" ScriptId = "0" Name = "_Bravo"/>
-			<Team VeskId = "5" ScriptId = "0" Name = "_Charlie"/>
-		</Platoon>
-	</Company>
-</TOEFile>
-)";
-
-// So that no fight decides what the orders do, the player comes alone (a roster without his squad
-// mates, who would stand and fight where they start) and a console line at load puts him some
-// 200 m off the yard, past every soldier's sight (100 m, 130 m with night vision: the hut is no
-// hiding place, its door looks onto the reserve's way); the reserve meets nobody. The options
-// to give the run.
-std::vector<std::string> LeaveTheSquadOut(tavrin::test::PlayRun& run) {
-    run.Program().UseSourceDataWithLoadLines({"teleport 150 150 0"});
-    std::ofstream(run.Program().Root() / "data-overlay" / "player_alone.toe") << kPlayerAloneRoster;
-    return {"-toe", "player_alone.toe"};
-}
-
 TEST(PlayPlatoonOrders, TheReserveAssaultsThePumpsHoldsThemAndThenPatrolsTheYard) {
     tavrin::test::PlayRun run("platoon-assault");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Heard heard = PlayListening(run, "sp_test_platoon_assault", PatrolHandedOutPaths, 150, LeaveTheSquadOut(run));
+    const Heard heard = PlayListening(run, "sp_test_platoon_assault", PatrolHandedOutPaths, 150, tavrin::test::m01::LeaveTheSquadOut(run));
     const std::string all = heard.All();
     ExpectAssaultThenPatrol(heard);
     if (HasFatalFailure()) return;
@@ -210,7 +183,7 @@ float PumpsDistance(const tavrin::test::Json& line) {
 TEST(PlayPlatoonOrders, M01sReserveWalksFromItsRespawnToThePumpsHoldsThemAndPatrolsTheYard) {
     tavrin::test::PlayRun run("m01-reserve-orders");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Heard heard = PlayListening(run, tavrin::test::m01::kMission, PatrolHandedOutPaths, 150, LeaveTheSquadOut(run));
+    const Heard heard = PlayListening(run, tavrin::test::m01::kMission, PatrolHandedOutPaths, 150, tavrin::test::m01::LeaveTheSquadOut(run));
     run.ReadTrace();
     const std::string all = heard.All();
     ExpectAssaultThenPatrol(heard);

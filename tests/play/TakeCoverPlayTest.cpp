@@ -24,7 +24,6 @@ namespace {
 using Record = tavrin::test::DruvoCapture;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kStackChange = 1;
 constexpr std::int32_t kPopFront = 3;
 constexpr std::int32_t kTeamTakeCoverType = 49;
 
@@ -37,27 +36,36 @@ struct Ground {
 // The place of a soldier's once-a-second trace line.
 Ground At(const tavrin::test::Json& line) { return Ground{line["pos"][0].get<float>(), line["pos"][1].get<float>()}; }
 
+// Plays wingmen_take_cover.txt on the mission for 35 s with the tool listening (its stack
+// changes kept) and reads the trace; the exit status.
+int PlayWingmenTakeCover(tavrin::test::PlayRun& run, const char* mission, tavrin::test::DebugLinkReader& link) {
+    const std::string script = tavrin::test::SourceDir() + "/data/input/wingmen_take_cover.txt";
+    link.KeepStackChanges();
+    const int status = tavrin::test::PlayListening(
+        run, {"--frames", "2100", "--input-script", script, "-mission", mission}, [&](const std::string& line) {
+            link.Take(line);
+            return false;
+        });
+    run.ReadTrace(36.0);
+    return status;
+}
+
+// When the take-cover step left the team's stack (-1 when it never did).
+float TakeCoverStepEnd(const tavrin::test::DebugLinkReader& link, std::int32_t team) {
+    for (const Bytes& r : link.StackChanges())
+        if (Record::S32(r, 8) == team && Record::S32(r, 16) == kPopFront && Record::S32(r, 20) == kTeamTakeCoverType)
+            return Record::Float(r, 0);
+    return -1.0f;
+}
+
 TEST(PlayTakeCover, TheAdvancesTakeCoverStepSendsBravoRunningToCoverAheadOfHisPost) {
     tavrin::test::PlayRun run("take-cover");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const std::string script = tavrin::test::SourceDir() + "/data/input/wingmen_take_cover.txt";
     tavrin::test::DebugLinkReader link;
-    std::vector<Bytes> stacks;
     // The tap comes at 18.4 s; Bravo is in position some 6 s later and in cover 4 s after.
-    const int status = tavrin::test::PlayListening(
-        run, {"--frames", "2100", "--input-script", script, "-mission", "sp_test_wingmen"}, [&](const std::string& line) {
-            link.Take(line);
-            if (line.rfind("XKVV!", 0) == 0) {
-                const Bytes record = Record::Unescape(line);
-                if (record.size() >= 24 && Record::U32(record, 4) == kStackChange) stacks.push_back(record);
-            }
-            return false;
-        });
-    ASSERT_EQ(status, 0) << run.Program().StandardError();
-    run.ReadTrace(36.0);
+    ASSERT_EQ(PlayWingmenTakeCover(run, "sp_test_wingmen", link), 0) << run.Program().StandardError();
     const std::vector<std::string>& texts = link.Texts();
-    std::string all;
-    for (std::size_t i = 0; i < texts.size(); ++i) all += std::to_string(link.TextTimes()[i]) + " " + texts[i] + "\n";
+    const std::string all = link.All();
 
     // Bravo reaches the Advance's point; its script then runs the take-cover step.
     float inPosition = -1.0f;
@@ -68,11 +76,7 @@ TEST(PlayTakeCover, TheAdvancesTakeCoverStepSendsBravoRunningToCoverAheadOfHisPo
             bravo = link.TextOwners()[i];
         }
     ASSERT_GE(bravo, 0) << all;
-    float stepEnded = -1.0f;
-    for (const Bytes& r : stacks)
-        if (stepEnded < 0.0f && Record::S32(r, 8) == bravo && Record::S32(r, 16) == kPopFront &&
-            Record::S32(r, 20) == kTeamTakeCoverType)
-            stepEnded = Record::Float(r, 0);
+    const float stepEnded = TakeCoverStepEnd(link, bravo);
     ASSERT_GT(stepEnded, inPosition) << "the take-cover step ended in the run\n" << all;
 
     // Bravo's one mate runs: he picks a cover point, gets there and says so, and only then
@@ -125,24 +129,11 @@ TEST(PlayTakeCover, TheAdvancesTakeCoverStepSendsBravoRunningToCoverAheadOfHisPo
 TEST(PlayTakeCover, OnTheOpenYardTheTakeCoverStepFindsNoCoverAndBravoCrouchesWhereHeStands) {
     tavrin::test::PlayRun run("take-cover-open");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const std::string script = tavrin::test::SourceDir() + "/data/input/wingmen_take_cover.txt";
     tavrin::test::DebugLinkReader link;
-    std::vector<Bytes> stacks;
     // The tap comes at 18.4 s; Bravo is in position some 7 s later.
-    const int status = tavrin::test::PlayListening(
-        run, {"--frames", "2100", "--input-script", script, "-mission", "sp_test_open_yard"}, [&](const std::string& line) {
-            link.Take(line);
-            if (line.rfind("XKVV!", 0) == 0) {
-                const Bytes record = Record::Unescape(line);
-                if (record.size() >= 24 && Record::U32(record, 4) == kStackChange) stacks.push_back(record);
-            }
-            return false;
-        });
-    ASSERT_EQ(status, 0) << run.Program().StandardError();
-    run.ReadTrace(36.0);
+    ASSERT_EQ(PlayWingmenTakeCover(run, "sp_test_open_yard", link), 0) << run.Program().StandardError();
     const std::vector<std::string>& texts = link.Texts();
-    std::string all;
-    for (std::size_t i = 0; i < texts.size(); ++i) all += std::to_string(link.TextTimes()[i]) + " " + texts[i] + "\n";
+    const std::string all = link.All();
 
     float inPosition = -1.0f;
     std::int32_t bravo = -1;
@@ -173,11 +164,7 @@ TEST(PlayTakeCover, OnTheOpenYardTheTakeCoverStepFindsNoCoverAndBravoCrouchesWhe
     EXPECT_TRUE(mate == "_Bram Holt" || mate == "_Tova Irre") << mate << " is one of the player's mates";
     EXPECT_LT(gaveUp - inPosition, 1.0f) << all;
     // The step ends at once: nobody is left running for cover.
-    float stepEnded = -1.0f;
-    for (const Bytes& r : stacks)
-        if (stepEnded < 0.0f && Record::S32(r, 8) == bravo && Record::S32(r, 16) == kPopFront &&
-            Record::S32(r, 20) == kTeamTakeCoverType)
-            stepEnded = Record::Float(r, 0);
+    const float stepEnded = TakeCoverStepEnd(link, bravo);
     EXPECT_GE(stepEnded, gaveUp) << all;
     EXPECT_LT(stepEnded - gaveUp, 1.0f) << all;
 
