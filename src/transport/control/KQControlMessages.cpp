@@ -30,6 +30,17 @@ std::int32_t BoundedLag(std::uint32_t lag) {
     return lag > static_cast<std::uint32_t>(KQConnection::kMaxLag) ? KQConnection::kMaxLag : static_cast<std::int32_t>(lag);
 }
 
+// A field of a request outside what it may hold: the request is dropped with a line.
+bool FieldHolds(bool holds, const char* what, const char* field, long value) {
+    if (!holds) KQChannelLine(1, what, ": ignored, ", field, " ", value, " is out of range");
+    return holds;
+}
+
+// A throttle that lets nothing through would stop the game: an enabled one needs a rate.
+bool ThrottleHolds(bool enabled, std::uint16_t rate, const char* what) {
+    return FieldHolds(!enabled || rate > 0, what, "throttle rate", rate);
+}
+
 // A client id from the wire that names no client of the server: dropped with a line.
 bool NamesClient(const KQServer& server, std::int8_t clientID, const char* what) {
     if (server.IsClient(clientID)) return true;
@@ -47,20 +58,27 @@ void RequestMetricsMessage::Process(KQConnection* connection) {
 
 void SetLagMessage::Process(KQConnection* connection) {
     KQServer* server = OwnerOf<KQServer>(connection);
-    if (server && NamesClient(*server, mNetworkID, kName)) server->SetClientLag(mNetworkID, BoundedLag(mLag));
+    if (!server || !NamesClient(*server, mNetworkID, kName) ||
+        !FieldHolds(mLag <= static_cast<std::uint32_t>(KQConnection::kMaxLag), kName, "lag", static_cast<long>(mLag)))
+        return;
+    server->SetClientLag(mNetworkID, static_cast<std::int32_t>(mLag));
 }
 
 void SetServerCapabilitiesMessage::Process(KQConnection* connection) {
     KQServer* server = OwnerOf<KQServer>(connection);
     if (!server) return;
-    // What the settings cannot offer stays off.
-    server->SetServerCapabilities(mMulticastEnabled && server->CanMulticast(),
-                                  mUnreliableEnabled && server->KQGameNetwork::SupportsUnreliableData(),
-                                  mThrottleEnabled, mThrottleRate);
+    // What the settings cannot offer is refused, not half-done.
+    if (!FieldHolds(!mMulticastEnabled || server->CanMulticast(), kName, "multicast", 1) ||
+        !FieldHolds(!mUnreliableEnabled || server->KQGameNetwork::SupportsUnreliableData(), kName, "unreliable data", 1) ||
+        !ThrottleHolds(mThrottleEnabled, mThrottleRate, kName))
+        return;
+    server->SetServerCapabilities(mMulticastEnabled, mUnreliableEnabled, mThrottleEnabled, mThrottleRate);
 }
 
 void SetUnreliableFailureOddsMessage::Process(KQConnection* connection) {
-    if (KQServer* server = OwnerOf<KQServer>(connection)) server->SetUnreliableFailureOdds(mFailureOdds);
+    KQServer* server = OwnerOf<KQServer>(connection);
+    if (server && FieldHolds(mFailureOdds <= kMaxFailureOdds, kName, "failure odds", mFailureOdds))
+        server->SetUnreliableFailureOdds(mFailureOdds);
 }
 
 void DisconnectClientMessage::Process(KQConnection* connection) {
@@ -72,7 +90,8 @@ void DisconnectClientMessage::Process(KQConnection* connection) {
 
 void SetClientDataThrottleMessage::Process(KQConnection* connection) {
     KQServer* server = OwnerOf<KQServer>(connection);
-    if (!server || !NamesClient(*server, mClientID, kName)) return;
+    if (!server || !NamesClient(*server, mClientID, kName) || !ThrottleHolds(mThrottleEnabled, mThrottleRate, kName))
+        return;
     if (mThrottleEnabled) {
         server->ThrottleClient(mClientID, mThrottleRate);
     } else {
@@ -136,7 +155,7 @@ void SetUnreliableLagMessage::Process(KQConnection* connection) {
 
 void SetDataThrottleMessage::Process(KQConnection* connection) {
     KQClient* client = OwnerOf<KQClient>(connection);
-    if (!client) return;
+    if (!client || !ThrottleHolds(mThrottleEnabled, mThrottleRate, kName)) return;
     if (mThrottleEnabled) {
         client->SetDataThrottle(mThrottleRate);
     } else {

@@ -100,6 +100,10 @@ public:
     ReportServerCapabilitiesMessage(KQAddress* source, KQCommBuffer* buffer) : KQControlMessage(source, buffer) { DecodeAll(buffer); }
     void Process(KQConnection*) override { ProcessUnhandled(); }
 
+    bool MulticastEnabled() const { return mMulticastEnabled; }
+    bool UnreliableEnabled() const { return mUnreliableEnabled; }
+    bool Throttling() const { return mThrottling; }
+    std::uint16_t ThrottleRate() const { return mThrottleRate; }
     template <typename S, typename F>
     static bool EachField(S& m, F&& f) {
         return f(m.mMulticastCapable) && f(m.mMulticastEnabled) && f(m.mUnreliableCapable) &&

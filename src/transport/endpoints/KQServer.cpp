@@ -561,6 +561,7 @@ void KQServer::ActivateDiagnosticsPort() {
     }
     mDiagnosticsEnabled = true;
     mDiagnosticAddress = address;
+    KQChannelLine(1, "ActivateDiagnosticsPort: Listening for a diagnostics tool at ", address);
 }
 
 void KQServer::DeactivateDiagnosticsPort() {
@@ -579,6 +580,14 @@ void KQServer::ConnectDiagnostics() {
         return;
     }
     if (mDiagnosticConnection) {
+        ClosePort(port);
+        return;
+    }
+    // The tool disturbs the game at will: only one on this machine is taken.
+    KQAddress peer;
+    plat::Ipv4Endpoint end{};
+    if (!port->PeerAddress(&peer) || !peer.ToSocketAddress(&end) || end.address.bytes[0] != 127) {
+        KQChannelLine(1, "KQServer::ConnectDiagnostics: Refused a tool at ", peer, ", not on this machine");
         ClosePort(port);
         return;
     }
@@ -606,6 +615,8 @@ void KQServer::ConnectDiagnostics() {
 
 void KQServer::UpdateDiagnostics() {
     if (!IsActive() || !mDiagnosticsEnabled || !mDiagnosticHostPort) return;
+    // A tool that has gone frees the port for the next one.
+    if (mDiagnosticConnection && !mDiagnosticConnection->IsActive()) DeleteConnection(mDiagnosticConnection);
     mDiagnosticHostPort->CheckForClient();
     for (std::uint16_t tries = 0; tries <= kMaxServerClients && mDiagnosticHostPort && mDiagnosticHostPort->ClientPending();
          ++tries)
@@ -613,7 +624,8 @@ void KQServer::UpdateDiagnostics() {
     if (!mDiagnosticConnection || !mDiagnosticConnection->IsActive()) return;
     ProcessConnection(&mDiagnosticConnection);
     if (!mDiagnosticConnection) return;
-    if (mDiagnosticConnection->Status() == kConnectionReset) {
+    const std::int32_t status = mDiagnosticConnection->Status();
+    if (status == kConnectionReset || status == kDisconnected) {
         DeleteConnection(mDiagnosticConnection);
     } else {
         mDiagnosticConnection->Flush();

@@ -111,11 +111,20 @@ TEST_F(Diagnostics, TheToolsOrdersTakeEffectAndAClientsDoNot) {
     EXPECT_TRUE(report.ConnectionData()[1].throttled);
     EXPECT_EQ(report.ConnectionData()[1].throttleRate, 2000);
 
-    // A lag from the wire is bounded by what a connection holds.
+    // Fields from the wire beyond what they may hold change nothing: a lag beyond what a
+    // connection holds, odds above 100 percent, a throttle that lets nothing through.
     SetLagMessage huge(1, 4000000000u);
-    EXPECT_TRUE(tool->Send(&huge));
+    KQCommBuffer oddsBytes;
+    ASSERT_TRUE(oddsBytes.Encode(kSetUnreliableFailureOddsMessage) && oddsBytes.Encode(std::uint8_t{101}));
+    SetUnreliableFailureOddsMessage tooLikely(kDiagnosticNetworkID, &oddsBytes);
+    ASSERT_TRUE(tooLikely.IsInitialized());
+    SetClientDataThrottleMessage shut(1, true, 0);
+    for (KQMessage* message : std::initializer_list<KQMessage*>{&huge, &tooLikely, &shut})
+        EXPECT_TRUE(tool->Send(message));
     ToolTurn(4);
-    EXPECT_EQ(server->ClientData(1)->mConnection->Lag(), KQConnection::kMaxLag);
+    EXPECT_EQ(server->ClientData(1)->mConnection->Lag(), 300);
+    EXPECT_EQ(server->UnreliableConnection()->FailureOdds(), 30);
+    EXPECT_EQ(server->ClientData(1)->mThrottleRate, 2000);
 
     DisconnectClientMessage disconnect(1);
     EXPECT_TRUE(tool->Send(&disconnect));
@@ -124,16 +133,23 @@ TEST_F(Diagnostics, TheToolsOrdersTakeEffectAndAClientsDoNot) {
     EXPECT_EQ(server->hooks.Joined(), "+1 -1");
 }
 
-TEST_F(Diagnostics, CapabilitiesTheSettingsLackStayOffAndTheToolTurnsThemOff) {
+TEST_F(Diagnostics, CapabilitiesTheSettingsLackAreRefusedAndTheToolTurnsThemOff) {
     server->AcceptConnections();
     server->ActivateDiagnosticsPort();
     Join();
     KQConnection* tool = Tool();
     ToolTurn(6);
-    SetServerCapabilitiesMessage on(true, true, true, 900);
+    // These settings cannot multicast, and a throttle needs a rate: both are refused whole.
+    SetServerCapabilitiesMessage multicast(true, true, true, 900);
+    SetServerCapabilitiesMessage shut(false, true, true, 0);
+    EXPECT_TRUE(tool->Send(&multicast));
+    EXPECT_TRUE(tool->Send(&shut));
+    ToolTurn(3);
+    EXPECT_FALSE(server->IsMulticastEnabled());
+    EXPECT_FALSE(server->IsThrottlingIO());
+    SetServerCapabilitiesMessage on(false, true, true, 900);
     EXPECT_TRUE(tool->Send(&on));
     ToolTurn(3);
-    EXPECT_FALSE(server->IsMulticastEnabled());  // these settings cannot multicast
     EXPECT_TRUE(server->IsUnreliableEnabled());
     EXPECT_TRUE(server->IsThrottlingIO());
     EXPECT_EQ(server->ThrottleRate(), 900);
@@ -148,6 +164,20 @@ TEST_F(Diagnostics, CapabilitiesTheSettingsLackStayOffAndTheToolTurnsThemOff) {
     EXPECT_TRUE(server->SendUnreliable(&message, 1));
     EXPECT_EQ(server->UnreliableConnection()->QueuedOutputCount(), 0u);
     EXPECT_EQ(server->ClientData(1)->mConnection->QueuedOutputCount(), 1u);
+}
+
+TEST_F(Diagnostics, AToolThatLeftFreesThePortForTheNext) {
+    server->AcceptConnections();
+    server->ActivateDiagnosticsPort();
+    KQConnection* first = Tool();
+    ToolTurn(6);
+    ASSERT_EQ(first->Status(), kConnected);
+    first->Close();
+    ToolTurn(10);
+    KQConnection* second = Tool();
+    ToolTurn(10);
+    ASSERT_EQ(second->Status(), kConnected);
+    EXPECT_EQ(Received(second).size(), 3u);
 }
 
 TEST_F(Diagnostics, SettingsWithoutADiagnosticsPortNeverListen) {
