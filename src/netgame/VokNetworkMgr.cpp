@@ -547,6 +547,7 @@ bool VokNetworkMgr::ActivateNetworkInfo() {
     if (!mLocalNetworkInfo) {
         auto* info = new (std::nothrow) KQXboxQDPNetworkInfo(mGamePort);
         if (info && info->IsInitialized() && info->StartThread()) {
+            info->EnableDiagnostics(VokGetHostOptions().netDiagnostics);
             mLocalNetworkInfo = info;
         } else {
             KQChannelLine(1, "VokNetworkMgr::ActivateNetworkInfo - Initialization failed.");

@@ -252,8 +252,10 @@ bool ReadTvMode(VokHostOptions& options, const char* text, char* error, std::siz
 // The debugging options take their value in the builds with the debugging tools only.
 #if defined(KQ_DEBUG_TOOLS)
 constexpr Takes kDebugValue = Takes::Value;
+constexpr Takes kDebugSwitch = Takes::Nothing;
 #else
 constexpr Takes kDebugValue = Takes::Unavailable;
+constexpr Takes kDebugSwitch = Takes::Unavailable;
 #endif
 
 using O = VokHostOptions;
@@ -287,6 +289,7 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"voice-setting", {Takes::Value, ReadVoiceSetting}},
     {"net-bind", {Takes::Value, SetText<&O::netBindHost>}},
     {"net-port", {Takes::Value, ReadNetPort}},
+    {"net-diagnostics", {kDebugSwitch, SetSwitch<&O::netDiagnostics>}},
     {"live-service", {Takes::Value, SetText<&O::liveService>}},
     {"live-logon", {kDebugValue, ReadLiveLogon}},
     {"player-name", {Takes::Value, ReadPlayerName}},
@@ -517,6 +520,8 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "                        in place of the controllers (see data/input/)\n"
                  "  --save-space BYTES    the saved-games drive (u:\\) looks BYTES large, its files\n"
                  "                        using that space (the game's questions of a full drive)\n"
+                 "  --net-diagnostics     a game this console hosts also takes a diagnostics tool on\n"
+                 "                        this machine (its game port, logical port 249)\n"
 #endif
                  "  --fixed-step          the game clock advances 1/60 s a frame whatever the wall clock\n"
                  "                        does (headless: frames follow one another without waiting)\n"

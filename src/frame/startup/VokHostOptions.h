@@ -56,6 +56,7 @@ struct VokHostOptions {
     std::uint32_t videoFlags = 0;             // --widescreen (1), --tv-mode 720p (2), 1080i (4), 480p (8)
     const char* netBindHost = nullptr;        // --net-bind: the IPv4 address this console calls its own
     std::int32_t netPort = 1000;              // --net-port: the game's UDP port (1 to 65535)
+    bool netDiagnostics = false;              // --net-diagnostics: hosted games take a diagnostics tool
     const char* liveService = nullptr;        // --live-service: ADDRESS:PORT of the Live service
     // --live-logon: what the start screen (silent) or the main menu's sign-in (page) does, once
     // the Live manager has started.

@@ -202,6 +202,7 @@ bool KQGEServerSet::StartNetwork(KQGameNetwork* network) {
         if (netMgr->IsSystemLinkGame() && info && !info->IsXboxHostSessionRegistered()) info->CreateHostSession();
         mConnectionsAllowed = true;
         server->AcceptConnections();
+        if (info && info->SupportsDiagnostics()) server->ActivateDiagnosticsPort();
     }
     mActiveNetwork = network;
     // A system-link host answers the searches of consoles looking for a game.

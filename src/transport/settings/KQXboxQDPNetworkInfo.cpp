@@ -177,6 +177,19 @@ bool KQXboxQDPNetworkInfo::GetAuxiliaryUnreliableAddress(KQAddress* address) con
 bool KQXboxQDPNetworkInfo::GetHostVoiceAddress(KQAddress* address) const {
     return GetOwnAddress(address, kQDPVoice, kQDPVoiceLogicalPort);
 }
+bool KQXboxQDPNetworkInfo::GetDiagnosticsAddress(KQAddress* address) const {
+    if (!mDiagnosticsEnabled) return KQNetworkInfo::GetDiagnosticsAddress(address);
+    return GetOwnAddress(address, kQDPOrderedReliable, kQDPDiagnosticsPort);
+}
+
+void KQXboxQDPNetworkInfo::EnableDiagnostics(bool enabled) {
+#if defined(KQ_DEBUG_TOOLS)
+    mDiagnosticsEnabled = enabled;
+#else
+    // A release build has no diagnostics port.
+    (void)enabled;
+#endif
+}
 
 bool KQXboxQDPNetworkInfo::GetServerOrderedReliableAddress(const KQAddress& peer, KQAddress* address) const {
     return GetServerAddress(peer, address, kQDPOrderedReliable, kQDPHostReliablePort);

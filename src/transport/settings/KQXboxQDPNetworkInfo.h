@@ -15,6 +15,8 @@ inline constexpr std::uint8_t kQDPHostUnreliablePort = 253;
 inline constexpr std::uint8_t kQDPVoiceLogicalPort = 252;
 inline constexpr std::uint8_t kQDPGameInfoPort = 251;
 inline constexpr std::uint8_t kQDPAuxiliaryUnreliablePort = 250;
+// Where a server listens for the development diagnostics tool, when it does.
+inline constexpr std::uint8_t kQDPDiagnosticsPort = 249;
 // The comm ports' default buffer size, and the voice port's always.
 inline constexpr std::uint16_t kDefaultCommPortBufferSize = 4096;
 
@@ -28,6 +30,10 @@ public:
     void StopThread() override;
     std::int32_t Type() const override { return 4; }
     std::uint16_t MaximumPacketPayloadSize() const override { return 1300; }
+    // Off unless a development build asks for it: a server then also listens for a
+    // diagnostics tool on this machine (KQServer::ActivateDiagnosticsPort).
+    bool SupportsDiagnostics() const override { return mDiagnosticsEnabled; }
+    void EnableDiagnostics(bool enabled);
 
     // This console's addresses: the title address, the host key id and the game port.
     bool GetLocalOrderedReliableAddress(KQAddress* address) const override;
@@ -41,6 +47,8 @@ public:
     bool GetHostUnreliableAddress(KQAddress* address) const override;
     bool GetAuxiliaryUnreliableAddress(KQAddress* address) const override;
     bool GetHostVoiceAddress(KQAddress* address) const override;
+    // Own address, ordered reliable kind, kQDPDiagnosticsPort; unsupported while off.
+    bool GetDiagnosticsAddress(KQAddress* address) const override;
     // A server's addresses: the peer's host and port with the kind and logical port.
     bool GetServerOrderedReliableAddress(const KQAddress& peer, KQAddress* address) const override;
     bool GetServerUnorderedReliableAddress(const KQAddress& peer, KQAddress* address) const override;
@@ -90,6 +98,7 @@ private:
                                  std::uint8_t logicalPort);
 
     std::uint16_t mGamePort;
+    bool mDiagnosticsEnabled = false;
     bool mHostXboxAddressRegistered = false;
     XNKEY mHostKey{};
     XNKID mHostKeyId{};

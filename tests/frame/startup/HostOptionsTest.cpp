@@ -88,8 +88,13 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
     ASSERT_EQ(space.result, VokHostParse::Run) << space.error;
     EXPECT_EQ(space.options.saveSpace, 262144u);
     EXPECT_EQ(defaults.options.saveSpace, 0u) << "the drive's real size unless asked";
+    Parsed diagnostics = Parse({"--net-diagnostics", "--headless"});
+    ASSERT_EQ(diagnostics.result, VokHostParse::Run) << diagnostics.error;
+    EXPECT_TRUE(diagnostics.options.netDiagnostics);
+    EXPECT_FALSE(defaults.options.netDiagnostics) << "no diagnostics port unless asked for";
 #else
     EXPECT_EQ(Parse({"--input-script", "walk.txt"}).error, "option --input-script is not available in this build");
+    EXPECT_EQ(Parse({"--net-diagnostics"}).error, "option --net-diagnostics is not available in this build");
 #endif
 }
 
