@@ -23,54 +23,8 @@
 namespace {
 
 using tavrin::fuzz::FuzzPort;
-
-KQAddress Own(std::int32_t type, std::uint8_t logicalPort) {
-    KQAddress raw(kQDPRaw, kAnyLogicalPort, plat::Ipv4Endpoint{{{127, 0, 0, 1}}, 1000});
-    KQAddress address;
-    address.SetWithTypeAndLogicalPort(raw, type, logicalPort);
-    return address;
-}
-
-// A host port that offers one client, connected at once.
-class FuzzHostPort final : public KQHostPort {
-public:
-    void CheckForClient() override { mClientPending = !mOffered; }
-    bool ConnectClient(KQCommPort** clientPort, std::uint16_t) override {
-        if (!mClientPending) return false;
-        mClientPending = false;
-        mOffered = true;
-        *clientPort = new FuzzPort(kConnected);
-        return true;
-    }
-
-private:
-    bool mOffered = false;
-};
-
-class FuzzSettings final : public KQQDPNetworkInfo {
-public:
-    std::int32_t Type() const override { return 4; }
-    bool GetLocalOrderedReliableAddress(KQAddress* a) const override { return Set(a, Own(kQDPOrderedReliable, kAnyLogicalPort)); }
-    bool GetLocalUnreliableAddress(KQAddress* a) const override { return Set(a, Own(kQDPUnreliable, kAnyLogicalPort)); }
-    bool GetHostOrderedReliableAddress(KQAddress* a) const override { return Set(a, Own(kQDPOrderedReliable, 254)); }
-    bool GetHostUnreliableAddress(KQAddress* a) const override { return Set(a, Own(kQDPUnreliable, 253)); }
-    bool GetGameInfoAddress(KQAddress* a) const override { return Set(a, Own(kQDPUnreliable, 251)); }
-    bool GetBroadcastAddress(KQAddress* a) const override { return a->SetFromHost(kQDPUnreliable, kUDPBroadcastHostname, 1000, 251); }
-    bool GetServerUnreliableAddress(const KQAddress& peer, KQAddress* a) const override {
-        return a->SetWithTypeAndLogicalPort(peer, kQDPUnreliable, 253);
-    }
-    KQHostPort* CreateHostPort(const KQAddress&) override { return new FuzzHostPort; }
-    KQCommPort* CreateCommPort(const KQAddress& address, std::uint16_t) override { return CreateCommPort(address); }
-    KQCommPort* CreateCommPort(const KQAddress& address) override {
-        return new FuzzPort(address.Type() == kQDPOrderedReliable ? kConnected : kConnectionless);
-    }
-
-private:
-    static bool Set(KQAddress* to, const KQAddress& from) {
-        *to = from;
-        return true;
-    }
-};
+using tavrin::fuzz::FuzzSettings;
+using tavrin::fuzz::Own;
 
 // The game's answer class: it hands itself to the discovery client.
 class FuzzAnswer final : public XboxGameInfoMessage {
