@@ -19,12 +19,15 @@
 
 #include "platform/kernel/KernelTime.h"
 #include "play/ConsolePair.h"
+#include "play/ConsolePlayRun.h"
 #include "support/ProgramRun.h"
 #include "support/RemoteConsoleLink.h"
 #include "transport/control/KQControlMessages.h"
 #include "transport/network/KQConnection.h"
 #include "transport/network/KQNetwork.h"
 #include "transport/ports/KQPort.h"
+#include "transport/ports/KQQDPCommPorts.h"
+#include "transport/qdp/KQDatagramSocket.h"
 #include "transport/qdp/LoopbackConsoles.h"
 #include "transport/settings/KQXboxQDPNetworkInfo.h"
 
@@ -68,6 +71,9 @@ public:
     bool IsActive() const override { return mConnection && mConnection->IsActive(); }
     bool Connected() const { return mConnection && mConnection->Status() == kConnected; }
     bool Send(KQMessage* message) { return Connected() && mConnection->Send(message); }
+    bool Unordered() const {
+        return mConnection && dynamic_cast<const KQQDPUnorderedReliableCommPort*>(mConnection->CommPort());
+    }
 
 private:
     KQConnection* mConnection = nullptr;
@@ -209,6 +215,52 @@ TEST(NetworkPlay, ADiagnosticsToolOnThisMachineReadsAndDisturbsTheHostsGame) {
     EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
     hostPid = -1;
     EXPECT_FALSE(tavrin::test::HoldsAssertion(host.Log())) << host.Log();
+}
+
+// The unordered reliable port in the running game: a tool whose own datagrams are lost (one
+// in ten), doubled and held back behind later ones opens an unordered reliable connection to
+// the diagnostics port, which the host's listening port accepts as it accepts an ordered one.
+// Each of the tool's thirty requests reaches the host once and each is answered once, in
+// whatever order they came.
+TEST(NetworkPlay, RequestsOnAnUnorderedReliablePortArriveEachOnceThroughLoss) {
+    Console host("network-diagnostics-unordered");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    gReceived.clear();
+    const int port = tavrin::test::FreeGamePort();
+    pid_t hostPid = host.Start("127.0.0.1", port, 200000,
+                               {"--net-diagnostics", "-server", "-mission", "m01_kessa_pumphouse", "-nwmsgdump"});
+    struct Stop {
+        pid_t* pid;
+        ~Stop() {
+            if (*pid > 0) kill(*pid, SIGKILL), ProgramRun::Wait(*pid);
+        }
+    } stop{&hostPid};
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
+    tavrin::test::LossySocket::made = 0;
+    KQSetDatagramSocketFactory(&tavrin::test::LossySocket::Make);
+    auto console = tavrin::test::ConsoleAt("127.0.0.3", static_cast<std::uint16_t>(port));
+    KQSetDatagramSocketFactory(nullptr);
+    ASSERT_TRUE(console && console->IsInitialized() && console->StartThread());
+    DiagnosticsTool tool(console.get(), KQAddress(kQDPUnorderedReliable, kQDPDiagnosticsPort,
+                                                  plat::Ipv4Endpoint{{{127, 0, 0, 1}}, static_cast<std::uint16_t>(port)}));
+    ASSERT_TRUE(Pump(tool, [] { return gReceived.size() >= 3; })) << host.Log("KV2_NETWORK_DEBUG.log");
+    ASSERT_TRUE(tool.Unordered());
+    constexpr std::size_t kRequests = 30;
+    for (std::size_t i = 0; i < kRequests; ++i) {
+        RequestMetricsMessage request;
+        EXPECT_TRUE(tool.Send(&request));
+        tool.ProcessOutgoing();
+    }
+    EXPECT_TRUE(Pump(tool, [] { return Received<ReportMetricsMessage>().size() >= kRequests; }));
+    // Nothing more comes: none was answered twice.
+    Pump(tool, [] { return false; }, 1);
+    EXPECT_EQ(Received<ReportMetricsMessage>().size(), kRequests);
+    kill(hostPid, SIGTERM);
+    EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
+    hostPid = -1;
+    EXPECT_EQ(tavrin::test::CountOf(host.Log("KV2_NETWORK_DEBUG.log"),
+                                    "ProcessConnection: Processing RequestMetricsMessage object from -5"),
+              kRequests);
 }
 
 // Without the launch option a hosting console takes no tool.
