@@ -180,6 +180,57 @@ TEST_F(Diagnostics, AToolThatLeftFreesThePortForTheNext) {
     EXPECT_EQ(Received(second).size(), 3u);
 }
 
+// A host port that offers one tool on another machine.
+class FarToolPort final : public KQCommPort {
+public:
+    FarToolPort() { mStatus = kConnected; }
+    void Close() override { mStatus = kDisconnected; }
+    bool MessageSource(KQAddress* address) override { return PeerAddress(address); }
+    bool PeerAddress(KQAddress* address) override {
+        *address = KQAddress(kQDPOrderedReliable, 7, plat::Ipv4Endpoint{{{192, 168, 1, 20}}, 1000});
+        return true;
+    }
+    bool SupportsMultiplePeers() const override { return false; }
+    bool IsReliable() const override { return true; }
+};
+class FarToolHostPort final : public KQHostPort {
+public:
+    void CheckForClient() override { mClientPending = !mOffered; }
+    bool ConnectClient(KQCommPort** clientPort, std::uint16_t) override {
+        mClientPending = false;
+        mOffered = true;
+        *clientPort = new FarToolPort;
+        return true;
+    }
+
+private:
+    bool mOffered = false;
+};
+class FarToolSettings final : public EndpointSettings {
+public:
+    using EndpointSettings::EndpointSettings;
+    KQHostPort* CreateHostPort(const KQAddress& address) override {
+        KQAddress diagnostics;
+        GetDiagnosticsAddress(&diagnostics);
+        if (address.LogicalPort() == diagnostics.LogicalPort()) return new FarToolHostPort;
+        return EndpointSettings::CreateHostPort(address);
+    }
+};
+
+TEST_F(Diagnostics, AToolOnAnotherMachineIsRefused) {
+    server.reset();
+    FarToolSettings settings(b.get(), 2);
+    TestServer far(&settings);
+    far.AcceptConnections();
+    far.ActivateDiagnosticsPort();
+    ASSERT_TRUE(far.IsDiagnosticsEnabled());
+    ChannelCapture log(1);
+    far.ProcessIncoming();
+    EXPECT_EQ(far.DiagnosticConnection(), nullptr);
+    EXPECT_NE(log.Text().find("KQServer::ConnectDiagnostics: Refused a tool at "), std::string::npos) << log.Text();
+    far.Shutdown();
+}
+
 TEST_F(Diagnostics, SettingsWithoutADiagnosticsPortNeverListen) {
     serverSettings->diagnostics = false;
     server->ActivateDiagnosticsPort();
