@@ -371,10 +371,20 @@ bool PlatoonAI::Read(VokStreamReader& in) {
     mAIEnabled = in.Get<bool>();
     mMergeWeakTeams = in.Get<bool>();
     mReservedFlag = in.Get<bool>();
-    mLastHelpRequestTime = in.Get<float>();
-    mCombatCooldownEnd = in.Get<float>();
-    mTeamSplitTime[0] = in.Get<float>();
-    mTeamSplitTime[1] = in.Get<float>();
+    const auto helpTime = in.Get<float>();
+    const auto cooldownEnd = in.Get<float>();
+    const auto splitTime0 = in.Get<float>();
+    const auto splitTime1 = in.Get<float>();
+    if (!in.Ok()) return false;
+    if (!std::isfinite(helpTime) || !std::isfinite(cooldownEnd) || !std::isfinite(splitTime0) ||
+        !std::isfinite(splitTime1)) {
+        in.Fail("platoon timer", 0);
+        return false;
+    }
+    mLastHelpRequestTime = helpTime;
+    mCombatCooldownEnd = cooldownEnd;
+    mTeamSplitTime[0] = splitTime0;
+    mTeamSplitTime[1] = splitTime1;
     const std::uint32_t areas = in.Count<std::uint32_t>(kDangerAreaBytes, 0xFFFFFFFFu, "danger area count");
     mDangerAreas.RemoveAll();
     for (std::uint32_t i = 0; i < areas && in.Ok(); ++i) {

@@ -1,5 +1,6 @@
 // The platoon: its fire teams in index order, serials, timed orders, battle stations and its
 // stream form, danger areas from its dead, calls for help and the merge of weak teams.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -122,6 +123,19 @@ TEST_F(PlatoonAITest, TheStreamFormPadsItsRecordsWithZerosAndRebuildsTheDeadlyLi
         VokStreamReader shortReader(short_, "test");
         PlatoonAI refused(0, 0);
         EXPECT_FALSE(refused.Read(shortReader)) << "cut at " << cut;
+    }
+
+    // The four timers after the stations and the three flags: a time that is not a number
+    // fails the record.
+    const std::size_t timers = station + 2 * PlatoonAI::kBattleStationBytes + 3;
+    for (int field = 0; field < 4; ++field) {
+        std::string broken = form;
+        const float bad = std::nanf("");
+        std::memcpy(broken.data() + timers + 4 * field, &bad, 4);
+        std::istringstream brokenIn(broken);
+        VokStreamReader brokenReader(brokenIn, "test");
+        PlatoonAI refused(0, 0);
+        EXPECT_FALSE(refused.Read(brokenReader)) << "timer " << field;
     }
 }
 

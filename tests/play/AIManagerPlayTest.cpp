@@ -165,7 +165,7 @@ TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
     EXPECT_EQ(gatePlan, "TeamPathBehavior DelayBehavior TeamRestartPlan ");
 
     const std::string saved = run.Send("savemission");
-    ASSERT_EQ(saved.rfind("savemission: ", 0), 0u) << saved;
+    ASSERT_NE(saved.find(" bytes, object part of "), std::string::npos) << "a saved mission: " << saved;
     const std::string loaded = run.Send("loadmission");
     EXPECT_EQ(loaded.rfind("loadmission: loaded", 0), 0u) << loaded << run.Program().Log();
     const std::string after = run.Report();

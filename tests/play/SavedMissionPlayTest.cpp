@@ -89,7 +89,7 @@ TEST(PlaySavedMission, LoadsWholeIntoAMissionThatRanForMinutesAndWasLost) {
 
     EXPECT_GE(savedAt, 600);
     EXPECT_LT(savedAt, 1200);
-    EXPECT_EQ(saved.rfind("savemission: ", 0), 0u) << saved;
+    EXPECT_NE(saved.find(" bytes, object part of "), std::string::npos) << "a mission saved: " << saved;
     EXPECT_GE(playedTo, 7200);
     EXPECT_TRUE(Has(played, "Script Trace: Mission failed!")) << "the mission was lost before the load\n" << played;
     EXPECT_EQ(loaded.rfind("loadmission: loaded", 0), 0u) << loaded << "\n" << program.Log();

@@ -239,12 +239,30 @@ void MotionStateLookAt::UpdateHands(KQQuat& left, KQQuat& right) {
 }
 
 void MotionStateLookAt::ReadState(std::istream& in) {
-    KQReadVector3(in, &mTargetPoint);
-    KQReadFloat(in, &mHoldTime);
-    KQReadFloat(in, &mPhaseTime);
-    mStop = ReadMotionFlag(in);
-    KQReadInt32(in, &mPhase);
-    KQReadInt32(in, &mTargetID);
+    KQVector3 target;
+    float hold = 0.0f;
+    float phaseTime = 0.0f;
+    KQReadVector3(in, &target);
+    KQReadFloat(in, &hold);
+    KQReadFloat(in, &phaseTime);
+    const bool stop = ReadMotionFlag(in);
+    std::int32_t phase = 0;
+    std::int32_t targetID = 0;
+    KQReadInt32(in, &phase);
+    KQReadInt32(in, &targetID);
+    if (!in) return;
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z) || !std::isfinite(hold) ||
+        !std::isfinite(phaseTime) || phase < 0 || phase > 2) {
+        KQChannelLine(0, "MotionStateLookAt::ReadState - a look point, time or phase out of range, record not read");
+        in.setstate(std::ios::failbit);
+        return;
+    }
+    mTargetPoint = target;
+    mHoldTime = hold;
+    mPhaseTime = phaseTime;
+    mStop = stop;
+    mPhase = phase;
+    mTargetID = targetID;
 }
 
 void MotionStateLookAt::WriteState(std::ostream& out) const {

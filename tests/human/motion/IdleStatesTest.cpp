@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -201,6 +202,30 @@ TEST_F(IdleStatesTest, StatesStreamFormsReadBack) {
         std::stringstream again;
         other.GetState(c.state)->WriteState(again);
         EXPECT_EQ(again.str(), out.str()) << c.state;
+    }
+
+    // A look's point and times must be numbers and its phase one of its three; a broken
+    // record fails the stream and leaves the look as it was.
+    std::stringstream look;
+    LookAt().WriteState(look);
+    const std::string form = look.str();
+    const float nan = std::nanf("");
+    const std::int32_t noPhase = 3;
+    const struct Broken {
+        std::size_t at;
+        const void* value;
+    } broken[] = {{0, &nan}, {8, &nan}, {12, &nan}, {16, &nan}, {21, &noPhase}};
+    for (const Broken& b : broken) {
+        std::string bytes = form;
+        std::memcpy(bytes.data() + b.at, b.value, 4);
+        RecordingMotionManager otherManager;
+        FakeMotionOwner otherOwner;
+        HumanMotion other(otherOwner, otherManager);
+        auto& otherLook = static_cast<MotionStateLookAt&>(*other.GetState(HumanMotion::kState_LookAt));
+        std::stringstream in(bytes);
+        otherLook.ReadState(in);
+        EXPECT_TRUE(in.fail()) << "at " << b.at;
+        EXPECT_EQ(otherLook.GetTargetID(), MotionStateLookAt::kNoTarget) << "nothing taken";
     }
 }
 
