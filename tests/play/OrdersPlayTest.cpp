@@ -1,17 +1,21 @@
 // The player's targeted squad orders in the running game, given by pad through the team button's
-// context order and heard through the debugging tool: Attack Vehicle on an enemy truck.
+// context order and heard through the debugging tool: Attack Vehicle on an enemy truck, and the
+// medic sent to a fallen squad mate, by the platoon itself and by the Send Medic order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "play/DebugLinkReader.h"
 #include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 using Reader = tavrin::test::DebugLinkReader;
+using Record = tavrin::test::DruvoCapture;
 using tavrin::test::Json;
 
 // Plays the mission (seed 24301) with the pad script and the tool listening until done() holds
@@ -75,6 +79,65 @@ TEST(PlayOrders, AttackVehicleSendsASquadMateFiringOnTheTruck) {
     }
     EXPECT_GE(shots, 3u) << "one shot after each ready check";
     EXPECT_GE(hits, 3u);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The field-medic copy (sp_test_field_medic): the squad of four waits in the hut with nobody
+// about; two seconds in, the script names the first squad mate (spawned with the squad after the
+// pre-action step) and incapacitates him. Once a quarter of his 45 s to live has gone by, the
+// platoon sends a medic of its own: one of the two other squad mates moves into Bravo, is given
+// the medic behaviour and treats the fallen man, whose clock stops: he outlives his 45 s.
+TEST(PlayOrders, TheAutomaticMedicTreatsTheSquadMateTheScriptFelled) {
+    constexpr std::int32_t kMedicType = 14;
+    constexpr std::int32_t kPlayDoctor = 14;
+    tavrin::test::PlayRun run("field-medic");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    Reader heard;
+    heard.KeepStackChanges();
+    tavrin::test::PlayListening(run, {"--seed", "24301", "-mission", "sp_test_field_medic"}, [&](const std::string& line) {
+        heard.Take(line);
+        return heard.Time() > 50.0f;
+    }, 150);
+    const std::string all = heard.All();
+    run.ReadTrace();
+    EXPECT_EQ(run.Program().Log().find("Script Error: Actor 40"), std::string::npos) << "the script found its squad mate";
+    const std::vector<Json> fallen = run.Object("_Bram Holt");
+    ASSERT_FALSE(fallen.empty());
+    float downAt = -1.0f;
+    for (const Json& line : fallen)
+        if (downAt < 0.0f && line["health"].get<int>() == 2) downAt = line["t"].get<float>();
+    EXPECT_GT(downAt, 1.9f);
+    EXPECT_LT(downAt, 3.1f);
+    const long sent = heard.Find("Send Auto Medic command initiated");
+    ASSERT_GE(sent, 0) << all;
+    const float sentAt = heard.TextTimes()[static_cast<std::size_t>(sent)];
+    EXPECT_GT(sentAt, 2.0f + 45.0f * 0.25f) << "not before a quarter of his time has gone";
+    EXPECT_LT(sentAt, 2.0f + 45.0f * 0.25f + 2.0f) << "a triage pass each second";
+    // The medic: a squad mate other than the player and the fallen man, given the behaviour.
+    const std::uint32_t player = run.ObjectID("_Ora Vane");
+    const std::uint32_t patient = run.ObjectID("_Bram Holt");
+    std::int32_t medic = -1;
+    for (const std::vector<std::uint8_t>& r : heard.StackChanges())
+        if (medic < 0 && Record::S32(r, 20) == kMedicType) medic = Record::S32(r, 8);
+    ASSERT_GE(medic, 0) << all;
+    EXPECT_NE(static_cast<std::uint32_t>(medic), player);
+    EXPECT_NE(static_cast<std::uint32_t>(medic), patient);
+    // He treats him at his side, and the patient lives on past his 45 s.
+    bool treated = false;
+    const Json& at = fallen.back();
+    for (const char* name : {"_Tova Irre", "_Militia Rifleman"}) {
+        if (run.ObjectID(name) != static_cast<std::uint32_t>(medic)) continue;
+        for (const Json& line : run.Object(name)) {
+            if (line["motion"].get<int>() != kPlayDoctor) continue;
+            treated = true;
+            EXPECT_LT(std::hypot(line["pos"][0].get<float>() - at["pos"][0].get<float>(),
+                                 line["pos"][1].get<float>() - at["pos"][1].get<float>()), 2.5f) << line.dump();
+        }
+    }
+    EXPECT_TRUE(treated) << all;
+    EXPECT_GT(at["t"].get<float>(), downAt + 46.0f);
+    EXPECT_FALSE(at["dead"].get<bool>()) << at.dump();
+    EXPECT_EQ(at["health"].get<int>(), 2) << at.dump();
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
