@@ -141,4 +141,55 @@ TEST(PlayOrders, TheAutomaticMedicTreatsTheSquadMateTheScriptFelled) {
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
+// The field-medic copy again, the player ordering the medic himself: looking down onto the fallen
+// squad mate, he taps the team button, whose context order is then Send Medic. Charlie takes the
+// squad mate nearest the fallen man (never the fallen man), who is given the medic behaviour and
+// treats him, all before the platoon's own medic would have been sent.
+TEST(PlayOrders, SendMedicSendsCharlieToTreatTheFallenMate) {
+    constexpr std::int32_t kMedicType = 14;
+    constexpr std::int32_t kPlayDoctor = 14;
+    tavrin::test::PlayRun run("field-medic-order");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    Reader heard;
+    heard.KeepStackChanges();
+    tavrin::test::PlayListening(run, {"--seed", "24301", "--input-script",
+                                      tavrin::test::SourceDir() + "/data/input/field_medic_order.txt", "-mission",
+                                      "sp_test_field_medic"},
+                                [&](const std::string& line) {
+                                    heard.Take(line);
+                                    return heard.Time() > 12.5f;
+                                }, 150);
+    const std::string all = heard.All();
+    run.ReadTrace();
+    const std::uint32_t player = run.ObjectID("_Ora Vane");
+    const std::uint32_t patient = run.ObjectID("_Bram Holt");
+    const std::vector<Json> orders = run.Messages("kMsgID_OrderSendMedic");
+    ASSERT_EQ(orders.size(), 1u) << all;
+    EXPECT_EQ(orders[0]["p"][0].get<std::uint32_t>(), player);
+    EXPECT_EQ(orders[0]["p"][1].get<std::uint32_t>(), patient) << "the man under the reticule";
+    const std::vector<Json> chats = run.Messages("kMsgID_LocalTextChat");
+    ASSERT_FALSE(chats.empty());
+    EXPECT_EQ(chats[0]["p"][2], "Charlie: Sending Medic");
+    const long sent = heard.Find("Send Medic command initiated");
+    ASSERT_GE(sent, 0) << all;
+    EXPECT_LT(heard.Find("Send Auto Medic command initiated"), 0) << all;
+    // One squad mate into Charlie (fire team 2), and he is the one given the behaviour.
+    std::int32_t charlie = -1;
+    for (const Json& change : run.Messages("kMsgID_HumanChangeTeams"))
+        if (change["p"][3].get<int>() == 2) charlie = change["p"][5].get<std::int32_t>();
+    ASSERT_GE(charlie, 0);
+    EXPECT_NE(static_cast<std::uint32_t>(charlie), player);
+    EXPECT_NE(static_cast<std::uint32_t>(charlie), patient);
+    std::int32_t medic = -1;
+    for (const std::vector<std::uint8_t>& r : heard.StackChanges())
+        if (medic < 0 && Record::S32(r, 20) == kMedicType) medic = Record::S32(r, 8);
+    EXPECT_EQ(medic, charlie) << all;
+    bool treated = false;
+    for (const char* name : {"_Tova Irre", "_Militia Rifleman"})
+        if (run.ObjectID(name) == static_cast<std::uint32_t>(charlie))
+            for (const Json& line : run.Object(name)) treated = treated || line["motion"].get<int>() == kPlayDoctor;
+    EXPECT_TRUE(treated) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
 }  // namespace
