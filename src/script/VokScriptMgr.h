@@ -303,8 +303,8 @@ public:
     void UnbindUnit(std::int32_t scriptID) { mUnitIDs.Remove(scriptID); }
     void UnbindZone(std::int32_t scriptID) { mZoneIDs.Remove(scriptID); }
     void UnbindEffect(std::int32_t scriptID) { mEffectIDs.Remove(scriptID); }
-    // At the pre-action step, the script's dependencies; the first update binds the units that
-    // were not there yet (the players' squads join the rules after the pre-action step).
+    // At the pre-action step, the script's dependencies; the first update binds the actors and
+    // units that were not there yet (the players' squads join after the pre-action step).
     void BindDependencies(bool late = false);
     KQMap<std::int32_t, bool>& GetFlags() { return mFlags; }
     KQMap<std::int32_t, std::int32_t>& GetCounters() { return mCounters; }

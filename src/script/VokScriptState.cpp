@@ -104,6 +104,7 @@ void VokScriptMgr::BindDependencies(bool late) {
     const auto bindObjects = [&](ScriptDependencyKind kind, bool assertFound) {
         for (std::uint32_t i = 0; i < script.GetNumDependencies(kind); ++i) {
             const ScriptDependency& dep = script.GetDependency(kind, i);
+            if (late && mObjectIDs.Find(static_cast<std::int32_t>(dep.mId)) != mObjectIDs.End()) continue;
             IVokSimController* controller = sim ? sim->FindControllerInterfaceByName(dep.mTag.CStr()) : nullptr;
             if (assertFound) KQASSERT(controller);
             if (controller) mObjectIDs.Insert(static_cast<std::int32_t>(dep.mId), controller->GetGameObjectID());
@@ -122,7 +123,9 @@ void VokScriptMgr::BindDependencies(bool late) {
             if (found) mUnitIDs.Insert(static_cast<std::int32_t>(dep.mId), unit);
         }
     };
-    if (!late) bindObjects(kScriptDep_Actor, false);
+    // The players' squad mates are spawned after the pre-action step: an actor not found then is
+    // looked for again by the first update, so that a script may name a squad mate.
+    bindObjects(kScriptDep_Actor, false);
     bindUnits(kScriptDep_Team, [](const VokRulesMgr& r, const KQString& name, std::uint32_t& unit) {
         for (std::uint32_t c = 0; c < r.GetNumberOfCompanies(); ++c) {
             const Company* company = r.GetCompany(c);

@@ -140,6 +140,8 @@ public:
     void SetEngagedThreat(std::uint32_t id);
     std::uint32_t GetEngagedThreatID() const { return mEngagedThreatID; }
     bool HasJoinedKorrinTeam() const override { return mJoinedKorrinTeam; }
+    // In a team with a member standing, or on his way to treat a fallen mate, team or none.
+    bool IsInActiveTeam() const override { return IHumanAI::IsInActiveTeam() || ContainsBehavior(kMedicBehaviorType); }
     std::int32_t GetLastFireTeamIndex() const override { return static_cast<std::int32_t>(mLastFireTeamIndex); }
     bool HasItemType(std::int32_t type) const override { return HumanAIInventory::HasItemType(WeaponView(), type); }
     // A loaded rocket launcher in hand: the platoon keeps the others out of its back-blast.

@@ -249,6 +249,19 @@ TEST_F(HumanAISuppressionTest, AnEscortRequestAndItsEndGoToTheFireTeam) {
     EXPECT_NE(texts.find("Gate: rifleman is released by his escort Holt\n"), std::string::npos) << texts;
 }
 
+// A soldier whose team has nobody standing counts as in an active team while he is a medic on his
+// way to a fallen mate: a Protect Friendly order for him is refused unless his team is Bravo.
+TEST_F(HumanAISuppressionTest, AMedicCountsAsInAnActiveTeamWithNobodyStanding) {
+    HumanAI& ai = Armed(300, KQVector3(5.0f, 5.0f, 0.0f));
+    ASSERT_EQ(team_.GetNumActiveMembers(), 0u) << "the fixture lists nobody in the team";
+    EXPECT_FALSE(ai.IsInActiveTeam());
+    ai.PushFront(new unitai_test::PlainBehavior(kMedicBehaviorType, false, false));
+    EXPECT_TRUE(ai.IsInActiveTeam()) << "a medic";
+    ai.Clear();
+    ai.SetFireTeam(nullptr);
+    EXPECT_FALSE(ai.IsInActiveTeam()) << "no team, no medic";
+}
+
 namespace {
 
 // A probe of the tests' own, done or not.

@@ -360,11 +360,13 @@ void SimHuman::UpdateInvulnerabilityTimer() {
 }
 
 float SimHuman::TimeLeftBeforeDOA() const {
-    if (!mIsIncapacitated || mIncapacitationStartTime < 0.0f) return -1.0f;
+    if (!mIsIncapacitated) return -1.0f;
     IVokDataMgr* data = IVokDataMgr::Get();
     const CombatModelFile* combat = data ? data->GetCombatModel() : nullptr;
     const float bleedOut = combat ? combat->GetIncapacitationTimeBeforeDeath() : kBleedOutTime;
-    return bleedOut - (Now() - mIncapacitationStartTime + mIncapacitatedTimeBeforeTreatment);
+    // While a medic treats him his clock stands still: the time he had left when it stopped.
+    const float running = mIncapacitationStartTime < 0.0f ? 0.0f : Now() - mIncapacitationStartTime;
+    return bleedOut - (running + mIncapacitatedTimeBeforeTreatment);
 }
 
 void SimHuman::UpdateBleedOut() {

@@ -43,10 +43,11 @@ std::int32_t SimHumanHandsOwner::GetHandsPendingSlot() const { return mSoldier.G
 void SimHumanHandsOwner::ResetHandsItemZoom() { mSoldier.ResetItemZoom(); }
 
 void SimHumanHandsOwner::HolsterHandsItem() {
-    // Putting the item away keeps the slot that is being drawn.
+    // Putting the item away keeps the slot that is being drawn, when one is (a medic putting
+    // his rifle away to treat a mate draws none).
     const std::int32_t pending = mSoldier.GetPendingSlot();
     mSoldier.SelectItem(-1);
-    mSoldier.SelectInventorySlot(pending);
+    if (pending >= 0) mSoldier.SelectInventorySlot(pending);
 }
 
 void SimHumanHandsOwner::SetHandsInventorySlot(std::int32_t slot) { mSoldier.SelectItem(slot); }

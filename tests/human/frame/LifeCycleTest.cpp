@@ -103,16 +103,22 @@ TEST_F(FrameTest, AnIncapacitatedSoldierBleedsOutUnlessTreated) {
         s->SetIncapacitated(true);
         s->ResumeIncapacitationClock();
     }
+    for (int frame = 1; frame <= 100; ++frame) Tick();
     treated.PauseIncapacitationClock();
     float diedAt = -1.0f;
     for (int frame = 1; frame <= 700; ++frame) {
+        // The treated man's time left stands where his clock stopped, 10 s in (not -1, the
+        // answer for a soldier who is not down, which would keep him out of the medic's triage).
+        if (frame == 100) {
+            EXPECT_NEAR(treated.TimeLeftBeforeDOA(), 50.0f, 0.11f);
+        }
         Tick();
         bleeding.UpdateBleedOut();
         treated.UpdateBleedOut();
         if (diedAt < 0.0f && log_.Text().find("bled out") != std::string::npos) diedAt = 0.1f * static_cast<float>(frame);
     }
     // Without a combat model the bleed-out takes 60 s; the kill is asked for once.
-    EXPECT_NEAR(diedAt, 60.0f, 0.11f);
+    EXPECT_NEAR(diedAt, 50.0f, 0.11f);
     const std::string& text = log_.Text();
     EXPECT_EQ(text.find("bled out"), text.rfind("bled out"));
 }

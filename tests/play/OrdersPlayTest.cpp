@@ -1,0 +1,195 @@
+// The player's targeted squad orders in the running game, given by pad through the team button's
+// context order and heard through the debugging tool: Attack Vehicle on an enemy truck, and the
+// medic sent to a fallen squad mate, by the platoon itself and by the Send Medic order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "play/DebugLinkReader.h"
+#include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using Reader = tavrin::test::DebugLinkReader;
+using Record = tavrin::test::DruvoCapture;
+using tavrin::test::Json;
+
+// Plays the mission (seed 24301) with the pad script and the tool listening until done() holds
+// or the seconds have passed.
+template <typename Done>
+Reader PlayOrdering(tavrin::test::PlayRun& run, const char* mission, const char* script, Done done, int seconds) {
+    Reader heard;
+    std::vector<std::string> args = {"--seed", "24301"};
+    if (script) {
+        args.push_back("--input-script");
+        args.push_back(tavrin::test::SourceDir() + "/data/input/" + script);
+    }
+    args.push_back("-mission");
+    args.push_back(mission);
+    tavrin::test::PlayListening(run, args, [&](const std::string& line) {
+        heard.Take(line);
+        return done(heard);
+    }, seconds);
+    return heard;
+}
+
+// The truck-attack copy (sp_test_truck_attack): the player, inserted 14 m from the parked truck,
+// which here is the militia's, with nobody else about, has it under his reticule; the team
+// button's tap gives Attack Vehicle. Charlie takes a squad mate, his attack begins and, the
+// truck being a ground vehicle and he no AT4, he takes pot-shots at it: his rounds hit it.
+TEST(PlayOrders, AttackVehicleSendsASquadMateFiringOnTheTruck) {
+    tavrin::test::PlayRun run("truck-attack");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    constexpr const char* kPotShots = ": i'm going to take pot-shots as my AttackVehicle tactic";
+    const Reader heard = PlayOrdering(run, "sp_test_truck_attack", "truck_attack_order.txt", [&](const Reader& h) {
+        return h.Time() > 8.0f;
+    }, 150);
+    const std::string all = heard.All();
+    run.ReadTrace();
+    const std::vector<Json> orders = run.Messages("kMsgID_OrderAttackVehicle");
+    ASSERT_EQ(orders.size(), 1u) << all;
+    const std::uint32_t player = run.ObjectID("_Ora Vane");
+    const std::uint32_t truck = run.ObjectID("Pump Truck");
+    EXPECT_EQ(orders[0]["p"][0].get<std::uint32_t>(), player);
+    EXPECT_EQ(orders[0]["p"][1].get<std::uint32_t>(), truck) << "the truck under the reticule";
+    const std::vector<Json> chats = run.Messages("kMsgID_LocalTextChat");
+    ASSERT_EQ(chats.size(), 1u);
+    EXPECT_EQ(chats[0]["p"][2], "Charlie: Attacking Vehicle");
+    EXPECT_GE(heard.Find("Attack Vehicle command initiated"), 0) << all;
+    const long begun = heard.Find(": initializing AttackVehicle");
+    ASSERT_GE(begun, 0) << all;
+    const long tactic = heard.Find(kPotShots);
+    ASSERT_GT(tactic, begun) << all;
+    // The one attacking is a squad mate, never the player, and his rounds strike the truck.
+    const std::string& line = heard.Texts()[static_cast<std::size_t>(tactic)];
+    const std::string shooter = line.substr(0, line.find(kPotShots));
+    EXPECT_TRUE(shooter == "_Bram Holt" || shooter == "_Tova Irre") << line;
+    const std::uint32_t mate = run.ObjectID(shooter);
+    std::size_t hits = 0;
+    for (const Json& hit : run.Messages("kMsgID_GunshotHitController"))
+        hits += hit["p"][0].get<std::uint32_t>() == mate && hit["p"][3].get<std::uint32_t>() == truck;
+    std::size_t shots = 0;
+    for (const Json& shot : run.Messages("kMsgID_Gunshot")) {
+        EXPECT_NE(shot["p"][0].get<std::uint32_t>(), player) << shot.dump();
+        shots += shot["p"][0].get<std::uint32_t>() == mate;
+    }
+    EXPECT_GE(shots, 3u) << "one shot after each ready check";
+    EXPECT_GE(hits, 3u);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The field-medic copy (sp_test_field_medic): the squad of four waits in the hut with nobody
+// about; two seconds in, the script names the first squad mate (spawned with the squad after the
+// pre-action step) and incapacitates him. Once a quarter of his 45 s to live has gone by, the
+// platoon sends a medic of its own: one of the two other squad mates moves into Bravo, is given
+// the medic behaviour and treats the fallen man, whose clock stops: he outlives his 45 s.
+TEST(PlayOrders, TheAutomaticMedicTreatsTheSquadMateTheScriptFelled) {
+    constexpr std::int32_t kMedicType = 14;
+    constexpr std::int32_t kPlayDoctor = 14;
+    tavrin::test::PlayRun run("field-medic");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    Reader heard;
+    heard.KeepStackChanges();
+    tavrin::test::PlayListening(run, {"--seed", "24301", "-mission", "sp_test_field_medic"}, [&](const std::string& line) {
+        heard.Take(line);
+        return heard.Time() > 50.0f;
+    }, 150);
+    const std::string all = heard.All();
+    run.ReadTrace();
+    EXPECT_EQ(run.Program().Log().find("Script Error: Actor 40"), std::string::npos) << "the script found its squad mate";
+    const std::vector<Json> fallen = run.Object("_Bram Holt");
+    ASSERT_FALSE(fallen.empty());
+    float downAt = -1.0f;
+    for (const Json& line : fallen)
+        if (downAt < 0.0f && line["health"].get<int>() == 2) downAt = line["t"].get<float>();
+    EXPECT_GT(downAt, 1.9f);
+    EXPECT_LT(downAt, 3.1f);
+    const long sent = heard.Find("Send Auto Medic command initiated");
+    ASSERT_GE(sent, 0) << all;
+    const float sentAt = heard.TextTimes()[static_cast<std::size_t>(sent)];
+    EXPECT_GT(sentAt, 2.0f + 45.0f * 0.25f) << "not before a quarter of his time has gone";
+    EXPECT_LT(sentAt, 2.0f + 45.0f * 0.25f + 2.0f) << "a triage pass each second";
+    // The medic: a squad mate other than the player and the fallen man, given the behaviour.
+    const std::uint32_t player = run.ObjectID("_Ora Vane");
+    const std::uint32_t patient = run.ObjectID("_Bram Holt");
+    std::int32_t medic = -1;
+    for (const std::vector<std::uint8_t>& r : heard.StackChanges())
+        if (medic < 0 && Record::S32(r, 20) == kMedicType) medic = Record::S32(r, 8);
+    ASSERT_GE(medic, 0) << all;
+    EXPECT_NE(static_cast<std::uint32_t>(medic), player);
+    EXPECT_NE(static_cast<std::uint32_t>(medic), patient);
+    // He treats him at his side, and the patient lives on past his 45 s.
+    bool treated = false;
+    const Json& at = fallen.back();
+    for (const char* name : {"_Tova Irre", "_Militia Rifleman"}) {
+        if (run.ObjectID(name) != static_cast<std::uint32_t>(medic)) continue;
+        for (const Json& line : run.Object(name)) {
+            if (line["motion"].get<int>() != kPlayDoctor) continue;
+            treated = true;
+            EXPECT_LT(std::hypot(line["pos"][0].get<float>() - at["pos"][0].get<float>(),
+                                 line["pos"][1].get<float>() - at["pos"][1].get<float>()), 2.5f) << line.dump();
+        }
+    }
+    EXPECT_TRUE(treated) << all;
+    EXPECT_GT(at["t"].get<float>(), downAt + 46.0f);
+    EXPECT_FALSE(at["dead"].get<bool>()) << at.dump();
+    EXPECT_EQ(at["health"].get<int>(), 2) << at.dump();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The field-medic copy again, the player ordering the medic himself: looking down onto the fallen
+// squad mate, he taps the team button, whose context order is then Send Medic. Charlie takes the
+// squad mate nearest the fallen man (never the fallen man), who is given the medic behaviour and
+// treats him, all before the platoon's own medic would have been sent.
+TEST(PlayOrders, SendMedicSendsCharlieToTreatTheFallenMate) {
+    constexpr std::int32_t kMedicType = 14;
+    constexpr std::int32_t kPlayDoctor = 14;
+    tavrin::test::PlayRun run("field-medic-order");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    Reader heard;
+    heard.KeepStackChanges();
+    tavrin::test::PlayListening(run, {"--seed", "24301", "--input-script",
+                                      tavrin::test::SourceDir() + "/data/input/field_medic_order.txt", "-mission",
+                                      "sp_test_field_medic"},
+                                [&](const std::string& line) {
+                                    heard.Take(line);
+                                    return heard.Time() > 12.5f;
+                                }, 150);
+    const std::string all = heard.All();
+    run.ReadTrace();
+    const std::uint32_t player = run.ObjectID("_Ora Vane");
+    const std::uint32_t patient = run.ObjectID("_Bram Holt");
+    const std::vector<Json> orders = run.Messages("kMsgID_OrderSendMedic");
+    ASSERT_EQ(orders.size(), 1u) << all;
+    EXPECT_EQ(orders[0]["p"][0].get<std::uint32_t>(), player);
+    EXPECT_EQ(orders[0]["p"][1].get<std::uint32_t>(), patient) << "the man under the reticule";
+    const std::vector<Json> chats = run.Messages("kMsgID_LocalTextChat");
+    ASSERT_FALSE(chats.empty());
+    EXPECT_EQ(chats[0]["p"][2], "Charlie: Sending Medic");
+    const long sent = heard.Find("Send Medic command initiated");
+    ASSERT_GE(sent, 0) << all;
+    EXPECT_LT(heard.Find("Send Auto Medic command initiated"), 0) << all;
+    // One squad mate into Charlie (fire team 2), and he is the one given the behaviour.
+    std::int32_t charlie = -1;
+    for (const Json& change : run.Messages("kMsgID_HumanChangeTeams"))
+        if (change["p"][3].get<int>() == 2) charlie = change["p"][5].get<std::int32_t>();
+    ASSERT_GE(charlie, 0);
+    EXPECT_NE(static_cast<std::uint32_t>(charlie), player);
+    EXPECT_NE(static_cast<std::uint32_t>(charlie), patient);
+    std::int32_t medic = -1;
+    for (const std::vector<std::uint8_t>& r : heard.StackChanges())
+        if (medic < 0 && Record::S32(r, 20) == kMedicType) medic = Record::S32(r, 8);
+    EXPECT_EQ(medic, charlie) << all;
+    bool treated = false;
+    for (const char* name : {"_Tova Irre", "_Militia Rifleman"})
+        if (run.ObjectID(name) == static_cast<std::uint32_t>(charlie))
+            for (const Json& line : run.Object(name)) treated = treated || line["motion"].get<int>() == kPlayDoctor;
+    EXPECT_TRUE(treated) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+}  // namespace
