@@ -315,6 +315,10 @@ const MotionFile kMotions[] = {
     {"5029_v_truck_dis_a", &GetOff, 0},
     {"5030_v_truck_drv_dis", &GetOff, 0},
     {"5031_v_truck_pas_dis", &GetOff, 0},
+    // An incapacitated soldier lying in pain (the down loop every wound's plays), and getting
+    // up once a medic has treated him.
+    {"5675_md_pain", &StandProne, 0},
+    {"5678_md_getup", &StanceChange<kProne, kUp, 61>, 0},
     // Clambering over a low wall by its height.
     {"5705_uc_knee", &Clamber<61>, 0},
     {"5706_uc_waist", &Clamber<76>, 0},

@@ -191,6 +191,7 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         {"5268", 0.0f},                   {"5269", 0.0f},                  {"5303", 0.0f},
         {"5290", 0.0f},                   {"5291", 0.0f},                  {"5304", 0.0f},
         {"5651_ua_md_fix", 0.0f},         {"5650_ca_md_fix", 0.0f},        {"1039_tsa_base", 0.0f},
+        {"5675_md_pain", 0.0f},           {"5678_md_getup", 0.0f},
         {"2280_esa_drv_a", 0.0f},         {"5025_v_wz551_dis_a", 0.0f},    {"5029_v_truck_dis_a", 0.0f},
         {"5030_v_truck_drv_dis", 0.0f},   {"5031_v_truck_pas_dis", 0.0f},
         // Stance changes in place.
