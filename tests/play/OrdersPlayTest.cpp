@@ -122,22 +122,35 @@ TEST(PlayOrders, TheAutomaticMedicTreatsTheSquadMateTheScriptFelled) {
     ASSERT_GE(medic, 0) << all;
     EXPECT_NE(static_cast<std::uint32_t>(medic), player);
     EXPECT_NE(static_cast<std::uint32_t>(medic), patient);
-    // He treats him at his side, and the patient lives on past his 45 s.
+    // He treats him at his side; the treatment ends, the patient is healed (wounded, no longer
+    // down) and gets up, and he lives on past his 45 s.
+    const auto fallenAt = [&](int frame) -> const Json* {
+        for (const Json& line : fallen)
+            if (line["f"].get<int>() == frame) return &line;
+        return nullptr;
+    };
     bool treated = false;
-    const Json& at = fallen.back();
     for (const char* name : {"_Tova Irre", "_Militia Rifleman"}) {
         if (run.ObjectID(name) != static_cast<std::uint32_t>(medic)) continue;
         for (const Json& line : run.Object(name)) {
             if (line["motion"].get<int>() != kPlayDoctor) continue;
+            const Json* down = fallenAt(line["f"].get<int>());
+            if (!down) continue;
             treated = true;
-            EXPECT_LT(std::hypot(line["pos"][0].get<float>() - at["pos"][0].get<float>(),
-                                 line["pos"][1].get<float>() - at["pos"][1].get<float>()), 2.5f) << line.dump();
+            EXPECT_LT(std::hypot(line["pos"][0].get<float>() - (*down)["pos"][0].get<float>(),
+                                 line["pos"][1].get<float>() - (*down)["pos"][1].get<float>()), 2.5f) << line.dump();
         }
     }
     EXPECT_TRUE(treated) << all;
+    const std::vector<Json> healed = run.Messages("kMsgID_HumanHealed");
+    ASSERT_EQ(healed.size(), 1u) << "the treatment ends once";
+    EXPECT_EQ(healed[0]["p"][0].get<std::uint32_t>(), patient);
+    EXPECT_EQ(healed[0]["p"][1].get<std::uint32_t>(), static_cast<std::uint32_t>(medic));
+    const Json& at = fallen.back();
     EXPECT_GT(at["t"].get<float>(), downAt + 46.0f);
     EXPECT_FALSE(at["dead"].get<bool>()) << at.dump();
-    EXPECT_EQ(at["health"].get<int>(), 2) << at.dump();
+    EXPECT_EQ(at["health"].get<int>(), 1) << "healed, wounded still: " << at.dump();
+    EXPECT_NE(at["motion"].get<int>(), 13) << "up again: " << at.dump();
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 

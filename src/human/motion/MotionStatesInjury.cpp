@@ -367,6 +367,9 @@ bool MotionStatePlayDoctor::Update() {
     case kPhase_Treating:
         if (!mTreatMotion.IsFinished(Motion()) && mTotalTime > 0.0f) {
             mTreatMotion.Play(Motion());
+            // Started without blending in, then carried on as the holster is: played again
+            // unchanged each frame it would start over and the treatment would never end.
+            mTreatMotion.SetBlendIn(true);
             ShowProgress(mElapsedTime, mTotalTime, kPanelKind);
             return false;
         }
