@@ -161,9 +161,10 @@ void VokPayloadUtils::WriteLocation(std::ostream& out, const KQVector3& location
 
 void VokPayloadUtils::WriteVelocity(std::ostream& out, const KQVector3& velocity) {
     AssertVelocity(velocity);
-    VokPut<std::int16_t>(out, VelocityToFixed(velocity.x));
-    VokPut<std::int16_t>(out, VelocityToFixed(velocity.y));
-    VokPut<std::int16_t>(out, VelocityToFixed(velocity.z));
+    const SimFixedVector fixed = VelocityToFixed(velocity);
+    VokPut<std::int16_t>(out, fixed.x);
+    VokPut<std::int16_t>(out, fixed.y);
+    VokPut<std::int16_t>(out, fixed.z);
 }
 
 KQVector3 VokPayloadUtils::ReadVelocity(VokStreamReader& in) {

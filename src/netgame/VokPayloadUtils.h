@@ -44,6 +44,9 @@ public:
     // trunc(component x factor), its low 16 bits; beyond the form, the nearest value it holds.
     static std::int16_t LocationToFixed(float component) { return SimQuantise(component, kLocationFactor); }
     static std::int16_t VelocityToFixed(float component) { return SimQuantise(component, kVelocityFactor); }
+    // The three components at once.
+    static SimFixedVector LocationToFixed(const KQVector3& location) { return SimQuantiseVector(location, kLocationFactor); }
+    static SimFixedVector VelocityToFixed(const KQVector3& velocity) { return SimQuantiseVector(velocity, kVelocityFactor); }
     static float FixedToLocation(std::int16_t value) { return value / kLocationFactor; }
     static float FixedToVelocity(std::int16_t value) { return value / kVelocityFactor; }
     // (x, y) with 10 added to x when z >= 0, else to y; and back.
