@@ -83,6 +83,11 @@ public:
     static bool ReadVelocityPayload(VokStreamReader& in, KQGameMessage* msg);
     // The compressed unit vector as its two floats.
     static void WriteCompressedUnitVectorPayload(std::ostream& out, const KQGameMessage* msg, std::uint32_t index);
+    // What the payload writers above send, as values, for a body gathered in bytes.
+    static std::uint8_t AnglePayloadToByte(AngleRange range, const KQGameMessage* msg, std::uint32_t index);
+    static SimFixedVector LocationPayloadToFixed(const KQGameMessage* msg, std::uint32_t index);
+    static SimFixedVector VelocityPayloadToFixed(const KQGameMessage* msg, std::uint32_t index);
+    static KQVector2 CompressedUnitVectorPayload(const KQGameMessage* msg, std::uint32_t index);
     static bool ReadCompressedUnitVectorPayload(VokStreamReader& in, KQGameMessage* msg);
     // The bit pattern of a 32-bit integer value of any of the four classes (0, reported, for
     // another class).
