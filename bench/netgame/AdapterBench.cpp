@@ -110,9 +110,10 @@ void QuantiseVectorsPayloadUtils(benchmark::State& state) {
     for (auto _ : state) {
         std::uint16_t* w = words.data();
         for (std::size_t i = 0; i < 1000; ++i) {
-            *w++ = static_cast<std::uint16_t>(VokPayloadUtils::LocationToFixed(v.locations[i].x));
-            *w++ = static_cast<std::uint16_t>(VokPayloadUtils::LocationToFixed(v.locations[i].y));
-            *w++ = static_cast<std::uint16_t>(VokPayloadUtils::LocationToFixed(v.locations[i].z));
+            const SimFixedVector location = VokPayloadUtils::LocationToFixed(v.locations[i]);
+            *w++ = static_cast<std::uint16_t>(location.x);
+            *w++ = static_cast<std::uint16_t>(location.y);
+            *w++ = static_cast<std::uint16_t>(location.z);
             const VokPayloadUtils::UnitWords unit = VokPayloadUtils::UnitVectorToWords(v.units[i]);
             *w++ = unit.x;
             *w++ = unit.y;

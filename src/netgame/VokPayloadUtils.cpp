@@ -159,11 +159,19 @@ void VokPayloadUtils::WriteLocation(std::ostream& out, const KQVector3& location
     SimWriteLocation(out, location);
 }
 
+namespace {
+
+void PutFixed(std::ostream& out, const SimFixedVector& fixed) {
+    VokPut<std::int16_t>(out, fixed.x);
+    VokPut<std::int16_t>(out, fixed.y);
+    VokPut<std::int16_t>(out, fixed.z);
+}
+
+}  // namespace
+
 void VokPayloadUtils::WriteVelocity(std::ostream& out, const KQVector3& velocity) {
     AssertVelocity(velocity);
-    VokPut<std::int16_t>(out, VelocityToFixed(velocity.x));
-    VokPut<std::int16_t>(out, VelocityToFixed(velocity.y));
-    VokPut<std::int16_t>(out, VelocityToFixed(velocity.z));
+    PutFixed(out, VelocityToFixed(velocity));
 }
 
 KQVector3 VokPayloadUtils::ReadVelocity(VokStreamReader& in) {
@@ -192,7 +200,11 @@ float VokPayloadUtils::ReadAngle16(VokStreamReader& in, AngleRange range) {
 // --- Payloads
 
 void VokPayloadUtils::WriteAngle8(AngleRange range, std::ostream& out, const KQGameMessage* msg, std::uint32_t index) {
-    WriteAngle8(out, range, FloatPayload(msg, index));
+    VokPut<std::uint8_t>(out, AnglePayloadToByte(range, msg, index));
+}
+
+std::uint8_t VokPayloadUtils::AnglePayloadToByte(AngleRange range, const KQGameMessage* msg, std::uint32_t index) {
+    return AngleToByte(range, FloatPayload(msg, index));
 }
 
 bool VokPayloadUtils::ReadAngle8(AngleRange range, VokStreamReader& in, KQGameMessage* msg) {
@@ -208,7 +220,13 @@ bool VokPayloadUtils::ReadAngle16(AngleRange range, VokStreamReader& in, KQGameM
 }
 
 void VokPayloadUtils::WriteLocationPayload(std::ostream& out, const KQGameMessage* msg, std::uint32_t index) {
-    WriteLocation(out, Float3Payload(msg, index));
+    PutFixed(out, LocationPayloadToFixed(msg, index));
+}
+
+SimFixedVector VokPayloadUtils::LocationPayloadToFixed(const KQGameMessage* msg, std::uint32_t index) {
+    const KQVector3 location = Float3Payload(msg, index);
+    AssertLocation(location);
+    return LocationToFixed(location);
 }
 
 bool VokPayloadUtils::ReadLocationPayload(VokStreamReader& in, KQGameMessage* msg) {
@@ -216,7 +234,13 @@ bool VokPayloadUtils::ReadLocationPayload(VokStreamReader& in, KQGameMessage* ms
 }
 
 void VokPayloadUtils::WriteVelocityPayload(std::ostream& out, const KQGameMessage* msg, std::uint32_t index) {
-    WriteVelocity(out, Float3Payload(msg, index));
+    PutFixed(out, VelocityPayloadToFixed(msg, index));
+}
+
+SimFixedVector VokPayloadUtils::VelocityPayloadToFixed(const KQGameMessage* msg, std::uint32_t index) {
+    const KQVector3 velocity = Float3Payload(msg, index);
+    AssertVelocity(velocity);
+    return VelocityToFixed(velocity);
 }
 
 bool VokPayloadUtils::ReadVelocityPayload(VokStreamReader& in, KQGameMessage* msg) {
@@ -225,9 +249,13 @@ bool VokPayloadUtils::ReadVelocityPayload(VokStreamReader& in, KQGameMessage* ms
 
 void VokPayloadUtils::WriteCompressedUnitVectorPayload(std::ostream& out, const KQGameMessage* msg,
                                                        std::uint32_t index) {
-    const KQVector2 compressed = CompressUnitVector(Float3Payload(msg, index));
+    const KQVector2 compressed = CompressedUnitVectorPayload(msg, index);
     VokPut<float>(out, compressed.x);
     VokPut<float>(out, compressed.y);
+}
+
+KQVector2 VokPayloadUtils::CompressedUnitVectorPayload(const KQGameMessage* msg, std::uint32_t index) {
+    return CompressUnitVector(Float3Payload(msg, index));
 }
 
 bool VokPayloadUtils::ReadCompressedUnitVectorPayload(VokStreamReader& in, KQGameMessage* msg) {

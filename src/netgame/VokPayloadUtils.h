@@ -44,6 +44,9 @@ public:
     // trunc(component x factor), its low 16 bits; beyond the form, the nearest value it holds.
     static std::int16_t LocationToFixed(float component) { return SimQuantise(component, kLocationFactor); }
     static std::int16_t VelocityToFixed(float component) { return SimQuantise(component, kVelocityFactor); }
+    // The three components at once.
+    static SimFixedVector LocationToFixed(const KQVector3& location) { return SimQuantiseVector(location, kLocationFactor); }
+    static SimFixedVector VelocityToFixed(const KQVector3& velocity) { return SimQuantiseVector(velocity, kVelocityFactor); }
     static float FixedToLocation(std::int16_t value) { return value / kLocationFactor; }
     static float FixedToVelocity(std::int16_t value) { return value / kVelocityFactor; }
     // (x, y) with 10 added to x when z >= 0, else to y; and back.
@@ -80,6 +83,11 @@ public:
     static bool ReadVelocityPayload(VokStreamReader& in, KQGameMessage* msg);
     // The compressed unit vector as its two floats.
     static void WriteCompressedUnitVectorPayload(std::ostream& out, const KQGameMessage* msg, std::uint32_t index);
+    // What the payload writers above send, as values, for a body gathered in bytes.
+    static std::uint8_t AnglePayloadToByte(AngleRange range, const KQGameMessage* msg, std::uint32_t index);
+    static SimFixedVector LocationPayloadToFixed(const KQGameMessage* msg, std::uint32_t index);
+    static SimFixedVector VelocityPayloadToFixed(const KQGameMessage* msg, std::uint32_t index);
+    static KQVector2 CompressedUnitVectorPayload(const KQGameMessage* msg, std::uint32_t index);
     static bool ReadCompressedUnitVectorPayload(VokStreamReader& in, KQGameMessage* msg);
     // The bit pattern of a 32-bit integer value of any of the four classes (0, reported, for
     // another class).

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "sim/IVokObjectMgr.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "sim/payloads/SimPayloadClasses.h"
+#include "support/AssertRecorder.h"
 #include "transport/library/KQWendmark.h"
 
 namespace {
@@ -391,6 +393,23 @@ TEST_F(CompactTest, AMessageWithoutTheListOfItsClassTravelsGenerically) {
     shortUpdate->Release();
     wrong->Release();
     crate->Release();
+
+    // Written anyway, by a caller that did not ask: the missing payloads are reported and
+    // travel as zeros, and nothing is read past the payloads.
+    tavrin::test::AssertRecorder asserts;
+    KQGameMessage* vehicle = Message(kMsgID_UpdateSimVehicle);
+    vehicle->AddPayload(0x0107u);
+    VokMsg_UpdateSimVehicle adapter;
+    adapter.SetGameMessage(vehicle);
+    std::ostringstream out;
+    adapter.WriteBin(out);
+    EXPECT_TRUE(asserts.Fired("idx < mGameMessage->GetPayloadCount()"));
+    const std::string bytes = out.str();
+    // The stamp (3), the packed id (3), 15 shorts, a short, two bytes and a byte.
+    ASSERT_EQ(bytes.size(), 3u + 3u + 15u * 2u + 2u + 2u + 1u);
+    EXPECT_EQ(bytes.substr(3, 3), std::string("\x03\x07\x01", 3));
+    EXPECT_EQ(bytes.find_first_not_of('\0', 6), std::string::npos);
+    vehicle->Release();
 }
 
 TEST_F(CompactTest, BodiesThatDoNotDecodeAreDropped) {

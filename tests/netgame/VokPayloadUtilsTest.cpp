@@ -168,6 +168,35 @@ TEST(VokPayloadUtilsTest, VelocitiesTravelInFiveHundredTwelfths) {
     EXPECT_EQ(VokPayloadUtils::UnitVectorToWords(KQVector3(std::nanf(""), 0.0f, 1.0f)).x, 1) << "0, z's bit set";
 }
 
+// A whole vector quantises as each of its components does alone, at the edges of the form
+// and for what is no number.
+TEST(VokPayloadUtilsTest, AVectorQuantisesAsItsComponentsAlone) {
+    const float edges[] = {0.0f,      -0.0f,     1.5f,       -2.7f,      511.984f,  511.99f,  -512.0f,
+                           -512.01f,  512.0f,    1e30f,      -1e30f,     INFINITY,  -INFINITY, std::nanf(""),
+                           0.015625f, -0.01f,    3.4e38f,    -3.4e38f,   4095.9f,   -4096.0f, 4096.0f};
+    for (const float a : edges) {
+        for (const float b : {0.0f, -1e30f, std::nanf("")}) {
+            const KQVector3 v(a, b, -a);
+            const SimFixedVector location = VokPayloadUtils::LocationToFixed(v);
+            EXPECT_EQ(location.x, VokPayloadUtils::LocationToFixed(a)) << a;
+            EXPECT_EQ(location.y, VokPayloadUtils::LocationToFixed(b)) << b;
+            EXPECT_EQ(location.z, VokPayloadUtils::LocationToFixed(-a)) << -a;
+            const SimFixedVector velocity = VokPayloadUtils::VelocityToFixed(v);
+            EXPECT_EQ(velocity.x, VokPayloadUtils::VelocityToFixed(a)) << a;
+            EXPECT_EQ(velocity.z, VokPayloadUtils::VelocityToFixed(-a)) << -a;
+        }
+    }
+    // A unit vector's words likewise, and its checks still report apart.
+    tavrin::test::AssertRecorder asserts;
+    for (const float c : {-1.0f, -0.5f, 0.0f, 0.3f, 1.0f, 1.5f, -7.0f, INFINITY, std::nanf("")}) {
+        const VokPayloadUtils::UnitWords words = VokPayloadUtils::UnitVectorToWords(KQVector3(c, -c, 0.5f));
+        EXPECT_EQ(words.x, SimUnitWord(c) | 1) << c;
+        EXPECT_EQ(words.y, SimUnitWord(-c)) << c;
+    }
+    EXPECT_TRUE(asserts.Fired("( unitVec.x <= 1.0F ) && ( unitVec.x >= -1.0F )"));
+    EXPECT_TRUE(asserts.Fired("unitVec.IsUnit()"));
+}
+
 TEST(VokPayloadUtilsTest, CompressedUnitVectorsCarryTheSignOfZInTheirOffset) {
     struct Case {
         KQVector3 unit;

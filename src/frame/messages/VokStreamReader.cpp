@@ -98,11 +98,20 @@ std::uint32_t VokStreamReader::CompactInt() {
     return mOk ? value : 0;
 }
 
-void VokPutCompactInt(std::ostream& out, std::uint32_t value) {
+std::uint32_t VokCompactIntBytes(std::uint32_t value, std::uint8_t* bytes) {
     std::uint8_t flags = 0;
-    for (std::uint32_t k = 0; k < 4; ++k)
-        if ((value >> (8 * k)) & 0xFF) flags = static_cast<std::uint8_t>(flags | (1u << k));
-    VokPut<std::uint8_t>(out, flags);
-    for (std::uint32_t k = 0; k < 4; ++k)
-        if (flags & (1u << k)) VokPut<std::uint8_t>(out, static_cast<std::uint8_t>(value >> (8 * k)));
+    std::uint32_t size = 1;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        const auto byte = static_cast<std::uint8_t>(value >> (8 * k));
+        if (byte == 0) continue;
+        flags = static_cast<std::uint8_t>(flags | (1u << k));
+        bytes[size++] = byte;
+    }
+    bytes[0] = flags;
+    return size;
+}
+
+void VokPutCompactInt(std::ostream& out, std::uint32_t value) {
+    std::uint8_t bytes[kVokCompactIntMostBytes];
+    KQWriteData(out, bytes, VokCompactIntBytes(value, bytes));
 }

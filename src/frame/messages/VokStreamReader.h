@@ -124,5 +124,8 @@ inline void VokPutText(std::ostream& out, const KQString& text) {
     out.write(text.CStr(), text.Length());
 }
 
-// The compact form of a 32-bit value (see VokStreamReader::CompactInt).
+// The compact form of a 32-bit value (see VokStreamReader::CompactInt), and the same into
+// bytes (at least kVokCompactIntMostBytes of them), answering how many it took.
 void VokPutCompactInt(std::ostream& out, std::uint32_t value);
+inline constexpr std::uint32_t kVokCompactIntMostBytes = 5;
+std::uint32_t VokCompactIntBytes(std::uint32_t value, std::uint8_t* bytes);

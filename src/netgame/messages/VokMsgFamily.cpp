@@ -1,6 +1,8 @@
 #include "netgame/messages/VokMsgFamily.h"
 
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
@@ -44,24 +46,105 @@ bool Takes(VokField field, std::uint16_t classID) {
     return false;
 }
 
-void WriteField(std::ostream& out, const KQGameMessage* msg, std::uint32_t index, VokField field) {
+// A body's fields gathered in a byte array and written to the stream at once: each field's
+// own write through the stream costs many times its bytes. A payload of a class the field
+// does not take is written by its own writer after the bytes gathered before it.
+class FieldBytes {
+public:
+    explicit FieldBytes(std::ostream& out) : mOut(out) {}
+    ~FieldBytes() { Flush(); }
+    FieldBytes(const FieldBytes&) = delete;
+    FieldBytes& operator=(const FieldBytes&) = delete;
+
+    template <typename T>
+    void Put(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kFieldMost);
+        Room();
+        std::memcpy(mBytes + mSize, &value, sizeof value);
+        mSize += sizeof value;
+    }
+    void PutZeros(std::uint32_t count) {
+        Room();
+        std::memset(mBytes + mSize, 0, count);
+        mSize += count;
+    }
+    void PutCompact(std::uint32_t value) {
+        Room();
+        mSize += VokCompactIntBytes(value, mBytes + mSize);
+    }
+    // The stream, with the bytes gathered so far written to it.
+    std::ostream& Stream() {
+        Flush();
+        return mOut;
+    }
+
+private:
+    // The most bytes one field puts.
+    static constexpr std::uint32_t kFieldMost = 8;
+    void Room() {
+        if (mSize + kFieldMost > sizeof mBytes) [[unlikely]]
+            Flush();
+    }
+    void Flush() {
+        if (mSize != 0) KQWriteData(mOut, mBytes, mSize);
+        mSize = 0;
+    }
+
+    std::ostream& mOut;
+    std::uint32_t mSize = 0;
+    std::uint8_t mBytes[128];
+};
+
+// The raw value of a payload the field takes, as its own binary form writes it; another
+// class through its own writer, and a missing payload (reported) as zeros.
+void PutRaw(FieldBytes& bytes, const KQGameMessage* msg, std::uint32_t index, std::uint32_t size) {
+    const KQObject* load = msg->GetPayload(index);
+    if (!load) return bytes.PutZeros(size);
+    switch (load->GetPooledValueClassID()) {
+        case kClassID_KQChar: return bytes.Put(static_cast<const KQChar*>(load)->KQChar::GetChar());
+        case kClassID_KQUChar: return bytes.Put(static_cast<const KQUChar*>(load)->KQUChar::GetUChar());
+        case kClassID_KQShort: return bytes.Put(static_cast<const KQShort*>(load)->KQShort::GetShort());
+        case kClassID_KQUShort: return bytes.Put(static_cast<const KQUShort*>(load)->KQUShort::GetUShort());
+        case kClassID_KQFloat: return bytes.Put(static_cast<const KQFloat*>(load)->KQFloat::GetFloat());
+        default: load->Write(bytes.Stream()); return;  // the raw value as it stands
+    }
+}
+
+void WriteField(FieldBytes& bytes, const KQGameMessage* msg, std::uint32_t index, VokField field) {
     switch (field) {
-        case F::kPacked: VokPayloadUtils::WritePackedPayload(out, msg, index); return;
+        case F::kPacked: {
+            const KQObject* load = msg->GetPayload(index);
+            bytes.PutCompact(load ? VokPayloadUtils::IntegerBits(*load) : 0u);
+            return;
+        }
         case F::kNotSent: return;
-        case F::kLocation: VokPayloadUtils::WriteLocationPayload(out, msg, index); return;
-        case F::kVelocity: VokPayloadUtils::WriteVelocityPayload(out, msg, index); return;
-        case F::kAngleFull: VokPayloadUtils::WriteAngle8(Range::kFull, out, msg, index); return;
-        case F::kAngleSigned: VokPayloadUtils::WriteAngle8(Range::kSigned, out, msg, index); return;
-        case F::kAngleHalf: VokPayloadUtils::WriteAngle8(Range::kHalf, out, msg, index); return;
-        case F::kUnitVector: VokPayloadUtils::WriteCompressedUnitVectorPayload(out, msg, index); return;
+        case F::kLocation: bytes.Put(VokPayloadUtils::LocationPayloadToFixed(msg, index)); return;
+        case F::kVelocity: bytes.Put(VokPayloadUtils::VelocityPayloadToFixed(msg, index)); return;
+        case F::kAngleFull: bytes.Put(VokPayloadUtils::AnglePayloadToByte(Range::kFull, msg, index)); return;
+        case F::kAngleSigned: bytes.Put(VokPayloadUtils::AnglePayloadToByte(Range::kSigned, msg, index)); return;
+        case F::kAngleHalf: bytes.Put(VokPayloadUtils::AnglePayloadToByte(Range::kHalf, msg, index)); return;
+        case F::kUnitVector: {
+            const KQVector2 compressed = VokPayloadUtils::CompressedUnitVectorPayload(msg, index);
+            bytes.Put(compressed.x);
+            bytes.Put(compressed.y);
+            return;
+        }
         case F::kSixths: {
             const float range = msg->GetPayloadFloat(index) * 6.0f;
             const auto sixths = static_cast<std::uint16_t>(range > 0.0f ? (range < 65535.0f ? range : 65535.0f) : 0.0f);
-            VokPut<std::uint16_t>(out, sixths);
+            bytes.Put<std::uint16_t>(sixths);
             return;
         }
-        case F::kUInt: VokPut<std::uint32_t>(out, VokPayloadUtils::IntegerBits(*msg->GetPayload(index))); return;
-        default: msg->GetPayload(index)->Write(out); return;  // the raw value as it stands
+        case F::kUInt: {
+            const KQObject* load = msg->GetPayload(index);
+            bytes.Put<std::uint32_t>(load ? VokPayloadUtils::IntegerBits(*load) : 0u);
+            return;
+        }
+        case F::kChar:
+        case F::kUChar: PutRaw(bytes, msg, index, 1); return;
+        case F::kShort:
+        case F::kUShort: PutRaw(bytes, msg, index, 2); return;
+        case F::kFloat: PutRaw(bytes, msg, index, 4); return;
     }
 }
 
@@ -191,9 +274,10 @@ bool VokCompactMessage::FieldsFit(const KQGameMessage* msg, const VokFieldList& 
 
 void VokCompactMessage::WriteFields(std::ostream& out, const KQGameMessage* msg, const VokFieldList& list,
                                     std::uint32_t first) {
+    FieldBytes bytes(out);
     for (std::uint32_t i = 0; i < list.mCount; ++i) {
         KQASSERT_TEXT(first + i < msg->GetPayloadCount(), "idx < mGameMessage->GetPayloadCount()");
-        WriteField(out, msg, first + i, list.mFields[i]);
+        WriteField(bytes, msg, first + i, list.mFields[i]);
     }
 }
 

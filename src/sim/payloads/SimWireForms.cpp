@@ -15,9 +15,10 @@ constexpr float kUnitWordScale = 32767.0f;
 }  // namespace
 
 void SimWriteLocation(std::ostream& out, const KQVector3& position) {
-    VokPut<std::int16_t>(out, SimQuantise(position.x, kLocationScale));
-    VokPut<std::int16_t>(out, SimQuantise(position.y, kLocationScale));
-    VokPut<std::int16_t>(out, SimQuantise(position.z, kLocationScale));
+    const SimFixedVector fixed = SimQuantiseVector(position, kLocationScale);
+    VokPut<std::int16_t>(out, fixed.x);
+    VokPut<std::int16_t>(out, fixed.y);
+    VokPut<std::int16_t>(out, fixed.z);
 }
 
 KQVector3 SimReadLocation(VokStreamReader& in) {
@@ -25,6 +26,13 @@ KQVector3 SimReadLocation(VokStreamReader& in) {
     const auto y = in.Get<std::int16_t>();
     const auto z = in.Get<std::int16_t>();
     return KQVector3(x / kLocationScale, y / kLocationScale, z / kLocationScale);
+}
+
+void SimReportUnitVectorFault(const KQVector3& unit) {
+    KQASSERT_TEXT(unit.x <= 1.0f && unit.x >= -1.0f, "( unitVec.x <= 1.0F ) && ( unitVec.x >= -1.0F )");
+    KQASSERT_TEXT(unit.y <= 1.0f && unit.y >= -1.0f, "( unitVec.y <= 1.0F ) && ( unitVec.y >= -1.0F )");
+    const float lengthSquared = unit.x * unit.x + unit.y * unit.y + unit.z * unit.z;
+    KQASSERT_TEXT(lengthSquared > 0.998001f && lengthSquared < 1.002001f, "unitVec.IsUnit()");
 }
 
 KQVector3 SimWordsToUnitVector(SimUnitWords words) {
