@@ -5,7 +5,8 @@
 // knows it joins, and neither console writes the password anywhere; a console of another
 // version, played by the test itself, is refused by the program or refuses it, a client
 // that a silent host never lets in gives up after 30 s, and in a game hosted with voice chat
-// the host hears what the client's headset says.
+// the host hears what the client's headset says. An object the host deletes (a grenade gone
+// off) is deleted on the client too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -231,6 +232,48 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     // When the client left, the host forgot its console without a malformed message.
     EXPECT_NE(hostLog.find("[KQGEServer] client 1 disconnected"), std::string::npos) << hostLog;
     EXPECT_EQ(hostLog.find("malformed"), std::string::npos) << hostLog;
+}
+
+// The host's player, in the single-player rifleman's kit (the console's "kit" as the mission
+// loads), throws his hand grenade (m01_grenade.txt) while a client is joined: when its fuse
+// sets it off, the host deletes the grenade's object and tells the client, which deletes its
+// copy: both traces hold the deletion of the same object, the client's from the host, and
+// each network dump the deletion as it was written and read.
+TEST(LinkPlay, AGrenadeThatGoesOffOnTheHostIsDeletedOnTheClientToo) {
+    Console host("link-delete-host"), client("link-delete-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    host.play.Program().UseSourceDataWithLoadLines(
+        {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart, "kit player_rifleman.wsf"});
+    int hostStatus = -1;
+    const int clientStatus = PlayPair(host, client, FreeGamePort(), {"--player-name", kHostPlayer}, {}, 2700, hostStatus,
+                                      tavrin::test::SourceDir() + "/data/input/m01_grenade.txt",
+                                      {"--player-name", kJoiningPlayer});
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_EQ(clientStatus, 0) << clientLog;
+    ASSERT_TRUE(ActionBegan(client.play)) << clientLog;
+    // The grenade's object: the one the host's simulation detonates.
+    const std::vector<Json> detonated = host.play.Messages("kMsgID_DetonateProjectile");
+    ASSERT_FALSE(detonated.empty()) << hostLog;
+    const std::uint32_t grenade = detonated.front()["p"][0].get<std::uint32_t>();
+    const auto deletions = [grenade](const PlayRun& play) {
+        std::vector<Json> found;
+        for (const Json& line : play.Messages("kMsgID_DeleteGameObject"))
+            if (line["p"][0].get<std::uint32_t>() == grenade) found.push_back(line);
+        return found;
+    };
+    const std::vector<Json> onHost = deletions(host.play), onClient = deletions(client.play);
+    ASSERT_FALSE(onHost.empty()) << "grenade " << grenade;
+    ASSERT_FALSE(onClient.empty()) << "grenade " << grenade;
+    EXPECT_EQ(onClient.front()["from"], onHost.front()["from"]) << "sent by the host's simulation";
+    const std::string id = std::to_string(grenade);
+    EXPECT_NE(host.Log("KV2_NETWORK_DEBUG.log").find("VokMsg_DeleteGameObject::WriteBin - Sending game object ID: " + id),
+              std::string::npos);
+    EXPECT_NE(client.Log("KV2_NETWORK_DEBUG.log").find("VokMsg_DeleteGameObject::ReadBin - Received game object ID: " + id),
+              std::string::npos);
+    for (const std::string* log : {&hostLog, &clientLog}) {
+        EXPECT_EQ(log->find("Attempted invalid deletion id"), std::string::npos) << *log;
+        EXPECT_EQ(log->find("dropped kMsgID_DeleteGameObject"), std::string::npos) << *log;
+    }
 }
 
 // The host's script completes the mission five seconds into the action (sp_test_link_end: no
