@@ -121,6 +121,7 @@ void VokNetworkMgr::HandleJournalPlayStart(KQGameMessage* msg) {
     mJournalPlayActive = true;
     mJournalPlaySystemID = kPlaySystem;
     AnnounceJournalSystem(kPlaySystem, kSystemScope_Master);
+    KQChannelLine(0, kWho, " - the journal plays");
 }
 
 void VokNetworkMgr::UpdateJournalPlay() {
@@ -153,6 +154,7 @@ void VokNetworkMgr::HandleJournalPlayDone(KQGameMessage* msg) {
     mJournalPlaySystemID = 255;
     mJournalPlayActive = false;
     CloseJournalPlay();
+    KQChannelLine(0, kWho, " - the journal has been played");
     // The simulation's master is this console again, with its own players.
     if (VokRulesMgr* rules = VokRulesMgr::Get())
         rules->SetMaster(rules->GetLocalSystemID(), rules->GetLocalPlayerSet(), kSystemChannel_Sim);

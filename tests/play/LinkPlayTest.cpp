@@ -5,10 +5,13 @@
 // knows it joins, and neither console writes the password anywhere; a console of another
 // version, played by the test itself, is refused by the program or refuses it, a client
 // that a silent host never lets in gives up after 30 s, and in a game hosted with voice chat
-// the host hears what the client's headset says.
+// the host hears what the client's headset says. An object the host deletes (a grenade gone
+// off) is deleted on the client too, and a client killed mid-mission is let go at once and
+// rejoins when started again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -81,6 +84,13 @@ int PlayPair(Console& host, Console& client, int port, const std::vector<std::st
     host.play.ReadTrace(60.0);
     client.play.ReadTrace();
     return clientStatus;
+}
+
+// How often the text is in the log.
+std::size_t Count(const std::string& log, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
 }
 
 // The ids of the human objects the trace shows.
@@ -231,6 +241,111 @@ TEST(LinkPlay, AClientJoinsTheHostAndPlaysTheMissionWithTheHostsObjects) {
     // When the client left, the host forgot its console without a malformed message.
     EXPECT_NE(hostLog.find("[KQGEServer] client 1 disconnected"), std::string::npos) << hostLog;
     EXPECT_EQ(hostLog.find("malformed"), std::string::npos) << hostLog;
+}
+
+// The host's player, in the single-player rifleman's kit (the console's "kit" as the mission
+// loads), throws his hand grenade (m01_grenade.txt) while a client is joined: when its fuse
+// sets it off, the host deletes the grenade's object and tells the client, which deletes its
+// copy: both traces hold the deletion of the same object, the client's from the host, and
+// each network dump the deletion as it was written and read.
+TEST(LinkPlay, AGrenadeThatGoesOffOnTheHostIsDeletedOnTheClientToo) {
+    Console host("link-delete-host"), client("link-delete-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    host.play.Program().UseSourceDataWithLoadLines(
+        {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart, "kit player_rifleman.wsf"});
+    int hostStatus = -1;
+    const int clientStatus = PlayPair(host, client, FreeGamePort(), {"--player-name", kHostPlayer}, {}, 2700, hostStatus,
+                                      tavrin::test::SourceDir() + "/data/input/m01_grenade.txt",
+                                      {"--player-name", kJoiningPlayer});
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_EQ(clientStatus, 0) << clientLog;
+    ASSERT_TRUE(ActionBegan(client.play)) << clientLog;
+    // The grenade's object: the one the host's simulation detonates.
+    const std::vector<Json> detonated = host.play.Messages("kMsgID_DetonateProjectile");
+    ASSERT_FALSE(detonated.empty()) << hostLog;
+    const std::uint32_t grenade = detonated.front()["p"][0].get<std::uint32_t>();
+    const auto deletions = [grenade](const PlayRun& play) {
+        std::vector<Json> found;
+        for (const Json& line : play.Messages("kMsgID_DeleteGameObject"))
+            if (line["p"][0].get<std::uint32_t>() == grenade) found.push_back(line);
+        return found;
+    };
+    const std::vector<Json> onHost = deletions(host.play), onClient = deletions(client.play);
+    ASSERT_FALSE(onHost.empty()) << "grenade " << grenade;
+    ASSERT_FALSE(onClient.empty()) << "grenade " << grenade;
+    EXPECT_EQ(onClient.front()["from"], onHost.front()["from"]) << "sent by the host's simulation";
+    const std::string id = std::to_string(grenade);
+    EXPECT_NE(host.Log("KV2_NETWORK_DEBUG.log").find("VokMsg_DeleteGameObject::WriteBin - Sending game object ID: " + id),
+              std::string::npos);
+    EXPECT_NE(client.Log("KV2_NETWORK_DEBUG.log").find("VokMsg_DeleteGameObject::ReadBin - Received game object ID: " + id),
+              std::string::npos);
+    for (const std::string* log : {&hostLog, &clientLog}) {
+        EXPECT_EQ(log->find("Attempted invalid deletion id"), std::string::npos) << *log;
+        EXPECT_EQ(log->find("dropped kMsgID_DeleteGameObject"), std::string::npos) << *log;
+    }
+}
+
+// The client's console dies in the middle of the mission (killed, it says nothing to the
+// host) and is started again on the same address. The host's next datagrams to the dead
+// console are refused, which resets the channel to it: the host lets the console go within
+// seconds, long before the 30 s of silence would, while its own game goes on; the console
+// started again connects on the same channel, passes the handshake and is taken in as a
+// player again, and both consoles' players lists name both players.
+TEST(LinkPlay, AClientKilledMidMissionIsLetGoAndRejoinsWhenStartedAgain) {
+    Console host("link-rejoin-host"), first("link-rejoin-first"), again("link-rejoin-again");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    host.play.Program().UseSourceDataWithLoadLines({"toggleAI"});
+    const std::string still = (host.play.Program().Root() / "still.txt").string();
+    std::ofstream(still) << "# nobody at the pad\n";
+    const int port = FreeGamePort();
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
+                                     {"--input-script", still, "--player-name", kHostPlayer, "-server", "-mission",
+                                      kMission, "-nwmsgdump"});
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            if (pid > 0) kill(pid, SIGKILL), ProgramRun::Wait(pid);
+        }
+    } stopHost{hostPid}, stopFirst{-1};
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
+    const std::vector<std::string> joining = {"--player-name", kJoiningPlayer, "-client", "127.0.0.1", "-nwmsgdump"};
+    stopFirst.pid = first.Start("127.0.0.2", port, 200000, joining);
+    // The mission runs on both consoles: the client's clock started with the host's game.
+    ASSERT_TRUE(tavrin::test::WaitForLog(first.play.Program(), "===== Unpausing clock", 120)) << first.Log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(stopFirst.pid, SIGKILL);
+    ProgramRun::Wait(stopFirst.pid);
+    stopFirst.pid = -1;
+    const std::uint32_t killed = plat::TickCountMs();
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "[KQGEServer] client 1 disconnected", 60)) << host.Log();
+    EXPECT_LT(plat::TickCountMs() - killed, 15000u) << "let go by the reset, not by the silence";
+
+    const int againStatus = ProgramRun::Wait(again.Start("127.0.0.2", port, 600, joining), 120);
+    if (againStatus == 0)
+        for (int i = 0; i < 300 && Count(host.Log(), "[KQGEServer] client 1 disconnected") < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(hostPid, SIGTERM);
+    stopHost.pid = -1;
+    EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
+    ASSERT_EQ(againStatus, 0) << again.Log();
+    again.play.ReadTrace();
+
+    const std::string hostLog = host.Log(), againLog = again.Log();
+    EXPECT_NE(againLog.find("[NETWORKING] Connection established on port 255"), std::string::npos) << againLog;
+    EXPECT_EQ(Count(hostLog, "[NETWORKING] Connection received on port 1"), 2u) << hostLog;
+    // The host took the player in twice and let him go twice; its game went on meanwhile.
+    EXPECT_EQ(Count(hostLog, std::string(kJoiningPlayer) + " has joined the game"), 2u) << hostLog;
+    EXPECT_EQ(Count(hostLog, std::string(kJoiningPlayer) + " has left the game"), 2u) << hostLog;
+    EXPECT_EQ(Count(hostLog, "[KQGEServer] client 1 disconnected"), 2u) << hostLog;
+    EXPECT_EQ(hostLog.find("Mission failed"), std::string::npos) << hostLog;
+    EXPECT_FALSE(again.play.Messages("kMsgID_PlayersListUpdated").empty());
+    for (const char* name : {kHostPlayer, kJoiningPlayer})
+        EXPECT_NE(againLog.find(std::string("username: ") + name), std::string::npos) << name << "\n" << againLog;
+    for (const std::string* log : {&hostLog, &againLog}) {
+        EXPECT_FALSE(tavrin::test::HoldsAssertion(*log)) << *log;
+        EXPECT_EQ(log->find("Illegal connection state change"), std::string::npos) << *log;
+        EXPECT_EQ(log->find(" - malformed "), std::string::npos) << *log;
+    }
 }
 
 // The host's script completes the mission five seconds into the action (sp_test_link_end: no
@@ -498,13 +613,6 @@ public:
         SendReliableAndDelete(new KQGEServerInfoMessage(KQGameVersion(255, 99, '\0'), KQGameVersion(0, 0, '\0')), id);
     }
 };
-
-// How often the text is in the log.
-std::size_t Count(const std::string& log, const std::string& text) {
-    std::size_t count = 0;
-    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-    return count;
-}
 
 TEST(LinkPlay, AClientGivesUpAJoinTheHostNeverAcceptsAfterThirtySeconds) {
     Console client("link-silent-client");

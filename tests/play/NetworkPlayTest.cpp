@@ -5,17 +5,21 @@
 // launch option "-nwmsgdump" turned on, each time with its line in the network log. A system-
 // link pair goes on with its game at 10% loss: the host's development console sets the loss
 // odds, a byte throttle and, once the client is in, a lag on its connection. A console
-// started with "-autoserve" hosts a system-link game that a client joins.
+// started with "-autoserve" hosts a system-link game that a client joins. The host of a
+// system-link game records a journal of it, which another console plays back.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
 #include "play/ConsolePair.h"
+#include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/LoopbackTool.h"
 #include "support/RemoteConsoleLink.h"
@@ -188,6 +192,123 @@ TEST(NetworkPlay, AClientJoinsAConsoleThatServesOnItsOwn) {
     ASSERT_NE(joined, std::string::npos) << log;
     EXPECT_NE(log.find("Orrin has left the game", joined), std::string::npos);
     EXPECT_NE(client.Log().find("Connection established"), std::string::npos) << client.Log();
+}
+
+// The host of a system-link game records it: its development console's "journalRecord" starts
+// the journal (the game's snapshot, then every message the host's simulation sends) once the
+// client plays, and stops it a few seconds on. Another console, on the same mission, plays
+// the journal back ("journalPlay"): the recorded messages reach it as they reached the
+// client, with the same payloads and, kind by kind and object by object, in the same order;
+// a second request while it plays is refused, and the playback ends by itself.
+TEST(NetworkPlay, AConsolePlaysBackTheJournalTheHostRecorded) {
+    tavrin::test::Console host("network-journal-host"), client("network-journal-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    host.play.Program().UseSourceDataWithLoadLines({"toggleAI", tavrin::test::m01::kPlaceAtScriptStart});
+    const int port = tavrin::test::FreeGamePort();
+    const pid_t hostPid = host.Start(
+        "127.0.0.1", port, 200000,
+        {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt", "--remote-console", "0",
+         "--player-name", "Hale", "-server", "-mission", "m01_kessa_pumphouse"});
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            if (pid > 0) kill(pid, SIGKILL), ProgramRun::Wait(pid);
+        }
+    } stopHost{hostPid}, stopClient{-1};
+    const int consolePort = tavrin::test::RemoteConsolePort(host.play.Program());
+    ASSERT_GT(consolePort, 0) << host.play.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(consolePort));
+    ASSERT_TRUE(tool.Connected());
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
+    stopClient.pid = client.Start("127.0.0.2", port, 200000, {"--player-name", "Orrin", "-client", "127.0.0.1"});
+    // From the host's first frames of play, before its player's walk and burst.
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "the game has started, the input script plays", 120))
+        << host.Log();
+    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "journalRecord"), "journalRecord: recording into defaultReplay.rpf");
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "journalRecord"), "journalRecord: stopped");
+    // What the host sent last reaches the client before it stops.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    kill(stopClient.pid, SIGTERM);
+    EXPECT_EQ(ProgramRun::Wait(stopClient.pid), 0);
+    stopClient.pid = -1;
+    kill(hostPid, SIGTERM);
+    stopHost.pid = -1;
+    EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
+    client.play.ReadTrace();
+
+    // The journal, where the host writes its data drive.
+    std::filesystem::path journal;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(host.play.Program().RunDir()))
+        if (entry.path().filename() == "defaultReplay.rpf") journal = entry.path();
+    ASSERT_FALSE(journal.empty()) << host.Log();
+
+    PlayRun player("network-journal-play");
+    ProgramRun& run = player.Program();
+    const std::filesystem::path target = run.RunDir() / std::filesystem::relative(journal, host.play.Program().RunDir());
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(journal, target);
+    // At the wall clock's pace (no fixed step): the journal plays for the seconds it recorded.
+    const pid_t playPid = run.Start({"--headless", "--gfx", "null", "--remote-console", "0", "--trace",
+                                     player.TracePath().string(), "-mission", "m01_kessa_pumphouse"});
+    struct Stop stopPlay{playPid};
+    const int playConsole = tavrin::test::RemoteConsolePort(run);
+    ASSERT_GT(playConsole, 0) << run.StandardError();
+    tavrin::test::LoopbackTool playTool(static_cast<std::uint16_t>(playConsole));
+    ASSERT_TRUE(playTool.Connected());
+    ASSERT_EQ(tavrin::test::ConnectTool(playTool), "200- Connected.");
+    ASSERT_TRUE(tavrin::test::WaitForLog(run, "Status is Running", 120)) << run.Log();
+    EXPECT_EQ(tavrin::test::SendConsoleLine(playTool, "journalPlay"), "journalPlay: playing defaultReplay.rpf");
+    // A second request while the journal plays is refused: it would close the stream the
+    // playback reads.
+    ASSERT_TRUE(tavrin::test::WaitForLog(run, "HandleJournalPlayStart - the journal plays", 60)) << run.Log();
+    EXPECT_EQ(tavrin::test::SendConsoleLine(playTool, "journalPlay"), "journalPlay: playing defaultReplay.rpf");
+    // The playback ends by itself at the end of the journal.
+    const bool done = tavrin::test::WaitForLog(run, "HandleJournalPlayDone - the journal has been played", 60);
+    kill(playPid, SIGTERM);
+    stopPlay.pid = -1;
+    EXPECT_EQ(ProgramRun::Wait(playPid), 0);
+    player.ReadTrace();
+    ASSERT_TRUE(done) << run.Log();
+    ASSERT_FALSE(player.Messages("kMsgID_JournalPlayStart").empty());
+    EXPECT_EQ(run.Log().find("could not be read"), std::string::npos) << run.Log();
+    EXPECT_EQ(run.Log().find("cannot be played"), std::string::npos) << run.Log();
+    EXPECT_NE(run.Log().find("a journal is playing, ignored"), std::string::npos) << run.Log();
+    EXPECT_EQ(player.Messages("kMsgID_JournalPlayStart").size(), 1u);
+    EXPECT_EQ(player.Messages("kMsgID_JournalPlayDone").size(), 1u);
+
+    // What the journal delivered (from the player's pseudo system, 62): the host's simulation
+    // messages of the recorded seconds, its soldiers' updates and the shots of the host's
+    // player among them.
+    std::map<std::string, int> kinds;
+    for (const Json& line : player.Lines())
+        if (line.contains("msg") && line["from"] == 62) ++kinds[line["msg"].get<std::string>()];
+    EXPECT_GE(kinds["kMsgID_UpdateSimHuman"], 10) << testing::PrintToString(kinds);
+    EXPECT_GE(kinds["kMsgID_ControllerFiredWeapon"], 1) << testing::PrintToString(kinds);
+    // The client had each of them from the host, with the same payloads, and those of one kind
+    // about one object in the same order: the kinds travel on channels of their own, reliable
+    // or not, and the objects' updates share packets, so that the client has them interleaved
+    // as they arrived.
+    const auto byKindAndObject = [](const PlayRun& play, int from) {
+        std::map<std::string, std::vector<Json>> found;
+        for (const Json& line : play.Lines()) {
+            if (!line.contains("msg") || line["from"] != from) continue;
+            const Json& p = line["p"];
+            found[line["msg"].get<std::string>() + " " + (p.empty() ? std::string() : p[0].dump())].push_back(p);
+        }
+        return found;
+    };
+    const auto played = byKindAndObject(player, 62);
+    auto received = byKindAndObject(client.play, 0);
+    for (const auto& [key, payloads] : played) {
+        const std::vector<Json>& had = received[key];
+        std::size_t matched = 0;
+        for (std::size_t i = 0; i < had.size() && matched < payloads.size(); ++i)
+            if (had[i] == payloads[matched]) ++matched;
+        EXPECT_EQ(matched, payloads.size()) << key << ": the first the client did not have: "
+                                            << (matched < payloads.size() ? payloads[matched].dump() : "");
+    }
 }
 
 }  // namespace

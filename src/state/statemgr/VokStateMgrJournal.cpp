@@ -1,9 +1,11 @@
 // Replay journals: the two journal files of the journal directory, the snapshot (a
-// saved-game body) at their start, and the requests that record and play them. The
+// saved-game body) at their start, the requests that record and play them, and the
+// development console's two commands that make those requests. The
 // network manager continues the output with the messages it records and reads them
 // back from the input.
 #include <cstring>
 
+#include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
@@ -14,6 +16,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileIO.h"
+#include "state/IVokNetworkMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"
 
@@ -126,6 +129,12 @@ void VokStateMgr::HandleJournalRecordRequest(KQGameMessage* msg) {
 }
 
 void VokStateMgr::HandleJournalPlayRequest(KQGameMessage* msg) {
+    // The journal that plays reads this manager's stream to its end: a second request
+    // meanwhile would close the stream under it.
+    if (const IVokNetworkMgr* network = IVokNetworkMgr::Get(); network && network->IsJournalPlayActive()) {
+        KQWriteChannel0("VokStateMgr::HandleJournalPlayRequest - a journal is playing, ignored\n");
+        return;
+    }
     // A stream left from an earlier request (open or failed) is closed first.
     if (mJournalInputStream) CloseJournalInputStream();
     if (!OpenJournalInputStream()) return;
@@ -148,3 +157,50 @@ void VokStateMgr::HandleToggleJournalRecord(KQGameMessage* msg) {
     mJournalOutputFileName = kDefaultJournalFileName;
     StartJournalRecording();
 }
+
+#if defined(KQ_DEBUG_TOOLS)
+// Development console commands (the remote console reaches them over loopback): "journalRecord"
+// toggles the host's recording into the default journal, as the record toggle message does;
+// "journalPlay [NAME]" plays a journal of the journal directory (the default one without a
+// name) from the next update, as the launch's play flag does.
+namespace {
+
+void Print(const char* format, const char* text = "") {
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print(format, text);
+}
+
+void JournalRecordCommand(KQConsoleVariable*, std::int32_t, char**) {
+    VokStateMgr* state = VokStateMgr::Get();
+    if (!state || !IVokRulesMgr::Get() || !IVokRulesMgr::Get()->IsServer()) {
+        Print("journalRecord: only the host records\n");
+        return;
+    }
+    const bool stopping = state->IsJournalOutputOpen();
+    KQSendMessage(kMsgID_ToggleJournalRecord, KQMessageRoute::SendLocal(),
+                  [](KQGameMessage* msg) { msg->AddPayload(true); });
+    if (stopping) {
+        Print("journalRecord: stopped\n");
+    } else if (state->IsJournalOutputOpen()) {
+        Print("journalRecord: recording into %s\n", VokStateMgr::kDefaultJournalFileName);
+    } else {
+        Print("journalRecord: %s could not be written\n", VokStateMgr::kDefaultJournalFileName);
+    }
+}
+
+void JournalPlayCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    VokStateMgr* state = VokStateMgr::Get();
+    if (!state || argc > 2) {
+        Print("Usage: journalPlay [journal file name]\n");
+        return;
+    }
+    const KQString name(argc == 2 && argv[1] ? argv[1] : VokStateMgr::kDefaultJournalFileName);
+    state->SetJournalInputFileName(name);
+    state->SetLaunchFlag(kLaunchFlag_PlayJournal, true);
+    Print("journalPlay: playing %s\n", name.CStr());
+}
+
+}  // namespace
+
+KQConsoleFunction gJournalRecordFunction("journalRecord", JournalRecordCommand, 0, false);
+KQConsoleFunction gJournalPlayFunction("journalPlay", JournalPlayCommand, 0, false);
+#endif
