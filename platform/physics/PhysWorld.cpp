@@ -86,7 +86,10 @@ constexpr int kPosedPhantomMask = btBroadphaseProxy::AllFilter & ~(kFixedBodyGro
 
 // The kit's world, but a phantom's bounds are not worked out again at each step: the layer
 // moves them in the broad phase whenever the phantom is placed, and a living soldier's limbs
-// are placed every frame already.
+// are placed every frame already. The points its swept bodies are given ahead of a meeting
+// (a fast shell's at the face it will reach within the step) are heard and weighed like the
+// narrow phase's: the solver answers them, so a listener that missed them would learn of the
+// meeting only once the body had been turned along the face and slid on.
 class KitWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -97,6 +100,7 @@ public:
             if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
         }
     }
+    void createPredictiveContacts(btScalar timeStep) override;
 };
 
 // The pair the narrow phase works on now, for the list-child hook (which the kit tells only
@@ -235,6 +239,32 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
         self->NotifyContactDetail(event);
     }
     return false;
+}
+
+// Each point the kit put ahead of a swept body goes through the hooks of a new narrow-phase
+// point; those a listener rejected are taken out before the solver sees them.
+void KitWorld::createPredictiveContacts(btScalar timeStep) {
+    btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    for (int m = 0; m < m_predictiveManifolds.size(); ++m) {
+        btPersistentManifold* manifold = m_predictiveManifolds[m];
+        const btCollisionObject* objects[2] = {manifold->getBody0(), manifold->getBody1()};
+        const RigidBody* a = BodyOf(objects[0]);
+        const RigidBody* b = BodyOf(objects[1]);
+        const bool heard = (a && (a->GetReportContactPoints() || a->GetVetContactPoints())) ||
+                           (b && (b->GetReportContactPoints() || b->GetVetContactPoints()));
+        if (!heard) continue;
+        const btCollisionObjectWrapper wrap0(nullptr, objects[0]->getCollisionShape(), objects[0],
+                                             objects[0]->getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper wrap1(nullptr, objects[1]->getCollisionShape(), objects[1],
+                                             objects[1]->getWorldTransform(), -1, -1);
+        for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
+            btManifoldPoint& point = manifold->getContactPoint(i);
+            ContactAdded(point, &wrap0, -1, -1, &wrap1, -1, -1);
+            if (point.m_userPersistentData != &gRejectedPoint) continue;
+            point.m_userPersistentData = nullptr;
+            manifold->removeContactPoint(i);
+        }
+    }
 }
 
 // The kit's closest hit over every body, for the comparison cast.

@@ -3,7 +3,8 @@
 // cover or from the blast) and is done 2-4 s later, unless the player's squad has already
 // drawn it into a fight; the console's "runforcover" sends the player's squad mates, under the
 // sentries' fire, running to cover points of the yard (each to a place of his own), where they
-// start using them and lean out to peek (the trace's peek inputs and head points).
+// start using them; in the one tree's yard with a rifleman to the south, the mate at a point
+// leans out from it to peek (the trace's peek inputs and head points).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -224,12 +225,19 @@ float HeadOffset(const tavrin::test::Json& soldier) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-TEST(PlayCover, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
-    tavrin::test::PlayRun play("cover-peek");
+// The one tree's yard with a militia rifleman 45 m south of the squad (sp_test_cover_peek): the
+// squad sees him at once, and he fires on it under most seeds. The console's "runforcover" sends
+// the mates from the player's eye point to the pine and the hut's pillar, whose far sides shield
+// them from him too; a mate at his point peeks toward the threat he knows (the rifleman, or
+// where he fell when the mates' fire finds him first). Seeds 1 to 5.
+class PlayCoverBySeed : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayCoverBySeed, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
+    tavrin::test::PlayRun play(std::string("cover-peek-") + GetParam());
     if (!play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     tavrin::test::ProgramRun& run = play.Program();
     Exit exit{run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames", "1500",
-                         "--trace", play.TracePath().string(), "--seed", kCoverSeed, "-mission", tavrin::test::m01::kMission})};
+                         "--trace", play.TracePath().string(), "--seed", GetParam(), "-mission", "sp_test_cover_peek"})};
     const int port = tavrin::test::RemoteConsolePort(run);
     ASSERT_GT(port, 0) << run.StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
@@ -259,8 +267,8 @@ TEST(PlayCover, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
         break;
     }
     if (who.empty()) {
-        // The console's order lands at a moment of the real clock, and m01's reserve comes into
-        // the yard: now and then the fight calls the mates off their points before they peek.
+        // The console's order lands at a moment of the real clock: now and then the fight calls
+        // the mates off their points before they peek.
         for (const std::string name : kMates) {
             if (!heard.With(name + ": Starting To Use Cover").empty() && !heard.With(name + ": freeing up cover point").empty())
                 GTEST_SKIP() << name << " was called off his cover point before he peeked\n" << all;
@@ -308,6 +316,9 @@ float FirstTime(const Heard& heard, const std::string& part) {
         if (t.text.find(part) != std::string::npos) return t.time;
     return -1.0f;
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PlayCoverBySeed, ::testing::Values("1", "2", "3", "4", "5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string("Seed") + info.param; });
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-// The soldiers' looking on m01's map, heard through the debugging tool: the player fires ten
-// rounds from the hut of the gate-walk copy, the gate team fights, its members run for cover
-// and keep a timed look toward the threat there; the shots heard close by pause that look for
+// The soldiers' looking on m01's map, heard through the debugging tool: the player, alone in the
+// hut of the gate walk, fires ten rounds, the gate team fights, its members run for cover and
+// keep a timed look toward the threat there; the shots heard close by pause that look for
 // a glance, and the look moves on again.
 #include <gtest/gtest.h>
 
@@ -23,15 +23,13 @@ struct Line {
     std::string text;
 };
 
-// Plays the gate-walk copy with the pad script and the tool listening: every text line heard.
-// Seed 1: Radio reaches his cover point while the player still fires, and his timed look is in
-// force there when the shots pause it (under other seeds he may be suppressing on arrival,
-// moving, with no look to pause).
-std::vector<Line> PlayListening(tavrin::test::PlayRun& run, const char* frames) {
+// Plays the gate walk with the player alone at one spot in the hut (sp_test_gate_shots) under the
+// pad script, with the tool listening: every text line heard.
+std::vector<Line> PlayListening(tavrin::test::PlayRun& run, const char* frames, const char* seed) {
     const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "gate_walk_shots.txt").string();
     tavrin::test::DebugLinkReader heard;
     const int status = tavrin::test::PlayListening(
-        run, {"--frames", frames, "--seed", "1", "--input-script", script, "-mission", "sp_test_gate_walk"},
+        run, {"--frames", frames, "--seed", seed, "--input-script", script, "-mission", "sp_test_gate_shots"},
         [&](const std::string& line) {
             heard.Take(line);
             return false;
@@ -44,42 +42,71 @@ std::vector<Line> PlayListening(tavrin::test::PlayRun& run, const char* frames) 
     return lines;
 }
 
+// The gate team hears the player's ten rounds (until 6.5 s), fights in the open and its members
+// run for the one cover point near them, by the pumphouse (13, 5). Which of them reaches it is
+// the fight's: the member told to suppress first, under most seeds, leaves it to the other; where
+// none is, the second finds it claimed and covers the area where he stands. A timed look is in
+// force from a member's arrival at the point, or from the start of his cover of the area, and the
+// shots heard close by pause it for a glance. Under seeds 1 to 5: a member reaches the point and
+// pauses his look there, and no look is paused before it was in force or twice within the 3 s a
+// glance waits for the next. A glance wider than a quarter turn, which may not turn him, is the
+// body's glance over the shoulder, seen on a once-a-second line only now and then: under one
+// seed at least.
 TEST(PlayLooking, ASentryInCoverPausesHisLookForTheShotsHeardCloseBy) {
-    tavrin::test::PlayRun run("looking");
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const std::vector<Line> lines = PlayListening(run, "2100");
-    std::string all;
-    for (const Line& l : lines) all += std::to_string(l.time) + " " + l.text + "\n";
-    const std::int32_t sentries[] = {static_cast<std::int32_t>(run.ObjectID(kSentry)),
-                                     static_cast<std::int32_t>(run.ObjectID("Radio"))};
-    // Each gate soldier that reached his cover looks round the threat from there: a glance at
-    // the shots of the fight (the player's, or his teammate's beside him) pauses that look.
-    float firstArrival = -1.0f, firstPause = -1.0f;
-    for (const Line& l : lines) {
-        const bool gate = l.owner == sentries[0] || l.owner == sentries[1];
-        if (!gate) continue;
-        if (l.text.find(" says I'm done runnin', boy.") != std::string::npos && firstArrival < 0.0f) firstArrival = l.time;
-        if (l.text.find(":pausing focus") != std::string::npos && firstPause < 0.0f) firstPause = l.time;
-    }
-    ASSERT_GE(firstArrival, 0.0f) << all;
-    ASSERT_GE(firstPause, firstArrival) << "a look paused only once there was one\n" << all;
-    // Never two pauses of one soldier within the 3 s a glance waits for the next.
-    for (std::int32_t sentry : sentries) {
-        float last = -100.0f;
-        for (const Line& l : lines) {
-            if (l.owner != sentry || l.text.find(":pausing focus") == std::string::npos) continue;
-            EXPECT_GE(l.time - last, 2.99f) << all;
-            last = l.time;
-        }
-    }
-    // A glance wider than a quarter turn that may not turn him is the body's glance over the
-    // shoulder: its motion state (11) on a once-a-second line of a gate soldier.
     bool glancedBehind = false;
-    for (const char* name : {kSentry, "Radio"})
-        for (const tavrin::test::Json& line : run.Object(name))
-            glancedBehind = glancedBehind || (line.contains("motion") && line["motion"] == 11);
-    EXPECT_TRUE(glancedBehind) << "no glance over the shoulder";
-    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+    for (const char* seed : {"1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        tavrin::test::PlayRun run(std::string("looking-") + seed);
+        if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        const std::vector<Line> lines = PlayListening(run, "2100", seed);
+        std::string all;
+        for (const Line& l : lines) all += std::to_string(l.time) + " " + l.text + "\n";
+        const std::int32_t sentries[] = {static_cast<std::int32_t>(run.ObjectID(kSentry)),
+                                         static_cast<std::int32_t>(run.ObjectID("Radio"))};
+        // A gate soldier who reached his cover looks round the threat from there: a glance at the
+        // shots of the fight (the player's, or his teammate's beside him) pauses that look.
+        float firstArrival = -1.0f, firstPauseInCover = -1.0f;
+        for (std::int32_t sentry : sentries) {
+            float arrived = -1.0f, looking = -1.0f, firstPause = -1.0f;
+            for (const Line& l : lines) {
+                if (l.owner != sentry) continue;
+                if (l.text.find(" says I'm done runnin', boy.") != std::string::npos && arrived < 0.0f) arrived = l.time;
+                if ((l.text.find(" says I'm done runnin', boy.") != std::string::npos ||
+                     l.text.find(": covering location ") != std::string::npos) &&
+                    looking < 0.0f)
+                    looking = l.time;
+                if (l.text.find(":pausing focus") != std::string::npos && firstPause < 0.0f) firstPause = l.time;
+            }
+            if (firstPause >= 0.0f) {
+                EXPECT_GE(firstPause, looking) << "a look paused only once there was one\n" << all;
+            }
+            if (arrived < 0.0f) continue;
+            if (firstArrival < 0.0f || arrived < firstArrival) firstArrival = arrived;
+            for (const Line& l : lines)
+                if (l.owner == sentry && l.time >= arrived && l.text.find(":pausing focus") != std::string::npos) {
+                    if (firstPauseInCover < 0.0f || l.time < firstPauseInCover) firstPauseInCover = l.time;
+                    break;
+                }
+        }
+        ASSERT_GE(firstArrival, 0.0f) << all;
+        ASSERT_GE(firstPauseInCover, firstArrival) << "a look paused only once there was one\n" << all;
+        // Never two pauses of one soldier within the 3 s a glance waits for the next.
+        for (std::int32_t sentry : sentries) {
+            float last = -100.0f;
+            for (const Line& l : lines) {
+                if (l.owner != sentry || l.text.find(":pausing focus") == std::string::npos) continue;
+                EXPECT_GE(l.time - last, 2.99f) << all;
+                last = l.time;
+            }
+        }
+        // The body's glance over the shoulder: its motion state (11) on a once-a-second line of a
+        // gate soldier.
+        for (const char* name : {kSentry, "Radio"})
+            for (const tavrin::test::Json& line : run.Object(name))
+                glancedBehind = glancedBehind || (line.contains("motion") && line["motion"] == 11);
+        EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+    }
+    EXPECT_TRUE(glancedBehind) << "no glance over the shoulder under any seed";
 }
 
 // The gate team walks its round east of the hut; the player fires one round from the hut, behind

@@ -1,8 +1,9 @@
 // The fire teams' fights on m01's map, heard through the debugging tool: the yard's gate team
 // meets the player's squad within seconds, begins its engagement and fights it in the open,
 // every member running for cover, and drops a squad soldier it has shot down from its enemies;
-// in the gate-walk copy, where it hears the player's shots from the hut, its open fight lasts
-// and bounds: its members probe toward him one at a time, each covered by the next;
+// in the gate walk, where it hears the player's shots from the hut (he alone of his side, at one
+// spot), its open fight lasts and bounds: its members probe toward him one at a time, each
+// covered by the next;
 // in the pump guard's copy of m01 a second team defends the pumphouse zone: its engagement
 // fights from the zone's stations.
 #include <gtest/gtest.h>
@@ -215,22 +216,39 @@ TEST(PlayTeamFight, ThePumpGuardDefendsItsZoneFromItsStationsWhenTheSquadComes) 
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
 }
 
-// Seed 1: the player fires the pad script's ten rounds from the hut (the gate-walk copy, whose
-// squad the sentries cannot see); the gate team hears them, fights in the open and, once both
-// members are in cover some 8 s in, bounds toward the shots. Nobody falls in the 27 s played.
-// How soon both are in cover is the seed's: where both run for the one cover point by the
-// pumphouse, the second waits for it and the bounds come too late to walk within the frames.
-TEST(PlayTeamFight, TheGateTeamsOpenFightProbesTowardTheShotsOneMemberAtATime) {
-    tavrin::test::PlayRun run("team-fight-bounds");
+// The player, alone on his side at one spot in the hut's south-west (sp_test_gate_shots), fires
+// the pad script's ten rounds; the gate team hears them, fights in the open and, once both
+// members are in cover, bounds toward the shots some 12 s in. The run is watched until each
+// member has ended a probe, some 28-32 s in: nobody falls in that time (the fight goes on, and
+// its fire finds the player later). Seeds 1 to 5.
+class PlayTeamFightBySeed : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayTeamFightBySeed, TheGateTeamsOpenFightProbesTowardTheShotsOneMemberAtATime) {
+    tavrin::test::PlayRun run(std::string("team-fight-bounds-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script =
         (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "gate_walk_shots.txt").string();
+    const char* const members[] = {kSentry, "Radio"};
     tavrin::test::DebugLinkReader reader;
+    bool ended[2] = {false, false};
+    float lastEnd = -1.0f;
+    std::size_t seen = 0;
     tavrin::test::PlayListening(
-        run, {"--frames", "1620", "--seed", "1", "--input-script", script, "-mission", kGateWalkMission},
+        run, {"--frames", "2400", "--seed", GetParam(), "--input-script", script, "-mission", "sp_test_gate_shots"},
         [&](const std::string& line) {
             reader.Take(line);
-            return false;
+            for (; seen < reader.Texts().size(); ++seen) {
+                const std::string& text = reader.Texts()[seen];
+                for (int m = 0; m < 2; ++m) {
+                    const std::string name = members[m];
+                    if (text.find(name + ": probe complet") == std::string::npos &&
+                        text.find(name + ": guys, i think that is far enough.") == std::string::npos)
+                        continue;
+                    ended[m] = true;
+                    lastEnd = reader.TextTimes()[seen];
+                }
+            }
+            return ended[0] && ended[1] && reader.Time() > lastEnd + 0.1f;
         },
         120);
     const std::vector<std::string>& texts = reader.Texts();
@@ -246,12 +264,11 @@ TEST(PlayTeamFight, TheGateTeamsOpenFightProbesTowardTheShotsOneMemberAtATime) {
         if (has(i, "Gate beginning open fight")) fight = i;
     ASSERT_LT(fight, texts.size()) << all;
     const std::int32_t team = owners[fight];
-    // Premise: nobody fell; the squad is never seen.
+    // Premise: nobody fell; the player is the only one of his side.
     for (const std::string& t : texts) ASSERT_EQ(t.find("i've been slain"), std::string::npos) << all;
 
     // The bounds, in the team's own lines: a member sent forward was first told to cover his
     // nearest contact, and the member who covers him is the next one, never he himself.
-    const char* const members[] = {kSentry, "Radio"};
     std::vector<std::size_t> teamLines;
     for (std::size_t i = fight; i < texts.size(); ++i)
         if (owners[i] == team) teamLines.push_back(i);
@@ -352,5 +369,8 @@ TEST(PlayTeamFight, TheGateTeamDropsTheSquadSoldierItShootsDown) {
     }
     EXPECT_GE(downed, 1u) << "no seed downs a squad soldier while the gate team stands";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PlayTeamFightBySeed, ::testing::Values("1", "2", "3", "4", "5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string("Seed") + info.param; });
 
 }  // namespace

@@ -50,9 +50,9 @@ struct Heard {
 
 // Plays the mission for the frames with the tool listening; the trace is read once the
 // program has ended.
-Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, const char* frames) {
+Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, const char* frames, const char* seed = "24301") {
     tavrin::test::DebugLinkReader reader;
-    EXPECT_EQ(tavrin::test::PlayListening(run, {"--frames", frames, "--seed", "24301", "-mission", mission},
+    EXPECT_EQ(tavrin::test::PlayListening(run, {"--frames", frames, "--seed", seed, "-mission", mission},
                                           [&](const std::string& line) {
                                               reader.Take(line);
                                               return false;
@@ -99,11 +99,13 @@ float Off(float a, float b) {
 
 // On the gun-hold copy of m02: the player is inserted far back, out of the raiders' sight, and
 // Lane's rifleman is left out, so that the gun's coaxial bursts have the truck and its escort
-// alone to lay on.
-TEST(PlayVehicleFight, TheRidgeGunBurstsAndShellsTheTruckAndTheEscortHoldsItWhileTheFightLasts) {
-    tavrin::test::PlayRun run("vehicle-fight");
+// alone to lay on. The fight is the same under seeds 1 to 5; where each shell falls is the seed's.
+class PlayVehicleFightBySeed : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayVehicleFightBySeed, TheRidgeGunBurstsAndShellsTheTruckAndTheEscortHoldsItWhileTheFightLasts) {
+    tavrin::test::PlayRun run(std::string("vehicle-fight-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const Heard heard = PlayListening(run, "sp_test_gun_hold", "1800");
+    const Heard heard = PlayListening(run, "sp_test_gun_hold", "1800", GetParam());
     const std::uint32_t gun = run.ObjectID("Ridge Gun");
     const std::vector<Json> truck = run.Object("Supply Truck");
     const std::vector<Json> tank = run.Object("Ridge Gun");
@@ -264,5 +266,8 @@ TEST(PlayVehicleFight, TheTruckHeldForTheFightDrivesOnOnceTheEngagementIsOver) {
               2.0f)
         << "driving again: " << moving.dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PlayVehicleFightBySeed, ::testing::Values("1", "2", "3", "4", "5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string("Seed") + info.param; });
 
 }  // namespace

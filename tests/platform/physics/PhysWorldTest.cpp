@@ -211,6 +211,72 @@ TEST(PhysWorld, BodiesOfOneSubGroupPassThroughEachOther) {
     EXPECT_NEAR(dropOnto(0, 0), 1.0f, 0.05f);
 }
 
+// A shell-fast swept ball (2.5 m a step) whose flight meets a block's face between two steps:
+// the kit gives it a point ahead of the face, and its listener hears of the meeting in the
+// step that brings it there, not once the point has turned it along the face and it has slid
+// on. A point the listener rejects does not push it.
+TEST(PhysWorld, ASweptBodysListenerHearsTheMeetingInTheStepItReachesTheFace) {
+    struct Listener : ContactListener {
+        void ContactPointAdded(RigidBody*, RigidBody*) override {}
+        void EntityRemoved(RigidBody*) override {}
+        void ContactPointCallback(ContactPointEvent& event) override {
+            ++heard;
+            if (reject) event.status = ContactPointEvent::kStatus_Reject;
+        }
+        int heard = 0;
+        bool reject = false;
+    };
+    for (const bool reject : {false, true}) {
+        SCOPED_TRACE(reject ? "rejected" : "accepted");
+        WorldDesc still;
+        still.gravity[2] = 0.0f;
+        World world{still};
+        BoxShape* box = new BoxShape(1.0f, 1.0f, 1.0f);  // its west face at x = -1
+        RigidBody* block = Fixed(box, 0);
+        box->RemoveReference();
+        SphereShape* sphere = new SphereShape(0.075f);
+        BodyDesc desc;
+        desc.shape = sphere;
+        desc.motion = kMotion_SphereInertia;
+        desc.mass = 1.0f;
+        desc.position[0] = -10.3f;
+        desc.position[1] = -1.2f;
+        desc.sweptRadius = 0.075f;
+        desc.maxLinearVelocity = 150.0f;
+        RigidBody* ball = new RigidBody(desc);
+        sphere->RemoveReference();
+        // Flying east and a little north: the face would turn it north along itself.
+        const float v[3] = {147.0f, 29.4f, 0.0f};
+        ball->SetLinearVelocity(v);
+        Listener listener;
+        listener.reject = reject;
+        ball->AddContactListener(&listener);
+        ball->SetVetContactPoints(true);
+        world.AddBody(block);
+        world.AddBody(ball);
+        int met = -1;
+        // The first step that pushed it or was heard.
+        float at[3] = {0.0f, 0.0f, 0.0f}, after[3] = {0.0f, 0.0f, 0.0f};
+        for (int step = 0; step < 6 && met < 0; ++step) {
+            world.Step(1.0f / 60.0f);
+            ball->GetLinearVelocity(after);
+            ball->GetPosition(at);
+            if (listener.heard > 0 || after[0] < 140.0f) met = step;
+        }
+        // Before the fourth step it lies 1.95 m short of the face; in that step it reaches it.
+        EXPECT_EQ(met, 3);
+        EXPECT_GT(listener.heard, 0) << "the step that brought it to the face was not heard";
+        EXPECT_NEAR(at[0], -1.075f, 0.1f);
+        if (!reject) EXPECT_LT(after[0], 146.0f) << "the face's point did not push";
+        else EXPECT_NEAR(after[0], 147.0f, 0.5f) << "the rejected point pushed";
+        ball->RemoveContactListener(&listener);
+        world.RemoveBody(ball);
+        world.RemoveBody(block);
+        delete ball;
+        delete block;
+    }
+}
+
 TEST(PhysWorld, DebugLinesDrawTheBodies) {
     struct Count : DebugLines {
         void Line(const float*, const float*, std::uint32_t) override { ++lines; }

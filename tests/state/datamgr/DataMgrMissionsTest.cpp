@@ -58,6 +58,8 @@ TEST(DataMgrMissions, SampleDataLists) {
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_platoon_down.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_gate_walk.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_gate_alone.mis"), std::string::npos) << text;
+    EXPECT_NE(text.find("Could not categorize mission file - sp_test_gate_shots.mis"), std::string::npos) << text;
+    EXPECT_NE(text.find("Could not categorize mission file - sp_test_cover_peek.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_gate_west.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_pump_guard.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_gate_overwatch.mis"), std::string::npos) << text;
