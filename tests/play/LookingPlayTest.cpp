@@ -1,7 +1,7 @@
 // The soldiers' looking on m01's map, heard through the debugging tool: the player fires ten
-// rounds from the hut of the gate-walk copy, the gate team fights, its members run for cover
-// and keep a timed look toward the threat there; the shots heard close by pause that look for
-// a glance, and the look moves on again.
+// rounds from the hut of the gate-walk copy that inserts the squad there, the gate team fights,
+// its members run for cover and keep a timed look toward the threat there; the shots heard
+// close by pause that look for a glance, and the look moves on again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,7 +31,7 @@ std::vector<Line> PlayListening(tavrin::test::PlayRun& run, const char* frames) 
     const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "gate_walk_shots.txt").string();
     tavrin::test::DebugLinkReader heard;
     const int status = tavrin::test::PlayListening(
-        run, {"--frames", frames, "--seed", "1", "--input-script", script, "-mission", "sp_test_gate_walk"},
+        run, {"--frames", frames, "--seed", "1", "--input-script", script, "-mission", kGateHutMission},
         [&](const std::string& line) {
             heard.Take(line);
             return false;

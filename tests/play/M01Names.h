@@ -11,6 +11,9 @@ inline constexpr const char* kSentry = "Sentry";
 // The player's two squad mates, his wingmen.
 inline constexpr const char* kSquadMates[] = {"_Bram Holt", "_Tova Irre"};
 inline constexpr const char* kGateWalkMission = "sp_test_gate_walk";
+// The gate walk with the whole squad inserted in the hut, where the two sides may see each
+// other through its doorway and window: for the tests that fire from the hut and fight.
+inline constexpr const char* kGateHutMission = "sp_test_gate_hut";
 // m01 without the night's cover of its script: the militia see the squad at its insertion, the
 // squad fires on whomever it sees, and the two sides fight from the first seconds.
 inline constexpr const char* kSeenInsertionMission = "sp_test_seen_insertion";
