@@ -44,9 +44,9 @@ void PrintTo(const AlertCase& c, std::ostream* out) { *out << c.mission << " see
 
 class PlaySquadAlert : public ::testing::TestWithParam<AlertCase> {};
 
-// The gate walk's squad meets m01's reserve in the yard from about 11 s; the seen insertion's
-// fights the gate team from its first seconds; in a minute of m01 the reserve is called to
-// the fight and stands down after it.
+// The squad without the pump guard beside it and the seen insertion's fight the gate team from
+// their first seconds; in a minute of m01 the reserve is called to the fight and stands down
+// after it.
 TEST_P(PlaySquadAlert, EachSoldiersAlertLevelChangesOnceAndHoldsThroughTheFight) {
     const AlertCase& c = GetParam();
     PlayRun run(std::string("squad-alert-") + c.mission + "-" + c.seed);
@@ -76,7 +76,7 @@ TEST_P(PlaySquadAlert, EachSoldiersAlertLevelChangesOnceAndHoldsThroughTheFight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, PlaySquadAlert,
-                         ::testing::Values(AlertCase{kGateWalkMission, "1", 1200, true},
+                         ::testing::Values(AlertCase{kNoPumpGuardMission, "1", 1200, true},
                                            AlertCase{kSeenInsertionMission, "1", 900, true},
                                            AlertCase{kSeenInsertionMission, "2", 900, true},
                                            AlertCase{kMission, "1", 3600, false}, AlertCase{kMission, "2", 3600, false},
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Missions, PlaySquadAlert,
                                            AlertCase{kMission, "5", 3600, false}),
                          [](const ::testing::TestParamInfo<AlertCase>& info) {
                              const std::string mission = info.param.mission;
-                             return std::string(mission == kGateWalkMission        ? "GateWalk"
+                             return std::string(mission == kNoPumpGuardMission    ? "NoPumpGuard"
                                                 : mission == kSeenInsertionMission ? "SeenInsertion"
                                                                                    : "M01") +
                                     "Seed" + info.param.seed;
