@@ -294,6 +294,7 @@ private:
     bool mMergeWeakTeams = true;
     bool mReservedFlag = false;
     float mLastHelpRequestTime = -1000.0f;
+    // Negative once the calm level has been given after the last fighting.
     float mCombatCooldownEnd = 0.0f;
     float mTeamSplitTime[2] = {0.0f, 0.0f};
     std::int32_t mCurrentOrder = 0;

@@ -20,6 +20,8 @@ constexpr float kNoPatientTime = 1000.0f;
 constexpr std::uint32_t kMaxTriage = 64;
 constexpr std::int32_t kFightingAlert = 3;
 constexpr std::int32_t kAfterFightingAlert = 2;
+// The cool-down end once the calm level has been given (game times are never negative).
+constexpr float kCalmLevelsGiven = -1.0f;
 constexpr std::uint8_t kLeashKind = 1;
 constexpr float kDefaultDeathTime = 60.0f;
 
@@ -78,9 +80,18 @@ void PlatoonAI::SuperviseSquad() {
             break;
         }
     }
-    if (fighting || fireteam::Now() > mCombatCooldownEnd)
+    // While fighting the squad is held at combat alertness every frame. The calm level is
+    // given once, when the cool-down runs out: given every frame it would undo a soldier's
+    // own raise on a fresh contact before his team could take it up, and the two writers
+    // would flip his level every frame.
+    if (fighting) {
         for (FireTeamAI* team : mFireTeams)
-            if (team) team->SetMemberAlertLevels(fighting ? kFightingAlert : kAfterFightingAlert);
+            if (team) team->SetMemberAlertLevels(kFightingAlert);
+    } else if (mCombatCooldownEnd >= 0.0f && fireteam::Now() > mCombatCooldownEnd) {
+        for (FireTeamAI* team : mFireTeams)
+            if (team) team->SetMemberAlertLevels(kAfterFightingAlert);
+        mCombatCooldownEnd = kCalmLevelsGiven;
+    }
     UpdateAutoMedic();
 }
 

@@ -1,7 +1,7 @@
-// m01's squad catches up with its player (in the gate-walk copy, where the squad starts in the
-// hut out of the sentries' fight): the yard's planning ground is 32 m across, less than the
-// leash and five, so the remote console's "teleport" puts the player on the bare ground at its
-// south-west corner, about 46 m from his squad, and then back beside them. Both
+// m01's squad catches up with its player (in the gate-walk copy, where the squad starts behind
+// the hut out of the sentries' fight): the yard's planning ground is 32 m across, less than the
+// leash and five, so the remote console's "teleport" puts the player on the bare ground past
+// its south-west corner, about 53 m from his squad, and then back beside them. Both
 // squad members begin catch-up mode (collisions off, the catch-up speed) and end it once he
 // is back within the leash. (In m01 itself the fight with the sentries may fell a squad mate,
 // whose catch-up then ends with him.)
@@ -67,13 +67,14 @@ TEST(PlayCatchUp, TheSquadCatchesUpWithItsFarPlayerAndStopsOnceHeIsBack) {
     ASSERT_TRUE(tavrin::test::WaitForLog(run.Program(), "Status is Running", 120));
 
     std::vector<std::string> texts;
-    // Far off: the bare ground past the planning ground's south-west corner.
-    tool.SendRaw("KQCMD!teleport -30 -30 0\n");
+    // Far off: the bare ground past the planning ground's south-west corner, beyond the leash
+    // and its margin (45 m) from the mates behind the hut.
+    tool.SendRaw("KQCMD!teleport -40 -40 0\n");
     const std::size_t began = ReadTexts(tool, ": Beginning catch up mode", 2, 120, texts);
     // He stays away a while (the tool reads on: records it leaves unread pile up in the game).
     ReadTexts(tool, "never said", 1, 1, texts);
-    // Back where he started, in the hut.
-    tool.SendRaw("KQCMD!teleport 5.5 -0.8 0\n");
+    // Back where he started, behind the hut.
+    tool.SendRaw("KQCMD!teleport 2.8 -6.6 0\n");
     const std::size_t ended = ReadTexts(tool, ": Ending catch up mode", 2, 120, texts);
     // The messages of the end go out with the frames after its text: the game plays on a
     // moment before it stops.

@@ -109,14 +109,16 @@ TEST(PlayLooking, ASentryInCoverPausesHisLookForTheShotsHeardCloseBy) {
     EXPECT_TRUE(glancedBehind) << "no glance over the shoulder under any seed";
 }
 
-// The gate team walks its round east of the hut; the player fires one round from the hut, behind
-// and to the right of the sentry as he walks east. The shot close by is more than a quarter
-// turn off his way and may not turn him: he asks his body for the glance over the shoulder
+// The gate team walks its round east of the hut; the player, put in the hut at load (his mates
+// behind it, out of the team's sight), fires one round from there, behind and to the right of
+// the sentry as he walks east. The shot close by is more than a quarter turn off his way and
+// may not turn him: he asks his body for the glance over the shoulder
 // (motion state 11 on a once-a-second line), played as he walks on; the radio operator too.
 TEST(PlayLooking, TheWalkingGateTeamGlancesOverItsShoulderAtAShotBehindIt) {
     tavrin::test::PlayRun run("looking-walk");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play("sp_test_gate_walk", 660, "gate_walk_one_shot.txt"), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.PlayWithLoadLines(kGateWalkMission, 660, "gate_walk_one_shot.txt", {kPlaceInGateWalkHut}), 0)
+        << run.Program().StandardError();
     struct Flat {
         float x, y;
         Flat operator-(const Flat& o) const { return {x - o.x, y - o.y}; }

@@ -1,6 +1,7 @@
 // The first sample mission and the names its play tests find in the trace: the player's
-// soldier and the yard's sentry; and its copy for the gate team's walk, whose squad starts in
-// the hut, out of the sentries' sight and hearing, so that no fight stops the team's plan.
+// soldier and the yard's sentry; and its copy for the gate team's walk, whose squad starts
+// south-west of the hut, out of the sentries' sight and hearing, so that no fight stops the
+// team's plan.
 #pragma once
 
 namespace tavrin::test::m01 {
@@ -11,6 +12,13 @@ inline constexpr const char* kSentry = "Sentry";
 // The player's two squad mates, his wingmen.
 inline constexpr const char* kSquadMates[] = {"_Bram Holt", "_Tova Irre"};
 inline constexpr const char* kGateWalkMission = "sp_test_gate_walk";
+// Where the gate walk's pad scripts were written from: in the hut, facing east. The squad is
+// inserted behind the hut; a script that aims or walks from the hut puts the player there at
+// load (a console line of the load, PlayRun::PlayWithLoadLines), his mates staying behind it.
+inline constexpr const char* kPlaceInGateWalkHut = "teleport 6.6 -0.8 0";
+// The gate walk with the whole squad inserted in the hut, where the two sides may see each
+// other through its doorway and window: for the tests that fire from the hut and fight.
+inline constexpr const char* kGateHutMission = "sp_test_gate_hut";
 // m01 without the night's cover of its script: the militia see the squad at its insertion, the
 // squad fires on whomever it sees, and the two sides fight from the first seconds.
 inline constexpr const char* kSeenInsertionMission = "sp_test_seen_insertion";

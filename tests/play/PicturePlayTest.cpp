@@ -95,7 +95,7 @@ TEST_P(PlayUnderTheRoof, NoRainFallsInTheHut) {
     EXPECT_LT(run.Shot().CountBright(140), 100u) << "rain in the hut";
 }
 
-INSTANTIATE_TEST_SUITE_P(Hut, PlayUnderTheRoof, testing::Values("sp_test_gate_walk", "sp_test_demo_charge"),
+INSTANTIATE_TEST_SUITE_P(Hut, PlayUnderTheRoof, testing::Values("sp_test_gate_hut", "sp_test_demo_charge"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Mill Crossing's squad mates stand close behind the player: mill_crossing_turn_right.txt

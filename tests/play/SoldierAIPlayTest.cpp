@@ -68,15 +68,26 @@ TEST(PlaySoldierAI, TheSoldiersBodiesTakeTheControllersInput) {
     EXPECT_GT(walking, 0u) << "he walks to his path's points";
     EXPECT_GT(standing, 0u) << "and stands at them";
 
-    // Each AI soldier takes his rifle once and stands throughout; the player's soldier gets
-    // none of the AI's input.
+    // Each AI soldier takes his rifle once and stands throughout, the squad mates until their
+    // team is alerted (they see the gate team come, and may kneel to fight); the player's
+    // soldier gets none of the AI's input.
+    int squadAlerted = 1 << 30;
+    for (const Json& line : run.Lines())
+        if (line.contains("obj") && line["obj"] == "fireteam" && line["label"] == "_Alpha" && line["alert"] != 0) {
+            squadAlerted = line["f"].get<int>();
+            break;
+        }
     for (const char* name : kAISoldiers) {
         SCOPED_TRACE(name);
         const std::uint32_t id = run.ObjectID(name);
         std::size_t selected = 0;
         for (const Json& line : run.Messages("kMsgID_SelectSlot0")) selected += line["p"][0] == id;
         EXPECT_EQ(selected, 1u);
-        for (const Json& line : run.Object(name)) EXPECT_EQ(line["stance"], 0) << line.dump();
+        const bool mate = name[0] == '_';
+        for (const Json& line : run.Object(name))
+            if (!mate || line["f"].get<int>() < squadAlerted) {
+                EXPECT_EQ(line["stance"], 0) << line.dump();
+            }
     }
     for (const Json& line : run.Messages("kMsgID_AnalogMove")) EXPECT_NE(line["p"][0], player) << line.dump();
 }

@@ -40,7 +40,7 @@ TEST(PlaySquadOrders, TheTeamButtonsTapSendsATeammateAdvancingAsBravo) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::filesystem::path trace = run.Program().RunDir() / "orders-trace.json";
     const std::string script = tavrin::test::SourceDir() + "/data/input/gate_walk_advance.txt";
-    ASSERT_TRUE(run.Start({"--trace", trace.string(), "--input-script", script, "-mission", m01::kGateWalkMission}))
+    ASSERT_TRUE(run.Start({"--trace", trace.string(), "--input-script", script, "-mission", m01::kGateHutMission}))
         << run.Program().StandardError();
     // The tap is played at input frame 200; the trace has the order once it is handled.
     std::string lines;

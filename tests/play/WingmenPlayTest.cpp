@@ -52,8 +52,6 @@ struct Ground {
 
 const char* const kSquad[] = {"_Bram Holt", "_Tova Irre"};
 constexpr const char* kWingmenMission = "sp_test_wingmen";
-// Where gate_walk_wingmen.txt was written from: in the hut, facing east.
-constexpr const char* kPlaceAtGateWalkScriptStart = "teleport 6.6 -0.8 0";
 
 struct Heard {
     std::vector<std::string> texts;
@@ -114,7 +112,7 @@ TEST(PlayWingmen, TheSquadFollowsCoversAndSupportsItsPlayerAndTakesHisOrders) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = tavrin::test::SourceDir() + "/data/input/gate_walk_wingmen.txt";
     // The burst and the tap aim from where the pad script was written: he is put there at load.
-    run.Program().UseSourceDataWithLoadLines({kPlaceAtGateWalkScriptStart});
+    run.Program().UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceInGateWalkHut});
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--trace", run.TracePath().string(), "--input-script", script, "-mission",
                                            tavrin::test::m01::kGateWalkMission});

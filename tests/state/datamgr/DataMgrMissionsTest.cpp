@@ -60,6 +60,7 @@ TEST(DataMgrMissions, SampleDataLists) {
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_gate_alone.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_gate_shots.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_cover_peek.mis"), std::string::npos) << text;
+    EXPECT_NE(text.find("Could not categorize mission file - sp_test_gate_hut.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_gate_west.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_pump_guard.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_gate_overwatch.mis"), std::string::npos) << text;
@@ -95,7 +96,7 @@ TEST(DataMgrMissions, SampleDataLists) {
     for (std::size_t at = text.find("Could not categorize"); at != std::string::npos;
          at = text.find("Could not categorize", at + 1))
         ++reported;
-    EXPECT_EQ(reported, 50u) << text;
+    EXPECT_EQ(reported, 51u) << text;
     const std::uint16_t n = data.GetNumGameTypes();
     ASSERT_EQ(n, 3u);
     ASSERT_EQ(data.GetNumMissionLists(), n + 4u);
