@@ -132,7 +132,7 @@ bool HumanAICombat::PreferSuppression() {
     const FireTeamAI* team = mHumanAI->GetFireTeam();
     float chance = AIParam(AIParams::aipPreferSuppressionMax);
     if (!(team && team->GetCombatROE() == kCombatROESuppress) && mNextThreat) {
-        const float d = (mNextThreat->GetWorldPosition() - mHumanAI->GetLocation()).Length();
+        const float d = (mNextThreat->GetPosition() - mHumanAI->GetLocation()).Length();
         chance = d > 1e-4f ? AIParam(AIParams::aipPreferSuppressionThreshold) / d : chance;
         const float lo = AIParam(AIParams::aipPreferSuppressionMin), hi = AIParam(AIParams::aipPreferSuppressionMax);
         chance = chance < lo ? lo : (chance > hi ? hi : chance);
@@ -152,7 +152,7 @@ void HumanAICombat::Update(VokSimController* nextThreat) {
     if (script && mHumanAI->GetSuppressionLevel() == 3 && body->GetStance() == 2) return;
     if (!script && team->GetAlertState() < 2 && team->GetCombatROE() == kCombatROEAssault) {
         const float range = AIParam(AIParams::aipGoodGuyEngageRange);
-        if ((mNextThreat->GetWorldPosition() - mHumanAI->GetLocation()).LengthSquared() > range * range) return;
+        if ((mNextThreat->GetPosition() - mHumanAI->GetLocation()).LengthSquared() > range * range) return;
     }
     if (mHumanAI->IsInCatchUpMode()) return;
     const Behavior* head = mHumanAI->TopBehavior();
@@ -185,7 +185,7 @@ void HumanAICombat::Update(VokSimController* nextThreat) {
         if (Behavior* engage = makers->MakeEngageThreat(mNextThreat)) mHumanAI->PushFront(engage);
         return;
     }
-    if (mHumanAI->IsLineOfFireClear(mNextThreat->GetWorldPosition())) {
+    if (mHumanAI->IsLineOfFireClear(mNextThreat->GetPosition())) {
         if (Behavior* suppress = makers->MakeSuppress(mNextThreat, Now() + Random().FloatRange(2.0f, 4.0f)))
             mHumanAI->PushFront(suppress);
     }
@@ -205,7 +205,7 @@ void HumanAICombat::MovingFire() {
         }
     }
     const SimHuman* body = mHumanAI->GetSimHuman();
-    const KQVector3 target = mNextThreat->GetWorldPosition();
+    const KQVector3 target = mNextThreat->GetPosition();
     const KQVector3 dir = (target - body->GetViewPosition()).Normalized();
     // A soldier whose moving behaviour holds him in place (at his formation slot) turns to
     // his threat; on the move the behaviour's own look comes after this and holds.
@@ -303,7 +303,7 @@ float HumanAICombat::HitChance(const HumanAIShotFactors& f) {
 bool HumanAICombat::RollHit(const GunFile* gun) {
     const SimHuman* body = mHumanAI ? mHumanAI->GetSimHuman() : nullptr;
     HumanAIShotFactors f;
-    const float d = (mThreat->GetWorldPosition() - (mHumanAI ? mHumanAI->GetLocation() : KQVector3())).Length();
+    const float d = (mThreat->GetPosition() - (mHumanAI ? mHumanAI->GetLocation() : KQVector3())).Length();
     f.mRangeAccuracy = gun ? RangeAccuracy(*gun, d) : AIParam(AIParams::aipOutOfRangeAccuracy);
     KQASSERT_TEXT(f.mRangeAccuracy > 0.00001f, "accuracy > 0.00001f");
     const IInventoryItem* item = body ? dynamic_cast<const IInventoryItem*>(body->GetSelectedItem()) : nullptr;
@@ -365,7 +365,7 @@ std::int32_t HumanAICombat::ChooseHitPart(bool scriptControlled, float r) {
 KQVector3 HumanAICombat::ChooseHitPoint() {
     const std::int32_t part = ChooseHitPart(mHumanAI && mHumanAI->IsScriptControlled(), Random().UnitFloat());
     gLastShot.mBodyPart = part;
-    if (!mThreat->IsSimHuman()) return mThreat->GetWorldPosition();
+    if (!mThreat->IsSimHuman()) return mThreat->GetPosition();
     switch (part) {
         case kHead: return BonePoint(*mThreat, kHeadBone);
         case kFirstArm: return BonePoint(*mThreat, kFirstArmBone);
@@ -381,14 +381,14 @@ KQVector3 HumanAICombat::ChooseMissPoint() const {
     const bool human = mThreat->IsSimHuman();
     KQVector3 point;
     if (Random().UnitFloat() < AIParam(AIParams::aipMissHighChance)) {
-        point = human ? BonePoint(*mThreat, kHeadBone) : mThreat->GetWorldPosition();
+        point = human ? BonePoint(*mThreat, kHeadBone) : mThreat->GetPosition();
         point.z += Random().FloatRange(0.3f, 0.5f);
     } else {
-        point = human ? BonePoint(*mThreat, kFootBone) : mThreat->GetWorldPosition();
+        point = human ? BonePoint(*mThreat, kFootBone) : mThreat->GetPosition();
         point.z -= Random().FloatRange(0.3f, 0.5f);
     }
     const KQVector3 from = mHumanAI ? mHumanAI->GetLocation() : KQVector3(0.0f, 0.0f, 0.0f);
-    KQVector3 toThreat = mThreat->GetWorldPosition() - from;
+    KQVector3 toThreat = mThreat->GetPosition() - from;
     if (toThreat.LengthSquared() > 1e-8f) toThreat.Normalize();
     return point + kUp.Cross(toThreat) * Random().FloatRange(-0.7f, 0.7f);
 }
@@ -461,7 +461,7 @@ bool HumanAICombat::GetShotTarget(const KQVector3& muzzle, const KQVector3& faci
             return false;
         }
         if (mHumanAI) mHumanAI->Say(": Hit redirected to AimAtLocation due to facing angle");
-        const KQVector3 to = mThreat->GetWorldPosition() - muzzle;
+        const KQVector3 to = mThreat->GetPosition() - muzzle;
         out = to.LengthSquared() > 1e-8f ? to.Normalized() : facing;
     }
     return hit;

@@ -28,8 +28,8 @@ inline constexpr const char* kClearStartMission = "sp_test_clear_start";
 // The seen insertion without the pump guard: the gate team alone fights the squad in the first
 // seconds.
 inline constexpr const char* kNoPumpGuardMission = "sp_test_no_pump_guard";
-// The no-pump-guard copy whose squad faces west at its insertion, its backs to the gate team,
-// which sees it and opens fire first.
+// The no-pump-guard copy whose squad faces north-west at its insertion, the gate team behind its
+// right shoulder, which mostly sees it and opens fire first.
 inline constexpr const char* kBacksTurnedMission = "sp_test_backs_turned";
 // The gate walk whose radio operator dies a minute in, by its script: the mission is lost.
 inline constexpr const char* kLostLateMission = "sp_test_lost_late";

@@ -169,9 +169,9 @@ void SeeEachOtherAndExchangeFire(const std::string& seed) {
     EXPECT_FALSE(hurtMilitia.empty()) << "the squad's rounds hurt the militia";
 }
 
-// The squad stands with its backs to the gate team (no pump guard beside it): the sentries see it
-// and open fire before it has turned, so that both sides fire whoever falls first. Who hits whom
-// is the fight's: seeds 1 to 5, each of which must show it all.
+// The squad stands with the gate team behind its right shoulder (no pump guard beside it): the
+// sentries mostly see it and open fire before it has turned, so that both sides fire whoever
+// falls first. Who hits whom is the fight's: seeds 1 to 5, each of which must show it all.
 TEST(PlaySoldierFighting, TheSentriesAndTheSquadSeeEachOtherAndExchangeFire) {
     for (const char* seed : {"1", "2", "3", "4", "5"}) {
         SCOPED_TRACE(std::string("seed ") + seed);

@@ -416,10 +416,9 @@ TEST(SoundPlay, TheGrenadeIsHeardWhenItsSoundArrivesAndOnItsSide) {
 
 // The player walks, runs, crouches and fires a shot (m01_walk_fire.txt) while his squad and the
 // militia trade fire (the test copy of m01 whose watch sees the squad at its insertion): his footfalls play footstep sounds 2D (he is the listener), his shot his
-// rifle's local-player variant, 2D; every other shooter's first shot plays his gun's
-// positioned fire in the shot's frame, and the capture hears the first of them in the next
-// frame; the mates' footsteps are positioned through their mix-in targets. The frames are the
-// run's own.
+// rifle's local-player variant, 2D, which the capture hears from the next frame; every other
+// shooter's first shot plays his gun's positioned fire in the shot's frame; the mates'
+// footsteps are positioned through their mix-in targets. The frames are the run's own.
 TEST(SoundPlay, TheWalkAndTheShotsOfTheSampleMissionAreHeard) {
     PlayRun run("sound-walk-fire");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -436,13 +435,11 @@ TEST(SoundPlay, TheWalkAndTheShotsOfTheSampleMissionAreHeard) {
     const auto footstep = [](const Json& line) { return InRange(line, 422, 453); };
     std::vector<const Json*> plays;
     std::map<std::int32_t, int> firstShot;
-    std::vector<int> shotFrames;
     for (const Json& line : run.Lines()) {
         if (line.contains("sound") && line["sound"] == "play") plays.push_back(&line);
         if (line.contains("msg") && line["msg"] == "kMsgID_Gunshot") {
             const std::int32_t shooter = line["p"][0].get<std::int32_t>();
             firstShot.emplace(shooter, line["f"].get<int>());
-            shotFrames.push_back(line["f"].get<int>());
         }
     }
     // The player is the soldier whose footsteps are 2D.
@@ -482,16 +479,18 @@ TEST(SoundPlay, TheWalkAndTheShotsOfTheSampleMissionAreHeard) {
         }
     }
 
-    // The first shot of the run is heard from the next frame of the capture. The mission's
-    // placed sounds play under it (some -33 dB at the insertion), so its first block rises
-    // about 8 dB above them, not from silence.
+    // The player's shot is heard from the next frame of the capture. His rifle's local variant
+    // stands above the fight (the others' fire, some 10 m off, is no louder than his mates'
+    // steps beside him, and a rise the capture shows by an early shot is often that round
+    // striking the ground by him); the mission's placed sounds play under it (some -33 dB at
+    // the insertion), so its first block rises about 8 dB above them, not from silence.
     const SoundCapture heard(tavrin::test::ReadFile(capture));
     ASSERT_TRUE(heard.IsValid());
-    const int first = *std::min_element(shotFrames.begin(), shotFrames.end());
-    const double expected = (first + 1) / 60.0;
+    const int fired = firstShot.at(player);
+    const double expected = (fired + 1) / 60.0;
     const double slack = 1.0 / 60.0 + SoundCapture::kBlock;
     EXPECT_NEAR(heard.Onset(expected - slack, expected + 0.5, 6.0), expected, slack)
-        << "first shot at frame " << first;
+        << "the player's shot at frame " << fired;
 }
 
 // The quiet walk (the squad alone in m01, without the map's sound file: nothing plays but what
