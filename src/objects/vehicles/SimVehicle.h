@@ -422,6 +422,8 @@ public:
     // The mission script switches a turret off or on (a disabled turret does not aim); an
     // index past the last turret is asserted and changes nothing.
     void EnableTurret(std::uint32_t turret, bool enable);
+    // Whether the script switched the turret off (false past the last turret).
+    bool IsTurretDisabled(std::uint32_t turret) const;
     // The hand points of the rider manning a gun seat: the "LeftHandPoint" and
     // "RightHandPoint" of the turret's base node, placed by its gun node; false (nothing
     // written) for a rider of no gun seat.
