@@ -96,7 +96,8 @@ std::uint32_t VehicleAIAwareness::GetThreatPriority(const AwarenessEntry& entry,
     std::uint32_t priority = controller.IsSimHuman() ? 1 : 2;
     const std::int32_t huntedUnit = mOwner.GetTargetUnit();
     if (huntedUnit != -1) {
-        const ISimHuman* human = controller.GetSimHumanInterfaceConst();
+        // A vehicle is of no platoon or team.
+        const ISimHuman* human = controller.IsSimHuman() ? controller.GetSimHumanInterfaceConst() : nullptr;
         const std::int32_t platoon = human ? human->GetPlatoonID() : 0xFF;
         const std::int32_t team = human ? human->GetFireTeamID() : 0xFF;
         if (UnitIDMatches(huntedUnit, MakeUnitID(controller.GetTeam(), platoon, team))) priority |= 4;

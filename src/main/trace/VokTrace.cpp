@@ -29,11 +29,13 @@
 #include "frame/messages/KQMessageNames.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
+#include "objects/vehicles/SimVehicle.h"
 #include "scene/node/KQNode.h"
 #include "screens/ScreenTrace.h"
 #include "sound/SoundTrace.h"
 #include "state/records/ShooterData.h"
 #include "state/rules/VokRulesMgr.h"
+#include "unitai/VehicleAI.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/IVokSimController.h"
@@ -109,6 +111,8 @@ public:
             // Shown: the body's node is drawn (a hidden corpse's node is switched off).
             const KQNode* node = c->GetNode();
             mLine += node && !node->GetStateFlag() ? ",\"shown\":true" : ",\"shown\":false";
+            // Disabled (hidden by the script, out of the drawn scene): only when it is.
+            if (object && object->IsDisabled()) mLine += ",\"disabled\":true";
             if (const ISimHuman* soldier = human ? c->GetSimHumanInterfaceConst() : nullptr) {
                 Append(",\"health\":%d,\"stance\":%d", static_cast<int>(soldier->GetHealthStatus()),
                        static_cast<int>(soldier->GetStance()));
@@ -134,6 +138,7 @@ public:
                         rules ? rules->FindShooterRecord(static_cast<std::int32_t>(c->GetGameObjectID())) : nullptr)
                     Append(",\"score\":%u", record->GetScore());
             }
+            if (!human && !explosive && !rigid) AppendVehicleAI(c);
             EndLine();
         }
         // The train cars, local objects of the simulation: where each is.
@@ -331,6 +336,32 @@ private:
         mLine += shown < bytes.size() ? "\",\"cut\":true}" : "\"}";
     }
 
+    // A computer-driven vehicle's orders, as the mission's script and plans leave them: its
+    // target object and organisation (-1 none), the point it fires on (null none), free
+    // engagement and its range, hunt mode, the path network, how it drives and where it aims,
+    // and its turrets switched off (a bit each).
+    void AppendVehicleAI(const IVokSimController* c) {
+        const VokAIMgr* mgr = VokAIMgr::Get();
+        const VehicleAI* ai = mgr ? VehicleAI::Of(mgr->GetVehicleAIByID(c->GetGameObjectID())) : nullptr;
+        if (!ai) return;
+        Append(",\"ai\":{\"target\":%d,\"unit\":%d,\"loc\":", ai->GetTargetObject(), ai->GetTargetUnit());
+        if (ai->HasTargetLocation()) AppendVector(ai->GetTargetLocation());
+        else mLine += "null";
+        Append(",\"free\":%s,\"range\":%.2f,\"hunt\":%s,\"nav\":%d", ai->GetAllowFreeEngagement() ? "true" : "false",
+               static_cast<double>(ai->GetFreeEngagementRange()), ai->GetHuntMode() ? "true" : "false",
+               ai->GetNavigationSet());
+        Append(",\"fwd\":%.2f,\"rev\":%.2f,\"turn\":%.2f,\"speed\":%.2f,\"autoRev\":%s",
+               static_cast<double>(ai->GetForwardMovementAngle()), static_cast<double>(ai->GetReverseMovementAngle()),
+               static_cast<double>(ai->GetTurnAnticipationTime()), static_cast<double>(ai->GetDefaultAutoNavSpeed()),
+               ai->GetAllowAutoNavReverse() ? "true" : "false");
+        mLine += ",\"aim\":";
+        AppendVector(ai->GetTargetAimingOffset());
+        std::uint32_t held = 0;
+        if (const SimVehicle* vehicle = ai->GetSimVehicle())
+            for (std::uint32_t i = 0; i < vehicle->GetNumTurrets() && i < 32; ++i)
+                held |= vehicle->IsTurretDisabled(i) ? 1u << i : 0u;
+        Append(",\"turretsOff\":%u}", held);
+    }
     void AppendVector(const KQVector3& v) { AppendFloats(&v.x, 3); }
     void AppendFloats(const float* values, int count) {
         mLine += '[';

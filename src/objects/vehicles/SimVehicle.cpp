@@ -106,6 +106,9 @@ void SimVehicle::Initialize(KQObject* initData) {
     SetActorName(name);
     SetTeam(static_cast<std::int32_t>(msg->GetPayloadUInt(4)));
     mVehicleNumber = static_cast<std::int32_t>(msg->GetPayloadUInt(5));
+    // The mission's load gives the awareness number as a short, a respawn as an int.
+    if (msg->GetPayloadChecked(3, kClassID_KQUShort)) mAwarenessNumber = msg->GetPayloadUShort(3);
+    else if (msg->GetPayloadChecked(3, kClassID_KQInt)) mAwarenessNumber = msg->GetPayloadInt(3);
     if (!InitializeFromFile(path)) return;
     SimScene* scene = SimScene::Get();
     KQSimRoom* room = scene ? scene->GetOutdoorRoom() : nullptr;

@@ -17,6 +17,7 @@
 #include "objects/vehicles/VehicleDestructionPieces.h"
 #include "sim/objects/ISimRiddenVehicle.h"
 #include "sim/objects/ISimVehicle.h"
+#include "sim/objects/ISimVehicleRespawn.h"
 #include "simulation/controller/VokSimController.h"
 
 class KQAudioController;
@@ -27,7 +28,7 @@ struct VehicleDoor;
 
 inline constexpr std::uint16_t kClassID_SimVehicle = 36;
 
-class SimVehicle : public VokSimController, public ISimVehicle, public ISimRiddenVehicle {
+class SimVehicle : public VokSimController, public ISimVehicle, public ISimRiddenVehicle, public ISimVehicleRespawn {
 public:
     static constexpr std::uint16_t kClassID_Firearm = 34;
     static constexpr std::uint16_t kClassID_ThrownItem = 35;
@@ -159,6 +160,13 @@ public:
     // "Vehicle Body", the wheels, engine blocks, gas tanks, "Treads", "Turret", "Barrel";
     // "UNKNOWN" past 37.
     KQString GetHitLocationName(std::uint32_t location) const override;
+
+    // --- ISimVehicleRespawn: what its init message gave it (3 the awareness number, 4 the
+    // company, 5 the index in it), for the init message of its respawn
+    const KQString& GetVehicleFileName() const override { return mVehicleFileName; }
+    std::int32_t GetAwarenessNumber() const override { return mAwarenessNumber; }
+    std::uint32_t GetCompanyIndex() const override { return static_cast<std::uint32_t>(GetTeam()); }
+    std::uint32_t GetIndexInCompany() const override { return static_cast<std::uint32_t>(mVehicleNumber); }
 
     // --- ISimVehicle
     const KQVector3& GetVehiclePosition() const override { return mState.mPosition; }
@@ -414,6 +422,8 @@ public:
     // The mission script switches a turret off or on (a disabled turret does not aim); an
     // index past the last turret is asserted and changes nothing.
     void EnableTurret(std::uint32_t turret, bool enable);
+    // Whether the script switched the turret off (false past the last turret).
+    bool IsTurretDisabled(std::uint32_t turret) const;
     // The hand points of the rider manning a gun seat: the "LeftHandPoint" and
     // "RightHandPoint" of the turret's base node, placed by its gun node; false (nothing
     // written) for a rider of no gun seat.
@@ -517,6 +527,7 @@ private:
     float mArmorLevel = 0.0f;
     float mDamageEnergy = 0.0f;
     std::int32_t mVehicleNumber = -1;
+    std::int32_t mAwarenessNumber = -1;
     VokSimController* mDriver = nullptr;
     bool mPassengerSlotsNeedLinking = false;
     bool mFirstUpdateDone = false;

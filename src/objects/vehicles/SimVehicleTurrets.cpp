@@ -63,6 +63,10 @@ void SimVehicle::EnableTurret(std::uint32_t turret, bool enable) {
     mTurret[turret]->SetDisabled(!enable);
 }
 
+bool SimVehicle::IsTurretDisabled(std::uint32_t turret) const {
+    return turret < mTurret.Size() && mTurret[turret]->IsDisabled();
+}
+
 bool SimVehicle::IsTurretLocked(std::uint32_t turret) const {
     return turret < mTurret.Size() && (mTurret[turret]->IsLocked() || mTurret[turret]->IsDisabled());
 }

@@ -174,6 +174,32 @@ private:
     IVokObjectMgr* previousObjects_ = nullptr;
 };
 
+// What a respawn reads of the vehicle to build its init message again: its file, its place in
+// its company and its awareness number, a short at the mission's load and an int at a respawn.
+TEST_F(VehicleTest, KeepsWhatItsRespawnSendsAgain) {
+    TestVehicle truck;
+    truck.SetGameObjectID(kVehicleID);
+    truck.SetOwner(0);
+    truck.RegisterMessageHandlers();
+    const ISimVehicleRespawn& facts = truck;
+    for (const bool loaded : {true, false}) {
+        bus_test::MessageRef init(kMsgID_InitSimVehicle);
+        init->AddPayload("Truck 1");
+        init->AddPayload("truck.vcl");
+        init->AddPayload(KQVector3(5.0f, 6.0f, 0.0f));
+        if (loaded) init->AddPayload(static_cast<unsigned short>(4));
+        else init->AddPayload(9);
+        init->AddPayload(2u);
+        init->AddPayload(3u);
+        init->AddPayload(0.5f);
+        truck.Initialize(init.get());
+        EXPECT_EQ(facts.GetVehicleFileName(), "truck.vcl");
+        EXPECT_EQ(facts.GetAwarenessNumber(), loaded ? 4 : 9);
+        EXPECT_EQ(facts.GetCompanyIndex(), 2u);
+        EXPECT_EQ(facts.GetIndexInCompany(), 3u);
+    }
+}
+
 TEST_F(VehicleTest, InitializesFromItsMessageFileAndModel) {
     TestVehicle truck;
     Place(truck, "truck.vcl");
