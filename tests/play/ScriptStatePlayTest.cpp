@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
+#include "play/ShotRun.h"
+#include "platform/gfx/PngFile.h"
 
 namespace {
 
@@ -42,6 +46,18 @@ Json SoldierAt(const PlayRun& run, const std::string& name, float time) {
     return last;
 }
 
+// Pixels of the rectangle whose colour passes the test.
+template <typename Test>
+std::uint32_t CountWhere(const tavrin::test::Picture& picture, const tavrin::test::Rect& r, Test&& test) {
+    std::uint32_t count = 0;
+    for (std::uint32_t y = r.top; y < r.bottom && y < picture.height; ++y)
+        for (std::uint32_t x = r.left; x < r.right && x < picture.width; ++x) {
+            const std::uint8_t* p = picture.At(x, y);
+            if (test(int{p[0]}, int{p[1]}, int{p[2]})) ++count;
+        }
+    return count;
+}
+
 bool Inside(const Json& point, float x0, float y0, float x1, float y1) {
     const float x = point[0].get<float>();
     const float y = point[1].get<float>();
@@ -56,6 +72,8 @@ TEST(PlayScriptState, EachTimedResponseTakesEffect) {
     const std::string log = run.Program().Log();
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log.substr(0, 4000);
     EXPECT_EQ(log.find("Scripting response"), std::string::npos) << log.substr(0, 4000);
+    // The rules' look at the truck an objective is aimed at asks no human of it.
+    EXPECT_EQ(run.Program().StandardError().find("SimVehicle.cpp"), std::string::npos) << run.Program().StandardError();
 
     const std::string sentry = std::to_string(run.ObjectID("Sentry"));
     const std::string radio = std::to_string(run.ObjectID("Radio"));
@@ -76,25 +94,26 @@ TEST(PlayScriptState, EachTimedResponseTakesEffect) {
         {3.0f, "kMsgID_ObjectiveComplete", {"[1]"}},
         {3.0f, "kMsgID_ObjectiveFail", {"[2]"}},
         {3.0f, "kMsgID_ObjectiveRemove", {"[2]", "[2]"}},
-        {4.0f, "kMsgID_SetFog", {"[true,100,110,120,5,45]"}},
+        {4.0f, "kMsgID_SetFog", {"[true,100,110,120,0.5,4]"}},
         {4.0f, "kMsgID_SetWeather", {"[2,0.5,0.5]"}},
         {4.0f, "kMsgID_SetSpottingDistance", {"[35]"}},
         {4.0f, "kMsgID_SetLetterBoxMode", {"[true]"}},
-        {4.0f, "kMsgID_TriggerOverlay", {"[3,1,0.5,1,true]"}},
         {4.0f, "kMsgID_ToggleInfiniteAmmo", {"[true]"}},
         {4.0f, "kMsgID_CommandMapShowActor", {"[" + sentry + "]", "[" + radio + "]"}},
         // The pumphouse (vesk id 12) with its zone effect, the pumps (14) without.
         {4.0f, "kMsgID_CommandMapShowZone", {"[12,true,2]", "[14,false,2]"}},
         {4.0f, "kMsgID_CreateZoneEffect", {"[12,[13,11,0],0]"}},
-        // From the pumps' centre towards the pumphouse's, over a second; back in half a second.
-        {5.0f, "kMsgID_CinemaCameraSwitch", {"[255,[12,10,0],[13,11,0],1]"}},
-        {6.0f, "kMsgID_CinemaCameraReturn", {"[255,0.5]"}},
+        // From the post over the yard towards the pumphouse's centre, over half a second; back at
+        // once.
+        {5.0f, "kMsgID_CinemaCameraSwitch", {"[255,[0,-10,6],[13,11,0],0.5]"}},
+        {6.0f, "kMsgID_CinemaCameraReturn", {"[255,0]"}},
         {6.0f, "kMsgID_SetLetterBoxMode", {"[false]"}},
-        {6.0f, "kMsgID_TriggerOverlay", {"[3,1,0.5,1,false]"}},
+        {6.0f, "kMsgID_TriggerOverlay", {"[3,1,0.5,1,true]"}},
         {6.0f, "kMsgID_SetFog", {"[false,0,0,0,0,0]"}},
         {6.0f, "kMsgID_ToggleInfiniteAmmo", {"[false]"}},
         {6.0f, "kMsgID_CommandMapHideActor", {"[" + sentry + "]", "[" + radio + "]"}},
         {6.0f, "kMsgID_CommandMapHideZone", {"[12]", "[14]"}},
+        {9.0f, "kMsgID_TriggerOverlay", {"[3,1,0.5,1,false]"}},
         {9.0f, "kMsgID_SetHumanKit", {"[" + radio + ",\"squad_sapper.wsf\"]"}},
         {9.0f, "kMsgID_ReplenishInventory", {"[" + radio + "]"}},
         // The motor pool's one soldier, Kell, earns decoration 4.
@@ -129,6 +148,51 @@ TEST(PlayScriptState, EachTimedResponseTakesEffect) {
     // The victory ends the action.
     EXPECT_NE(log.find("Script Trace: Ending game in victory for company Valley Guard"), std::string::npos);
     EXPECT_TRUE(run.ReachesPhaseAfter(0, tavrin::test::kPhasePostAction));
+}
+
+// What the player sees of the dressing: in the hut at first, the back wall's dark wood and the
+// radar's green ring; under the fog (grey-blue, thick at four metres) and in letter-box mode the
+// wall is the fog's colour and the action interface is gone; the cinema camera on its post
+// over the yard shows the night sky; the overlay blacks the scene out under the interface.
+TEST(PlayScriptState, TheFogLetterBoxCameraAndOverlayShowInThePicture) {
+    PlayRun run("script-state-shots");
+    PLAY_OR_SKIP(run);
+    const std::filesystem::path dir = run.Program().Root();
+    const char* const names[] = {"plain.png", "fog.png", "cinema.png", "overlay.png"};
+    const int frames[] = {200, 270, 354, 432};
+    std::vector<std::string> extra = {"--gfx", "gl"};
+    for (int i = 0; i < 4; ++i) {
+        extra.push_back("--screenshot");
+        extra.push_back(std::to_string(frames[i]) + ":" + (dir / names[i]).string());
+    }
+    const int status = run.Play("sp_test_script_state", 440, "", extra);
+    if (tavrin::test::NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL";
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    tavrin::test::Picture shots[4];
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(plat::ReadPng((dir / names[i]).c_str(), shots[i].width, shots[i].height, shots[i].rgba)) << names[i];
+        ASSERT_EQ(shots[i].width, 640u) << names[i];
+    }
+    const tavrin::test::Picture& plain = shots[0];
+    const tavrin::test::Picture& fog = shots[1];
+    const tavrin::test::Picture& cinema = shots[2];
+    const tavrin::test::Picture& overlay = shots[3];
+    const tavrin::test::Rect wall{330, 60, 460, 150};
+    const tavrin::test::Rect radar{488, 58, 586, 156};
+    const tavrin::test::Rect sky{0, 0, 640, 180};
+    const std::uint32_t wallSize = 130u * 90u;
+    const auto fogColoured = [](int r, int g, int b) { return std::abs(r - 100) < 24 && std::abs(g - 110) < 24 && std::abs(b - 120) < 24; };
+    const auto green = [](int r, int g, int b) { return g > r + 30 && g > b + 30; };
+    const auto night = [](int r, int g, int b) { return b > 50 && b > r + 25; };
+    const auto black = [](int r, int g, int b) { return r < 12 && g < 12 && b < 12; };
+    EXPECT_LT(CountWhere(plain, wall, fogColoured), wallSize / 10) << "the wood";
+    EXPECT_GT(CountWhere(fog, wall, fogColoured), wallSize * 9 / 10) << "the fog";
+    EXPECT_GT(CountWhere(plain, radar, green), 300u) << "the radar";
+    EXPECT_LT(CountWhere(fog, radar, green), 20u) << "no interface in letter-box mode";
+    EXPECT_LT(CountWhere(plain, sky, night), 200u) << "the hut's roof";
+    EXPECT_GT(CountWhere(cinema, sky, night), 640u * 180u / 4) << "the sky over the yard";
+    EXPECT_GT(CountWhere(overlay, wall, black), wallSize * 95 / 100) << "the overlay";
+    EXPECT_GT(CountWhere(overlay, radar, green), 300u) << "the interface over it";
 }
 
 // The player shoots the sentry twice: the first shot hits him while the script keeps him
