@@ -145,8 +145,16 @@ TEST(PlayScriptState, EachTimedResponseTakesEffect) {
     EXPECT_TRUE(Inside(SoldierAt(run, "Sentry", 9.99f)["loc"], -14.0f, 10.0f, -12.0f, 12.0f)) << SoldierAt(run, "Sentry", 9.99f);
     EXPECT_TRUE(Inside(SoldierAt(run, "Kell", 9.99f)["loc"], 12.0f, -14.0f, 15.0f, -10.0f)) << SoldierAt(run, "Kell", 9.99f);
 
-    // The victory ends the action.
+    // The new kit: each of its four slots given to the radio operator, then the whole kit.
+    std::size_t items = 0;
+    for (const Json& msg : run.Messages("kMsgID_AddInventoryItem"))
+        if (msg["t"].get<float>() >= 9.0f && msg["p"][0].dump() == radio) ++items;
+    EXPECT_EQ(items, 4u);
+    EXPECT_EQ(PayloadsAt(run, "kMsgID_EntireKitSent", 9.0f), std::vector<std::string>{"[" + radio + ",0]"});
+
+    // The victory ends the action, its last second fading to black.
     EXPECT_NE(log.find("Script Trace: Ending game in victory for company Valley Guard"), std::string::npos);
+    EXPECT_EQ(run.Messages("kMsgID_TriggerOverlay").back()["p"].dump(), "[2,1,0,0,true]");
     EXPECT_TRUE(run.ReachesPhaseAfter(0, tavrin::test::kPhasePostAction));
 }
 
@@ -197,10 +205,11 @@ TEST(PlayScriptState, TheFogLetterBoxCameraAndOverlayShowInThePicture) {
 
 // The player shoots the sentry twice: the first shot hits him while the script keeps him
 // invincible and does no harm; the second, after the script has made him vulnerable, kills him.
+// Then the script's B victory ends the game without the end's fade to black.
 TEST(PlayScriptState, AShotDoesNoHarmWhileTheTargetIsInvincible) {
     PlayRun run("invincible-sentry");
     PLAY_OR_SKIP(run);
-    ASSERT_EQ(run.PlayWithLoadLines("sp_test_invincible_sentry", 11 * 60, "invincible_sentry_shots.txt",
+    ASSERT_EQ(run.PlayWithLoadLines("sp_test_invincible_sentry", 14 * 60, "invincible_sentry_shots.txt",
                                     {"toggleAI", tavrin::test::m01::kPlaceAtScriptStart}),
               0)
         << run.Program().StandardError();
@@ -220,6 +229,13 @@ TEST(PlayScriptState, AShotDoesNoHarmWhileTheTargetIsInvincible) {
     const Json before = SoldierAt(run, "Sentry", hits[1] - 0.05f);
     EXPECT_EQ(before["health"].get<int>(), 0) << before.dump();
     EXPECT_TRUE(run.Object("Sentry").back()["dead"].get<bool>());
+
+    // The B victory at nine seconds: the winners' result, and the end's overlay without black.
+    EXPECT_EQ(PayloadsAt(run, "kMsgID_SetLocalGameResult", 9.0f), std::vector<std::string>{"[1]"});
+    const std::vector<Json> overlays = run.Messages("kMsgID_TriggerOverlay");
+    ASSERT_FALSE(overlays.empty());
+    EXPECT_EQ(overlays.back()["p"].dump(), "[2,1,0,0,false]");
+    EXPECT_TRUE(run.ReachesPhaseAfter(0, tavrin::test::kPhasePostAction));
 }
 
 }  // namespace
