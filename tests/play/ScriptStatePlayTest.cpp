@@ -118,8 +118,9 @@ TEST(PlayScriptState, EachTimedResponseTakesEffect) {
         {9.0f, "kMsgID_ReplenishInventory", {"[" + radio + "]"}},
         // The motor pool's one soldier, Kell, earns decoration 4.
         {9.0f, "kMsgID_AwardDecoration", {"[" + std::to_string(run.ObjectID("Kell")) + ",4]"}},
-        // The Valley Guard marked the winner; the militia, with no player, is sent no result.
-        {10.0f, "kMsgID_SetLocalGameResult", {"[1]"}},
+        // The Valley Guard's player told of a tie (0), a loss (2) and a win (1); the militia,
+        // with no player, is sent no result.
+        {10.0f, "kMsgID_SetLocalGameResult", {"[0]", "[2]", "[1]"}},
         {12.0f, "kMsgID_SetLocalGameResult", {"[1]"}},
     };
     for (const Case& c : cases) EXPECT_EQ(PayloadsAt(run, c.message, c.time), c.payloads) << c.message << " at " << c.time;
