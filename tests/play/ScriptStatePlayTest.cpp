@@ -37,7 +37,7 @@ std::vector<std::string> PayloadsAt(const PlayRun& run, const std::string& name,
     return found;
 }
 
-// The soldier's last object line at or before the time (the lines come once a second, at .966
+// The soldier's (or vehicle's) last object line at or before the time (the lines come once a second, at .966
 // of it: the one just before a whole second shows the block of the second before).
 Json SoldierAt(const PlayRun& run, const std::string& name, float time) {
     Json last;
@@ -72,8 +72,8 @@ TEST(PlayScriptState, EachTimedResponseTakesEffect) {
     const std::string log = run.Program().Log();
     EXPECT_EQ(log.find("Script Error"), std::string::npos) << log.substr(0, 4000);
     EXPECT_EQ(log.find("Scripting response"), std::string::npos) << log.substr(0, 4000);
-    // The rules' look at the truck an objective is aimed at asks no human of it.
-    EXPECT_EQ(run.Program().StandardError().find("SimVehicle.cpp"), std::string::npos) << run.Program().StandardError();
+    // No assertion: the rules' look at the truck an objective is aimed at asks no human of it.
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 
     const std::string sentry = std::to_string(run.ObjectID("Sentry"));
     const std::string radio = std::to_string(run.ObjectID("Radio"));
@@ -141,9 +141,12 @@ TEST(PlayScriptState, EachTimedResponseTakesEffect) {
         EXPECT_FALSE(line["dead"].get<bool>()) << c.name << ": " << line.dump();
     }
 
-    // The places: the sentry in the far corner, Kell (his platoon) in the militia's respawn zone.
-    EXPECT_TRUE(Inside(SoldierAt(run, "Sentry", 8.99f)["loc"], 11.5f, 9.5f, 12.5f, 10.5f));
-    EXPECT_TRUE(Inside(SoldierAt(run, "Sentry", 9.99f)["loc"], -14.0f, 10.0f, -12.0f, 12.0f)) << SoldierAt(run, "Sentry", 9.99f);
+    // The places: the pumpman in the far corner, the truck in its park, Kell (his platoon) in the
+    // militia's respawn zone.
+    EXPECT_TRUE(Inside(SoldierAt(run, "Pumpman", 8.99f)["loc"], 14.5f, 8.5f, 15.5f, 9.5f));
+    EXPECT_TRUE(Inside(SoldierAt(run, "Pumpman", 9.99f)["loc"], -14.0f, 10.0f, -12.0f, 12.0f)) << SoldierAt(run, "Pumpman", 9.99f);
+    EXPECT_TRUE(Inside(SoldierAt(run, "Pump Truck", 8.99f)["pos"], -15.0f, -16.5f, -13.0f, -15.0f));
+    EXPECT_TRUE(Inside(SoldierAt(run, "Pump Truck", 9.99f)["pos"], -6.0f, -14.0f, -4.0f, -12.0f)) << SoldierAt(run, "Pump Truck", 9.99f);
     EXPECT_TRUE(Inside(SoldierAt(run, "Kell", 9.99f)["loc"], 12.0f, -14.0f, 15.0f, -10.0f)) << SoldierAt(run, "Kell", 9.99f);
 
     // The new kit: each of its four slots given to the radio operator, then the whole kit.
