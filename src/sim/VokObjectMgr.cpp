@@ -185,7 +185,8 @@ bool VokObjectMgr::GetSoldierFacts(std::int32_t id, VokSoldierFacts& facts) cons
     facts.mAIControlled = object->IsAIControlled();
     facts.mDead = object->IsDead();
     facts.mName = object->GetActorName();
-    if (const ISimHuman* human = object->GetSimHumanInterfaceConst()) {
+    // Only a soldier answers for his player and respawns: a vehicle's human interface asserts.
+    if (const ISimHuman* human = facts.mIsSoldier ? object->GetSimHumanInterfaceConst() : nullptr) {
         facts.mPlayer = facts.mAIControlled ? 255 : human->GetPlayerID();
         facts.mRespawnsUsed = static_cast<std::int32_t>(human->GetRespawnCount());
     }
