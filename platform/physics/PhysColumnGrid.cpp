@@ -47,19 +47,22 @@ public:
         if (fraction < mBest) {
             mBest = fraction;
             mTie = false;
+            mCrossTie = false;
             mNormal = normal;
             mPart = part;
             mTriangle = triangle;
             mBody = mCurrentBody;
         } else if (fraction == mBest) {
             mTie = true;
+            if (mCurrentBody != mBody) mCrossTie = true;
         }
         // A later triangle at the very same fraction is still heard.
         return std::nextafter(mBest, btScalar(2.0f));
     }
 
     btScalar mBest = 1.0f;
-    bool mTie = false;
+    bool mTie = false;       // two triangles at the best fraction
+    bool mCrossTie = false;  // of two bodies
     btVector3 mNormal{0.0f, 0.0f, 0.0f};
     int mPart = -1;
     int mTriangle = -1;
@@ -85,6 +88,7 @@ void ColumnGrid::Clear() {
     mBodies.clear();
     mCellStart.clear();
     mEntries.clear();
+    mTriangles.clear();
     mCells[0] = mCells[1] = 0;
 }
 
@@ -95,7 +99,7 @@ bool ColumnGrid::Holds(const RigidBody* body) const {
 void ColumnGrid::Build(const std::vector<RigidBody*>& bodies, float cellSize) {
     Clear();
     struct Box {
-        Entry entry;
+        std::uint32_t triangle;
         float min[2], max[2];
     };
     std::vector<Box> boxes;
@@ -116,7 +120,11 @@ void ColumnGrid::Build(const std::vector<RigidBody*>& bodies, float cellSize) {
             for (std::int32_t t = 0; t < mesh->GetNumTriangles(p); ++t) {
                 btVector3 c[3];
                 ReadTriangle(meshes, p, t, c);
-                Box box{{index, static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(t)}, {}, {}};
+                Triangle kept{{}, index, static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(t)};
+                for (int k = 0; k < 3; ++k) {
+                    for (int a = 0; a < 3; ++a) kept.corners[k][a] = static_cast<float>(c[k][a]);
+                }
+                Box box{static_cast<std::uint32_t>(mTriangles.size()), {}, {}};
                 float extent = 0.0f;
                 for (int a = 0; a < 2; ++a) {
                     box.min[a] = std::min({c[0][a], c[1][a], c[2][a]});
@@ -124,7 +132,11 @@ void ColumnGrid::Build(const std::vector<RigidBody*>& bodies, float cellSize) {
                     extent = std::max(extent, box.max[a] - box.min[a]);
                 }
                 extent = std::max(extent, std::max({c[0][2], c[1][2], c[2][2]}) - std::min({c[0][2], c[1][2], c[2][2]}));
-                if (!std::isfinite(extent)) continue;
+                if (!std::isfinite(extent)) {
+                    // A corner the kit may still meet in its own way: the world's ray answers.
+                    Clear();
+                    return;
+                }
                 // The kit's test lets a point lie a little outside the edges (a share of the
                 // triangle's size): the box is widened well beyond that.
                 const float margin = extent * 0.01f + 0.01f;
@@ -135,6 +147,7 @@ void ColumnGrid::Build(const std::vector<RigidBody*>& bodies, float cellSize) {
                     hi[a] = std::max(hi[a], box.max[a]);
                 }
                 boxes.push_back(box);
+                mTriangles.push_back(kept);
             }
         }
     }
@@ -142,7 +155,14 @@ void ColumnGrid::Build(const std::vector<RigidBody*>& bodies, float cellSize) {
         Clear();
         return;
     }
-    mCell = std::max(cellSize, 0.25f);
+    // Cells of about half a triangle's side, so that a cell holds a few triangles: the
+    // kit's tree walk tests about as few.
+    double boxArea = 0.0;
+    for (const Box& box : boxes) {
+        boxArea += static_cast<double>(box.max[0] - box.min[0]) * static_cast<double>(box.max[1] - box.min[1]);
+    }
+    const float side = static_cast<float>(std::sqrt(boxArea / static_cast<double>(boxes.size())));
+    mCell = std::max(std::min(cellSize, side * 0.5f), 0.25f);
     const double area = static_cast<double>(hi[0] - lo[0]) * static_cast<double>(hi[1] - lo[1]);
     if (area / (static_cast<double>(mCell) * mCell) > kMaxCells) mCell = static_cast<float>(std::sqrt(area / kMaxCells));
     for (int a = 0; a < 2; ++a) {
@@ -169,7 +189,7 @@ void ColumnGrid::Build(const std::vector<RigidBody*>& bodies, float cellSize) {
                     if (pass == 0) {
                         ++mCellStart[cell + 1];
                     } else {
-                        mEntries[fill[cell]++] = box.entry;
+                        mEntries[fill[cell]++] = box.triangle;
                     }
                 }
             }
@@ -199,19 +219,35 @@ ColumnGrid::Answer ColumnGrid::CastDown(const float from[3], const float to[3], 
     const btTransform local = btTransform::getIdentity().inverse();
     ColumnRay ray(local * shapeFrom, local * shapeTo);
     for (std::uint32_t i = mCellStart[cell]; i < mCellStart[cell + 1]; ++i) {
-        const Entry& entry = mEntries[i];
+        const Triangle& entry = mTriangles[mEntries[i]];
         const RigidBody* owner = mBodies[entry.body];
         if ((owner->GetFilterWord() & exclusionMask) != 0) continue;
         if (ignoreOwner && owner->GetOwner() == ignoreOwner) continue;
         btVector3 corners[3];
-        const auto* mesh = static_cast<const MeshShape*>(owner->GetShape());
-        ReadTriangle(*mesh->GetImpl()->meshes, static_cast<std::int32_t>(entry.part),
-                     static_cast<std::int32_t>(entry.triangle), corners);
+        for (int k = 0; k < 3; ++k) corners[k] = btVector3(entry.corners[k][0], entry.corners[k][1], entry.corners[k][2]);
         ray.mCurrentBody = entry.body;
         ray.processTriangle(corners, static_cast<int>(entry.part), static_cast<int>(entry.triangle));
     }
-    if (ray.mTie) return kAnswer_Unsure;
+    if (ray.mCrossTie) return kAnswer_Unsure;
     if (ray.mPart < 0) return kAnswer_Miss;
+    if (ray.mTie) {
+        // Which of one body's triangles wins a draw, its own tree's walk decides: that body
+        // alone is cast as the world's ray casts it (the others lie farther down).
+        RigidBody* tied = mBodies[ray.mBody];
+        ShapeRayInput input;
+        for (int i = 0; i < 3; ++i) {
+            input.from[i] = static_cast<float>(bodyFrom[i]);
+            input.to[i] = static_cast<float>(bodyTo[i]);
+        }
+        ShapeRayOutput own;
+        if (!tied->GetShape()->CastRay(input, own) || own.fraction != ray.mBest) return kAnswer_Unsure;
+        const btVector3 turned = tied->GetImpl()->body->getWorldTransform().getBasis() *
+                                 btVector3(own.normal[0], own.normal[1], own.normal[2]);
+        out = own;
+        for (int i = 0; i < 3; ++i) out.normal[i] = static_cast<float>(turned[i]);
+        body = tied;
+        return kAnswer_Hit;
+    }
     // The normal as the shape's cast and then the world's ray turn it.
     const btVector3 shapeNormal = btTransform::getIdentity().getBasis() * ray.mNormal;
     const btVector3 stored(static_cast<float>(shapeNormal[0]), static_cast<float>(shapeNormal[1]),

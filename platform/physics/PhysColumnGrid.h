@@ -18,7 +18,8 @@ public:
     enum Answer { kAnswer_Hit, kAnswer_Miss, kAnswer_Unsure };
 
     // Over the fixed bodies with a mesh shape (and its tree) placed at the origin, unturned;
-    // the others are left to the world's ray. cellSize in metres.
+    // the others are left to the world's ray. Cells are half the triangles' usual side,
+    // cellSize metres at most.
     void Build(const std::vector<RigidBody*>& bodies, float cellSize);
     void Clear();
     bool IsEmpty() const { return mBodies.empty(); }
@@ -33,14 +34,17 @@ public:
                     RigidBody*& body) const;
 
 private:
-    struct Entry {
+    // A triangle's corners as the kit's tree walk reads them, and where it lies.
+    struct Triangle {
+        float corners[3][3];
         std::uint32_t body;  // index into mBodies
         std::uint32_t part;
         std::uint32_t triangle;
     };
     std::vector<RigidBody*> mBodies;
+    std::vector<Triangle> mTriangles;
     std::vector<std::uint32_t> mCellStart;  // cells + 1 offsets into mEntries
-    std::vector<Entry> mEntries;
+    std::vector<std::uint32_t> mEntries;    // indices into mTriangles
     float mMin[2] = {0.0f, 0.0f};
     float mCell = 1.0f;
     std::int32_t mCells[2] = {0, 0};

@@ -774,6 +774,8 @@ void World::BuildColumnGrid(float cellSize) {
     mImpl->columns.Build(bodies, cellSize);
 }
 
+void World::DropColumnGrid() { mImpl->columns.Clear(); }
+
 bool World::CastRayDown(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
                         const void* ignoreOwner, std::uint32_t filterInfo) const {
     ColumnGrid& grid = mImpl->columns;
@@ -789,7 +791,17 @@ bool World::CastRayDown(const float from[3], const float to[3], std::uint32_t ex
     // Every other body as the world's ray meets it; the nearer of the two answers wins, and
     // a draw goes to the world's ray, which alone knows the order it met them in.
     GameRay ray(start, end, exclusionMask, ignoreOwner, filterInfo, nullptr, true);
-    mImpl->broadPhase->rayTest(start, end, ray);
+    btVector3 reachEnd = end;
+    if (answer == ColumnGrid::kAnswer_Hit) {
+        // No body met beyond the ground can win: the broad phase walks only a little past it
+        // (its boxes are tested on the ray up to there), while each body left is cast along
+        // the whole ray as before, to the same fractions.
+        const btScalar length = (end - start).length();
+        const btScalar reach = std::min(btScalar(1.0f), ground.fraction + btScalar(0.001f) + btScalar(0.05f) / length);
+        ray.m_lambda_max = reach * length;
+        reachEnd = start.lerp(end, reach);
+    }
+    mImpl->broadPhase->rayTest(start, reachEnd, ray);
     const bool other = ray.mBody || ray.mPhantom;
     if (answer == ColumnGrid::kAnswer_Hit && other && ray.mOutput.fraction == ground.fraction) {
         return CastRay(from, to, exclusionMask, hit, ignoreOwner, filterInfo);

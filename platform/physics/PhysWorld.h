@@ -188,6 +188,7 @@ public:
     // into a grid of cells of cellSize metres; CastRayDown answers from it. Removing one of
     // those bodies, or moving it, drops the grid.
     void BuildColumnGrid(float cellSize);
+    void DropColumnGrid();
     // CastRay, with the same answer to the bit, for a ray straight down (from and to of the
     // same x and y): the grid's bodies are met through their cells' triangles, the others
     // through the broad phase. Any other ray, or a case the grid cannot tell apart (two hits
