@@ -13,8 +13,8 @@ namespace plat::phys {
 
 namespace {
 
-// No more cells than this: a wide map takes larger cells.
-constexpr double kMaxCells = 4.0 * 1024.0 * 1024.0;
+// No more cells than this (4 MiB of cell starts): a wide map takes larger cells.
+constexpr double kMaxCells = 1024.0 * 1024.0;
 
 // One triangle of a sub-part, read as the kit's tree walk reads it for its ray test.
 void ReadTriangle(const btStridingMeshInterface& meshes, std::int32_t part, std::int32_t triangle,
