@@ -18,6 +18,7 @@
 #include "human/SoldierYard.h"
 #include "human/motion/RagdollController.h"
 #include "human/motion/RagdollSkeletonFake.h"
+#include "platform/physics/PhysWorld.h"
 #include "render/KQPerfLabelRegistry.h"
 
 namespace {
@@ -28,7 +29,7 @@ constexpr float kStep = 0.016f;
 constexpr std::size_t kWatchers = 4;
 constexpr std::size_t kWatched = 4;
 
-void BM_EnginePerSoldier(benchmark::State& state) {
+void RunEnginePerSoldier(benchmark::State& state, bool columnGrid) {
     const auto count = static_cast<std::uint32_t>(state.range(0));
     KQClassUtils::Create()->Initialize();
     KQPerfLabelRegistry::Instance();
@@ -53,6 +54,7 @@ void BM_EnginePerSoldier(benchmark::State& state) {
             dolls.back()->AddToWorld();
         }
         SimScenePhysics& physics = *world.scene.GetPhysics();
+        if (!columnGrid) physics.GetHavokWorld()->DropColumnGrid();
         std::uint32_t frame = 0;
         std::int64_t hits = 0;
         for (auto _ : state) {
@@ -98,6 +100,11 @@ void BM_EnginePerSoldier(benchmark::State& state) {
     state.counters["per_soldier"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void BM_EnginePerSoldier(benchmark::State& state) { RunEnginePerSoldier(state, true); }
+// The same frame with every ground ray cast through the static meshes' trees.
+void BM_EnginePerSoldier_GroundRay(benchmark::State& state) { RunEnginePerSoldier(state, false); }
+
+BENCHMARK(BM_EnginePerSoldier_GroundRay)->Arg(12)->Arg(128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnginePerSoldier)->Arg(12)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/math/KQFastMath.h"
+#include "platform/physics/PhysWorld.h"
 #include "world/HeightScene.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
@@ -79,6 +80,14 @@ void BM_SimScene_CastRay(benchmark::State& state, const World& (*get)(), int kin
     }
 }
 
+// The ground ray with the column grid dropped: cast through the static meshes' trees.
+void BM_SimScene_CastRay_NoColumnGrid(benchmark::State& state, const World& (*get)()) {
+    const World& world = get();
+    world.scene->GetHavokWorld()->DropColumnGrid();
+    BM_SimScene_CastRay(state, get, 0);
+    world.scene->GetHavokWorld()->BuildColumnGrid(4.0f);
+}
+
 void BM_Bullet_RayTest(benchmark::State& state, const World& (*get)(), int kind) {
     const World& world = get();
     const plat::phys::World& physics = *world.scene->GetHavokWorld();
@@ -99,10 +108,12 @@ void BM_Bullet_RayTest(benchmark::State& state, const World& (*get)(), int kind)
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_SimScene_CastRay, yard_down, &GetYard, 0);
+BENCHMARK_CAPTURE(BM_SimScene_CastRay_NoColumnGrid, yard_down, &GetYard);
 BENCHMARK_CAPTURE(BM_Bullet_RayTest, yard_down, &GetYard, 0);
 BENCHMARK_CAPTURE(BM_SimScene_CastRay, yard_level, &GetYard, 1);
 BENCHMARK_CAPTURE(BM_Bullet_RayTest, yard_level, &GetYard, 1);
 BENCHMARK_CAPTURE(BM_SimScene_CastRay, rolling_down, &GetRolling, 0);
+BENCHMARK_CAPTURE(BM_SimScene_CastRay_NoColumnGrid, rolling_down, &GetRolling);
 BENCHMARK_CAPTURE(BM_Bullet_RayTest, rolling_down, &GetRolling, 0);
 BENCHMARK_CAPTURE(BM_SimScene_CastRay, rolling_level, &GetRolling, 1);
 BENCHMARK_CAPTURE(BM_Bullet_RayTest, rolling_level, &GetRolling, 1);

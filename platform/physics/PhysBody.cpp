@@ -12,6 +12,8 @@ btCollisionShape* EmptyShape() {
 
 // Puts a body at a place at once.
 void Place(BodyImpl& impl, bool keyframed, const btTransform& transform) {
+    // A body the world's column grid holds does not move under it: the grid goes.
+    if (impl.inColumnGrid && impl.world) static_cast<WorldImpl*>(impl.world->getWorldUserInfo())->columns.Clear();
     impl.body->setWorldTransform(transform);
     impl.motionState->setWorldTransform(transform);
     // The kit takes a keyframed body's velocity from its last place to its motion state's:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysColumnGrid.h"
 #include "platform/physics/PhysConstraint.h"
 #include "platform/physics/PhysPhantom.h"
 #include "platform/physics/PhysShapes.h"
@@ -41,6 +42,8 @@ struct BodyImpl {
     btVector3 inertia{0.0f, 0.0f, 0.0f};
     // The world the body is in (its gravity for a body that starts moving there).
     btDiscreteDynamicsWorld* world = nullptr;
+    // Whether the world's column grid answers straight-down rays for this body.
+    bool inColumnGrid = false;
 };
 
 // The constraint's kit object, made when its bodies are known.
@@ -71,6 +74,8 @@ struct WorldImpl {
     bool fullReported = false;
     // The bodies whose speed the world holds below their cap each step.
     std::vector<RigidBody*> cappedBodies;
+    // The fixed mesh bodies' triangles by cell, for rays straight down.
+    ColumnGrid columns;
 };
 
 // Sends the kit's allocations through the program's operator new (and so through its

@@ -286,8 +286,9 @@ public:
 class GameRay : public btBroadphaseRayCallback {
 public:
     GameRay(const btVector3& from, const btVector3& to, std::uint32_t mask, const void* ignoreOwner,
-            std::uint32_t filterInfo, const CollisionFilter* filter = nullptr)
-        : mFrom(from), mTo(to), mMask(mask), mIgnoreOwner(ignoreOwner), mFilterInfo(filterInfo), mFilter(filter) {
+            std::uint32_t filterInfo, const CollisionFilter* filter = nullptr, bool skipColumnGrid = false)
+        : mFrom(from), mTo(to), mMask(mask), mIgnoreOwner(ignoreOwner), mFilterInfo(filterInfo), mFilter(filter),
+          mSkipColumnGrid(skipColumnGrid) {
         btVector3 direction = to - from;
         const btScalar length = direction.length();
         if (length > 0.0f) direction /= length;
@@ -306,6 +307,7 @@ public:
         Phantom* phantom = body ? nullptr : PhantomOf(object);
         if (phantom && !phantom->IsRayTarget()) phantom = nullptr;
         if (!body && !phantom) return true;
+        if (mSkipColumnGrid && body && body->GetImpl()->inColumnGrid) return true;
         const Shape* shape = body ? body->GetShape() : phantom->GetShape();
         const std::uint32_t word = body ? body->GetFilterWord() : phantom->GetFilterWord();
         const void* owner = body ? body->GetOwner() : phantom->GetOwner();
@@ -352,6 +354,7 @@ private:
     const void* mIgnoreOwner;
     std::uint32_t mFilterInfo;
     const CollisionFilter* mFilter;
+    bool mSkipColumnGrid;
 };
 
 // The game's closest-point collector of a swept sphere: bodies without a shape and those of
@@ -494,6 +497,7 @@ World::~World() {
     }
     for (auto& action : mImpl->actions) world.removeAction(action.get());
     mImpl->actions.clear();
+    mImpl->columns.Clear();
     for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
         btCollisionObject* object = world.getCollisionObjectArray()[i];
         world.removeCollisionObject(object);
@@ -663,6 +667,7 @@ bool World::RemoveBody(RigidBody* body) {
         return false;
     }
     if (!body->IsInWorld()) return false;
+    if (body->GetImpl()->inColumnGrid) mImpl->columns.Clear();
     mImpl->world->removeRigidBody(body->GetImpl()->body.get());
     body->SetInWorld(false);
     body->GetImpl()->world = nullptr;
@@ -749,22 +754,28 @@ const CollisionFilter& World::GetCollisionFilter() const { return *mImpl->filter
 
 namespace {
 
+void StoreHit(RigidBody* body, Phantom* phantom, const ShapeRayOutput& output, const btVector3& start,
+              const btVector3& end, RayHit& hit) {
+    hit.body = body;
+    hit.phantom = phantom;
+    hit.fraction = output.fraction;
+    const btVector3 point = start.lerp(end, output.fraction);
+    for (int i = 0; i < 3; ++i) {
+        hit.point[i] = static_cast<float>(point[i]);
+        hit.normal[i] = output.normal[i];
+    }
+    hit.subPart = output.subPart;
+    hit.triangle = output.triangle;
+    hit.shapeKey = output.shapeKey;
+}
+
 bool RunGameRay(const WorldImpl& impl, GameRay& ray, const btVector3& start, const btVector3& end, RayHit& hit) {
     impl.broadPhase->rayTest(start, end, ray);
     if (!ray.mBody && !ray.mPhantom) return false;
-    hit.body = ray.mBody;
-    hit.phantom = ray.mPhantom;
-    hit.fraction = ray.mOutput.fraction;
-    const btVector3 point = start.lerp(end, ray.mOutput.fraction);
-    for (int i = 0; i < 3; ++i) {
-        hit.point[i] = static_cast<float>(point[i]);
-        hit.normal[i] = ray.mOutput.normal[i];
-    }
-    hit.subPart = ray.mOutput.subPart;
-    hit.triangle = ray.mOutput.triangle;
-    hit.shapeKey = ray.mOutput.shapeKey;
+    StoreHit(ray.mBody, ray.mPhantom, ray.mOutput, start, end, hit);
     return true;
 }
+
 
 }  // namespace
 
@@ -782,6 +793,56 @@ bool World::CastRayFiltered(const float from[3], const float to[3], std::uint32_
     const btVector3 end(to[0], to[1], to[2]);
     GameRay ray(start, end, 0, ignoreOwner, rayWord, mImpl->filter);
     return RunGameRay(*mImpl, ray, start, end, hit);
+}
+
+void World::BuildColumnGrid(float cellSize) {
+    std::vector<RigidBody*> bodies;
+    const btCollisionObjectArray& objects = mImpl->world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        if (RigidBody* body = BodyOf(objects[i])) bodies.push_back(body);
+    }
+    mImpl->columns.Build(bodies, cellSize);
+}
+
+void World::DropColumnGrid() { mImpl->columns.Clear(); }
+
+bool World::CastRayDown(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
+                        const void* ignoreOwner, std::uint32_t filterInfo) const {
+    ColumnGrid& grid = mImpl->columns;
+    if (grid.IsEmpty() || from[0] != to[0] || from[1] != to[1] || !(to[2] < from[2])) {
+        return CastRay(from, to, exclusionMask, hit, ignoreOwner, filterInfo);
+    }
+    ShapeRayOutput ground;
+    RigidBody* groundBody = nullptr;
+    const ColumnGrid::Answer answer = grid.CastDown(from, to, exclusionMask, ignoreOwner, ground, groundBody);
+    if (answer == ColumnGrid::kAnswer_Unsure) return CastRay(from, to, exclusionMask, hit, ignoreOwner, filterInfo);
+    const btVector3 start(from[0], from[1], from[2]);
+    const btVector3 end(to[0], to[1], to[2]);
+    // Every other body as the world's ray meets it; the nearer of the two answers wins, and
+    // a draw goes to the world's ray, which alone knows the order it met them in.
+    GameRay ray(start, end, exclusionMask, ignoreOwner, filterInfo, nullptr, true);
+    btVector3 reachEnd = end;
+    if (answer == ColumnGrid::kAnswer_Hit) {
+        // No body met beyond the ground can win: the broad phase walks only a little past it
+        // (its boxes are tested on the ray up to there), while each body left is cast along
+        // the whole ray as before, to the same fractions.
+        const btScalar length = (end - start).length();
+        const btScalar reach = std::min(btScalar(1.0f), ground.fraction + btScalar(0.001f) + btScalar(0.05f) / length);
+        ray.m_lambda_max = reach * length;
+        reachEnd = start.lerp(end, reach);
+    }
+    mImpl->broadPhase->rayTest(start, reachEnd, ray);
+    const bool other = ray.mBody || ray.mPhantom;
+    if (answer == ColumnGrid::kAnswer_Hit && other && ray.mOutput.fraction == ground.fraction) {
+        return CastRay(from, to, exclusionMask, hit, ignoreOwner, filterInfo);
+    }
+    if (answer == ColumnGrid::kAnswer_Hit && (!other || ground.fraction < ray.mOutput.fraction)) {
+        StoreHit(groundBody, nullptr, ground, start, end, hit);
+        return true;
+    }
+    if (!other) return false;
+    StoreHit(ray.mBody, ray.mPhantom, ray.mOutput, start, end, hit);
+    return true;
 }
 
 bool World::SweepSphere(const float from[3], const float to[3], float radius, std::uint32_t keyMask,

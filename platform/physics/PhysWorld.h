@@ -184,6 +184,17 @@ public:
     bool SweepSphere(const float from[3], const float to[3], float radius, std::uint32_t keyMask,
                      std::uint32_t keyValue, const void* ignoreOwner, SweepHit& hit,
                      std::uint32_t exclusionMask = 0) const;
+    // Sorts the triangles of the fixed mesh bodies now in the world (placed at the origin)
+    // into a grid of cells of cellSize metres; CastRayDown answers from it. Removing one of
+    // those bodies, or moving it, drops the grid.
+    void BuildColumnGrid(float cellSize);
+    void DropColumnGrid();
+    // CastRay, with the same answer to the bit, for a ray straight down (from and to of the
+    // same x and y): the grid's bodies are met through their cells' triangles, the others
+    // through the broad phase. Any other ray, or a case the grid cannot tell apart (two hits
+    // at the same fraction), is cast as CastRay casts it.
+    bool CastRayDown(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
+                     const void* ignoreOwner = nullptr, std::uint32_t filterInfo = 0) const;
     // The kit's own closest-hit ray test over every body, for comparison (no mask, no owner).
     bool CastRayKit(const float from[3], const float to[3], RayHit& hit) const;
 

@@ -12,6 +12,8 @@
 namespace {
 constexpr float kMeshShellRadius = 0.02f;
 constexpr float kMinBroadPhaseHeight = 300.0f;
+// The side of a column-grid cell, in metres.
+constexpr float kColumnCell = 4.0f;
 constexpr std::uint32_t kTreeInfoBytes = 16;
 
 // One cache record: a 16-byte information vector (not used by this layer: zeros), the size
@@ -137,6 +139,9 @@ bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::
         mesh->RemoveReference();
         mTrees[g] = mesh;
     }
+
+    // The ground's rays straight down test only the triangles over their point.
+    mHavokWorld->BuildColumnGrid(kColumnCell);
 
     const float up[3] = {0.0f, 0.0f, settings.humanHeight};
     const float crouch[3] = {0.0f, 0.0f, settings.crouchHeight};

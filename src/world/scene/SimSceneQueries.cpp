@@ -47,7 +47,8 @@ bool SimScene::CastRay(const KQLine3& line, SimCastRayResult& result, float leng
     const float from[3] = {origin.x, origin.y, origin.z};
     const float to[3] = {end.x, end.y, end.z};
     plat::phys::RayHit hit;
-    if (!world->CastRay(from, to, excludeMask | kAlwaysExcluded, hit, ignore, resolveHitLocation ? 1u : 0u)) {
+    // A ray straight down (the ground's) is answered from the column grid, to the same bit.
+    if (!world->CastRayDown(from, to, excludeMask | kAlwaysExcluded, hit, ignore, resolveHitLocation ? 1u : 0u)) {
         return false;
     }
     ResolveHit(hit, result, resolveHitLocation);

@@ -556,3 +556,50 @@ TEST(PhysReport, SwitchedOffIdsAreNotReported) {
     EXPECT_EQ(recorder->seen, (std::vector<std::uint32_t>{7, 8, 7}));
     ShutdownKit();
 }
+
+// A ray straight down answers from the column grid as the world's ray does: over the floor,
+// on the edge its two parts share (a draw), beside it, through a ball resting on it, for a
+// mask that skips the floor; once the floor moves or leaves, the grid is dropped and the
+// world's ray answers again.
+TEST(PhysWorld, RaysStraightDownAnswerFromTheColumnGridAsTheWorldsRay) {
+    World world{WorldDesc()};
+    Floor floor;
+    MeshShape* mesh = floor.Make();
+    mesh->BuildTree();
+    RigidBody* ground = Fixed(mesh, 3);
+    mesh->RemoveReference();
+    ASSERT_TRUE(world.AddBody(ground));
+    world.BuildColumnGrid(4.0f);
+    RigidBody* ball = Sphere(5.0f, 0.5f);
+    ASSERT_TRUE(world.AddBody(ball));
+    const auto same = [&](float x, float y, std::uint32_t mask) {
+        const float from[3] = {x, y, 5.0f}, to[3] = {x, y, -9995.0f};
+        RayHit ray, column;
+        const bool met = world.CastRay(from, to, mask, ray);
+        if (world.CastRayDown(from, to, mask, column) != met) return false;
+        return !met || (ray.body == column.body && ray.fraction == column.fraction &&
+                        std::memcmp(ray.normal, column.normal, sizeof ray.normal) == 0 &&
+                        std::memcmp(ray.point, column.point, sizeof ray.point) == 0 &&
+                        ray.shapeKey == column.shapeKey);
+    };
+    const float points[][2] = {{-3.3f, 2.1f}, {0.0f, 4.0f}, {2.0f, 2.0f}, {-5.0f, -5.0f}, {5.0f, 0.0f},
+                               {5.2f, 0.1f}, {10.5f, 0.0f}, {40.0f, 40.0f}};
+    for (const auto& p : points) {
+        EXPECT_TRUE(same(p[0], p[1], 0)) << p[0] << ", " << p[1];
+        EXPECT_TRUE(same(p[0], p[1], 0x2)) << p[0] << ", " << p[1];
+    }
+    RayHit hit;
+    const float over[3] = {5.0f, 0.0f, 5.0f}, under[3] = {5.0f, 0.0f, -9995.0f};
+    ASSERT_TRUE(world.CastRayDown(over, under, 0, hit));
+    EXPECT_EQ(hit.body, ball) << "the ball on the floor is met first";
+
+    const float moved[3] = {0.0f, 0.0f, 2.0f};
+    ground->SetPosition(moved);
+    for (const auto& p : points) EXPECT_TRUE(same(p[0], p[1], 0)) << "moved: " << p[0] << ", " << p[1];
+    EXPECT_TRUE(world.RemoveBody(ball));
+    EXPECT_TRUE(world.RemoveBody(ground));
+    const float from[3] = {1.0f, 1.0f, 5.0f}, to[3] = {1.0f, 1.0f, -9995.0f};
+    EXPECT_FALSE(world.CastRayDown(from, to, 0, hit)) << "the world is empty: nothing of the grid is left";
+    delete ball;
+    delete ground;
+}

@@ -5,6 +5,7 @@
 // data/.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,11 +13,13 @@
 
 #include "ShtMaker.h"
 #include "core/files/KQGlob.h"
+#include "platform/physics/PhysWorld.h"
 #include "support/TestDrives.h"
 #include "support/TestEnvironment.h"
 #include "world/cover/CoverPointMgr.h"
 #include "world/cover/KQPathFunctions.h"
 #include "world/navmesh/NavigationMesh.h"
+#include "world/physics/SimScenePhysics.h"
 #include "world/scene/SimScene.h"
 
 namespace {
@@ -196,4 +199,57 @@ TEST(SampleCache, TheWorldGivesDriveDBackWhenItEnds) {
         EXPECT_EQ(tavrin::test::HostDir('d'), DataDir());
     }
     EXPECT_EQ(tavrin::test::HostDir('d'), before);
+}
+
+// A ray straight down answered from the column grid is the world's ray to the bit: the
+// body, fraction, point, normal and triangle (so the height and the surface), over a close
+// grid of points of each sample map, from high above and from just over the ground, for
+// both ground masks.
+TEST(SampleCache, TheColumnGridAnswersEveryRayStraightDownAsTheWorldsRay) {
+    if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const auto same = [](const plat::phys::RayHit& a, const plat::phys::RayHit& b) {
+        return a.body == b.body && a.phantom == b.phantom && std::memcmp(&a.fraction, &b.fraction, 4) == 0 &&
+               std::memcmp(a.point, b.point, sizeof a.point) == 0 && std::memcmp(a.normal, b.normal, sizeof a.normal) == 0 &&
+               a.subPart == b.subPart && a.triangle == b.triangle && a.shapeKey == b.shapeKey;
+    };
+    for (const std::string map : kSampleMaps) {
+        SCOPED_TRACE(map);
+        shtmake::MapWorld world(DataDir());
+        ASSERT_TRUE(world.LoadMap(map + ".map")) << world.GetError();
+        std::istringstream in(ReadWhole(DataDir() + "/maps/" + map + ".sht"));
+        ASSERT_TRUE(world.ReadCache(in));
+        const SimScene& scene = *world.GetScene();
+        const plat::phys::World& physics = *scene.GetPhysics()->GetHavokWorld();
+        const KQBoundbox& box = scene.GetPhysics()->GetBroadPhaseBox();
+        int hits = 0, rays = 0;
+        // A step that is no round share of a metre, then a round one (points on the edges
+        // the meshes share).
+        for (const float step : {0.737f, 2.0f}) {
+            for (float x = box.GetMin().x - 3.0f; x <= box.GetMax().x + 3.0f; x += step) {
+                for (float y = box.GetMin().y - 3.0f; y <= box.GetMax().y + 3.0f; y += step) {
+                    for (const std::uint32_t mask : {SimScene::kGroundMask, SimScene::kGroundMaskExtra}) {
+                        const std::uint32_t excluded = mask | SimScene::kAlwaysExcluded;
+                        float from[3] = {x, y, box.GetMax().z + 5.0f};
+                        float to[3] = {x, y, from[2] - 10000.0f};
+                        plat::phys::RayHit ray, column;
+                        const bool met = physics.CastRay(from, to, excluded, ray);
+                        ASSERT_EQ(physics.CastRayDown(from, to, excluded, column), met) << x << ", " << y;
+                        ++rays;
+                        if (!met) continue;
+                        ++hits;
+                        ASSERT_TRUE(same(ray, column)) << x << ", " << y;
+                        // From a point on that ground, lifted by the shell, as the game asks.
+                        from[2] = ray.point[2] + 0.02f;
+                        to[2] = from[2] - 10000.0f;
+                        const bool again = physics.CastRay(from, to, excluded, ray);
+                        ASSERT_EQ(physics.CastRayDown(from, to, excluded, column), again) << x << ", " << y;
+                        if (again) {
+                            ASSERT_TRUE(same(ray, column)) << x << ", " << y;
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_GT(hits, rays / 4) << "the grid of points lies over the map's ground";
+    }
 }
