@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <vector>
 
@@ -78,13 +77,17 @@ std::int32_t TrueTypeFont::Open(const char* gamePath, std::uint32_t cacheBytes) 
     Close();
     char host[1024];
     if (!gamePath || !MapPath(gamePath, PathUse::Read, host, sizeof host)) return kFailed;
-    std::ifstream in(host, std::ios::binary);
+    // The file is read at its own size, checked first: read by growing, the block was up to
+    // twice the file (a 760 KB font held 1 MiB for as long as it was open).
+    std::ifstream in(host, std::ios::binary | std::ios::ate);
     if (!in) return kFailed;
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || static_cast<std::uint64_t>(size) > kMaxFontBytes || !in.seekg(0)) return kFailed;
     auto* impl = new (std::nothrow) Impl();
     if (!impl) return kFailed;
-    impl->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    impl->bytes.resize(static_cast<std::size_t>(size));
     FT_Face face = nullptr;
-    const bool ok = !impl->bytes.empty() && impl->bytes.size() <= kMaxFontBytes &&
+    const bool ok = in.read(reinterpret_cast<char*>(impl->bytes.data()), size) &&
                     FT_Init_FreeType(&impl->library) == 0 &&
                     FTC_Manager_New(impl->library, 1, 1, cacheBytes, &Impl::Request, impl, &impl->manager) == 0 &&
                     FTC_SBitCache_New(impl->manager, &impl->bitmaps) == 0 &&

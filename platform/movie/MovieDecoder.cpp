@@ -1,5 +1,7 @@
 #include "platform/movie/MovieDecoder.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -8,7 +10,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/macros.h>
 #include <libavutil/mem.h>
+#include <libavutil/version.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -49,20 +53,74 @@ std::int64_t SeekInput(void* opaque, std::int64_t offset, int whence) {
     return target;
 }
 
-void QuietLibraries() {
+// FFmpeg is loaded at the first movie, not with the program: its libraries and the hundred
+// more they bring are some 25 MB resident from the start, in every run, one that plays no
+// movie too.
+#define TAVRIN_FFMPEG_CALLS(X)                                                                                     \
+    X(Util, av_log_set_level) X(Util, av_free) X(Util, av_freep) X(Util, av_malloc) X(Util, av_frame_free)          \
+    X(Util, av_frame_alloc) X(Util, av_frame_unref) X(Util, av_channel_layout_default)                              \
+    X(Codec, avcodec_find_decoder) X(Codec, avcodec_alloc_context3) X(Codec, avcodec_parameters_to_context)         \
+    X(Codec, avcodec_open2) X(Codec, avcodec_free_context) X(Codec, av_packet_free) X(Codec, av_packet_alloc)       \
+    X(Codec, av_packet_unref) X(Codec, avcodec_send_packet) X(Codec, avcodec_receive_frame)                         \
+    X(Format, avformat_close_input) X(Format, avio_context_free) X(Format, avio_alloc_context)                      \
+    X(Format, avformat_alloc_context) X(Format, av_find_input_format) X(Format, avformat_open_input)                \
+    X(Format, av_read_frame)                                                                                        \
+    X(Resample, swr_free) X(Resample, swr_alloc_set_opts2) X(Resample, swr_init) X(Resample, swr_convert)           \
+    X(Scale, sws_freeContext) X(Scale, sws_getCachedContext) X(Scale, sws_scale)
+
+enum FfmpegLibrary : int { kUtil, kCodec, kFormat, kResample, kScale, kFfmpegLibraries };
+
+struct FfmpegCalls {
+#define TAVRIN_FFMPEG_CALL(library, name) decltype(&::name) name = nullptr;
+    TAVRIN_FFMPEG_CALLS(TAVRIN_FFMPEG_CALL)
+#undef TAVRIN_FFMPEG_CALL
+};
+
+FfmpegCalls gAv;
+bool gAvLoaded = false;
+
+// The libraries of the major versions the headers are, so each call has the form they declare.
+// They stay loaded to the program's end, as linked ones do.
+bool LoadFfmpeg() {
+    static const char* const kNames[kFfmpegLibraries] = {
+        "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+        "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+        "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+        "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
+        "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR)};
+    void* handles[kFfmpegLibraries] = {};
+    for (int i = 0; i < kFfmpegLibraries; ++i) {
+        handles[i] = dlopen(kNames[i], RTLD_NOW | RTLD_LOCAL);
+        if (!handles[i]) return false;
+    }
+    FfmpegCalls calls;
+    bool complete = true;
+#define TAVRIN_FFMPEG_CALL(library, name)                                                  \
+    calls.name = reinterpret_cast<decltype(&::name)>(dlsym(handles[k##library], #name)); \
+    complete = complete && calls.name != nullptr;
+    TAVRIN_FFMPEG_CALLS(TAVRIN_FFMPEG_CALL)
+#undef TAVRIN_FFMPEG_CALL
+    if (!complete) return false;
+    gAv = calls;
+    gAv.av_log_set_level(AV_LOG_QUIET);
+    return true;
+}
+
+bool FfmpegLoaded() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] { gAvLoaded = LoadFfmpeg(); });
+    return gAvLoaded;
 }
 
 AVCodecContext* OpenCodec(const AVCodecParameters* parameters, const MovieLimits& limits) {
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    const AVCodec* codec = gAv.avcodec_find_decoder(parameters->codec_id);
     if (!codec) return nullptr;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = gAv.avcodec_alloc_context3(codec);
     if (!context) return nullptr;
     context->thread_count = 1;
     context->max_pixels = static_cast<std::int64_t>(limits.maxWidth) * limits.maxHeight;
-    if (avcodec_parameters_to_context(context, parameters) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
-        avcodec_free_context(&context);
+    if (gAv.avcodec_parameters_to_context(context, parameters) < 0 || gAv.avcodec_open2(context, codec, nullptr) < 0) {
+        gAv.avcodec_free_context(&context);
         return nullptr;
     }
     return context;
@@ -90,17 +148,17 @@ struct MovieDecoder::State {
     bool failed = false;  // a failure answered; every later frame fails too
 
     ~State() {
-        av_free(pcm);
-        av_frame_free(&audioFrame);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&resample);
-        sws_freeContext(scale);
-        avcodec_free_context(&audio);
-        avcodec_free_context(&video);
-        avformat_close_input(&format);
-        if (io) av_freep(&io->buffer);
-        avio_context_free(&io);
+        gAv.av_free(pcm);
+        gAv.av_frame_free(&audioFrame);
+        gAv.av_frame_free(&frame);
+        gAv.av_packet_free(&packet);
+        gAv.swr_free(&resample);
+        gAv.sws_freeContext(scale);
+        gAv.avcodec_free_context(&audio);
+        gAv.avcodec_free_context(&video);
+        gAv.avformat_close_input(&format);
+        if (io) gAv.av_freep(&io->buffer);
+        gAv.avio_context_free(&io);
     }
 };
 
@@ -135,30 +193,30 @@ MovieFrameResult MovieDecoder::Fail(const char* reason) {
 
 bool MovieDecoder::Open(MovieInput& input, const MovieLimits& limits) {
     Close();
-    QuietLibraries();
     mLimits = limits;
     mError = "";
+    if (!FfmpegLoaded()) return Refuse("the movie libraries (FFmpeg) are not on this machine");
     mState = new (std::nothrow) State();
     if (!mState) return Refuse("out of memory");
     State& s = *mState;
     s.input = &input;
     if (!input.Seek(0)) return Refuse("the file cannot be read");
 
-    auto* ioBuffer = static_cast<std::uint8_t*>(av_malloc(kIoBytes));
+    auto* ioBuffer = static_cast<std::uint8_t*>(gAv.av_malloc(kIoBytes));
     if (!ioBuffer) return Refuse("out of memory");
-    s.io = avio_alloc_context(ioBuffer, kIoBytes, 0, &input, &ReadInput, nullptr, &SeekInput);
+    s.io = gAv.avio_alloc_context(ioBuffer, kIoBytes, 0, &input, &ReadInput, nullptr, &SeekInput);
     if (!s.io) {
-        av_free(ioBuffer);
+        gAv.av_free(ioBuffer);
         return Refuse("out of memory");
     }
-    s.format = avformat_alloc_context();
+    s.format = gAv.avformat_alloc_context();
     if (!s.format) return Refuse("out of memory");
     s.format->pb = s.io;
     s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
     s.format->max_streams = static_cast<int>(limits.maxAudioStreams + 2);
     // Only the one container the movies are written in is parsed.
-    const AVInputFormat* container = av_find_input_format("matroska");
-    if (!container || avformat_open_input(&s.format, "", container, nullptr) < 0) {
+    const AVInputFormat* container = gAv.av_find_input_format("matroska");
+    if (!container || gAv.avformat_open_input(&s.format, "", container, nullptr) < 0) {
         s.format = nullptr;  // freed by the failed open
         return Refuse("the file is not a movie");
     }
@@ -206,21 +264,21 @@ bool MovieDecoder::Open(MovieInput& input, const MovieLimits& limits) {
         s.audio = OpenCodec(sound, limits);
         if (!s.audio) return Refuse("the sound decoder does not start");
         AVChannelLayout layout;
-        av_channel_layout_default(&layout, channels);
-        if (swr_alloc_set_opts2(&s.resample, &layout, AV_SAMPLE_FMT_S16, sound->sample_rate, &layout,
+        gAv.av_channel_layout_default(&layout, channels);
+        if (gAv.swr_alloc_set_opts2(&s.resample, &layout, AV_SAMPLE_FMT_S16, sound->sample_rate, &layout,
                                 s.audio->sample_fmt, sound->sample_rate, 0, nullptr) < 0 ||
-            swr_init(s.resample) < 0)
+            gAv.swr_init(s.resample) < 0)
             return Refuse("the sound converter does not start");
         s.audioChannels = static_cast<std::uint32_t>(channels);
         s.audioRate = static_cast<std::uint32_t>(sound->sample_rate);
-        s.pcm = static_cast<std::int16_t*>(av_malloc(sizeof(std::int16_t) * kPcmFrames * kMaxAudioChannels));
+        s.pcm = static_cast<std::int16_t*>(gAv.av_malloc(sizeof(std::int16_t) * kPcmFrames * kMaxAudioChannels));
         if (!s.pcm) return Refuse("out of memory");
         audioStream->discard = AVDISCARD_DEFAULT;
     }
 
-    s.packet = av_packet_alloc();
-    s.frame = av_frame_alloc();
-    s.audioFrame = av_frame_alloc();
+    s.packet = gAv.av_packet_alloc();
+    s.frame = gAv.av_frame_alloc();
+    s.audioFrame = gAv.av_frame_alloc();
     if (!s.packet || !s.frame || !s.audioFrame) return Refuse("out of memory");
 
     mDesc.width = static_cast<std::uint32_t>(parameters->width);
@@ -232,8 +290,8 @@ bool MovieDecoder::Open(MovieInput& input, const MovieLimits& limits) {
 
 bool MovieDecoder::DecodeAudioPacket() {
     State& s = *mState;
-    if (avcodec_send_packet(s.audio, s.packet) < 0) return false;
-    while (avcodec_receive_frame(s.audio, s.audioFrame) == 0) {
+    if (gAv.avcodec_send_packet(s.audio, s.packet) < 0) return false;
+    while (gAv.avcodec_receive_frame(s.audio, s.audioFrame) == 0) {
         const bool usable = s.audioFrame->format == s.audio->sample_fmt &&
                             s.audioFrame->ch_layout.nb_channels == static_cast<int>(s.audioChannels) &&
                             s.audioFrame->sample_rate == static_cast<int>(s.audioRate);
@@ -242,7 +300,7 @@ bool MovieDecoder::DecodeAudioPacket() {
             const std::uint8_t** in = const_cast<const std::uint8_t**>(s.audioFrame->extended_data);
             int count = s.audioFrame->nb_samples;
             for (;;) {
-                const int frames = swr_convert(s.resample, out, static_cast<int>(kPcmFrames), in, count);
+                const int frames = gAv.swr_convert(s.resample, out, static_cast<int>(kPcmFrames), in, count);
                 if (frames <= 0) break;
                 if (mAudioSink)
                     mAudioSink->OnMovieAudio(s.pcm, static_cast<std::uint32_t>(frames), s.audioChannels, s.audioRate);
@@ -250,7 +308,7 @@ bool MovieDecoder::DecodeAudioPacket() {
                 count = 0;
             }
         }
-        av_frame_unref(s.audioFrame);
+        gAv.av_frame_unref(s.audioFrame);
     }
     return true;
 }
@@ -258,31 +316,31 @@ bool MovieDecoder::DecodeAudioPacket() {
 MovieFrameResult MovieDecoder::NextVideoFrame() {
     State& s = *mState;
     for (;;) {
-        const int received = avcodec_receive_frame(s.video, s.frame);
+        const int received = gAv.avcodec_receive_frame(s.video, s.frame);
         if (received == 0) return kMovieFrameNew;
         if (received == AVERROR_EOF) return kMovieFrameEnd;
         if (received != AVERROR(EAGAIN)) return Fail("a picture does not decode");
         if (s.ended) return kMovieFrameEnd;
 
-        const int read = av_read_frame(s.format, s.packet);
+        const int read = gAv.av_read_frame(s.format, s.packet);
         if (read == AVERROR_EOF) {
             // The decoder gives the frames it still holds, then AVERROR_EOF.
-            avcodec_send_packet(s.video, nullptr);
+            gAv.avcodec_send_packet(s.video, nullptr);
             s.ended = true;
             continue;
         }
         if (read < 0) return Fail("the file is broken");
         if (static_cast<std::uint32_t>(s.packet->size) > mLimits.maxPacketBytes) {
-            av_packet_unref(s.packet);
+            gAv.av_packet_unref(s.packet);
             return Fail("a packet is larger than the bound");
         }
         if (s.packet->stream_index == s.videoIndex) {
-            const int sent = avcodec_send_packet(s.video, s.packet);
-            av_packet_unref(s.packet);
+            const int sent = gAv.avcodec_send_packet(s.video, s.packet);
+            gAv.av_packet_unref(s.packet);
             if (sent < 0 && sent != AVERROR(EAGAIN)) return Fail("a picture does not decode");
         } else {
             if (s.packet->stream_index == s.audioIndex) DecodeAudioPacket();
-            av_packet_unref(s.packet);
+            gAv.av_packet_unref(s.packet);
         }
     }
 }
@@ -313,20 +371,20 @@ MovieFrameResult MovieDecoder::DecodeFrame(std::uint32_t nowMs, std::uint8_t* rg
     AVFrame* frame = s.frame;
     mFrameWaiting = false;
     if (frame->width != static_cast<int>(mDesc.width) || frame->height != static_cast<int>(mDesc.height)) {
-        av_frame_unref(frame);
+        gAv.av_frame_unref(frame);
         return Fail("the frame size changed");
     }
-    s.scale = sws_getCachedContext(s.scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+    s.scale = gAv.sws_getCachedContext(s.scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                    frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr,
                                    nullptr);
     if (!s.scale) {
-        av_frame_unref(frame);
+        gAv.av_frame_unref(frame);
         return Fail("the picture cannot be converted");
     }
     std::uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(pitch), 0, 0, 0};
-    sws_scale(s.scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
-    av_frame_unref(frame);
+    gAv.sws_scale(s.scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    gAv.av_frame_unref(frame);
     ++mFramesDecoded;
     return kMovieFrameNew;
 }

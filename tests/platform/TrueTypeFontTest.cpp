@@ -101,4 +101,23 @@ TEST_F(TrueTypeFontTest, NothingIsDrawnOutsideTheClipRectangleOrTheSurface) {
     EXPECT_NE(closed.Open("d:\\ui\\missing.ttf", 0x10000), 0);
 }
 
+// A file that is not a whole font is refused and leaves the font closed: empty, cut short,
+// not a font; the real one opens after them.
+TEST_F(TrueTypeFontTest, AFileThatIsNotAWholeFontIsRefused) {
+    const std::string real = tavrin::test::ReadHostFile(tavrin::test::SourceDir() + "/data/ui/chrswfte.ttf");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"empty", ""}, {"cut", real.substr(0, 12)}, {"text", std::string(4096, 'x')}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(tavrin::test::WriteHostFile('d', std::string("ui/") + c.name + ".ttf", c.bytes));
+        plat::TrueTypeFont other;
+        EXPECT_NE(other.Open((std::string("d:\\ui\\") + c.name + ".ttf").c_str(), 0x10000), 0) << c.name;
+        std::uint32_t width = 0;
+        EXPECT_NE(other.GetTextExtent(u"x", -1, &width), 0) << c.name;
+    }
+    plat::TrueTypeFont again;
+    EXPECT_EQ(again.Open("d:\\ui\\chrswfte.ttf", 0x10000), 0);
+}
+
 }  // namespace

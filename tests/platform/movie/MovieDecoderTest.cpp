@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,33 @@ TEST_F(MovieDecoderTest, TheFileInputReadsAheadThroughTheKernelsFileReads) {
     plat::MovieDecoder decoder;
     ASSERT_TRUE(decoder.Open(file)) << decoder.GetError();
     EXPECT_EQ(decoder.DecodeFrame(0, rgba.data(), 320 * 4), plat::kMovieFrameNew);
+}
+
+// Whether a library whose file name has name in it is mapped into this process.
+bool Mapped(const char* name) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos) return true;
+    return false;
+}
+
+// FFmpeg and the libraries it brings are some 25 MB resident: a process has them from its first
+// movie on, not from its start. Checked in a process of its own, which has played none.
+TEST_F(MovieDecoderTest, TheDecodersLibrariesComeWithTheFirstMovie) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool before = Mapped("libavcodec") || Mapped("libavformat");
+            bool opened = false;
+            {
+                plat::MovieMemoryInput input(Bytes(movie), movie.size());
+                plat::MovieDecoder decoder;
+                opened = decoder.Open(input);
+            }
+            const bool after = Mapped("libavcodec") && Mapped("libavformat");
+            std::exit(!before && opened && after ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
