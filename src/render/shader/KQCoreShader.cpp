@@ -289,10 +289,13 @@ void KQCoreShader::DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const 
     ApplyAlphaTestState(material.alphaTest);
     ApplyDepthState(material.depth);
 
+    // A shadow-mapped light the additive pixel lighting would add alone is lit in the first pass.
+    const KQShaderLight* shadowLight = ShadowLightOfLightingPass(mesh, lists);
     if (S().renderSimpleLighting && !lists.vertexDiffuse.empty()) {
-        DrawVertexLighting(mesh, lists.vertexDiffuse.data(), static_cast<std::uint32_t>(lists.vertexDiffuse.size()));
+        DrawVertexLighting(mesh, lists.vertexDiffuse.data(), static_cast<std::uint32_t>(lists.vertexDiffuse.size()),
+                           shadowLight);
     } else {
-        DrawVertexLighting(mesh, nullptr, 0);
+        DrawVertexLighting(mesh, nullptr, 0, shadowLight);
     }
 
     if (material.depth.comparison != kCompare_Always) ApplyDepthState(kDepth_On, kCompare_Equal, kDepthWrite_Off);
@@ -306,7 +309,7 @@ void KQCoreShader::DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const 
     const bool litWhite = LightsToOpaqueWhite(mesh, lists);
     const bool staysWhite = litWhite && PrimaryPassIsOpaqueWhite(mesh);
     const KQShaderLightSet& set = KQShaderLightSet::Get();
-    if (!litWhite && S().renderPixelLighting &&
+    if (!litWhite && !shadowLight && S().renderPixelLighting &&
         (!lists.pixelDiffuse.empty() || !set.GetList(KQShaderLightSet::kPixelLights).empty())) {
         ApplyBlendState(kBlend_On, kBlendFactor_One, kBlendFactor_One);
         DrawPixelLighting(mesh, lists.pixelDiffuse.data(), static_cast<std::uint32_t>(lists.pixelDiffuse.size()));
@@ -328,11 +331,16 @@ void KQCoreShader::DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const 
                                                                             kBlendFactor_InvSrcAlpha);
 
     ApplyBlendState(kBlend_On, kBlendFactor_One, kBlendFactor_One);
+    // The shadow-mapped light's specular, added alone after the directional light's, is
+    // lit in that light's pass.
+    const KQShaderLight* specularLight = staysWhite ? nullptr : ShadowLightOfSpecularPass(mesh, lists, pixelSize);
     if (!staysWhite && S().renderVertexSpecular && !lists.vertexSpecular.empty() &&
         pixelSize > S().pixelSizeVertexSpecular) {
-        DrawVertexSpecular(mesh, lists.vertexSpecular.data(), static_cast<std::uint32_t>(lists.vertexSpecular.size()));
+        DrawVertexSpecular(mesh, lists.vertexSpecular.data(), static_cast<std::uint32_t>(lists.vertexSpecular.size()),
+                           specularLight);
     }
-    if (!staysWhite && S().renderPixelSpecular && !lists.pixelSpecular.empty() && pixelSize > S().pixelSizePixelSpecular) {
+    if (!staysWhite && !specularLight && S().renderPixelSpecular && !lists.pixelSpecular.empty() &&
+        pixelSize > S().pixelSizePixelSpecular) {
         DrawPixelSpecular(mesh, lists.pixelSpecular.data(), static_cast<std::uint32_t>(lists.pixelSpecular.size()),
                           pixelSize);
     }

@@ -62,8 +62,11 @@ public:
     bool ReadsPixelSize() const {
         return sRenderMode != kNormal || mShaderId < kFirstBatchShader || mShaderId >= kNoShader || UseMultipass();
     }
-    // Sets built-in vertex program number index (0..19).
+    // Sets built-in vertex program number index (0..21).
     virtual void SelectVertexProgram(std::uint32_t index);
+    // True when the class's programs 20 and 21 are its vertex lighting and vertex specular
+    // with a shadow-mapped light lit in the same pass. A branch's lighting has no such form.
+    virtual bool LightsShadowMapInPass() const { return true; }
     // The fast path; the core's own is the generic path.
     virtual void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize);
     // The fast path straight after this shader's own for the same material, lighting stage
@@ -88,10 +91,20 @@ public:
     bool LightsToOpaqueWhite(const KQShaderMesh& mesh, const KQLightLists& lists) const;
     void DrawAlphaMultipass(KQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize);
 
-    // The passes (the light pointers are read, never changed).
-    void DrawVertexLighting(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
+    // The shadow-mapped light the vertex lighting, or the vertex specular, of DrawMultipass
+    // lights in its own pass: the one light the additive pass after it would add alone, as
+    // a sum the clamping target holds the same; null where that pass draws anything else.
+    const KQShaderLight* ShadowLightOfLightingPass(const KQShaderMesh& mesh, const KQLightLists& lists) const;
+    const KQShaderLight* ShadowLightOfSpecularPass(const KQShaderMesh& mesh, const KQLightLists& lists,
+                                                   float pixelSize) const;
+
+    // The passes (the light pointers are read, never changed). The vertex lighting and vertex
+    // specular light the shadow-mapped light given in the same pass (see above).
+    void DrawVertexLighting(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count,
+                            const KQShaderLight* shadowLight = nullptr);
     void DrawPixelLighting(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
-    void DrawVertexSpecular(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
+    void DrawVertexSpecular(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count,
+                            const KQShaderLight* shadowLight = nullptr);
     void DrawPixelSpecular(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count, float pixelSize);
 
     static void SetShaderRenderMode(std::int32_t mode) { sRenderMode = mode; }

@@ -36,6 +36,8 @@ inline constexpr std::int32_t kSpecularPower = -64;
 inline constexpr std::int32_t kEnvironmentMatrix = -61;  // to -58
 inline constexpr std::int32_t kShadowProjection = -57;   // to -54
 inline constexpr std::int32_t kShadowOffset = -53;
+// The shadow-mapped light a vertex lighting or vertex specular pass lights along with its own.
+inline constexpr std::int32_t kLight2 = -52;  // to -49
 inline constexpr std::int32_t kLightingWeight = -40;
 inline constexpr std::int32_t kBones = 4;  // three a bone
 // Bones whose registers stay within 95.

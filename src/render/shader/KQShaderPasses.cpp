@@ -64,7 +64,50 @@ void KQCoreShader::ApplySpecularMask(const KQShaderMaterial& material) {
     }
 }
 
-void KQCoreShader::DrawVertexLighting(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count) {
+const KQShaderLight* KQCoreShader::ShadowLightOfLightingPass(const KQShaderMesh& mesh,
+                                                             const KQLightLists& lists) const {
+    const KQShaderMaterial& material = mesh.GetShaderMaterial();
+    if (!LightsShadowMapInPass() || !S().renderSimpleLighting || !S().renderPixelLighting) return nullptr;
+    // The additive pass writes alpha 1 over the lighting's: the one pass writes 1, which no
+    // alpha test may read in place of the base texel's.
+    if (material.alphaTest.mode != kAlphaTest_Off) return nullptr;
+    if (S().bumpTest || (mesh.GetLightingType() == KQShaderMesh::kDarkMapped && S().darkMapEnable)) return nullptr;
+    const auto& vertex = lists.vertexDiffuse;
+    const std::size_t points = vertex.size() - (!vertex.empty() && vertex[0]->type == KQShaderLight::kDirectional);
+    if (points > 2) return nullptr;  // more than one pass of vertex lighting
+    if (lists.pixelDiffuse.size() != 1 || !KQShaderLightSet::Get().GetList(KQShaderLightSet::kPixelLights).empty()) {
+        return nullptr;
+    }
+    const KQShaderLight* light = lists.pixelDiffuse[0];
+    if (light->type == KQShaderLight::kDirectional || !light->IsReadyShadowMapped()) return nullptr;
+    // A first pass lit to white skips the additive pass: only light that cannot darken may join it.
+    if (!(light->color.r >= 0.0f && light->color.g >= 0.0f && light->color.b >= 0.0f)) return nullptr;
+    // A bump-mapped surface is lit by the light per pixel.
+    if (HasTexture(ChooseBumpStage(material)) && mesh.HasTangentSpace()) return nullptr;
+    return light;
+}
+
+const KQShaderLight* KQCoreShader::ShadowLightOfSpecularPass(const KQShaderMesh& mesh, const KQLightLists& lists,
+                                                             float pixelSize) const {
+    const KQShaderMaterial& material = mesh.GetShaderMaterial();
+    if (!LightsShadowMapInPass() || material.specularPower == 0.0f || S().specPixelAlways) return nullptr;
+    // The vertex specular draws the directional light's...
+    if (!S().renderVertexSpecular || pixelSize <= S().pixelSizeVertexSpecular || lists.vertexSpecular.empty() ||
+        lists.vertexSpecular[0]->type != KQShaderLight::kDirectional) {
+        return nullptr;
+    }
+    // ...and the pixel specular the one shadow-mapped light's, per vertex.
+    if (!S().renderPixelSpecular || pixelSize <= S().pixelSizePixelSpecular || lists.pixelSpecular.size() != 1) {
+        return nullptr;
+    }
+    const KQShaderLight* light = lists.pixelSpecular[0];
+    if (!light->IsReadyShadowMapped()) return nullptr;
+    if (HasTexture(ChooseBumpStage(material)) && mesh.HasTangentSpace()) return nullptr;
+    return light;
+}
+
+void KQCoreShader::DrawVertexLighting(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count,
+                                      const KQShaderLight* shadowLight) {
     const KQShaderMaterial& material = mesh.GetShaderMaterial();
     const KQShaderLight* directional = nullptr;
     if (count > 0 && lights[0]->type == KQShaderLight::kDirectional) {
@@ -86,6 +129,11 @@ void KQCoreShader::DrawVertexLighting(KQShaderMesh& mesh, KQShaderLight* const* 
         const std::uint32_t n = std::min(remaining, 2u);
         for (std::uint32_t i = 0; i < n; ++i) SetPointLightConstants(*lights++, i == 0 ? kLight0 : kLight1);
         remaining -= n;
+        // The pass with the shadow-mapped light has room for two point lights: a slot left
+        // empty adds nothing.
+        if (shadowLight) {
+            for (std::uint32_t i = n; i < 2; ++i) SetPointLightConstants(nullptr, i == 0 ? kLight0 : kLight1);
+        }
 
         if (p == 0) {
             const KQColor ambient = GetAmbientColor();
@@ -99,6 +147,16 @@ void KQCoreShader::DrawVertexLighting(KQShaderMesh& mesh, KQShaderLight* const* 
             KQSetTextureStage(kDarkMapCoordinates, 0, mesh.GetDarkMapStage());
             PixelProgram(KQPixelProgramId::DarkMapLight);
             VertexProgram(static_cast<KQVertexProgramId>(static_cast<std::uint32_t>(KQVertexProgramId::DarkMapLight0) + n));
+        } else if (shadowLight) {
+            // The base is bound as in the plain pass (so its texels are known for the passes
+            // after), then its stage and the next take the light's maps.
+            KQSetTextureStage(kStage0Coordinates, 0, material.baseStage);
+            SetPointLightConstants(shadowLight, kLight2);
+            SetShadowMappedLight(*shadowLight, 0, 1);
+            PixelProgram(KQPixelProgramId::VertexLightShadowMap);
+            SelectVertexProgram(static_cast<std::uint32_t>(KQVertexProgramId::VertexLightShadowMap));
+            const float weight = S().darkMapEnable ? 1.0f : 0.0f;
+            KQSetVertexConstant(kLightingWeight, weight, weight, weight, weight);
         } else {
             KQSetTextureStage(kStage0Coordinates, 0, material.baseStage);
             if (S().bumpTest) {
@@ -113,6 +171,7 @@ void KQCoreShader::DrawVertexLighting(KQShaderMesh& mesh, KQShaderLight* const* 
         }
         KQSavedRenderState fog(plat::kRS_FogEnable, 0);
         mesh.DrawGeometry(false, p == 0);
+        if (shadowLight) ClearShadowMappedLight(*shadowLight, 0);
     }
 }
 
@@ -200,10 +259,23 @@ void KQCoreShader::DrawPixelLighting(KQShaderMesh& mesh, KQShaderLight* const* l
     }
 }
 
-void KQCoreShader::DrawVertexSpecular(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count) {
+void KQCoreShader::DrawVertexSpecular(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count,
+                                      const KQShaderLight* shadowLight) {
     const KQShaderMaterial& material = mesh.GetShaderMaterial();
     if (count == 0 || material.specularPower == 0.0f || lights[0]->type != KQShaderLight::kDirectional) return;
     const KQShaderLight* light = lights[0];
+    if (shadowLight && !S().specPixelAlways) {
+        SelectVertexProgram(static_cast<std::uint32_t>(KQVertexProgramId::VertexSpecularShadowMap));
+        SetDirectionalLightConstants(light, &material.specularColor);
+        SetPointLightConstants(shadowLight, kLight2);
+        SetSpecularPowerConstant(material.specularPower);
+        PixelProgram(KQPixelProgramId::VertexSpecularShadowMap);
+        ApplySpecularMask(material);
+        SetShadowMappedLight(*shadowLight, 0, 1);
+        mesh.DrawGeometry(false, false);
+        ClearShadowMappedLight(*shadowLight, 0);
+        return;
+    }
     SelectVertexProgram(12);
     if (S().specPixelAlways) {
         SetDirectionalLightConstants(light, nullptr);

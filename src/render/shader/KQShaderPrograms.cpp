@@ -11,8 +11,9 @@ const char* const kVertexNames[] = {
     "vsBumpDirectional", "vsBumpPoint", "vsBumpSpot", "vsShadowCaster", "vsVertexLight0", "vsVertexLight1",
     "vsVertexLight2", "vsFog", "vsEnvBase", "vsEnvMask", "vsEnvBump", "vsSpecDirectional", "vsVertexSpecular",
     "vsShadowReceiver", "vsShadowMapPlain", "vsShadowMapSpecPlain", "vsShadowMapBump", "vsShadowMapSpecBump",
-    "vsSpecPoint", "vsSpecSpot", "vsDarkMapLight0", "vsDarkMapLight1", "vsDarkMapLight2", "vsEffectLight",
-    "vsDefault", "vsSky", "vsDecal", "vsPoint", "vsPassThruAll"};
+    "vsSpecPoint", "vsSpecSpot", "vsVertexLightShadowMap", "vsVertexSpecShadowMap", "vsDarkMapLight0",
+    "vsDarkMapLight1", "vsDarkMapLight2", "vsEffectLight", "vsDefault", "vsSky", "vsDecal", "vsPoint",
+    "vsPassThruAll"};
 static_assert(sizeof kVertexNames / sizeof kVertexNames[0] == static_cast<std::size_t>(KQVertexProgramId::Count));
 
 const char* const kPixelNames[] = {
@@ -20,7 +21,8 @@ const char* const kPixelNames[] = {
     "psBumpDirectional", "psBumpPoint", "psBumpSpot", "psShadowMapBump", "psShadowMapPlain", "psEffectLight",
     "psSpecPowerTex", "psSpecNoPowerTex", "psVertexSpecular", "psShadowMapSpecBump", "psShadowMapSpecPlain",
     "psSpecPoint", "psSpecSpot", "psEnvBase", "psEnvMask", "psEnvBump", "psFog", "psShadowCaster",
-    "psShadowReceiver", "psPointA", "psPointB", "psPointC", "psDecal", "psCopyTex0"};
+    "psShadowReceiver", "psPointA", "psPointB", "psPointC", "psDecal", "psCopyTex0", "psVertexLightShadowMap",
+    "psVertexSpecShadowMap"};
 static_assert(sizeof kPixelNames / sizeof kPixelNames[0] == static_cast<std::size_t>(KQPixelProgramId::Count));
 
 // The programs of the built-in names, looked up again whenever the manager's programs change.

@@ -14,18 +14,19 @@ enum class KQVertexProgramId : std::uint32_t {
     BumpDirectional = 0, BumpPoint, BumpSpot, ShadowCaster, VertexLight0, VertexLight1, VertexLight2, Fog,
     EnvironmentBase, EnvironmentMask, EnvironmentBump, SpecularDirectional, VertexSpecular, ShadowReceiver,
     ShadowMapPlain, ShadowMapSpecularPlain, ShadowMapBump, ShadowMapSpecularBump, SpecularPoint, SpecularSpot,
+    VertexLightShadowMap, VertexSpecularShadowMap,
     // Not chosen by index.
     DarkMapLight0, DarkMapLight1, DarkMapLight2, EffectLight, Default, Sky, Decal, Point, PassThruAll,
     Count
 };
-inline constexpr std::uint32_t kIndexedVertexPrograms = 20;
+inline constexpr std::uint32_t kIndexedVertexPrograms = 22;
 
 enum class KQPixelProgramId : std::uint32_t {
     Default = 0, TwoTexture, Untextured, Textured, VertexLight, DarkMapLight, BumpTestLight, BumpDirectional,
     BumpPoint, BumpSpot, ShadowMapBump, ShadowMapPlain, EffectLight, SpecularPowerTexture, SpecularNoPowerTexture,
     VertexSpecular, ShadowMapSpecularBump, ShadowMapSpecularPlain, SpecularPoint, SpecularSpot, EnvironmentBase,
     EnvironmentMask, EnvironmentBump, Fog, ShadowCaster, ShadowReceiver, PointA, PointB, PointC, Decal, CopyTex0,
-    Count
+    VertexLightShadowMap, VertexSpecularShadowMap, Count
 };
 
 const char* KQGetProgramName(KQVertexProgramId id);

@@ -221,13 +221,13 @@ TEST_F(CoreShaderTest, AMeshLitToOpaqueWhiteSkipsThePassesThatCannotChangeIt) {
     const std::uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     const std::uint8_t grey[4] = {0xFF, 0xFE, 0xFF, 0xFF};
     const std::uint8_t clear[4] = {0xFF, 0xFF, 0xFF, 0xFE};
-    // The first lighting pass; the shadow-mapped light's pass; the primary pass; the sun's
-    // and the light's specular passes.
-    const std::vector<std::string> all = {"vsVertexLight0", "vsShadowMapPlain", "vsShadowCaster",
-                                          "vsVertexSpecular", "vsShadowMapSpecPlain"};
-    const std::vector<std::string> noPixelLighting = {"vsVertexLight0", "vsShadowCaster", "vsVertexSpecular",
-                                                      "vsShadowMapSpecPlain"};
-    const std::vector<std::string> firstOnly = {"vsVertexLight0"};
+    // The first lighting pass with the shadow-mapped light's lighting; the primary pass; the
+    // sun's specular pass with the light's. An alpha-tested first pass lights the light in a
+    // pass of its own (the one pass writes alpha 1).
+    const std::vector<std::string> all = {"vsVertexLightShadowMap", "vsShadowCaster", "vsVertexSpecShadowMap"};
+    const std::vector<std::string> alphaTested = {"vsVertexLight0", "vsShadowMapPlain", "vsShadowCaster",
+                                                  "vsVertexSpecShadowMap"};
+    const std::vector<std::string> firstOnly = {"vsVertexLightShadowMap"};
     struct Case {
         const char* what;
         const std::uint8_t* texel;
@@ -237,10 +237,10 @@ TEST_F(CoreShaderTest, AMeshLitToOpaqueWhiteSkipsThePassesThatCannotChangeIt) {
     } cases[] = {
         {"white lighting under a white base", white, true, kAlphaTest_Off, kCompare_LessEqual, kAddress_Wrap, firstOnly},
         {"always passing depth", white, true, kAlphaTest_Off, kCompare_Always, kAddress_Clamp, firstOnly},
-        {"an opaque base short of white", grey, true, kAlphaTest_Off, kCompare_LessEqual, kAddress_Wrap, noPixelLighting},
+        {"an opaque base short of white", grey, true, kAlphaTest_Off, kCompare_LessEqual, kAddress_Wrap, all},
         {"a base short of opaque", clear, true, kAlphaTest_Off, kCompare_LessEqual, kAddress_Wrap, all},
         {"lighting colours short of white", white, false, kAlphaTest_Off, kCompare_LessEqual, kAddress_Wrap, all},
-        {"an alpha-tested first pass", white, true, kAlphaTest_On, kCompare_LessEqual, kAddress_Wrap, all},
+        {"an alpha-tested first pass", white, true, kAlphaTest_On, kCompare_LessEqual, kAddress_Wrap, alphaTested},
         {"a first pass of less depth only", white, true, kAlphaTest_Off, kCompare_Less, kAddress_Wrap, all},
         {"a base sampling its black border", white, true, kAlphaTest_Off, kCompare_LessEqual, kAddress_Border, all},
     };

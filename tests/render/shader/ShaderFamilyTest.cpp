@@ -539,10 +539,16 @@ TEST_F(ShaderFamilyTest, ProgramTablesOfTheTreeAndSkinnedShaders) {
     EXPECT_EQ(current(), "vsTrunkShadowCaster");
     trunk.SelectVertexProgram(19);
     EXPECT_EQ(current(), "vsTrunkSpecSpot");
+    trunk.SelectVertexProgram(21);
+    EXPECT_EQ(current(), "vsTrunkVertexSpecShadowMap");
+    skinned.SelectVertexProgram(20);
+    EXPECT_EQ(current(), "vsSkinVertexLightShadowMap");
+    EXPECT_FALSE(branch.LightsShadowMapInPass()) << "a branch's lighting has no shadow-mapped form";
+    EXPECT_TRUE(skinned.LightsShadowMapInPass());
     skinned.SelectVertexProgram(0);
     EXPECT_EQ(current(), "vsSkinBumpDirectional");
     AssertRecorder asserts;
-    skinned.SelectVertexProgram(20);
+    skinned.SelectVertexProgram(22);
     EXPECT_EQ(current(), "vsSkinBumpDirectional") << "an index past the table sets nothing";
     EXPECT_EQ(asserts.Count(), 1u);
 }

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-const KQVertexProgram kTreeTrunkVertexPrograms[20] = {
+const KQVertexProgram kTreeTrunkVertexPrograms[22] = {
     KQVertexProgram("vsTrunkBumpDirectional"),
     KQVertexProgram("vsTrunkBumpPoint"),
     KQVertexProgram("vsTrunkBumpSpot"),
@@ -22,11 +22,13 @@ const KQVertexProgram kTreeTrunkVertexPrograms[20] = {
     KQVertexProgram("vsTrunkShadowMapBump"),
     KQVertexProgram("vsTrunkShadowMapSpecBump"),
     KQVertexProgram("vsTrunkSpecPoint"),
-    KQVertexProgram("vsTrunkSpecSpot")};
+    KQVertexProgram("vsTrunkSpecSpot"),
+    KQVertexProgram("vsTrunkVertexLightShadowMap"),
+    KQVertexProgram("vsTrunkVertexSpecShadowMap")};
 const KQVertexProgram kTreeBranchVertexPrograms[3] = {
     KQVertexProgram("vsBranchVertexLight0"), KQVertexProgram("vsBranchVertexLight1"),
     KQVertexProgram("vsBranchVertexLight2")};
-const KQVertexProgram kSkinnedMeshVertexPrograms[20] = {
+const KQVertexProgram kSkinnedMeshVertexPrograms[22] = {
     KQVertexProgram("vsSkinBumpDirectional"),
     KQVertexProgram("vsSkinBumpPoint"),
     KQVertexProgram("vsSkinBumpSpot"),
@@ -46,7 +48,9 @@ const KQVertexProgram kSkinnedMeshVertexPrograms[20] = {
     KQVertexProgram("vsSkinShadowMapBump"),
     KQVertexProgram("vsSkinShadowMapSpecBump"),
     KQVertexProgram("vsSkinSpecPoint"),
-    KQVertexProgram("vsSkinSpecSpot")};
+    KQVertexProgram("vsSkinSpecSpot"),
+    KQVertexProgram("vsSkinVertexLightShadowMap"),
+    KQVertexProgram("vsSkinVertexSpecShadowMap")};
 const KQVertexProgram kXYZCTVertexProgram("vsXYZCT");
 const KQVertexProgram kMixVertexPrograms[2][3] = {
     {KQVertexProgram("vsMix2Env"), KQVertexProgram("vsMix2Primary"), KQVertexProgram("vsMix2EnvShininess")},

@@ -10,9 +10,9 @@
 #include "render/shader/KQShaderPrograms.h"
 
 // Vertex program tables of the concrete classes.
-extern const KQVertexProgram kTreeTrunkVertexPrograms[20];
+extern const KQVertexProgram kTreeTrunkVertexPrograms[22];
 extern const KQVertexProgram kTreeBranchVertexPrograms[3];  // program indices 4, 5, 6
-extern const KQVertexProgram kSkinnedMeshVertexPrograms[20];
+extern const KQVertexProgram kSkinnedMeshVertexPrograms[22];
 extern const KQVertexProgram kXYZCTVertexProgram;
 // [0] vertex format 2, [1] any other format; each environment, primary, environment with
 // shininess.

@@ -58,6 +58,7 @@ public:
     KQShaderTreeBranch() { mShaderId = 5; }
     void SetupObjectConstants(KQShaderMesh& mesh) override;
     void SelectVertexProgram(std::uint32_t index) override;
+    bool LightsShadowMapInPass() const override { return false; }
 };
 
 // What a decal effect hands the projection shader (defined with the decals).

@@ -1,0 +1,25 @@
+// Tree trunk: vsVertexSpecShadowMap with the vertices moved by the sway.
+vec4 KQDeformPosition(vec4 p) {
+    p.xy += (VC(4).xy + VC(4).zw) * max(p.z, 0.0);
+    return p;
+}
+vec3 KQDeformNormal(vec3 n) { return n; }
+vec4 UV(int r, vec2 uv) { return vec4(uv * VC(r).xy + VC(r).zw, 0.0, 1.0); }
+float Atten(int b, float d) { return clamp(VC(b + 3).x + VC(b + 3).y * d, 0.0, 1.0); }
+void main() {
+    vec4 P = KQDeformPosition(vec4(iv0.xyz, 1.0));
+    gl_Position = KQClip(KQMul(P, -96));
+    vec3 N = normalize(KQDeformNormal(iv3.xyz));
+    vec3 V = normalize(VC(-92).xyz - P.xyz);
+    vec3 H = normalize(-VC(-78).xyz + V);
+    float power = max(VC(-64).x * 127.0, 1.0);
+    float s = pow(max(dot(N, H), 0.0), power) * (dot(N, -VC(-78).xyz) > 0.0 ? 1.0 : 0.0);
+    kqD0 = vec4(clamp(VC(-77).rgb * s, 0.0, 1.0), 1.0);
+    vec3 L = VC(-52).xyz - P.xyz;
+    vec3 HL = normalize(normalize(L) + normalize(VC(-92).xyz - P.xyz));
+    float sl = pow(max(dot(N, HL), 0.0), power) * Atten(-52, length(L));
+    kqD1 = vec4(clamp(VC(-50).rgb * sl, 0.0, 1.0), 1.0);
+    kqT0 = KQMul(P, -57);
+    kqT1 = KQMul(P, -68);
+    kqT3 = UV(-89, iv9.xy);
+}
