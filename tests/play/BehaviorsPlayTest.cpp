@@ -1,6 +1,6 @@
 // Behaviours that only particular orders and plans start, in the running game, heard through the
-// debugging tool: the platoon seek's patrol round the hunted truck, and a gun's plan of a
-// destroy-target step and a restart.
+// debugging tool: the platoon seek's patrol round the hunted truck, a gun's plan of a
+// destroy-target step and a restart, and the player's platoon calling back a team left behind.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +23,7 @@ constexpr std::int32_t kPushBack = 2;
 constexpr std::int32_t kTeamLocationType = 27;
 constexpr std::int32_t kTeamPatrolZoneType = 30;
 constexpr std::int32_t kVehicleDestroyTargetType = 20;
+constexpr std::int32_t kTeamRegroupType = 52;
 
 using Reader = tavrin::test::DebugLinkReader;
 
@@ -119,6 +120,41 @@ TEST(PlayBehaviors, TheRidgeGunFiresOnTheTruckThenLoopsItsPlan) {
     EXPECT_LT(first, downAt + 3.5f) << all;
     EXPECT_NEAR(heard.TextTimes()[static_cast<std::size_t>(heard.Find(kLooping, 2))] - first, 4.0f, 0.2f) << all;
     EXPECT_FALSE(run.Messages("kMsgID_Gunshot").empty());
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The automatic regroup (data/input/wingmen_walk_off.txt on sp_test_wingmen): the player sends
+// a mate off west as Bravo, then walks after him and stands beside him; once Bravo is within
+// 7 m of Alpha and 20 s have gone since the split, the platoon calls Bravo back by itself: no
+// regroup order goes out, yet the player is told "Bravo: Regrouping", Bravo takes the regroup
+// step and his mate goes back to Alpha.
+TEST(PlayBehaviors, ABravoRejoinedAfterTwentySecondsIsCalledBackWithoutAnOrder) {
+    tavrin::test::PlayRun run("auto-regroup");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/wingmen_walk_off.txt";
+    constexpr const char* kMerging = "== Merging player platoon ==";
+    // The split comes at 1 s, the call at 21 s; half a second more shows the move back.
+    const Reader heard = PlayListening(run, "sp_test_wingmen", [&](const Reader& h) { return h.Time() > 22.0f; }, 150,
+                                      {"--frames", "1800", "--input-script", script});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    ASSERT_EQ(heard.Count("Advance command initiated"), 1u) << all;
+    ASSERT_EQ(heard.Count(kMerging), 1u) << all;
+    EXPECT_TRUE(run.Messages("kMsgID_OrderRegroup").empty()) << "nobody ordered it";
+    const std::vector<tavrin::test::Json> chats = run.Messages("kMsgID_LocalTextChat");
+    std::vector<std::string> said;
+    for (const tavrin::test::Json& chat : chats) said.push_back(chat["p"][2].get<std::string>());
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "Bravo: Advancing");
+    EXPECT_EQ(said[1], "Bravo: Regrouping");
+    EXPECT_EQ(Appended(heard, kTeamRegroupType), 1u) << all;
+    // The call comes 20 s after the split (the tap at frame 60), not when the player gets there
+    // (his walk ends at 18.3 s).
+    const std::vector<tavrin::test::Json> changes = run.Messages("kMsgID_HumanChangeTeams");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1]["p"][3], 0) << "back into Alpha";
+    const float at = heard.TextTimes()[static_cast<std::size_t>(heard.Find(kMerging))];
+    EXPECT_NEAR(at - changes[0]["t"].get<float>(), 20.0f, 0.2f) << all;
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
