@@ -1,6 +1,7 @@
 // Behaviours that only particular orders and plans start, in the running game, heard through the
 // debugging tool: the platoon seek's patrol round the hunted truck, a gun's plan of a
-// destroy-target step and a restart, and the player's platoon calling back a team left behind.
+// destroy-target step and a restart, the player's platoon calling back a team left behind, and an
+// assault that pulls back merging its two weak teams.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -155,6 +156,34 @@ TEST(PlayBehaviors, ABravoRejoinedAfterTwentySecondsIsCalledBackWithoutAnOrder) 
     EXPECT_EQ(changes[1]["p"][3], 0) << "back into Alpha";
     const float at = heard.TextTimes()[static_cast<std::size_t>(heard.Find(kMerging))];
     EXPECT_NEAR(at - changes[0]["t"].get<float>(), 20.0f, 0.2f) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// Two weak teams merged (sp_test_weak_teams): the gate platoon, two fire teams of three, assaults
+// the pumps; as it advances the script kills the Sentry and the Radio of the gate team and the
+// Guard and the Pumpman of the pump guard, which leaves it a third of its attackers, so it pulls
+// back and merges: each team has one of its three standing, the first (the gate team) is
+// reinforced, and the pump guard's Valve takes the place of the gate team's first dead, the Sentry.
+TEST(PlayBehaviors, AnAssaultBledToAThirdPullsBackAndMergesItsTwoWeakTeams) {
+    tavrin::test::PlayRun run("weak-teams");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    constexpr const char* kMerging = "Merging teams: reinforced = ";
+    const Reader heard = PlayListening(run, "sp_test_weak_teams", [&](const Reader& h) {
+        return h.Count(kMerging) >= 1 || h.Time() > 60.0f;
+    }, 200, {"--frames", "4200"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    ASSERT_EQ(heard.Count(kMerging), 1u) << all;
+    const std::vector<tavrin::test::Json> swaps = run.Messages("kMsgID_SwapTeamMembers");
+    ASSERT_EQ(swaps.size(), 1u);
+    // The four fall at 25 s, as it advances; the pull-back and the merge follow at once.
+    const std::vector<tavrin::test::Json> killed = run.Messages("kMsgID_HumanKilled");
+    ASSERT_EQ(killed.size(), 4u);
+    for (const tavrin::test::Json& kill : killed) EXPECT_LE(kill["f"].get<int>(), swaps[0]["f"].get<int>());
+    EXPECT_LE(swaps[0]["f"].get<int>() - killed.back()["f"].get<int>(), 2);
+    EXPECT_EQ(swaps[0]["p"][4].get<std::uint32_t>(), run.ObjectID("Valve")) << swaps[0].dump();
+    EXPECT_EQ(swaps[0]["p"][5].get<std::uint32_t>(), run.ObjectID("Sentry")) << swaps[0].dump();
+    EXPECT_NE(swaps[0]["p"][2], swaps[0]["p"][3]) << "from the pump guard into the gate team";
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
