@@ -1,7 +1,7 @@
 // Behaviours that only particular orders and plans start, in the running game, heard through the
 // debugging tool: the platoon seek's patrol round the hunted truck, a gun's plan of a
-// destroy-target step and a restart, the player's platoon calling back a team left behind, and an
-// assault that pulls back merging its two weak teams.
+// destroy-target step and a restart, the player's platoon calling back a team left behind, an
+// assault that pulls back merging its two weak teams, and a captive who follows the player.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +25,7 @@ constexpr std::int32_t kTeamLocationType = 27;
 constexpr std::int32_t kTeamPatrolZoneType = 30;
 constexpr std::int32_t kVehicleDestroyTargetType = 20;
 constexpr std::int32_t kTeamRegroupType = 52;
+constexpr std::int32_t kCaptiveType = 12;
 
 using Reader = tavrin::test::DebugLinkReader;
 
@@ -184,6 +185,35 @@ TEST(PlayBehaviors, AnAssaultBledToAThirdPullsBackAndMergesItsTwoWeakTeams) {
     EXPECT_EQ(swaps[0]["p"][4].get<std::uint32_t>(), run.ObjectID("Valve")) << swaps[0].dump();
     EXPECT_EQ(swaps[0]["p"][5].get<std::uint32_t>(), run.ObjectID("Sentry")) << swaps[0].dump();
     EXPECT_NE(swaps[0]["p"][2], swaps[0]["p"][3]) << "from the pump guard into the gate team";
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The captive (sp_test_captive, data/input/hostage_walk.txt): the script makes the gate team
+// captives at the start; they stand unarmed, marked as no target, with nobody guarding them. The
+// player, alone (a captive follows whoever touches him first), walks toward the Sentry and runs
+// into the Radio beyond him, who takes up following him; the Sentry, untouched, stays put.
+TEST(PlayBehaviors, TheCaptiveTouchedByThePlayerFollowsHim) {
+    tavrin::test::PlayRun run("captive");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/hostage_walk.txt";
+    constexpr const char* kFollowing = "Radio: i'm right behind _Ora Vane";
+    const Reader heard = PlayListening(run, "sp_test_captive", [&](const Reader& h) {
+        return h.Count(kFollowing) >= 1 || h.Time() > 30.0f;
+    }, 150, {"--frames", "2400", "--input-script", script});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    EXPECT_EQ(heard.Count("Sentry: beginning captive behavior"), 1u) << all;
+    EXPECT_EQ(heard.Count("Radio: beginning captive behavior"), 1u) << all;
+    ASSERT_EQ(heard.Count(kFollowing), 1u) << all;
+    EXPECT_EQ(heard.Count("Sentry: i'm right behind "), 0u) << all;
+    std::size_t captives = 0;
+    for (const Bytes& r : heard.StackChanges()) captives += Record::S32(r, 20) == kCaptiveType;
+    EXPECT_GE(captives, 2u) << all;
+    // Both are marked as no target at the start.
+    std::size_t marked = 0;
+    for (const tavrin::test::Json& m : run.Messages("kMsgID_ControllerIsInvalidTarget"))
+        marked += m["p"][1].get<bool>();
+    EXPECT_GE(marked, 2u);
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 

@@ -93,7 +93,7 @@ TEST(DataMgrMissions, SampleDataLists) {
     for (std::size_t at = text.find("Could not categorize"); at != std::string::npos;
          at = text.find("Could not categorize", at + 1))
         ++reported;
-    EXPECT_EQ(reported, 49u) << text;
+    EXPECT_EQ(reported, 50u) << text;
     const std::uint16_t n = data.GetNumGameTypes();
     ASSERT_EQ(n, 3u);
     ASSERT_EQ(data.GetNumMissionLists(), n + 4u);
