@@ -1,6 +1,7 @@
 // Behaviours that only particular orders and plans start, in the running game, heard through the
-// debugging tool: the platoon seek's patrol round the hunted truck, and a gun's plan of a
-// destroy-target step and a restart.
+// debugging tool: the platoon seek's patrol round the hunted truck, a gun's plan of a
+// destroy-target step and a restart, the player's platoon calling back a team left behind, an
+// assault that pulls back merging its two weak teams, and a captive who follows the player.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,8 @@ constexpr std::int32_t kPushBack = 2;
 constexpr std::int32_t kTeamLocationType = 27;
 constexpr std::int32_t kTeamPatrolZoneType = 30;
 constexpr std::int32_t kVehicleDestroyTargetType = 20;
+constexpr std::int32_t kTeamRegroupType = 52;
+constexpr std::int32_t kCaptiveType = 12;
 
 using Reader = tavrin::test::DebugLinkReader;
 
@@ -119,6 +122,98 @@ TEST(PlayBehaviors, TheRidgeGunFiresOnTheTruckThenLoopsItsPlan) {
     EXPECT_LT(first, downAt + 3.5f) << all;
     EXPECT_NEAR(heard.TextTimes()[static_cast<std::size_t>(heard.Find(kLooping, 2))] - first, 4.0f, 0.2f) << all;
     EXPECT_FALSE(run.Messages("kMsgID_Gunshot").empty());
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The automatic regroup (data/input/wingmen_walk_off.txt on sp_test_wingmen): the player sends
+// a mate off west as Bravo, then walks after him and stands beside him; once Bravo is within
+// 7 m of Alpha and 20 s have gone since the split, the platoon calls Bravo back by itself: no
+// regroup order goes out, yet the player is told "Bravo: Regrouping", Bravo takes the regroup
+// step and his mate goes back to Alpha.
+TEST(PlayBehaviors, ABravoRejoinedAfterTwentySecondsIsCalledBackWithoutAnOrder) {
+    tavrin::test::PlayRun run("auto-regroup");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/wingmen_walk_off.txt";
+    constexpr const char* kMerging = "== Merging player platoon ==";
+    // The split comes at 1 s, the call at 21 s; half a second more shows the move back.
+    const Reader heard = PlayListening(run, "sp_test_wingmen", [&](const Reader& h) { return h.Time() > 22.0f; }, 150,
+                                      {"--frames", "1800", "--input-script", script});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    ASSERT_EQ(heard.Count("Advance command initiated"), 1u) << all;
+    ASSERT_EQ(heard.Count(kMerging), 1u) << all;
+    EXPECT_TRUE(run.Messages("kMsgID_OrderRegroup").empty()) << "nobody ordered it";
+    const std::vector<tavrin::test::Json> chats = run.Messages("kMsgID_LocalTextChat");
+    std::vector<std::string> said;
+    for (const tavrin::test::Json& chat : chats) said.push_back(chat["p"][2].get<std::string>());
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "Bravo: Advancing");
+    EXPECT_EQ(said[1], "Bravo: Regrouping");
+    EXPECT_EQ(Appended(heard, kTeamRegroupType), 1u) << all;
+    // The call comes 20 s after the split (the tap at frame 60), not when the player gets there
+    // (his walk ends at 18.3 s).
+    const std::vector<tavrin::test::Json> changes = run.Messages("kMsgID_HumanChangeTeams");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1]["p"][3], 0) << "back into Alpha";
+    const float at = heard.TextTimes()[static_cast<std::size_t>(heard.Find(kMerging))];
+    EXPECT_NEAR(at - changes[0]["t"].get<float>(), 20.0f, 0.2f) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// Two weak teams merged (sp_test_weak_teams): the gate platoon, two fire teams of three, assaults
+// the pumps; as it advances the script kills the Sentry and the Radio of the gate team and the
+// Guard and the Pumpman of the pump guard, which leaves it a third of its attackers, so it pulls
+// back and merges: each team has one of its three standing, the first (the gate team) is
+// reinforced, and the pump guard's Valve takes the place of the gate team's first dead, the Sentry.
+TEST(PlayBehaviors, AnAssaultBledToAThirdPullsBackAndMergesItsTwoWeakTeams) {
+    tavrin::test::PlayRun run("weak-teams");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    constexpr const char* kMerging = "Merging teams: reinforced = ";
+    const Reader heard = PlayListening(run, "sp_test_weak_teams", [&](const Reader& h) {
+        return h.Count(kMerging) >= 1 || h.Time() > 60.0f;
+    }, 200, {"--frames", "4200"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    ASSERT_EQ(heard.Count(kMerging), 1u) << all;
+    const std::vector<tavrin::test::Json> swaps = run.Messages("kMsgID_SwapTeamMembers");
+    ASSERT_EQ(swaps.size(), 1u);
+    // The four fall at 25 s, as it advances; the pull-back and the merge follow at once.
+    const std::vector<tavrin::test::Json> killed = run.Messages("kMsgID_HumanKilled");
+    ASSERT_EQ(killed.size(), 4u);
+    for (const tavrin::test::Json& kill : killed) EXPECT_LE(kill["f"].get<int>(), swaps[0]["f"].get<int>());
+    EXPECT_LE(swaps[0]["f"].get<int>() - killed.back()["f"].get<int>(), 2);
+    EXPECT_EQ(swaps[0]["p"][4].get<std::uint32_t>(), run.ObjectID("Valve")) << swaps[0].dump();
+    EXPECT_EQ(swaps[0]["p"][5].get<std::uint32_t>(), run.ObjectID("Sentry")) << swaps[0].dump();
+    EXPECT_NE(swaps[0]["p"][2], swaps[0]["p"][3]) << "from the pump guard into the gate team";
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The captive (sp_test_captive, data/input/hostage_walk.txt): the script makes the gate team
+// captives at the start; they stand unarmed, marked as no target, with nobody guarding them. The
+// player, alone (a captive follows whoever touches him first), walks toward the Sentry and runs
+// into the Radio beyond him, who takes up following him; the Sentry, untouched, stays put.
+TEST(PlayBehaviors, TheCaptiveTouchedByThePlayerFollowsHim) {
+    tavrin::test::PlayRun run("captive");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = tavrin::test::SourceDir() + "/data/input/hostage_walk.txt";
+    constexpr const char* kFollowing = "Radio: i'm right behind _Ora Vane";
+    const Reader heard = PlayListening(run, "sp_test_captive", [&](const Reader& h) {
+        return h.Count(kFollowing) >= 1 || h.Time() > 30.0f;
+    }, 150, {"--frames", "2400", "--input-script", script});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    EXPECT_EQ(heard.Count("Sentry: beginning captive behavior"), 1u) << all;
+    EXPECT_EQ(heard.Count("Radio: beginning captive behavior"), 1u) << all;
+    ASSERT_EQ(heard.Count(kFollowing), 1u) << all;
+    EXPECT_EQ(heard.Count("Sentry: i'm right behind "), 0u) << all;
+    std::size_t captives = 0;
+    for (const Bytes& r : heard.StackChanges()) captives += Record::S32(r, 20) == kCaptiveType;
+    EXPECT_GE(captives, 2u) << all;
+    // Both are marked as no target at the start.
+    std::size_t marked = 0;
+    for (const tavrin::test::Json& m : run.Messages("kMsgID_ControllerIsInvalidTarget"))
+        marked += m["p"][1].get<bool>();
+    EXPECT_GE(marked, 2u);
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 

@@ -96,7 +96,7 @@ TEST(DataMgrMissions, SampleDataLists) {
     for (std::size_t at = text.find("Could not categorize"); at != std::string::npos;
          at = text.find("Could not categorize", at + 1))
         ++reported;
-    EXPECT_EQ(reported, 55u) << text;
+    EXPECT_EQ(reported, 57u) << text;
     const std::uint16_t n = data.GetNumGameTypes();
     ASSERT_EQ(n, 3u);
     ASSERT_EQ(data.GetNumMissionLists(), n + 4u);
