@@ -37,24 +37,6 @@ std::size_t Appended(const Reader& heard, std::int32_t type, std::int32_t owner 
     return n;
 }
 
-// Plays the mission (seed 24301, the options given before it) with the tool listening until
-// done() holds or the seconds have passed.
-template <typename Done>
-Reader PlayListening(tavrin::test::PlayRun& run, const char* mission, Done done, int seconds,
-                     const std::vector<std::string>& extra = {}) {
-    Reader heard;
-    heard.KeepStackChanges();
-    std::vector<std::string> args = {"--seed", "24301"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    args.push_back("-mission");
-    args.push_back(mission);
-    tavrin::test::PlayListening(run, args, [&](const std::string& line) {
-        heard.Take(line);
-        return done(heard);
-    }, seconds);
-    return heard;
-}
-
 // The seek alone (sp_test_platoon_seek): the gate platoon's one team is sent to the parked truck
 // (-14, -16), some 37 m from the pumps, with the patrol round it behind the move; the team gets
 // there, beside it (the truck's own place is no place to stand), and the patrol runs, sending its
@@ -66,7 +48,7 @@ TEST(PlayBehaviors, TheSeekingTeamPatrolsRoundTheTruckOnceItIsThere) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::vector<std::string> alone = tavrin::test::m01::LeaveTheSquadOut(run);
     constexpr const char* kSending = ": sending leader from ";
-    const Reader heard = PlayListening(run, "sp_test_platoon_seek", [&](const Reader& h) {
+    const Reader heard = tavrin::test::ListenToMission(run, "sp_test_platoon_seek", [&](const Reader& h) {
         return h.Count(kSending) >= 1 || h.Time() > 90.0f;
     }, 150, alone);
     const std::string all = heard.All();
@@ -102,7 +84,7 @@ TEST(PlayBehaviors, TheRidgeGunFiresOnTheTruckThenLoopsItsPlan) {
     tavrin::test::PlayRun run("ridge-loop");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     constexpr const char* kLooping = "Ridge Gun: looping this plan back to start";
-    const Reader heard = PlayListening(run, "sp_test_ridge_loop", [&](const Reader& h) { return h.Count(kLooping) >= 3; }, 120,
+    const Reader heard = tavrin::test::ListenToMission(run, "sp_test_ridge_loop", [&](const Reader& h) { return h.Count(kLooping) >= 3; }, 120,
                                       {"--frames", "3000"});
     const std::string all = heard.All();
     run.ReadTrace();
@@ -136,7 +118,7 @@ TEST(PlayBehaviors, ABravoRejoinedAfterTwentySecondsIsCalledBackWithoutAnOrder) 
     const std::string script = tavrin::test::SourceDir() + "/data/input/wingmen_walk_off.txt";
     constexpr const char* kMerging = "== Merging player platoon ==";
     // The split comes at 1 s, the call at 21 s; half a second more shows the move back.
-    const Reader heard = PlayListening(run, "sp_test_wingmen", [&](const Reader& h) { return h.Time() > 22.0f; }, 150,
+    const Reader heard = tavrin::test::ListenToMission(run, "sp_test_wingmen", [&](const Reader& h) { return h.Time() > 22.0f; }, 150,
                                       {"--frames", "1800", "--input-script", script});
     const std::string all = heard.All();
     run.ReadTrace();
@@ -169,7 +151,7 @@ TEST(PlayBehaviors, AnAssaultBledToAThirdPullsBackAndMergesItsTwoWeakTeams) {
     tavrin::test::PlayRun run("weak-teams");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     constexpr const char* kMerging = "Merging teams: reinforced = ";
-    const Reader heard = PlayListening(run, "sp_test_weak_teams", [&](const Reader& h) {
+    const Reader heard = tavrin::test::ListenToMission(run, "sp_test_weak_teams", [&](const Reader& h) {
         return h.Count(kMerging) >= 1 || h.Time() > 60.0f;
     }, 200, {"--frames", "4200"});
     const std::string all = heard.All();
@@ -197,7 +179,7 @@ TEST(PlayBehaviors, TheCaptiveTouchedByThePlayerFollowsHim) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string script = tavrin::test::SourceDir() + "/data/input/hostage_walk.txt";
     constexpr const char* kFollowing = "Radio: i'm right behind _Ora Vane";
-    const Reader heard = PlayListening(run, "sp_test_captive", [&](const Reader& h) {
+    const Reader heard = tavrin::test::ListenToMission(run, "sp_test_captive", [&](const Reader& h) {
         return h.Count(kFollowing) >= 1 || h.Time() > 30.0f;
     }, 150, {"--frames", "2400", "--input-script", script});
     const std::string all = heard.All();

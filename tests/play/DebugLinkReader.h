@@ -159,4 +159,23 @@ int PlayListening(PlayRun& run, const std::vector<std::string>& args, Take&& tak
     return connected ? status : -2000;
 }
 
+// Plays the mission on seed 24301 (these options before it: a pad script, the frames) with the
+// tool listening and keeping the behaviour-stack changes, until done(reader) holds or the
+// seconds have passed; answers what the tool heard. The trace is the caller's to read.
+template <typename Done>
+DebugLinkReader ListenToMission(PlayRun& run, const char* mission, Done&& done, int seconds,
+                                const std::vector<std::string>& options = {}) {
+    DebugLinkReader heard;
+    heard.KeepStackChanges();
+    std::vector<std::string> args = {"--seed", "24301"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("-mission");
+    args.push_back(mission);
+    PlayListening(run, args, [&](const std::string& line) {
+        heard.Take(line);
+        return done(heard);
+    }, seconds);
+    return heard;
+}
+
 }  // namespace tavrin::test

@@ -18,25 +18,6 @@ using Reader = tavrin::test::DebugLinkReader;
 using Record = tavrin::test::DruvoCapture;
 using tavrin::test::Json;
 
-// Plays the mission (seed 24301) with the pad script and the tool listening until done() holds
-// or the seconds have passed.
-template <typename Done>
-Reader PlayOrdering(tavrin::test::PlayRun& run, const char* mission, const char* script, Done done, int seconds) {
-    Reader heard;
-    std::vector<std::string> args = {"--seed", "24301"};
-    if (script) {
-        args.push_back("--input-script");
-        args.push_back(tavrin::test::SourceDir() + "/data/input/" + script);
-    }
-    args.push_back("-mission");
-    args.push_back(mission);
-    tavrin::test::PlayListening(run, args, [&](const std::string& line) {
-        heard.Take(line);
-        return done(heard);
-    }, seconds);
-    return heard;
-}
-
 // The truck-attack copy (sp_test_truck_attack): the player, inserted 14 m from the parked truck,
 // which here is the militia's, with nobody else about, has it under his reticule; the team
 // button's tap gives Attack Vehicle. Charlie takes a squad mate, his attack begins and, the
@@ -45,9 +26,9 @@ TEST(PlayOrders, AttackVehicleSendsASquadMateFiringOnTheTruck) {
     tavrin::test::PlayRun run("truck-attack");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     constexpr const char* kPotShots = ": i'm going to take pot-shots as my AttackVehicle tactic";
-    const Reader heard = PlayOrdering(run, "sp_test_truck_attack", "truck_attack_order.txt", [&](const Reader& h) {
-        return h.Time() > 8.0f;
-    }, 150);
+    const Reader heard = tavrin::test::ListenToMission(
+        run, "sp_test_truck_attack", [&](const Reader& h) { return h.Time() > 8.0f; }, 150,
+        {"--input-script", tavrin::test::SourceDir() + "/data/input/truck_attack_order.txt"});
     const std::string all = heard.All();
     run.ReadTrace();
     const std::vector<Json> orders = run.Messages("kMsgID_OrderAttackVehicle");
@@ -92,12 +73,8 @@ TEST(PlayOrders, TheAutomaticMedicTreatsTheSquadMateTheScriptFelled) {
     constexpr std::int32_t kPlayDoctor = 14;
     tavrin::test::PlayRun run("field-medic");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    Reader heard;
-    heard.KeepStackChanges();
-    tavrin::test::PlayListening(run, {"--seed", "24301", "-mission", "sp_test_field_medic"}, [&](const std::string& line) {
-        heard.Take(line);
-        return heard.Time() > 50.0f;
-    }, 150);
+    const Reader heard =
+        tavrin::test::ListenToMission(run, "sp_test_field_medic", [&](const Reader& h) { return h.Time() > 50.0f; }, 150);
     const std::string all = heard.All();
     run.ReadTrace();
     EXPECT_EQ(run.Program().Log().find("Script Error: Actor 40"), std::string::npos) << "the script found its squad mate";
@@ -163,15 +140,9 @@ TEST(PlayOrders, SendMedicSendsCharlieToTreatTheFallenMate) {
     constexpr std::int32_t kPlayDoctor = 14;
     tavrin::test::PlayRun run("field-medic-order");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    Reader heard;
-    heard.KeepStackChanges();
-    tavrin::test::PlayListening(run, {"--seed", "24301", "--input-script",
-                                      tavrin::test::SourceDir() + "/data/input/field_medic_order.txt", "-mission",
-                                      "sp_test_field_medic"},
-                                [&](const std::string& line) {
-                                    heard.Take(line);
-                                    return heard.Time() > 12.5f;
-                                }, 150);
+    const Reader heard = tavrin::test::ListenToMission(
+        run, "sp_test_field_medic", [&](const Reader& h) { return h.Time() > 12.5f; }, 150,
+        {"--input-script", tavrin::test::SourceDir() + "/data/input/field_medic_order.txt"});
     const std::string all = heard.All();
     run.ReadTrace();
     const std::uint32_t player = run.ObjectID("_Ora Vane");
