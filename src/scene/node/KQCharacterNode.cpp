@@ -2,7 +2,6 @@
 
 #include "core/debug/KQAssert.h"
 #include "frame/perf/IKQPerfLabels.h"
-#include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 #include "render/shader/KQShaderConstants.h"
 #include "scene/IKQMotionManager.h"
@@ -52,14 +51,8 @@ void KQCharacterNode::Draw(KQCamera* camera) {
     {
         static KQPerfLabel updateLabel("DrawCharacterObject_MotionManagerUpdate");
         KQPerfScope updateScope(updateLabel);
-        // A node not (or no longer) connected to a motion manager keeps its last palette. The
-        // pose holds for the whole frame: the shadow maps' draws after the first skin nothing.
-        const KQRenderer* renderer = KQRenderer::Get();
-        const std::uint64_t frame = renderer ? renderer->GetFrameCount() : kNotSkinned;
-        if (mMotionManager && (frame == kNotSkinned || frame != mSkinnedFrame)) {
-            mMotionManager->UpdateForDraw(*this);
-            mSkinnedFrame = frame;
-        }
+        // A node not (or no longer) connected to a motion manager keeps its last palette.
+        if (mMotionManager) mMotionManager->UpdateForDraw(*this);
     }
     if (camera->TestSphere(mWorldSphere, mPlaneFlags) != kCull_Outside && !HoldsCamera(mWorldSphere, *camera)) {
         const std::uint32_t boneCount = mBoneMatrices.Size();

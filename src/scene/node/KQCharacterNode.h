@@ -1,11 +1,8 @@
 // KQCharacterNode: the node of an animated character: one skinned model drawn with the
-// bone matrices its motion manager produces at the frame's first draw (so characters no
-// camera reaches still animate, hidden ones do not; the shadow maps' draws of the frame reuse
-// them). Without a motion manager the node draws with the matrices it last had. The
-// character loader sets model, motion manager and sphere.
+// bone matrices its motion manager produces just before the draw (so characters no camera
+// reaches still animate, hidden ones do not). Without a motion manager the node draws with
+// the matrices it last had. The character loader sets model, motion manager and sphere.
 #pragma once
-
-#include <cstdint>
 
 #include "core/containers/KQArray.h"
 #include "core/math/KQBoundingSphere.h"
@@ -26,10 +23,7 @@ public:
     void SetModel(KQModel* model);
     IKQModel* GetModel() const override;
     IKQModel* GetModelInterface() const override { return GetModel(); }
-    void SetMotionManager(IKQMotionManager* motionManager) {
-        mMotionManager = motionManager;
-        mSkinnedFrame = kNotSkinned;
-    }
+    void SetMotionManager(IKQMotionManager* motionManager) { mMotionManager = motionManager; }
     IKQMotionManager* GetMotionManager() const { return mMotionManager; }
     // The bone palette the motion manager fills, in the model's bone order.
     KQArray<KQMatrix>& GetBoneMatrices() { return mBoneMatrices; }
@@ -38,9 +32,8 @@ public:
     void SetLocalSphere(const KQBoundingSphere& sphere) { mLocalSphere = sphere; }
     const KQBoundingSphere& GetLocalSphere() const { return mLocalSphere; }
 
-    // Nothing when hidden; else the motion manager's update (once a renderer frame), then,
-    // unless the sphere is outside the camera, the model skinned with the bone palette and
-    // the children.
+    // Nothing when hidden; else the motion manager's update, then, unless the sphere is
+    // outside the camera, the model skinned with the bone palette and the children.
     void Draw(KQCamera* camera) override;
     // The children's sphere merged with the local sphere carried into the world.
     void UpdateBoundingSphere() override;
@@ -51,7 +44,4 @@ private:
     IKQMotionManager* mMotionManager = nullptr;
     KQArray<KQMatrix> mBoneMatrices{1};
     KQBoundingSphere mLocalSphere;
-    // The renderer frame whose pose the palette holds; every draw re-poses without a renderer.
-    static constexpr std::uint64_t kNotSkinned = ~std::uint64_t{0};
-    std::uint64_t mSkinnedFrame = kNotSkinned;
 };

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 
-#include "render/RecordingRendererFixture.h"
 #include "render/shader/KQShaderConstants.h"
 #include "scene/IKQMotionManager.h"
 #include "scene/camera/KQCamera.h"
@@ -281,29 +280,6 @@ TEST(CharacterNode, AnimatesOutsideTheCameraButNotWhenHidden) {
     EXPECT_EQ(soldier.motion.updates, 1);
     EXPECT_EQ(soldier.body.draws, 0);
     ExpectPlanesEnabled(camera);
-}
-
-// The pose holds for a renderer frame: the shadow maps' draws after the view's skin nothing.
-class CharacterNodeFrameTest : public tavrin::test::RecordingRendererTest {};
-
-TEST_F(CharacterNodeFrameTest, IsPosedOnceARendererFrame) {
-    ASSERT_TRUE(Start());
-    Soldier soldier;
-    ReadyCamera camera;
-    renderer->BeginFrame(false, false, 0);
-    soldier.node.Draw(&camera);
-    soldier.node.Draw(&camera);
-    EXPECT_EQ(soldier.motion.updates, 1) << "the second draw of the frame";
-    EXPECT_EQ(soldier.body.draws, 2);
-    TestMotionManager other;
-    soldier.node.SetMotionManager(&other);
-    soldier.node.Draw(&camera);
-    EXPECT_EQ(other.updates, 1) << "a new motion manager poses at once";
-    soldier.node.SetMotionManager(&soldier.motion);
-    renderer->BeginFrame(false, false, 0);
-    soldier.node.Draw(&camera);
-    soldier.node.Draw(&camera);
-    EXPECT_EQ(soldier.motion.updates, 2) << "once in the next frame";
 }
 
 TEST(CharacterNode, WithoutAMotionManagerItDrawsWithItsLastPalette) {
