@@ -11,7 +11,7 @@ const char* const kVertexNames[] = {
     "vsBumpDirectional", "vsBumpPoint", "vsBumpSpot", "vsShadowCaster", "vsVertexLight0", "vsVertexLight1",
     "vsVertexLight2", "vsFog", "vsEnvBase", "vsEnvMask", "vsEnvBump", "vsSpecDirectional", "vsVertexSpecular",
     "vsShadowReceiver", "vsShadowMapPlain", "vsShadowMapSpecPlain", "vsShadowMapBump", "vsShadowMapSpecBump",
-    "vsSpecPoint", "vsSpecSpot", "vsVertexLightShadowMap", "vsVertexSpecShadowMap", "vsDarkMapLight0",
+    "vsSpecPoint", "vsSpecSpot", "vsVertexLightShadowMap", "vsVertexSpecularShadowMap", "vsDarkMapLight0",
     "vsDarkMapLight1", "vsDarkMapLight2", "vsEffectLight", "vsDefault", "vsSky", "vsDecal", "vsPoint",
     "vsPassThruAll"};
 static_assert(sizeof kVertexNames / sizeof kVertexNames[0] == static_cast<std::size_t>(KQVertexProgramId::Count));
@@ -22,7 +22,7 @@ const char* const kPixelNames[] = {
     "psSpecPowerTex", "psSpecNoPowerTex", "psVertexSpecular", "psShadowMapSpecBump", "psShadowMapSpecPlain",
     "psSpecPoint", "psSpecSpot", "psEnvBase", "psEnvMask", "psEnvBump", "psFog", "psShadowCaster",
     "psShadowReceiver", "psPointA", "psPointB", "psPointC", "psDecal", "psCopyTex0", "psVertexLightShadowMap",
-    "psVertexSpecShadowMap"};
+    "psVertexSpecularShadowMap"};
 static_assert(sizeof kPixelNames / sizeof kPixelNames[0] == static_cast<std::size_t>(KQPixelProgramId::Count));
 
 // The programs of the built-in names, looked up again whenever the manager's programs change.

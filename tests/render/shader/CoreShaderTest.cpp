@@ -224,9 +224,9 @@ TEST_F(CoreShaderTest, AMeshLitToOpaqueWhiteSkipsThePassesThatCannotChangeIt) {
     // The first lighting pass with the shadow-mapped light's lighting; the primary pass; the
     // sun's specular pass with the light's. An alpha-tested first pass lights the light in a
     // pass of its own (the one pass writes alpha 1).
-    const std::vector<std::string> all = {"vsVertexLightShadowMap", "vsShadowCaster", "vsVertexSpecShadowMap"};
+    const std::vector<std::string> all = {"vsVertexLightShadowMap", "vsShadowCaster", "vsVertexSpecularShadowMap"};
     const std::vector<std::string> alphaTested = {"vsVertexLight0", "vsShadowMapPlain", "vsShadowCaster",
-                                                  "vsVertexSpecShadowMap"};
+                                                  "vsVertexSpecularShadowMap"};
     const std::vector<std::string> firstOnly = {"vsVertexLightShadowMap"};
     struct Case {
         const char* what;

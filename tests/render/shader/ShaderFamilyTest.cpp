@@ -540,7 +540,7 @@ TEST_F(ShaderFamilyTest, ProgramTablesOfTheTreeAndSkinnedShaders) {
     trunk.SelectVertexProgram(19);
     EXPECT_EQ(current(), "vsTrunkSpecSpot");
     trunk.SelectVertexProgram(21);
-    EXPECT_EQ(current(), "vsTrunkVertexSpecShadowMap");
+    EXPECT_EQ(current(), "vsTrunkVertexSpecularShadowMap");
     skinned.SelectVertexProgram(20);
     EXPECT_EQ(current(), "vsSkinVertexLightShadowMap");
     EXPECT_FALSE(branch.LightsShadowMapInPass()) << "a branch's lighting has no shadow-mapped form";

@@ -24,7 +24,7 @@ const KQVertexProgram kTreeTrunkVertexPrograms[22] = {
     KQVertexProgram("vsTrunkSpecPoint"),
     KQVertexProgram("vsTrunkSpecSpot"),
     KQVertexProgram("vsTrunkVertexLightShadowMap"),
-    KQVertexProgram("vsTrunkVertexSpecShadowMap")};
+    KQVertexProgram("vsTrunkVertexSpecularShadowMap")};
 const KQVertexProgram kTreeBranchVertexPrograms[3] = {
     KQVertexProgram("vsBranchVertexLight0"), KQVertexProgram("vsBranchVertexLight1"),
     KQVertexProgram("vsBranchVertexLight2")};
@@ -50,7 +50,7 @@ const KQVertexProgram kSkinnedMeshVertexPrograms[22] = {
     KQVertexProgram("vsSkinSpecPoint"),
     KQVertexProgram("vsSkinSpecSpot"),
     KQVertexProgram("vsSkinVertexLightShadowMap"),
-    KQVertexProgram("vsSkinVertexSpecShadowMap")};
+    KQVertexProgram("vsSkinVertexSpecularShadowMap")};
 const KQVertexProgram kXYZCTVertexProgram("vsXYZCT");
 const KQVertexProgram kMixVertexPrograms[2][3] = {
     {KQVertexProgram("vsMix2Env"), KQVertexProgram("vsMix2Primary"), KQVertexProgram("vsMix2EnvShininess")},

@@ -1,9 +1,16 @@
-// Tree trunk: vsVertexSpecShadowMap with the vertices moved by the sway.
-vec4 KQDeformPosition(vec4 p) {
-    p.xy += (VC(4).xy + VC(4).zw) * max(p.z, 0.0);
-    return p;
+// Skinned mesh: vsVertexSpecularShadowMap with the vertices moved by the bone palette.
+int KQBone(float i) { return clamp(int(i + 0.5), 0, 29); }
+vec3 KQBoneMul(vec4 v, int k) {
+    int r = 4 + 3 * k;
+    return vec3(dot(v, VC(r)), dot(v, VC(r + 1)), dot(v, VC(r + 2)));
 }
-vec3 KQDeformNormal(vec3 n) { return n; }
+vec3 KQSkin(vec4 v) {
+    vec4 w = vec4(iv7.xyz, 1.0 - iv7.x - iv7.y - iv7.z);
+    return KQBoneMul(v, KQBone(iv6.x)) * w.x + KQBoneMul(v, KQBone(iv6.y)) * w.y +
+           KQBoneMul(v, KQBone(iv6.z)) * w.z + KQBoneMul(v, KQBone(iv6.w)) * w.w;
+}
+vec4 KQDeformPosition(vec4 p) { return vec4(KQSkin(p), 1.0); }
+vec3 KQDeformNormal(vec3 n) { return KQSkin(vec4(n, 0.0)); }
 vec4 UV(int r, vec2 uv) { return vec4(uv * VC(r).xy + VC(r).zw, 0.0, 1.0); }
 float Atten(int b, float d) { return clamp(VC(b + 3).x + VC(b + 3).y * d, 0.0, 1.0); }
 void main() {
