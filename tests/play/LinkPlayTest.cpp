@@ -301,12 +301,7 @@ TEST(LinkPlay, AClientKilledMidMissionIsLetGoAndRejoinsWhenStartedAgain) {
     const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
                                      {"--input-script", still, "--player-name", kHostPlayer, "-server", "-mission",
                                       kMission, "-nwmsgdump"});
-    struct Stop {
-        pid_t pid;
-        ~Stop() {
-            if (pid > 0) kill(pid, SIGKILL), ProgramRun::Wait(pid);
-        }
-    } stopHost{hostPid}, stopFirst{-1};
+    tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopFirst{-1};
     ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
     const std::vector<std::string> joining = {"--player-name", kJoiningPlayer, "-client", "127.0.0.1", "-nwmsgdump"};
     stopFirst.pid = first.Start("127.0.0.2", port, 200000, joining);

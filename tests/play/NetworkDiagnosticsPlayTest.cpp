@@ -118,22 +118,16 @@ TEST(NetworkPlay, ADiagnosticsToolOnThisMachineReadsAndDisturbsTheHostsGame) {
     const std::string still = (host.play.Program().Root() / "still.txt").string();
     std::ofstream(still) << "# nobody at the pad\n";
     const int port = tavrin::test::FreeGamePort();
-    pid_t hostPid = host.Start("127.0.0.1", port, 200000,
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
                                {"--input-script", still, "--net-diagnostics", "--player-name", "Hale",
                                 "-server", "-mission", "m01_kessa_pumphouse", "-nwmsgdump"});
-    pid_t clientPid = -1;
     // What a failed check leaves running is stopped on the way out.
-    struct Stop {
-        pid_t* pids[2];
-        ~Stop() {
-            for (pid_t* pid : pids)
-                if (*pid > 0) kill(*pid, SIGKILL), ProgramRun::Wait(*pid);
-        }
-    } stop{{&hostPid, &clientPid}};
+    tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopClient;
     constexpr const char* kNet = "KV2_NETWORK_DEBUG.log";
     ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
     EXPECT_TRUE(LogHolds(host, kNet, "ActivateDiagnosticsPort: Listening for a diagnostics tool at ")) << host.Log(kNet);
-    clientPid = client.Start("127.0.0.2", port, 200000, {"--player-name", "Orrin", "-client", "127.0.0.1", "-nwmsgdump"});
+    stopClient.pid =
+        client.Start("127.0.0.2", port, 200000, {"--player-name", "Orrin", "-client", "127.0.0.1", "-nwmsgdump"});
     ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "Orrin has joined the game", 120)) << host.Log();
 
     auto console = tavrin::test::ConsoleAt("127.0.0.3", static_cast<std::uint16_t>(port));
@@ -213,7 +207,7 @@ TEST(NetworkPlay, ADiagnosticsToolOnThisMachineReadsAndDisturbsTheHostsGame) {
     tool.reset();
     kill(hostPid, SIGTERM);
     EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
-    hostPid = -1;
+    stopHost.pid = -1;
     EXPECT_FALSE(tavrin::test::HoldsAssertion(host.Log())) << host.Log();
 }
 
@@ -227,14 +221,9 @@ TEST(NetworkPlay, RequestsOnAnUnorderedReliablePortArriveEachOnceThroughLoss) {
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     gReceived.clear();
     const int port = tavrin::test::FreeGamePort();
-    pid_t hostPid = host.Start("127.0.0.1", port, 200000,
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
                                {"--net-diagnostics", "-server", "-mission", "m01_kessa_pumphouse", "-nwmsgdump"});
-    struct Stop {
-        pid_t* pid;
-        ~Stop() {
-            if (*pid > 0) kill(*pid, SIGKILL), ProgramRun::Wait(*pid);
-        }
-    } stop{&hostPid};
+    tavrin::test::KilledOnScopeEnd stopHost{hostPid};
     ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
     tavrin::test::LossySocket::made = 0;
     KQSetDatagramSocketFactory(&tavrin::test::LossySocket::Make);
@@ -257,7 +246,7 @@ TEST(NetworkPlay, RequestsOnAnUnorderedReliablePortArriveEachOnceThroughLoss) {
     EXPECT_EQ(Received<ReportMetricsMessage>().size(), kRequests);
     kill(hostPid, SIGTERM);
     EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
-    hostPid = -1;
+    stopHost.pid = -1;
     EXPECT_EQ(tavrin::test::CountOf(host.Log("KV2_NETWORK_DEBUG.log"),
                                     "ProcessConnection: Processing RequestMetricsMessage object from -5"),
               kRequests);

@@ -115,12 +115,7 @@ TEST(NetworkPlay, ASystemLinkGameGoesOnAtTenPercentLoss) {
                                      {"--input-script", still, "--remote-console", "0", "--player-name", "Hale",
                                       "-server", "-mission", "m01_kessa_pumphouse", "-nwmsgdump"});
     // A host left running by a failed check is stopped on the way out.
-    struct Stop {
-        pid_t pid;
-        ~Stop() {
-            if (pid > 0) kill(pid, SIGKILL), ProgramRun::Wait(pid);
-        }
-    } stop{hostPid};
+    tavrin::test::KilledOnScopeEnd stop{hostPid};
     const int consolePort = tavrin::test::RemoteConsolePort(host.play.Program());
     ASSERT_GT(consolePort, 0) << host.play.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(consolePort));
@@ -171,12 +166,7 @@ TEST(NetworkPlay, AClientJoinsAConsoleThatServesOnItsOwn) {
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     const int port = tavrin::test::FreeGamePort();
     const pid_t hostPid = host.Start("127.0.0.1", port, 200000, {"--player-name", "Hale", "-autoserve", "-nwmsgdump"});
-    struct Stop {
-        pid_t pid;
-        ~Stop() {
-            if (pid > 0) kill(pid, SIGKILL), ProgramRun::Wait(pid);
-        }
-    } stop{hostPid};
+    tavrin::test::KilledOnScopeEnd stop{hostPid};
     ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "Screen is Multiplayer Join Screen", 60)) << host.Log();
     EXPECT_NE(host.Log().find("Mode is MultiplayerServer"), std::string::npos);
 
@@ -209,12 +199,7 @@ TEST(NetworkPlay, AConsolePlaysBackTheJournalTheHostRecorded) {
         "127.0.0.1", port, 200000,
         {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt", "--remote-console", "0",
          "--player-name", "Hale", "-server", "-mission", "m01_kessa_pumphouse"});
-    struct Stop {
-        pid_t pid;
-        ~Stop() {
-            if (pid > 0) kill(pid, SIGKILL), ProgramRun::Wait(pid);
-        }
-    } stopHost{hostPid}, stopClient{-1};
+    tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopClient{-1};
     const int consolePort = tavrin::test::RemoteConsolePort(host.play.Program());
     ASSERT_GT(consolePort, 0) << host.play.Program().StandardError();
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(consolePort));
@@ -252,7 +237,7 @@ TEST(NetworkPlay, AConsolePlaysBackTheJournalTheHostRecorded) {
     // At the wall clock's pace (no fixed step): the journal plays for the seconds it recorded.
     const pid_t playPid = run.Start({"--headless", "--gfx", "null", "--remote-console", "0", "--trace",
                                      player.TracePath().string(), "-mission", "m01_kessa_pumphouse"});
-    struct Stop stopPlay{playPid};
+    tavrin::test::KilledOnScopeEnd stopPlay{playPid};
     const int playConsole = tavrin::test::RemoteConsolePort(run);
     ASSERT_GT(playConsole, 0) << run.StandardError();
     tavrin::test::LoopbackTool playTool(static_cast<std::uint16_t>(playConsole));

@@ -156,4 +156,14 @@ private:
     std::filesystem::path mData;
 };
 
+// A started program killed and reaped when the scope ends, so that one a failed check leaves
+// running does not outlive its test; a pid of 0 or below (not started, or already waited for)
+// is left alone.
+struct KilledOnScopeEnd {
+    pid_t pid = -1;
+    ~KilledOnScopeEnd() {
+        if (pid > 0) kill(pid, SIGKILL), ProgramRun::Wait(pid);
+    }
+};
+
 }  // namespace tavrin::test
