@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,14 @@ inline fs::path MakeDir(const Files& files) {
 inline fs::path SourceData() {
     const std::string source = tavrin::test::SourceDir();
     return source.empty() ? fs::path() : fs::path(source) / "data";
+}
+
+// How many mission files (.mis) the sample data directory holds: each is one lobby.
+inline std::size_t SampleMissionFiles() {
+    std::size_t count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(SourceData()))
+        if (entry.is_regular_file() && entry.path().extension() == ".mis") ++count;
+    return count;
 }
 
 }  // namespace data_test

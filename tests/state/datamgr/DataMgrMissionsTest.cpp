@@ -15,6 +15,7 @@ namespace {
 
 using data_test::DataRoot;
 using data_test::MakeDir;
+using data_test::SampleMissionFiles;
 using data_test::SourceData;
 using tavrin::test::AssertRecorder;
 using tavrin::test::ChannelCapture;
@@ -96,7 +97,8 @@ TEST(DataMgrMissions, SampleDataLists) {
     for (std::size_t at = text.find("Could not categorize"); at != std::string::npos;
          at = text.find("Could not categorize", at + 1))
         ++reported;
-    EXPECT_EQ(reported, 57u) << text;
+    // Every mission file but the seven the lists below take is reported.
+    EXPECT_EQ(reported, SampleMissionFiles() - 7u) << text;
     const std::uint16_t n = data.GetNumGameTypes();
     ASSERT_EQ(n, 3u);
     ASSERT_EQ(data.GetNumMissionLists(), n + 4u);

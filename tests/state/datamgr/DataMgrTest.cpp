@@ -88,7 +88,7 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     EXPECT_EQ(data.GetNumVehicles(), 5u);  // bastion, the crawler, the truck, the kite and the lance
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);  // npc_rifleman.wsf is no kit restriction
     EXPECT_EQ(data.GetNumWeaponSets(), 0u);       // weapon sets load on first use
-    EXPECT_EQ(data.GetNumMissionLobbies(), 64u);
+    EXPECT_EQ(data.GetNumMissionLobbies(), data_test::SampleMissionFiles());  // one lobby a mission file
     EXPECT_EQ(data.GetNumGameTypes(), 3u);
     EXPECT_EQ(data.GetNumMPCharacterModelSets(), 1u);  // only the "mp_" sets at start-up
     EXPECT_EQ(data.GetNumMPCharacterGameSets(), 1u);
