@@ -1,8 +1,9 @@
 // Behaviours that only particular orders and plans start, in the running game, heard through the
 // debugging tool: the platoon seek's patrol round the hunted truck, a gun's plan of a
 // destroy-target step and a restart, the player's platoon calling back a team left behind, an
-// assault that pulls back merging its two weak teams, a captive who follows the player, and a
-// squad mate on a mounted gun who opens fire on an enemy truck by himself.
+// assault that pulls back merging its two weak teams, a captive who follows the player, a squad
+// mate on a mounted gun who opens fire on an enemy truck by himself, and a sapper who moves to
+// get his designator's line past the hut.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,8 @@ constexpr std::int32_t kVehicleDestroyTargetType = 20;
 constexpr std::int32_t kTeamRegroupType = 52;
 constexpr std::int32_t kCaptiveType = 12;
 constexpr std::int32_t kAttackVehicleType = 15;
+constexpr std::int32_t kAcquireLOSType = 17;
+constexpr std::int32_t kLocationType = 1;
 
 using Reader = tavrin::test::DebugLinkReader;
 
@@ -255,6 +258,65 @@ TEST(PlayBehaviors, TheSquadMateOnTheGunFiresOnTheEnemyTruckByHimself) {
     const std::vector<tavrin::test::Json> lines = run.Object("Pump Truck");
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.back()["dead"].get<bool>()) << lines.back().dump();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The laze drill (sp_test_laze_hut, data/input/laze_hut_order.txt): the player, west of the hut,
+// orders Laze Target at the point beyond him; the sapper stands east of the hut, which hides the
+// point from him. His designator's line blocked, he looks for a line of fire: he steps aside, out
+// of the hut's shadow, and once there (the line now passing north of the hut) holds his beam on
+// the point.
+TEST(PlayBehaviors, TheSapperBehindTheHutStepsAsideForALineToTheLazePoint) {
+    constexpr float kPoint[] = {-14.0f, 0.0f};
+    tavrin::test::PlayRun run("laze-hut");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.Program().UseSourceDataWithLoadLines({"teleport 0 3 0"});
+    const Reader heard = tavrin::test::ListenToMission(run, "sp_test_laze_hut", [&](const Reader& h) { return h.Time() > 8.0f; },
+                                                       150, {"--input-script", tavrin::test::SourceDir() + "/data/input/laze_hut_order.txt"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    const std::vector<tavrin::test::Json> orders = run.Messages("kMsgID_OrderLaze");
+    ASSERT_EQ(orders.size(), 1u) << all;
+    EXPECT_EQ(orders[0]["p"][1], tavrin::test::Json::parse("[-14, 0, 0]"));
+    const std::string sapper = "_Bram Holt";
+    const std::int32_t id = static_cast<std::int32_t>(run.ObjectID(sapper));
+    // His lines in order: the laze, the search for a line (his walk within it), its end, and the
+    // laze going on.
+    const long lazing = heard.Find(sapper + ": initializing LazeTarget");
+    ASSERT_GE(lazing, 0) << all;
+    const long searching = heard.Find(sapper + ": initializing AcquireLOS");
+    ASSERT_GT(searching, lazing) << all;
+    const long there = heard.Find(sapper + ": i must be there, eh?");
+    ASSERT_GT(there, searching) << all;
+    EXPECT_GT(heard.Find(sapper + ": i must be there, eh?", 1), there) << "the laze's own, after the search\n" << all;
+    EXPECT_LT(heard.Find(": AcquireLOS has taken too much time"), 0) << all;
+    std::size_t searches = 0, walks = 0;
+    for (const Bytes& r : heard.StackChanges()) {
+        if (Record::S32(r, 8) != id) continue;
+        searches += Record::S32(r, 20) == kAcquireLOSType;
+        walks += Record::S32(r, 20) == kLocationType && searches > 0;
+    }
+    EXPECT_GE(searches, 1u) << all;
+    EXPECT_GE(walks, 1u) << "his walk aside" << all;
+    // He stands elsewhere now, where the line to the point passes north of the hut (its north wall
+    // at y = 2 from x = 4 to 8).
+    const std::vector<tavrin::test::Json> lines = run.Object(sapper);
+    ASSERT_GE(lines.size(), 2u);
+    const tavrin::test::Json& start = lines.front()["pos"];
+    const tavrin::test::Json& end = lines.back()["pos"];
+    const float x = end[0].get<float>(), y = end[1].get<float>();
+    EXPECT_GT(std::hypot(x - start[0].get<float>(), y - start[1].get<float>()), 1.5f) << end.dump();
+    const float atWall = kPoint[1] + (y - kPoint[1]) * (4.0f - kPoint[0]) / (x - kPoint[0]);
+    EXPECT_GT(atWall, 2.2f) << end.dump();
+    // And his designator's trigger is held from then on.
+    const float foundAt = heard.TextTimes()[static_cast<std::size_t>(there)];
+    const std::vector<tavrin::test::Json> uses = run.Messages("kMsgID_UseItem");
+    const tavrin::test::Json* lastUse = nullptr;
+    for (const tavrin::test::Json& use : uses)
+        if (use["p"][0].get<std::int32_t>() == id) lastUse = &use;
+    ASSERT_NE(lastUse, nullptr) << all;
+    EXPECT_TRUE((*lastUse)["p"][1].get<bool>()) << lastUse->dump();
+    EXPECT_GE((*lastUse)["t"].get<float>(), foundAt) << lastUse->dump();
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
