@@ -1279,7 +1279,7 @@ void AttackVehicleBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& add
 
 void AttackVehicleBehavior::Execute(FiringSoldier& soldier, float now, float dt, bool& completed) {
     completed = false;
-    mShooterPosition = soldier.GetMuzzlePosition();
+    mShooterPosition = soldier.GetShooterPosition();
     // A dead soldier's attack waits for its owner to clear it.
     if (soldier.IsDead()) return;
     if (soldier.IsTeamHoldingFire()) {

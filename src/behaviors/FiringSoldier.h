@@ -207,6 +207,8 @@ public:
     virtual void PressUse() {}
 
     // --- Aiming at a vehicle
+    // The muzzle he fires from: the gun's he mans, else the item's in his hands.
+    virtual KQVector3 GetShooterPosition() const { return GetMuzzlePosition(); }
     // Which weak points the vehicle of that id offers: gas tanks, engines.
     virtual void GetVehicleWeakPoints(std::uint32_t vehicleID, bool& gasTanks, bool& engines) const {
         (void)vehicleID;

@@ -249,6 +249,11 @@ std::uint32_t HumanFiringSoldier::GetMannedGunID() const {
     return gun ? gun->GetGameObjectID() : kNoID;
 }
 
+KQVector3 HumanFiringSoldier::GetShooterPosition() const {
+    const VokSimController* gun = mBody ? mBody->GetStationaryGun() : nullptr;
+    return gun ? gun->GetMuzzlePosition(0) : GetMuzzlePosition();
+}
+
 void HumanFiringSoldier::GetVehicleWeakPoints(std::uint32_t vehicleID, bool& gasTanks, bool& engines) const {
     const VokSimController* object = vehicleID != kNoID ? sim_lookup::GetVokSimController(vehicleID) : nullptr;
     const auto* vehicle = dynamic_cast<const SimVehicle*>(object);
