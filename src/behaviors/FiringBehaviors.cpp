@@ -961,6 +961,9 @@ void AcquireLOSBehavior::Execute(FiringSoldier& soldier, float now, bool& comple
             mLOSState = kDone;
         } else {
             mAimPoint = target.mPosition;
+            if (target.mVehicle)
+                soldier.ChooseVehicleAimPoint(static_cast<std::uint32_t>(mTargetID), mMuzzlePosition, mLOSRadius == 0.0f,
+                                              mUseAimPoints, mAimPointIndex, mNextAimPointTime, mAimPoint);
             mDirToTarget = (mAimPoint - mMuzzlePosition).Normalized();
             if (mTargetIsMovingAircraft && mTriedStartPosition) {
                 mLOSState = kDone;
@@ -1276,7 +1279,7 @@ void AttackVehicleBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& add
 
 void AttackVehicleBehavior::Execute(FiringSoldier& soldier, float now, float dt, bool& completed) {
     completed = false;
-    mShooterPosition = soldier.GetMuzzlePosition();
+    mShooterPosition = soldier.GetShooterPosition();
     // A dead soldier's attack waits for its owner to clear it.
     if (soldier.IsDead()) return;
     if (soldier.IsTeamHoldingFire()) {
@@ -1291,7 +1294,9 @@ void AttackVehicleBehavior::Execute(FiringSoldier& soldier, float now, float dt,
             mAttackState = kDone;
         } else {
             const KQVector3 previous = mAimPoint;
-            mAimPoint = vehicle.mPosition;
+            // Bullets aim at its weak points; rockets and grenades at the vehicle.
+            soldier.ChooseVehicleAimPoint(static_cast<std::uint32_t>(mVehicleID), mShooterPosition, mLOSRadius == 0.0f,
+                                          mUseAimPoints, mAimPointIndex, mNextAimPointTime, mAimPoint);
             mDirToTarget = (mAimPoint - mShooterPosition).Normalized();
             const float limit = vehicle.mGroundVehicle ? 0.3926991f : 0.7853982f;
             if (vehicle.mMoving && (mAimPoint - previous).LengthSquared() > 1e-6f && soldier.GetAimAngle() > limit &&
@@ -1318,6 +1323,12 @@ void AttackVehicleBehavior::Execute(FiringSoldier& soldier, float now, float dt,
             mIdealShootingState = kChoosing;
             mCanSeeAimPos = mAtIdealStart = false;
             mAimPoint = vehicle.mPosition;
+            {
+                // A vehicle with both kinds of weak point: its gas tank or its engine, by chance.
+                bool gasTanks = false, engines = false;
+                soldier.GetVehicleWeakPoints(static_cast<std::uint32_t>(mVehicleID), gasTanks, engines);
+                mUseAimPoints = gasTanks && engines ? soldier.Random(0.0f, 1.0f) < 0.5f : gasTanks;
+            }
             mAttackState = kChoosing;
             break;
         case kChoosing:

@@ -205,4 +205,23 @@ public:
     virtual bool IsReadyToMount() const { return true; }
     // The use control (a gun within reach is taken).
     virtual void PressUse() {}
+
+    // --- Aiming at a vehicle
+    // The muzzle he fires from: the gun's he mans, else the item's in his hands.
+    virtual KQVector3 GetShooterPosition() const { return GetMuzzlePosition(); }
+    // Which weak points the vehicle of that id offers: gas tanks, engines.
+    virtual void GetVehicleWeakPoints(std::uint32_t vehicleID, bool& gasTanks, bool& engines) const {
+        (void)vehicleID;
+        gasTanks = engines = false;
+    }
+    // Where to aim at the vehicle of that id from the attacker's place: with weak points its gas
+    // tank kept (keepGasTank, the index picked again at most once a second) or its engine, else
+    // its position; the three values are the caller's to keep from call to call.
+    virtual void ChooseVehicleAimPoint(std::uint32_t vehicleID, const KQVector3& attacker, bool useWeakPoints,
+                                       bool& keepGasTank, std::int32_t& gasTankIndex, float& nextPickTime,
+                                       KQVector3& aimPoint) {
+        (void)attacker, (void)useWeakPoints, (void)keepGasTank, (void)gasTankIndex, (void)nextPickTime;
+        FiringTarget vehicle;
+        if (LookUp(vehicleID, vehicle)) aimPoint = vehicle.mPosition;
+    }
 };

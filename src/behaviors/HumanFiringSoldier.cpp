@@ -249,6 +249,27 @@ std::uint32_t HumanFiringSoldier::GetMannedGunID() const {
     return gun ? gun->GetGameObjectID() : kNoID;
 }
 
+KQVector3 HumanFiringSoldier::GetShooterPosition() const {
+    const VokSimController* gun = mBody ? mBody->GetStationaryGun() : nullptr;
+    return gun ? gun->GetMuzzlePosition(0) : GetMuzzlePosition();
+}
+
+void HumanFiringSoldier::GetVehicleWeakPoints(std::uint32_t vehicleID, bool& gasTanks, bool& engines) const {
+    const VokSimController* object = vehicleID != kNoID ? sim_lookup::GetVokSimController(vehicleID) : nullptr;
+    const auto* vehicle = dynamic_cast<const SimVehicle*>(object);
+    gasTanks = vehicle && vehicle->HasGasTanks();
+    engines = vehicle && vehicle->HasEngines();
+}
+
+void HumanFiringSoldier::ChooseVehicleAimPoint(std::uint32_t vehicleID, const KQVector3& attacker, bool useWeakPoints,
+                                               bool& keepGasTank, std::int32_t& gasTankIndex, float& nextPickTime,
+                                               KQVector3& aimPoint) {
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    const VokSimController* vehicle = vehicleID != kNoID ? sim_lookup::GetVokSimController(vehicleID) : nullptr;
+    if (mgr && vehicle)
+        mgr->GetVehicleAimPoint(vehicle, attacker, useWeakPoints, keepGasTank, gasTankIndex, nextPickTime, aimPoint);
+}
+
 bool HumanFiringSoldier::IsReadyToMount() const {
     const SimHumanState* desired = mHuman.GetDesiredState();
     return IsFacingLookDirection() && mBody && mBody->GetStance() == 0 && !(desired && desired->IsMoving());

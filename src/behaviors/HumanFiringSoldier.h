@@ -102,6 +102,10 @@ public:
     Behavior* MakeFragLocation(const KQVector3& point) override;
     bool FindGunFor(const KQVector3& point, bool mountedOnly, std::uint32_t& gunID, KQVector3& stand) override;
     std::uint32_t GetMannedGunID() const override;
+    KQVector3 GetShooterPosition() const override;
+    void GetVehicleWeakPoints(std::uint32_t vehicleID, bool& gasTanks, bool& engines) const override;
+    void ChooseVehicleAimPoint(std::uint32_t vehicleID, const KQVector3& attacker, bool useWeakPoints, bool& keepGasTank,
+                               std::int32_t& gasTankIndex, float& nextPickTime, KQVector3& aimPoint) override;
     bool IsReadyToMount() const override;
     void PressUse() override;
 

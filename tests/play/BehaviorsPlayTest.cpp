@@ -1,9 +1,12 @@
 // Behaviours that only particular orders and plans start, in the running game, heard through the
 // debugging tool: the platoon seek's patrol round the hunted truck, a gun's plan of a
 // destroy-target step and a restart, the player's platoon calling back a team left behind, an
-// assault that pulls back merging its two weak teams, and a captive who follows the player.
+// assault that pulls back merging its two weak teams, a captive who follows the player, a squad
+// mate on a mounted gun who opens fire on an enemy truck by himself, and a sapper who moves to
+// get his designator's line past the hut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "play/DebugLinkReader.h"
+#include "play/M01Names.h"
 #include "play/M01PlayerAlone.h"
 #include "play/PlayRun.h"
 #include "support/DruvoCapture.h"
@@ -26,6 +30,9 @@ constexpr std::int32_t kTeamPatrolZoneType = 30;
 constexpr std::int32_t kVehicleDestroyTargetType = 20;
 constexpr std::int32_t kTeamRegroupType = 52;
 constexpr std::int32_t kCaptiveType = 12;
+constexpr std::int32_t kAttackVehicleType = 15;
+constexpr std::int32_t kAcquireLOSType = 17;
+constexpr std::int32_t kLocationType = 1;
 
 using Reader = tavrin::test::DebugLinkReader;
 
@@ -196,6 +203,120 @@ TEST(PlayBehaviors, TheCaptiveTouchedByThePlayerFollowsHim) {
     for (const tavrin::test::Json& m : run.Messages("kMsgID_ControllerIsInvalidTarget"))
         marked += m["p"][1].get<bool>();
     EXPECT_GE(marked, 2u);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The gun and the truck (sp_test_gun_truck, data/input/m01_gun_order.txt): the player orders a
+// squad mate onto the yard's mounted gun, which faces the militia's parked truck 18 m off. No
+// order names the truck: once on the gun the mate, covering, finds the enemy vehicle in his gun's
+// reach and attacks it with the gun; his bursts strike it until it is destroyed, and the attack
+// ends there.
+TEST(PlayBehaviors, TheSquadMateOnTheGunFiresOnTheEnemyTruckByHimself) {
+    tavrin::test::PlayRun run("gun-truck");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.Program().UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
+    constexpr const char* kEnded = ": ending AttackVehicle, Vehicle is neutralized";
+    // A second past the attack's end, for the truck's once-a-second line.
+    const Reader heard = tavrin::test::ListenToMission(run, "sp_test_gun_truck", [&](const Reader& h) {
+        const long ended = h.Find(kEnded);
+        return (ended >= 0 && h.Time() > h.TextTimes()[static_cast<std::size_t>(ended)] + 1.1f) || h.Time() > 20.0f;
+    }, 150, {"--frames", "1500", "--input-script", tavrin::test::SourceDir() + "/data/input/m01_gun_order.txt"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    const std::uint32_t truck = run.ObjectID("Pump Truck");
+    ASSERT_EQ(run.Messages("kMsgID_OrderUseObject").size(), 1u) << all;
+    EXPECT_TRUE(run.Messages("kMsgID_OrderAttackVehicle").empty()) << "nobody ordered the attack";
+    const std::vector<tavrin::test::Json> manned = run.Messages("kMsgID_ManStationaryGun");
+    ASSERT_EQ(manned.size(), 1u) << all;
+    const std::uint32_t gunner = manned[0]["p"][0].get<std::uint32_t>();
+    const std::uint32_t gun = manned[0]["p"][1].get<std::uint32_t>();
+    EXPECT_NE(gunner, run.ObjectID(tavrin::test::m01::kPlayer));
+    // His own lines: the attack begins from his covering, with the gun, and ends on the wreck.
+    std::string name;
+    for (const char* mate : {"_Bram Holt", "_Tova Irre"})
+        if (run.ObjectID(mate) == gunner) name = mate;
+    ASSERT_FALSE(name.empty());
+    long step = heard.Find(name + ": covering location");
+    ASSERT_GE(step, 0) << all;
+    for (const char* next : {": initializing AttackVehicle",
+                             ": i'm going to mow it down with my stationary machine gun! Maybe... if it works...", kEnded}) {
+        const long found = heard.Find(name + next);
+        EXPECT_GT(found, step) << next << "\n" << all;
+        step = std::max(step, found);
+    }
+    std::size_t attacks = 0;
+    for (const Bytes& r : heard.StackChanges())
+        attacks += Record::S32(r, 20) == kAttackVehicleType && Record::S32(r, 8) == static_cast<std::int32_t>(gunner);
+    EXPECT_GE(attacks, 1u) << all;
+    // The gun's rounds strike the truck, which is destroyed.
+    std::size_t shots = 0, hits = 0;
+    for (const tavrin::test::Json& shot : run.Messages("kMsgID_Gunshot")) shots += shot["p"][0].get<std::uint32_t>() == gun;
+    for (const tavrin::test::Json& hit : run.Messages("kMsgID_GunshotHitController"))
+        hits += hit["p"][0].get<std::uint32_t>() == gun && hit["p"][3].get<std::uint32_t>() == truck;
+    EXPECT_GE(shots, 3u);
+    EXPECT_GE(hits * 10, shots * 9) << "nearly every round strikes it";
+    const std::vector<tavrin::test::Json> lines = run.Object("Pump Truck");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back()["dead"].get<bool>()) << lines.back().dump();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The laze drill (sp_test_laze_hut, data/input/laze_hut_order.txt): the player, west of the hut,
+// orders Laze Target at the point beyond him; the sapper stands east of the hut, which hides the
+// point from him. His designator's line blocked, he looks for a line of fire: he steps aside, out
+// of the hut's shadow, and once there (the line now passing north of the hut) holds his beam on
+// the point.
+TEST(PlayBehaviors, TheSapperBehindTheHutStepsAsideForALineToTheLazePoint) {
+    constexpr float kPoint[] = {-14.0f, 0.0f};
+    tavrin::test::PlayRun run("laze-hut");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.Program().UseSourceDataWithLoadLines({"teleport 0 3 0"});
+    const Reader heard = tavrin::test::ListenToMission(run, "sp_test_laze_hut", [&](const Reader& h) { return h.Time() > 8.0f; },
+                                                       150, {"--input-script", tavrin::test::SourceDir() + "/data/input/laze_hut_order.txt"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    const std::vector<tavrin::test::Json> orders = run.Messages("kMsgID_OrderLaze");
+    ASSERT_EQ(orders.size(), 1u) << all;
+    EXPECT_EQ(orders[0]["p"][1], tavrin::test::Json::parse("[-14, 0, 0]"));
+    const std::string sapper = "_Bram Holt";
+    const std::int32_t id = static_cast<std::int32_t>(run.ObjectID(sapper));
+    // His lines in order: the laze, the search for a line (his walk within it), its end, and the
+    // laze going on.
+    const long lazing = heard.Find(sapper + ": initializing LazeTarget");
+    ASSERT_GE(lazing, 0) << all;
+    const long searching = heard.Find(sapper + ": initializing AcquireLOS");
+    ASSERT_GT(searching, lazing) << all;
+    const long there = heard.Find(sapper + ": i must be there, eh?");
+    ASSERT_GT(there, searching) << all;
+    EXPECT_GT(heard.Find(sapper + ": i must be there, eh?", 1), there) << "the laze's own, after the search\n" << all;
+    EXPECT_LT(heard.Find(": AcquireLOS has taken too much time"), 0) << all;
+    std::size_t searches = 0, walks = 0;
+    for (const Bytes& r : heard.StackChanges()) {
+        if (Record::S32(r, 8) != id) continue;
+        searches += Record::S32(r, 20) == kAcquireLOSType;
+        walks += Record::S32(r, 20) == kLocationType && searches > 0;
+    }
+    EXPECT_GE(searches, 1u) << all;
+    EXPECT_GE(walks, 1u) << "his walk aside" << all;
+    // He stands elsewhere now, where the line to the point passes north of the hut (its north wall
+    // at y = 2 from x = 4 to 8).
+    const std::vector<tavrin::test::Json> lines = run.Object(sapper);
+    ASSERT_GE(lines.size(), 2u);
+    const tavrin::test::Json& start = lines.front()["pos"];
+    const tavrin::test::Json& end = lines.back()["pos"];
+    const float x = end[0].get<float>(), y = end[1].get<float>();
+    EXPECT_GT(std::hypot(x - start[0].get<float>(), y - start[1].get<float>()), 1.5f) << end.dump();
+    const float atWall = kPoint[1] + (y - kPoint[1]) * (4.0f - kPoint[0]) / (x - kPoint[0]);
+    EXPECT_GT(atWall, 2.2f) << end.dump();
+    // And his designator's trigger is held from then on.
+    const float foundAt = heard.TextTimes()[static_cast<std::size_t>(there)];
+    const std::vector<tavrin::test::Json> uses = run.Messages("kMsgID_UseItem");
+    const tavrin::test::Json* lastUse = nullptr;
+    for (const tavrin::test::Json& use : uses)
+        if (use["p"][0].get<std::int32_t>() == id) lastUse = &use;
+    ASSERT_NE(lastUse, nullptr) << all;
+    EXPECT_TRUE((*lastUse)["p"][1].get<bool>()) << lastUse->dump();
+    EXPECT_GE((*lastUse)["t"].get<float>(), foundAt) << lastUse->dump();
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 

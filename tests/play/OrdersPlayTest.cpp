@@ -1,9 +1,12 @@
 // The player's targeted squad orders in the running game, given by pad through the team button's
-// context order and heard through the debugging tool: Attack Vehicle on an enemy truck, and the
-// medic sent to a fallen squad mate, by the platoon itself and by the Send Medic order.
+// context order and heard through the debugging tool: Attack Vehicle on an enemy truck (with the
+// rifle, and with a hand grenade first), Suppress with a grenade for a start, and the medic sent
+// to a fallen squad mate, by the platoon itself and by the Send Medic order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,141 @@ TEST(PlayOrders, AttackVehicleSendsASquadMateFiringOnTheTruck) {
     }
     EXPECT_GE(shots, 3u) << "one shot after each ready check";
     EXPECT_GE(hits, 3u);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The truck attack again (sp_test_truck_frag), the squad mates carrying two hand grenades each:
+// the mate the order sends chooses the grenade, and his throw is a grenade at a location: he
+// accepts it at the truck, lets it go towards the truck and waits out the blast; with one
+// grenade left he goes on with pot-shots. Nobody of the squad is hurt.
+TEST(PlayOrders, AttackVehicleWithGrenadesThrowsOneAtTheTruckFirst) {
+    constexpr std::int32_t kFragLocationType = 10;
+    constexpr float kTruck[] = {-14.0f, -15.645f};
+    tavrin::test::PlayRun run("truck-frag");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    constexpr const char* kFrag = ": i'm going to frag as my AttackVehicle tactic";
+    constexpr const char* kPotShots = ": i'm going to take pot-shots as my AttackVehicle tactic";
+    const Reader heard = tavrin::test::ListenToMission(
+        run, "sp_test_truck_frag", [&](const Reader& h) { return h.Count(kPotShots) >= 1 || h.Time() > 15.0f; }, 150,
+        {"--input-script", tavrin::test::SourceDir() + "/data/input/truck_attack_order.txt"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    ASSERT_EQ(run.Messages("kMsgID_OrderAttackVehicle").size(), 1u) << all;
+    const long tactic = heard.Find(kFrag);
+    ASSERT_GE(tactic, 0) << all;
+    const std::string& line = heard.Texts()[static_cast<std::size_t>(tactic)];
+    const std::string thrower = line.substr(0, line.find(kFrag));
+    ASSERT_TRUE(thrower == "_Bram Holt" || thrower == "_Tova Irre") << line;
+    const std::uint32_t mate = run.ObjectID(thrower);
+    bool pushed = false;
+    for (const std::vector<std::uint8_t>& r : heard.StackChanges())
+        pushed = pushed || (Record::S32(r, 20) == kFragLocationType && Record::S32(r, 8) == static_cast<std::int32_t>(mate));
+    EXPECT_TRUE(pushed) << all;
+    // The grenade's steps, his own lines in order: accepted at the truck (on the ground), thrown,
+    // the blast waited out, and back to the attack, now with the rifle.
+    const std::string accepting = thrower + ": Accepting frag order at TargetLoc: ";
+    const long accepted = heard.Find(accepting);
+    ASSERT_GT(accepted, tactic) << all;
+    float x = 0.0f, y = 0.0f;
+    const std::string& at = heard.Texts()[static_cast<std::size_t>(accepted)];
+    ASSERT_EQ(std::sscanf(at.c_str() + accepting.size(), "%f, %f", &x, &y), 2) << at;
+    EXPECT_LT(std::hypot(x - kTruck[0], y - kTruck[1]), 0.5f) << at;
+    long step = accepted;
+    for (const char* next : {": Chucking a grenade as far as i can", ": fire in the hole!", ": should be safe now",
+                             ": initializing, fragging", kPotShots}) {
+        const long found = heard.Find(thrower + next);
+        EXPECT_GT(found, step) << next << "\n" << all;
+        step = std::max(step, found);
+    }
+    EXPECT_EQ(heard.Count(": crap!  da man sez i can't frag"), 0u) << all;
+    EXPECT_EQ(heard.Count("can't frag it"), 0u) << all;
+    // His body lets one grenade go, towards the truck, and it goes off.
+    std::vector<Json> throws;
+    for (const Json& thrown : run.Messages("kMsgID_ControllerThrewItem"))
+        if (thrown["p"][0].get<std::uint32_t>() == mate) throws.push_back(thrown);
+    ASSERT_EQ(throws.size(), 1u);
+    const Json& from = throws[0]["p"][2];
+    const Json& way = throws[0]["p"][3];
+    const float toTruck = std::atan2(kTruck[1] - from[1].get<float>(), kTruck[0] - from[0].get<float>());
+    const float heading = std::atan2(way[1].get<float>(), way[0].get<float>());
+    EXPECT_LT(std::fabs(std::remainder(heading - toTruck, 6.2831853f)), 0.2f) << throws[0].dump();
+    std::size_t blasts = 0;
+    for (const Json& blast : run.Messages("kMsgID_DetonateProjectile")) blasts += blast["p"][1].get<std::uint32_t>() == mate;
+    EXPECT_EQ(blasts, 1u);
+    for (const char* name : {"_Ora Vane", "_Bram Holt", "_Tova Irre"}) {
+        const std::vector<Json> lines = run.Object(name);
+        ASSERT_FALSE(lines.empty()) << name;
+        EXPECT_EQ(lines.back()["health"].get<int>(), 0) << lines.back().dump();
+    }
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The same squad (sp_test_truck_frag), the player turned away from the truck to the open yard
+// north-north-west, between its two pines, takes Suppress from the team menu: each mate suppresses
+// the ground some 35 m ahead, within a throw, and the first to choose throws a grenade there as his
+// suppression (the team's one grenade: the other fires). His grenade goes that way and off, and
+// once it is safe he suppresses with his rifle.
+TEST(PlayOrders, SuppressWithGrenadesStartsWithOneThrownAtTheGroundAhead) {
+    constexpr std::int32_t kFragLocationType = 10;
+    tavrin::test::PlayRun run("suppress-frag");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    constexpr const char* kFrag = ": I'm going to frag as my suppression tactic";
+    constexpr const char* kBurst = ": Attempting suppression burst";
+    constexpr const char* kSafe = ": should be safe now";
+    const Reader heard = tavrin::test::ListenToMission(
+        run, "sp_test_truck_frag",
+        [&](const Reader& h) {
+            const long safe = h.Find(kSafe);
+            if (safe < 0) return h.Time() > 20.0f;
+            const std::string& line = h.Texts()[static_cast<std::size_t>(safe)];
+            const std::string who = line.substr(0, line.find(kSafe));
+            for (std::size_t i = static_cast<std::size_t>(safe); i < h.Texts().size(); ++i)
+                if (h.Texts()[i] == who + kBurst) return true;
+            return h.Time() > 20.0f;
+        },
+        150, {"--input-script", tavrin::test::SourceDir() + "/data/input/truck_frag_suppress.txt"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    ASSERT_EQ(run.Messages("kMsgID_OrderSquadSuppress").size(), 1u) << all;
+    EXPECT_TRUE(run.Messages("kMsgID_OrderAttackVehicle").empty());
+    ASSERT_EQ(heard.Count(kFrag), 1u) << all;
+    const std::string& line = heard.Texts()[static_cast<std::size_t>(heard.Find(kFrag))];
+    const std::string thrower = line.substr(0, line.find(kFrag));
+    ASSERT_TRUE(thrower == "_Bram Holt" || thrower == "_Tova Irre") << line;
+    const std::uint32_t mate = run.ObjectID(thrower);
+    bool pushed = false;
+    for (const std::vector<std::uint8_t>& r : heard.StackChanges())
+        pushed = pushed || (Record::S32(r, 20) == kFragLocationType && Record::S32(r, 8) == static_cast<std::int32_t>(mate));
+    EXPECT_TRUE(pushed) << all;
+    // Accepted at the suppressed ground, 35 m ahead of him; thrown; the blast waited out; then
+    // his rifle's bursts.
+    const std::string accepting = thrower + ": Accepting frag order at TargetLoc: ";
+    const long accepted = heard.Find(accepting);
+    ASSERT_GE(accepted, 0) << all;
+    float x = 0.0f, y = 0.0f;
+    const std::string& at = heard.Texts()[static_cast<std::size_t>(accepted)];
+    ASSERT_EQ(std::sscanf(at.c_str() + accepting.size(), "%f, %f", &x, &y), 2) << at;
+    std::vector<Json> throws;
+    for (const Json& thrown : run.Messages("kMsgID_ControllerThrewItem")) throws.push_back(thrown);
+    ASSERT_EQ(throws.size(), 1u) << "one grenade for the team";
+    EXPECT_EQ(throws[0]["p"][0].get<std::uint32_t>(), mate);
+    const Json& from = throws[0]["p"][2];
+    EXPECT_NEAR(std::hypot(x - from[0].get<float>(), y - from[1].get<float>()), 35.0f, 1.0f) << at;
+    const Json& way = throws[0]["p"][3];
+    const float toGround = std::atan2(y - from[1].get<float>(), x - from[0].get<float>());
+    const float heading = std::atan2(way[1].get<float>(), way[0].get<float>());
+    EXPECT_LT(std::fabs(std::remainder(heading - toGround, 6.2831853f)), 0.2f) << throws[0].dump();
+    // Each step looked for after the one before it.
+    std::size_t step = static_cast<std::size_t>(accepted);
+    for (const char* next : {": fire in the hole!", kSafe, kBurst}) {
+        std::size_t found = step + 1;
+        while (found < heard.Texts().size() && heard.Texts()[found] != thrower + next) ++found;
+        ASSERT_LT(found, heard.Texts().size()) << next << "\n" << all;
+        step = found;
+    }
+    std::size_t blasts = 0;
+    for (const Json& blast : run.Messages("kMsgID_DetonateProjectile")) blasts += blast["p"][1].get<std::uint32_t>() == mate;
+    EXPECT_EQ(blasts, 1u);
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
