@@ -6,7 +6,8 @@
 // link pair goes on with its game at 10% loss: the host's development console sets the loss
 // odds, a byte throttle and, once the client is in, a lag on its connection. A console
 // started with "-autoserve" hosts a system-link game that a client joins. The host of a
-// system-link game records a journal of it, which another console plays back.
+// system-link game records a journal of it, which another console plays back. A client's
+// message to the other consoles reaches a second client through the host, as the client's.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -293,6 +294,66 @@ TEST(NetworkPlay, AConsolePlaysBackTheJournalTheHostRecorded) {
             if (had[i] == payloads[matched]) ++matched;
         EXPECT_EQ(matched, payloads.size()) << key << ": the first the client did not have: "
                                             << (matched < payloads.size() ? payloads[matched].dump() : "");
+    }
+}
+
+// Three consoles: the host, a client that plays, and a second client that joins the running
+// game. The first client's development console turns its voice over the speakers, which it
+// tells every console of the players' channel: the host takes its copy from the client and
+// relays the second client's, which takes it as the first client's (with that client's
+// rights, never the host's), and the host's answer to every console follows.
+TEST(NetworkPlay, AClientsMessageReachesTheOtherClientThroughTheHostAsTheClients) {
+    tavrin::test::Console host("network-relay-host"), first("network-relay-first"), second("network-relay-second");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    const std::string still = (host.play.Program().Root() / "still.txt").string();
+    std::ofstream(still) << "# nobody at the pad\n";
+    const int port = tavrin::test::FreeGamePort();
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
+                                     {"--input-script", still, "--player-name", "Hale", "-server", "-mission",
+                                      "m01_kessa_pumphouse"});
+    tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopFirst{-1}, stopSecond{-1};
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
+    stopFirst.pid = first.Start("127.0.0.2", port, 200000,
+                                {"--remote-console", "0", "--player-name", "Orrin", "-client", "127.0.0.1"});
+    const int consolePort = tavrin::test::RemoteConsolePort(first.play.Program());
+    ASSERT_GT(consolePort, 0) << first.play.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(consolePort));
+    ASSERT_TRUE(tool.Connected());
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    ASSERT_TRUE(tavrin::test::WaitForLog(first.play.Program(), "===== Unpausing clock", 120)) << first.Log();
+    stopSecond.pid = second.Start("127.0.0.3", port, 200000, {"--player-name", "Tamsin", "-client", "127.0.0.1"});
+    // The first client knows of the second's player.
+    ASSERT_TRUE(tavrin::test::WaitForLog(first.play.Program(), "username: Tamsin", 120)) << first.Log();
+    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "toggleVoiceOverSpeakers 0"),
+              "toggleVoiceOverSpeakers: voice is now being played over speakers for controller 0");
+    // The second client's rules leave the request to the host.
+    const bool reached = tavrin::test::WaitForLog(
+        second.play.Program(), "HandleNotifyServerUsingVoiceOverSpeakers - Only server should handle this", 60);
+    for (tavrin::test::KilledOnScopeEnd* stop : {&stopSecond, &stopFirst, &stopHost}) {
+        kill(stop->pid, SIGTERM);
+        EXPECT_EQ(ProgramRun::Wait(stop->pid), 0);
+        stop->pid = -1;
+    }
+    ASSERT_TRUE(reached) << second.Log();
+    for (tavrin::test::Console* console : {&host, &first, &second}) console->play.ReadTrace();
+
+    const auto senders = [](const PlayRun& play, const char* name) {
+        std::vector<int> from;
+        for (const Json& line : play.Messages(name)) from.push_back(line["from"].get<int>());
+        return from;
+    };
+    // The first client is system 1, the second system 2.
+    EXPECT_EQ(senders(host.play, "kMsgID_NotifyServerUsingVoiceOverSpeakers"), std::vector<int>{1});
+    EXPECT_EQ(senders(second.play, "kMsgID_NotifyServerUsingVoiceOverSpeakers"), std::vector<int>{1});
+    // The host's answer reaches both clients from the host.
+    EXPECT_EQ(senders(first.play, "kMsgID_PlayerUsingVoiceOverSpeakers"), std::vector<int>{0});
+    EXPECT_EQ(senders(second.play, "kMsgID_PlayerUsingVoiceOverSpeakers"), std::vector<int>{0});
+    EXPECT_EQ(host.Log().find("not relayed"), std::string::npos) << host.Log();
+    for (tavrin::test::Console* console : {&host, &first, &second}) {
+        const std::string log = console->Log();
+        EXPECT_EQ(log.find("as its origin"), std::string::npos) << log;
+        EXPECT_EQ(log.find("dropped kMsgID_NotifyServerUsingVoiceOverSpeakers"), std::string::npos) << log;
+        EXPECT_FALSE(tavrin::test::HoldsAssertion(log)) << log;
     }
 }
 
