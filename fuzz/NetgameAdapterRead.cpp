@@ -1,8 +1,10 @@
 // Arbitrary bytes as a received comm buffer into the generic and client-to-client adapters'
-// decoders, from any peer, and each message they return processed on a network manager that
-// records what it is handed. Nothing may reach the fatal-error handler; a delivered game
-// message names the connection's system as its sender and this console alone as its
-// destination, with at most 255 payloads of wire classes.
+// decoders, from any peer, on the host or on a client (system 3), and each message they
+// return processed on a network manager that records what it is handed. Nothing may reach
+// the fatal-error handler; a delivered game message names this console alone as its
+// destination, with at most 255 payloads of wire classes, and as its sender the connection's
+// system, or for a client-to-client message on a client another client (never the host or
+// this console).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "frame/classes/KQClassUtils.h"
 #include "frame/messages/KQGameMessage.h"
 #include "netgame/messages/KQGenericMessage.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "state/IVokNetworkMgr.h"
 
 namespace {
@@ -20,7 +23,9 @@ class RecordingNetwork : public IVokNetworkMgr {
 public:
     void ReceiveGameMessage(KQGameMessage* msg) override {
         const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
-        if (msg->GetSender() != expectedSender) std::abort();
+        if (relayOnClient ? (msg->GetSender() <= 0 || msg->GetSender() > 17 || msg->GetSender() == local)
+                          : msg->GetSender() != expectedSender)
+            std::abort();
         if (msg->GetDestinationSystemIDSet() != (KQSystemIDSet{1} << local)) std::abort();
         if (msg->GetPayloadCount() > kMaxMessagePayloads) std::abort();
         for (std::uint32_t i = 0; i < msg->GetPayloadCount(); ++i)
@@ -28,6 +33,7 @@ public:
         ++delivered;
     }
     KQSystemIDValue expectedSender = 0;
+    bool relayOnClient = false;
     int delivered = 0;
 };
 
@@ -35,6 +41,16 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    // A client's view: system 3 of a game of four consoles hosted by system 0.
+    static KQSystemDirectoryByHand<IKQSystemDirectory>* client = [] {
+        auto* made = new KQSystemDirectoryByHand<IKQSystemDirectory>();
+        KQPlayerIDSet all;
+        for (KQSystemIDValue s = 0; s < 4; ++s) all.SetSystemPlayers(s, 0x1);
+        made->SetAllPlayerIDSets(all);
+        made->SetLocalSystemID(3);
+        for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) made->SetMasterSystemID(c, 0);
+        return made;
+    }();
     static RecordingNetwork* network = [] {
         KQClassUtils::Create()->Initialize();
         auto* made = new RecordingNetwork();
@@ -42,8 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return made;
     }();
     if (size < 2) return 0;
-    // First byte: the class and the sender's network id; the rest: the comm buffer.
+    // First byte: the class, the console and the sender's network id; the rest: the comm
+    // buffer.
     const bool relayed = (data[0] & 0x80) != 0;
+    const bool onClient = (data[0] & 0x40) != 0;
+    IKQSystemDirectory::Set(onClient ? client : nullptr);
+    network->relayOnClient = onClient && relayed;
     const auto source = static_cast<std::int8_t>(static_cast<std::int8_t>(data[0] & 0x1F) - 6);
     KQCommBuffer buffer;
     buffer.Set(data + 1, static_cast<std::uint16_t>(size - 1 > 0xFFFF ? 0xFFFF : size - 1), true);

@@ -339,6 +339,29 @@ void VokNetworkMgr::SendCopy(KQAdapterMessage* adapter, KQSystemIDValue system, 
     if (flush) Flush();
 }
 
+void VokNetworkMgr::RelayClientMessage(KQGameMessage* msg, KQSystemIDValue origin, KQPlayerIDSet to) {
+    if (!msg || !mNetworkSet) return;
+    const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
+    if (!rules->IsMaster(kSystemChannel_Sim)) return;
+    to.RemoveSystem(rules->GetLocalSystemID());
+    to.RemoveSystem(origin);
+    if (mJournalRecordActive) to.RemoveSystem(static_cast<KQSystemIDValue>(mJournalRecordSystemID));
+    const KQSystemIDSet inGame = rules->GetSystemIDSet(kSystemChannel_All, kSystemScope_All);
+    const KQSystemIDSet relayed = to.GetSystemIDSet() & inGame;
+    if (const KQSystemIDSet outside = to.GetSystemIDSet() & ~inGame; outside != kSystemIDSet_Empty)
+        KQChannelLine(0, "VokNetworkMgr::RelayClientMessage - message ", msg->GetMessageID(), " from system ",
+                      static_cast<int>(origin), " names systems outside the game (system set ", outside,
+                      "), not relayed to them");
+    if (relayed == kSystemIDSet_Empty) return;
+    msg->SetDestinationSet(to);
+    auto* relay = new KQClientToClientMessage();
+    relay->SetGameMessage(msg);
+    relay->SetOrigin(origin);
+    for (KQSystemIDValue system = 0; system <= kLastGameSystem && mNetworkSet; ++system)
+        if (KQSystemID::SetIncludesID(relayed, system)) SendCopy(relay, system, true, false);
+    relay->Release();
+}
+
 void VokNetworkMgr::ReceiveGameMessage(KQGameMessage* msg) {
     KQASSERT_TEXT(msg, "msg");
     if (!msg) return;

@@ -103,6 +103,10 @@ public:
     void SendGameMessage(KQGameMessage* msg, bool flush) override;
     // Drops (with a line) a message that names this console as its sender.
     void ReceiveGameMessage(KQGameMessage* msg) override;
+    // On the host: a client's message that names other consoles, sent on to those of them
+    // in the game (never this console, the client itself or a journal's recorder) as
+    // client-to-client copies that name the client.
+    void RelayClientMessage(KQGameMessage* msg, KQSystemIDValue origin, KQPlayerIDSet to);
     void SetStoredFlag(bool flag) override { mStoredFlag = flag; }
     bool GetStoredFlag() const override { return mStoredFlag; }
     void EndSession() override;

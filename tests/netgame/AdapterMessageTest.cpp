@@ -200,14 +200,12 @@ TEST_F(AdapterTest, ClientToClientCopiesNameOnlyTheirOwnDestination) {
     const std::vector<std::uint8_t> toHost = Encoded<KQClientToClientMessage>(msg, 0);
 
     // On the host, the copy naming it is delivered with the client as sender; the copy
-    // naming system 3 would reach it as the host's own: dropped with a line.
+    // naming system 3 is not delivered here but relayed (the network manager's tests).
     ASSERT_TRUE(Receive<KQClientToClientMessage>(toHost, 2));
     ASSERT_TRUE(Receive<KQClientToClientMessage>(toThree, 2));
     ASSERT_EQ(network_.received.size(), 1u);
     EXPECT_EQ(network_.received[0].sender, 2);
     EXPECT_EQ(network_.received[0].destination, KQSystemIDSet{1});
-    EXPECT_NE(log_.Text().find("KQClientToClientMessage: message 500 from system 2 names another console"),
-              std::string::npos);
     msg->Release();
 }
 

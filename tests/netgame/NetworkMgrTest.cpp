@@ -227,7 +227,8 @@ TEST_F(NetworkMgrTest, AClientSendsEverythingToTheHostReliably) {
     EXPECT_EQ(set->sent[1].bytes[1] | (set->sent[1].bytes[2] << 8), kMessageType_ClientToClient);
 
     // The host decodes both client-to-client copies: the one naming it is delivered once,
-    // with the client as sender; the one naming system 3 is dropped with its line.
+    // with the client as sender; the one naming system 3 is relayed to system 3 as a
+    // client-to-client copy that names the client, with the copy's scope flags.
     PlaySystems(6, 0, true);
     std::vector<KQSystemIDValue> senders;
     struct Counter {
@@ -236,17 +237,51 @@ TEST_F(NetworkMgrTest, AClientSendsEverythingToTheHostReliably) {
     } counter{&senders};
     KQGameMessageHandler<Counter>::Register(&counter, kMsgID_GameStateRequest, &Counter::Count,
                                            KQSenderRights::Anyone());
-    for (std::size_t i = 1; i < 3; ++i) {
+    const auto process = [&](std::int8_t source, const std::vector<std::uint8_t>& bytes) {
         KQCommBuffer buffer;
-        netgame_test::FillBuffer(buffer, set->sent[i].bytes);
-        KQMessage* copy = KQClientToClientMessage::CreateFromCommBuffer(2, nullptr, &buffer);
+        netgame_test::FillBuffer(buffer, bytes);
+        KQMessage* copy = KQClientToClientMessage::CreateFromCommBuffer(source, nullptr, &buffer);
         ASSERT_NE(copy, nullptr);
         copy->Process(nullptr);
         delete copy;
-    }
-    mgr_->UnregisterProcessor(kMsgID_GameStateRequest, &counter);
+    };
+    Log().clear();
+    for (std::size_t i = 1; i < 3; ++i) process(2, set->sent[i].bytes);
     EXPECT_EQ(senders, (std::vector<KQSystemIDValue>{2}));
-    EXPECT_NE(log_.Text().find("from system 2 names another console"), std::string::npos);
+    EXPECT_EQ(SetCalls(), (Calls{"set:reliable:3"}));
+    ASSERT_EQ(set->sent.size(), 4u);
+    const std::vector<std::uint8_t> relayed = set->sent[3].bytes;
+    EXPECT_EQ(relayed[1] | (relayed[2] << 8), kMessageType_ClientToClient);
+    EXPECT_EQ(relayed[4], 1);
+    EXPECT_EQ(relayed[9], 0x01) << "the body names system 2 with the copy's flags";
+
+    // System 3 takes the relayed copy as the client's, with the client's rights: a processor
+    // that takes it from the host alone never sees it. A copy from the host that names no
+    // single other client is dropped with its line: no system, systems 2 and 3, system 3
+    // (this console), the host.
+    PlaySystems(6, 3, false);
+    rules_.SetMasterSystemID(kSystemChannel_Sim, 0);
+    std::vector<KQSystemIDValue> hostOnly;
+    Counter hostCounter{&hostOnly};
+    KQGameMessageHandler<Counter>::Register(&hostCounter, kMsgID_GameStateRequest, &Counter::Count,
+                                           KQSenderRights::Host());
+    senders.clear();
+    process(kServerNetworkID, relayed);
+    EXPECT_EQ(senders, (std::vector<KQSystemIDValue>{2}));
+    EXPECT_TRUE(hostOnly.empty());
+    EXPECT_NE(log_.Text().find("dropped kMsgID_GameStateRequest (43) from system 2: master of channel 1"),
+              std::string::npos) << log_.Text();
+    mgr_->UnregisterProcessor(kMsgID_GameStateRequest, &hostCounter);
+    const std::pair<std::uint8_t, std::uint8_t> forgeries[] = {{0x00, 0x00}, {0x00, 0x11}, {0x00, 0x10}, {0x01, 0x00}};
+    for (const auto& [first, second] : forgeries) {
+        std::vector<std::uint8_t> forged = relayed;
+        forged[8] = first;
+        forged[9] = second;
+        process(kServerNetworkID, forged);
+    }
+    EXPECT_EQ(senders, (std::vector<KQSystemIDValue>{2}));
+    EXPECT_NE(log_.Text().find("from system 0 names no other client as its origin"), std::string::npos);
+    mgr_->UnregisterProcessor(kMsgID_GameStateRequest, &counter);
 }
 
 TEST_F(NetworkMgrTest, AMessageNamingThisConsoleAsSenderIsNotDelivered) {

@@ -7,7 +7,7 @@
 // that a silent host never lets in gives up after 30 s, and in a game hosted with voice chat
 // the host hears what the client's headset says. An object the host deletes (a grenade gone
 // off) is deleted on the client too, and a client killed mid-mission is let go at once and
-// rejoins when started again.
+// rejoins when started again. The host's kills and its end of the game reach the client.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -375,6 +375,29 @@ TEST(LinkPlay, BothConsolesSayHowTheHostsMissionEnded) {
     }
     EXPECT_EQ(endLines(clientLog).size(), 1u) << testing::PrintToString(endLines(clientLog));
     EXPECT_FALSE(client.play.Messages("kMsgID_EndGameAll").empty());
+    // The host's end is the host's: no manager of the client refuses it.
+    EXPECT_EQ(clientLog.find("dropped kMsgID_EndGameAll"), std::string::npos) << clientLog;
+}
+
+// The host's player shoots the sentry (put 7 m from him, the AI off so that he stands): the
+// host's simulation tells both consoles of the kill, and the client takes it from the host
+// as the host's, refused by none of its managers.
+TEST(LinkPlay, TheClientTakesTheHostsKill) {
+    Console host("link-kill-host"), client("link-kill-client");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    host.play.Program().UseSourceDataWithLoadLines({"toggleAI", "teleport 5.924 6.5245"});
+    int hostStatus = -1;
+    const int clientStatus = PlayPair(host, client, FreeGamePort(), {"--player-name", kHostPlayer}, {}, 900, hostStatus,
+                                      tavrin::test::SourceDir() + "/data/input/m01_kill.txt",
+                                      {"--player-name", kJoiningPlayer});
+    const std::string clientLog = client.Log();
+    EXPECT_EQ(clientStatus, 0) << clientLog;
+    ASSERT_TRUE(ActionBegan(client.play)) << clientLog;
+    const std::vector<Json> kills = client.play.Messages("kMsgID_AvatarKill");
+    ASSERT_FALSE(kills.empty()) << host.Log();
+    for (const Json& kill : kills) EXPECT_EQ(kill["from"], 0) << kill.dump();
+    EXPECT_EQ(host.play.Messages("kMsgID_AvatarKill").size(), kills.size());
+    EXPECT_EQ(clientLog.find("dropped kMsgID_AvatarKill"), std::string::npos) << clientLog;
 }
 
 // The README's pair with nobody at either pad: the two players start in m01's insertion zone,

@@ -6,7 +6,9 @@
 // link pair goes on with its game at 10% loss: the host's development console sets the loss
 // odds, a byte throttle and, once the client is in, a lag on its connection. A console
 // started with "-autoserve" hosts a system-link game that a client joins. The host of a
-// system-link game records a journal of it, which another console plays back.
+// system-link game records a journal of it, which another console plays back. A client's
+// message to the other consoles reaches a second client through the host, as the client's;
+// that second client, which joined the running game, waits for the next round and plays it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -294,6 +296,110 @@ TEST(NetworkPlay, AConsolePlaysBackTheJournalTheHostRecorded) {
         EXPECT_EQ(matched, payloads.size()) << key << ": the first the client did not have: "
                                             << (matched < payloads.size() ? payloads[matched].dump() : "");
     }
+}
+
+// Three consoles: the host, a client that plays, and a second client that joins the running
+// game. The first client's development console turns its voice over the speakers, which it
+// tells every console of the players' channel: the host takes its copy from the client and
+// relays the second client's, which takes it as the first client's (with that client's
+// rights, never the host's), and the host's answer to every console follows. The second
+// client, a late joiner, waits: it is one of the waiting systems, not of the simulation,
+// until the round ends (the host's development console wins it), and it plays the next
+// round, which the host starts again from its after-action screen.
+TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNextRound) {
+    tavrin::test::Console host("network-relay-host"), first("network-relay-first"), second("network-relay-second");
+    if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    const std::string still = (host.play.Program().Root() / "still.txt").string();
+    std::ofstream(still) << "# nobody at the pad\n";
+    const int port = tavrin::test::FreeGamePort();
+    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
+                                     {"--input-script", still, "--remote-console", "0", "--player-name", "Hale",
+                                      "-server", "-mission", "m01_kessa_pumphouse"});
+    tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopFirst{-1}, stopSecond{-1};
+    const int hostConsole = tavrin::test::RemoteConsolePort(host.play.Program());
+    ASSERT_GT(hostConsole, 0) << host.play.Program().StandardError();
+    tavrin::test::LoopbackTool hostTool(static_cast<std::uint16_t>(hostConsole));
+    ASSERT_TRUE(hostTool.Connected());
+    ASSERT_EQ(tavrin::test::ConnectTool(hostTool), "200- Connected.");
+    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
+    stopFirst.pid = first.Start("127.0.0.2", port, 200000,
+                                {"--remote-console", "0", "--player-name", "Orrin", "-client", "127.0.0.1"});
+    const int firstConsole = tavrin::test::RemoteConsolePort(first.play.Program());
+    ASSERT_GT(firstConsole, 0) << first.play.Program().StandardError();
+    tavrin::test::LoopbackTool firstTool(static_cast<std::uint16_t>(firstConsole));
+    ASSERT_TRUE(firstTool.Connected());
+    ASSERT_EQ(tavrin::test::ConnectTool(firstTool), "200- Connected.");
+    ASSERT_TRUE(tavrin::test::WaitForLog(first.play.Program(), "===== Unpausing clock", 120)) << first.Log();
+    stopSecond.pid = second.Start("127.0.0.3", port, 200000, {"--player-name", "Tamsin", "-client", "127.0.0.1"});
+    // The first client knows of the second's player.
+    ASSERT_TRUE(tavrin::test::WaitForLog(first.play.Program(), "username: Tamsin", 120)) << first.Log();
+    EXPECT_EQ(tavrin::test::SendConsoleLine(firstTool, "toggleVoiceOverSpeakers 0"),
+              "toggleVoiceOverSpeakers: voice is now being played over speakers for controller 0");
+    // The second client's rules leave the request to the host.
+    const bool reached = tavrin::test::WaitForLog(
+        second.play.Program(), "HandleNotifyServerUsingVoiceOverSpeakers - Only server should handle this", 60);
+    // The round is won; B on the host's after-action screen (once its legend offers it)
+    // starts the next one.
+    tavrin::test::SendConsoleLine(hostTool, "autowin");
+    const bool ended = tavrin::test::WaitForLog(host.play.Program(), "Mission complete", 60);
+    bool entered = false;
+    for (int i = 0; i < 60 && ended && !entered; ++i) {
+        tavrin::test::SendConsoleLine(hostTool, "uiButton B");
+        entered = tavrin::test::WaitForLog(second.play.Program(), "===== Unpausing clock", 1);
+    }
+    for (tavrin::test::KilledOnScopeEnd* stop : {&stopSecond, &stopFirst, &stopHost}) {
+        kill(stop->pid, SIGTERM);
+        EXPECT_EQ(ProgramRun::Wait(stop->pid), 0);
+        stop->pid = -1;
+    }
+    ASSERT_TRUE(reached) << second.Log();
+    for (tavrin::test::Console* console : {&host, &first, &second}) console->play.ReadTrace();
+
+    const auto senders = [](const PlayRun& play, const char* name) {
+        std::vector<int> from;
+        for (const Json& line : play.Messages(name)) from.push_back(line["from"].get<int>());
+        return from;
+    };
+    // The first client is system 1, the second system 2.
+    EXPECT_EQ(senders(host.play, "kMsgID_NotifyServerUsingVoiceOverSpeakers"), std::vector<int>{1});
+    EXPECT_EQ(senders(second.play, "kMsgID_NotifyServerUsingVoiceOverSpeakers"), std::vector<int>{1});
+    // The host's answer reaches both clients from the host.
+    EXPECT_EQ(senders(first.play, "kMsgID_PlayerUsingVoiceOverSpeakers"), std::vector<int>{0});
+    EXPECT_EQ(senders(second.play, "kMsgID_PlayerUsingVoiceOverSpeakers"), std::vector<int>{0});
+    EXPECT_EQ(host.Log().find("not relayed"), std::string::npos) << host.Log();
+    for (tavrin::test::Console* console : {&host, &first, &second}) {
+        const std::string log = console->Log();
+        EXPECT_EQ(log.find("as its origin"), std::string::npos) << log;
+        EXPECT_EQ(log.find("dropped kMsgID_NotifyServerUsingVoiceOverSpeakers"), std::string::npos) << log;
+        EXPECT_FALSE(tavrin::test::HoldsAssertion(log)) << log;
+    }
+
+    // The late joiner: taken into the waiting channel (5) with the waiting player state (2),
+    // moved into the simulation (channel 1, state 1 playing) when the round ends, and
+    // started with the next round; all of it from the host.
+    ASSERT_TRUE(entered) << second.Log();
+    const auto find = [&](const char* name, const Json& payloads, std::size_t from = 0) {
+        const std::vector<Json>& lines = second.play.Lines();
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (lines[i].contains("msg") && lines[i]["msg"] == name && lines[i]["p"] == payloads) {
+                EXPECT_EQ(lines[i]["from"], 0) << lines[i].dump();
+                return static_cast<long>(i);
+            }
+        return -1L;
+    };
+    const long waiting = find("kMsgID_AddLogicalSystem", Json::array({2, 5, 3}));
+    const long waitState = find("kMsgID_SetPlayerState", Json::array({2, 2}));
+    ASSERT_GE(waiting, 0);
+    ASSERT_GT(waitState, waiting);
+    const long left = find("kMsgID_RemoveLogicalSystem", Json::array({2, 5, 3}), static_cast<std::size_t>(waitState));
+    const long joined = find("kMsgID_AddLogicalSystem", Json::array({2, 1, 3}), static_cast<std::size_t>(waitState));
+    const long playing = find("kMsgID_SetPlayerState", Json::array({2, 1}), static_cast<std::size_t>(waitState));
+    ASSERT_GT(left, waitState);
+    EXPECT_GT(joined, left);
+    EXPECT_GT(playing, joined);
+    const long started = second.play.FindMessage("kMsgID_GameStarting");
+    EXPECT_GT(started, playing) << "the running round is not the late joiner's";
+    EXPECT_EQ(host.play.Messages("kMsgID_GameStarting").size(), 2u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/streams/KQStreamIO.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/system/IKQSystemDirectory.h"
+#include "netgame/VokNetworkMgr.h"
 
 namespace {
 
@@ -54,20 +55,23 @@ KQClientToClientMessage::KQClientToClientMessage(KQAddress* sourceAddress, KQCom
 void KQClientToClientMessage::WriteBin(std::ostream& out) const {
     KQASSERT_TEXT(mGameMessage, "mGameMessage");
     if (!mGameMessage) return;
-    // Byte k holds system 2k in its low nibble and 2k + 1 in its high one.
-    std::uint8_t destination[kCompactDestinationSize] = {};
-    const KQSystemIDValue system = GetDestinationSystem();
+    // Byte k holds system 2k in its low nibble and 2k + 1 in its high one; a system is named
+    // by a nibble that is not 0.
+    std::uint8_t systems[kCompactDestinationSize] = {};
+    const bool relayed = mOrigin != kSystemID_Undefined;
+    const KQSystemIDValue system = relayed ? mOrigin : GetDestinationSystem();
     if (system >= 0 && static_cast<std::uint32_t>(system) < 2 * kCompactDestinationSize) {
-        const std::uint8_t flags = GetDestinationScopeFlags() & 0xF;
-        destination[system / 2] = static_cast<std::uint8_t>(system % 2 ? flags << 4 : flags);
+        std::uint8_t flags = GetDestinationScopeFlags() & 0xF;
+        if (flags == 0) flags = 1;
+        systems[system / 2] = static_cast<std::uint8_t>(system % 2 ? flags << 4 : flags);
     }
-    KQWriteData(out, destination, sizeof destination);
+    KQWriteData(out, systems, sizeof systems);
     mGameMessage->Write(out);
 }
 
 bool KQClientToClientMessage::ReadBin(std::istream& in) {
     ReleaseGameMessage();
-    mBodyDestination = kSystemIDSet_Empty;
+    mBodySystems = KQPlayerIDSet();
     KQGameMessage* msg = KQGameMessage::Create();
     if (!msg) return false;
     msg->SetDestinationSet(KQPlayerIDSet());
@@ -77,18 +81,43 @@ bool KQClientToClientMessage::ReadBin(std::istream& in) {
         msg->Release();
         return false;
     }
-    mBodyDestination = msg->GetDestinationSystemIDSet();
+    mBodySystems = msg->GetDestination();
     mGameMessage = ReadGameMessage(in, msg);
     return mGameMessage != nullptr;
 }
 
 void KQClientToClientMessage::Process(KQConnection*) {
     if (!mGameMessage) return;
+    if (IKQSystemDirectory::Get()->IsMaster(kSystemChannel_Sim)) ProcessOnHost();
+    else ProcessOnClient();
+}
+
+void KQClientToClientMessage::ProcessOnHost() {
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
-    if (KQSystemID::SetIncludesID(mBodyDestination, local)) Deliver();
-    const KQSystemIDSet others = KQSystemID::GetSetWithoutID(mBodyDestination, local);
-    if (others != kSystemIDSet_Empty)
+    const KQSystemIDValue origin = GetSenderSystem();
+    // Never back to the client it came from.
+    KQPlayerIDSet others = mBodySystems;
+    others.RemoveSystem(local);
+    others.RemoveSystem(origin);
+    if (KQSystemID::SetIncludesID(mBodySystems.GetSystemIDSet(), local)) Deliver();
+    if (others.GetSystemIDSet() == kSystemIDSet_Empty) return;
+    if (VokNetworkMgr* network = VokNetworkMgr::Get()) network->RelayClientMessage(mGameMessage, origin, others);
+}
+
+void KQClientToClientMessage::ProcessOnClient() {
+    const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
+    const KQSystemIDSet named = mBodySystems.GetSystemIDSet();
+    // The host relays a client's message naming that client alone: not the host, not this
+    // console.
+    KQSystemIDValue origin = kSystemID_Undefined;
+    for (KQSystemIDValue system = 1; system <= kVokLastWireSystem; ++system)
+        if (named == (KQSystemIDSet{1} << system)) origin = system;
+    if (GetSenderSystem() != 0 || origin == kSystemID_Undefined || origin == local) {
         KQChannelLine(0, "KQClientToClientMessage: message ", mGameMessage->GetMessageID(), " from system ",
-                      static_cast<int>(GetSenderSystem()), " names another console (system set ", others,
-                      "), not relayed");
+                      static_cast<int>(GetSenderSystem()), " names no other client as its origin (system set ", named,
+                      "), dropped");
+        return;
+    }
+    SetSenderSystem(origin);
+    Deliver();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frame/system/KQPlayerIDSet.h"
 #include "netgame/messages/KQAdapterMessage.h"
 
 inline constexpr std::uint16_t kMessageType_Generic = 3002;
@@ -29,8 +30,11 @@ public:
     bool ReadBin(std::istream& in) override;
 };
 
-// On the host a copy is delivered when its destination names the host; a copy naming another
-// console is dropped with a line: the host relays no client's message under its own name.
+// A client's message addressed beyond the host. The client sends the host one copy per
+// destination, its body naming that destination. The host delivers the copy that names it
+// and relays the others; a relayed copy's body names the client it came from (the host knows
+// it from the connection it arrived on), so that the receiver takes the message with that
+// client's rights, never the host's.
 class KQClientToClientMessage : public KQAdapterMessage,
                                 public KQAdapterRegistration<KQClientToClientMessage, kMessageType_ClientToClient> {
 public:
@@ -42,15 +46,27 @@ public:
     std::uint16_t GetClassID() const override { return kClassID_KQClientToClientMessage; }
     KQMessage* Clone() const override { return new KQClientToClientMessage(*this); }
     void Describe(KQString* description) const override { DescribeAs("KQClientToClientMessage", description); }
-    // The 9-byte destination holding this copy's destination system alone, then the game
-    // message's stream form.
+    // The 9-byte system set (this copy's destination alone, or on a relayed copy the
+    // client it came from), then the game message's stream form.
     void WriteBin(std::ostream& out) const override;
     bool ReadBin(std::istream& in) override;
+    // On the host: delivered when the body names the host, relayed to the other systems it
+    // names. On a client: a copy from the host, delivered as sent by the client its body
+    // names; any other is dropped with a line.
     void Process(KQConnection* connection) override;
 
-    // The systems the body named, as read before the common decode replaced the destination.
-    KQSystemIDSet GetBodyDestination() const { return mBodyDestination; }
+    // The systems and scope flags the body named, as read before the common decode replaced
+    // the destination.
+    KQPlayerIDSet GetBodySystems() const { return mBodySystems; }
+    // The host's relay of a client's message names the client (kSystemID_Undefined: a copy
+    // the client sends itself).
+    void SetOrigin(KQSystemIDValue origin) { mOrigin = origin; }
+    KQSystemIDValue GetOrigin() const { return mOrigin; }
 
 private:
-    KQSystemIDSet mBodyDestination = kSystemIDSet_Empty;
+    void ProcessOnHost();
+    void ProcessOnClient();
+
+    KQPlayerIDSet mBodySystems;
+    KQSystemIDValue mOrigin = kSystemID_Undefined;
 };

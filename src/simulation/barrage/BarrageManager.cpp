@@ -27,11 +27,13 @@ using Handler = KQGameMessageHandler<BarrageManager>;
 struct OwnMessage {
     std::uint16_t mID;
     Handler::Method mMethod;
+    KQSenderRights mRights = KQSenderRights::LocalOnly();
 };
 constexpr OwnMessage kBarrageMessages[] = {
     {kMsgID_ActivateBarrage, &BarrageManager::OnActivateBarrage},
     {kMsgID_DeactivateBarrage, &BarrageManager::OnDeactivateBarrage},
-    {kMsgID_EndGameAll, &BarrageManager::OnEndGameAll},
+    // The script ends the game on the master, which tells every console.
+    {kMsgID_EndGameAll, &BarrageManager::OnEndGameAll, KQSenderRights::Host()},
     {kMsgID_WalkBarrage, &BarrageManager::OnWalkBarrage},
     {kMsgID_MoveBarrage, &BarrageManager::OnMoveBarrage},
 };
@@ -46,7 +48,7 @@ BarrageManager::~BarrageManager() {
 }
 
 void BarrageManager::RegisterMessageHandlers() {
-    for (const OwnMessage& own : kBarrageMessages) Handler::Register(this, own.mID, own.mMethod, 0);
+    for (const OwnMessage& own : kBarrageMessages) Handler::Register(this, own.mID, own.mMethod, own.mRights, 0);
 }
 
 void BarrageManager::UnregisterMessageHandlers() {

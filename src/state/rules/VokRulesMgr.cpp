@@ -107,7 +107,7 @@ const ProcessorEntry kProcessors[] = {
     {kMsgID_DownloadScoreBoardStats, &VokRulesMgr::HandleDownloadScoreBoardStats, 0, KQSenderRights::Host()},
     {kMsgID_SetCompanyScore, &VokRulesMgr::HandleSetCompanyScore, 0, KQSenderRights::Host()},
     {kMsgID_SynchData, &VokRulesMgr::HandleSynchData, 0, KQSenderRights::Owner()},
-    {kMsgID_AvatarKill, &VokRulesMgr::HandleAvatarKill, 0},
+    {kMsgID_AvatarKill, &VokRulesMgr::HandleAvatarKill, 0, KQSenderRights::Host()},
     {kMsgID_UpdatePlatoonLeader, &VokRulesMgr::HandleUpdatePlatoonLeader, 0, KQSenderRights::Host()},
 };
 

@@ -107,6 +107,16 @@ TEST_F(BarrageFrame, EndGameClearsOnTheMasterAndNoSourceLeavesTheListEmpty) {
     bus_test::MessageRef end(kMsgID_EndGameAll);
     IKQGameMessageMgr::SendLocal(end.get());
     EXPECT_EQ(alive, 2) << "not the master: kept";
+    // A client takes the host's end of the game, and keeps its barrages all the same.
+    PlayThreeSystems(1, false);
+    rules_.SetMasterSystemID(kSystemChannel_Sim, 0);
+    bus_test::MessageRef hostEnd(kMsgID_EndGameAll);
+    hostEnd->SetIncoming();
+    hostEnd->SetSender(0);
+    IKQGameMessageMgr::SendLocal(hostEnd.get());
+    EXPECT_EQ(alive, 2);
+    EXPECT_EQ(log_.Text().find("dropped"), std::string::npos) << log_.Text();
+    PlayThreeSystems(0, true);
     manager->SetMaster(true);
     IKQGameMessageMgr::SendLocal(end.get());
     EXPECT_EQ(alive, 0);

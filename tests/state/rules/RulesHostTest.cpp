@@ -1188,6 +1188,25 @@ TEST_F(HostTest, LeadersAreAnnouncedOnceAndReplacedWhenTheirConsoleLeaves) {
 
 // --- A whole game.
 
+// The host's simulation tells every console of a kill and of the game's end: a client takes
+// both from the host (and, for the kill, does nothing more), and neither from another client.
+TEST_F(HostTest, AClientTakesTheHostsKillAndEndOfGameButNoOtherClients) {
+    BuildForce(soldiers_);
+    PlayClient();
+    Msg kill(kMsgID_AvatarKill);
+    kill.U32(200).U32(100);
+    EXPECT_TRUE(Send(kill, 0).empty());
+    EXPECT_FALSE(rules_->GetDeadPlayers().IncludesPlayer(P(2)));
+    Msg end(kMsgID_EndGameAll);
+    end.Int(0).U32(0).Str("");
+    Send(end, 0);
+    EXPECT_FALSE(Logged("dropped")) << log_.Text();
+    Send(kill, 2);
+    Send(end, 2);
+    EXPECT_TRUE(Logged("dropped kMsgID_AvatarKill (874) from system 2: master of channel 1")) << log_.Text();
+    EXPECT_TRUE(Logged("dropped kMsgID_EndGameAll (244) from system 2: master of channel 1")) << log_.Text();
+}
+
 TEST_F(HostTest, AGamePlayedToItsEndByMessages) {
     Heard heard({kMsgID_LocalTextChat});
     info_.SetLobbyConfig(kLobbyMultiplayerTeam);
