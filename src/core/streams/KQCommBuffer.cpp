@@ -169,6 +169,22 @@ bool KQCommBuffer::MakeRoom(std::uint32_t dataSize) {
 bool KQCommBuffer::AppendGrowing(KQCommBufferDataType type, const void* first, std::uint32_t firstSize,
                                  const void* second, std::uint32_t secondSize) {
     const std::uint32_t size = firstSize + secondSize;
+    // The common growth: a typed record of this buffer alone takes the blocks after it, as
+    // MakeRoom would, without the write lock nobody else can take.
+    if (mBuffer && mHasTypeInformation && mBuffer->GetReferenceCount() == 1 && !mBuffer->IsLocked()) {
+        const std::uint32_t used = mBuffer->UsedSize();
+        const std::uint32_t before = mBuffer->BufferSize();
+        if (used + size + 1 <= kMaxBufferBytes && before + size + 1 <= kMaxBufferBytes &&
+            mBuffer->GrowInPlace(before + size + 1)) {
+            std::uint8_t* bytes = mBuffer->Buffer();
+            FillFree(mBuffer, before);
+            bytes[used] = type;
+            if (firstSize > 0) std::memcpy(bytes + used + 1, first, firstSize);
+            if (secondSize > 0) std::memcpy(bytes + used + 1 + firstSize, second, secondSize);
+            mBuffer->mUsedSize = static_cast<std::uint16_t>(used + 1 + size);
+            return true;
+        }
+    }
     if (!MakeRoom(size)) return false;
     // A record of this buffer alone is written in place; a shared one is copied first.
     const bool alone = mBuffer->GetReferenceCount() == 1;
@@ -309,7 +325,8 @@ bool KQCommBuffer::CheckNext(KQCommBufferDataType type, std::uint16_t& size) {
 
 bool KQCommBuffer::Decode(bool* datum) {
     std::uint8_t byte = 0;
-    if (!CheckPointer(datum != nullptr) || !ReadFixed(kTypeBool, &byte)) return false;
+    if (!datum) return CheckPointer(false);
+    if (!ReadFixed(kTypeBool, &byte)) return false;
     *datum = byte != 0;
     return true;
 }
@@ -335,6 +352,17 @@ bool KQCommBuffer::Decode(char** datum) {
 bool KQCommBuffer::Decode(void* datum, std::uint16_t maxDatumBufferSize, std::uint16_t* datumBufferSize) {
     if (!CheckPointer(datum != nullptr || maxDatumBufferSize == 0) || !CheckPointer(datumBufferSize != nullptr)) {
         return false;
+    }
+    // The common case read in place: a typed block, whole, that fits.
+    if (const std::uint8_t* item = NextTyped(kTypeBlock, 1 + kLengthSize)) {
+        const std::uint16_t blockLength = ReadUInt16(item + 1);
+        if (static_cast<std::uint32_t>(mDecodePosition) + 1 + kLengthSize + blockLength <= mBuffer->UsedSize() &&
+            blockLength <= maxDatumBufferSize) {
+            if (blockLength > 0) std::memcpy(datum, item + 1 + kLengthSize, blockLength);
+            *datumBufferSize = blockLength;
+            mDecodePosition = static_cast<std::uint16_t>(mDecodePosition + 1 + kLengthSize + blockLength);
+            return true;
+        }
     }
     std::uint16_t size = 0;
     if (!CheckNext(kTypeBlock, size)) return false;
@@ -385,10 +413,22 @@ bool KQCommBuffer::Decode(float* datum, std::int32_t rangeMinimum, std::int32_t 
 }
 
 bool KQCommBuffer::Decode(float* datum) {
-    if (!CheckPointer(datum != nullptr)) return false;
+    if (!datum) return CheckPointer(false);
     std::uint16_t size = 0;
-    if (!CheckNext(kTypeCompactFloat, size)) return false;
-    const std::uint8_t* value = mBuffer->Buffer() + mDecodePosition;
+    const std::uint8_t* value = nullptr;
+    // The common case read in place: a typed compact float, whole.
+    const std::uint8_t* item = NextTyped(kTypeCompactFloat, 3);
+    if (item) {
+        size = (item[1] == 0 && item[2] == 0) ? 2 : 3;
+        if (static_cast<std::uint32_t>(mDecodePosition) + 1 + size <= mBuffer->UsedSize()) {
+            mDecodePosition = static_cast<std::uint16_t>(mDecodePosition + 1);
+            value = item + 1;
+        }
+    }
+    if (!value) {
+        if (!CheckNext(kTypeCompactFloat, size)) return false;
+        value = mBuffer->Buffer() + mDecodePosition;
+    }
     float result = 0.0f;
     if (size == 3) {
         const std::int16_t mantissa = static_cast<std::int16_t>(ReadUInt16(value));

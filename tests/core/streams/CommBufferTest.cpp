@@ -302,6 +302,28 @@ TEST(CommBuffer, CapacityGrowsByTheItemInWholeBlocks) {
     EXPECT_EQ(buffer.DataSize(), 64u);
     EXPECT_EQ(buffer.BufferSize(), 96u);  // 64 + 21, to the next block
     for (int i = 64; i < 96; ++i) EXPECT_EQ(buffer.Data()[i], 0xCA) << i;
+
+    // Blocks after the record taken by another buffer: the record moves with its bytes and
+    // gives its old blocks back; the other buffer's bytes stay as they were.
+    KQCommBuffer first;
+    KQCommBuffer second;
+    ASSERT_TRUE(first.Encode(std::uint32_t{0xA1B2C3D4}));
+    ASSERT_TRUE(second.Encode(std::uint16_t{0x5566}));
+    const std::uint16_t firstBlock = first.Record()->GetStartBlock();
+    ASSERT_EQ(second.Record()->GetStartBlock(), firstBlock + 1);
+    const std::uint32_t freeBefore = gCommBufferPool.FreeBlockCount();
+    ASSERT_TRUE(first.Encode(data, 40));
+    EXPECT_NE(first.Record()->GetStartBlock(), firstBlock);
+    EXPECT_EQ(first.BufferSize(), 96u);
+    EXPECT_EQ(gCommBufferPool.FreeBlockCount(), freeBefore - 2);
+    EXPECT_FALSE(gCommBufferPool.IsBlockUsed(firstBlock));
+    std::uint32_t word = 0;
+    std::uint8_t block[40] = {1};
+    std::uint16_t length = 0;
+    EXPECT_TRUE(first.Decode(&word) && word == 0xA1B2C3D4u);
+    EXPECT_TRUE(first.Decode(block, sizeof(block), &length) && length == 40 && block[0] == 0);
+    std::uint16_t half = 0;
+    EXPECT_TRUE(second.Decode(&half) && half == 0x5566);
 }
 
 TEST(CommBuffer, FloatsComeBackWithinTheirSteps) {
