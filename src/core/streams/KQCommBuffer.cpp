@@ -134,8 +134,9 @@ bool KQCommBuffer::MakeRoom(std::uint32_t dataSize) {
     if (!mBuffer) {
         KQDataPoolBuffer* fresh = KQDataPool::Allocate(&gCommBufferPool);
         if (!fresh) return false;
-        // A new record is locked, empty and this buffer's alone.
-        if (!fresh->Resize(static_cast<std::uint16_t>(dataSize + 1))) {
+        // A new record is locked, empty and this buffer's alone: the blocks from its start
+        // are Resize's first choice.
+        if (!fresh->GrowInPlace(dataSize + 1) && !fresh->Resize(static_cast<std::uint16_t>(dataSize + 1))) {
             KQDataPool::Unlock(fresh);
             KQDataPool::Release(fresh);
             return false;
@@ -207,14 +208,15 @@ bool KQCommBuffer::Encode(const char* datum) {
                        "( (UInt32) stringLength + (UInt32) kStringSize) <= USHRT_MAX")) {
         return false;
     }
-    const std::uint8_t header[2] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
-    return Append(kTypeString, header, kLengthSize, datum, static_cast<std::uint32_t>(length));
+    // The length as one 16-bit store (the host is little-endian, as the wire).
+    const std::uint16_t header = static_cast<std::uint16_t>(length);
+    return Append(kTypeString, &header, kLengthSize, datum, static_cast<std::uint32_t>(length));
 }
 
 bool KQCommBuffer::Encode(const void* datum, std::uint16_t length) {
     if (!KQVERIFY_TEXT(datum != NULL || length == 0, "datum != NULL")) return false;
-    const std::uint8_t header[2] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
-    return Append(kTypeBlock, header, kLengthSize, datum, length);
+    const std::uint16_t header = length;
+    return Append(kTypeBlock, &header, kLengthSize, datum, length);
 }
 
 bool KQCommBuffer::Encode(const KQCommBuffer& source) {
@@ -254,8 +256,8 @@ bool KQCommBuffer::Encode(float datum) {
     if (!KQVERIFY_TEXT(biased != 0xFF, "(exponent >= SCHAR_MIN) && (exponent <= SCHAR_MAX)")) return false;
     const std::int32_t exponent = biased - 126;
     if (biased == 0 || exponent < -125) {
-        const std::uint8_t zero[2] = {0, 0};
-        return Append(kTypeCompactFloat, zero, 2, nullptr, 0);
+        const std::uint16_t zero = 0;
+        return Append(kTypeCompactFloat, &zero, 2, nullptr, 0);
     }
     if (!KQVERIFY_TEXT(exponent <= SCHAR_MAX, "(exponent >= SCHAR_MIN) && (exponent <= SCHAR_MAX)")) return false;
     const std::uint32_t mantissaBits = (bits & 0x807FFFFFu) | (126u << 23);
@@ -265,10 +267,11 @@ bool KQCommBuffer::Encode(float datum) {
     KQASSERT(adjustedMantissa != 0.0f);
     std::int16_t encoded = static_cast<std::int16_t>(static_cast<double>(adjustedMantissa) * kCompactScale);
     if (encoded == 0) encoded = adjustedMantissa > 0.0f ? 1 : -1;
-    const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(encoded & 0xFF),
-                                   static_cast<std::uint8_t>((encoded >> 8) & 0xFF),
-                                   static_cast<std::uint8_t>(static_cast<std::int8_t>(exponent))};
-    return Append(kTypeCompactFloat, bytes, 3, nullptr, 0);
+    // The mantissa as one 16-bit store, then the exponent byte: pieces that a read of the
+    // same sizes takes back whole.
+    const std::uint16_t encodedBits = static_cast<std::uint16_t>(encoded);
+    const std::uint8_t exponentByte = static_cast<std::uint8_t>(static_cast<std::int8_t>(exponent));
+    return Append(kTypeCompactFloat, &encodedBits, 2, &exponentByte, 1);
 }
 
 bool KQCommBuffer::CheckNext(KQCommBufferDataType type, std::uint16_t& size) {
@@ -433,7 +436,8 @@ bool KQCommBuffer::Decode(float* datum) {
     if (size == 3) {
         const std::int16_t mantissa = static_cast<std::int16_t>(ReadUInt16(value));
         const std::int8_t exponent = static_cast<std::int8_t>(value[2]);
-        const float f = static_cast<float>(mantissa / kCompactScale);
+        // The reciprocal gives the same float as the division for every Int16 mantissa.
+        const float f = static_cast<float>(mantissa * (1.0 / kCompactScale));
         const float m = f < 0.0f ? f + 1.0f : f - 1.0f;
         // 2^exponent exactly, as a float: normal from 2^-126 up, subnormal below.
         const std::uint32_t powerBits =

@@ -174,11 +174,11 @@ private:
         if (record && mHasTypeInformation && record->mReferenceCount == 1) {
             const std::uint32_t used = record->mUsedSize;
             if (static_cast<std::uint32_t>(record->mBufferSize) - used >= kSize + 2) {
-                // The tag and the value in one store; the host is little-endian, as the wire.
-                std::uint8_t item[1 + kSize];
-                item[0] = type;
-                std::memcpy(item + 1, &datum, kSize);
-                std::memcpy(record->mBytes + used, item, sizeof(item));
+                // The tag, then the value in one store of its own size (the host is
+                // little-endian, as the wire), which a read of the value takes back whole.
+                std::uint8_t* bytes = record->mBytes + used;
+                bytes[0] = type;
+                std::memcpy(bytes + 1, &datum, kSize);
                 record->mUsedSize = static_cast<std::uint16_t>(used + 1 + kSize);
                 return true;
             }

@@ -62,8 +62,10 @@ void KQDataPool::MarkBlocks(std::uint16_t start, std::uint16_t count, std::uint8
     if (start >= end) return;
     // Only blocks that change state move the count.
     std::uint32_t changed = 0;
-    for (std::uint32_t b = start; b < end; ++b) changed += mDataBufferBlockUsedTable[b] != used ? 1u : 0u;
-    std::memset(mDataBufferBlockUsedTable + start, used, end - start);
+    for (std::uint32_t b = start; b < end; ++b) {
+        changed += mDataBufferBlockUsedTable[b] != used ? 1u : 0u;
+        mDataBufferBlockUsedTable[b] = used;
+    }
     if (used) {
         mUsedBlocks += changed;
     } else {
@@ -199,25 +201,6 @@ void KQDataPoolBuffer::SetUsedSize(std::uint16_t usedSize) {
     bool fits = KQVERIFY(usedSize <= mBufferSize);
     bool locked = KQVERIFY(mLocked);
     if (fits && locked) mUsedSize = usedSize;
-}
-
-bool KQDataPoolBuffer::GrowInPlace(std::uint32_t newSize) {
-    KQDataPool* pool = mControlBlock;
-    if (!pool) return false;
-    const std::uint32_t blockSize = pool->mDataBufferBlockSize;
-    const std::uint32_t needed = pool->BlocksIn(newSize + blockSize - 1);
-    const std::uint32_t held = pool->BlocksIn(mBufferSize);
-    // The size is 16 bits: a run whose bytes do not fit it cannot be recorded.
-    if (needed * blockSize > 0xFFFFu || mStartBlock + needed > pool->mDataBufferNumberOfBlocks) return false;
-    std::uint8_t* used = pool->mDataBufferBlockUsedTable;
-    for (std::uint32_t b = mStartBlock + held; b < mStartBlock + needed; ++b) {
-        if (used[b]) return false;
-    }
-    // Every block taken was free: they all count.
-    if (needed > held) std::memset(used + mStartBlock + held, 1, needed - held);
-    pool->mUsedBlocks += needed - held;
-    mBufferSize = static_cast<std::uint16_t>(needed * blockSize);
-    return true;
 }
 
 bool KQDataPoolBuffer::Resize(std::uint16_t newSize) {

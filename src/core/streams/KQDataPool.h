@@ -124,6 +124,25 @@ inline void KQDataPoolBuffer::SetStartBlock(std::uint16_t start) {
                  : nullptr;
 }
 
+inline bool KQDataPoolBuffer::GrowInPlace(std::uint32_t newSize) {
+    KQDataPool* pool = mControlBlock;
+    if (!pool) return false;
+    const std::uint32_t blockSize = pool->mDataBufferBlockSize;
+    const std::uint32_t needed = pool->BlocksIn(newSize + blockSize - 1);
+    const std::uint32_t held = pool->BlocksIn(mBufferSize);
+    // The size is 16 bits: a run whose bytes do not fit it cannot be recorded.
+    if (needed * blockSize > 0xFFFFu || mStartBlock + needed > pool->mDataBufferNumberOfBlocks) return false;
+    std::uint8_t* used = pool->mDataBufferBlockUsedTable;
+    for (std::uint32_t b = mStartBlock + held; b < mStartBlock + needed; ++b) {
+        if (used[b]) return false;
+    }
+    // Every block taken was free: they all count.
+    for (std::uint32_t b = mStartBlock + held; b < mStartBlock + needed; ++b) used[b] = 1;
+    pool->mUsedBlocks += needed - held;
+    mBufferSize = static_cast<std::uint16_t>(needed * blockSize);
+    return true;
+}
+
 // The comm buffers' pool: 512 buffer records, 32-byte blocks, 2048 blocks (64 KiB of data).
 inline constexpr std::uint16_t kCommBufferPoolBuffers = 512;
 inline constexpr std::uint16_t kCommBufferPoolBlockSize = 32;

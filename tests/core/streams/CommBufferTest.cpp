@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -348,6 +349,23 @@ TEST(CommBuffer, FloatsComeBackWithinTheirSteps) {
             EXPECT_NE(out, 0.0f);
         }
     }
+
+    // Every mantissa a peer can send restores the float of the division by 65,534 done in
+    // double, to the bit.
+    int differing = 0;
+    for (std::int32_t mantissa = -32768; mantissa <= 32767; ++mantissa) {
+        if (mantissa == 0) continue;
+        const std::uint8_t bytes[4] = {0x0A, static_cast<std::uint8_t>(mantissa & 0xFF),
+                                       static_cast<std::uint8_t>((mantissa >> 8) & 0xFF), 3};
+        KQCommBuffer buffer;
+        buffer.Set(bytes, sizeof(bytes), true);
+        float out = 0.0f;
+        ASSERT_TRUE(buffer.Decode(&out));
+        const float f = static_cast<float>(mantissa / 65534.0);
+        const float expected = static_cast<float>((f < 0.0f ? f + 1.0f : f - 1.0f) * 8.0f);
+        if (std::memcmp(&out, &expected, sizeof(out)) != 0) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
 
     struct Ranged {
         float in;
