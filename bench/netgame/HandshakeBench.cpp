@@ -22,6 +22,12 @@ struct ClientFields {
 void HandshakeStepClientInfo(benchmark::State& state) {
     const ClientFields fields;
     const KQGEClientInfoMessage sent(fields.gameCode, KQGameVersion(2, 7, 'B'), 4, true, fields.userIDs);
+    // A first step outside the count: the message class's pool takes its first block then.
+    {
+        KQCommBuffer buffer;
+        sent.Encode(&buffer);
+        delete KQGEClientInfoMessage::CreateFromCommBuffer(3, nullptr, &buffer);
+    }
     const std::uint32_t blocksBefore = LiveHeapBlocks();
     for (auto _ : state) {
         KQCommBuffer buffer;

@@ -134,8 +134,9 @@ bool KQCommBuffer::MakeRoom(std::uint32_t dataSize) {
     if (!mBuffer) {
         KQDataPoolBuffer* fresh = KQDataPool::Allocate(&gCommBufferPool);
         if (!fresh) return false;
-        // A new record is locked, empty and this buffer's alone.
-        if (!fresh->Resize(static_cast<std::uint16_t>(dataSize + 1))) {
+        // A new record is locked, empty and this buffer's alone: the blocks from its start
+        // are Resize's first choice.
+        if (!fresh->GrowInPlace(dataSize + 1) && !fresh->Resize(static_cast<std::uint16_t>(dataSize + 1))) {
             KQDataPool::Unlock(fresh);
             KQDataPool::Release(fresh);
             return false;
@@ -169,6 +170,22 @@ bool KQCommBuffer::MakeRoom(std::uint32_t dataSize) {
 bool KQCommBuffer::AppendGrowing(KQCommBufferDataType type, const void* first, std::uint32_t firstSize,
                                  const void* second, std::uint32_t secondSize) {
     const std::uint32_t size = firstSize + secondSize;
+    // The common growth: a typed record of this buffer alone takes the blocks after it, as
+    // MakeRoom would, without the write lock nobody else can take.
+    if (mBuffer && mHasTypeInformation && mBuffer->GetReferenceCount() == 1 && !mBuffer->IsLocked()) {
+        const std::uint32_t used = mBuffer->UsedSize();
+        const std::uint32_t before = mBuffer->BufferSize();
+        if (used + size + 1 <= kMaxBufferBytes && before + size + 1 <= kMaxBufferBytes &&
+            mBuffer->GrowInPlace(before + size + 1)) {
+            std::uint8_t* bytes = mBuffer->Buffer();
+            FillFree(mBuffer, before);
+            bytes[used] = type;
+            if (firstSize > 0) std::memcpy(bytes + used + 1, first, firstSize);
+            if (secondSize > 0) std::memcpy(bytes + used + 1 + firstSize, second, secondSize);
+            mBuffer->mUsedSize = static_cast<std::uint16_t>(used + 1 + size);
+            return true;
+        }
+    }
     if (!MakeRoom(size)) return false;
     // A record of this buffer alone is written in place; a shared one is copied first.
     const bool alone = mBuffer->GetReferenceCount() == 1;
@@ -191,14 +208,15 @@ bool KQCommBuffer::Encode(const char* datum) {
                        "( (UInt32) stringLength + (UInt32) kStringSize) <= USHRT_MAX")) {
         return false;
     }
-    const std::uint8_t header[2] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
-    return Append(kTypeString, header, kLengthSize, datum, static_cast<std::uint32_t>(length));
+    // The length as one 16-bit store (the host is little-endian, as the wire).
+    const std::uint16_t header = static_cast<std::uint16_t>(length);
+    return Append(kTypeString, &header, kLengthSize, datum, static_cast<std::uint32_t>(length));
 }
 
 bool KQCommBuffer::Encode(const void* datum, std::uint16_t length) {
     if (!KQVERIFY_TEXT(datum != NULL || length == 0, "datum != NULL")) return false;
-    const std::uint8_t header[2] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
-    return Append(kTypeBlock, header, kLengthSize, datum, length);
+    const std::uint16_t header = length;
+    return Append(kTypeBlock, &header, kLengthSize, datum, length);
 }
 
 bool KQCommBuffer::Encode(const KQCommBuffer& source) {
@@ -238,8 +256,8 @@ bool KQCommBuffer::Encode(float datum) {
     if (!KQVERIFY_TEXT(biased != 0xFF, "(exponent >= SCHAR_MIN) && (exponent <= SCHAR_MAX)")) return false;
     const std::int32_t exponent = biased - 126;
     if (biased == 0 || exponent < -125) {
-        const std::uint8_t zero[2] = {0, 0};
-        return Append(kTypeCompactFloat, zero, 2, nullptr, 0);
+        const std::uint16_t zero = 0;
+        return Append(kTypeCompactFloat, &zero, 2, nullptr, 0);
     }
     if (!KQVERIFY_TEXT(exponent <= SCHAR_MAX, "(exponent >= SCHAR_MIN) && (exponent <= SCHAR_MAX)")) return false;
     const std::uint32_t mantissaBits = (bits & 0x807FFFFFu) | (126u << 23);
@@ -249,10 +267,11 @@ bool KQCommBuffer::Encode(float datum) {
     KQASSERT(adjustedMantissa != 0.0f);
     std::int16_t encoded = static_cast<std::int16_t>(static_cast<double>(adjustedMantissa) * kCompactScale);
     if (encoded == 0) encoded = adjustedMantissa > 0.0f ? 1 : -1;
-    const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(encoded & 0xFF),
-                                   static_cast<std::uint8_t>((encoded >> 8) & 0xFF),
-                                   static_cast<std::uint8_t>(static_cast<std::int8_t>(exponent))};
-    return Append(kTypeCompactFloat, bytes, 3, nullptr, 0);
+    // The mantissa as one 16-bit store, then the exponent byte: pieces that a read of the
+    // same sizes takes back whole.
+    const std::uint16_t encodedBits = static_cast<std::uint16_t>(encoded);
+    const std::uint8_t exponentByte = static_cast<std::uint8_t>(static_cast<std::int8_t>(exponent));
+    return Append(kTypeCompactFloat, &encodedBits, 2, &exponentByte, 1);
 }
 
 bool KQCommBuffer::CheckNext(KQCommBufferDataType type, std::uint16_t& size) {
@@ -309,7 +328,8 @@ bool KQCommBuffer::CheckNext(KQCommBufferDataType type, std::uint16_t& size) {
 
 bool KQCommBuffer::Decode(bool* datum) {
     std::uint8_t byte = 0;
-    if (!CheckPointer(datum != nullptr) || !ReadFixed(kTypeBool, &byte)) return false;
+    if (!datum) return CheckPointer(false);
+    if (!ReadFixed(kTypeBool, &byte)) return false;
     *datum = byte != 0;
     return true;
 }
@@ -335,6 +355,17 @@ bool KQCommBuffer::Decode(char** datum) {
 bool KQCommBuffer::Decode(void* datum, std::uint16_t maxDatumBufferSize, std::uint16_t* datumBufferSize) {
     if (!CheckPointer(datum != nullptr || maxDatumBufferSize == 0) || !CheckPointer(datumBufferSize != nullptr)) {
         return false;
+    }
+    // The common case read in place: a typed block, whole, that fits.
+    if (const std::uint8_t* item = NextTyped(kTypeBlock, 1 + kLengthSize)) {
+        const std::uint16_t blockLength = ReadUInt16(item + 1);
+        if (static_cast<std::uint32_t>(mDecodePosition) + 1 + kLengthSize + blockLength <= mBuffer->UsedSize() &&
+            blockLength <= maxDatumBufferSize) {
+            if (blockLength > 0) std::memcpy(datum, item + 1 + kLengthSize, blockLength);
+            *datumBufferSize = blockLength;
+            mDecodePosition = static_cast<std::uint16_t>(mDecodePosition + 1 + kLengthSize + blockLength);
+            return true;
+        }
     }
     std::uint16_t size = 0;
     if (!CheckNext(kTypeBlock, size)) return false;
@@ -385,15 +416,28 @@ bool KQCommBuffer::Decode(float* datum, std::int32_t rangeMinimum, std::int32_t 
 }
 
 bool KQCommBuffer::Decode(float* datum) {
-    if (!CheckPointer(datum != nullptr)) return false;
+    if (!datum) return CheckPointer(false);
     std::uint16_t size = 0;
-    if (!CheckNext(kTypeCompactFloat, size)) return false;
-    const std::uint8_t* value = mBuffer->Buffer() + mDecodePosition;
+    const std::uint8_t* value = nullptr;
+    // The common case read in place: a typed compact float, whole.
+    const std::uint8_t* item = NextTyped(kTypeCompactFloat, 3);
+    if (item) {
+        size = (item[1] == 0 && item[2] == 0) ? 2 : 3;
+        if (static_cast<std::uint32_t>(mDecodePosition) + 1 + size <= mBuffer->UsedSize()) {
+            mDecodePosition = static_cast<std::uint16_t>(mDecodePosition + 1);
+            value = item + 1;
+        }
+    }
+    if (!value) {
+        if (!CheckNext(kTypeCompactFloat, size)) return false;
+        value = mBuffer->Buffer() + mDecodePosition;
+    }
     float result = 0.0f;
     if (size == 3) {
         const std::int16_t mantissa = static_cast<std::int16_t>(ReadUInt16(value));
         const std::int8_t exponent = static_cast<std::int8_t>(value[2]);
-        const float f = static_cast<float>(mantissa / kCompactScale);
+        // The reciprocal gives the same float as the division for every Int16 mantissa.
+        const float f = static_cast<float>(mantissa * (1.0 / kCompactScale));
         const float m = f < 0.0f ? f + 1.0f : f - 1.0f;
         // 2^exponent exactly, as a float: normal from 2^-126 up, subnormal below.
         const std::uint32_t powerBits =

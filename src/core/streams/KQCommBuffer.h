@@ -148,14 +148,17 @@ private:
     bool Append(KQCommBufferDataType type, const void* first, std::uint32_t firstSize, const void* second,
                 std::uint32_t secondSize) {
         const std::uint32_t size = firstSize + secondSize;
-        if (mBuffer && mHasTypeInformation && mBuffer->GetReferenceCount() == 1 &&
-            static_cast<std::uint32_t>(mBuffer->BufferSize()) - mBuffer->UsedSize() >= size + 2) {
-            std::uint8_t* bytes = mBuffer->Buffer() + mBuffer->UsedSize();
-            bytes[0] = type;
-            if (firstSize > 0) std::memcpy(bytes + 1, first, firstSize);
-            if (secondSize > 0) std::memcpy(bytes + 1 + firstSize, second, secondSize);
-            mBuffer->mUsedSize = static_cast<std::uint16_t>(mBuffer->UsedSize() + 1 + size);
-            return true;
+        KQDataPoolBuffer* record = mBuffer;
+        if (record && mHasTypeInformation && record->mReferenceCount == 1) {
+            const std::uint32_t used = record->mUsedSize;
+            if (static_cast<std::uint32_t>(record->mBufferSize) - used >= size + 2) {
+                std::uint8_t* bytes = record->mBytes + used;
+                bytes[0] = type;
+                if (firstSize > 0) std::memcpy(bytes + 1, first, firstSize);
+                if (secondSize > 0) std::memcpy(bytes + 1 + firstSize, second, secondSize);
+                record->mUsedSize = static_cast<std::uint16_t>(used + 1 + size);
+                return true;
+            }
         }
         return AppendGrowing(type, first, firstSize, second, secondSize);
     }
@@ -165,37 +168,61 @@ private:
     // The common items: written in place while the record is this buffer's alone and has
     // room, through Append otherwise.
     template <typename T>
-    bool AppendFixed(KQCommBufferDataType type, T datum) {
+    [[gnu::always_inline]] bool AppendFixed(KQCommBufferDataType type, T datum) {
         constexpr std::uint32_t kSize = sizeof(T);
-        if (mBuffer && mHasTypeInformation && mBuffer->GetReferenceCount() == 1 &&
-            static_cast<std::uint32_t>(mBuffer->BufferSize()) - mBuffer->UsedSize() >= kSize + 2) {
-            std::uint8_t* bytes = mBuffer->Buffer();
-            const std::uint16_t used = mBuffer->UsedSize();
-            bytes[used] = type;
-            std::memcpy(bytes + used + 1, &datum, kSize);  // the host is little-endian, as the wire
-            mBuffer->mUsedSize = static_cast<std::uint16_t>(used + 1 + kSize);
-            return true;
+        KQDataPoolBuffer* record = mBuffer;
+        if (record && mHasTypeInformation && record->mReferenceCount == 1) {
+            const std::uint32_t used = record->mUsedSize;
+            if (static_cast<std::uint32_t>(record->mBufferSize) - used >= kSize + 2) {
+                // The tag, then the value in one store of its own size (the host is
+                // little-endian, as the wire), which a read of the value takes back whole.
+                std::uint8_t* bytes = record->mBytes + used;
+                bytes[0] = type;
+                std::memcpy(bytes + 1, &datum, kSize);
+                record->mUsedSize = static_cast<std::uint16_t>(used + 1 + kSize);
+                return true;
+            }
         }
         return AppendGrowing(type, &datum, kSize, nullptr, 0);
     }
     template <typename T>
-    bool ReadFixed(KQCommBufferDataType type, T* datum) {
+    [[gnu::always_inline]] bool ReadFixed(KQCommBufferDataType type, T* datum) {
         // The common case read in place: a typed item of this type, whole.
-        if (datum && mBuffer && mHasTypeInformation && !mDecodeFailed &&
-            static_cast<std::uint32_t>(mDecodePosition) + 1 + sizeof(T) <= mBuffer->UsedSize()) {
-            const std::uint8_t* bytes = mBuffer->Buffer() + mDecodePosition;
-            if (bytes[0] == type) {
-                std::memcpy(datum, bytes + 1, sizeof(T));
-                mDecodePosition = static_cast<std::uint16_t>(mDecodePosition + 1 + sizeof(T));
-                return true;
+        const KQDataPoolBuffer* record = mBuffer;
+        if (datum && record && mHasTypeInformation && !mDecodeFailed) {
+            const std::uint32_t position = mDecodePosition;
+            if (position + 1 + sizeof(T) <= record->mUsedSize) {
+                const std::uint8_t* bytes = record->mBytes + position;
+                if (bytes[0] == type) {
+                    T value;
+                    std::memcpy(&value, bytes + 1, sizeof(T));
+                    *datum = value;
+                    mDecodePosition = static_cast<std::uint16_t>(position + 1 + sizeof(T));
+                    return true;
+                }
             }
         }
+        return ReadFixedChecked(type, datum);
+    }
+    template <typename T>
+    [[gnu::noinline]] bool ReadFixedChecked(KQCommBufferDataType type, T* datum) {
         if (!CheckPointer(datum != nullptr)) return false;
         std::uint16_t size = 0;
         if (!CheckNext(type, size)) return false;
         std::memcpy(datum, mBuffer->Buffer() + mDecodePosition, sizeof(T));
         mDecodePosition = static_cast<std::uint16_t>(mDecodePosition + size);
         return true;
+    }
+    // The next item's bytes, its tag first, when the buffer is typed and not failed, the
+    // tag is type and at least bytes of the item are there; null otherwise (CheckNext
+    // then decides and reports).
+    const std::uint8_t* NextTyped(KQCommBufferDataType type, std::uint32_t bytes) const {
+        if (!mBuffer || !mHasTypeInformation || mDecodeFailed ||
+            static_cast<std::uint32_t>(mDecodePosition) + bytes > mBuffer->UsedSize()) {
+            return nullptr;
+        }
+        const std::uint8_t* item = mBuffer->mBytes + mDecodePosition;
+        return item[0] == type ? item : nullptr;
     }
     // Reports a null result pointer; answers whether it was given.
     static bool CheckPointer(bool given);

@@ -57,10 +57,19 @@ void KQDataPool::Destroy() {
 }
 
 void KQDataPool::MarkBlocks(std::uint16_t start, std::uint16_t count, std::uint8_t used) {
-    for (std::uint32_t b = start; b < static_cast<std::uint32_t>(start) + count && b < mDataBufferNumberOfBlocks; ++b) {
-        if (used && !mDataBufferBlockUsedTable[b]) ++mUsedBlocks;
-        if (!used && mDataBufferBlockUsedTable[b]) --mUsedBlocks;
+    std::uint32_t end = static_cast<std::uint32_t>(start) + count;
+    if (end > mDataBufferNumberOfBlocks) end = mDataBufferNumberOfBlocks;
+    if (start >= end) return;
+    // Only blocks that change state move the count.
+    std::uint32_t changed = 0;
+    for (std::uint32_t b = start; b < end; ++b) {
+        changed += mDataBufferBlockUsedTable[b] != used ? 1u : 0u;
         mDataBufferBlockUsedTable[b] = used;
+    }
+    if (used) {
+        mUsedBlocks += changed;
+    } else {
+        mUsedBlocks -= changed;
     }
 }
 
@@ -73,7 +82,7 @@ KQDataPoolBuffer* KQDataPool::Allocate(KQDataPool* poolControlBlock) {
         KQDataPoolBuffer* poolObject = &poolControlBlock->mControlBuffers[i];
         poolObject->mReferenceCount = 1;
         KQASSERT(poolObject->mReferenceCount == 1);
-        poolObject->mStartBlock = 0;
+        poolObject->SetStartBlock(0);
         poolObject->mUsedSize = 0;
         poolObject->mBufferSize = 0;
         poolObject->mLocked = true;
@@ -107,7 +116,7 @@ void KQDataPool::Release(KQDataPoolBuffer* source) {
     --pool->mUsedBuffers;
     pool->MarkBlocks(source->mStartBlock, static_cast<std::uint16_t>(blocks), 0);
     source->mLocked = false;
-    source->mStartBlock = 0;
+    source->SetStartBlock(0);
     source->mUsedSize = 0;
     source->mBufferSize = 0;
 }
@@ -134,7 +143,7 @@ KQDataPoolBuffer* KQDataPool::Lock(KQDataPoolBuffer* source) {
         Release(newBuffer);
         return nullptr;
     }
-    newBuffer->mStartBlock = start;
+    newBuffer->SetStartBlock(start);
     newBuffer->mBufferSize = static_cast<std::uint16_t>(blocks * pool->mDataBufferBlockSize);
     newBuffer->mUsedSize = source->mUsedSize <= newBuffer->mBufferSize ? source->mUsedSize : newBuffer->mBufferSize;
     if (newBuffer->mBufferSize > 0) std::memcpy(newBuffer->Buffer(), source->Buffer(), newBuffer->mBufferSize);
@@ -207,18 +216,7 @@ bool KQDataPoolBuffer::Resize(std::uint16_t newSize) {
     if (needed * blockSize > 0xFFFFu) return false;
     const std::uint32_t held = pool->BlocksIn(mBufferSize);
 
-    // Grow in place when the blocks after the buffer are free.
-    if (mStartBlock + needed <= pool->mDataBufferNumberOfBlocks) {
-        bool free = true;
-        for (std::uint32_t b = mStartBlock + held; b < mStartBlock + needed && free; ++b) {
-            if (pool->mDataBufferBlockUsedTable[b]) free = false;
-        }
-        if (free) {
-            pool->MarkBlocks(static_cast<std::uint16_t>(mStartBlock + held), static_cast<std::uint16_t>(needed - held), 1);
-            mBufferSize = static_cast<std::uint16_t>(needed * blockSize);
-            return true;
-        }
-    }
+    if (GrowInPlace(newSize)) return true;
 
     // Otherwise move to a new run.
     std::uint16_t newStart = 0;
@@ -228,7 +226,7 @@ bool KQDataPoolBuffer::Resize(std::uint16_t newSize) {
                     pool->mDataBuffer + static_cast<std::size_t>(mStartBlock) * blockSize, held * blockSize);
     }
     pool->MarkBlocks(mStartBlock, static_cast<std::uint16_t>(held), 0);
-    mStartBlock = newStart;
+    SetStartBlock(newStart);
     mBufferSize = static_cast<std::uint16_t>(needed * blockSize);
     return true;
 }

@@ -27,9 +27,19 @@ private:
     friend class KQCommBuffer;
     KQDataPoolBuffer() = default;
     bool Resize(std::uint16_t newSize);
+    // Resize's first step, which needs no lock on a record with one reference: grows to
+    // at least newSize bytes by taking the blocks after the held ones when they are all
+    // free; false, changing nothing, otherwise.
+    bool GrowInPlace(std::uint32_t newSize);
     static bool ReportNoPool();
 
+    // Moves the buffer to its first block, keeping mBytes with it.
+    inline void SetStartBlock(std::uint16_t start);
+
     KQDataPool* mControlBlock = nullptr;
+    // The start block's bytes in the data area, kept with mStartBlock (every read and
+    // write of a message goes through it).
+    std::uint8_t* mBytes = nullptr;
     std::uint16_t mStartBlock = 0;
     std::uint16_t mUsedSize = 0;
     std::uint16_t mBufferSize = 0;
@@ -100,11 +110,37 @@ private:
 };
 
 inline std::uint8_t* KQDataPoolBuffer::Buffer() const {
-    if (!mControlBlock) {
+    if (!mControlBlock) [[unlikely]] {
         ReportNoPool();
         return nullptr;
     }
-    return mControlBlock->mDataBuffer + static_cast<std::size_t>(mStartBlock) * mControlBlock->mDataBufferBlockSize;
+    return mBytes;
+}
+
+inline void KQDataPoolBuffer::SetStartBlock(std::uint16_t start) {
+    mStartBlock = start;
+    mBytes = mControlBlock && mControlBlock->mDataBuffer
+                 ? mControlBlock->mDataBuffer + static_cast<std::size_t>(start) * mControlBlock->mDataBufferBlockSize
+                 : nullptr;
+}
+
+inline bool KQDataPoolBuffer::GrowInPlace(std::uint32_t newSize) {
+    KQDataPool* pool = mControlBlock;
+    if (!pool) return false;
+    const std::uint32_t blockSize = pool->mDataBufferBlockSize;
+    const std::uint32_t needed = pool->BlocksIn(newSize + blockSize - 1);
+    const std::uint32_t held = pool->BlocksIn(mBufferSize);
+    // The size is 16 bits: a run whose bytes do not fit it cannot be recorded.
+    if (needed * blockSize > 0xFFFFu || mStartBlock + needed > pool->mDataBufferNumberOfBlocks) return false;
+    std::uint8_t* used = pool->mDataBufferBlockUsedTable;
+    for (std::uint32_t b = mStartBlock + held; b < mStartBlock + needed; ++b) {
+        if (used[b]) return false;
+    }
+    // Every block taken was free: they all count.
+    for (std::uint32_t b = mStartBlock + held; b < mStartBlock + needed; ++b) used[b] = 1;
+    pool->mUsedBlocks += needed - held;
+    mBufferSize = static_cast<std::uint16_t>(needed * blockSize);
+    return true;
 }
 
 // The comm buffers' pool: 512 buffer records, 32-byte blocks, 2048 blocks (64 KiB of data).

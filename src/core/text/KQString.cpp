@@ -180,18 +180,20 @@ void KQStringTemplate<Char>::Set(const Char* chars, unsigned short length) {
     KQVERIFY((length == 0) || (chars && chars[0]));
     if (length > 0 && !chars) return;
 
-    // The copied characters may hold a zero: the text then ends there.
+    // The copied characters may hold a zero: the text then ends there. They are counted
+    // where they come from, not read back from the stores that just wrote them.
+    const std::uint16_t textLength = length > 0 ? CountTo(chars, length) : 0;
     if (mString->mRefCount == 1 && mString->mAllocatedLength > length + 1) {
         std::char_traits<Char>::move(mString->mData, chars, length);
         mString->mData[length] = 0;
-        mString->mLength = CountTo(mString->mData, length);
+        mString->mLength = textLength;
         return;
     }
     Value* fresh = Storage::NewValue(static_cast<std::uint16_t>(length + 1));
     if (length > 0) {
         std::char_traits<Char>::copy(fresh->mData, chars, length);
         fresh->mData[length] = 0;
-        fresh->mLength = CountTo(fresh->mData, length);
+        fresh->mLength = textLength;
     }
     TakeValue(fresh);
 }

@@ -3,10 +3,12 @@
 // acceptance with the assigned id, the refusal with its reason, and the client's players.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
 #include "core/containers/KQArray.h"
+#include "core/containers/KQMemoryPool.h"
 #include "core/object/KQObject.h"
 #include "core/streams/KQCommBuffer.h"
 #include "core/version/KQGameVersion.h"
@@ -65,9 +67,34 @@ public:
         if (KQVERIFY_TEXT(network, "network")) network->RegisterMessageType(kTypeID, &CreateFromCommBuffer);
     }
 
+    // Decoded and cloned messages live in slots of a pool of the class's own, so that a
+    // step of the handshake costs no heap allocation.
+    static void* operator new(std::size_t size) {
+        void* slot = operator new(size, std::nothrow);
+        if (!slot) throw std::bad_alloc();
+        return slot;
+    }
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        if (!KQVERIFY(size <= sizeof(Slot<sizeof(Derived)>))) return nullptr;
+        return SlotPool().Allocate();
+    }
+    static void operator delete(void* slot) noexcept { SlotPool().Free(static_cast<Slot<sizeof(Derived)>*>(slot)); }
+    static void operator delete(void* slot, const std::nothrow_t&) noexcept { operator delete(slot); }
+
 protected:
     using KQControlMessage<Derived, kTypeID>::KQControlMessage;
     KQGEHandshakeMessage() = default;
+
+private:
+    template <std::size_t kSize>
+    struct alignas(std::max_align_t) Slot {
+        unsigned char bytes[kSize];
+    };
+    static auto& SlotPool() {
+        static KQMemoryPool<Slot<sizeof(Derived)>> pool;
+        if (pool.GetBlockSize() == 0) pool.Init(4, 1, 1, Derived::kName);
+        return pool;
+    }
 };
 
 // 1008: the host's installed and required versions; the client compares them with its own.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -302,6 +303,28 @@ TEST(CommBuffer, CapacityGrowsByTheItemInWholeBlocks) {
     EXPECT_EQ(buffer.DataSize(), 64u);
     EXPECT_EQ(buffer.BufferSize(), 96u);  // 64 + 21, to the next block
     for (int i = 64; i < 96; ++i) EXPECT_EQ(buffer.Data()[i], 0xCA) << i;
+
+    // Blocks after the record taken by another buffer: the record moves with its bytes and
+    // gives its old blocks back; the other buffer's bytes stay as they were.
+    KQCommBuffer first;
+    KQCommBuffer second;
+    ASSERT_TRUE(first.Encode(std::uint32_t{0xA1B2C3D4}));
+    ASSERT_TRUE(second.Encode(std::uint16_t{0x5566}));
+    const std::uint16_t firstBlock = first.Record()->GetStartBlock();
+    ASSERT_EQ(second.Record()->GetStartBlock(), firstBlock + 1);
+    const std::uint32_t freeBefore = gCommBufferPool.FreeBlockCount();
+    ASSERT_TRUE(first.Encode(data, 40));
+    EXPECT_NE(first.Record()->GetStartBlock(), firstBlock);
+    EXPECT_EQ(first.BufferSize(), 96u);
+    EXPECT_EQ(gCommBufferPool.FreeBlockCount(), freeBefore - 2);
+    EXPECT_FALSE(gCommBufferPool.IsBlockUsed(firstBlock));
+    std::uint32_t word = 0;
+    std::uint8_t block[40] = {1};
+    std::uint16_t length = 0;
+    EXPECT_TRUE(first.Decode(&word) && word == 0xA1B2C3D4u);
+    EXPECT_TRUE(first.Decode(block, sizeof(block), &length) && length == 40 && block[0] == 0);
+    std::uint16_t half = 0;
+    EXPECT_TRUE(second.Decode(&half) && half == 0x5566);
 }
 
 TEST(CommBuffer, FloatsComeBackWithinTheirSteps) {
@@ -326,6 +349,23 @@ TEST(CommBuffer, FloatsComeBackWithinTheirSteps) {
             EXPECT_NE(out, 0.0f);
         }
     }
+
+    // Every mantissa a peer can send restores the float of the division by 65,534 done in
+    // double, to the bit.
+    int differing = 0;
+    for (std::int32_t mantissa = -32768; mantissa <= 32767; ++mantissa) {
+        if (mantissa == 0) continue;
+        const std::uint8_t bytes[4] = {0x0A, static_cast<std::uint8_t>(mantissa & 0xFF),
+                                       static_cast<std::uint8_t>((mantissa >> 8) & 0xFF), 3};
+        KQCommBuffer buffer;
+        buffer.Set(bytes, sizeof(bytes), true);
+        float out = 0.0f;
+        ASSERT_TRUE(buffer.Decode(&out));
+        const float f = static_cast<float>(mantissa / 65534.0);
+        const float expected = static_cast<float>((f < 0.0f ? f + 1.0f : f - 1.0f) * 8.0f);
+        if (std::memcmp(&out, &expected, sizeof(out)) != 0) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
 
     struct Ranged {
         float in;
