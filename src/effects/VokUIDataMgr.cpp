@@ -215,6 +215,9 @@ bool VokUIDataMgr::LoadMotion(MotionLoader& loader, std::uint16_t id, std::uint3
     MotionData* slot = mMotionBank ? mMotionBank->GetMotionData(id) : nullptr;
     const char* name = GetMotionName(static_cast<MotionNameType>(id));
     if (!slot || !name) return false;
+    // A row that names a motion again (198 comes twice) finds it loaded: reading its file
+    // into it once more would thin and shift its keys a second time.
+    if (slot->GetNumFrames() > 0) return true;
     const bool result = loader.Load(*slot, KQString(name), static_cast<std::int16_t>(id), flags);
     // A bare four-character motion number is a motion without a file.
     if (!result && std::strlen(name) != 4) KQChannelLine(2, "ARTIST_OUT: ", "****** Could not load motion ", name);

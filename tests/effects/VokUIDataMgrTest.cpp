@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -118,6 +119,38 @@ TEST_F(VokUIDataMgrTest, WithoutEitherBankEveryMotionIsLoadedAndBothBanksAreWrit
     EXPECT_EQ(artists.Text().find("Could not load motion 5030\n"), std::string::npos) << "a bare number is silent";
     EXPECT_EQ(asserts.Count(), 1u) << "only the broken file asserts";
     EXPECT_TRUE(asserts.Fired("result == true"));
+}
+
+// The sample motion files without their bank: loaded one by one, each motion of the bank
+// motionmake wrote is there with its frames, tags and rotation keys (198, listed twice, read
+// once), the others stay empty, and nothing asserts.
+TEST_F(VokUIDataMgrTest, TheSampleMotionsLoadedOneByOneAreTheMotionsOfTheirBank) {
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', source + "/data/motion", "motion"));
+    fs::remove(tavrin::test::HostDir('d') + "/motion/motion.dat");
+    tavrin::test::AssertRecorder asserts;
+    Start();
+    EXPECT_FALSE(manager->WasMotionBankRead());
+    EXPECT_EQ(asserts.Count(), 0u);
+    std::ifstream in(source + "/data/motion/motion.dat", std::ios::binary);
+    MotionBank bank;
+    ASSERT_TRUE(bank.Read(in));
+    const MotionBank& loaded = *manager->GetMotionBank();
+    int withFrames = 0;
+    for (std::uint32_t id = 0; id < VokUIDataMgr::kNumMotions; ++id) {
+        SCOPED_TRACE(id);
+        const MotionData& want = *bank.GetMotionData(id);
+        const MotionData& got = *loaded.GetMotionData(id);
+        ASSERT_EQ(got.GetNumFrames(), want.GetNumFrames());
+        if (want.GetNumFrames() == 0) continue;
+        ++withFrames;
+        EXPECT_EQ(got.GetMotionID(), want.GetMotionID());
+        EXPECT_EQ(got.GetNumKeyFrameTags(), want.GetNumKeyFrameTags());
+        EXPECT_EQ(got.GetTotalRotationKeys(), want.GetTotalRotationKeys());
+    }
+    EXPECT_GT(withFrames, 200);
+    EXPECT_GT(loaded.GetMotionData(198)->GetNumFrames(), 0);
 }
 
 TEST_F(VokUIDataMgrTest, MenuCharactersAreListedFoundDeletedAndReleasedOnLeavingClientMode) {
