@@ -58,6 +58,8 @@ protected:
 
 TEST(VokUIDataMgrTable, TheLoadTableKeepsItsOrderAndItsTellingRows) {
     const VokUIDataMgr::MotionRow* rows = VokUIDataMgr::GetMotionTable();
+    EXPECT_EQ(rows[GetMotionNameID("5116_tum_cmbt_wlk2") - 1].flags, 0x01C80001u) << "a walk travels";
+    EXPECT_EQ(rows[GetMotionNameID("5039_us_cmbt_a") - 1].flags, 0x01C00001u) << "a stand does not";
     EXPECT_EQ(rows[0].id, 1);
     EXPECT_EQ(rows[0].flags, 0x01C00001u);
     EXPECT_EQ(rows[197].id, 198);
@@ -71,7 +73,11 @@ TEST(VokUIDataMgrTable, TheLoadTableKeepsItsOrderAndItsTellingRows) {
     for (std::uint32_t i = 0; i < VokUIDataMgr::kNumMotionRows; ++i) {
         const std::uint16_t id = rows[i].id;
         EXPECT_TRUE(id != 0 && id != 396 && id != 458 && id != 542 && id != 543 && id != 553) << i;
-        std::uint32_t flags = 0x01C00001u;
+        // The rows of motions that travel take their velocity out of the root (bit 19).
+        const std::string name = GetMotionName(static_cast<MotionNameType>(id));
+        const bool travels = name.find("_wlk") != std::string::npos || name.find("_run") != std::string::npos ||
+                             name.find("_jog") != std::string::npos || name.find("_ss") != std::string::npos;
+        std::uint32_t flags = travels ? 0x01C80001u : 0x01C00001u;
         if (id == 55) flags = 0x01C80001u;
         if (id == 397) flags = 0x01400121u;
         if (id >= 264 && id <= 268) flags = 0x00A00001u;
@@ -122,8 +128,8 @@ TEST_F(VokUIDataMgrTest, WithoutEitherBankEveryMotionIsLoadedAndBothBanksAreWrit
 }
 
 // The sample motion files without their bank: loaded one by one, each motion of the bank
-// motionmake wrote is there with its frames, tags and rotation keys (198, listed twice, read
-// once), the others stay empty, and nothing asserts.
+// motionmake wrote is there with its frames, tags, rotation keys and travel (198, listed
+// twice, read once), the others stay empty, and nothing asserts.
 TEST_F(VokUIDataMgrTest, TheSampleMotionsLoadedOneByOneAreTheMotionsOfTheirBank) {
     const std::string source = tavrin::test::SourceDir();
     if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -148,6 +154,9 @@ TEST_F(VokUIDataMgrTest, TheSampleMotionsLoadedOneByOneAreTheMotionsOfTheirBank)
         EXPECT_EQ(got.GetMotionID(), want.GetMotionID());
         EXPECT_EQ(got.GetNumKeyFrameTags(), want.GetNumKeyFrameTags());
         EXPECT_EQ(got.GetTotalRotationKeys(), want.GetTotalRotationKeys());
+        // A walk's travel is its velocity, as in the bank.
+        EXPECT_NEAR(got.GetVelocity().x, want.GetVelocity().x, 1e-5f);
+        EXPECT_NEAR(got.GetVelocity().y, want.GetVelocity().y, 1e-5f);
     }
     EXPECT_GT(withFrames, 200);
     EXPECT_GT(loaded.GetMotionData(198)->GetNumFrames(), 0);
