@@ -37,7 +37,16 @@ constexpr std::uint32_t kExtractVelocityFlag = 1u << 19;
 constexpr std::uint32_t kDefaultMotionFlags = 0x01C00001u;
 constexpr std::uint8_t kClientMode = 3;
 
-constexpr std::uint32_t FlagsOf(std::uint16_t id) {
+// A motion that travels (a walk, run or jog, or a side step, by its name) also has its root's
+// steady movement taken out, as the bank's does.
+bool Travels(const char* name) {
+    if (!name) return false;
+    for (const char* gait : {"_wlk", "_run", "_jog", "_ss"})
+        if (std::strstr(name, gait)) return true;
+    return false;
+}
+
+std::uint32_t FlagsOf(std::uint16_t id) {
     switch (id) {
         case 55: return 0x01C80001u;
         case 397: return 0x01400121u;
@@ -48,17 +57,19 @@ constexpr std::uint32_t FlagsOf(std::uint16_t id) {
         case 268: return 0x00A00001u;
         case 545: return 0x01402000u;
         case 546: return 0x00002000u;
-        default: return kDefaultMotionFlags;
+        default: break;
     }
+    const bool travels = Travels(GetMotionName(static_cast<MotionNameType>(id)));
+    return travels ? kDefaultMotionFlags | kExtractVelocityFlag : kDefaultMotionFlags;
 }
 
 // The ids in load order: the check ids, the two death markers and 204 and 205 are never
 // loaded, and 198 is loaded twice.
-constexpr std::array<VokUIDataMgr::MotionRow, VokUIDataMgr::kNumMotionRows + 1> MakeMotionTable() {
-    std::array<VokUIDataMgr::MotionRow, VokUIDataMgr::kNumMotionRows + 1> rows{};
+constexpr std::array<std::uint16_t, VokUIDataMgr::kNumMotionRows + 1> MakeMotionOrder() {
+    std::array<std::uint16_t, VokUIDataMgr::kNumMotionRows + 1> ids{};
     std::uint32_t n = 0;
     const auto add = [&](std::uint16_t first, std::uint16_t last) {
-        for (std::uint16_t id = first; id <= last; ++id) rows[n++] = {id, FlagsOf(id)};
+        for (std::uint16_t id = first; id <= last; ++id) ids[n++] = id;
     };
     add(1, 198);
     add(198, 203);
@@ -72,12 +83,23 @@ constexpr std::array<VokUIDataMgr::MotionRow, VokUIDataMgr::kNumMotionRows + 1> 
     add(454, 454);
     add(453, 453);
     add(455, 457);
-    rows[n++] = {static_cast<std::uint16_t>(kMotionNameCheck_End), 0};
-    return rows;
+    ids[n++] = static_cast<std::uint16_t>(kMotionNameCheck_End);
+    return ids;
 }
 
-constexpr std::array<VokUIDataMgr::MotionRow, VokUIDataMgr::kNumMotionRows + 1> kMotionTable = MakeMotionTable();
-static_assert(kMotionTable[VokUIDataMgr::kNumMotionRows].id == kMotionNameCheck_End, "547 rows, then the end");
+constexpr std::array<std::uint16_t, VokUIDataMgr::kNumMotionRows + 1> kMotionOrder = MakeMotionOrder();
+static_assert(kMotionOrder[VokUIDataMgr::kNumMotionRows] == kMotionNameCheck_End, "547 rows, then the end");
+
+const std::array<VokUIDataMgr::MotionRow, VokUIDataMgr::kNumMotionRows + 1>& MotionTable() {
+    static const auto rows = [] {
+        std::array<VokUIDataMgr::MotionRow, VokUIDataMgr::kNumMotionRows + 1> table{};
+        for (std::uint32_t i = 0; i < VokUIDataMgr::kNumMotionRows; ++i)
+            table[i] = {kMotionOrder[i], FlagsOf(kMotionOrder[i])};
+        table[VokUIDataMgr::kNumMotionRows] = {static_cast<std::uint16_t>(kMotionNameCheck_End), 0};
+        return table;
+    }();
+    return rows;
+}
 
 bool Exists(const char* name) {
     const KQModSystem* mods = KQModSystem::Get();
@@ -96,7 +118,7 @@ using Handler = KQGameMessageHandler<VokUIDataMgr>;
 
 }  // namespace
 
-const VokUIDataMgr::MotionRow* VokUIDataMgr::GetMotionTable() { return kMotionTable.data(); }
+const VokUIDataMgr::MotionRow* VokUIDataMgr::GetMotionTable() { return MotionTable().data(); }
 
 VokUIDataMgr* VokUIDataMgr::Create() {
     return IVokUIDataMgr::Fill<VokUIDataMgr>([] { return new VokUIDataMgr(); });
@@ -202,7 +224,7 @@ void VokUIDataMgr::LoadMotions() {
             KQASSERT_TEXT(false, "motionNames[check] == check name");
         }
     }
-    for (const MotionRow* row = kMotionTable.data(); row->id != kMotionNameCheck_End; ++row) {
+    for (const MotionRow* row = MotionTable().data(); row->id != kMotionNameCheck_End; ++row) {
         const std::uint8_t b = (row->flags & kExtractVelocityFlag) != 0 ? 1 : 0;
         loader.SetExtractVelocity(b, b, 0);
         LoadMotion(loader, row->id, row->flags);
@@ -215,6 +237,9 @@ bool VokUIDataMgr::LoadMotion(MotionLoader& loader, std::uint16_t id, std::uint3
     MotionData* slot = mMotionBank ? mMotionBank->GetMotionData(id) : nullptr;
     const char* name = GetMotionName(static_cast<MotionNameType>(id));
     if (!slot || !name) return false;
+    // A row that names a motion again (198 comes twice) finds it loaded: reading its file
+    // into it once more would thin and shift its keys a second time.
+    if (slot->GetNumFrames() > 0) return true;
     const bool result = loader.Load(*slot, KQString(name), static_cast<std::int16_t>(id), flags);
     // A bare four-character motion number is a motion without a file.
     if (!result && std::strlen(name) != 4) KQChannelLine(2, "ARTIST_OUT: ", "****** Could not load motion ", name);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,8 @@ protected:
 
 TEST(VokUIDataMgrTable, TheLoadTableKeepsItsOrderAndItsTellingRows) {
     const VokUIDataMgr::MotionRow* rows = VokUIDataMgr::GetMotionTable();
+    EXPECT_EQ(rows[GetMotionNameID("5116_tum_cmbt_wlk2") - 1].flags, 0x01C80001u) << "a walk travels";
+    EXPECT_EQ(rows[GetMotionNameID("5039_us_cmbt_a") - 1].flags, 0x01C00001u) << "a stand does not";
     EXPECT_EQ(rows[0].id, 1);
     EXPECT_EQ(rows[0].flags, 0x01C00001u);
     EXPECT_EQ(rows[197].id, 198);
@@ -70,7 +73,11 @@ TEST(VokUIDataMgrTable, TheLoadTableKeepsItsOrderAndItsTellingRows) {
     for (std::uint32_t i = 0; i < VokUIDataMgr::kNumMotionRows; ++i) {
         const std::uint16_t id = rows[i].id;
         EXPECT_TRUE(id != 0 && id != 396 && id != 458 && id != 542 && id != 543 && id != 553) << i;
-        std::uint32_t flags = 0x01C00001u;
+        // The rows of motions that travel take their velocity out of the root (bit 19).
+        const std::string name = GetMotionName(static_cast<MotionNameType>(id));
+        const bool travels = name.find("_wlk") != std::string::npos || name.find("_run") != std::string::npos ||
+                             name.find("_jog") != std::string::npos || name.find("_ss") != std::string::npos;
+        std::uint32_t flags = travels ? 0x01C80001u : 0x01C00001u;
         if (id == 55) flags = 0x01C80001u;
         if (id == 397) flags = 0x01400121u;
         if (id >= 264 && id <= 268) flags = 0x00A00001u;
@@ -118,6 +125,41 @@ TEST_F(VokUIDataMgrTest, WithoutEitherBankEveryMotionIsLoadedAndBothBanksAreWrit
     EXPECT_EQ(artists.Text().find("Could not load motion 5030\n"), std::string::npos) << "a bare number is silent";
     EXPECT_EQ(asserts.Count(), 1u) << "only the broken file asserts";
     EXPECT_TRUE(asserts.Fired("result == true"));
+}
+
+// The sample motion files without their bank: loaded one by one, each motion of the bank
+// motionmake wrote is there with its frames, tags, rotation keys and travel (198, listed
+// twice, read once), the others stay empty, and nothing asserts.
+TEST_F(VokUIDataMgrTest, TheSampleMotionsLoadedOneByOneAreTheMotionsOfTheirBank) {
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', source + "/data/motion", "motion"));
+    fs::remove(tavrin::test::HostDir('d') + "/motion/motion.dat");
+    tavrin::test::AssertRecorder asserts;
+    Start();
+    EXPECT_FALSE(manager->WasMotionBankRead());
+    EXPECT_EQ(asserts.Count(), 0u);
+    std::ifstream in(source + "/data/motion/motion.dat", std::ios::binary);
+    MotionBank bank;
+    ASSERT_TRUE(bank.Read(in));
+    const MotionBank& loaded = *manager->GetMotionBank();
+    int withFrames = 0;
+    for (std::uint32_t id = 0; id < VokUIDataMgr::kNumMotions; ++id) {
+        SCOPED_TRACE(id);
+        const MotionData& want = *bank.GetMotionData(id);
+        const MotionData& got = *loaded.GetMotionData(id);
+        ASSERT_EQ(got.GetNumFrames(), want.GetNumFrames());
+        if (want.GetNumFrames() == 0) continue;
+        ++withFrames;
+        EXPECT_EQ(got.GetMotionID(), want.GetMotionID());
+        EXPECT_EQ(got.GetNumKeyFrameTags(), want.GetNumKeyFrameTags());
+        EXPECT_EQ(got.GetTotalRotationKeys(), want.GetTotalRotationKeys());
+        // A walk's travel is its velocity, as in the bank.
+        EXPECT_NEAR(got.GetVelocity().x, want.GetVelocity().x, 1e-5f);
+        EXPECT_NEAR(got.GetVelocity().y, want.GetVelocity().y, 1e-5f);
+    }
+    EXPECT_GT(withFrames, 200);
+    EXPECT_GT(loaded.GetMotionData(198)->GetNumFrames(), 0);
 }
 
 TEST_F(VokUIDataMgrTest, MenuCharactersAreListedFoundDeletedAndReleasedOnLeavingClientMode) {

@@ -151,6 +151,9 @@ TEST(NetworkPlay, ASystemLinkGameGoesOnAtTenPercentLoss) {
     client.play.ReadTrace();
 
     tavrin::test::ExpectBothAliveTwentySecondsIn(host, client, "_Hale", "_Orrin");
+    // The truck's driver is seated by his entering, not by an update that overtook it: no
+    // soldier of the client stands in the seated stance.
+    EXPECT_EQ(client.Log().find("Assertion Failed: stance != 3"), std::string::npos) << client.Log();
     // The losses were made good: the client's channel to the host sent data elements again.
     const std::string statistics = client.Log("KV2_NETWORK_DEBUG.log");
     const std::string marker = "Number of Retransmitted Data Elements: ";

@@ -2,7 +2,8 @@
 // in timed blocks and the trace shows what each changed (the scores the host's record steps, the
 // objectives, fog, weather, camera and map marks sent, the militia's wounds and places, the
 // victory's result and the end of the action); the invincible-sentry copy shows a shot that
-// does no harm while the script keeps its target invincible.
+// does no harm while the script keeps its target invincible, and the teleported-sentry copy a
+// soldier with his rifle put across the yard and back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -205,6 +206,35 @@ TEST(PlayScriptState, TheFogLetterBoxCameraAndOverlayShowInThePicture) {
     EXPECT_GT(CountWhere(cinema, sky, night), 640u * 180u / 4) << "the sky over the yard";
     EXPECT_GT(CountWhere(overlay, wall, black), wallSize * 95 / 100) << "the overlay";
     EXPECT_GT(CountWhere(overlay, radar, green), 300u) << "the interface over it";
+}
+
+// The script's TeleportObject on a soldier standing with his rifle (the sentry, nobody on a
+// plan, the AI off): two seconds in he stands across the yard at the post, two seconds later
+// back at the pumps, upright and unhurt each time, and his hands keep their grips on the
+// rifle: nothing asserts in the frames after either jump.
+TEST(PlayScriptState, ATeleportedSoldierStandsWithHisRifleWhereTheScriptPutHim) {
+    PlayRun run("teleport-sentry");
+    PLAY_OR_SKIP(run);
+    ASSERT_EQ(run.PlayWithLoadLines("sp_test_teleport_sentry", 330, "", {"toggleAI"}), 0) << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    const std::string log = run.Program().Log();
+    EXPECT_EQ(log.find("Script Error"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(log + run.Program().StandardError())) << log.substr(0, 6000);
+    const struct {
+        float time;
+        float x0, y0, x1, y1;
+    } places[] = {{1.9f, 11.5f, 9.5f, 12.5f, 10.5f}, {3.9f, -9.0f, -3.0f, -7.0f, -1.0f}, {5.4f, 11.5f, 9.5f, 12.5f, 10.5f}};
+    for (const auto& at : places) {
+        SCOPED_TRACE(at.time);
+        const Json line = SoldierAt(run, "Sentry", at.time);
+        ASSERT_TRUE(line.contains("pos")) << "a line before " << at.time;
+        EXPECT_TRUE(Inside(line["pos"], at.x0, at.y0, at.x1, at.y1)) << line.dump();
+        EXPECT_FALSE(line["dead"].get<bool>());
+        EXPECT_EQ(line["health"].get<int>(), 0);
+        EXPECT_EQ(line["stance"].get<int>(), 0);
+        // Standing: his head well above his feet.
+        EXPECT_GT(line["head"][2].get<float>() - line["pos"][2].get<float>(), 1.3f) << line.dump();
+    }
 }
 
 // The player shoots the sentry twice: the first shot hits him while the script keeps him

@@ -91,22 +91,13 @@ public:
     // data/, "/" between its parts) given these bytes; the other files of its directories
     // stay the source tree's.
     void OverlayDataFile(const std::string& path, const std::string& bytes) {
-        const std::filesystem::path overlay = mRoot / "data-overlay";
-        const std::filesystem::path relative(path);
-        std::filesystem::path at = overlay;
-        for (const std::filesystem::path& part : relative.parent_path()) {
-            at /= part;
-            if (!std::filesystem::is_symlink(at)) continue;
-            // A linked directory becomes one of links to its entries.
-            const std::filesystem::path target = std::filesystem::read_symlink(at);
-            std::filesystem::remove(at);
-            std::filesystem::create_directory(at);
-            for (const auto& entry : std::filesystem::directory_iterator(target))
-                std::filesystem::create_symlink(entry.path(), at / entry.path().filename());
-        }
-        std::filesystem::remove(overlay / relative);
-        std::ofstream(overlay / relative, std::ios::binary) << bytes;
+        const std::filesystem::path at = UnlinkOverlayDirectories(path);
+        std::filesystem::remove(at);
+        std::ofstream(at, std::ios::binary) << bytes;
     }
+    // In the same overlay, the data file at that path taken away (what the program writes
+    // there stays in this run's directories).
+    void RemoveDataFile(const std::string& path) { std::filesystem::remove(UnlinkOverlayDirectories(path)); }
 
     // Starts the program with the standard directories and these arguments.
     pid_t Start(const std::vector<std::string>& extra, const std::vector<std::string>& environment = {}) {
@@ -152,6 +143,23 @@ public:
     }
 
 private:
+    // The overlay's path of a data file whose directories are made this run's own: a linked
+    // directory on the way becomes one of links to its entries.
+    std::filesystem::path UnlinkOverlayDirectories(const std::string& path) const {
+        const std::filesystem::path relative(path);
+        std::filesystem::path at = mRoot / "data-overlay";
+        for (const std::filesystem::path& part : relative.parent_path()) {
+            at /= part;
+            if (!std::filesystem::is_symlink(at)) continue;
+            const std::filesystem::path target = std::filesystem::read_symlink(at);
+            std::filesystem::remove(at);
+            std::filesystem::create_directory(at);
+            for (const auto& entry : std::filesystem::directory_iterator(target))
+                std::filesystem::create_symlink(entry.path(), at / entry.path().filename());
+        }
+        return at / relative.filename();
+    }
+
     std::filesystem::path mRoot;
     std::filesystem::path mData;
 };

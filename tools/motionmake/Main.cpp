@@ -71,6 +71,10 @@ smt::Motion Place() { return smt::MakeHandAction(P, 61, {{40, "place"}}); }
 template <Posture P>
 smt::Motion Lower() { return smt::MakeHandAction(P, 31, {{25, "hold"}}); }
 
+// A hand signal to the squad, given in a second with the arms only.
+template <Posture P>
+smt::Motion Signal() { return smt::MakeHandAction(P, 61, {}); }
+
 // The world's equipment: a mounted gun's pose, the gun camera's poses held from "hold", the
 // work at a supply point, riding a vehicle (the seated pose stands in a crouch) and getting
 // off it.
@@ -294,6 +298,43 @@ const MotionFile kMotions[] = {
     {"5444_pa_dmo_set", &Place<Posture::kProne>, 0},
     {"5735_ua_lowergun", &Lower<Posture::kUpright>, kGrip_Rifle},
     {"5736_ca_lowergun", &Lower<Posture::kCrouched>, kGrip_Rifle},
+    // The squad's hand signals, upright, crouched and prone.
+    {"5374_ua_sgnl_free", &Signal<kUp>, 0},
+    {"5386_ca_sgnl_free", &Signal<kCrouch>, 0},
+    {"5398_pa_sgnl_free", &Signal<kProne>, 0},
+    {"5375_ua_sgnl_hldfire", &Signal<kUp>, 0},
+    {"5387_ca_sgnl_hldfire", &Signal<kCrouch>, 0},
+    {"5399_pa_sgnl_hldfire", &Signal<kProne>, 0},
+    {"5376_ua_sgnl_hldpos", &Signal<kUp>, 0},
+    {"5388_ca_sgnl_hldpos", &Signal<kCrouch>, 0},
+    {"5400_pa_sgnl_hldpos", &Signal<kProne>, 0},
+    {"5377_ua_sgnl_regroup", &Signal<kUp>, 0},
+    {"5389_ca_sgnl_regroup", &Signal<kCrouch>, 0},
+    {"5401_pa_sgnl_regroup", &Signal<kProne>, 0},
+    {"5379_ua_sgnl_flnkl", &Signal<kUp>, 0},
+    {"5391_ca_sgnl_flnkl", &Signal<kCrouch>, 0},
+    {"5403_pa_sgnl_flnkl", &Signal<kProne>, 0},
+    {"5378_ua_sgnl_flnkr", &Signal<kUp>, 0},
+    {"5390_ca_sgnl_flnkr", &Signal<kCrouch>, 0},
+    {"5402_pa_sgnl_flnkr", &Signal<kProne>, 0},
+    {"5380_ua_sgnl_action", &Signal<kUp>, 0},
+    {"5392_ca_sgnl_action", &Signal<kCrouch>, 0},
+    {"5406_pa_sgnl_action", &Signal<kProne>, 0},
+    {"5383_ua_sgnl_sprssf", &Signal<kUp>, 0},
+    {"5395_ca_sgnl_sprssf", &Signal<kCrouch>, 0},
+    {"5407_pa_sgnl_sprssf", &Signal<kProne>, 0},
+    {"5411_ua_sgnl_l", &Signal<kUp>, 0},
+    {"5415_eca_sgnl_l", &Signal<kCrouch>, 0},
+    {"5418", &Signal<kProne>, 0},
+    {"5410_ua_sgnl_r", &Signal<kUp>, 0},
+    {"5414_eca_sgnl_r", &Signal<kCrouch>, 0},
+    {"5419", &Signal<kProne>, 0},
+    {"5412_ua_sgnl_f", &Signal<kUp>, 0},
+    {"5416_eca_sgn_f", &Signal<kCrouch>, 0},
+    {"5420", &Signal<kProne>, 0},
+    {"5413_ua_sgnl_regroup", &Signal<kUp>, 0},
+    {"5417_eca_sgn_regroup", &Signal<kCrouch>, 0},
+    {"5421", &Signal<kProne>, 0},
     // Mounted guns, the gun camera, supply points and vehicles.
     {"5751_us_fxdgun_b", &smt::MakeIdle, 0},
     {"5256_ua_pkl_cam", &Camera<Posture::kUpright>, 0},

@@ -646,6 +646,11 @@ void SimHuman::ApplyReceivedState(bool snap) {
         mCurrentState.SetLookDirection(mReceivedState.GetLookDirection());
     }
     mCurrentState.UnpackPosture(mReceivedState.PackPosture());
+    // The seated stance comes with the entering of a vehicle: an update that carries it
+    // before the entering has arrived (its packet lost and sent again) leaves him in his own
+    // stance, which the motions can play; the entering seats him.
+    if (mCurrentState.GetStance() == kRidingStanceType && !mIsAttachedToVehicle)
+        mCurrentState.SetStance(mStance == kRidingStanceType ? kUprightStanceType : mStance);
     mStance = mCurrentState.GetStance();
     mCurrentState.SetFalling(falling);
     mLastState.SetFalling(lastFalling);

@@ -229,6 +229,19 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         // Prone side moves: the shuffle and the roll.
         {"5152_tpm_ssl2", 0.0f, 0.35f},   {"5165_tpm_ssr2", 0.0f, -0.35f},
         {"5195_tpm_ssl3", 0.0f, 1.0f},    {"5205_tpm_ssr3", 0.0f, -1.0f},
+        // The squad's hand signals in place, upright, crouched and prone.
+        {"5374_ua_sgnl_free", 0.0f}, {"5386_ca_sgnl_free", 0.0f}, {"5398_pa_sgnl_free", 0.0f},
+        {"5375_ua_sgnl_hldfire", 0.0f}, {"5387_ca_sgnl_hldfire", 0.0f}, {"5399_pa_sgnl_hldfire", 0.0f},
+        {"5376_ua_sgnl_hldpos", 0.0f}, {"5388_ca_sgnl_hldpos", 0.0f}, {"5400_pa_sgnl_hldpos", 0.0f},
+        {"5377_ua_sgnl_regroup", 0.0f}, {"5389_ca_sgnl_regroup", 0.0f}, {"5401_pa_sgnl_regroup", 0.0f},
+        {"5379_ua_sgnl_flnkl", 0.0f}, {"5391_ca_sgnl_flnkl", 0.0f}, {"5403_pa_sgnl_flnkl", 0.0f},
+        {"5378_ua_sgnl_flnkr", 0.0f}, {"5390_ca_sgnl_flnkr", 0.0f}, {"5402_pa_sgnl_flnkr", 0.0f},
+        {"5380_ua_sgnl_action", 0.0f}, {"5392_ca_sgnl_action", 0.0f}, {"5406_pa_sgnl_action", 0.0f},
+        {"5383_ua_sgnl_sprssf", 0.0f}, {"5395_ca_sgnl_sprssf", 0.0f}, {"5407_pa_sgnl_sprssf", 0.0f},
+        {"5411_ua_sgnl_l", 0.0f}, {"5415_eca_sgnl_l", 0.0f}, {"5418", 0.0f},
+        {"5410_ua_sgnl_r", 0.0f}, {"5414_eca_sgnl_r", 0.0f}, {"5419", 0.0f},
+        {"5412_ua_sgnl_f", 0.0f}, {"5416_eca_sgn_f", 0.0f}, {"5420", 0.0f},
+        {"5413_ua_sgnl_regroup", 0.0f}, {"5417_eca_sgn_regroup", 0.0f}, {"5421", 0.0f},
         // Glances over the shoulder, upright and crouched, in place.
         {"5510_ua_lookl", 0.0f},          {"5511_ua_lookr", 0.0f},         {"5512_ca_lookl", 0.0f},
         {"5513_ca_lookr", 0.0f},

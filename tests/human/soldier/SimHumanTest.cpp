@@ -334,6 +334,34 @@ TEST_F(SoldierUpdateTest, ClientsSnapFarCorrections) {
     EXPECT_NEAR(s.GetLastPosition().x, 0.0f, 1e-5f) << "where it stood before the snap";
 }
 
+// The seated stance of an update is taken only by a soldier in a vehicle: one whose entering
+// has not arrived yet keeps his own stance; the others of an update come through.
+TEST_F(SoldierUpdateTest, ClientsSeatASoldierOnlyOnceHeIsInAVehicle) {
+    BeSystem(2);
+    SimHuman& s = Make(7, 1);
+    SimHumanInitData init = Record(KQVector3(0, 0, 0), 0.0f);
+    s.Initialize(&init);
+    const auto sendStance = [&](std::uint32_t stance) {
+        SimHumanState state = s.GetCurrentState();
+        state.SetStance(stance);
+        Run(100);
+        KQGameMessage* msg = state.BuildUpdateMessage(s.GetGameObjectID());
+        msg->SetSender(0);
+        msg->SetIncoming();
+        handlers_.Deliver(msg, s.GetGameObjectID());
+        msg->Release();
+    };
+    sendStance(SimHuman::kRidingStanceType);
+    EXPECT_EQ(s.GetStance(), static_cast<std::int32_t>(SimHuman::kUprightStanceType));
+    sendStance(SimHuman::kCrouchStanceType);
+    EXPECT_EQ(s.GetStance(), static_cast<std::int32_t>(SimHuman::kCrouchStanceType));
+    sendStance(SimHuman::kRidingStanceType);
+    EXPECT_EQ(s.GetStance(), static_cast<std::int32_t>(SimHuman::kCrouchStanceType));
+    s.AttachToVehicle(KQVector3(0, 0, 1), KQQuat(), nullptr, 40, 0);
+    sendStance(SimHuman::kRidingStanceType);
+    EXPECT_EQ(s.GetStance(), static_cast<std::int32_t>(SimHuman::kRidingStanceType));
+}
+
 TEST_F(SoldierTest, BroadcastsAreSpreadOverTheInterval) {
     SimHuman& s = Make();
     s.SetBroadcastInterval(1.0f);
