@@ -46,6 +46,14 @@ public:
     virtual Kind GetKind() const = 0;
     bool IsGroundVehicleAI() const { return GetKind() == kGround; }
     bool IsHelicopterAI() const { return GetKind() == kHelicopter; }
+    // Called once the AI is made, and by Restart; nothing by default (the individual AIs
+    // tell the debugging tool of their vehicle).
+    virtual void Reset() {}
+    // The behaviour script emptied, then Reset: the AI of a vehicle that starts again.
+    virtual void Restart() {
+        Clear();
+        Reset();
+    }
     // Tells the soldiers in the vehicle's way to step aside; nothing by default.
     virtual void WarnHumansInPath() {}
     // The vehicle was hit (a gunshot, a blast, an air vehicle's burn ending); nothing by

@@ -294,7 +294,9 @@ VehicleAIBase* VokAIMgr::CreateVehicleAI(ISimForceAI::VehicleKind kind, std::uin
     const VehicleAIBase::Kind of = kind == ISimForceAI::VehicleKind::kGround       ? VehicleAIBase::kGround
                                    : kind == ISimForceAI::VehicleKind::kHelicopter ? VehicleAIBase::kHelicopter
                                                                                    : VehicleAIBase::kJet;
-    return CreateVehicleAIOf(of, company, next, name, gameObjectID);
+    VehicleAIBase* made = CreateVehicleAIOf(of, company, next, name, gameObjectID);
+    if (made) made->Reset();
+    return made;
 }
 
 void VokAIMgr::AddStation(std::uint32_t company, std::uint32_t platoon, std::int32_t stationID, const KQVector3& position,
@@ -312,9 +314,9 @@ bool VokAIMgr::ResetHumanAI(std::uint32_t gameObjectID) {
 }
 
 bool VokAIMgr::RestartVehicleAI(std::uint32_t gameObjectID) {
-    AI* ai = GetVehicleAIByID(gameObjectID);
+    VehicleAIBase* ai = GetVehicleAIByID(gameObjectID);
     if (!ai) return false;
-    ai->Clear();
+    ai->Restart();
     return true;
 }
 

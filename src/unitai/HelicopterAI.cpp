@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ai/BehaviorClasses.h"
+#include "ai/KQScript.h"
 #include "ai/VokAIMgr.h"
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
@@ -174,7 +176,16 @@ void AngImpulseCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
     if (ai && ReadVector(argc, argv, v)) ai->AddAngularVelocity(v * kDegToRad);
 }
 
+// A helicopter-land step at the head of the script: the later steps wait until the helicopter
+// is on the ground (the descent is the flight's, toward the targets and heights it has).
+void LandCommand(KQConsoleVariable*, std::int32_t, char**) {
+    HelicopterAI* ai = HelicopterAI::GetLastUpdated();
+    if (!ai) return;
+    if (Behavior* land = BehaviorClassTable::AllocateByType(kHelicopterLandBehaviorType)) ai->PushFront(land);
+}
+
 KQConsoleFunction gHuntCommand("heliHunt", &HuntCommand, 0, false);
+KQConsoleFunction gLandCommand("heliLand", &LandCommand, 0, false);
 KQConsoleFunction gFollowTerrainCommand("heliFollowTerrain", &FollowTerrainCommand, 0, false);
 KQConsoleFunction gAltCommand("heliAlt", &AltCommand, 0, false);
 KQConsoleFunction gMoveSpeedCommand("heliMoveSpeed", &MoveSpeedCommand, 0, false);

@@ -75,11 +75,6 @@ void VehicleAI::Update() {
     WriteVehicleState();
 }
 
-void VehicleAI::Restart() {
-    Clear();
-    Reset();
-}
-
 float VehicleAI::GetSpeed() const {
     return mSimVehicle ? static_cast<SimVehicleState*>(mSimVehicle->GetGameObjectState())->mSpeed : 0.0f;
 }

@@ -34,9 +34,6 @@ public:
     // vehicle's state read, the behaviour script run (unless halted; an empty one repeats the
     // recorded route or stops a ground vehicle), the command state written back.
     void Update() override;
-    // The behaviour script emptied, then Reset.
-    virtual void Restart();
-    virtual void Reset() {}
     virtual float GetSpeed() const;
     virtual void UpdateMotionCache();
     virtual void OnEvent(std::int32_t a, std::int32_t b) { (void)a, (void)b; }

@@ -1,4 +1,4 @@
-// Test stand-ins of the AI's layer: a vehicle AI that counts its frames and warnings, a
+// Test stand-ins of the AI's layer: a vehicle AI that counts its frames, warnings and resets, a
 // soldier AI that counts its frames, their factory, and a network that keeps what it was handed.
 #pragma once
 
@@ -24,9 +24,11 @@ public:
     Kind GetKind() const override { return mKind; }
     void Update() override { ++mUpdates; }
     void WarnHumansInPath() override { ++mWarnings; }
+    void Reset() override { ++mResets; }
     Kind mKind;
     int mUpdates = 0;
     int mWarnings = 0;
+    int mResets = 0;
 };
 
 // What the network was handed: each message's id and its payloads as numbers.

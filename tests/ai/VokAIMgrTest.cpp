@@ -17,6 +17,7 @@
 #include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
 #include "ai/AITestSupport.h"
+#include "ai/TeamBehaviorFakes.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "support/AssertRecorder.h"
@@ -195,7 +196,15 @@ TEST_F(VokAIMgrTest, TheForcesCreationMakesEachAIOnceUnderItsUnit) {
     EXPECT_TRUE(ai_->ResetHumanAI(2));
     EXPECT_EQ(static_cast<CountingAI*>(ai_->GetHumanAIByID(2))->mResets, 1);
     EXPECT_FALSE(ai_->ResetHumanAI(44));
+    // A vehicle's AI is reset when made, and restarted by its respawn: its script emptied
+    // and reset again.
+    auto* truck = static_cast<ai_test::CountingVehicle*>(ai_->GetVehicleAIByID(9));
+    ASSERT_NE(truck, nullptr);
+    EXPECT_EQ(truck->mResets, 1);
+    truck->PushBack(new ai_test::FakeBehavior(kDelayBehaviorType));
     EXPECT_TRUE(ai_->RestartVehicleAI(9));
+    EXPECT_TRUE(truck->IsScriptEmpty());
+    EXPECT_EQ(truck->mResets, 2);
     EXPECT_FALSE(ai_->RestartVehicleAI(1));
     EXPECT_TRUE(ai_->HasPlatoonAI(0, 0));
     EXPECT_FALSE(ai_->HasFireTeamAI(0, 0, 2));

@@ -3,7 +3,10 @@
 // the player's line of fire; his shots hit it more than a metre above the ground, so the
 // soldiers near it (its two riders, waiting beside it, not seated) are told to run, once
 // however often it is hit. "heliDisplay 1" draws the vehicle and helicopter debug text over the
-// picture.
+// picture. On the hover copy "heliLand" puts a helicopter-land step over the gunship's wait 10 m
+// above the landing point: saved and loaded back, the step holds the wait while it hovers, and
+// once the flight is told to follow the ground at no height it comes down, the step ends and the
+// gunship stands there.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +21,7 @@
 #include "platform/gfx/PngFile.h"
 #include "play/DebugLinkReader.h"
 #include "play/PlayRun.h"
+#include "support/DruvoCapture.h"
 #include "support/LoopbackTool.h"
 #include "support/RemoteConsoleLink.h"
 #include "support/TestEnvironment.h"
@@ -144,6 +148,96 @@ TEST(PlayHelicopterConsole, HeliDisplayDrawsItsLinesOverThePicture) {
         white[on] = WhiteInTextColumn(shot, 18);
     }
     EXPECT_GT(white[1], white[0] + 18u * 60u) << "eighteen lines of text";
+}
+
+constexpr std::int32_t kHelicopterLandType = 25;
+constexpr std::int32_t kPushFront = 1;
+constexpr std::int32_t kPopFront = 3;
+
+// How many stack changes of that kind the helicopter-land step has had.
+std::size_t LandChanges(const tavrin::test::DebugLinkReader& heard, std::int32_t operation) {
+    std::size_t n = 0;
+    for (const std::vector<std::uint8_t>& r : heard.StackChanges())
+        n += tavrin::test::DruvoCapture::S32(r, 16) == operation &&
+             tavrin::test::DruvoCapture::S32(r, 20) == kHelicopterLandType;
+    return n;
+}
+
+TEST(PlayHelicopterConsole, HeliLandHoldsTheHoveringGunshipsWaitUntilItIsBroughtDown) {
+    tavrin::test::PlayRun run("heli-land");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
+                                           run.TracePath().string(), "-mission", "sp_test_heli_land"});
+    const int port = tavrin::test::RemoteConsolePort(run.Program());
+    ASSERT_GT(port, 0) << run.Program().StandardError();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    tavrin::test::DebugLinkReader heard(tool);
+    heard.KeepStackChanges();
+
+    // Over the landing point by 8 s, hovering through its two minutes' wait.
+    heard.Until(8.0f);
+    const float land = heard.Run("heliLand");
+    const float saved = heard.Run("savemission");
+    heard.Run("loadmission");
+    for (int i = 0; i < 50 && heard.Printed().rfind("loadmission", 0) != 0; ++i) heard.For(0.1);
+    const std::string loaded = heard.Printed();
+    // Read back with the step at its head, it hovers on for three seconds.
+    heard.Until(heard.Time() + 3.0f);
+    // Brought down: held over the ground at no height.
+    const float sent = heard.Run("heliAlt 0");
+    heard.Run("heliFollowTerrain");
+    const std::size_t popsBefore = LandChanges(heard, kPopFront);
+    for (int i = 0; i < 150 && LandChanges(heard, kPopFront) == 0; ++i) heard.For(0.2);
+    // On the ground a while longer.
+    heard.Until(heard.Time() + 8.0f);
+    kill(pid, SIGINT);
+    tavrin::test::ProgramRun::Wait(pid, 60);
+    run.ReadTrace();
+
+    SCOPED_TRACE("heliLand at " + std::to_string(land) + ", saved at " + std::to_string(saved) +
+                 ", brought down at " + std::to_string(sent));
+    EXPECT_EQ(loaded.rfind("loadmission: loaded", 0), 0u) << loaded;
+    ASSERT_EQ(LandChanges(heard, kPushFront), 1u) << "the step put at the head";
+    // The step that ends is the one read back (the load made its object anew), and only once
+    // the flight came down.
+    EXPECT_EQ(popsBefore, 0u) << "held until it was brought down";
+    ASSERT_EQ(LandChanges(heard, kPopFront), 1u) << "it ends once, on the ground";
+    const std::vector<Json> kite = run.Object("Kite");
+    ASSERT_FALSE(kite.empty());
+    // Where the trace sees it end: the first line after the order with the wait at the head.
+    float popped = -1.0f;
+    for (const Json& line : kite)
+        if (popped < 0.0f && line["t"].get<float>() > sent && line["ai"]["steps"] == 2) popped = line["t"].get<float>();
+    std::string after;
+    for (const Json& line : kite)
+        if (line["t"].get<float>() > sent - 2.0f && line["t"].get<float>() < sent + 30.0f) after += line.dump() + "\n";
+    ASSERT_GT(popped, sent) << after;
+    std::vector<Json> down;
+    for (const Json& line : kite) {
+        const float t = line["t"].get<float>();
+        // Held up while the step stood at the head with nothing to bring it down; read back
+        // with the wait and the unload behind it.
+        if (t > land && t < sent) {
+            EXPECT_GT(line["pos"][2].get<float>(), 8.0f) << line.dump();
+        }
+        if (t > saved + 0.1f && t < sent) {
+            EXPECT_EQ(line["ai"]["steps"], 3) << line.dump();
+        }
+        // Once it has ended, on the landing point with the wait going on.
+        if (t > popped + 1.0f && t < popped + 10.0f) down.push_back(line);
+    }
+    ASSERT_GE(down.size(), 2u) << "lines after the landing, within the wait";
+    for (const Json& line : down) {
+        EXPECT_LT(Distance(line, -20.0f, 6.0f, 0.0f), 1.5f) << line.dump();
+        EXPECT_EQ(line["ai"]["steps"], 2) << line.dump();
+        EXPECT_LT(Distance(line, down.front()["pos"][0].get<float>(), down.front()["pos"][1].get<float>(),
+                           down.front()["pos"][2].get<float>()),
+                  0.2f)
+            << "it stands: " << line.dump();
+    }
+    // The riders get off only when the wait ends, after the landing.
+    for (const Json& exit : run.Messages("kMsgID_ExitVehicle")) EXPECT_GT(exit["t"].get<float>(), 100.0f) << exit.dump();
 }
 
 }  // namespace

@@ -339,7 +339,8 @@ private:
     // A computer-driven vehicle's orders, as the mission's script and plans leave them: its
     // target object and organisation (-1 none), the point it fires on (null none), free
     // engagement and its range, hunt mode, the path network, how it drives and where it aims,
-    // and its turrets switched off (a bit each).
+    // its turrets switched off (a bit each), the steps of its behaviour script and the point
+    // it is sent to (null none).
     void AppendVehicleAI(const IVokSimController* c) {
         const VokAIMgr* mgr = VokAIMgr::Get();
         const VehicleAI* ai = mgr ? VehicleAI::Of(mgr->GetVehicleAIByID(c->GetGameObjectID())) : nullptr;
@@ -360,7 +361,10 @@ private:
         if (const SimVehicle* vehicle = ai->GetSimVehicle())
             for (std::uint32_t i = 0; i < vehicle->GetNumTurrets() && i < 32; ++i)
                 held |= vehicle->IsTurretDisabled(i) ? 1u << i : 0u;
-        Append(",\"turretsOff\":%u}", held);
+        Append(",\"turretsOff\":%u,\"steps\":%u,\"move\":", held, ai->GetNumBehaviors());
+        if (ai->HasMoveTarget()) AppendVector(ai->GetMoveTarget());
+        else mLine += "null";
+        mLine += '}';
     }
     void AppendVector(const KQVector3& v) { AppendFloats(&v.x, 3); }
     void AppendFloats(const float* values, int count) {

@@ -1,8 +1,9 @@
 // The vehicle's saved-game form, raw and little-endian: the controller, its number, file,
-// damage and armour, the inventory, the turrets, both states, its place, the seats and the
-// dismount queue; and the reading back, which refuses what does not fit (names past their
-// bounds, values that are not finite, seat types and queue positions out of range, a file
-// or models that are missing) and sets the vehicle up again as its file and models require.
+// damage and armour, the inventory, the turrets, both states, its place, the seats, the
+// dismount queue and its awareness number (which its respawn sends again); and the reading
+// back, which refuses what does not fit (names past their bounds, values that are not finite,
+// seat types, queue positions and awareness numbers out of range, a file or models that are
+// missing) and sets the vehicle up again as its file and models require.
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* kWho = "SimVehicle::Read";
 constexpr std::uint32_t kMaxNameLength = 255;
+constexpr std::int32_t kMaxAwarenessNumber = 0xFFFF;
 
 void Refuse(std::istream& in) { in.setstate(std::ios::failbit); }
 
@@ -74,6 +76,7 @@ void SimVehicle::Write(std::ostream& out) const {
     for (std::int32_t id : mDismountQueue) VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(id));
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mHeadOfDismountQueue));
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mTailOfDismountQueue));
+    VokPut<std::int32_t>(out, mAwarenessNumber);
 }
 
 void SimVehicle::Read(std::istream& in) {
@@ -158,6 +161,10 @@ void SimVehicle::Read(std::istream& in) {
         r.Fail("dismount queue position", queueHead > kDismountQueueLength ? queueHead : queueTail);
     // The queue runs from its head to its tail: a head past the tail names no rider.
     if (r.Ok() && queueHead > queueTail) r.Fail("dismount queue head", queueHead);
+    // None (-1) or one the load's short could give.
+    const auto awareness = r.Get<std::int32_t>();
+    if (r.Ok() && (awareness < -1 || awareness > kMaxAwarenessNumber))
+        r.Fail("awareness number", static_cast<std::uint32_t>(awareness));
     if (!r.Ok()) return Refuse(in);
 
     mState = state;
@@ -181,6 +188,7 @@ void SimVehicle::Read(std::istream& in) {
     for (std::uint32_t i = 0; i < kDismountQueueLength; ++i) mDismountQueue[i] = queue[i];
     mHeadOfDismountQueue = static_cast<std::int32_t>(queueHead);
     mTailOfDismountQueue = static_cast<std::int32_t>(queueTail);
+    mAwarenessNumber = awareness;
     RebuildWeaponFXEmitters();
     RegisterEffectsNode();
     if (IsDisabled()) Disable();

@@ -198,6 +198,27 @@ TEST_F(VehicleTest, KeepsWhatItsRespawnSendsAgain) {
         EXPECT_EQ(facts.GetCompanyIndex(), 2u);
         EXPECT_EQ(facts.GetIndexInCompany(), 3u);
     }
+    // A vehicle read back from a saved game keeps it for a respawn after the load; its saved
+    // form ends with it, and one out of range (below none, past a short) is refused.
+    std::ostringstream saved;
+    truck.Write(saved);
+    const std::string bytes = saved.str();
+    const struct {
+        std::int32_t number;
+        bool read;
+    } cases[] = {{9, true}, {-1, true}, {0xFFFF, true}, {-2, false}, {0x10000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        std::string edited = bytes;
+        edited.replace(bytes.size() - 4, 4, reinterpret_cast<const char*>(&c.number), 4);
+        TestVehicle copy;
+        std::istringstream in(edited);
+        copy.Read(in);
+        EXPECT_EQ(static_cast<bool>(in), c.read);
+        if (c.read) {
+            EXPECT_EQ(static_cast<const ISimVehicleRespawn&>(copy).GetAwarenessNumber(), c.number);
+        }
+    }
 }
 
 TEST_F(VehicleTest, InitializesFromItsMessageFileAndModel) {
@@ -557,11 +578,11 @@ TEST_F(VehicleTest, TheSavedFormReadsBackAndChecksSeatsAndTheQueue) {
     EXPECT_TRUE(copy.PassengerSlotsNeedLinking());
     // The rotation goes through the actor's transform, so its last bits may move: it
     // reads back within 1e-6, every other byte exactly. It ends before the name flag, the
-    // two seats (1 and 23 bytes), the flag byte and the queue (48 bytes).
+    // two seats (1 and 23 bytes), the flag byte, the queue (48 bytes) and the awareness number.
     std::stringstream again;
     copy.Write(again);
     ASSERT_EQ(again.str().size(), bytes.size());
-    const std::size_t rotationAt = bytes.size() - 48 - 1 - 24 - 1 - 16;
+    const std::size_t rotationAt = bytes.size() - 4 - 48 - 1 - 24 - 1 - 16;
     for (std::size_t i = 0; i < 4; ++i) {
         float before, after;
         std::memcpy(&before, &bytes[rotationAt + 4 * i], 4);
@@ -573,10 +594,10 @@ TEST_F(VehicleTest, TheSavedFormReadsBackAndChecksSeatsAndTheQueue) {
     expected.replace(rotationAt, 16, 16, '\0');
     EXPECT_EQ(masked, expected);
 
-    // The rider's seat type, then the queue's head and tail, sit at the end: 12 for the
-    // seat type, 11 for a queue position and a head past the tail are refused, as are shorter
-    // forms.
-    const std::size_t queueHead = bytes.size() - 8, seatType = queueHead - 1 - 40 - 10 - 4 - 4;
+    // The rider's seat type, then the queue's head and tail, sit before the awareness number
+    // at the end: 12 for the seat type, 11 for a queue position and a head past the tail are
+    // refused, as are shorter forms.
+    const std::size_t queueHead = bytes.size() - 12, seatType = queueHead - 1 - 40 - 10 - 4 - 4;
     const auto patchedIn = [](std::string form, std::size_t at, std::uint32_t value) {
         std::memcpy(&form[at], &value, 4);
         return form;

@@ -96,6 +96,8 @@ TEST(DataMgrMissions, SampleDataLists) {
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_truck_frag.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_gun_truck.mis"), std::string::npos) << text;
     EXPECT_NE(text.find("Could not categorize mission file - sp_test_laze_hut.mis"), std::string::npos) << text;
+    EXPECT_NE(text.find("Could not categorize mission file - sp_test_jet_plan.mis"), std::string::npos) << text;
+    EXPECT_NE(text.find("Could not categorize mission file - sp_test_heli_land.mis"), std::string::npos) << text;
     std::size_t reported = 0;
     for (std::size_t at = text.find("Could not categorize"); at != std::string::npos;
          at = text.find("Could not categorize", at + 1))
