@@ -130,7 +130,8 @@ void EffectColorTrack::ReadKey(const KQXMLTag& tag, const char* kind) {
 std::uint32_t EffectSurfaces::Frame(float t, float lifetime) const {
     const float p = EffectPeriod(period, lifetime);
     if (count == 0 || !(p > 0.0f) || !std::isfinite(p) || !std::isfinite(t)) return 0;
-    const float position = static_cast<float>(count) * (std::fmod(t, p) / p);
+    const float into = t >= 0.0f && t < p ? t : std::fmod(t, p);
+    const float position = static_cast<float>(count) * (into / p);
     if (!(position >= 0.0f)) return 0;
     const std::uint32_t frame = static_cast<std::uint32_t>(position);
     return frame < count ? frame : count - 1;

@@ -84,6 +84,7 @@ struct EffectFloatTrack {
     }
     // The keyed value at run time t; the period given (0 or below: the lifetime).
     float At(float t, float lifetime) const {
+        if (count <= 1) return values[0];  // one key holds throughout
         return EffectsBase::ComputeKeyedValue(t, count, values, times, EffectPeriod(period, lifetime));
     }
     // The count, the period and the keys in use.
@@ -103,6 +104,7 @@ struct EffectColorTrack {
 
     explicit EffectColorTrack(float defaultPeriod = 1000.0f) : period(defaultPeriod) {}
     KQColor At(float t, float lifetime) const {
+        if (count <= 1) return values[0];  // one key holds throughout
         return EffectsBase::ComputeKeyedColor(t, count, values, times, EffectPeriod(period, lifetime));
     }
     void CopyFrom(const EffectColorTrack& other);
