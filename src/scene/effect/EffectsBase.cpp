@@ -40,13 +40,6 @@ EffectsBase::EffectsBase() : mSerialNumber(gEffectCounter++) {}
 
 std::uint32_t EffectsBase::GetEffectCounter() { return gEffectCounter; }
 
-void EffectsBase::ReleaseBase() {
-    if (mParentEffect) mParentEffect->OnChildDone(this);
-    mParentEffect = nullptr;
-    mHold = 0;
-    mProtected = 0;
-}
-
 KQVector3 EffectsBase::ComputePosition(float time, float period, KQVector3& start, const KQInstanceObject* startNode,
                                        KQVector3& end, const KQInstanceObject* endNode) {
     if (SamePoint(start, end) && startNode == endNode) {

@@ -55,8 +55,13 @@ public:
 
     // What every type's release does to the base: tells the parent (when there is one) that
     // this child is done, then returns parent, hold and protection to their construction
-    // values. Type and serial number stay.
-    void ReleaseBase();
+    // values. Type and serial number stay. Inline: every pooled effect's release takes it.
+    void ReleaseBase() {
+        if (mParentEffect) mParentEffect->OnChildDone(this);
+        mParentEffect = nullptr;
+        mHold = 0;
+        mProtected = 0;
+    }
 
     // clamp(fmod(time, period) / period, 0, 1); 0 for a period of 0 or below. Inline: the
     // effects take several a frame each.
