@@ -295,7 +295,7 @@ void ProjectileEffect::Draw(KQCamera* camera) {
 }
 
 void ProjectileEffect::Draw(KQCamera& camera, EffectDrawRun& run) {
-    if (camera.TestSphere(mBounds) == kCull_Outside) return;
+    if (camera.IsSphereOutside(mBounds)) return;
     // Two triangles in world space (the identity world of the pass).
     run.Prepare(mBlendState, mAlphaTestState, mDepthState, mTextureStage, 6);
     KQImmediateDraw::Vertex* out = KQImmediateDraw::Reserve(6);
