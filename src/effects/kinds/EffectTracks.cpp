@@ -233,28 +233,9 @@ void EffectBeginDraw(const KQBlendState& blend, const KQAlphaTestState& alphaTes
     KQ_FAIL_ASSERT(SelectUnlitPixelShader(stage.GetSurface().Get()));
 }
 
-namespace {
-
-bool SameRecords(const KQBlendState& a, const KQBlendState& b) {
-    return a.mode == b.mode && a.source == b.source && a.destination == b.destination;
-}
-bool SameRecords(const KQAlphaTestState& a, const KQAlphaTestState& b) {
-    return a.mode == b.mode && a.comparison == b.comparison && a.reference == b.reference;
-}
-bool SameRecords(const KQDepthState& a, const KQDepthState& b) {
-    return a.enable == b.enable && a.comparison == b.comparison && a.write == b.write;
-}
-
-}  // namespace
-
-void EffectDrawRun::Prepare(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
-                            const KQTextureStage& stage, std::uint32_t vertices) {
-    const bool same = mOpen && SameRecords(blend, mBlend) && SameRecords(alphaTest, mAlphaTest) &&
-                      SameRecords(depth, mDepth) && stage.GetSurface().Get() == mSurface;
-    if (same && mCount + vertices <= KQImmediateDraw::kMaxVertices) {
-        mCount += vertices;
-        return;
-    }
+void EffectDrawRun::Open(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
+                         const KQTextureStage& stage, std::uint32_t vertices) {
+    const bool same = mOpen && SameRecords(blend, alphaTest, depth) && stage.GetSurface().Get() == mSurface;
     if (!same) {
         Finish();
         EffectBeginDraw(blend, alphaTest, depth, stage, KQMatrix(), KQTransform(), mCamera);

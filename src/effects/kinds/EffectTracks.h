@@ -15,10 +15,11 @@
 #include "render/IKQSurface.h"
 #include "render/KQColor.h"
 #include "render/KQComPtr.h"
+#include "render/KQImmediateDraw.h"
 #include "render/KQRenderStateRecords.h"
+#include "render/KQTextureStage.h"
 #include "scene/effect/EffectsBase.h"
 
-class KQTextureStage;
 class KQXMLTag;
 
 namespace EffectRead {
@@ -187,13 +188,31 @@ public:
     EffectDrawRun(const EffectDrawRun&) = delete;
     EffectDrawRun& operator=(const EffectDrawRun&) = delete;
 
-    // Makes ready for `vertices` more vertices drawn with these records and stage.
+    // Makes ready for `vertices` more vertices drawn with these records and stage. Inline
+    // for the effect that joins the open list, as most in a pass do.
     void Prepare(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
-                 const KQTextureStage& stage, std::uint32_t vertices);
+                 const KQTextureStage& stage, std::uint32_t vertices) {
+        if (mOpen && vertices <= KQImmediateDraw::kMaxVertices - mCount && stage.GetSurface().Get() == mSurface &&
+            SameRecords(blend, alphaTest, depth)) {
+            mCount += vertices;
+            return;
+        }
+        Open(blend, alphaTest, depth, stage, vertices);
+    }
     // Ends the open list.
     void Finish();
 
 private:
+    bool SameRecords(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth) const {
+        return blend.mode == mBlend.mode && blend.source == mBlend.source && blend.destination == mBlend.destination &&
+               alphaTest.mode == mAlphaTest.mode && alphaTest.comparison == mAlphaTest.comparison &&
+               alphaTest.reference == mAlphaTest.reference && depth.enable == mDepth.enable &&
+               depth.comparison == mDepth.comparison && depth.write == mDepth.write;
+    }
+    // A new list: the records set up first when they are others, else the full list ended.
+    void Open(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
+              const KQTextureStage& stage, std::uint32_t vertices);
+
     KQCamera& mCamera;
     bool mOpen = false;
     std::uint32_t mCount = 0;
