@@ -100,7 +100,7 @@ void BulletholeEffect::LoadSurface() {
 void BulletholeEffect::AddBullethole(KQCamera* camera, EffectManager& registry, const KQVector3& position,
                                      const KQVector3& normal, std::uint16_t surface, KQNode* owner,
                                      std::uint8_t createHole) {
-    if (camera && camera->TestSphere(KQBoundingSphere(position, kCameraTestRadius)) == kCull_Outside) return;
+    if (camera && camera->IsSphereOutside(KQBoundingSphere(position, kCameraTestRadius))) return;
     const std::int32_t property = (surface & 0x7F00) >> 8;
     const IVokDisplayMgr* display = IVokDisplayMgr::Get();
     const std::int32_t impact = display ? display->GetSurfacePropertyValue(static_cast<std::uint32_t>(property)) : 0;

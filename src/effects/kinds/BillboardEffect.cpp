@@ -208,7 +208,7 @@ void BillboardEffect::Draw(KQCamera* camera) {
 
 void BillboardEffect::Draw(KQCamera& camera, EffectDrawRun& run) {
     const KQBoundingSphere sphere(mTransform.GetPosition(), DomeSphere().GetRadius() * mTransform.GetScale());
-    if (camera.TestSphere(sphere) == kCull_Outside) return;
+    if (camera.IsSphereOutside(sphere)) return;
     mTransform.SetRotation(Facing(mTransform.GetPosition(), camera.GetPosition()));
     run.Prepare(mBlendState, mAlphaTestState, mDepthState, mTextureStage, kDomeIndices);
     KQImmediateDraw::Vertex* out = KQImmediateDraw::Reserve(kDomeIndices);

@@ -124,9 +124,9 @@ public:
     // RestorePlanes. A sphere touching a plane from outside (distance = radius) crosses.
     int TestSphere(const KQBoundingSphere& sphere, std::uint8_t* planeRecord = nullptr);
     int TestBox(const KQBoundbox& box, std::uint8_t* planeRecord = nullptr);
-    // TestSphere(sphere) == kCull_Outside without working out inside or crossing: for the
-    // many small things culled one by one (bullet holes, tracers).
-    // Inline: a caller culling many in a row keeps the planes in registers.
+    // TestSphere(sphere) == kCull_Outside without working out inside or crossing, for every
+    // cull that asks no more. Inline: a caller culling many small things in a row (bullet
+    // holes, tracers) keeps the planes in registers.
     bool IsSphereOutside(const KQBoundingSphere& sphere) {
         const KQVector3& center = sphere.GetCenter();
         const float radius = sphere.GetRadius();
