@@ -2,7 +2,8 @@
 // billboards on the recording backend (which keeps no call list), each beside a plain loop
 // that only writes the same vertices (a tracer's six, a billboard's 72) into an array; and
 // the start and release of 200 pooled particle effects beside new and delete of 200 objects
-// of the same size, with the heap blocks the pooled round takes counted (none is the aim).
+// of the same size, with the heap blocks the pooled round takes counted before the timed
+// rounds (none is the aim).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -138,18 +139,31 @@ void BM_CreateReleaseParticleEffects_Effects(benchmark::State& state) {
     ParticleEffect definition;
     definition.CreateSystem();
     ParticleEffect* live[kParticles] = {};
-    std::uint32_t blocks = 0;
-    for (auto _ : state) {
-        const std::uint32_t before = LiveHeapBlocks();
+    const auto createAll = [&] {
         for (ParticleEffect*& effect : live) {
             effect = ParticleEffect::Kind().Take();
             effect->CopyFrom(definition);
             effect->Start(KQVector3(0.0f, 0.0f, 0.0f), KQVector3(0.0f, 0.0f, 1.0f), nullptr, 1.0f, 0.0f, 0.0f, 0.0f,
                           1.0f);
         }
-        const std::uint32_t after = LiveHeapBlocks();
-        blocks = after > before ? after - before : blocks;
+    };
+    const auto releaseAll = [&] {
         for (ParticleEffect* effect : live) ParticleEffect::Release(effect);
+    };
+    // The heap blocks of a round, counted in a first round outside the timing (the count
+    // walks the heap tracker, which new and delete beside it do not pay for); a second
+    // round, so that the first copy of the template is not the one counted.
+    std::uint32_t blocks = 0;
+    for (int round = 0; round < 2; ++round) {
+        const std::uint32_t before = LiveHeapBlocks();
+        createAll();
+        const std::uint32_t after = LiveHeapBlocks();
+        blocks = after > before ? after - before : 0;
+        releaseAll();
+    }
+    for (auto _ : state) {
+        createAll();
+        releaseAll();
     }
     state.counters["heap blocks"] = static_cast<double>(blocks);
     state.SetItemsProcessed(state.iterations() * kParticles);

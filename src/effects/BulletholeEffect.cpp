@@ -100,7 +100,7 @@ void BulletholeEffect::LoadSurface() {
 void BulletholeEffect::AddBullethole(KQCamera* camera, EffectManager& registry, const KQVector3& position,
                                      const KQVector3& normal, std::uint16_t surface, KQNode* owner,
                                      std::uint8_t createHole) {
-    if (camera && camera->TestSphere(KQBoundingSphere(position, kCameraTestRadius)) == kCull_Outside) return;
+    if (camera && camera->IsSphereOutside(KQBoundingSphere(position, kCameraTestRadius))) return;
     const std::int32_t property = (surface & 0x7F00) >> 8;
     const IVokDisplayMgr* display = IVokDisplayMgr::Get();
     const std::int32_t impact = display ? display->GetSurfacePropertyValue(static_cast<std::uint32_t>(property)) : 0;
@@ -178,15 +178,15 @@ void BulletholeEffect::Draw(KQCamera* camera) {
             // The hole's bound is centred on its origin: its world centre is the position.
             const KQVector3& at = world->GetPosition();
             const float s = world->GetScale();
-            if (camera->TestSphere(KQBoundingSphere(at, kHoleSphere.GetRadius() * s)) == kCull_Outside) continue;
+            if (camera->IsSphereOutside(KQBoundingSphere(at, kHoleSphere.GetRadius() * s))) continue;
             // The corners lie in the hole's x-y plane: two rows of the rotation place them.
             const float* r = world->GetRotation().m;
             const KQVector3 ax(r[0] * s, r[1] * s, r[2] * s), ay(r[3] * s, r[4] * s, r[5] * s);
+            KQImmediateDraw::Vertex* out = KQImmediateDraw::Reserve(4);
+            if (!out) continue;
             for (const Vertex& vertex : hole.mVertices) {
                 const KQVector3 p = at + ax * vertex.position.x + ay * vertex.position.y;
-                KQImmediateDraw::Color(vertex.color);
-                KQImmediateDraw::TexCoord0(vertex.u, vertex.v);
-                KQImmediateDraw::Position(p.x, p.y, p.z, 1.0f);
+                *out++ = KQImmediateDraw::Vertex{p.x, p.y, p.z, vertex.color, vertex.u, vertex.v};
             }
             ++mDrawn;
         }

@@ -48,6 +48,20 @@ public:
         }
         s.vertices[s.count++] = Vertex{x, y, z, s.color, s.u, s.v};
     }
+    // Room for `count` vertices that the caller writes whole (a shape sent in one piece):
+    // null, and the shape dropped as Position drops a vertex, without an open list or when
+    // they would overflow it.
+    static Vertex* Reserve(std::uint32_t count) {
+        State& s = sState;
+        if (!s.open) return nullptr;
+        if (count > kMaxVertices - s.count) {
+            s.dropped = true;
+            return nullptr;
+        }
+        Vertex* room = s.vertices + s.count;
+        s.count += count;
+        return room;
+    }
     // Draws the vertices given since Begin; fails without an open list, with a vertex
     // count that is not a whole number of primitives, after dropped vertices, or when the
     // device refuses the draw. The list is closed either way.

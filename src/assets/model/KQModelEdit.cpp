@@ -29,8 +29,8 @@ void Count(std::int32_t statistic, std::int32_t memoryBlock) {
 // Not visible to the cull camera, or, with the double cull, to a different draw camera.
 bool Culled(KQCamera* cullCamera, KQCamera* drawCamera, const KQBoundingSphere& world) {
     if (!cullCamera) return false;
-    if (cullCamera->TestSphere(world) == kCull_Outside) return true;
-    return gProjShadowDoubleCull && drawCamera != cullCamera && drawCamera->TestSphere(world) == kCull_Outside;
+    if (cullCamera->IsSphereOutside(world)) return true;
+    return gProjShadowDoubleCull && drawCamera != cullCamera && drawCamera->IsSphereOutside(world);
 }
 
 // A vertex of format 0: position, colour, texture set 0.

@@ -208,10 +208,12 @@ void BillboardEffect::Draw(KQCamera* camera) {
 
 void BillboardEffect::Draw(KQCamera& camera, EffectDrawRun& run) {
     const KQBoundingSphere sphere(mTransform.GetPosition(), DomeSphere().GetRadius() * mTransform.GetScale());
-    if (camera.TestSphere(sphere) == kCull_Outside) return;
+    if (camera.IsSphereOutside(sphere)) return;
     mTransform.SetRotation(Facing(mTransform.GetPosition(), camera.GetPosition()));
     run.Prepare(mBlendState, mAlphaTestState, mDepthState, mTextureStage, kDomeIndices);
-    KQImmediateDraw::Color(mColor.ToARGB());
+    KQImmediateDraw::Vertex* out = KQImmediateDraw::Reserve(kDomeIndices);
+    if (!out) return;
+    const std::uint32_t color = mColor.ToARGB();
     // The rows of the rotation scaled, then the position: the transform of each vertex,
     // worked out once for each of the dome's vertices, which its triangles share.
     const KQMatrix33& r = mTransform.GetRotation();
@@ -227,8 +229,7 @@ void BillboardEffect::Draw(KQCamera& camera, EffectDrawRun& run) {
     for (std::uint16_t index : kDomeOrder) {
         const DomeVertex& v = kDome[index];
         const KQVector3& p = placed[index];
-        KQImmediateDraw::TexCoord0(v.u, v.v);
-        KQImmediateDraw::Position(p.x, p.y, p.z, 1.0f);
+        *out++ = KQImmediateDraw::Vertex{p.x, p.y, p.z, color, v.u, v.v};
     }
 }
 

@@ -130,7 +130,8 @@ void EffectColorTrack::ReadKey(const KQXMLTag& tag, const char* kind) {
 std::uint32_t EffectSurfaces::Frame(float t, float lifetime) const {
     const float p = EffectPeriod(period, lifetime);
     if (count == 0 || !(p > 0.0f) || !std::isfinite(p) || !std::isfinite(t)) return 0;
-    const float position = static_cast<float>(count) * (std::fmod(t, p) / p);
+    const float into = t >= 0.0f && t < p ? t : std::fmod(t, p);
+    const float position = static_cast<float>(count) * (into / p);
     if (!(position >= 0.0f)) return 0;
     const std::uint32_t frame = static_cast<std::uint32_t>(position);
     return frame < count ? frame : count - 1;
@@ -232,28 +233,9 @@ void EffectBeginDraw(const KQBlendState& blend, const KQAlphaTestState& alphaTes
     KQ_FAIL_ASSERT(SelectUnlitPixelShader(stage.GetSurface().Get()));
 }
 
-namespace {
-
-bool SameRecords(const KQBlendState& a, const KQBlendState& b) {
-    return a.mode == b.mode && a.source == b.source && a.destination == b.destination;
-}
-bool SameRecords(const KQAlphaTestState& a, const KQAlphaTestState& b) {
-    return a.mode == b.mode && a.comparison == b.comparison && a.reference == b.reference;
-}
-bool SameRecords(const KQDepthState& a, const KQDepthState& b) {
-    return a.enable == b.enable && a.comparison == b.comparison && a.write == b.write;
-}
-
-}  // namespace
-
-void EffectDrawRun::Prepare(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
-                            const KQTextureStage& stage, std::uint32_t vertices) {
-    const bool same = mOpen && SameRecords(blend, mBlend) && SameRecords(alphaTest, mAlphaTest) &&
-                      SameRecords(depth, mDepth) && stage.GetSurface().Get() == mSurface;
-    if (same && mCount + vertices <= KQImmediateDraw::kMaxVertices) {
-        mCount += vertices;
-        return;
-    }
+void EffectDrawRun::Open(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
+                         const KQTextureStage& stage, std::uint32_t vertices) {
+    const bool same = mOpen && SameRecords(blend, alphaTest, depth) && stage.GetSurface().Get() == mSurface;
     if (!same) {
         Finish();
         EffectBeginDraw(blend, alphaTest, depth, stage, KQMatrix(), KQTransform(), mCamera);

@@ -15,10 +15,11 @@
 #include "render/IKQSurface.h"
 #include "render/KQColor.h"
 #include "render/KQComPtr.h"
+#include "render/KQImmediateDraw.h"
 #include "render/KQRenderStateRecords.h"
+#include "render/KQTextureStage.h"
 #include "scene/effect/EffectsBase.h"
 
-class KQTextureStage;
 class KQXMLTag;
 
 namespace EffectRead {
@@ -84,6 +85,7 @@ struct EffectFloatTrack {
     }
     // The keyed value at run time t; the period given (0 or below: the lifetime).
     float At(float t, float lifetime) const {
+        if (count <= 1) return values[0];  // one key holds throughout
         return EffectsBase::ComputeKeyedValue(t, count, values, times, EffectPeriod(period, lifetime));
     }
     // The count, the period and the keys in use.
@@ -103,6 +105,7 @@ struct EffectColorTrack {
 
     explicit EffectColorTrack(float defaultPeriod = 1000.0f) : period(defaultPeriod) {}
     KQColor At(float t, float lifetime) const {
+        if (count <= 1) return values[0];  // one key holds throughout
         return EffectsBase::ComputeKeyedColor(t, count, values, times, EffectPeriod(period, lifetime));
     }
     void CopyFrom(const EffectColorTrack& other);
@@ -185,13 +188,31 @@ public:
     EffectDrawRun(const EffectDrawRun&) = delete;
     EffectDrawRun& operator=(const EffectDrawRun&) = delete;
 
-    // Makes ready for `vertices` more vertices drawn with these records and stage.
+    // Makes ready for `vertices` more vertices drawn with these records and stage. Inline
+    // for the effect that joins the open list, as most in a pass do.
     void Prepare(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
-                 const KQTextureStage& stage, std::uint32_t vertices);
+                 const KQTextureStage& stage, std::uint32_t vertices) {
+        if (mOpen && vertices <= KQImmediateDraw::kMaxVertices - mCount && stage.GetSurface().Get() == mSurface &&
+            SameRecords(blend, alphaTest, depth)) {
+            mCount += vertices;
+            return;
+        }
+        Open(blend, alphaTest, depth, stage, vertices);
+    }
     // Ends the open list.
     void Finish();
 
 private:
+    bool SameRecords(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth) const {
+        return blend.mode == mBlend.mode && blend.source == mBlend.source && blend.destination == mBlend.destination &&
+               alphaTest.mode == mAlphaTest.mode && alphaTest.comparison == mAlphaTest.comparison &&
+               alphaTest.reference == mAlphaTest.reference && depth.enable == mDepth.enable &&
+               depth.comparison == mDepth.comparison && depth.write == mDepth.write;
+    }
+    // A new list: the records set up first when they are others, else the full list ended.
+    void Open(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
+              const KQTextureStage& stage, std::uint32_t vertices);
+
     KQCamera& mCamera;
     bool mOpen = false;
     std::uint32_t mCount = 0;

@@ -55,10 +55,6 @@ void Resize(KQParticleSystem* system, std::uint32_t capacity) {
 
 }  // namespace
 
-EffectKind<ParticleEffect>& ParticleEffect::Kind() {
-    static EffectKind<ParticleEffect> kind(10, 20);
-    return kind;
-}
 
 std::uint32_t ParticleEffect::GetItemCapacity() { return gItemCapacity; }
 
@@ -109,7 +105,8 @@ void ParticleEffect::Release(ParticleEffect* effect) {
     Kind().Return(effect);
     effect->ReleaseBase();
     effect->Reset();
-    effect->mName = "";
+    // The name stays until the next copy: the pooled effect is no longer found by it, and
+    // a copy of the same template then leaves the shared name's count alone.
 }
 
 void ParticleEffect::UpdateAll(float now) {
@@ -323,11 +320,14 @@ void ParticleEffect::Reset() {
     mScale = 1.0f;
     mStartTime = mElapsed = -1.0f;
     if (mSystem) mSystem->Restart();
+    mReset = true;
 }
 
 bool ParticleEffect::Start(const KQVector3& position, const KQVector3& direction, KQInstanceObject* object,
                            float scale, float delay, float lifetime, float fadeIn, float fadeOut) {
-    Reset();
+    // A pooled effect comes back reset from its release: nothing has run since.
+    if (!mReset) Reset();
+    mReset = false;
     KQASSERT(!direction.IsZero());
     if (direction.IsZero()) return false;
     mOffset = mWorldPosition = mPosition = position;

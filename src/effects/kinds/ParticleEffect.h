@@ -50,7 +50,11 @@ public:
     static void Release(ParticleEffect* effect);
     static void UpdateAll(float now);
     static void DrawAll(KQCamera* camera);
-    static EffectKind<ParticleEffect>& Kind();
+    // Inline: every create and release goes through it.
+    static EffectKind<ParticleEffect>& Kind() {
+        static EffectKind<ParticleEffect> kind(10, 20);
+        return kind;
+    }
     // The particles every pooled system holds.
     static std::uint32_t GetItemCapacity();
 
@@ -93,6 +97,8 @@ private:
     KQParticleSystem* mSystem = nullptr;
     // The serial number of the template last copied whole into the system.
     bool mCopied = false;
+    // Reset and not started since (a start need not reset it again).
+    bool mReset = false;
     std::uint32_t mCopiedSerial = 0;
     bool mBaseSaved = false;
     float mBaseSize = 0.0f;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
-#include "core/math/KQBoundbox.h"
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
 #include "core/text/KQNamedTable.h"
@@ -16,8 +15,8 @@ namespace {
 
 float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
-// The time into the current run: fmod(T, lifetime), 0 for a lifetime that is not positive.
-float RunTime(float t, float lifetime) { return lifetime > 0.0f ? std::fmod(t, lifetime) : 0.0f; }
+// The corners' texture coordinates, tail to head along the bottom edge and back.
+constexpr float kCoordinates[4][2] = {{1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}};
 
 }  // namespace
 
@@ -26,7 +25,13 @@ EffectKind<ProjectileEffect>& ProjectileEffect::Kind() {
     return kind;
 }
 
-ProjectileEffect::ProjectileEffect() { mEffectType = kEffectType_Projectile; }
+ProjectileEffect::ProjectileEffect() {
+    mEffectType = kEffectType_Projectile;
+    for (int i = 0; i < 4; ++i) {
+        mCorners[i].u = kCoordinates[i][0];
+        mCorners[i].v = kCoordinates[i][1];
+    }
+}
 
 ProjectileEffect::~ProjectileEffect() = default;
 
@@ -172,6 +177,7 @@ void ProjectileEffect::Start(const KQVector3& sourcePoint, const KQVector3& targ
     mScale = scale;
     if (delay > mDelay) mDelay = delay;
     mStartTime = mElapsed = -1.0f;
+    mRunBase = 0.0f;
     KQASSERT(mSpeed > 0.0f);
     const float d = (targetPoint - sourcePoint).Length();
     mEndAtUpdate = !(mSpeed > 0.0f) || (mStretch && !(mTailSpeed > 0.0f)) || !std::isfinite(d);
@@ -186,6 +192,25 @@ void ProjectileEffect::Start(const KQVector3& sourcePoint, const KQVector3& targ
         mHeadTime = mTailTime = 0.0f;
         mLifetime = d * 1000.0f / mSpeed;
     }
+    Aim();
+}
+
+float ProjectileEffect::RunTime(float t) {
+    if (!(mLifetime > 0.0f)) return 0.0f;
+    // Within the run that began at the base no library call: a looping tracer takes one
+    // fmod as each run begins, not one a frame.
+    const float into = t - mRunBase;
+    if (into >= 0.0f && into < mLifetime) return into;
+    const float u = std::fmod(t, mLifetime);
+    mRunBase = t - u;
+    return u;
+}
+
+void ProjectileEffect::Aim() {
+    // The direction starts a hair off the source, so that it never comes out of nothing.
+    mDirection = EffectUnit(mTargetPoint - (mSourcePoint + KQVector3(0.0001f, 0.0001f, 0.0001f)));
+    mPath = mTargetPoint - mSourcePoint;
+    mPathLength = mPath.Length();
 }
 
 void ProjectileEffect::Update(float now, KQCamera* camera) {
@@ -201,58 +226,66 @@ void ProjectileEffect::Update(float now, KQCamera* camera) {
 
     mSurfaces.ShowAt(t, mLifetime, mTextureStage);
 
-    mSourcePoint = mSourceObject ? mSourceObject->GetWorldTransform().TransformPoint(mSourceOffset) : mSourcePosition;
-    mTargetPoint = mTargetObject ? mTargetObject->GetWorldTransform().TransformPoint(mTargetOffset) : mTargetPosition;
+    if (mSourceObject || mTargetObject) {
+        mSourcePoint = mSourceObject ? mSourceObject->GetWorldTransform().TransformPoint(mSourceOffset) : mSourcePosition;
+        mTargetPoint = mTargetObject ? mTargetObject->GetWorldTransform().TransformPoint(mTargetOffset) : mTargetPosition;
+        Aim();
+    }
 
-    const float intensity = ComputeIntensity(t, mLifetime, mFadeIn, mFadeOut);
+    // The time into the run; the fade over the run reads it too (the same fraction of the
+    // lifetime as the time itself, with one fmod a frame where the tracer loops).
+    const float u = RunTime(t);
+    const float intensity = ComputeIntensity(u, mLifetime, mFadeIn, mFadeOut);
     const KQColor color = mColors.At(t, mLifetime);
     const float alpha = mAlphas.At(t, mLifetime);
 
-    // The quad lies along the tracer and faces the camera as far as it can turn about it.
+    // The quad lies along the tracer and faces the camera as far as it can turn about it:
+    // its width runs across the plane of the tracer and the eye.
     const KQVector3 eye = camera ? camera->GetPosition() : KQVector3(0.0f, 0.0f, 0.0f);
-    const KQVector3 deltaSource = mSourcePoint + KQVector3(0.0001f, 0.0001f, 0.0001f);
-    const KQVector3 projectileVector = mTargetPoint - deltaSource;
-    const KQVector3 diff = eye - deltaSource;
-    const float lengthSquared = projectileVector.Dot(projectileVector);
-    const KQVector3 close =
-        lengthSquared > 0.0f ? deltaSource + projectileVector * (projectileVector.Dot(diff) / lengthSquared)
-                             : deltaSource;
-    mDirection = EffectUnit(projectileVector);
-    const KQVector3 right = EffectUnit(eye - close);
-    const KQVector3 up = EffectUnit(right.Cross(mDirection));
-    const KQVector3 w = up * (mWidth * mScale);
+    const KQVector3 diff = eye - (mSourcePoint + KQVector3(0.0001f, 0.0001f, 0.0001f));
+    const float width = mWidth * mScale;
+    const KQVector3 w = EffectUnit(diff.Cross(mDirection)) * width;
 
-    const float u = RunTime(t, mLifetime);
-    const KQVector3 path = mTargetPoint - mSourcePoint;
+    float extent = 0.0f;  // half the quad's length
     if (mStretch) {
         const float head = !(mHeadTime > 0.0f) || u > mHeadTime ? 1.0f : Clamp01(u / mHeadTime);
         const float tailStart = mLifetime - mTailTime;
         const float tail = tailStart > u ? 0.0f : (mTailTime > 0.0f ? Clamp01((u - tailStart) / mTailTime) : 1.0f);
-        const KQVector3 headPosition = mSourcePoint + path * head;
-        const KQVector3 tailPosition = mSourcePoint + path * tail;
+        const KQVector3 headPosition = mSourcePoint + mPath * head;
+        const KQVector3 tailPosition = mSourcePoint + mPath * tail;
         mCorners[0].position = tailPosition - w;
         mCorners[1].position = headPosition - w;
         mCorners[2].position = headPosition + w;
         mCorners[3].position = tailPosition + w;
+        mBounds = KQBoundingSphere((headPosition + tailPosition) * 0.5f, 0.0f);
+        extent = 0.5f * mPathLength * std::fabs(head - tail);
     } else {
         const float along = mLifetime > 0.0f ? Clamp01(u / mLifetime) : 1.0f;
-        const KQVector3 position = mSourcePoint + path * along;
+        const KQVector3 position = mSourcePoint + mPath * along;
         const KQVector3 l = mDirection * (mLength * mScale);
         mCorners[0].position = position - l - w;
         mCorners[1].position = position + l - w;
         mCorners[2].position = position + l + w;
         mCorners[3].position = position - l + w;
+        mBounds = KQBoundingSphere(position, 0.0f);
+        extent = std::fabs(mLength * mScale);
     }
-    static constexpr float kCoordinates[4][2] = {{1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}};
-    for (int i = 0; i < 4; ++i) {
-        mCorners[i].u = kCoordinates[i][0];
-        mCorners[i].v = kCoordinates[i][1];
-        mCornerColors[i] = KQColor(color.r * intensity, color.g * intensity, color.b * intensity, alpha * intensity);
-    }
+    // Half the length and the half width bound the quad (a little more than the corners
+    // need, with the rounding of the corners' sums).
+    mBounds.SetRadius((extent + std::fabs(width)) * 1.0001f + 1e-4f);
+
+    const KQColor lit(color.r * intensity, color.g * intensity, color.b * intensity, alpha * intensity);
+    const std::uint32_t packed = lit.ToARGB();
+    mCornerColors[1] = mCornerColors[2] = lit;
+    mCorners[1].color = mCorners[2].color = packed;
     if (mAlphaTail) {
-        mCornerColors[0].a = mCornerColors[3].a = alpha * 0.05f;
+        const KQColor tail(lit.r, lit.g, lit.b, alpha * 0.05f);
+        mCornerColors[0] = mCornerColors[3] = tail;
+        mCorners[0].color = mCorners[3].color = tail.ToARGB();
+    } else {
+        mCornerColors[0] = mCornerColors[3] = lit;
+        mCorners[0].color = mCorners[3].color = packed;
     }
-    for (int i = 0; i < 4; ++i) mCorners[i].color = mCornerColors[i].ToARGB();
 }
 
 void ProjectileEffect::Draw(KQCamera* camera) {
@@ -262,24 +295,23 @@ void ProjectileEffect::Draw(KQCamera* camera) {
 }
 
 void ProjectileEffect::Draw(KQCamera& camera, EffectDrawRun& run) {
-    KQBoundbox box;
-    for (const Corner& corner : mCorners) box.AddPoint(corner.position);
-    if (camera.TestBox(box) == kCull_Outside) return;
+    if (camera.IsSphereOutside(mBounds)) return;
     // Two triangles in world space (the identity world of the pass).
     run.Prepare(mBlendState, mAlphaTestState, mDepthState, mTextureStage, 6);
+    KQImmediateDraw::Vertex* out = KQImmediateDraw::Reserve(6);
+    if (!out) return;
     static constexpr int kOrder[6] = {0, 2, 1, 2, 0, 3};
     for (int i : kOrder) {
         const Corner& c = mCorners[i];
-        KQImmediateDraw::Color(c.color);  // mCornerColors[i] packed
-        KQImmediateDraw::TexCoord0(c.u, c.v);
-        KQImmediateDraw::Position(c.position.x, c.position.y, c.position.z, 1.0f);
+        *out++ = KQImmediateDraw::Vertex{c.position.x, c.position.y, c.position.z, c.color, c.u, c.v};
     }
 }
 
 void ProjectileEffect::OnObjectChanged(KQInstanceObject* object) {
     if (!object) return;
-    EffectDropCarrier(object, mSourceObject, mSourceOffset, mSourcePosition, *this);
-    EffectDropCarrier(object, mTargetObject, mTargetOffset, mTargetPosition, *this);
+    if (EffectDropCarrier(object, mSourceObject, mSourceOffset, mSourcePosition, *this)) mSourcePoint = mSourcePosition;
+    if (EffectDropCarrier(object, mTargetObject, mTargetOffset, mTargetPosition, *this)) mTargetPoint = mTargetPosition;
+    Aim();
     if (!mSourceObject && !mTargetObject) {
         // Both ends are fixed now: the tracer stays where it is, unseen (no fade-out is
         // left), and ends 5000 ms later.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/math/KQBoundingSphere.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "effects/kinds/EffectKind.h"
@@ -93,6 +94,12 @@ public:
 
 private:
     void Detach();
+    // The direction and the path from the two end points; once a start for fixed ends, each
+    // update for carried ones.
+    void Aim();
+    // The time into the current run at run time t: fmod(t, lifetime) (0 for a lifetime that
+    // is not positive), counted from the start of the run the last call found.
+    float RunTime(float t);
 
     KQVector3 mSourcePoint{0.0f, 0.0f, 0.0f};
     KQVector3 mTargetPoint{1.0f, 0.0f, 0.0f};
@@ -122,4 +129,10 @@ private:
     EffectFloatTrack mAlphas{1.0f, 0.0f};
     EffectSurfaces mSurfaces;
     KQVector3 mDirection{1.0f, 0.0f, 0.0f};
+    KQVector3 mPath{1.0f, 0.0f, 0.0f};
+    float mPathLength = 1.0f;
+    // Holds the quad of the last update: the draw's cull test.
+    KQBoundingSphere mBounds;
+    // The run time the current run began at (0 for the first).
+    float mRunBase = 0.0f;
 };

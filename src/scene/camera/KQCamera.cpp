@@ -186,6 +186,13 @@ int KQCamera::TestSphere(const KQBoundingSphere& sphere, std::uint8_t* planeReco
     return crossing ? kCull_Crossing : kCull_Inside;
 }
 
+bool KQCamera::IsSphereOccluded(const KQBoundingSphere& sphere) {
+    for (std::uint32_t i = 0; i < mNumberOccluders; ++i) {
+        if (mOccluders[i]->IsSphereHidden(sphere)) return true;
+    }
+    return false;
+}
+
 int KQCamera::TestBox(const KQBoundbox& box, std::uint8_t* planeRecord) {
     bool crossing = false;
 #if defined(__SSE2__)

@@ -7,6 +7,10 @@
 #include <atomic>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/containers/KQArray.h"
 #include "core/math/KQBoundbox.h"
 #include "core/math/KQBoundingSphere.h"
@@ -120,6 +124,36 @@ public:
     // RestorePlanes. A sphere touching a plane from outside (distance = radius) crosses.
     int TestSphere(const KQBoundingSphere& sphere, std::uint8_t* planeRecord = nullptr);
     int TestBox(const KQBoundbox& box, std::uint8_t* planeRecord = nullptr);
+    // TestSphere(sphere) == kCull_Outside without working out inside or crossing, for every
+    // cull that asks no more. Inline: a caller culling many small things in a row (bullet
+    // holes, tracers) keeps the planes in registers.
+    bool IsSphereOutside(const KQBoundingSphere& sphere) {
+        const KQVector3& center = sphere.GetCenter();
+        const float radius = sphere.GetRadius();
+#if defined(__SSE2__)
+        // The planes' distances as TestSphere sums them: outside when the centre lies
+        // farther than the radius beyond an enabled plane.
+        const __m128 x = _mm_set1_ps(center.x), y = _mm_set1_ps(center.y), z = _mm_set1_ps(center.z);
+        const __m128 r = _mm_set1_ps(radius);
+        std::uint32_t outside = 0;
+        for (int half = 0; half < 2; ++half) {
+            const int at = 4 * half;
+            __m128 distance = _mm_add_ps(_mm_mul_ps(_mm_load_ps(&mPlaneRows[0][at]), x),
+                                         _mm_mul_ps(_mm_load_ps(&mPlaneRows[1][at]), y));
+            distance = _mm_add_ps(distance, _mm_mul_ps(_mm_load_ps(&mPlaneRows[2][at]), z));
+            distance = _mm_add_ps(distance, _mm_load_ps(&mPlaneRows[3][at]));
+            outside |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(r, distance))) << at;
+        }
+        if (outside & mEnabledPlanes) return true;
+#else
+        for (int i = 5; i >= 0; --i) {
+            if ((mEnabledPlanes >> i & 1u) && radius < mFrustumPlanes[i].DistanceTo(center)) return true;
+        }
+#endif
+        return mNumberOccluders != 0 && IsSphereOccluded(sphere);
+    }
+    // True when an occluder hides the sphere.
+    bool IsSphereOccluded(const KQBoundingSphere& sphere);
     // Switches on again every plane noted in the record and clears the record.
     void RestorePlanes(std::uint8_t* planeRecord);
 

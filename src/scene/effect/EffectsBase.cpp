@@ -40,20 +40,6 @@ EffectsBase::EffectsBase() : mSerialNumber(gEffectCounter++) {}
 
 std::uint32_t EffectsBase::GetEffectCounter() { return gEffectCounter; }
 
-void EffectsBase::ReleaseBase() {
-    if (mParentEffect) mParentEffect->OnChildDone(this);
-    mParentEffect = nullptr;
-    mHold = 0;
-    mProtected = 0;
-}
-
-float EffectsBase::NormalizedTime(float time, float period) {
-    if (!(period > 0.0f)) return 0.0f;
-    const float t = std::fmod(time, period) / period;
-    if (!(t > 0.0f)) return 0.0f;  // negative times and NaN
-    return t < 1.0f ? t : 1.0f;
-}
-
 KQVector3 EffectsBase::ComputePosition(float time, float period, KQVector3& start, const KQInstanceObject* startNode,
                                        KQVector3& end, const KQInstanceObject* endNode) {
     if (SamePoint(start, end) && startNode == endNode) {
@@ -63,14 +49,6 @@ KQVector3 EffectsBase::ComputePosition(float time, float period, KQVector3& star
     if (endNode) end = endNode->GetWorldTransform().TransformPoint(end);
     const float t = NormalizedTime(time, period);
     return start + (end - start) * t;
-}
-
-float EffectsBase::ComputeIntensity(float time, float period, float fadeIn, float fadeOut) {
-    const float t = NormalizedTime(time, period);
-    float i = 1.0f;
-    if (fadeIn > t) i = t / fadeIn;
-    if (t > fadeOut) i = fadeOut > 0.0f ? 1.0f - (t - fadeOut) / fadeOut : 0.0f;
-    return i > 0.0f ? i : 0.0f;
 }
 
 float EffectsBase::ComputeKeyedValue(float time, std::uint32_t count, const float* values, const float* keyTimes,

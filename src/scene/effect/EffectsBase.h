@@ -6,6 +6,7 @@
 // treated as "not running": the normalised time is 0.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/math/KQVector.h"
@@ -54,11 +55,23 @@ public:
 
     // What every type's release does to the base: tells the parent (when there is one) that
     // this child is done, then returns parent, hold and protection to their construction
-    // values. Type and serial number stay.
-    void ReleaseBase();
+    // values. Type and serial number stay. Inline: every pooled effect's release takes it.
+    void ReleaseBase() {
+        if (mParentEffect) mParentEffect->OnChildDone(this);
+        mParentEffect = nullptr;
+        mHold = 0;
+        mProtected = 0;
+    }
 
-    // clamp(fmod(time, period) / period, 0, 1); 0 for a period of 0 or below.
-    static float NormalizedTime(float time, float period);
+    // clamp(fmod(time, period) / period, 0, 1); 0 for a period of 0 or below. Inline: the
+    // effects take several a frame each.
+    static float NormalizedTime(float time, float period) {
+        if (!(period > 0.0f)) return 0.0f;
+        // Within the first period fmod gives the time itself: the library call only after it.
+        const float t = (time >= 0.0f && time < period ? time : std::fmod(time, period)) / period;
+        if (!(t > 0.0f)) return 0.0f;  // negative times and NaN
+        return t < 1.0f ? t : 1.0f;
+    }
 
     // Start to end over the period. Equal points on the same node (or both none): the start
     // point through that node's world transform. Otherwise a point with a node is first
@@ -67,7 +80,13 @@ public:
                                      KQVector3& end, const KQInstanceObject* endNode);
     // 1, ramping up from 0 before the fade-in key and down after the fade-out key (the
     // ramp down is divided by the fade-out key itself); never below 0.
-    static float ComputeIntensity(float time, float period, float fadeIn, float fadeOut);
+    static float ComputeIntensity(float time, float period, float fadeIn, float fadeOut) {
+        const float t = NormalizedTime(time, period);
+        float i = 1.0f;
+        if (fadeIn > t) i = t / fadeIn;
+        if (t > fadeOut) i = fadeOut > 0.0f ? 1.0f - (t - fadeOut) / fadeOut : 0.0f;
+        return i > 0.0f ? i : 0.0f;
+    }
     // Linear between the keys around the normalised time; 1 outside every key interval;
     // values[0] for 0 or 1 keys. Equal key times give the later key's value.
     static float ComputeKeyedValue(float time, std::uint32_t count, const float* values, const float* keyTimes,

@@ -68,7 +68,7 @@ KQModel::CollisionDrawer KQModel::SetCollisionDrawer(CollisionDrawer drawer) {
 void KQModel::DrawCollision(KQCamera* camera, const KQCollisionDrawFlags& flags, const KQTransform& worldTransform) {
     if (!camera) return;
     KQBoundingSphere world = KQWorldSphere(GetBoundingSphere(), worldTransform);
-    if (camera->TestSphere(world) == kCull_Outside) return;
+    if (camera->IsSphereOutside(world)) return;
     if (KQPhysicsChunk* chunk = GetPhysicsChunk(); chunk && gCollisionDrawer) {
         gCollisionDrawer(chunk, camera, flags, worldTransform);
     }
@@ -141,8 +141,8 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
     float testedPixelSize = FLT_MAX;
     if (!mSkipModelCull && cullCamera) {
         world = KQWorldSphere(mTemplate->GetBoundingSphere(), worldTransform);
-        if (cullCamera->TestSphere(world) == kCull_Outside) return;
-        if (drawCamera != cullCamera && drawCamera->TestSphere(world) == kCull_Outside) return;
+        if (cullCamera->IsSphereOutside(world)) return;
+        if (drawCamera != cullCamera && drawCamera->IsSphereOutside(world)) return;
         pixelSize = cullCamera->ComputePixelSize(world);
         if (pixelSize < gPixelSizeNoDrawModel) return;
         tested = &mTemplate->GetBoundingSphere();
@@ -180,8 +180,8 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
             outside = false;
             testedPixelSize = FLT_MAX;
             if (cullCamera) {
-                outside = cullCamera->TestSphere(world) == kCull_Outside ||
-                          (drawCamera != cullCamera && drawCamera->TestSphere(world) == kCull_Outside);
+                outside = cullCamera->IsSphereOutside(world) ||
+                          (drawCamera != cullCamera && drawCamera->IsSphereOutside(world));
                 if (!outside) testedPixelSize = cullCamera->ComputePixelSize(world);
             }
             tested = &record.sphere;

@@ -998,7 +998,7 @@ void KQParticleSystem::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
     if (!mPointModel || !mHasLiveParticles || !cullCamera || !drawCamera) return;
     const KQBoundingSphere sphere(transform.TransformPoint(mLocalSphere.GetCenter()),
                                   mLocalSphere.GetRadius() * transform.GetScale());
-    if (cullCamera->TestSphere(sphere) == kCull_Outside) return;
+    if (cullCamera->IsSphereOutside(sphere)) return;
     KQSetSceneObjectTransform(worldMatrix, transform, *drawCamera);
     const KQBlendState& blend = mPointModel->GetBlendState();
     if (drawCamera->HasAccumulator() && blend.mode == 0) {

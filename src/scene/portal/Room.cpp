@@ -380,7 +380,7 @@ void Room::DetermineVisibility(KQCamera* camera) {
         Actor* actor = *it;
         KQNode* node = actor ? actor->GetNode() : nullptr;
         if (!node || node->GetStateFlag() || actor->IsVisible()) continue;
-        if (camera->TestSphere(node->GetBoundingSphere()) != kCull_Outside) {
+        if (!camera->IsSphereOutside(node->GetBoundingSphere())) {
             actor->SetVisibleStamp(static_cast<std::int32_t>(mScene->GetVisibleStamp()));
         }
     }

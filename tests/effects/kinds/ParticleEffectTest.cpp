@@ -163,6 +163,21 @@ TEST_F(ParticleEffectTest, ARecycledItemStartsAsTheTemplateDefinesAfterARunChang
     EXPECT_FLOAT_EQ(d.emitterStop, 1.0f);
     EXPECT_EQ(d.animationType, 0);
     EXPECT_FLOAT_EQ(d.animationPhase, 0.0f);
+    // And its run starts afresh: nothing emitted, no clock, no carrier.
+    EXPECT_FALSE(second->IsStarted());
+    EXPECT_EQ(second->GetSystem()->GetNumberOfUsedParticles(), 0u);
+    EXPECT_FLOAT_EQ(second->GetElapsed(), -1.0f);
+    EXPECT_EQ(second->GetObject(), nullptr);
+    // Started again while it runs: the run so far goes.
+    second->Update(0.0f);
+    second->Update(500.0f);
+    ASSERT_TRUE(second->IsStarted());
+    ASSERT_GE(second->GetSystem()->GetLastTime(), 0.0f);
+    ASSERT_TRUE(second->Start(KQVector3(0.0f, 0.0f, 0.0f), KQVector3(0.0f, 0.0f, 1.0f), nullptr, 1.0f, 0.0f, 0.0f,
+                              0.0f, 1.0f));
+    EXPECT_FALSE(second->IsStarted());
+    EXPECT_FLOAT_EQ(second->GetElapsed(), -1.0f);
+    EXPECT_FLOAT_EQ(second->GetSystem()->GetLastTime(), -1.0f) << "the system restarted";
     ParticleEffect::Release(second);
     ParticleEffect* third = Emit("other");
     ASSERT_EQ(third, first);

@@ -167,6 +167,35 @@ TEST_F(ProjectileEffectTest, StretchModeRunsTheHeadToTheTargetAndTheTailAfterIt)
     EXPECT_EQ(ProjectileEffect::GetLiveCount(), 0) << "released at the end of its lifetime";
 }
 
+TEST_F(ProjectileEffectTest, AHeldTracerRunsEveryLapAsItsFirst) {
+    ASSERT_NE(Define("lap", "<Speed>100</Speed><TailSpeed>50</TailSpeed><Length>10</Length><Width>1</Width>"),
+              nullptr);
+    ProjectileEffect* tracer = Fire("lap");
+    ASSERT_NE(tracer, nullptr);
+    tracer->SetValue(1);
+    const float lap = tracer->GetLifetime();  // 2100 ms
+    tracer->Update(0.0f, &camera);
+    for (float into : {50.0f, 500.0f, 1500.0f, 2099.0f}) {
+        tracer->Update(into, &camera);
+        const float head = tracer->GetCorner(1).position.x, tail = tracer->GetCorner(0).position.x;
+        const float alpha = tracer->GetCornerColor(1).a;
+        // Later laps, each reached in frames of 16 ms from the lap before, and one far on.
+        for (int laps : {1, 2, 3, 40}) {
+            for (float t = static_cast<float>(laps - 1) * lap + into; t < static_cast<float>(laps) * lap + into;
+                 t += 16.0f) {
+                tracer->Update(t, &camera);
+            }
+            tracer->Update(static_cast<float>(laps) * lap + into, &camera);
+            EXPECT_NEAR(tracer->GetCorner(1).position.x, head, 0.05f) << laps << " laps on at " << into;
+            EXPECT_NEAR(tracer->GetCorner(0).position.x, tail, 0.05f) << laps << " laps on at " << into;
+            EXPECT_NEAR(tracer->GetCornerColor(1).a, alpha, 1e-4f) << laps << " laps on at " << into;
+        }
+        tracer->Update(into, &camera);  // back to the first lap
+        EXPECT_FLOAT_EQ(tracer->GetCorner(1).position.x, head) << into;
+    }
+    EXPECT_EQ(ProjectileEffect::GetLiveCount(), 1);
+}
+
 TEST_F(ProjectileEffectTest, SlidingModeMovesAQuadOfTwiceItsLengthAndWidth) {
     ASSERT_NE(Define("slide", "<Stretch>0</Stretch><Speed>100</Speed><Length>2</Length><Width>0.5</Width>"),
               nullptr);

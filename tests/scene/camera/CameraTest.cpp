@@ -86,6 +86,7 @@ TEST(Camera, SphereCullingTable) {
     };
     for (const SphereCase& c : cases) {
         EXPECT_EQ(camera.TestSphere(KQBoundingSphere(c.center, c.radius)), c.expected) << c.what;
+        EXPECT_EQ(camera.IsSphereOutside(KQBoundingSphere(c.center, c.radius)), c.expected == kCull_Outside) << c.what;
         EXPECT_EQ(camera.TestBox(KQBoundbox(c.center - KQVector3(c.radius, c.radius, c.radius) * 0.5f,
                                             c.center + KQVector3(c.radius, c.radius, c.radius) * 0.5f)),
                   c.expected)
@@ -102,6 +103,8 @@ TEST(Camera, ASphereTouchingAPlaneFromOutsideCrosses) {
     ASSERT_GT(distance, 0.0f);
     EXPECT_EQ(camera.TestSphere(KQBoundingSphere(center, distance)), kCull_Crossing);
     EXPECT_EQ(camera.TestSphere(KQBoundingSphere(center, distance * 0.99f)), kCull_Outside);
+    EXPECT_FALSE(camera.IsSphereOutside(KQBoundingSphere(center, distance)));
+    EXPECT_TRUE(camera.IsSphereOutside(KQBoundingSphere(center, distance * 0.99f)));
 }
 
 TEST(Camera, PlaneRecordsNoteInnerPlanesUntilRestored) {
@@ -188,9 +191,12 @@ TEST(Camera, OccludersHideWhatLiesBehindThem) {
     EXPECT_EQ(camera.TestSphere(behind), kCull_Outside);
     EXPECT_EQ(camera.TestSphere(before), kCull_Inside);
     EXPECT_EQ(camera.TestSphere(peeking), kCull_Inside);
+    EXPECT_TRUE(camera.IsSphereOutside(behind));
+    EXPECT_FALSE(camera.IsSphereOutside(peeking));
     EXPECT_EQ(camera.TestBox(KQBoundbox(KQVector3(29.0f, -1.0f, -1.0f), KQVector3(31.0f, 1.0f, 1.0f))), kCull_Outside);
     camera.ClearOccluders();
     EXPECT_EQ(camera.TestSphere(behind), kCull_Inside);
+    EXPECT_FALSE(camera.IsSphereOutside(behind));
 }
 
 TEST(Camera, TheTwoHundredAndFirstOccluderIsRefused) {
