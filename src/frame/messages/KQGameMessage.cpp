@@ -255,15 +255,21 @@ bool KQGameMessage::ReadDestination(std::istream& in) {
 
 void KQGameMessage::WriteMessageID(std::ostream& out) const { KQWriteUInt16(out, &mMessageID); }
 
-void KQGameMessage::WriteTimestamp(std::ostream& out) const {
-    // Whole seconds modulo 65536 and the fraction in 1/256 s. The clock never runs
-    // backwards; a time that is not a finite positive number is written as 0.
+void KQGameMessage::TimestampBytes(std::uint8_t* bytes) const {
+    // Whole seconds modulo 65536 (little-endian) and the fraction in 1/256 s. The clock
+    // never runs backwards; a time that is not a finite positive number is written as 0.
     const float t = std::isfinite(mTimestamp) && mTimestamp > 0.0f ? mTimestamp : 0.0f;
     const double whole = std::floor(static_cast<double>(t));
-    const std::uint16_t seconds = static_cast<std::uint16_t>(static_cast<std::uint64_t>(whole) & 0xFFFF);
-    const std::uint8_t fraction = static_cast<std::uint8_t>((static_cast<double>(t) - whole) * 256.0);
-    KQWriteUInt16(out, &seconds);
-    KQWriteByte(out, &fraction);
+    const auto seconds = static_cast<std::uint16_t>(static_cast<std::uint64_t>(whole) & 0xFFFF);
+    bytes[0] = static_cast<std::uint8_t>(seconds);
+    bytes[1] = static_cast<std::uint8_t>(seconds >> 8);
+    bytes[2] = static_cast<std::uint8_t>((static_cast<double>(t) - whole) * 256.0);
+}
+
+void KQGameMessage::WriteTimestamp(std::ostream& out) const {
+    std::uint8_t bytes[kTimestampSize];
+    TimestampBytes(bytes);
+    KQWriteData(out, bytes, sizeof bytes);
 }
 
 bool KQGameMessage::ReadTimestamp(std::istream& in) {

@@ -123,6 +123,8 @@ public:
     }
 
     std::uint32_t GetPayloadCount() const { return mPayloads.Size(); }
+    // The payloads in order, GetPayloadCount of them, none null: for a reader that walks them.
+    KQObject* const* GetPayloads() const { return mPayloads.Ptr(); }
     // The payload at index; an index at or past the count asserts and answers null.
     KQObject* GetPayload(std::uint32_t index) const;
 
@@ -226,6 +228,9 @@ public:
     bool ReadHeader(std::istream& in);
     void WriteMessageID(std::ostream& out) const;
     void WriteTimestamp(std::ostream& out) const;
+    // The same three bytes into bytes.
+    static constexpr std::uint32_t kTimestampSize = 3;
+    void TimestampBytes(std::uint8_t* bytes) const;
     bool ReadTimestamp(std::istream& in);
     // The count byte and the payload records; reading appends to the payloads.
     void WritePayloads(std::ostream& out) const;
