@@ -60,9 +60,6 @@ std::uint8_t KQGameMessage::GetSenderPlayerNdx() const {
 
 // --- Payloads
 
-void KQGameMessage::AddPayload(const KQVector2& value) { AddValue<KQFloat2>(&value); }
-void KQGameMessage::AddPayload(const KQVector3& value) { AddValue<KQFloat3>(&value); }
-void KQGameMessage::AddPayload(const KQVector4& value) { AddValue<KQFloat4>(&value); }
 void KQGameMessage::AddPayload(const KQQuat& value) {
     const KQVector4 floats(value.x, value.y, value.z, value.w);
     AddValue<KQFloat4>(&floats);

@@ -88,9 +88,9 @@ public:
     void AddPayloadULong(std::uint32_t value) { AddValue<KQULong>(value); }
     void AddPayloadInt64(std::int64_t value) { AddValue<KQInt64>(value); }
     void AddPayload(float value) { AddValue<KQFloat>(value); }
-    void AddPayload(const KQVector2& value);
-    void AddPayload(const KQVector3& value);
-    void AddPayload(const KQVector4& value);
+    void AddPayload(const KQVector2& value) { AddValue<KQFloat2>(&value); }
+    void AddPayload(const KQVector3& value) { AddValue<KQFloat3>(&value); }
+    void AddPayload(const KQVector4& value) { AddValue<KQFloat4>(&value); }
     void AddPayload(const KQQuat& value);  // x, y, z, w
     void AddPayload(const char* text);  // copied; null adds an empty text
     void AddPayload(const KQString& text);

@@ -142,45 +142,67 @@ void PutField(VokBodyBytes& body, const KQObject* load, VokField field) {
     }
 }
 
-// The value as a payload of the class, when the reader still holds.
-template <typename Payload, typename Value>
-bool Append(VokStreamReader& in, KQGameMessage* msg, Value value) {
-    if (in.Ok()) msg->AddPayload(static_cast<Payload>(value));
-    return in.Ok();
-}
-
-// A raw value of the wire type, appended as the payload type.
-template <typename Wire, typename Payload>
-bool ReadRaw(VokStreamReader& in, KQGameMessage* msg) {
-    const Wire value = in.Get<Wire>();
-    return Append<Payload>(in, msg, value);
-}
-
-bool ReadField(VokStreamReader& in, KQGameMessage* msg, VokField field) {
+// The bytes a field takes on the wire; a packed integer's vary and it is read on its own.
+constexpr std::uint32_t FixedSize(VokField field) {
     switch (field) {
-        case F::kPacked: {
-            const std::uint32_t value = VokPayloadUtils::ReadPackedUInt32(in);
-            return Append<unsigned int>(in, msg, value);
-        }
-        case F::kNotSent: msg->AddPayload(false); return true;
-        case F::kLocation: return VokPayloadUtils::ReadLocationPayload(in, msg);
-        case F::kVelocity: return VokPayloadUtils::ReadVelocityPayload(in, msg);
-        case F::kAngleFull: return VokPayloadUtils::ReadAngle8(Range::kFull, in, msg);
-        case F::kAngleSigned: return VokPayloadUtils::ReadAngle8(Range::kSigned, in, msg);
-        case F::kAngleHalf: return VokPayloadUtils::ReadAngle8(Range::kHalf, in, msg);
-        case F::kUnitVector: return VokPayloadUtils::ReadCompressedUnitVectorPayload(in, msg);
-        case F::kSixths: {
-            const std::uint16_t sixths = in.Get<std::uint16_t>();
-            return Append<float>(in, msg, static_cast<float>(sixths / 6.0));
-        }
-        case F::kChar: return ReadRaw<std::int8_t, signed char>(in, msg);
-        case F::kUChar: return ReadRaw<std::uint8_t, unsigned char>(in, msg);
-        case F::kShort: return ReadRaw<std::int16_t, short>(in, msg);
-        case F::kUShort: return ReadRaw<std::uint16_t, unsigned short>(in, msg);
-        case F::kUInt: return ReadRaw<std::uint32_t, unsigned int>(in, msg);
-        case F::kFloat: return ReadRaw<float, float>(in, msg);
+        case F::kPacked:
+        case F::kNotSent: return 0;
+        case F::kLocation:
+        case F::kVelocity: return 6;
+        case F::kAngleFull:
+        case F::kAngleSigned:
+        case F::kAngleHalf:
+        case F::kChar:
+        case F::kUChar: return 1;
+        case F::kShort:
+        case F::kUShort:
+        case F::kSixths: return 2;
+        case F::kUInt:
+        case F::kFloat: return 4;
+        case F::kUnitVector: return 8;
     }
-    return false;
+    return 0;
+}
+
+template <typename T>
+T Take(const std::uint8_t*& at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+    return value;
+}
+
+KQVector3 TakeFixed(const std::uint8_t*& at, float (*component)(std::int16_t)) {
+    const auto x = Take<std::int16_t>(at);
+    const auto y = Take<std::int16_t>(at);
+    const auto z = Take<std::int16_t>(at);
+    return KQVector3(component(x), component(y), component(z));
+}
+
+// A field of fixed size from bytes already read, appended as its payload class.
+[[gnu::always_inline]] inline void AppendField(const std::uint8_t*& at, KQGameMessage* msg, VokField field) {
+    switch (field) {
+        case F::kPacked: return;  // read on its own
+        case F::kNotSent: msg->AddPayload(false); return;
+        case F::kLocation: msg->AddPayload(TakeFixed(at, &VokPayloadUtils::FixedToLocation)); return;
+        case F::kVelocity: msg->AddPayload(TakeFixed(at, &VokPayloadUtils::FixedToVelocity)); return;
+        case F::kAngleFull: msg->AddPayload(VokPayloadUtils::ByteToAngle(Range::kFull, Take<std::uint8_t>(at))); return;
+        case F::kAngleSigned: msg->AddPayload(VokPayloadUtils::ByteToAngle(Range::kSigned, Take<std::uint8_t>(at))); return;
+        case F::kAngleHalf: msg->AddPayload(VokPayloadUtils::ByteToAngle(Range::kHalf, Take<std::uint8_t>(at))); return;
+        case F::kUnitVector: {
+            const auto a = Take<float>(at);
+            const auto b = Take<float>(at);
+            msg->AddPayload(VokPayloadUtils::DecompressUnitVector(KQVector2(a, b)));
+            return;
+        }
+        case F::kSixths: msg->AddPayload(static_cast<float>(Take<std::uint16_t>(at) / 6.0)); return;
+        case F::kChar: msg->AddPayload(static_cast<signed char>(Take<std::int8_t>(at))); return;
+        case F::kUChar: msg->AddPayload(static_cast<unsigned char>(Take<std::uint8_t>(at))); return;
+        case F::kShort: msg->AddPayload(static_cast<short>(Take<std::int16_t>(at))); return;
+        case F::kUShort: msg->AddPayload(static_cast<unsigned short>(Take<std::uint16_t>(at))); return;
+        case F::kUInt: msg->AddPayload(static_cast<unsigned int>(Take<std::uint32_t>(at))); return;
+        case F::kFloat: msg->AddPayload(Take<float>(at)); return;
+    }
 }
 
 // A new game message of the id from the pool, or the body is refused.
@@ -286,9 +308,27 @@ void VokCompactMessage::GatherBody(VokBodyBytes& body) const {
 }
 
 bool VokCompactMessage::ReadFields(VokStreamReader& in, KQGameMessage* msg, const VokFieldList& list) {
-    for (std::uint32_t i = 0; i < list.mCount; ++i)
-        if (!ReadField(in, msg, list.mFields[i])) return false;
-    return in.Ok();
+    std::uint8_t bytes[VokBodyBytes::kMostFields * VokBodyBytes::kFieldMost];
+    std::uint32_t i = 0;
+    while (i < list.mCount) {
+        if (list.mFields[i] == F::kPacked) {
+            const std::uint32_t value = in.CompactInt();
+            if (!in.Ok()) return false;
+            msg->AddPayload(static_cast<unsigned int>(value));
+            ++i;
+            continue;
+        }
+        // The fields of fixed size up to the next packed integer: their bytes read at once
+        // (all there, or none are taken), then each appended from them.
+        std::uint32_t end = i;
+        std::uint32_t size = 0;
+        while (end < list.mCount && list.mFields[end] != F::kPacked) size += FixedSize(list.mFields[end++]);
+        in.Bytes(bytes, size);
+        if (!in.Ok()) return false;
+        const std::uint8_t* at = bytes;
+        for (; i < end; ++i) AppendField(at, msg, list.mFields[i]);
+    }
+    return true;
 }
 
 bool VokCompactMessage::ReadStamp(VokStreamReader& in, KQGameMessage* msg) {
