@@ -18,6 +18,7 @@
 #include "frame/system/KQPlayerIDSet.h"
 
 class KQGameMessageQueue;
+class KQMemoryStreamBuf;
 
 inline constexpr std::uint16_t kClassID_KQGameMessage = 179;
 // No player caused the message.
@@ -389,7 +390,13 @@ private:
     std::uint32_t CheckedGetPayloadULong(std::uint32_t index) const;
     std::int64_t CheckedGetPayloadInt64(std::uint32_t index) const;
     float CheckedGetPayloadFloat(std::uint32_t index) const;
-    bool ReadPayloadRecord(std::istream& in);
+    // The timestamp from its three bytes.
+    void SetStamp(const std::uint8_t* bytes);
+    class RecordBytes;
+    void PutPayloads(RecordBytes& bytes) const;
+    // memory: the stream's buffer when it is memory (a plain value is then read in place).
+    bool ReadPayloadRecord(std::istream& in, KQMemoryStreamBuf* memory);
+    bool ReadPlainValue(std::uint16_t classID, KQMemoryStreamBuf& memory);
 
     // The id, the incoming flag and the player follow the reference count, so that a new
     // message's stated values of them are written together; the sender fills the room
