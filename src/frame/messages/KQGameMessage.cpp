@@ -473,6 +473,22 @@ T ValueAt(const char* at) {
     return value;
 }
 
+// The stream's buffer when it is memory: the exact type, which costs a comparison where a
+// cast would search the class tree.
+KQMemoryStreamBuf* MemoryOf(std::istream& in) {
+    std::streambuf* buffer = in.rdbuf();
+    return buffer && typeid(*buffer) == typeid(KQMemoryStreamBuf) ? static_cast<KQMemoryStreamBuf*>(buffer) : nullptr;
+}
+
+// KQStreamBytesLeft, which memory answers at once.
+bool BytesLeft(std::istream& in, const KQMemoryStreamBuf* memory, std::uint64_t& left) {
+    if (memory && in.good()) {
+        left = memory->BytesLeft();
+        return true;
+    }
+    return KQStreamBytesLeft(in, left);
+}
+
 }  // namespace
 
 bool KQGameMessage::ReadPlainValue(std::uint16_t classID, KQMemoryStreamBuf& memory) {
@@ -571,12 +587,14 @@ bool KQGameMessage::ReadPayloadRecord(std::istream& in, KQMemoryStreamBuf* memor
     return true;
 }
 
-bool KQGameMessage::ReadPayloads(std::istream& in) {
+bool KQGameMessage::ReadPayloads(std::istream& in) { return ReadPayloads(in, MemoryOf(in)); }
+
+bool KQGameMessage::ReadPayloads(std::istream& in, KQMemoryStreamBuf* memory) {
     std::uint8_t count = 0;
     KQReadByte(in, &count);
     if (!in) return false;
     std::uint64_t bytesLeft = 0;
-    if (KQStreamBytesLeft(in, bytesLeft) && count * kMinPayloadRecordSize > bytesLeft) {
+    if (BytesLeft(in, memory, bytesLeft) && count * kMinPayloadRecordSize > bytesLeft) {
         LogLine("KQGameMessage: payload count larger than the stream holds: ", count);
         return false;
     }
@@ -584,10 +602,6 @@ bool KQGameMessage::ReadPayloads(std::istream& in) {
         LogLine("KQGameMessage: too many payloads: ", GetPayloadCount() + count);
         return false;
     }
-    // The exact type, which costs a comparison where a cast would search the class tree.
-    std::streambuf* buffer = in.rdbuf();
-    KQMemoryStreamBuf* memory =
-        buffer && typeid(*buffer) == typeid(KQMemoryStreamBuf) ? static_cast<KQMemoryStreamBuf*>(buffer) : nullptr;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!ReadPayloadRecord(in, memory)) return false;
     }
@@ -597,27 +611,35 @@ bool KQGameMessage::ReadPayloads(std::istream& in) {
 bool KQGameMessage::ReadMessage(std::istream& in) {
     ReleasePayloads();
     // A form cut inside its header is refused before anything is read from it.
+    KQMemoryStreamBuf* memory = MemoryOf(in);
     std::uint64_t bytesLeft = 0;
-    if (KQStreamBytesLeft(in, bytesLeft) && bytesLeft < kMessageHeaderSize) {
+    if (BytesLeft(in, memory, bytesLeft) && bytesLeft < kMessageHeaderSize) {
         LogLine("KQGameMessage: stream ends inside the message header; bytes left ", static_cast<std::uint32_t>(bytesLeft));
         in.setstate(std::ios::failbit);
         return false;
     }
-    return ReadHeader(in) && ReadPayloads(in);
+    return ReadHeader(in, memory) && ReadPayloads(in, memory);
 }
 
-bool KQGameMessage::ReadHeader(std::istream& in) {
+bool KQGameMessage::ReadHeader(std::istream& in) { return ReadHeader(in, MemoryOf(in)); }
+
+bool KQGameMessage::ReadHeader(std::istream& in, KQMemoryStreamBuf* memory) {
     // The header's readers take a short stream for a broken file of our own.
     std::uint64_t bytesLeft = 0;
-    if (KQStreamBytesLeft(in, bytesLeft) && bytesLeft < kMessageHeaderSize - 1) {
+    if (BytesLeft(in, memory, bytesLeft) && bytesLeft < kMessageHeaderSize - 1) {
         in.setstate(std::ios::failbit);
         return false;
     }
-    // Id, timestamp and player read as bytes at once and put together a byte at a time:
-    // a wider load of bytes just stored one by one waits for them.
-    std::uint8_t bytes[kMessageHeaderSize - 1];
-    KQReadData(in, bytes, sizeof bytes);
-    if (!in) return false;
+    // Id, timestamp and player: in place from memory, else read as bytes at once; put
+    // together a byte at a time (a wider load of bytes just stored one by one waits).
+    std::uint8_t read[kMessageHeaderSize - 1];
+    const char* at = memory && in.good() ? memory->TakeBytes(sizeof read) : nullptr;
+    if (!at) {
+        KQReadData(in, read, sizeof read);
+        if (!in) return false;
+        at = reinterpret_cast<const char*>(read);
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(at);
     mMessageID = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
     SetStamp(bytes + 2);
     mSenderPlayerNdx = bytes[5];

@@ -397,6 +397,8 @@ private:
     // memory: the stream's buffer when it is memory (a plain value is then read in place).
     bool ReadPayloadRecord(std::istream& in, KQMemoryStreamBuf* memory);
     bool ReadPlainValue(std::uint16_t classID, KQMemoryStreamBuf& memory);
+    bool ReadHeader(std::istream& in, KQMemoryStreamBuf* memory);
+    bool ReadPayloads(std::istream& in, KQMemoryStreamBuf* memory);
 
     // The id, the incoming flag and the player follow the reference count, so that a new
     // message's stated values of them are written together; the sender fills the room
