@@ -63,22 +63,14 @@ float RemainingZ(float x, float y, float sign) {
     return left > 0.0f && std::fabs(left) > VokPayloadUtils::kNearZero ? sign * std::sqrt(left) : 0.0f;
 }
 
-// Payload index of the class, or null, with the assertion a typed getter would fire.
-const KQObject* PayloadOf(const KQGameMessage* msg, std::uint32_t index, std::uint16_t classID, const char* text) {
-    KQASSERT_TEXT(msg, "msg");
-    const KQObject* load = msg ? msg->GetPayloadChecked(index, classID) : nullptr;
-    KQASSERT_TEXT(load, text);
-    return load;
-}
-
 float FloatPayload(const KQGameMessage* msg, std::uint32_t index) {
-    const KQObject* load = PayloadOf(msg, index, kClassID_KQFloat, "load->GetClassID() == kClassID_KQFloat");
-    return load ? load->GetFloat() : 0.0f;
+    KQASSERT_TEXT(msg, "msg");
+    return VokPayloadUtils::FloatOf(msg ? msg->GetPayloadChecked(index, kClassID_KQFloat) : nullptr);
 }
 
 KQVector3 Float3Payload(const KQGameMessage* msg, std::uint32_t index) {
-    const KQObject* load = PayloadOf(msg, index, kClassID_KQFloat3, "load->GetClassID() == kClassID_KQFloat3");
-    return load && load->GetFloat3() ? *load->GetFloat3() : KQVector3();
+    KQASSERT_TEXT(msg, "msg");
+    return VokPayloadUtils::Float3Of(msg ? msg->GetPayloadChecked(index, kClassID_KQFloat3) : nullptr);
 }
 
 // Appends value when the reader still holds and a message is given.
@@ -108,6 +100,18 @@ void AssertVelocity(const KQVector3& v) {
 
 // --- Values
 
+float VokPayloadUtils::OtherFloatOf(const KQObject* load) {
+    const bool taken = load && load->GetClassID() == kClassID_KQFloat;
+    KQASSERT_TEXT(taken, "load->GetClassID() == kClassID_KQFloat");
+    return taken ? load->GetFloat() : 0.0f;
+}
+
+KQVector3 VokPayloadUtils::OtherFloat3Of(const KQObject* load) {
+    const bool taken = load && load->GetClassID() == kClassID_KQFloat3 && load->GetFloat3();
+    KQASSERT_TEXT(taken, "load->GetClassID() == kClassID_KQFloat3");
+    return taken ? *load->GetFloat3() : KQVector3();
+}
+
 std::uint8_t VokPayloadUtils::AngleToByte(AngleRange range, float angle) {
     return static_cast<std::uint8_t>(ScaledAngle(range, angle, kByteScale));
 }
@@ -125,7 +129,9 @@ float VokPayloadUtils::WordToAngle(AngleRange range, std::uint16_t value) {
 }
 
 KQVector2 VokPayloadUtils::CompressUnitVector(const KQVector3& unit) {
-    KQASSERT_TEXT(unit.IsUnit(), "unitVec->mValue.IsUnit()");
+    // IsUnit's test, |1 - length| < 0.001, on the squared length: no root per vector sent.
+    const float lengthSquared = unit.LengthSquared();
+    KQASSERT_TEXT(lengthSquared > 0.998001f && lengthSquared < 1.002001f, "unitVec->mValue.IsUnit()");
     KQVector2 compressed(std::isfinite(unit.x) ? unit.x : 0.0f, std::isfinite(unit.y) ? unit.y : 0.0f);
     if (unit.z >= 0.0f) compressed.x += kCompressedOffset;
     else compressed.y += kCompressedOffset;
@@ -200,12 +206,9 @@ float VokPayloadUtils::ReadAngle16(VokStreamReader& in, AngleRange range) {
 // --- Payloads
 
 void VokPayloadUtils::WriteAngle8(AngleRange range, std::ostream& out, const KQGameMessage* msg, std::uint32_t index) {
-    VokPut<std::uint8_t>(out, AnglePayloadToByte(range, msg, index));
+    VokPut<std::uint8_t>(out, AngleToByte(range, FloatPayload(msg, index)));
 }
 
-std::uint8_t VokPayloadUtils::AnglePayloadToByte(AngleRange range, const KQGameMessage* msg, std::uint32_t index) {
-    return AngleToByte(range, FloatPayload(msg, index));
-}
 
 bool VokPayloadUtils::ReadAngle8(AngleRange range, VokStreamReader& in, KQGameMessage* msg) {
     return Append(in, msg, ReadAngle8(in, range));
@@ -220,11 +223,13 @@ bool VokPayloadUtils::ReadAngle16(AngleRange range, VokStreamReader& in, KQGameM
 }
 
 void VokPayloadUtils::WriteLocationPayload(std::ostream& out, const KQGameMessage* msg, std::uint32_t index) {
-    PutFixed(out, LocationPayloadToFixed(msg, index));
+    const KQVector3 location = Float3Payload(msg, index);
+    AssertLocation(location);
+    PutFixed(out, LocationToFixed(location));
 }
 
-SimFixedVector VokPayloadUtils::LocationPayloadToFixed(const KQGameMessage* msg, std::uint32_t index) {
-    const KQVector3 location = Float3Payload(msg, index);
+SimFixedVector VokPayloadUtils::LocationPayloadToFixed(const KQObject* load) {
+    const KQVector3 location = Float3Of(load);
     AssertLocation(location);
     return LocationToFixed(location);
 }
@@ -234,11 +239,13 @@ bool VokPayloadUtils::ReadLocationPayload(VokStreamReader& in, KQGameMessage* ms
 }
 
 void VokPayloadUtils::WriteVelocityPayload(std::ostream& out, const KQGameMessage* msg, std::uint32_t index) {
-    PutFixed(out, VelocityPayloadToFixed(msg, index));
+    const KQVector3 velocity = Float3Payload(msg, index);
+    AssertVelocity(velocity);
+    PutFixed(out, VelocityToFixed(velocity));
 }
 
-SimFixedVector VokPayloadUtils::VelocityPayloadToFixed(const KQGameMessage* msg, std::uint32_t index) {
-    const KQVector3 velocity = Float3Payload(msg, index);
+SimFixedVector VokPayloadUtils::VelocityPayloadToFixed(const KQObject* load) {
+    const KQVector3 velocity = Float3Of(load);
     AssertVelocity(velocity);
     return VelocityToFixed(velocity);
 }
@@ -249,13 +256,9 @@ bool VokPayloadUtils::ReadVelocityPayload(VokStreamReader& in, KQGameMessage* ms
 
 void VokPayloadUtils::WriteCompressedUnitVectorPayload(std::ostream& out, const KQGameMessage* msg,
                                                        std::uint32_t index) {
-    const KQVector2 compressed = CompressedUnitVectorPayload(msg, index);
+    const KQVector2 compressed = CompressUnitVector(Float3Payload(msg, index));
     VokPut<float>(out, compressed.x);
     VokPut<float>(out, compressed.y);
-}
-
-KQVector2 VokPayloadUtils::CompressedUnitVectorPayload(const KQGameMessage* msg, std::uint32_t index) {
-    return CompressUnitVector(Float3Payload(msg, index));
 }
 
 bool VokPayloadUtils::ReadCompressedUnitVectorPayload(VokStreamReader& in, KQGameMessage* msg) {

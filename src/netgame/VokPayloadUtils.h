@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <ostream>
 
+#include "core/debug/KQAssertText.h"
 #include "core/math/KQVector.h"
+#include "core/object/KQPrimitives.h"
 #include "sim/payloads/SimWireForms.h"
 
 class KQGameMessage;
-class KQObject;
 class VokStreamReader;
 
 // Each form at up to three levels: values, a stream (reads through the bounded reader: a
@@ -83,17 +84,51 @@ public:
     static bool ReadVelocityPayload(VokStreamReader& in, KQGameMessage* msg);
     // The compressed unit vector as its two floats.
     static void WriteCompressedUnitVectorPayload(std::ostream& out, const KQGameMessage* msg, std::uint32_t index);
-    // What the payload writers above send, as values, for a body gathered in bytes.
-    static std::uint8_t AnglePayloadToByte(AngleRange range, const KQGameMessage* msg, std::uint32_t index);
-    static SimFixedVector LocationPayloadToFixed(const KQGameMessage* msg, std::uint32_t index);
-    static SimFixedVector VelocityPayloadToFixed(const KQGameMessage* msg, std::uint32_t index);
-    static KQVector2 CompressedUnitVectorPayload(const KQGameMessage* msg, std::uint32_t index);
+    // What the payload writers above send, as values of the payload itself, for a body
+    // gathered in bytes: a missing payload (null) or one of another class is reported and
+    // sends the form of zero, as the writers do.
+    static std::uint8_t AnglePayloadToByte(AngleRange range, const KQObject* load) {
+        return AngleToByte(range, FloatOf(load));
+    }
+    static SimFixedVector LocationPayloadToFixed(const KQObject* load);
+    static SimFixedVector VelocityPayloadToFixed(const KQObject* load);
+    static KQVector2 CompressedUnitVectorPayload(const KQObject* load) { return CompressUnitVector(Float3Of(load)); }
+    // The value of a float or three-float payload, read in place from a pooled value (the
+    // common case) and through the class's getter otherwise; 0 for null or another class,
+    // with the assertion the message's typed getter fires.
+    static float FloatOf(const KQObject* load) {
+        if (load && load->GetPooledValueClassID() == kClassID_KQFloat) [[likely]]
+            return static_cast<const KQFloat*>(load)->KQFloat::GetFloat();
+        return OtherFloatOf(load);
+    }
+    static KQVector3 Float3Of(const KQObject* load) {
+        if (load && load->GetPooledValueClassID() == kClassID_KQFloat3) [[likely]]
+            return *static_cast<const KQFloat3*>(load)->KQFloat3::GetFloat3();
+        return OtherFloat3Of(load);
+    }
     static bool ReadCompressedUnitVectorPayload(VokStreamReader& in, KQGameMessage* msg);
     // The bit pattern of a 32-bit integer value of any of the four classes (0, reported, for
     // another class).
     static std::uint32_t IntegerBits(const KQObject& value);
+    // The same of a payload that may be missing (0), a pooled value read in place.
+    static std::uint32_t IntegerBitsOf(const KQObject* load) {
+        if (load) {
+            switch (load->GetPooledValueClassID()) {
+                case kClassID_KQUInt: return static_cast<const KQUInt*>(load)->KQUInt::GetUInt();
+                case kClassID_KQInt: return static_cast<std::uint32_t>(static_cast<const KQInt*>(load)->KQInt::GetInt());
+                case kClassID_KQULong: return static_cast<const KQULong*>(load)->KQULong::GetULong();
+                case kClassID_KQLong: return static_cast<std::uint32_t>(static_cast<const KQLong*>(load)->KQLong::GetLong());
+                default: return IntegerBits(*load);
+            }
+        }
+        return 0;
+    }
     // A packed integer from a 32-bit integer payload (its bit pattern), and back as an
     // unsigned 32-bit one.
     static void WritePackedPayload(std::ostream& out, const KQGameMessage* msg, std::uint32_t index);
     static bool ReadPackedPayload(VokStreamReader& in, KQGameMessage* msg);
+
+private:
+    [[gnu::noinline]] static float OtherFloatOf(const KQObject* load);
+    [[gnu::noinline]] static KQVector3 OtherFloat3Of(const KQObject* load);
 };

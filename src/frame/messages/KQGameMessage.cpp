@@ -1,12 +1,16 @@
 #include "frame/messages/KQGameMessage.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <type_traits>
+#include <typeinfo>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQFileException.h"
 #include "core/object/KQPrimitives.h"
+#include "core/streams/KQMemoryStreamBuf.h"
 #include "core/streams/KQStreamIO.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
@@ -26,6 +30,72 @@ void LogLine(const char* text, std::uint32_t value) {
 }
 
 }  // namespace
+
+// The stream form gathered in a byte array and written to the stream a run at a time: each
+// value's own write through the stream costs many times its bytes. The plain values'
+// records go into the bytes; any other payload's writer writes after the bytes before it.
+class KQGameMessage::RecordBytes {
+public:
+    explicit RecordBytes(std::ostream& out) : mOut(out) {}
+    ~RecordBytes() { Flush(); }
+    RecordBytes(const RecordBytes&) = delete;
+    RecordBytes& operator=(const RecordBytes&) = delete;
+
+    template <typename T>
+    void Put(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kRecordMost);
+        Room();
+        std::memcpy(mBytes + mSize, &value, sizeof value);
+        mSize += sizeof value;
+    }
+    // The record (class id, raw value) of a pooled value of a plain class; false for
+    // every other payload.
+    bool PutPlainRecord(const KQObject* load) {
+        switch (load->GetPooledValueClassID()) {
+            case kClassID_KQBool: return PutRecord<std::uint8_t>(kClassID_KQBool, static_cast<const KQBool*>(load)->KQBool::GetBool() ? 1 : 0);
+            case kClassID_KQChar: return PutRecord(kClassID_KQChar, static_cast<const KQChar*>(load)->KQChar::GetChar());
+            case kClassID_KQUChar: return PutRecord(kClassID_KQUChar, static_cast<const KQUChar*>(load)->KQUChar::GetUChar());
+            case kClassID_KQShort: return PutRecord(kClassID_KQShort, static_cast<const KQShort*>(load)->KQShort::GetShort());
+            case kClassID_KQUShort: return PutRecord(kClassID_KQUShort, static_cast<const KQUShort*>(load)->KQUShort::GetUShort());
+            case kClassID_KQInt: return PutRecord(kClassID_KQInt, static_cast<const KQInt*>(load)->KQInt::GetInt());
+            case kClassID_KQUInt: return PutRecord(kClassID_KQUInt, static_cast<const KQUInt*>(load)->KQUInt::GetUInt());
+            case kClassID_KQLong: return PutRecord(kClassID_KQLong, static_cast<const KQLong*>(load)->KQLong::GetLong());
+            case kClassID_KQULong: return PutRecord(kClassID_KQULong, static_cast<const KQULong*>(load)->KQULong::GetULong());
+            case kClassID_KQFloat: return PutRecord(kClassID_KQFloat, static_cast<const KQFloat*>(load)->KQFloat::GetFloat());
+            case kClassID_KQFloat2: return PutRecord(kClassID_KQFloat2, *static_cast<const KQFloat2*>(load)->KQFloat2::GetFloat2());
+            case kClassID_KQFloat3: return PutRecord(kClassID_KQFloat3, *static_cast<const KQFloat3*>(load)->KQFloat3::GetFloat3());
+            case kClassID_KQFloat4: return PutRecord(kClassID_KQFloat4, *static_cast<const KQFloat4*>(load)->KQFloat4::GetFloat4());
+            default: return false;
+        }
+    }
+    // The stream, with the bytes gathered so far written to it.
+    std::ostream& Stream() {
+        Flush();
+        return mOut;
+    }
+
+private:
+    // The most bytes one record puts: a class id and four floats.
+    static constexpr std::uint32_t kRecordMost = 2 + 16;
+    template <typename T>
+    bool PutRecord(std::uint16_t classID, const T& value) {
+        Put(classID);
+        Put(value);  // the raw bytes the class's own writer writes
+        return true;
+    }
+    void Room() {
+        if (mSize + kRecordMost > sizeof mBytes) [[unlikely]]
+            Flush();
+    }
+    void Flush() {
+        if (mSize != 0) KQWriteData(mOut, mBytes, mSize);
+        mSize = 0;
+    }
+
+    std::ostream& mOut;
+    std::uint32_t mSize = 0;
+    std::uint8_t mBytes[256];
+};
 
 // --- Creation and lifetime
 
@@ -60,9 +130,6 @@ std::uint8_t KQGameMessage::GetSenderPlayerNdx() const {
 
 // --- Payloads
 
-void KQGameMessage::AddPayload(const KQVector2& value) { AddValue<KQFloat2>(&value); }
-void KQGameMessage::AddPayload(const KQVector3& value) { AddValue<KQFloat3>(&value); }
-void KQGameMessage::AddPayload(const KQVector4& value) { AddValue<KQFloat4>(&value); }
 void KQGameMessage::AddPayload(const KQQuat& value) {
     const KQVector4 floats(value.x, value.y, value.z, value.w);
     AddValue<KQFloat4>(&floats);
@@ -255,24 +322,33 @@ bool KQGameMessage::ReadDestination(std::istream& in) {
 
 void KQGameMessage::WriteMessageID(std::ostream& out) const { KQWriteUInt16(out, &mMessageID); }
 
-void KQGameMessage::WriteTimestamp(std::ostream& out) const {
-    // Whole seconds modulo 65536 and the fraction in 1/256 s. The clock never runs
-    // backwards; a time that is not a finite positive number is written as 0.
+void KQGameMessage::TimestampBytes(std::uint8_t* bytes) const {
+    // Whole seconds modulo 65536 (little-endian) and the fraction in 1/256 s. The clock
+    // never runs backwards; a time that is not a finite positive number is written as 0.
     const float t = std::isfinite(mTimestamp) && mTimestamp > 0.0f ? mTimestamp : 0.0f;
     const double whole = std::floor(static_cast<double>(t));
-    const std::uint16_t seconds = static_cast<std::uint16_t>(static_cast<std::uint64_t>(whole) & 0xFFFF);
-    const std::uint8_t fraction = static_cast<std::uint8_t>((static_cast<double>(t) - whole) * 256.0);
-    KQWriteUInt16(out, &seconds);
-    KQWriteByte(out, &fraction);
+    const auto seconds = static_cast<std::uint16_t>(static_cast<std::uint64_t>(whole) & 0xFFFF);
+    bytes[0] = static_cast<std::uint8_t>(seconds);
+    bytes[1] = static_cast<std::uint8_t>(seconds >> 8);
+    bytes[2] = static_cast<std::uint8_t>((static_cast<double>(t) - whole) * 256.0);
+}
+
+void KQGameMessage::WriteTimestamp(std::ostream& out) const {
+    std::uint8_t bytes[kTimestampSize];
+    TimestampBytes(bytes);
+    KQWriteData(out, bytes, sizeof bytes);
+}
+
+void KQGameMessage::SetStamp(const std::uint8_t* bytes) {
+    const auto seconds = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+    mTimestamp = static_cast<float>(seconds) + static_cast<float>(bytes[2]) / 256.0f;
 }
 
 bool KQGameMessage::ReadTimestamp(std::istream& in) {
-    std::uint16_t seconds = 0;
-    std::uint8_t fraction = 0;
-    KQReadUInt16(in, &seconds);
-    KQReadByte(in, &fraction);
+    std::uint8_t bytes[kTimestampSize];
+    KQReadData(in, bytes, sizeof bytes);
     if (!in) return false;
-    mTimestamp = static_cast<float>(seconds) + static_cast<float>(fraction) / 256.0f;
+    SetStamp(bytes);
     return true;
 }
 
@@ -287,15 +363,23 @@ void KQGameMessage::WritePayloadBodies(std::ostream& out) const {
 }
 
 void KQGameMessage::WritePayloads(std::ostream& out) const {
+    RecordBytes bytes(out);
+    PutPayloads(bytes);
+}
+
+void KQGameMessage::PutPayloads(RecordBytes& bytes) const {
     // AddPayload keeps to 255, so the count always fits its byte.
     KQASSERT(GetPayloadCount() < 256);
     const std::uint8_t count = static_cast<std::uint8_t>(GetPayloadCount());
-    KQWriteByte(out, &count);
+    bytes.Put(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const KQObject* load = mPayloads.Get(i);
+        // A pooled plain value's record in the bytes; any other through its own writer.
+        if (bytes.PutPlainRecord(load)) [[likely]]
+            continue;
         const std::uint16_t classID = load->GetClassID();
-        KQWriteUInt16(out, &classID);
-        load->Write(out);
+        bytes.Put(classID);
+        load->Write(bytes.Stream());
     }
 }
 
@@ -306,8 +390,13 @@ void KQGameMessage::WriteHeader(std::ostream& out) const {
 }
 
 void KQGameMessage::Write(std::ostream& out) const {
-    WriteHeader(out);
-    WritePayloads(out);
+    RecordBytes bytes(out);
+    bytes.Put(mMessageID);
+    std::uint8_t stamp[kTimestampSize];
+    TimestampBytes(stamp);
+    bytes.Put(stamp);
+    bytes.Put(mSenderPlayerNdx);
+    PutPayloads(bytes);
 }
 
 namespace {
@@ -360,20 +449,111 @@ struct NestedRead {
 
 }  // namespace
 
-bool KQGameMessage::ReadPayloadRecord(std::istream& in) {
+namespace {
+
+// The bytes of a plain value's binary form (its raw value; a bool's byte), 0 for every
+// other class.
+constexpr std::uint32_t PlainValueSize(std::uint16_t classID) {
+    switch (classID) {
+        case kClassID_KQBool: case kClassID_KQChar: case kClassID_KQUChar: return 1;
+        case kClassID_KQShort: case kClassID_KQUShort: return 2;
+        case kClassID_KQInt: case kClassID_KQUInt: case kClassID_KQLong: case kClassID_KQULong:
+        case kClassID_KQFloat: return 4;
+        case kClassID_KQFloat2: return 8;
+        case kClassID_KQFloat3: return 12;
+        case kClassID_KQFloat4: return 16;
+        default: return 0;
+    }
+}
+
+template <typename T>
+T ValueAt(const char* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// The stream's buffer when it is memory: the exact type, which costs a comparison where a
+// cast would search the class tree.
+KQMemoryStreamBuf* MemoryOf(std::istream& in) {
+    std::streambuf* buffer = in.rdbuf();
+    return buffer && typeid(*buffer) == typeid(KQMemoryStreamBuf) ? static_cast<KQMemoryStreamBuf*>(buffer) : nullptr;
+}
+
+// KQStreamBytesLeft, which memory answers at once.
+bool BytesLeft(std::istream& in, const KQMemoryStreamBuf* memory, std::uint64_t& left) {
+    if (memory && in.good()) {
+        left = memory->BytesLeft();
+        return true;
+    }
+    return KQStreamBytesLeft(in, left);
+}
+
+}  // namespace
+
+bool KQGameMessage::ReadPlainValue(std::uint16_t classID, KQMemoryStreamBuf& memory) {
+    const char* at = memory.TakeBytes(PlainValueSize(classID));
+    if (!at) {
+        LogLine("KQGameMessage: stream ends inside a payload; bytes left ", static_cast<std::uint32_t>(memory.BytesLeft()));
+        return false;
+    }
+    switch (classID) {
+        case kClassID_KQBool: AddValue<KQBool>(ValueAt<std::uint8_t>(at) != 0); break;
+        case kClassID_KQChar: AddValue<KQChar>(ValueAt<std::int8_t>(at)); break;
+        case kClassID_KQUChar: AddValue<KQUChar>(ValueAt<std::uint8_t>(at)); break;
+        case kClassID_KQShort: AddValue<KQShort>(ValueAt<std::int16_t>(at)); break;
+        case kClassID_KQUShort: AddValue<KQUShort>(ValueAt<std::uint16_t>(at)); break;
+        case kClassID_KQInt: AddValue<KQInt>(ValueAt<std::int32_t>(at)); break;
+        case kClassID_KQUInt: AddValue<KQUInt>(ValueAt<std::uint32_t>(at)); break;
+        case kClassID_KQLong: AddValue<KQLong>(ValueAt<std::int32_t>(at)); break;
+        case kClassID_KQULong: AddValue<KQULong>(ValueAt<std::uint32_t>(at)); break;
+        case kClassID_KQFloat: AddValue<KQFloat>(ValueAt<float>(at)); break;
+        case kClassID_KQFloat2: {
+            const KQVector2 value = ValueAt<KQVector2>(at);
+            AddValue<KQFloat2>(&value);
+            break;
+        }
+        case kClassID_KQFloat3: {
+            const KQVector3 value = ValueAt<KQVector3>(at);
+            AddValue<KQFloat3>(&value);
+            break;
+        }
+        case kClassID_KQFloat4: {
+            const KQVector4 value = ValueAt<KQVector4>(at);
+            AddValue<KQFloat4>(&value);
+            break;
+        }
+        default: return false;
+    }
+    return true;
+}
+
+bool KQGameMessage::ReadPayloadRecord(std::istream& in, KQMemoryStreamBuf* memory) {
     std::uint64_t left = 0;
-    if (KQStreamBytesLeft(in, left) && left < sizeof(std::uint16_t)) {
+    if (memory ? (left = memory->BytesLeft()) < sizeof(std::uint16_t)
+               : KQStreamBytesLeft(in, left) && left < sizeof(std::uint16_t)) {
         LogLine("KQGameMessage: stream ends inside a payload; bytes left ", static_cast<std::uint32_t>(left));
         in.setstate(std::ios::failbit);
         return false;
     }
     std::uint16_t classID = 0;
-    KQReadUInt16(in, &classID);
-    if (!in) return false;
+    if (const char* at = memory && in.good() ? memory->TakeBytes(sizeof classID) : nullptr) {
+        classID = ValueAt<std::uint16_t>(at);  // in place: its bytes are there
+    } else {
+        KQReadUInt16(in, &classID);
+        if (!in) return false;
+    }
     // Only classes registered for the wire travel: a pointer from another console, an
     // unknown class or any other object is refused before anything is made.
     IKQClassUtils* classes = IKQClassUtils::Get();
     const bool wire = classes && classes->IsWireClass(classID);
+    // A plain value from memory is read in place into a value from its pool.
+    if (wire && memory && PlainValueSize(classID) != 0) [[likely]] {
+        if (ReadPlainValue(classID, *memory)) return true;
+        in.setstate(std::ios::failbit);
+        LogLine("KQGameMessage: payload not read, message refused; class id ", classID);
+        return false;
+    }
     if (wire && classID == kClassID_KQGameMessage && tNestedReadDepth >= kMaxNestedMessageDepth) {
         LogLine("KQGameMessage: messages nested deeper than the limit: ", tNestedReadDepth + 1);
         return false;
@@ -407,12 +587,14 @@ bool KQGameMessage::ReadPayloadRecord(std::istream& in) {
     return true;
 }
 
-bool KQGameMessage::ReadPayloads(std::istream& in) {
+bool KQGameMessage::ReadPayloads(std::istream& in) { return ReadPayloads(in, MemoryOf(in)); }
+
+bool KQGameMessage::ReadPayloads(std::istream& in, KQMemoryStreamBuf* memory) {
     std::uint8_t count = 0;
     KQReadByte(in, &count);
     if (!in) return false;
     std::uint64_t bytesLeft = 0;
-    if (KQStreamBytesLeft(in, bytesLeft) && count * kMinPayloadRecordSize > bytesLeft) {
+    if (BytesLeft(in, memory, bytesLeft) && count * kMinPayloadRecordSize > bytesLeft) {
         LogLine("KQGameMessage: payload count larger than the stream holds: ", count);
         return false;
     }
@@ -421,7 +603,7 @@ bool KQGameMessage::ReadPayloads(std::istream& in) {
         return false;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!ReadPayloadRecord(in)) return false;
+        if (!ReadPayloadRecord(in, memory)) return false;
     }
     return true;
 }
@@ -429,29 +611,39 @@ bool KQGameMessage::ReadPayloads(std::istream& in) {
 bool KQGameMessage::ReadMessage(std::istream& in) {
     ReleasePayloads();
     // A form cut inside its header is refused before anything is read from it.
+    KQMemoryStreamBuf* memory = MemoryOf(in);
     std::uint64_t bytesLeft = 0;
-    if (KQStreamBytesLeft(in, bytesLeft) && bytesLeft < kMessageHeaderSize) {
+    if (BytesLeft(in, memory, bytesLeft) && bytesLeft < kMessageHeaderSize) {
         LogLine("KQGameMessage: stream ends inside the message header; bytes left ", static_cast<std::uint32_t>(bytesLeft));
         in.setstate(std::ios::failbit);
         return false;
     }
-    return ReadHeader(in) && ReadPayloads(in);
+    return ReadHeader(in, memory) && ReadPayloads(in, memory);
 }
 
-bool KQGameMessage::ReadHeader(std::istream& in) {
+bool KQGameMessage::ReadHeader(std::istream& in) { return ReadHeader(in, MemoryOf(in)); }
+
+bool KQGameMessage::ReadHeader(std::istream& in, KQMemoryStreamBuf* memory) {
     // The header's readers take a short stream for a broken file of our own.
     std::uint64_t bytesLeft = 0;
-    if (KQStreamBytesLeft(in, bytesLeft) && bytesLeft < kMessageHeaderSize - 1) {
+    if (BytesLeft(in, memory, bytesLeft) && bytesLeft < kMessageHeaderSize - 1) {
         in.setstate(std::ios::failbit);
         return false;
     }
-    std::uint16_t id = 0;
-    KQReadUInt16(in, &id);
-    if (!in) return false;
-    mMessageID = id;
-    if (!ReadTimestamp(in)) return false;
-    KQReadByte(in, &mSenderPlayerNdx);
-    return static_cast<bool>(in);
+    // Id, timestamp and player: in place from memory, else read as bytes at once; put
+    // together a byte at a time (a wider load of bytes just stored one by one waits).
+    std::uint8_t read[kMessageHeaderSize - 1];
+    const char* at = memory && in.good() ? memory->TakeBytes(sizeof read) : nullptr;
+    if (!at) {
+        KQReadData(in, read, sizeof read);
+        if (!in) return false;
+        at = reinterpret_cast<const char*>(read);
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(at);
+    mMessageID = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+    SetStamp(bytes + 2);
+    mSenderPlayerNdx = bytes[5];
+    return true;
 }
 
 void KQGameMessage::Read(std::istream& in) {

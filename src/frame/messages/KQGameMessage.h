@@ -18,6 +18,7 @@
 #include "frame/system/KQPlayerIDSet.h"
 
 class KQGameMessageQueue;
+class KQMemoryStreamBuf;
 
 inline constexpr std::uint16_t kClassID_KQGameMessage = 179;
 // No player caused the message.
@@ -88,9 +89,9 @@ public:
     void AddPayloadULong(std::uint32_t value) { AddValue<KQULong>(value); }
     void AddPayloadInt64(std::int64_t value) { AddValue<KQInt64>(value); }
     void AddPayload(float value) { AddValue<KQFloat>(value); }
-    void AddPayload(const KQVector2& value);
-    void AddPayload(const KQVector3& value);
-    void AddPayload(const KQVector4& value);
+    void AddPayload(const KQVector2& value) { AddValue<KQFloat2>(&value); }
+    void AddPayload(const KQVector3& value) { AddValue<KQFloat3>(&value); }
+    void AddPayload(const KQVector4& value) { AddValue<KQFloat4>(&value); }
     void AddPayload(const KQQuat& value);  // x, y, z, w
     void AddPayload(const char* text);  // copied; null adds an empty text
     void AddPayload(const KQString& text);
@@ -123,6 +124,8 @@ public:
     }
 
     std::uint32_t GetPayloadCount() const { return mPayloads.Size(); }
+    // The payloads in order, GetPayloadCount of them, none null: for a reader that walks them.
+    KQObject* const* GetPayloads() const { return mPayloads.Ptr(); }
     // The payload at index; an index at or past the count asserts and answers null.
     KQObject* GetPayload(std::uint32_t index) const;
 
@@ -226,6 +229,9 @@ public:
     bool ReadHeader(std::istream& in);
     void WriteMessageID(std::ostream& out) const;
     void WriteTimestamp(std::ostream& out) const;
+    // The same three bytes into bytes.
+    static constexpr std::uint32_t kTimestampSize = 3;
+    void TimestampBytes(std::uint8_t* bytes) const;
     bool ReadTimestamp(std::istream& in);
     // The count byte and the payload records; reading appends to the payloads.
     void WritePayloads(std::ostream& out) const;
@@ -384,7 +390,15 @@ private:
     std::uint32_t CheckedGetPayloadULong(std::uint32_t index) const;
     std::int64_t CheckedGetPayloadInt64(std::uint32_t index) const;
     float CheckedGetPayloadFloat(std::uint32_t index) const;
-    bool ReadPayloadRecord(std::istream& in);
+    // The timestamp from its three bytes.
+    void SetStamp(const std::uint8_t* bytes);
+    class RecordBytes;
+    void PutPayloads(RecordBytes& bytes) const;
+    // memory: the stream's buffer when it is memory (a plain value is then read in place).
+    bool ReadPayloadRecord(std::istream& in, KQMemoryStreamBuf* memory);
+    bool ReadPlainValue(std::uint16_t classID, KQMemoryStreamBuf& memory);
+    bool ReadHeader(std::istream& in, KQMemoryStreamBuf* memory);
+    bool ReadPayloads(std::istream& in, KQMemoryStreamBuf* memory);
 
     // The id, the incoming flag and the player follow the reference count, so that a new
     // message's stated values of them are written together; the sender fills the room

@@ -1,5 +1,6 @@
 #include "frame/messages/VokStreamReader.h"
 
+#include <bit>
 #include <string>
 #include <typeinfo>
 
@@ -92,10 +93,16 @@ KQPlayerIDSet VokStreamReader::PlayerSet() {
 std::uint32_t VokStreamReader::CompactInt() {
     const auto flags = Get<std::uint8_t>();
     if (mOk && (flags & 0xF0) != 0) Fail("compact integer flags", flags);
+    if (!mOk) return 0;
+    // The bytes present, read at once, then placed at the flags' positions.
+    std::uint8_t bytes[4] = {};
+    Bytes(bytes, static_cast<std::uint64_t>(std::popcount(static_cast<unsigned>(flags))));
+    if (!mOk) return 0;
     std::uint32_t value = 0;
-    for (std::uint32_t k = 0; k < 4 && mOk; ++k)
-        if (flags & (1u << k)) value |= static_cast<std::uint32_t>(Get<std::uint8_t>()) << (8 * k);
-    return mOk ? value : 0;
+    std::uint32_t next = 0;
+    for (std::uint32_t k = 0; k < 4; ++k)
+        if (flags & (1u << k)) value |= static_cast<std::uint32_t>(bytes[next++]) << (8 * k);
+    return value;
 }
 
 std::uint32_t VokCompactIntBytes(std::uint32_t value, std::uint8_t* bytes) {

@@ -93,8 +93,9 @@ protected:
     // uninitialised. The receiving constructors of each class call it.
     void DecodeFromCommBuffer(KQCommBuffer* buffer);
     // The body written through the shared stream into the buffer as one block; false (one
-    // log line) for a body of kStreamBufferSize bytes or more.
-    bool EncodeBody(KQCommBuffer* buffer) const;
+    // log line) for a body of kStreamBufferSize bytes or more. A class whose body it can
+    // gather in bytes of its own writes them as the block instead.
+    virtual bool EncodeBody(KQCommBuffer* buffer) const;
     // Log text of the classes: "<class>-<message name> Time: <timestamp>".
     void DescribeAs(const char* className, KQString* description) const;
     // Hands the game message to the network manager with the sender set.

@@ -7,6 +7,8 @@
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
+#include "core/streams/KQCommBuffer.h"
+#include "core/streams/KQStreamIO.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
@@ -16,6 +18,35 @@
 #include "sim/IVokObjectMgr.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "transport/library/KQWendmark.h"
+
+// A body in wire order in one byte array, written to the comm buffer or the stream in one
+// copy: each value's own write through a stream costs many times its bytes. The family's
+// stamp, flag and fields never pass kMost bytes (List bounds the lists), so no put checks.
+class VokBodyBytes {
+public:
+    // The most fields of one body (a list's and its tail's), and the most bytes one puts.
+    static constexpr std::uint32_t kMostFields = 26;
+    static constexpr std::uint32_t kFieldMost = 8;
+    static constexpr std::uint32_t kMost = KQGameMessage::kTimestampSize + 1 + kMostFields * kFieldMost;
+
+    template <typename T>
+    void Put(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kFieldMost);
+        std::memcpy(mBytes + mSize, &value, sizeof value);
+        mSize += sizeof value;
+    }
+    void PutCompact(std::uint32_t value) { mSize += VokCompactIntBytes(value, mBytes + mSize); }
+    void PutStamp(const KQGameMessage* msg) {
+        msg->TimestampBytes(mBytes + mSize);
+        mSize += KQGameMessage::kTimestampSize;
+    }
+    const std::uint8_t* Data() const { return mBytes; }
+    std::uint32_t Size() const { return mSize; }
+
+private:
+    std::uint32_t mSize = 0;
+    std::uint8_t mBytes[kMost];
+};
 
 namespace {
 
@@ -46,147 +77,132 @@ bool Takes(VokField field, std::uint16_t classID) {
     return false;
 }
 
-// A body's fields gathered in a byte array and written to the stream at once: each field's
-// own write through the stream costs many times its bytes. A payload of a class the field
-// does not take is written by its own writer after the bytes gathered before it.
-class FieldBytes {
-public:
-    explicit FieldBytes(std::ostream& out) : mOut(out) {}
-    ~FieldBytes() { Flush(); }
-    FieldBytes(const FieldBytes&) = delete;
-    FieldBytes& operator=(const FieldBytes&) = delete;
-
-    template <typename T>
-    void Put(const T& value) {
-        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kFieldMost);
-        Room();
-        std::memcpy(mBytes + mSize, &value, sizeof value);
-        mSize += sizeof value;
-    }
-    void PutZeros(std::uint32_t count) {
-        Room();
-        std::memset(mBytes + mSize, 0, count);
-        mSize += count;
-    }
-    void PutCompact(std::uint32_t value) {
-        Room();
-        mSize += VokCompactIntBytes(value, mBytes + mSize);
-    }
-    // The stream, with the bytes gathered so far written to it.
-    std::ostream& Stream() {
-        Flush();
-        return mOut;
-    }
-
-private:
-    // The most bytes one field puts.
-    static constexpr std::uint32_t kFieldMost = 8;
-    void Room() {
-        if (mSize + kFieldMost > sizeof mBytes) [[unlikely]]
-            Flush();
-    }
-    void Flush() {
-        if (mSize != 0) KQWriteData(mOut, mBytes, mSize);
-        mSize = 0;
-    }
-
-    std::ostream& mOut;
-    std::uint32_t mSize = 0;
-    std::uint8_t mBytes[128];
-};
-
-// The raw value of a payload the field takes, as its own binary form writes it; another
-// class through its own writer, and a missing payload (reported) as zeros.
-void PutRaw(FieldBytes& bytes, const KQGameMessage* msg, std::uint32_t index, std::uint32_t size) {
-    const KQObject* load = msg->GetPayload(index);
-    if (!load) return bytes.PutZeros(size);
+// The raw value of a 1- or 2-byte payload the field takes, as its own binary form writes
+// it: read in place from a pooled value, through the class's getter from any other object
+// of it; 0 for a missing payload, and (reported) for one of another class.
+std::uint8_t ByteOf(const KQObject* load) {
+    if (!load) return 0;
     switch (load->GetPooledValueClassID()) {
-        case kClassID_KQChar: return bytes.Put(static_cast<const KQChar*>(load)->KQChar::GetChar());
-        case kClassID_KQUChar: return bytes.Put(static_cast<const KQUChar*>(load)->KQUChar::GetUChar());
-        case kClassID_KQShort: return bytes.Put(static_cast<const KQShort*>(load)->KQShort::GetShort());
-        case kClassID_KQUShort: return bytes.Put(static_cast<const KQUShort*>(load)->KQUShort::GetUShort());
-        case kClassID_KQFloat: return bytes.Put(static_cast<const KQFloat*>(load)->KQFloat::GetFloat());
-        default: load->Write(bytes.Stream()); return;  // the raw value as it stands
+        case kClassID_KQChar: return static_cast<std::uint8_t>(static_cast<const KQChar*>(load)->KQChar::GetChar());
+        case kClassID_KQUChar: return static_cast<const KQUChar*>(load)->KQUChar::GetUChar();
+        default: break;
     }
+    switch (load->GetClassID()) {
+        case kClassID_KQChar: return static_cast<std::uint8_t>(load->GetChar());
+        case kClassID_KQUChar: return load->GetUChar();
+        default: break;
+    }
+    KQASSERT_TEXT(false, "a payload of a class the field takes");
+    return 0;
 }
 
-void WriteField(FieldBytes& bytes, const KQGameMessage* msg, std::uint32_t index, VokField field) {
+std::uint16_t WordOf(const KQObject* load) {
+    if (!load) return 0;
+    switch (load->GetPooledValueClassID()) {
+        case kClassID_KQShort: return static_cast<std::uint16_t>(static_cast<const KQShort*>(load)->KQShort::GetShort());
+        case kClassID_KQUShort: return static_cast<const KQUShort*>(load)->KQUShort::GetUShort();
+        default: break;
+    }
+    switch (load->GetClassID()) {
+        case kClassID_KQShort: return static_cast<std::uint16_t>(load->GetShort());
+        case kClassID_KQUShort: return load->GetUShort();
+        default: break;
+    }
+    KQASSERT_TEXT(false, "a payload of a class the field takes");
+    return 0;
+}
+
+void PutField(VokBodyBytes& body, const KQObject* load, VokField field) {
     switch (field) {
-        case F::kPacked: {
-            const KQObject* load = msg->GetPayload(index);
-            bytes.PutCompact(load ? VokPayloadUtils::IntegerBits(*load) : 0u);
-            return;
-        }
+        case F::kPacked: body.PutCompact(VokPayloadUtils::IntegerBitsOf(load)); return;
         case F::kNotSent: return;
-        case F::kLocation: bytes.Put(VokPayloadUtils::LocationPayloadToFixed(msg, index)); return;
-        case F::kVelocity: bytes.Put(VokPayloadUtils::VelocityPayloadToFixed(msg, index)); return;
-        case F::kAngleFull: bytes.Put(VokPayloadUtils::AnglePayloadToByte(Range::kFull, msg, index)); return;
-        case F::kAngleSigned: bytes.Put(VokPayloadUtils::AnglePayloadToByte(Range::kSigned, msg, index)); return;
-        case F::kAngleHalf: bytes.Put(VokPayloadUtils::AnglePayloadToByte(Range::kHalf, msg, index)); return;
+        case F::kLocation: body.Put(VokPayloadUtils::LocationPayloadToFixed(load)); return;
+        case F::kVelocity: body.Put(VokPayloadUtils::VelocityPayloadToFixed(load)); return;
+        case F::kAngleFull: body.Put(VokPayloadUtils::AnglePayloadToByte(Range::kFull, load)); return;
+        case F::kAngleSigned: body.Put(VokPayloadUtils::AnglePayloadToByte(Range::kSigned, load)); return;
+        case F::kAngleHalf: body.Put(VokPayloadUtils::AnglePayloadToByte(Range::kHalf, load)); return;
         case F::kUnitVector: {
-            const KQVector2 compressed = VokPayloadUtils::CompressedUnitVectorPayload(msg, index);
-            bytes.Put(compressed.x);
-            bytes.Put(compressed.y);
+            const KQVector2 compressed = VokPayloadUtils::CompressedUnitVectorPayload(load);
+            body.Put(compressed.x);
+            body.Put(compressed.y);
             return;
         }
         case F::kSixths: {
-            const float range = msg->GetPayloadFloat(index) * 6.0f;
+            const float range = VokPayloadUtils::FloatOf(load) * 6.0f;
             const auto sixths = static_cast<std::uint16_t>(range > 0.0f ? (range < 65535.0f ? range : 65535.0f) : 0.0f);
-            bytes.Put<std::uint16_t>(sixths);
+            body.Put<std::uint16_t>(sixths);
             return;
         }
-        case F::kUInt: {
-            const KQObject* load = msg->GetPayload(index);
-            bytes.Put<std::uint32_t>(load ? VokPayloadUtils::IntegerBits(*load) : 0u);
-            return;
-        }
+        case F::kUInt: body.Put<std::uint32_t>(VokPayloadUtils::IntegerBitsOf(load)); return;
         case F::kChar:
-        case F::kUChar: PutRaw(bytes, msg, index, 1); return;
+        case F::kUChar: body.Put(ByteOf(load)); return;
         case F::kShort:
-        case F::kUShort: PutRaw(bytes, msg, index, 2); return;
-        case F::kFloat: PutRaw(bytes, msg, index, 4); return;
+        case F::kUShort: body.Put(WordOf(load)); return;
+        case F::kFloat: body.Put(load ? VokPayloadUtils::FloatOf(load) : 0.0f); return;
     }
 }
 
-// The value as a payload of the class, when the reader still holds.
-template <typename Payload, typename Value>
-bool Append(VokStreamReader& in, KQGameMessage* msg, Value value) {
-    if (in.Ok()) msg->AddPayload(static_cast<Payload>(value));
-    return in.Ok();
-}
-
-// A raw value of the wire type, appended as the payload type.
-template <typename Wire, typename Payload>
-bool ReadRaw(VokStreamReader& in, KQGameMessage* msg) {
-    const Wire value = in.Get<Wire>();
-    return Append<Payload>(in, msg, value);
-}
-
-bool ReadField(VokStreamReader& in, KQGameMessage* msg, VokField field) {
+// The bytes a field takes on the wire; a packed integer's vary and it is read on its own.
+constexpr std::uint32_t FixedSize(VokField field) {
     switch (field) {
-        case F::kPacked: {
-            const std::uint32_t value = VokPayloadUtils::ReadPackedUInt32(in);
-            return Append<unsigned int>(in, msg, value);
-        }
-        case F::kNotSent: msg->AddPayload(false); return true;
-        case F::kLocation: return VokPayloadUtils::ReadLocationPayload(in, msg);
-        case F::kVelocity: return VokPayloadUtils::ReadVelocityPayload(in, msg);
-        case F::kAngleFull: return VokPayloadUtils::ReadAngle8(Range::kFull, in, msg);
-        case F::kAngleSigned: return VokPayloadUtils::ReadAngle8(Range::kSigned, in, msg);
-        case F::kAngleHalf: return VokPayloadUtils::ReadAngle8(Range::kHalf, in, msg);
-        case F::kUnitVector: return VokPayloadUtils::ReadCompressedUnitVectorPayload(in, msg);
-        case F::kSixths: {
-            const std::uint16_t sixths = in.Get<std::uint16_t>();
-            return Append<float>(in, msg, static_cast<float>(sixths / 6.0));
-        }
-        case F::kChar: return ReadRaw<std::int8_t, signed char>(in, msg);
-        case F::kUChar: return ReadRaw<std::uint8_t, unsigned char>(in, msg);
-        case F::kShort: return ReadRaw<std::int16_t, short>(in, msg);
-        case F::kUShort: return ReadRaw<std::uint16_t, unsigned short>(in, msg);
-        case F::kUInt: return ReadRaw<std::uint32_t, unsigned int>(in, msg);
-        case F::kFloat: return ReadRaw<float, float>(in, msg);
+        case F::kPacked:
+        case F::kNotSent: return 0;
+        case F::kLocation:
+        case F::kVelocity: return 6;
+        case F::kAngleFull:
+        case F::kAngleSigned:
+        case F::kAngleHalf:
+        case F::kChar:
+        case F::kUChar: return 1;
+        case F::kShort:
+        case F::kUShort:
+        case F::kSixths: return 2;
+        case F::kUInt:
+        case F::kFloat: return 4;
+        case F::kUnitVector: return 8;
     }
-    return false;
+    return 0;
+}
+
+template <typename T>
+T Take(const std::uint8_t*& at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+    return value;
+}
+
+KQVector3 TakeFixed(const std::uint8_t*& at, float (*component)(std::int16_t)) {
+    const auto x = Take<std::int16_t>(at);
+    const auto y = Take<std::int16_t>(at);
+    const auto z = Take<std::int16_t>(at);
+    return KQVector3(component(x), component(y), component(z));
+}
+
+// A field of fixed size from bytes already read, appended as its payload class.
+[[gnu::always_inline]] inline void AppendField(const std::uint8_t*& at, KQGameMessage* msg, VokField field) {
+    switch (field) {
+        case F::kPacked: return;  // read on its own
+        case F::kNotSent: msg->AddPayload(false); return;
+        case F::kLocation: msg->AddPayload(TakeFixed(at, &VokPayloadUtils::FixedToLocation)); return;
+        case F::kVelocity: msg->AddPayload(TakeFixed(at, &VokPayloadUtils::FixedToVelocity)); return;
+        case F::kAngleFull: msg->AddPayload(VokPayloadUtils::ByteToAngle(Range::kFull, Take<std::uint8_t>(at))); return;
+        case F::kAngleSigned: msg->AddPayload(VokPayloadUtils::ByteToAngle(Range::kSigned, Take<std::uint8_t>(at))); return;
+        case F::kAngleHalf: msg->AddPayload(VokPayloadUtils::ByteToAngle(Range::kHalf, Take<std::uint8_t>(at))); return;
+        case F::kUnitVector: {
+            const auto a = Take<float>(at);
+            const auto b = Take<float>(at);
+            msg->AddPayload(VokPayloadUtils::DecompressUnitVector(KQVector2(a, b)));
+            return;
+        }
+        case F::kSixths: msg->AddPayload(static_cast<float>(Take<std::uint16_t>(at) / 6.0)); return;
+        case F::kChar: msg->AddPayload(static_cast<signed char>(Take<std::int8_t>(at))); return;
+        case F::kUChar: msg->AddPayload(static_cast<unsigned char>(Take<std::uint8_t>(at))); return;
+        case F::kShort: msg->AddPayload(static_cast<short>(Take<std::int16_t>(at))); return;
+        case F::kUShort: msg->AddPayload(static_cast<unsigned short>(Take<std::uint16_t>(at))); return;
+        case F::kUInt: msg->AddPayload(static_cast<unsigned int>(Take<std::uint32_t>(at))); return;
+        case F::kFloat: msg->AddPayload(Take<float>(at)); return;
+    }
 }
 
 // A new game message of the id from the pool, or the body is refused.
@@ -194,6 +210,7 @@ KQGameMessage* NewMessage(std::uint16_t id) { return KQGameMessage::Create(id); 
 
 template <std::size_t N>
 constexpr VokFieldList List(const VokField (&fields)[N], bool timestamp) {
+    static_assert(N + 2 <= VokBodyBytes::kMostFields, "a list leaves room in the body for the impact tail");
     return VokFieldList{fields, static_cast<std::uint8_t>(N), timestamp};
 }
 
@@ -272,22 +289,47 @@ bool VokCompactMessage::FieldsFit(const KQGameMessage* msg, const VokFieldList& 
     return true;
 }
 
-void VokCompactMessage::WriteFields(std::ostream& out, const KQGameMessage* msg, const VokFieldList& list,
-                                    std::uint32_t first) {
-    FieldBytes bytes(out);
+void VokCompactMessage::GatherFields(VokBodyBytes& body, const KQGameMessage* msg, const VokFieldList& list,
+                                     std::uint32_t first) {
+    const std::uint32_t count = msg->GetPayloadCount();
+    KQObject* const* loads = msg->GetPayloads();
     for (std::uint32_t i = 0; i < list.mCount; ++i) {
-        KQASSERT_TEXT(first + i < msg->GetPayloadCount(), "idx < mGameMessage->GetPayloadCount()");
-        WriteField(bytes, msg, first + i, list.mFields[i]);
+        const std::uint32_t index = first + i;
+        const KQObject* load = index < count ? loads[index] : nullptr;
+        KQASSERT_TEXT(load, "idx < mGameMessage->GetPayloadCount()");
+        PutField(body, load, list.mFields[i]);
     }
 }
 
-bool VokCompactMessage::ReadFields(VokStreamReader& in, KQGameMessage* msg, const VokFieldList& list) {
-    for (std::uint32_t i = 0; i < list.mCount; ++i)
-        if (!ReadField(in, msg, list.mFields[i])) return false;
-    return in.Ok();
+void VokCompactMessage::GatherBody(VokBodyBytes& body) const {
+    if (GetFields().mTimestamp) body.PutStamp(mGameMessage);
+    GatherFields(body, mGameMessage, GetFields());
+    GatherTail(body);
 }
 
-void VokCompactMessage::WriteStamp(std::ostream& out, const KQGameMessage* msg) { msg->WriteTimestamp(out); }
+bool VokCompactMessage::ReadFields(VokStreamReader& in, KQGameMessage* msg, const VokFieldList& list) {
+    std::uint8_t bytes[VokBodyBytes::kMostFields * VokBodyBytes::kFieldMost];
+    std::uint32_t i = 0;
+    while (i < list.mCount) {
+        if (list.mFields[i] == F::kPacked) {
+            const std::uint32_t value = in.CompactInt();
+            if (!in.Ok()) return false;
+            msg->AddPayload(static_cast<unsigned int>(value));
+            ++i;
+            continue;
+        }
+        // The fields of fixed size up to the next packed integer: their bytes read at once
+        // (all there, or none are taken), then each appended from them.
+        std::uint32_t end = i;
+        std::uint32_t size = 0;
+        while (end < list.mCount && list.mFields[end] != F::kPacked) size += FixedSize(list.mFields[end++]);
+        in.Bytes(bytes, size);
+        if (!in.Ok()) return false;
+        const std::uint8_t* at = bytes;
+        for (; i < end; ++i) AppendField(at, msg, list.mFields[i]);
+    }
+    return true;
+}
 
 bool VokCompactMessage::ReadStamp(VokStreamReader& in, KQGameMessage* msg) {
     const std::uint16_t seconds = in.Get<std::uint16_t>();
@@ -304,9 +346,19 @@ bool VokCompactMessage::CanCarry(const KQGameMessage* msg) const {
 void VokCompactMessage::WriteBin(std::ostream& out) const {
     KQASSERT_TEXT(mGameMessage, "mGameMessage");
     if (!mGameMessage) return;
-    if (GetFields().mTimestamp) WriteStamp(out, mGameMessage);
-    WriteFields(out, mGameMessage, GetFields());
+    VokBodyBytes body;
+    GatherBody(body);
+    KQWriteData(out, body.Data(), body.Size());
     WriteTail(out);
+}
+
+bool VokCompactMessage::EncodeBody(KQCommBuffer* buffer) const {
+    if (!IsGathered() || !mGameMessage) return KQAdapterMessage::EncodeBody(buffer);
+    VokBodyBytes body;
+    GatherBody(body);
+    const bool dataEncoded = buffer->Encode(body.Data(), static_cast<std::uint16_t>(body.Size()));
+    KQASSERT(dataEncoded);
+    return dataEncoded;
 }
 
 bool VokCompactMessage::ReadBin(std::istream& in) {
@@ -415,13 +467,13 @@ bool VokMsg_GunshotHitController::TailFits(const KQGameMessage* msg) const {
     return soldier || FieldsFit(msg, kImpactList, 5);
 }
 
-void VokMsg_GunshotHitController::WriteTail(std::ostream& out) const {
+void VokMsg_GunshotHitController::GatherTail(VokBodyBytes& body) const {
     const IVokObjectMgr* objects = IVokObjectMgr::Get();
     const std::uint32_t target = VokPayloadUtils::IntegerBits(*mGameMessage->GetPayload(3));
     const bool included = !(objects && objects->GetGameObjectClassID(target) == kClassID_SimHumanObject) &&
                           FieldsFit(mGameMessage, kImpactList, 5);
-    VokPut<std::uint8_t>(out, included ? 1 : 0);
-    if (included) WriteFields(out, mGameMessage, kImpactList, 5);
+    body.Put<std::uint8_t>(included ? 1 : 0);
+    if (included) GatherFields(body, mGameMessage, kImpactList, 5);
 }
 
 bool VokMsg_GunshotHitController::ReadTail(VokStreamReader& reader, std::istream&) {
@@ -566,7 +618,7 @@ void VokMsg_DownloadData::WriteBin(std::ostream& out) const {
     if (count < 3) return;
     VokPut<std::uint16_t>(out, mGameMessage->GetPayloadUShort(0));
     VokPut<std::uint16_t>(out, mGameMessage->GetPayloadUShort(1));
-    WriteStamp(out, mGameMessage);
+    mGameMessage->WriteTimestamp(out);
     VokPut<std::uint32_t>(out, count - 2);
     for (std::uint32_t i = 2; i < count; ++i) mGameMessage->GetPayload(i)->Write(out);
 }

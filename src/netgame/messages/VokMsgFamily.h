@@ -9,6 +9,7 @@
 
 #include "netgame/messages/KQAdapterMessage.h"
 
+class VokBodyBytes;
 class VokStreamReader;
 
 inline constexpr std::uint16_t kVokMsgType_UpdateSimHuman = 3014;
@@ -61,16 +62,17 @@ class VokCompactMessage : public KQAdapterMessage {
 public:
     // The message holds at least the payloads of the list, each of a class the field takes.
     bool CanCarry(const KQGameMessage* msg) const override;
+    // The stamp, the fields and the gathered tail in one write, then the stream tail.
     void WriteBin(std::ostream& out) const override;
     bool ReadBin(std::istream& in) override;
     void Describe(KQString* description) const override;
 
-    // The fields' writer and reader for a message (also the inner bodies' own).
+    // The fields' gatherer and reader for a message (also the inner bodies' own).
     static bool FieldsFit(const KQGameMessage* msg, const VokFieldList& list, std::uint32_t first = 0);
-    static void WriteFields(std::ostream& out, const KQGameMessage* msg, const VokFieldList& list, std::uint32_t first = 0);
+    static void GatherFields(VokBodyBytes& body, const KQGameMessage* msg, const VokFieldList& list,
+                             std::uint32_t first = 0);
     static bool ReadFields(VokStreamReader& in, KQGameMessage* msg, const VokFieldList& list);
     // The 3-byte timestamp of the family.
-    static void WriteStamp(std::ostream& out, const KQGameMessage* msg);
     static bool ReadStamp(VokStreamReader& in, KQGameMessage* msg);
 
 protected:
@@ -79,8 +81,16 @@ protected:
     virtual const char* GetName() const = 0;
     virtual std::uint16_t GetGameMessageID() const = 0;
     virtual const VokFieldList& GetFields() const = 0;
-    // What follows the fields (or replaces them): nothing, unless a member says otherwise.
+    // A gathered body (stamp, fields, GatherTail) is the comm buffer's block as it stands,
+    // without the shared stream; a member with a stream tail, or a line per message it sends,
+    // answers false and is written through WriteBin.
+    bool EncodeBody(KQCommBuffer* buffer) const override;
+    virtual bool IsGathered() const { return true; }
+    void GatherBody(VokBodyBytes& body) const;
+    // What follows the fields (or replaces them): nothing, unless a member says otherwise;
+    // in bytes after the fields, then on the stream.
     virtual bool TailFits(const KQGameMessage* msg) const { return (void)msg, true; }
+    virtual void GatherTail(VokBodyBytes& body) const { (void)body; }
     virtual void WriteTail(std::ostream& out) const { (void)out; }
     virtual bool ReadTail(VokStreamReader& reader, std::istream& in) { return (void)reader, (void)in, true; }
 };
@@ -158,7 +168,7 @@ public:
     VOK_COMPACT_CONSTRUCTORS(VokMsg_GunshotHitController)
 protected:
     bool TailFits(const KQGameMessage* msg) const override;
-    void WriteTail(std::ostream& out) const override;
+    void GatherTail(VokBodyBytes& body) const override;
     bool ReadTail(VokStreamReader& reader, std::istream& in) override;
 };
 
@@ -169,6 +179,8 @@ public:
     void Describe(KQString* description) const override;
     void WriteBin(std::ostream& out) const override;
     bool ReadBin(std::istream& in) override;
+protected:
+    bool IsGathered() const override { return false; }
 };
 
 // An object's creation: type, id, owner, then the inner initialisation message (p3): a
@@ -179,6 +191,7 @@ public:
     VOK_COMPACT_CONSTRUCTORS(VokMsg_CreateGameObject)
     void Describe(KQString* description) const override;
 protected:
+    bool IsGathered() const override { return false; }
     bool TailFits(const KQGameMessage* msg) const override;
     void WriteTail(std::ostream& out) const override;
     bool ReadTail(VokStreamReader& reader, std::istream& in) override;
@@ -192,6 +205,7 @@ public:
     void WriteBin(std::ostream& out) const override;
     bool ReadBin(std::istream& in) override;
 protected:
+    bool IsGathered() const override { return false; }
     bool TailFits(const KQGameMessage* msg) const override;
     void WriteTail(std::ostream& out) const override;
     bool ReadTail(VokStreamReader& reader, std::istream& in) override;
@@ -205,6 +219,8 @@ public:
     bool CanCarry(const KQGameMessage* msg) const override;
     void WriteBin(std::ostream& out) const override;
     bool ReadBin(std::istream& in) override;
+protected:
+    bool IsGathered() const override { return false; }
 };
 
 #undef VOK_UPDATE_MESSAGE

@@ -6,6 +6,7 @@
 
 #include "core/files/KQFileException.h"
 #include "core/object/KQPrimitives.h"
+#include "core/streams/KQMemoryStream.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -295,6 +296,28 @@ TEST_F(GameMessageTest, StreamFormByteForByte) {
     EXPECT_STREQ(read->GetPayloadString(2), "abc");
     EXPECT_EQ(Written(read.get()), bytes);
     EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << "everything consumed";
+
+    // From memory the plain values are read in place, the others by their own readers,
+    // with the same result; every plain class keeps its bytes.
+    msg->AddPayload(static_cast<unsigned char>(200));
+    msg->AddPayload(static_cast<short>(-3));
+    msg->AddPayloadULong(0x89ABCDEFu);
+    msg->AddPayload(0.25f);
+    msg->AddPayload(KQVector2(1.0f, -2.0f));
+    msg->AddPayload(KQVector3(1.0f, -2.0f, 3.5f));
+    msg->AddPayload(KQVector4(1.0f, -2.0f, 3.5f, 4.0f));
+    msg->AddPayload(false);
+    const std::string all = Written(msg.get());
+    KQMemoryStream memory;
+    memory.Reset(all.data(), all.size());
+    MessageRef fromMemory(0);
+    ASSERT_TRUE(fromMemory->ReadMessage(memory));
+    ASSERT_EQ(fromMemory->GetPayloadCount(), 13u);
+    EXPECT_EQ(fromMemory->GetPayloadUChar(5), 200);
+    EXPECT_EQ(fromMemory->GetPayloadFloat3(10).z, 3.5f);
+    EXPECT_FALSE(fromMemory->GetPayloadBool(12));
+    EXPECT_EQ(Written(fromMemory.get()), all);
+    EXPECT_EQ(memory.peek(), std::char_traits<char>::eof()) << "everything consumed";
 }
 
 TEST_F(GameMessageTest, ReadRefusesPayloadsThatCarryNoData) {
@@ -334,6 +357,15 @@ TEST_F(GameMessageTest, ReadRefusesPayloadsThatCarryNoData) {
         MessageRef thrown(0);
         std::istringstream again(c.bytes);
         EXPECT_THROW(thrown->Read(again), KQFileException) << c.what;
+
+        // The same from memory, where the plain values are read in place.
+        log_.Clear();
+        MessageRef fromMemory(0);
+        KQMemoryStream memory;
+        memory.Reset(c.bytes.data(), c.bytes.size());
+        EXPECT_FALSE(fromMemory->ReadMessage(memory)) << c.what;
+        EXPECT_EQ(fromMemory->GetPayloadCount(), c.payloadsKept) << c.what;
+        EXPECT_NE(log_.Text().find(c.logged), std::string::npos) << c.what << ": " << log_.Text();
     }
     EXPECT_TRUE(fatal_.None()) << "refusals are not file errors";
 }
