@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/debug/KQDebugger.h"
 #include "core/math/KQGeometry2.h"
 #include "world/navmesh/NavMeshArrays.h"
 #include "world/navmesh/NavigationMesh.h"
@@ -80,13 +81,28 @@ void NavigationMesh::BuildQueryIndex() {
     const std::uint32_t across = mGridNumAcross, down = mGridNumDown;
     const std::uint32_t cells = across * down;
     if (cells == 0 || cells != mCellStart.Size()) return;
+    // The index answers as the whole walk only when every slot lies in the grid (as a built
+    // mesh's do; a cache names its own grid): otherwise the polygons are walked whole.
+    constexpr float kBeyondGrid = 0.01f;
+    const float maxX = mGridMinX + kNavMeshCellSize * static_cast<float>(across);
+    const float maxY = mGridMinY + kNavMeshCellSize * static_cast<float>(down);
+    for (const KQVector3& v : mVertices) {
+        if (!(v.x >= mGridMinX - kBeyondGrid && v.x <= maxX + kBeyondGrid && v.y >= mGridMinY - kBeyondGrid &&
+              v.y <= maxY + kBeyondGrid)) {
+            return;
+        }
+    }
     std::vector<std::vector<std::uint32_t>> outline(cells), fan(cells);
-    // A slot goes to the cells of its box that its shape meets; every slot lies inside the
-    // grid, which covers the mesh's vertices.
+    // A slot goes to the cells of its box that its shape meets. Listing stops (and the index
+    // is not made) past a bound of cells asked, which no sound mesh comes near.
+    constexpr std::uint64_t kMaxCellsAsked = 1u << 24;
+    std::uint64_t asked = 0;
     const auto add = [&](std::vector<std::vector<std::uint32_t>>& lists, const KQVector2* shape, KQVector2 min,
                          KQVector2 max, float margin, std::uint32_t value) {
         const std::uint32_t x0 = CellOf(min.x - margin, mGridMinX, across), x1 = CellOf(max.x + margin, mGridMinX, across);
         const std::uint32_t y0 = CellOf(min.y - margin, mGridMinY, down), y1 = CellOf(max.y + margin, mGridMinY, down);
+        asked += static_cast<std::uint64_t>(x1 - x0 + 1) * (y1 - y0 + 1);
+        if (asked > kMaxCellsAsked) return;
         for (std::uint32_t cy = y0; cy <= y1; ++cy) {
             for (std::uint32_t cx = x0; cx <= x1; ++cx) {
                 const KQVector2 low(mGridMinX + kNavMeshCellSize * static_cast<float>(cx),
@@ -142,6 +158,10 @@ void NavigationMesh::BuildQueryIndex() {
             grow(min, max, triangle[2]);
             add(fan, triangle, min, max, margin, key | i);
         }
+    }
+    if (asked > kMaxCellsAsked) {
+        KQChannelLine(0, "NavigationMesh: the large polygons reach too many cells; they are walked whole");
+        return;
     }
     const auto flatten = [cells](const std::vector<std::vector<std::uint32_t>>& lists, CellSlots& index) {
         index.mCellRuns.reserve(cells + 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <vector>
 
 #include "world/navmesh/NavMeshFixtures.h"
@@ -8,8 +9,9 @@
 namespace {
 
 // A 40 x 40 m floor of 1 m quads with a scatter of holes: the merge leaves long polygons
-// of many edges, whose queries go through the cell index. The same mesh with the index
-// dropped walks every polygon whole; both must answer alike.
+// of many edges, whose queries (on the mesh read back from its cache body) go through the
+// cell index. The same mesh with the index dropped walks every polygon whole; both must
+// answer alike.
 class NavMeshQueryIndex : public testing::Test {
 protected:
     void SetUp() override {
@@ -22,9 +24,13 @@ protected:
             if ((i * 7 + j * 3) % 23 == 0 && j % 5 != 2) continue;  // a hole, and whole rows kept open
             kept.push_back(triangles[k]);
         }
-        tavrin::test::BuildMesh(indexed, vertices, kept);
+        tavrin::test::BuildMesh(built, vertices, kept);
         tavrin::test::BuildMesh(whole, vertices, kept);
         whole.DropQueryIndex();
+        // The mesh the queries ask is read back from the cache body, as a map's is.
+        std::stringstream bytes;
+        built.Write(bytes);
+        ASSERT_TRUE(indexed.Read(bytes, 3.7f));
     }
 
     // The polygons in the box as the walk over every edge of each polygon collects them.
@@ -42,6 +48,7 @@ protected:
         }
     }
 
+    NavigationMesh built;
     NavigationMesh indexed;
     NavigationMesh whole;
 };
