@@ -179,6 +179,7 @@ const Terrain& GetYards(int copies) {
 void BM_NavMesh_StaticCollision2D_Yards(benchmark::State& state) {
     const Terrain& world = GetYards(static_cast<int>(state.range(0)));
     NavigationMesh* mesh = BuildMesh(world);
+    if (state.range(1) == 0) mesh->DropQueryIndex();
     const std::vector<KQVector3>& probes = GetYard().probes;  // steps in the first copy only
     std::size_t k = 0;
     for (auto _ : state) {
@@ -192,7 +193,8 @@ void BM_NavMesh_StaticCollision2D_Yards(benchmark::State& state) {
     state.counters["polygons"] = mesh->GetNumPolygons();
     delete mesh;
 }
-BENCHMARK(BM_NavMesh_StaticCollision2D_Yards)->Arg(1)->Arg(16);
+// range(1) 0: with the large polygons' cell index dropped (each polygon walked whole).
+BENCHMARK(BM_NavMesh_StaticCollision2D_Yards)->Args({1, 1})->Args({16, 1})->Args({1, 0})->Args({16, 0});
 
 // The whole build of an N x N quad terrain (2 N^2 triangles): triangles, merge, regions, grid.
 void BM_NavMesh_Collapse(benchmark::State& state) {

@@ -36,25 +36,31 @@ void ReadTriangle(const btStridingMeshInterface& meshes, std::int32_t part, std:
     meshes.unLockReadOnlyVertexBase(part);
 }
 
-// The kit's triangle test, keeping the nearest hit and telling a second hit at the same
-// fraction (the kit keeps whichever its walk met first).
+// The kit's triangle test, keeping the nearest hit; of two hits of one body at the same
+// fraction the kit keeps whichever its tree walk met first, which the leaves' order tells,
+// and a draw it cannot tell (or of two bodies) is noted.
 class ColumnRay : public btTriangleRaycastCallback {
 public:
     ColumnRay(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to, 0) {
         m_hitFraction = 1.0f;
     }
     btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
-        if (fraction < mBest) {
+        const bool earlier = fraction == mBest && mCurrentBody == mBody && mCurrentLeaf != kNoLeaf &&
+                             mLeaf != kNoLeaf && mCurrentLeaf < mLeaf;
+        if (fraction < mBest || earlier) {
+            if (!earlier) {
+                mTie = false;
+                mCrossTie = false;
+            }
             mBest = fraction;
-            mTie = false;
-            mCrossTie = false;
             mNormal = normal;
             mPart = part;
             mTriangle = triangle;
             mBody = mCurrentBody;
+            mLeaf = mCurrentLeaf;
         } else if (fraction == mBest) {
-            mTie = true;
             if (mCurrentBody != mBody) mCrossTie = true;
+            else if (mCurrentLeaf == kNoLeaf || mLeaf == kNoLeaf) mTie = true;
         }
         // A later triangle at the very same fraction is still heard.
         return std::nextafter(mBest, btScalar(2.0f));
@@ -67,7 +73,9 @@ public:
     int mPart = -1;
     int mTriangle = -1;
     std::uint32_t mBody = 0;
+    std::uint32_t mLeaf = kNoLeaf;
     std::uint32_t mCurrentBody = 0;
+    std::uint32_t mCurrentLeaf = kNoLeaf;
 };
 
 bool IsUnmoved(const btTransform& place) {
@@ -116,11 +124,14 @@ void ColumnGrid::Build(const std::vector<RigidBody*>& bodies, float cellSize) {
         mBodies.push_back(body);
         body->GetImpl()->inColumnGrid = true;
         const btStridingMeshInterface& meshes = *mesh->GetImpl()->meshes;
+        std::vector<std::vector<std::uint32_t>> leaves;
+        TreeLeafOrder(*mesh, leaves);
         for (std::int32_t p = 0; p < mesh->GetNumSubParts(); ++p) {
             for (std::int32_t t = 0; t < mesh->GetNumTriangles(p); ++t) {
                 btVector3 c[3];
                 ReadTriangle(meshes, p, t, c);
-                Triangle kept{{}, index, static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(t)};
+                Triangle kept{{}, index, static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(t),
+                              leaves[static_cast<std::size_t>(p)][static_cast<std::size_t>(t)]};
                 for (int k = 0; k < 3; ++k) {
                     for (int a = 0; a < 3; ++a) kept.corners[k][a] = static_cast<float>(c[k][a]);
                 }
@@ -226,6 +237,7 @@ ColumnGrid::Answer ColumnGrid::CastDown(const float from[3], const float to[3], 
         btVector3 corners[3];
         for (int k = 0; k < 3; ++k) corners[k] = btVector3(entry.corners[k][0], entry.corners[k][1], entry.corners[k][2]);
         ray.mCurrentBody = entry.body;
+        ray.mCurrentLeaf = entry.leaf;
         ray.processTriangle(corners, static_cast<int>(entry.part), static_cast<int>(entry.triangle));
     }
     if (ray.mCrossTie) return kAnswer_Unsure;

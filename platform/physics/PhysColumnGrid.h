@@ -40,6 +40,7 @@ private:
         std::uint32_t body;  // index into mBodies
         std::uint32_t part;
         std::uint32_t triangle;
+        std::uint32_t leaf;  // where the body's tree walk meets it on a ray; kNoLeaf: unknown
     };
     std::vector<RigidBody*> mBodies;
     std::vector<Triangle> mTriangles;

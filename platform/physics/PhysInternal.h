@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct ShapeImpl {
     std::unique_ptr<btTriangleIndexVertexArray> meshes;
     btOptimizedBvh* tree = nullptr;  // made by the layer, freed with the shape
 };
+
+// For each sub-part's triangles, the place of the triangle's leaf in the order the kit's
+// tree walk meets the leaves on a ray (kNoLeaf for a triangle the tree does not list).
+inline constexpr std::uint32_t kNoLeaf = 0xFFFFFFFFu;
+void TreeLeafOrder(const MeshShape& mesh, std::vector<std::vector<std::uint32_t>>& order);
 
 // The phantom's kit object: a ghost that keeps the pairs the broad phase gives it.
 struct PhantomImpl {

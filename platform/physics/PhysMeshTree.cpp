@@ -24,7 +24,34 @@ class StoredTree : public btOptimizedBvh {
 public:
     void Write(std::ostream& out) const;
     bool Read(std::istream& in, const btTriangleIndexVertexArray& meshes);
+    void LeafOrder(std::vector<std::vector<std::uint32_t>>& order) const;
 };
+
+// The kit walks a tree against a ray without a stack, node by node in the array's order
+// (skipping the subtrees the ray misses), so the leaves meet the ray in that order.
+void StoredTree::LeafOrder(std::vector<std::vector<std::uint32_t>>& order) const {
+    const auto note = [&order](int part, int triangle, int node) {
+        if (part < 0 || triangle < 0 || static_cast<std::size_t>(part) >= order.size()) return;
+        std::vector<std::uint32_t>& leaves = order[static_cast<std::size_t>(part)];
+        // A triangle listed twice is met first at its first leaf.
+        if (static_cast<std::size_t>(triangle) < leaves.size() && leaves[static_cast<std::size_t>(triangle)] == kNoLeaf) {
+            leaves[static_cast<std::size_t>(triangle)] = static_cast<std::uint32_t>(node);
+        }
+    };
+    if (m_useQuantization) {
+        const int count = std::min(m_curNodeIndex, m_quantizedContiguousNodes.size());
+        for (int i = 0; i < count; ++i) {
+            const btQuantizedBvhNode& node = m_quantizedContiguousNodes[i];
+            if (node.isLeafNode()) note(node.getPartId(), node.getTriangleIndex(), i);
+        }
+    } else {
+        const int count = std::min(m_curNodeIndex, m_contiguousNodes.size());
+        for (int i = 0; i < count; ++i) {
+            const btOptimizedBvhNode& node = m_contiguousNodes[i];
+            if (node.m_escapeIndex == -1) note(node.m_subPart, node.m_triangleIndex, i);
+        }
+    }
+}
 
 template <typename T>
 void Put(std::ostream& out, T value) {
@@ -224,6 +251,15 @@ void MeshShape::BuildTree() {
     mImpl->tree = tree;
     mImpl->owned = std::move(mesh);
     mImpl->shape = mImpl->owned.get();
+}
+
+void TreeLeafOrder(const MeshShape& mesh, std::vector<std::vector<std::uint32_t>>& order) {
+    order.assign(static_cast<std::size_t>(std::max(mesh.GetNumSubParts(), 0)), {});
+    for (std::int32_t p = 0; p < mesh.GetNumSubParts(); ++p) {
+        order[static_cast<std::size_t>(p)].assign(static_cast<std::size_t>(std::max(mesh.GetNumTriangles(p), 0)),
+                                                  kNoLeaf);
+    }
+    if (mesh.GetImpl()->tree) static_cast<const StoredTree*>(mesh.GetImpl()->tree)->LeafOrder(order);
 }
 
 void MeshShape::WriteTree(std::ostream& out) const {

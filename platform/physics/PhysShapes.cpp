@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btConvexHullComputer.h>
 
 #include "platform/physics/PhysInternal.h"
@@ -94,6 +95,28 @@ void Store(const btVector3& v, float out[3]) {
     out[2] = static_cast<float>(v.z());
 }
 
+// The kit's triangle test over a mesh's tree, keeping the nearest hit as the kit's
+// single-object ray keeps it for a closest-hit collector at the identity placement.
+class MeshRay : public btTriangleRaycastCallback {
+public:
+    MeshRay(const btVector3& from, const btVector3& to, btScalar best) : btTriangleRaycastCallback(from, to, 0) {
+        m_hitFraction = best;
+    }
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+        mHit = true;
+        mFraction = fraction;
+        mNormal = btTransform::getIdentity().getBasis() * normal;
+        mSubPart = part;
+        mTriangle = triangle;
+        return fraction;
+    }
+    bool mHit = false;
+    btScalar mFraction = 1.0f;
+    btVector3 mNormal{0.0f, 0.0f, 0.0f};
+    std::int32_t mSubPart = -1;
+    std::int32_t mTriangle = -1;
+};
+
 }  // namespace
 
 bool Shape::CastRay(const ShapeRayInput& in, ShapeRayOutput& out) const {
@@ -110,6 +133,25 @@ bool Shape::CastRay(const ShapeRayInput& in, ShapeRayOutput& out) const {
     if (!ray.hasHit() || ray.m_closestHitFraction >= out.fraction) return false;
     out.fraction = static_cast<float>(ray.m_closestHitFraction);
     Store(ray.m_hitNormalWorld, out.normal);
+    out.subPart = ray.mSubPart;
+    out.triangle = ray.mTriangle;
+    out.shapeKey = ray.mSubPart >= 0 && ray.mTriangle >= 0
+                       ? (static_cast<std::uint32_t>(ray.mSubPart) << 20) | static_cast<std::uint32_t>(ray.mTriangle)
+                       : ShapeRayOutput::kInvalidShapeKey;
+    return true;
+}
+
+bool MeshShape::CastRay(const ShapeRayInput& in, ShapeRayOutput& out) const {
+    if (!mImpl->shape || mImpl->shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return Shape::CastRay(in, out);
+    if (out.fraction <= 0.0f) return false;
+    // The ray into the shape's space as the kit's single-object ray takes it there.
+    const btTransform local = btTransform::getIdentity().inverse();
+    const btVector3 from = local * Vec(in.from), to = local * Vec(in.to);
+    MeshRay ray(from, to, out.fraction);
+    static_cast<btBvhTriangleMeshShape*>(mImpl->shape)->performRaycast(&ray, from, to);
+    if (!ray.mHit || ray.mFraction >= out.fraction) return false;
+    out.fraction = static_cast<float>(ray.mFraction);
+    Store(ray.mNormal, out.normal);
     out.subPart = ray.mSubPart;
     out.triangle = ray.mTriangle;
     out.shapeKey = ray.mSubPart >= 0 && ray.mTriangle >= 0

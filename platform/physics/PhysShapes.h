@@ -193,6 +193,9 @@ public:
     // short or name nodes, parts or triangles the mesh does not have (the tree is then not set).
     bool ReadTree(std::istream& in);
     float GetRadius() const { return mRadius; }
+    // The kit's ray through the tree, made without its single-object wrapping; it answers
+    // as Shape::CastRay does, to the bit.
+    bool CastRay(const ShapeRayInput& in, ShapeRayOutput& out) const override;
 
 private:
     float mRadius;

@@ -197,8 +197,9 @@ void AwarenessMgr::UpdateLookPoints() {
 
 // The units of this pass in list order, each with its grid cell. A cell is as wide as the
 // farthest any unit sees, notices or hears, plus what separates the points a test measures
-// from (eye and look point) from the units' places; a pair farther apart than a cell's
-// neighbours can only lose sight of each other, which needs no test of the pair.
+// from (eye and look point) from the units' places; a pair farther apart than a cell's width
+// (as all pairs beyond each other's neighbouring cells are) can only lose sight of each
+// other, which needs no test of the pair.
 void AwarenessMgr::BuildSightGrid() {
     mSightUnits.clear();
     float offset = 0.0f;
@@ -217,6 +218,7 @@ void AwarenessMgr::BuildSightGrid() {
     const float cell = range + 2.0f * offset + 1.0f;
     constexpr float kMaxCell = 1.0e6f;  // cells past a million each way hold every unit in one
     const bool oneCell = !(cell > 0.0f) || !std::isfinite(cell);
+    mSightReachSq = oneCell ? -1.0f : cell * cell;
     mSightCells.clear();
     mSightWild.clear();
     mSightKeys.clear();
@@ -230,6 +232,40 @@ void AwarenessMgr::BuildSightGrid() {
         else mSightCells.push_back(i);
         mSightKeys.push_back({KeyOf(s.unit), i});
     }
+    std::sort(mSightKeys.begin(), mSightKeys.end());
+    mSightCellKeys.clear();
+    mSightColumns.clear();
+    if (mSightCells.empty()) return;
+    // When the units span few cells for their number, the cells are laid out whole, column by
+    // column, and sorted by counting; otherwise the units are sorted by cell and found by
+    // search. Either way the units stand by column, then row, then list order.
+    std::int64_t minX = mSightUnits[mSightCells[0]].cx, maxX = minX;
+    std::int64_t minY = mSightUnits[mSightCells[0]].cy, maxY = minY;
+    for (std::uint32_t i : mSightCells) {
+        minX = std::min<std::int64_t>(minX, mSightUnits[i].cx);
+        maxX = std::max<std::int64_t>(maxX, mSightUnits[i].cx);
+        minY = std::min<std::int64_t>(minY, mSightUnits[i].cy);
+        maxY = std::max<std::int64_t>(maxY, mSightUnits[i].cy);
+    }
+    const std::int64_t across = maxX - minX + 1, down = maxY - minY + 1;
+    if (across * down <= 4 * static_cast<std::int64_t>(mSightCells.size()) + 64) {
+        mSightColumnsMinX = minX;
+        mSightColumnsMinY = minY;
+        mSightColumnsAcross = across;
+        mSightColumnsDown = down;
+        mSightColumns.assign(static_cast<std::size_t>(across * down + 1), 0);
+        const auto slot = [&](const SightUnit& u) {
+            return static_cast<std::size_t>((u.cx - minX) * down + (u.cy - minY));
+        };
+        for (std::uint32_t i : mSightCells) ++mSightColumns[slot(mSightUnits[i]) + 1];
+        for (std::size_t c = 1; c < mSightColumns.size(); ++c) mSightColumns[c] += mSightColumns[c - 1];
+        // Each cell's next free place, then the units placed in list order.
+        mSightPlaces.assign(mSightColumns.begin(), mSightColumns.end() - 1);
+        mSightPlaced.resize(mSightCells.size());
+        for (std::uint32_t i : mSightCells) mSightPlaced[mSightPlaces[slot(mSightUnits[i])]++] = i;
+        mSightCells.swap(mSightPlaced);
+        return;
+    }
     std::sort(mSightCells.begin(), mSightCells.end(), [this](std::uint32_t a, std::uint32_t b) {
         const SightUnit& x = mSightUnits[a];
         const SightUnit& y = mSightUnits[b];
@@ -237,7 +273,7 @@ void AwarenessMgr::BuildSightGrid() {
         if (x.cy != y.cy) return x.cy < y.cy;
         return a < b;
     });
-    std::sort(mSightKeys.begin(), mSightKeys.end());
+    for (std::uint32_t i : mSightCells) mSightCellKeys.push_back(SightCellKey(mSightUnits[i].cx, mSightUnits[i].cy));
 }
 
 bool AwarenessMgr::AreSightNeighbours(std::uint32_t a, std::uint32_t b) const {
@@ -246,7 +282,13 @@ bool AwarenessMgr::AreSightNeighbours(std::uint32_t a, std::uint32_t b) const {
     if (x.wild || y.wild) return true;
     const std::int64_t dx = static_cast<std::int64_t>(x.cx) - y.cx;
     const std::int64_t dy = static_cast<std::int64_t>(x.cy) - y.cy;
-    return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+    return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && WithinSightReach(x, y);
+}
+
+bool AwarenessMgr::WithinSightReach(const SightUnit& a, const SightUnit& b) const {
+    if (mSightReachSq < 0.0f) return true;
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy <= mSightReachSq;
 }
 
 // The units after `first` in list order that are neighbours of unit `of`, in list order.
@@ -257,16 +299,30 @@ void AwarenessMgr::GatherSightNeighbours(std::uint32_t of, std::uint32_t first) 
         for (std::uint32_t i = first; i < mSightUnits.size(); ++i) mSightNear.push_back(i);
         return;
     }
-    for (std::int64_t cx = static_cast<std::int64_t>(s.cx) - 1; cx <= static_cast<std::int64_t>(s.cx) + 1; ++cx) {
-        for (std::int64_t cy = static_cast<std::int64_t>(s.cy) - 1; cy <= static_cast<std::int64_t>(s.cy) + 1; ++cy) {
-            auto at = std::lower_bound(mSightCells.begin(), mSightCells.end(), std::pair<std::int64_t, std::int64_t>(cx, cy),
-                                       [this](std::uint32_t i, const std::pair<std::int64_t, std::int64_t>& c) {
-                                           const SightUnit& u = mSightUnits[i];
-                                           return u.cx != c.first ? u.cx < c.first : u.cy < c.second;
-                                       });
-            for (; at != mSightCells.end() && mSightUnits[*at].cx == cx && mSightUnits[*at].cy == cy; ++at) {
-                if (*at >= first) mSightNear.push_back(*at);
+    // The three cells of a neighbouring column lie side by side in the cells' order.
+    if (!mSightColumns.empty()) {
+        const std::int64_t x0 = std::max<std::int64_t>(s.cx - 1LL, mSightColumnsMinX);
+        const std::int64_t x1 = std::min<std::int64_t>(s.cx + 1LL, mSightColumnsMinX + mSightColumnsAcross - 1);
+        const std::int64_t y0 = std::max<std::int64_t>(s.cy - 1LL, mSightColumnsMinY) - mSightColumnsMinY;
+        const std::int64_t y1 = std::min<std::int64_t>(s.cy + 1LL, mSightColumnsMinY + mSightColumnsDown - 1) -
+                                mSightColumnsMinY;
+        for (std::int64_t cx = x0; cx <= x1; ++cx) {
+            const std::int64_t column = (cx - mSightColumnsMinX) * mSightColumnsDown;
+            const std::uint32_t end = mSightColumns[static_cast<std::size_t>(column + y1 + 1)];
+            for (std::uint32_t k = mSightColumns[static_cast<std::size_t>(column + y0)]; k < end; ++k) {
+                const std::uint32_t i = mSightCells[k];
+                if (i >= first && WithinSightReach(s, mSightUnits[i])) mSightNear.push_back(i);
             }
+        }
+    }
+    for (std::int64_t cx = static_cast<std::int64_t>(s.cx) - 1;
+         mSightColumns.empty() && cx <= static_cast<std::int64_t>(s.cx) + 1; ++cx) {
+        const std::int64_t last = SightCellKey(cx, static_cast<std::int64_t>(s.cy) + 1);
+        auto at = std::lower_bound(mSightCellKeys.begin(), mSightCellKeys.end(),
+                                   SightCellKey(cx, static_cast<std::int64_t>(s.cy) - 1));
+        for (; at != mSightCellKeys.end() && *at <= last; ++at) {
+            const std::uint32_t i = mSightCells[static_cast<std::size_t>(at - mSightCellKeys.begin())];
+            if (i >= first && WithinSightReach(s, mSightUnits[i])) mSightNear.push_back(i);
         }
     }
     for (std::uint32_t i : mSightWild) {
@@ -370,7 +426,9 @@ void AwarenessMgr::CheckSight(IAwarenessUnit* o, IAwarenessUnit* t, bool friends
     const KQVector3 lp = t->GetLookPoint();
     const KQVector3 d = lp - eye;
     const float dist3 = std::sqrt(d.LengthSquared());
-    float h = std::sqrt(d.x * d.x + d.y * d.y) - 2.0f * kProbeRadius;
+    const float flatSq = d.x * d.x + d.y * d.y;
+    const float flatLength = std::sqrt(flatSq);
+    float h = flatLength - 2.0f * kProbeRadius;
     if (h < kMinHorizontal) h = kMinHorizontal;
     const float dz = t->GetWorldPosition().z - o->GetWorldPosition().z;
     const float dist = std::sqrt(h * h + dz * dz);
@@ -382,13 +440,12 @@ void AwarenessMgr::CheckSight(IAwarenessUnit* o, IAwarenessUnit* t, bool friends
     };
 
     KQVector3 flat(d.x, d.y, 0.0f);
-    const float flatSq = flat.LengthSquared();
     if (flatSq <= 0.0001f) {
         if (!same && CanHear(o, t, dist)) Notice(o, t);
         else LoseSight(o, t);
         return;
     }
-    flat /= std::sqrt(flatSq);
+    flat /= flatLength;
 
     const float spotting = mWorld->GetSpottingDistance(o->IsSimHuman() && o->IsUsingNightVision());
     bool inRange = false;
@@ -402,7 +459,7 @@ void AwarenessMgr::CheckSight(IAwarenessUnit* o, IAwarenessUnit* t, bool friends
         look.z = 0.0f;
         const float lookLength = std::sqrt(look.LengthSquared());
         if (lookLength > 0.0f) look /= lookLength;
-        KQASSERT(std::fabs(1.0f - std::sqrt(look.LengthSquared())) < 0.001f);
+        KQASSERT(std::fabs(1.0f - look.LengthSquared()) < 0.002f);  // a unit length within a thousandth
         allySight = o->IsPlayerAlly();
         float cosine = 1.0f;
         bool inView = true;

@@ -143,6 +143,10 @@ private:
     void UpdateSight();
     void BuildSightGrid();
     bool AreSightNeighbours(std::uint32_t a, std::uint32_t b) const;
+    // A cell as one number ordered as the cells are sorted: by column, then row.
+    static std::int64_t SightCellKey(std::int64_t cx, std::int64_t cy) {
+        return cx * 0x100000000LL + (cy + 0x80000000LL);
+    }
     void GatherSightNeighbours(std::uint32_t of, std::uint32_t first);
     void LoseFarSight();
     static bool IsSightTarget(const IAwarenessUnit* t);
@@ -195,8 +199,17 @@ private:
         std::int32_t cx, cy;
         bool wild;  // a place that is not a number: every unit's neighbour
     };
+    // Whether two units with cells stand within a cell's width of each other.
+    bool WithinSightReach(const SightUnit& a, const SightUnit& b) const;
     std::vector<SightUnit> mSightUnits;
     std::vector<std::uint32_t> mSightCells;  // the units with a cell, by cell and then list order
+    std::vector<std::int64_t> mSightCellKeys;  // mSightCells' cells as SightCellKey, in step
+    // The cells laid out whole (empty when they are searched): where each cell's units start
+    // in mSightCells, column by column from the lowest cell, and one past the last.
+    std::vector<std::uint32_t> mSightColumns;
+    std::int64_t mSightColumnsMinX = 0, mSightColumnsMinY = 0, mSightColumnsAcross = 0, mSightColumnsDown = 0;
+    std::vector<std::uint32_t> mSightPlaces, mSightPlaced;  // the counting sort's scratch
+    float mSightReachSq = -1.0f;                // a cell's width, squared; negative: no cells
     std::vector<std::uint32_t> mSightWild;
     std::vector<std::pair<std::int32_t, std::uint32_t>> mSightKeys;  // each unit's key and place, by key
     std::vector<std::uint32_t> mSightNear;

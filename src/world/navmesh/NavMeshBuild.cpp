@@ -23,6 +23,7 @@ void NavigationMesh::Clear() {
     for (auto& cylinders : mCollisionCylinders) cylinders.SetCapacity(0);
     mCellStart.SetCapacity(0);
     mCellPolygons.SetCapacity(0);
+    ClearQueryIndex();
     mGridMinX = mGridMinY = 0.0f;
     mGridNumAcross = mGridNumDown = 0;
     mBounds.Reset();
@@ -496,6 +497,7 @@ void NavigationMesh::AssignRegions() {
 }
 
 void NavigationMesh::BuildGrid() {
+    ClearQueryIndex();
     mBounds.Reset();
     for (const KQVector3& v : mVertices) mBounds.AddPoint(v);
     mCellStart.SetCapacity(0);
@@ -600,4 +602,5 @@ void NavigationMesh::Collapse(const ISimScene* scene) {
                   " polys.");
     AssignRegions();
     BuildGrid();
+    BuildQueryIndex();
 }

@@ -2,6 +2,7 @@
 // every count checked against the bytes left and every index against what it names: a
 // body that does not hold together is refused (the cache is then rebuilt), never half-used.
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "core/debug/KQAssert.h"
@@ -111,7 +112,10 @@ void NavigationMesh::Write(std::ostream& out) const {
 bool NavigationMesh::Read(std::istream& in, float cacheVersion) {
     Clear();
     mQueryStamp = 0;
-    if (ReadBody(in, cacheVersion) && CheckIndices()) return true;
+    if (ReadBody(in, cacheVersion) && CheckIndices()) {
+        BuildQueryIndex();
+        return true;
+    }
     KQChannelLine(0, "NavigationMesh::Read: the NavMesh section does not hold together; it is to be rebuilt");
     Clear();
     return false;
@@ -271,9 +275,15 @@ std::uint32_t NavigationMesh::GetMemoryUsage() const {
         total += (polygon.mEdgeIndices.Capacity() + polygon.mVertexIndices.Capacity()) * 2u +
                  polygon.mCoverMask.Capacity();
         for (const auto& list : polygon.mCylinderIndices) total += list.Capacity() * 2u;
+        total += polygon.mNeighbours.Capacity() * 2u;
     }
     for (const auto& cylinders : mCollisionCylinders) total += cylinders.Capacity() * sizeof(KQCollisionCylinder);
     total += (mCellStart.Capacity() + mCellPolygons.Capacity() + mTriangleToPolygon.Capacity()) * 2u;
     total += static_cast<std::uint32_t>(mReservedPoints.capacity() * sizeof(KQVector3));
+    for (const CellSlots* index : {&mOutlineByCell, &mFanByCell}) {
+        total += static_cast<std::uint32_t>(index->mCellRuns.capacity() * sizeof(std::uint32_t) +
+                                            index->mRuns.capacity() * sizeof(SlotRun) +
+                                            index->mSlots.capacity() * sizeof(std::uint16_t));
+    }
     return total;
 }

@@ -48,25 +48,46 @@ bool NavigationMesh::StaticCollision2D(const KQVector3& from, KQVector3& to, flo
     for (std::uint16_t i = 0; i < numPolys; ++i) {
         const std::uint16_t poly = polyIndexArray[i];
         const NavMeshPolygon& polygon = mPolygons[poly];
-        for (std::uint16_t edge : polygon.mEdgeIndices) {
-            if (!ValidEdge(edge)) continue;
-            const NavMeshEdge& record = mEdges[edge];
-            const bool passable = record.mPoly2Index != kInvalidArrayIndex16;
-            const bool requiresClamber = (record.mFlags & (kNavEdge_ClimbUpFrom1 | kNavEdge_ClimbUpFrom2)) != 0;
-            const std::uint16_t other = GetOtherPolygon(edge, poly);
-            bool open = passable;
-            if (open && requiresClamber && !canClamber && IsClimbUpFrom(edge, poly)) open = false;
-            if (open && ValidPolygon(other) && (mPolygons[other].mTag & tagMask)) open = false;
-            if (open) continue;
-            const KQVector2 a = Vertex2D(record.mVertexA), b = Vertex2D(record.mVertexB);
-            KQVector2 normal;
-            GetEdgeNormal(edge, poly, normal);
-            const float d = (target - a).Dot(normal);
-            if (d < 0.0f || d >= radius) continue;
-            if (!KQGeometry2::SegmentTouchesCircle(a, b, normal, target, radius)) continue;
-            contact = true;
-            if (!slide) return true;
-            target = target + normal * (radius - d + 0.005f);
+        // The outline's walls push the target out, in the outline's order; on a large
+        // polygon only the walls near the target are walked, gathered again after a push.
+        const std::uint16_t numEdges = polygon.mEdgeIndices.Size();
+        const bool indexed = IsIndexed(poly);
+        std::uint16_t next = 0;
+        while (next < numEdges) {
+            std::uint16_t buffer[kMaxGatheredSlots];
+            const std::uint16_t* slots = buffer;
+            std::uint16_t count = 0;
+            const KQVector2 reach(radius, radius);
+            const bool gathered =
+                indexed && GatherSlots(mOutlineByCell, poly, target - reach, target + reach, next, buffer, slots, count);
+            const std::uint16_t first = next;
+            const std::uint16_t steps = gathered ? count : static_cast<std::uint16_t>(numEdges - first);
+            bool pushed = false;
+            for (std::uint16_t step = 0; step < steps && !pushed; ++step) {
+                const std::uint16_t slot = gathered ? slots[step] : static_cast<std::uint16_t>(first + step);
+                const std::uint16_t edge = polygon.mEdgeIndices[slot];
+                if (!ValidEdge(edge)) continue;
+                const NavMeshEdge& record = mEdges[edge];
+                const bool passable = record.mPoly2Index != kInvalidArrayIndex16;
+                const bool requiresClamber = (record.mFlags & (kNavEdge_ClimbUpFrom1 | kNavEdge_ClimbUpFrom2)) != 0;
+                const std::uint16_t other = GetOtherPolygon(edge, poly);
+                bool open = passable;
+                if (open && requiresClamber && !canClamber && IsClimbUpFrom(edge, poly)) open = false;
+                if (open && ValidPolygon(other) && (mPolygons[other].mTag & tagMask)) open = false;
+                if (open) continue;
+                const KQVector2 a = Vertex2D(record.mVertexA), b = Vertex2D(record.mVertexB);
+                KQVector2 normal;
+                GetEdgeNormal(edge, poly, normal);
+                const float d = (target - a).Dot(normal);
+                if (d < 0.0f || d >= radius) continue;
+                if (!KQGeometry2::SegmentTouchesCircle(a, b, normal, target, radius)) continue;
+                contact = true;
+                if (!slide) return true;
+                target = target + normal * (radius - d + 0.005f);
+                next = static_cast<std::uint16_t>(slot + 1);
+                pushed = gathered;
+            }
+            if (!pushed) break;
         }
         if (!testCylinders) continue;
         KQArray16<KQCollisionCylinder>& cylinders = mCollisionCylinders[cylinderStance];

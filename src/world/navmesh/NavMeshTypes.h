@@ -52,6 +52,9 @@ struct NavMeshPolygon {
     KQVector3 mMin{0.0f, 0.0f, 0.0f};
     KQVector3 mMax{0.0f, 0.0f, 0.0f};
     KQArray16<std::uint16_t> mCylinderIndices[kNumCollisionCylinderTypes];
+    // The polygons across its passable edges, each once, in the order its edges first reach
+    // them (derived from the edges, never stored).
+    KQArray16<std::uint16_t> mNeighbours;
     std::uint32_t mTag = 0;
     std::uint8_t mRegion = kInvalidRegion;
 };

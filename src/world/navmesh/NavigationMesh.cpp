@@ -48,23 +48,19 @@ bool NavigationMesh::IsPointInPolygon(const KQVector3& point, std::uint16_t poly
     }
     const std::uint16_t n = polygon.mVertexIndices.Size();
     if (n < 3) return false;
-    const KQVector3 up(0.0f, 0.0f, 1.0f);
-    const KQVector3& p0 = mVertices[polygon.mVertexIndices[0]];
-    const KQVector3 t = point - p0;
-    for (std::uint16_t i = 1; i + 1 < n; ++i) {
-        const KQVector3 e1 = mVertices[polygon.mVertexIndices[i]] - p0;
-        const KQVector3 e2 = mVertices[polygon.mVertexIndices[static_cast<std::uint16_t>(i + 1)]] - p0;
-        const KQVector3 pvec = up.Cross(e2);
-        const float det = e1.Dot(pvec);
-        if (det > -1e-4f && det < 1e-4f) continue;
-        const float u = t.Dot(pvec) / det;
-        if (u < 0.0f || u > 1.0f) continue;
-        const KQVector3 q = t.Cross(e1);
-        const float v = up.Dot(q) / det;
-        if (v >= 0.0f && u + v <= 1.00001f) {
-            heightFromPolygon = e2.Dot(q) / det;
-            return true;
+    const KQVector3 t = point - mVertices[polygon.mVertexIndices[0]];
+    std::uint16_t buffer[kMaxGatheredSlots];
+    const std::uint16_t* slots = buffer;
+    std::uint16_t count = 0;
+    const KQVector2 at(point.x, point.y);
+    if (IsIndexed(poly) && GatherSlots(mFanByCell, poly, at, at, 1, buffer, slots, count)) {
+        for (std::uint16_t k = 0; k < count; ++k) {
+            if (InFanTriangle(polygon, slots[k], t, heightFromPolygon)) return true;
         }
+        return false;
+    }
+    for (std::uint16_t i = 1; i + 1 < n; ++i) {
+        if (InFanTriangle(polygon, i, t, heightFromPolygon)) return true;
     }
     return false;
 }
@@ -249,19 +245,17 @@ bool NavigationMesh::PolygonOverlapsBox(const KQVector2& min, const KQVector2& m
     if (min.x > polygon.mMax.x || polygon.mMin.x > max.x || min.y > polygon.mMax.y || polygon.mMin.y > max.y) {
         return false;
     }
+    const int meets = IndexedOutlineMeetsBox(min, max, poly);
+    if (meets >= 0) return meets == 1 || PointInPolygon2D(max, poly);
     for (std::uint16_t v : polygon.mVertexIndices) {
         if (KQGeometry2::PointInRectangle(Vertex2D(v), min, max)) return true;
     }
     if (PointInPolygon2D(max, poly)) return true;
-    const KQVector2 corners[4] = {min, KQVector2(max.x, min.y), max, KQVector2(min.x, max.y)};
     const std::uint16_t n = polygon.mVertexIndices.Size();
     for (std::uint16_t k = 0; k < n; ++k) {
         const KQVector2 a = Vertex2D(polygon.mVertexIndices[k]);
         const KQVector2 b = Vertex2D(polygon.mVertexIndices[static_cast<std::uint16_t>((k + 1) % n)]);
-        for (int side = 0; side < 4; ++side) {
-            const int result = KQGeometry2::SegmentsIntersect(a, b, corners[side], corners[(side + 1) % 4]);
-            if (result == KQGeometry2::kSegments_Cross || result == KQGeometry2::kSegments_Collinear) return true;
-        }
+        if (SideCrossesBox(min, max, a, b)) return true;
     }
     return false;
 }
@@ -289,13 +283,11 @@ void NavigationMesh::GetPolygonsInBoundingBox(const KQVector2& min, const KQVect
     }
     if (!PolygonOverlapsBox(min, max, startPoly)) return;
     polyIndexArray[numPolys++] = startPoly;
+    // Each neighbour once, in the order the polygon's edges first reach it: a neighbour
+    // already collected, or outside the box, would return at once at its later edges.
     const NavMeshPolygon& polygon = mPolygons[startPoly];
-    for (std::uint16_t k = 0; k < polygon.mEdgeIndices.Size() && numPolys < maxPolys; ++k) {
-        const std::uint16_t edge = polygon.mEdgeIndices[k];
-        if (!ValidEdge(edge) || mEdges[edge].mPoly2Index == kInvalidArrayIndex16) continue;
-        const std::uint16_t other = GetOtherPolygon(edge, startPoly);
-        // A neighbour already collected would return at once: most edges of a large
-        // polygon lead to the same few neighbours.
+    for (std::uint16_t k = 0; k < polygon.mNeighbours.Size() && numPolys < maxPolys; ++k) {
+        const std::uint16_t other = polygon.mNeighbours[k];
         bool collected = false;
         for (std::uint16_t i = 0; i < numPolys && !collected; ++i) collected = polyIndexArray[i] == other;
         if (collected) continue;
@@ -401,6 +393,7 @@ bool NavigationMesh::FindCylinderOnSegment(const KQVector3& from, const KQVector
 void NavigationMesh::CutEdge(std::uint16_t edgeIndex, std::uint16_t polyIndex) {
     if (!ValidEdge(edgeIndex)) return;
     NavMeshEdge& e = mEdges[edgeIndex];
+    const std::uint16_t poly1 = e.mPoly1Index, poly2 = e.mPoly2Index;
     if (polyIndex == e.mPoly1Index) {
         // The other side keeps the edge as its own: its winding runs the other way.
         const std::uint16_t a = e.mVertexA;
@@ -412,6 +405,8 @@ void NavigationMesh::CutEdge(std::uint16_t edgeIndex, std::uint16_t polyIndex) {
         if (e.mPoly2Index != polyIndex) return;
     }
     e.mPoly2Index = kInvalidArrayIndex16;
+    NoteNeighbours(poly1);
+    NoteNeighbours(poly2);
 }
 
 void NavigationMesh::DeactivateSection(std::uint8_t section) {

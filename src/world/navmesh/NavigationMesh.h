@@ -119,6 +119,10 @@ public:
     std::int32_t GetCoverMaskIndex(std::uint16_t poly, const KQVector3& point) const;
     std::uint8_t GetCoverMaskByte(std::uint16_t poly, std::uint32_t index) const;
 
+    // Drops the cell index of the large polygons' outlines and fans: queries then walk
+    // each polygon whole, as the benchmarks and tests compare.
+    void DropQueryIndex() { ClearQueryIndex(); }
+
     void LogMemoryStats() const;
     std::uint32_t GetMemoryUsage() const;
     // Empties the mesh (a new map, or a cache that did not load).
@@ -184,4 +188,45 @@ private:
     // False when the union across the edge turns back at one of the two corners where the
     // polygons' outlines join; true when it does not, or when the slots are not known.
     bool JoinsWithoutTurningBack(std::uint16_t edge) const;
+
+    // Queries near a point on a large polygon: its outline slots (slot k runs from vertex k
+    // to k + 1, as edge k does) and its fan triangles (slot i: vertices 0, i and i + 1),
+    // listed by the grid cells their shapes meet, so that such a query walks only the parts
+    // of the polygon near it and answers as the walk over all of them would.
+    struct SlotRun {
+        std::uint16_t mPolygon;
+        std::uint32_t mBegin, mEnd;  // its slots in mSlots, ascending
+    };
+    struct CellSlots {
+        std::vector<std::uint32_t> mCellRuns;  // per cell, and one past the last: its runs
+        std::vector<SlotRun> mRuns;
+        std::vector<std::uint16_t> mSlots;
+    };
+    static constexpr std::uint16_t kIndexedOutline = 48;  // smaller polygons are walked whole
+    static constexpr std::uint16_t kMaxGatheredSlots = 64;
+    CellSlots mOutlineByCell;
+    CellSlots mFanByCell;
+    void BuildQueryIndex();
+    void ClearQueryIndex();
+    void NoteNeighbours(std::uint16_t poly);
+    bool IsIndexed(std::uint16_t poly) const {
+        const NavMeshPolygon& polygon = mPolygons[poly];
+        return !mOutlineByCell.mCellRuns.empty() && polygon.mVertexIndices.Size() >= kIndexedOutline &&
+               polygon.mEdgeIndices.Size() == polygon.mVertexIndices.Size();
+    }
+    // The slots from `from` on whose boxes may meet the box (min, max), ascending: in place
+    // when one cell holds them, else merged into the buffer; false when they cannot be told
+    // apart by the grid or do not fit (the caller then walks them all).
+    bool GatherSlots(const CellSlots& index, std::uint16_t poly, const KQVector2& min, const KQVector2& max,
+                     std::uint16_t from, std::uint16_t (&buffer)[kMaxGatheredSlots], const std::uint16_t*& slots,
+                     std::uint16_t& count) const;
+    // Fan triangle i of a polygon: whether the point (t, from vertex 0) lies in it, and its
+    // height above the triangle's plane.
+    bool InFanTriangle(const NavMeshPolygon& polygon, std::uint16_t i, const KQVector3& t, float& height) const;
+    // Whether the box meets the polygon's outline slot: an end inside it or the side crossing it.
+    bool OutlineMeetsBox(const KQVector2& min, const KQVector2& max, std::uint16_t poly, std::uint16_t slot) const;
+    // OutlineMeetsBox over the slots of a large polygon near the box: 1 or 0, or -1 when the
+    // polygon is not indexed or the box reaches too many cells.
+    int IndexedOutlineMeetsBox(const KQVector2& min, const KQVector2& max, std::uint16_t poly) const;
+    static bool SideCrossesBox(const KQVector2& min, const KQVector2& max, const KQVector2& a, const KQVector2& b);
 };

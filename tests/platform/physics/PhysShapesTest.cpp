@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -198,4 +199,53 @@ TEST(PhysShapes, DampingSlowsABodyAndSphereInertiaIsTheSameAboutEveryAxis) {
     }
     EXPECT_NEAR(speeds[0], 10.0f, 1e-3f) << "nothing slows the free body sideways";
     EXPECT_LT(speeds[1], 9.0f);
+}
+
+// A mesh's own ray through its tree answers as the kit's single-object ray does, to the
+// bit: fraction, normal and key, over rays in every direction across a rolling floor (its
+// flat squares cut on shared diagonals) and from a nearer hit already held.
+TEST(PhysShapes, AMeshsRayAnswersAsTheKitsSingleObjectRay) {
+    constexpr int kSide = 12;
+    std::vector<float> vertices;
+    for (int j = 0; j <= kSide; ++j) {
+        for (int i = 0; i <= kSide; ++i) {
+            vertices.insert(vertices.end(), {i - 6.0f, j - 6.0f, i < 6 ? 0.0f : std::sin(i * 0.7f) * std::cos(j * 0.4f)});
+        }
+    }
+    std::vector<std::uint16_t> indices;
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i) {
+            const auto a = static_cast<std::uint16_t>(i + j * (kSide + 1));
+            const auto b = static_cast<std::uint16_t>(a + 1), c = static_cast<std::uint16_t>(a + kSide + 2),
+                       d = static_cast<std::uint16_t>(a + kSide + 1);
+            indices.insert(indices.end(), {a, b, c, a, c, d});
+        }
+    }
+    auto* mesh = new MeshShape(0.02f);
+    ASSERT_TRUE(mesh->AddSubPart(vertices.data(), static_cast<std::int32_t>(vertices.size() / 3), 12, indices.data(),
+                                 static_cast<std::int32_t>(indices.size() / 3), 6, true));
+    mesh->BuildTree();
+    std::uint32_t seed = 99;
+    const auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    int hits = 0;
+    for (int k = 0; k < 4000; ++k) {
+        ShapeRayInput in = Ray(next(-7, 7), next(-7, 7), next(-2, 3), next(-7, 7), next(-7, 7), next(-2, 3));
+        if (k % 5 == 0) {  // straight down a shared edge or diagonal
+            in.from[0] = in.to[0] = std::round(in.from[0] * 2.0f) * 0.5f;
+            in.from[1] = in.to[1] = std::round(in.from[1] * 2.0f) * 0.5f;
+            in.from[2] = 3.0f;
+            in.to[2] = -2.0f;
+        }
+        ShapeRayOutput own, kit;
+        own.fraction = kit.fraction = k % 7 == 0 ? 0.4f : 1.0f;
+        const bool met = mesh->CastRay(in, own);
+        ASSERT_EQ(met, mesh->Shape::CastRay(in, kit)) << k;
+        ASSERT_EQ(std::memcmp(&own, &kit, sizeof own), 0) << k;
+        hits += met;
+    }
+    EXPECT_GT(hits, 1500);
+    mesh->RemoveReference();
 }

@@ -603,3 +603,49 @@ TEST(PhysWorld, RaysStraightDownAnswerFromTheColumnGridAsTheWorldsRay) {
     delete ball;
     delete ground;
 }
+
+// On flat ground a ray down a shared edge or through a shared corner meets several
+// triangles at one fraction; the column grid answers such draws by the order the mesh's
+// tree meets its leaves, as the world's ray does, over a floor of 144 squares cut both ways.
+TEST(PhysWorld, RaysDownOnSharedEdgesAndCornersAnswerAsTheWorldsRay) {
+    World world{WorldDesc()};
+    constexpr int kSide = 12;
+    std::vector<float> vertices;
+    for (int j = 0; j <= kSide; ++j) {
+        for (int i = 0; i <= kSide; ++i) vertices.insert(vertices.end(), {i - 6.0f, j - 6.0f, 0.5f});
+    }
+    std::vector<std::uint32_t> indices;
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i) {
+            const std::uint32_t a = i + j * (kSide + 1), b = a + 1, c = a + kSide + 2, d = a + kSide + 1;
+            if ((i + j) % 2) indices.insert(indices.end(), {a, b, c, a, c, d});
+            else indices.insert(indices.end(), {a, b, d, b, c, d});
+        }
+    }
+    auto* mesh = new MeshShape(0.02f);
+    ASSERT_TRUE(mesh->AddSubPart(vertices.data(), static_cast<std::int32_t>(vertices.size() / 3), 12, indices.data(),
+                                 static_cast<std::int32_t>(indices.size() / 3), 12, false));
+    mesh->BuildTree();
+    RigidBody* ground = Fixed(mesh, 0);
+    mesh->RemoveReference();
+    ASSERT_TRUE(world.AddBody(ground));
+    world.BuildColumnGrid(4.0f);
+    int compared = 0;
+    for (int j = 0; j <= 2 * kSide; ++j) {
+        for (int i = 0; i <= 2 * kSide; ++i) {
+            const float x = i * 0.5f - 6.0f, y = j * 0.5f - 6.0f;
+            const float from[3] = {x, y, 5.0f}, to[3] = {x, y, -9995.0f};
+            RayHit ray, column;
+            const bool met = world.CastRay(from, to, 0, ray);
+            ASSERT_EQ(world.CastRayDown(from, to, 0, column), met) << x << ", " << y;
+            if (!met) continue;
+            EXPECT_EQ(ray.fraction, column.fraction) << x << ", " << y;
+            EXPECT_EQ(ray.shapeKey, column.shapeKey) << x << ", " << y;
+            EXPECT_EQ(std::memcmp(ray.normal, column.normal, sizeof ray.normal), 0) << x << ", " << y;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 625);
+    EXPECT_TRUE(world.RemoveBody(ground));
+    delete ground;
+}
