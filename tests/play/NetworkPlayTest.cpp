@@ -154,8 +154,11 @@ TEST(NetworkPlay, ASystemLinkGameGoesOnAtTenPercentLoss) {
     // The truck's driver is seated by his entering, not by an update that overtook it: no
     // soldier of the client stands in the seated stance.
     EXPECT_EQ(client.Log().find("Assertion Failed: stance != 3"), std::string::npos) << client.Log();
-    // The losses were made good: the client's channel to the host sent data elements again.
-    const std::string statistics = client.Log("KV2_NETWORK_DEBUG.log");
+    // The losses were made good: the channels between the two sent data elements again. Both
+    // ends count: the client sends the host only a few dozen reliable elements, so on some runs
+    // the host's losses miss every one of them, while the host's own stream of them (the
+    // mission's objects and their changes) always loses some.
+    const std::string statistics = client.Log("KV2_NETWORK_DEBUG.log") + host.Log("KV2_NETWORK_DEBUG.log");
     const std::string marker = "Number of Retransmitted Data Elements: ";
     long resent = 0;
     for (std::size_t at = statistics.find(marker); at != std::string::npos; at = statistics.find(marker, at + 1))
