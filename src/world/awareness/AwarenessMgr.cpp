@@ -211,7 +211,7 @@ void AwarenessMgr::BuildSightGrid() {
         // A place or a point that is not a number is every unit's neighbour, as it would be tested.
         const bool wild = !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(reach);
         if (!wild) offset = std::fmax(offset, reach);
-        mSightUnits.push_back({u, at.x, at.y, 0, 0, wild});
+        mSightUnits.push_back({u, at.x, at.y, 0, 0, wild, u->GetCompanyID(), u->IsSimExplosive(), u->IsSimProjectile()});
     }
     const float range = std::fmax(std::fmax(mWorld->GetSpottingDistance(false), mWorld->GetSpottingDistance(true)),
                                   std::fmax(kNoticeRange, kProjectileNoticeRadius));
@@ -291,12 +291,24 @@ bool AwarenessMgr::WithinSightReach(const SightUnit& a, const SightUnit& b) cons
     return dx * dx + dy * dy <= mSightReachSq;
 }
 
-// The units after `first` in list order that are neighbours of unit `of`, in list order.
+bool AwarenessMgr::IsIdleSightPair(std::uint32_t observer, std::uint32_t target) const {
+    const SightUnit& o = mSightUnits[observer];
+    const SightUnit& t = mSightUnits[target];
+    return !o.explosive && !o.projectile && !t.projectile && o.company == t.company;
+}
+
+// The units after `first` in list order that are neighbours of unit `of`, in list order,
+// leaving out those whose pair with it the pass would not test.
 void AwarenessMgr::GatherSightNeighbours(std::uint32_t of, std::uint32_t first) {
     mSightNear.clear();
     const SightUnit& s = mSightUnits[of];
+    const auto tested = [&](std::uint32_t i) {
+        return !(mSightPassReversed ? IsIdleSightPair(i, of) : IsIdleSightPair(of, i));
+    };
     if (s.wild) {
-        for (std::uint32_t i = first; i < mSightUnits.size(); ++i) mSightNear.push_back(i);
+        for (std::uint32_t i = first; i < mSightUnits.size(); ++i) {
+            if (tested(i)) mSightNear.push_back(i);
+        }
         return;
     }
     // The three cells of a neighbouring column lie side by side in the cells' order.
@@ -311,7 +323,7 @@ void AwarenessMgr::GatherSightNeighbours(std::uint32_t of, std::uint32_t first) 
             const std::uint32_t end = mSightColumns[static_cast<std::size_t>(column + y1 + 1)];
             for (std::uint32_t k = mSightColumns[static_cast<std::size_t>(column + y0)]; k < end; ++k) {
                 const std::uint32_t i = mSightCells[k];
-                if (i >= first && WithinSightReach(s, mSightUnits[i])) mSightNear.push_back(i);
+                if (i >= first && WithinSightReach(s, mSightUnits[i]) && tested(i)) mSightNear.push_back(i);
             }
         }
     }
@@ -322,11 +334,11 @@ void AwarenessMgr::GatherSightNeighbours(std::uint32_t of, std::uint32_t first) 
                                    SightCellKey(cx, static_cast<std::int64_t>(s.cy) - 1));
         for (; at != mSightCellKeys.end() && *at <= last; ++at) {
             const std::uint32_t i = mSightCells[static_cast<std::size_t>(at - mSightCellKeys.begin())];
-            if (i >= first && WithinSightReach(s, mSightUnits[i])) mSightNear.push_back(i);
+            if (i >= first && WithinSightReach(s, mSightUnits[i]) && tested(i)) mSightNear.push_back(i);
         }
     }
     for (std::uint32_t i : mSightWild) {
-        if (i >= first) mSightNear.push_back(i);
+        if (i >= first && tested(i)) mSightNear.push_back(i);
     }
     std::sort(mSightNear.begin(), mSightNear.end());
 }
@@ -448,6 +460,11 @@ void AwarenessMgr::CheckSight(IAwarenessUnit* o, IAwarenessUnit* t, bool friends
     flat /= flatLength;
 
     const float spotting = mWorld->GetSpottingDistance(o->IsSimHuman() && o->IsUsingNightVision());
+    // An enemy beyond the farthest the observer sees is out of sight whichever way he looks.
+    if (!same && dist3 > spotting) {
+        hearOrLose();
+        return;
+    }
     bool inRange = false;
     bool allySight = false;
     if (same) {

@@ -198,7 +198,13 @@ private:
         float x, y;
         std::int32_t cx, cy;
         bool wild;  // a place that is not a number: every unit's neighbour
+        // What decides whether a pair's tests can do anything, read once a pass.
+        std::int32_t company;
+        bool explosive, projectile;
     };
+    // Whether the pass's tests of this pair would do nothing: an observer that is no sensor
+    // looking at his own side (neither of them a projectile) tests friends not at all.
+    bool IsIdleSightPair(std::uint32_t observer, std::uint32_t target) const;
     // Whether two units with cells stand within a cell's width of each other.
     bool WithinSightReach(const SightUnit& a, const SightUnit& b) const;
     std::vector<SightUnit> mSightUnits;
