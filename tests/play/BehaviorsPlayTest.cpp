@@ -320,4 +320,44 @@ TEST(PlayBehaviors, TheSapperBehindTheHutStepsAsideForALineToTheLazePoint) {
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
+// The laze drill with the squad inserted facing 3.55 (sp_test_laze_hut_turned): the point lies
+// some 20 degrees off the sapper's facing, inside the cone his standing body keeps without
+// turning. He turns his body in place to his look, tests his beam, finds the hut in the way,
+// steps aside and lazes as in the drill facing west.
+TEST(PlayBehaviors, TheSapperFacingOffThePointTurnsToItAndLazes) {
+    tavrin::test::PlayRun run("laze-hut-turned");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.Program().UseSourceDataWithLoadLines({"teleport 0 3 0"});
+    const std::string sapper = "_Bram Holt";
+    const Reader heard = tavrin::test::ListenToMission(
+        run, "sp_test_laze_hut_turned",
+        [&](const Reader& h) {
+            const long back = h.Find(sapper + ": i must be there, eh?", 1);
+            return (back >= 0 && h.Time() > h.TextTimes()[static_cast<std::size_t>(back)] + 1.0f) || h.Time() > 12.0f;
+        },
+        150,
+        {"--input-script", tavrin::test::SourceDir() + "/data/input/laze_hut_order.txt"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    ASSERT_EQ(run.Messages("kMsgID_OrderLaze").size(), 1u) << all;
+    const std::int32_t id = static_cast<std::int32_t>(run.ObjectID(sapper));
+    const long lazing = heard.Find(sapper + ": initializing LazeTarget");
+    ASSERT_GE(lazing, 0) << all;
+    // The beam test, which waits on his facing, ran: it found the hut and sent him looking.
+    const long searching = heard.Find(sapper + ": initializing AcquireLOS");
+    ASSERT_GT(searching, lazing) << "he never came to face the point\n" << all;
+    const long there = heard.Find(sapper + ": i must be there, eh?");
+    ASSERT_GT(there, searching) << all;
+    ASSERT_GT(heard.Find(sapper + ": i must be there, eh?", 1), there) << "the laze's own, after the search\n" << all;
+    const float foundAt = heard.TextTimes()[static_cast<std::size_t>(there)];
+    const std::vector<tavrin::test::Json> uses = run.Messages("kMsgID_UseItem");
+    const tavrin::test::Json* lastUse = nullptr;
+    for (const tavrin::test::Json& use : uses)
+        if (use["p"][0].get<std::int32_t>() == id) lastUse = &use;
+    ASSERT_NE(lastUse, nullptr) << all;
+    EXPECT_TRUE((*lastUse)["p"][1].get<bool>()) << lastUse->dump();
+    EXPECT_GE((*lastUse)["t"].get<float>(), foundAt) << lastUse->dump();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
 }  // namespace
