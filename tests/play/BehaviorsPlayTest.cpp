@@ -211,13 +211,13 @@ TEST(PlayBehaviors, TheCaptiveTouchedByThePlayerFollowsHim) {
 // order names the truck: once on the gun the mate, covering, finds the enemy vehicle in his gun's
 // reach and attacks it with the gun; his bursts strike it until it is destroyed, and the attack
 // ends there.
-TEST(PlayBehaviors, TheSquadMateOnTheGunFiresOnTheEnemyTruckByHimself) {
-    tavrin::test::PlayRun run("gun-truck");
+void TheGunnerAttacksTheTruck(const char* runName, const char* mission) {
+    tavrin::test::PlayRun run(runName);
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     run.Program().UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     constexpr const char* kEnded = ": ending AttackVehicle, Vehicle is neutralized";
     // A second past the attack's end, for the truck's once-a-second line.
-    const Reader heard = tavrin::test::ListenToMission(run, "sp_test_gun_truck", [&](const Reader& h) {
+    const Reader heard = tavrin::test::ListenToMission(run, mission, [&](const Reader& h) {
         const long ended = h.Find(kEnded);
         return (ended >= 0 && h.Time() > h.TextTimes()[static_cast<std::size_t>(ended)] + 1.1f) || h.Time() > 20.0f;
     }, 150, {"--frames", "1500", "--input-script", tavrin::test::SourceDir() + "/data/input/m01_gun_order.txt"});
@@ -259,6 +259,16 @@ TEST(PlayBehaviors, TheSquadMateOnTheGunFiresOnTheEnemyTruckByHimself) {
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.back()["dead"].get<bool>()) << lines.back().dump();
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+TEST(PlayBehaviors, TheSquadMateOnTheGunFiresOnTheEnemyTruckByHimself) {
+    TheGunnerAttacksTheTruck("gun-truck", "sp_test_gun_truck");
+}
+
+// The same with the gun standing 20 degrees off the truck (sp_test_gun_truck_turned): his body
+// stays square to the mount, but he faces where he turns the gun, and turns it onto the truck.
+TEST(PlayBehaviors, TheGunnerTurnsHisGunOffItsMountsLineOntoTheTruck) {
+    TheGunnerAttacksTheTruck("gun-truck-turned", "sp_test_gun_truck_turned");
 }
 
 // The laze drill (sp_test_laze_hut, data/input/laze_hut_order.txt): the player, west of the hut,
