@@ -254,7 +254,7 @@ void LazeTargetBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addEle
             break;
         case kCheckBeam:
             soldier.LookAt(mLazePoint);
-            if (!soldier.IsFacingLookDirection() || soldier.IsChangingStance()) break;
+            if (!soldier.FaceLookDirection() || soldier.IsChangingStance()) break;
             aim();
             if (BeamReachesWaypoint(*human)) {
                 mCanSeeAimPos = true;
@@ -299,7 +299,7 @@ void LazeTargetBehavior::ExecuteHuman(AI* ai, bool& completed, Behavior*& addEle
             break;
         case kLazing:
             soldier.LookAt(mLazePoint);
-            if (soldier.IsFacingLookDirection() && (!Laze(*human) || now > mRecheckTime)) mLazeState = kCheckBeam;
+            if (soldier.FaceLookDirection() && (!Laze(*human) || now > mRecheckTime)) mLazeState = kCheckBeam;
             break;
         case kFinished: Finish(*human, completed); break;
         default:

@@ -583,14 +583,14 @@ void FragLocationBehavior::Aim(FiringSoldier& soldier, float now, float dt, bool
                 // The landing never came: fire as though it could not be predicted.
                 mPathChecked = true;
             }
-        } else if (soldier.IsFacingLookDirection()) {
+        } else if (soldier.FaceLookDirection()) {
             soldier.ThrowTestGrenade(mThrowDirection);
             mTestThrowStarted = true;
             mTestThrowTime = now;
         }
         return;
     }
-    if (!(mTimer < 0.0f) || !soldier.IsFacingLookDirection() || !soldier.CanFireFromCover()) return;
+    if (!(mTimer < 0.0f) || !soldier.FaceLookDirection() || !soldier.CanFireFromCover()) return;
     if (mCheckLOS && soldier.IsDirectionBlocked(mThrowDirection, kLaunchCheckDistance, kLaunchCheckRadius)) {
         soldier.Say(": LOS blocked, can't frag it");
         soldier.CountEvent(kFragDirectionBlocked);
@@ -663,7 +663,7 @@ void HumanDestroyTargetBehavior::Reset() {
 }
 
 bool HumanDestroyTargetBehavior::IsReadyToFire(FiringSoldier& soldier) const {
-    if (soldier.IsFacingLookDirection() && soldier.CanFireFromCover()) return true;
+    if (soldier.FaceLookDirection() && soldier.CanFireFromCover()) return true;
     soldier.Say(": have to say that you should NOT shoot, desired dir not met");
     return false;
 }
@@ -1001,7 +1001,7 @@ void AcquireLOSBehavior::Execute(FiringSoldier& soldier, float now, bool& comple
             break;
         }
         case kTesting:
-            if (!soldier.IsFacingLookDirection() || soldier.IsChangingStance()) break;
+            if (!soldier.FaceLookDirection() || soldier.IsChangingStance()) break;
             mDirToTarget = (mAimPoint - mMuzzlePosition).Normalized();
             mCanSeeAimPos = HasLineOfFire(soldier, mMuzzlePosition, mAimPoint);
             mLOSState = kDeciding;
@@ -1370,7 +1370,7 @@ void AttackVehicleBehavior::Execute(FiringSoldier& soldier, float now, float dt,
             break;
         case kPositioning:
             soldier.LookAt(mAimPoint);
-            if (!soldier.IsFacingLookDirection() || soldier.IsChangingStance()) break;
+            if (!soldier.FaceLookDirection() || soldier.IsChangingStance()) break;
             if (HasLineOfFire(soldier, mShooterPosition, mAimPoint)) {
                 mCanSeeAimPos = mRepositioned = true;
                 EnterIdealShootingState(soldier, vehicle.mMoving, now);

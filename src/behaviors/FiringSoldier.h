@@ -124,6 +124,8 @@ public:
     virtual KQVector3 ComputeThrowDirection(const KQVector3& point) const = 0;
     virtual void SetLookDirection(const KQVector3& direction) = 0;
     virtual bool IsFacingLookDirection() const = 0;
+    // The same, for a wait on it: a standing soldier not yet facing his look turns in place to it.
+    virtual bool FaceLookDirection() = 0;
     // Something within the distance and radius along the direction from his hand.
     virtual bool IsDirectionBlocked(const KQVector3& direction, float distance, float radius) const = 0;
     // The predictive test throw: whether the selected item allows one, its launch along the
@@ -202,7 +204,7 @@ public:
     // The gun he mans (kNoID for none).
     virtual std::uint32_t GetMannedGunID() const { return kNoID; }
     // Ready to take a gun: facing his look, upright and not asked to move.
-    virtual bool IsReadyToMount() const { return true; }
+    virtual bool IsReadyToMount() { return true; }
     // The use control (a gun within reach is taken).
     virtual void PressUse() {}
 

@@ -270,9 +270,9 @@ void HumanFiringSoldier::ChooseVehicleAimPoint(std::uint32_t vehicleID, const KQ
         mgr->GetVehicleAimPoint(vehicle, attacker, useWeakPoints, keepGasTank, gasTankIndex, nextPickTime, aimPoint);
 }
 
-bool HumanFiringSoldier::IsReadyToMount() const {
+bool HumanFiringSoldier::IsReadyToMount() {
     const SimHumanState* desired = mHuman.GetDesiredState();
-    return IsFacingLookDirection() && mBody && mBody->GetStance() == 0 && !(desired && desired->IsMoving());
+    return FaceLookDirection() && mBody && mBody->GetStance() == 0 && !(desired && desired->IsMoving());
 }
 
 void HumanFiringSoldier::PressUse() { mHuman.RequestPerformAction(); }
@@ -297,9 +297,17 @@ void HumanFiringSoldier::SetLookDirection(const KQVector3& direction) {
 }
 
 bool HumanFiringSoldier::IsFacingLookDirection() const {
-    const KQVector3& facing = mHuman.GetFacingDirection();
+    // A gunner's body stays square to his gun's mount: he faces wherever he has turned the gun.
+    const KQVector3& facing = mBody && IsManningGun() ? mBody->GetLookDirection() : mHuman.GetFacingDirection();
     const KQVector3& look = mHuman.GetDesiredLook();
     return AngleBetween(KQVector3(facing.x, facing.y, 0.0f), KQVector3(look.x, look.y, 0.0f)) < kFacingLookTolerance;
+}
+
+bool HumanFiringSoldier::FaceLookDirection() {
+    if (IsFacingLookDirection()) return true;
+    // Within the cone a standing body keeps, it would never come round by itself.
+    if (mBody) mBody->RequestTurnInPlace();
+    return false;
 }
 
 bool HumanFiringSoldier::IsDirectionBlocked(const KQVector3& direction, float distance, float radius) const {

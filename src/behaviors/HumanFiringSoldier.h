@@ -64,6 +64,7 @@ public:
     KQVector3 ComputeThrowDirection(const KQVector3& point) const override;
     void SetLookDirection(const KQVector3& direction) override;
     bool IsFacingLookDirection() const override;
+    bool FaceLookDirection() override;
     bool IsDirectionBlocked(const KQVector3& direction, float distance, float radius) const override;
     bool CanTestThrow() const override;
     void ThrowTestGrenade(const KQVector3& direction) override;
@@ -106,7 +107,7 @@ public:
     void GetVehicleWeakPoints(std::uint32_t vehicleID, bool& gasTanks, bool& engines) const override;
     void ChooseVehicleAimPoint(std::uint32_t vehicleID, const KQVector3& attacker, bool useWeakPoints, bool& keepGasTank,
                                std::int32_t& gasTankIndex, float& nextPickTime, KQVector3& aimPoint) override;
-    bool IsReadyToMount() const override;
+    bool IsReadyToMount() override;
     void PressUse() override;
 
 private:

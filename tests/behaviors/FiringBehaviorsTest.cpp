@@ -113,6 +113,7 @@ public:
     KQVector3 ComputeThrowDirection(const KQVector3& point) const override { return (point - location).Normalized(); }
     void SetLookDirection(const KQVector3&) override {}
     bool IsFacingLookDirection() const override { return facingLook; }
+    bool FaceLookDirection() override { return facingLook; }
     bool IsDirectionBlocked(const KQVector3&, float, float) const override { return directionBlocked; }
     bool CanTestThrow() const override { return testThrow; }
     void ThrowTestGrenade(const KQVector3&) override { ++testThrows; }
@@ -177,7 +178,7 @@ public:
         return true;
     }
     std::uint32_t GetMannedGunID() const override { return onGun ? mannedGunID : kNoID; }
-    bool IsReadyToMount() const override { return readyToMount; }
+    bool IsReadyToMount() override { return readyToMount; }
     void PressUse() override { ++uses; }
     bool IsFriendlyUnder(const KQVector3&, float) const override { return friendlyUnder; }
 

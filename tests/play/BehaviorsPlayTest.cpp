@@ -211,13 +211,13 @@ TEST(PlayBehaviors, TheCaptiveTouchedByThePlayerFollowsHim) {
 // order names the truck: once on the gun the mate, covering, finds the enemy vehicle in his gun's
 // reach and attacks it with the gun; his bursts strike it until it is destroyed, and the attack
 // ends there.
-TEST(PlayBehaviors, TheSquadMateOnTheGunFiresOnTheEnemyTruckByHimself) {
-    tavrin::test::PlayRun run("gun-truck");
+void TheGunnerAttacksTheTruck(const char* runName, const char* mission) {
+    tavrin::test::PlayRun run(runName);
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     run.Program().UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     constexpr const char* kEnded = ": ending AttackVehicle, Vehicle is neutralized";
     // A second past the attack's end, for the truck's once-a-second line.
-    const Reader heard = tavrin::test::ListenToMission(run, "sp_test_gun_truck", [&](const Reader& h) {
+    const Reader heard = tavrin::test::ListenToMission(run, mission, [&](const Reader& h) {
         const long ended = h.Find(kEnded);
         return (ended >= 0 && h.Time() > h.TextTimes()[static_cast<std::size_t>(ended)] + 1.1f) || h.Time() > 20.0f;
     }, 150, {"--frames", "1500", "--input-script", tavrin::test::SourceDir() + "/data/input/m01_gun_order.txt"});
@@ -259,6 +259,16 @@ TEST(PlayBehaviors, TheSquadMateOnTheGunFiresOnTheEnemyTruckByHimself) {
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.back()["dead"].get<bool>()) << lines.back().dump();
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+TEST(PlayBehaviors, TheSquadMateOnTheGunFiresOnTheEnemyTruckByHimself) {
+    TheGunnerAttacksTheTruck("gun-truck", "sp_test_gun_truck");
+}
+
+// The same with the gun standing 20 degrees off the truck (sp_test_gun_truck_turned): his body
+// stays square to the mount, but he faces where he turns the gun, and turns it onto the truck.
+TEST(PlayBehaviors, TheGunnerTurnsHisGunOffItsMountsLineOntoTheTruck) {
+    TheGunnerAttacksTheTruck("gun-truck-turned", "sp_test_gun_truck_turned");
 }
 
 // The laze drill (sp_test_laze_hut, data/input/laze_hut_order.txt): the player, west of the hut,
@@ -309,6 +319,46 @@ TEST(PlayBehaviors, TheSapperBehindTheHutStepsAsideForALineToTheLazePoint) {
     const float atWall = kPoint[1] + (y - kPoint[1]) * (4.0f - kPoint[0]) / (x - kPoint[0]);
     EXPECT_GT(atWall, 2.2f) << end.dump();
     // And his designator's trigger is held from then on.
+    const float foundAt = heard.TextTimes()[static_cast<std::size_t>(there)];
+    const std::vector<tavrin::test::Json> uses = run.Messages("kMsgID_UseItem");
+    const tavrin::test::Json* lastUse = nullptr;
+    for (const tavrin::test::Json& use : uses)
+        if (use["p"][0].get<std::int32_t>() == id) lastUse = &use;
+    ASSERT_NE(lastUse, nullptr) << all;
+    EXPECT_TRUE((*lastUse)["p"][1].get<bool>()) << lastUse->dump();
+    EXPECT_GE((*lastUse)["t"].get<float>(), foundAt) << lastUse->dump();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The laze drill with the squad inserted facing 3.55 (sp_test_laze_hut_turned): the point lies
+// some 20 degrees off the sapper's facing, inside the cone his standing body keeps without
+// turning. He turns his body in place to his look, tests his beam, finds the hut in the way,
+// steps aside and lazes as in the drill facing west.
+TEST(PlayBehaviors, TheSapperFacingOffThePointTurnsToItAndLazes) {
+    tavrin::test::PlayRun run("laze-hut-turned");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    run.Program().UseSourceDataWithLoadLines({"teleport 0 3 0"});
+    const std::string sapper = "_Bram Holt";
+    const Reader heard = tavrin::test::ListenToMission(
+        run, "sp_test_laze_hut_turned",
+        [&](const Reader& h) {
+            const long back = h.Find(sapper + ": i must be there, eh?", 1);
+            return (back >= 0 && h.Time() > h.TextTimes()[static_cast<std::size_t>(back)] + 1.0f) || h.Time() > 12.0f;
+        },
+        150,
+        {"--input-script", tavrin::test::SourceDir() + "/data/input/laze_hut_order.txt"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    ASSERT_EQ(run.Messages("kMsgID_OrderLaze").size(), 1u) << all;
+    const std::int32_t id = static_cast<std::int32_t>(run.ObjectID(sapper));
+    const long lazing = heard.Find(sapper + ": initializing LazeTarget");
+    ASSERT_GE(lazing, 0) << all;
+    // The beam test, which waits on his facing, ran: it found the hut and sent him looking.
+    const long searching = heard.Find(sapper + ": initializing AcquireLOS");
+    ASSERT_GT(searching, lazing) << "he never came to face the point\n" << all;
+    const long there = heard.Find(sapper + ": i must be there, eh?");
+    ASSERT_GT(there, searching) << all;
+    ASSERT_GT(heard.Find(sapper + ": i must be there, eh?", 1), there) << "the laze's own, after the search\n" << all;
     const float foundAt = heard.TextTimes()[static_cast<std::size_t>(there)];
     const std::vector<tavrin::test::Json> uses = run.Messages("kMsgID_UseItem");
     const tavrin::test::Json* lastUse = nullptr;

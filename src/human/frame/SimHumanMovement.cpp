@@ -1,7 +1,7 @@
 // The soldier's turning and movement stages: the movement input of a soldier another system
-// owns, the body facing that follows the look (in place beyond 45 degrees), gravity and the
-// move through the world, the room and navigation flags under the soldier, the forced state
-// broadcast on a sudden change of speed, and a rider's place on its seat.
+// owns, the body facing that follows the look (in place beyond 45 degrees, or nearer when the AI
+// asks), gravity and the move through the world, the room and navigation flags under the
+// soldier, the forced state broadcast on a sudden change of speed, and a rider's place on its seat.
 #include <cmath>
 
 #include "assets/character/IMotionManager.h"
@@ -152,6 +152,14 @@ void SimHuman::UpdateTurning() {
     mCurrentState.SetFacingAngle(Wrap(facing));
     mCurrentState.UpdateFacingFromAngle();
     mTurnRate = dt > 0.0f ? ShortDifference(mLastState.GetLookHorizAngle(), look) / dt : 0.0f;
+}
+
+void SimHuman::RequestTurnInPlace() {
+    if (mFrame.turningDisabled || mStationaryGun || mStance == kProneStanceType || mCurrentState.IsMoving()) return;
+    if (mFrame.turnLeftInPlace || mFrame.turnRightInPlace) return;
+    const float d = Wrap(mCurrentState.GetLookHorizAngle() - mCurrentState.GetFacingAngle());
+    if (0.0f < d && d < kPi) mFrame.turnLeftInPlace = true;
+    if (kPi < d && d < kTwoPi) mFrame.turnRightInPlace = true;
 }
 
 void SimHuman::UpdateMovement() {

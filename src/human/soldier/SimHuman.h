@@ -737,6 +737,9 @@ public:
     bool IsTurningInPlaceLeft() const { return mFrame.turnLeftInPlace; }
     bool IsTurningInPlaceRight() const { return mFrame.turnRightInPlace; }
     bool HasTurnedInPlace() const { return mFrame.turnedInPlace; }
+    // The AI's soldier standing still comes round to his look in place, though it lies within
+    // the cone he would otherwise keep; not while moving, prone, manning a gun or already turning.
+    void RequestTurnInPlace();
     float GetMotionTurnInput() const { return mFrame.motionTurnInput; }
     float GetSpeed() const { return mLastSpeed; }
     void SetExtrapolationDeadline(float time) {

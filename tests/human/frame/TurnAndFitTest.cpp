@@ -63,6 +63,29 @@ TEST_F(TurnTest, AStandingSoldierTurnsInPlaceOnlyBeyondTheThreshold) {
     EXPECT_NEAR(s.GetFacingAngle(), look, 1e-5f);
 }
 
+// Within the 45 degree cone the body stays unless its AI asks it round: then it turns in place
+// onto the look, either way; a prone body does not.
+TEST_F(TurnTest, AnAskedTurnInPlaceBringsTheBodyOntoALookWithinTheCone) {
+    SimHuman& s = Soldier(402, KQVector3(5.0f, 5.0f, 0.0f));
+    for (const float offset : {20.0f * kDeg, -20.0f * kDeg}) {
+        StandAndTurn(this, s, offset, 1, &TurnTest::DoTick);
+        EXPECT_FLOAT_EQ(s.GetFacingAngle(), 1.0f);
+        s.RequestTurnInPlace();
+        EXPECT_TRUE(offset > 0.0f ? s.IsTurningInPlaceLeft() : s.IsTurningInPlaceRight());
+        int frames = 0;
+        for (; frames < 10 && (s.IsTurningInPlaceLeft() || s.IsTurningInPlaceRight()); ++frames) {
+            Tick();
+            s.UpdateTurning();
+        }
+        EXPECT_LE(frames, 3) << offset;
+        EXPECT_NEAR(s.GetFacingAngle(), SimHumanState::NormalizeAngle(1.0f + offset), 1e-5f) << offset;
+    }
+    s.SetStance(SimHuman::kProneStanceType);
+    StandAndTurn(this, s, 20.0f * kDeg, 1, &TurnTest::DoTick);
+    s.RequestTurnInPlace();
+    EXPECT_FALSE(s.IsTurningInPlaceLeft());
+}
+
 TEST_F(TurnTest, TheInPlaceRightTurnStopsWithinTwoFrameStepsWithoutOvershoot) {
     SimHuman& s = Soldier(401, KQVector3(5.0f, 5.0f, 0.0f));
     const float look = SimHumanState::NormalizeAngle(1.0f - 50.0f * kDeg);
