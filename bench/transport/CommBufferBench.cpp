@@ -1,12 +1,15 @@
 // A typical message body (a UInt16 type, three UInt32, two compact floats, a ranged float,
 // a bool, a 16-character string and a 36-byte block) encoded into a KQCommBuffer and
 // decoded again, beside memcpy of the same fields into and out of a byte array
-// (…/KQCommBuffer, …/memcpy). The comm buffer's bytes come from its pool: "heapBlocks"
-// counts the heap blocks the benchmark left live, which a message may not add to.
+// (…/KQCommBuffer, …/memcpy), and the comm buffer again while 256 others hold the pool's
+// first records and blocks (…/KQCommBufferBeside256Held). The comm buffer's bytes come from
+// its pool: "heapBlocks" counts the heap blocks the benchmark left live, which a message
+// may not add to.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/memory/KQXMemTracker.h"
 #include "core/streams/KQCommBuffer.h"
@@ -32,7 +35,11 @@ std::uint32_t LiveHeapBlocks() {
     return tracker ? tracker->GetNumAllocations(kTotalMemory) : 0;
 }
 
-void EncodeDecodeCommBuffer(benchmark::State& state) {
+void EncodeDecodeCommBuffer(benchmark::State& state, std::size_t heldBuffers) {
+    // Buffers held meanwhile (a send queue's worth, say), each in the pool's lowest record
+    // and blocks, so that the message's record and blocks come after them.
+    std::vector<KQCommBuffer> held(heldBuffers);
+    for (KQCommBuffer& buffer : held) buffer.Encode(static_cast<std::uint32_t>(1));
     Body in;
     Body out;
     KQString name;
@@ -106,7 +113,11 @@ void EncodeDecodeMemcpy(benchmark::State& state) {
     }
 }
 
-BENCHMARK(EncodeDecodeCommBuffer)->Name("MessageBody/KQCommBuffer");
+void EncodeDecodeAlone(benchmark::State& state) { EncodeDecodeCommBuffer(state, 0); }
+void EncodeDecodeBesideHeld(benchmark::State& state) { EncodeDecodeCommBuffer(state, 256); }
+
+BENCHMARK(EncodeDecodeAlone)->Name("MessageBody/KQCommBuffer");
+BENCHMARK(EncodeDecodeBesideHeld)->Name("MessageBody/KQCommBufferBeside256Held");
 BENCHMARK(EncodeDecodeMemcpy)->Name("MessageBody/memcpy");
 
 }  // namespace

@@ -54,6 +54,8 @@ void KQDataPool::Destroy() {
     mDataBufferNumberOfBlocks = 0;
     mUsedBlocks = 0;
     mUsedBuffers = 0;
+    mFirstFreeBuffer = 0;
+    mFirstFreeBlock = 0;
 }
 
 void KQDataPool::MarkBlocks(std::uint16_t start, std::uint16_t count, std::uint8_t used) {
@@ -68,16 +70,19 @@ void KQDataPool::MarkBlocks(std::uint16_t start, std::uint16_t count, std::uint8
     }
     if (used) {
         mUsedBlocks += changed;
+        if (start == mFirstFreeBlock) mFirstFreeBlock = static_cast<std::uint16_t>(end);
     } else {
         mUsedBlocks -= changed;
+        if (start < mFirstFreeBlock) mFirstFreeBlock = start;
     }
 }
 
 KQDataPoolBuffer* KQDataPool::Allocate(KQDataPool* poolControlBlock) {
     if (!KQVERIFY(poolControlBlock)) return nullptr;
-    for (std::uint16_t i = 0; i < poolControlBlock->mNumberOfControlBuffers; ++i) {
+    for (std::uint16_t i = poolControlBlock->mFirstFreeBuffer; i < poolControlBlock->mNumberOfControlBuffers; ++i) {
         if (poolControlBlock->mControlBufferUsedTable[i]) continue;
         poolControlBlock->mControlBufferUsedTable[i] = 1;
+        poolControlBlock->mFirstFreeBuffer = static_cast<std::uint16_t>(i + 1);
         ++poolControlBlock->mUsedBuffers;
         KQDataPoolBuffer* poolObject = &poolControlBlock->mControlBuffers[i];
         poolObject->mReferenceCount = 1;
@@ -112,7 +117,9 @@ void KQDataPool::Release(KQDataPoolBuffer* source) {
     KQDataPool* pool = source->mControlBlock;
     const std::uint32_t blocks = pool->BlocksIn(source->mBufferSize);
     KQASSERT(blocks * pool->mDataBufferBlockSize == source->mBufferSize);
-    pool->mControlBufferUsedTable[source - pool->mControlBuffers] = 0;
+    const std::uint16_t index = static_cast<std::uint16_t>(source - pool->mControlBuffers);
+    pool->mControlBufferUsedTable[index] = 0;
+    if (index < pool->mFirstFreeBuffer) pool->mFirstFreeBuffer = index;
     --pool->mUsedBuffers;
     pool->MarkBlocks(source->mStartBlock, static_cast<std::uint16_t>(blocks), 0);
     source->mLocked = false;
@@ -179,12 +186,17 @@ bool KQDataPool::FindFreeBlocks(KQDataPool* poolControlBlock, std::uint16_t numb
         }
         return true;
     };
+    // No run starts below the lowest free block: both passes begin at it.
+    std::uint32_t firstFree = poolControlBlock->mFirstFreeBlock;
+    while (firstFree < poolControlBlock->mDataBufferNumberOfBlocks && used[firstFree]) ++firstFree;
+    poolControlBlock->mFirstFreeBlock = static_cast<std::uint16_t>(firstFree);
+    const std::int32_t lowest = static_cast<std::int32_t>(firstFree);
     std::int32_t found = -1;
-    for (std::int32_t start = 0; start < limit && found < 0; start += count) {
+    for (std::int32_t start = lowest / count * count; start < limit && found < 0; start += count) {
         if (runIsFree(start)) found = start;
     }
     if (count > 1) {
-        for (std::int32_t start = 0; start < limit && found < 0; ++start) {
+        for (std::int32_t start = lowest; start < limit && found < 0; ++start) {
             if (runIsFree(start)) found = start;
         }
     }

@@ -107,6 +107,10 @@ private:
     std::uint8_t mBlockShift = kNoBlockShift;  // log2 of the block size when it is a power of two
     std::uint32_t mUsedBlocks = 0;
     std::uint32_t mUsedBuffers = 0;
+    // Every record below mFirstFreeBuffer and every block below mFirstFreeBlock is in use:
+    // the searches start there and still find the lowest free ones.
+    std::uint16_t mFirstFreeBuffer = 0;
+    std::uint16_t mFirstFreeBlock = 0;
 };
 
 inline std::uint8_t* KQDataPoolBuffer::Buffer() const {

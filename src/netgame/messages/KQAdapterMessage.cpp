@@ -58,10 +58,13 @@ struct alignas(std::max_align_t) AdapterSlot {
     unsigned char bytes[128];
 };
 
-KQMemoryPool<AdapterSlot>& SlotPool() {
-    static KQMemoryPool<AdapterSlot> pool;
-    if (pool.GetBlockSize() == 0) pool.Init(32, 1, 1, "KQAdapterMessage");
-    return pool;
+// Made at compile time, so that taking and giving back a slot reads no guard on the way;
+// the first take that finds it empty makes it usable.
+constinit KQMemoryPool<AdapterSlot> sSlotPool{KQMemoryPool<AdapterSlot>::Unset{}};
+
+[[gnu::noinline]] AdapterSlot* AllocateSlotWhenDry() {
+    if (sSlotPool.GetBlockSize() == 0) sSlotPool.Init(32, 1, 1, "KQAdapterMessage");
+    return sSlotPool.Allocate();
 }
 
 // The system a message from this network id came from: a client names the server 255.
@@ -101,12 +104,14 @@ std::istream& KQAdapterStream::Body() { return TheShared().in; }
 
 void* KQAdapterMessage::operator new(std::size_t size) {
     if (!KQVERIFY(size <= sizeof(AdapterSlot))) throw std::bad_alloc();
-    AdapterSlot* slot = SlotPool().Allocate();
+    AdapterSlot* slot = sSlotPool.TakeFree();
+    if (!slot) [[unlikely]]
+        slot = AllocateSlotWhenDry();
     if (!slot) throw std::bad_alloc();
     return slot;
 }
 
-void KQAdapterMessage::operator delete(void* slot) { SlotPool().Free(static_cast<AdapterSlot*>(slot)); }
+void KQAdapterMessage::operator delete(void* slot) { sSlotPool.Free(static_cast<AdapterSlot*>(slot)); }
 
 KQAdapterMessage::KQAdapterMessage(std::uint16_t type) : KQMessage(type, kOutgoingNetworkID) {}
 

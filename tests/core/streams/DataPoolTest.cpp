@@ -84,6 +84,40 @@ TEST(KQDataPool, ResizeGrowsInPlaceOrMovesKeepingTheBytes) {
     EXPECT_EQ(pool.FreeBufferCount(), 8u);
 }
 
+TEST(KQDataPool, FreedRecordsAndBlocksAreTakenLowestFirst) {
+    KQDataPool pool(8, 32, 16);
+    std::vector<KQDataPoolBuffer*> held;
+    for (int i = 0; i < 6; ++i) {
+        held.push_back(KQDataPool::Allocate(&pool));
+        Fill(held.back(), 1, 0);
+        ASSERT_EQ(held.back()->GetStartBlock(), i);
+    }
+    // Free records 4 and 1 (and their blocks), the higher first.
+    KQDataPool::Release(held[4]);
+    KQDataPool::Release(held[1]);
+    KQDataPoolBuffer* again = KQDataPool::Allocate(&pool);
+    EXPECT_EQ(again, held[1]) << "the lowest free record";
+    Fill(again, 1, 0);
+    EXPECT_EQ(again->GetStartBlock(), 1u) << "the lowest free block";
+    KQDataPoolBuffer* next = KQDataPool::Allocate(&pool);
+    EXPECT_EQ(next, held[4]);
+    Fill(next, 1, 0);
+    EXPECT_EQ(next->GetStartBlock(), 4u);
+    // Blocks 2 and 3 freed: a two-block run takes them, at the aligned start below the rest.
+    KQDataPool::Release(held[2]);
+    KQDataPool::Release(held[3]);
+    KQDataPoolBuffer* pair = KQDataPool::Allocate(&pool);
+    Fill(pair, 40, 0);
+    EXPECT_EQ(pair->GetStartBlock(), 2u);
+    // A three-block run has no aligned start free below 9 but 6: it takes blocks 6-8.
+    KQDataPoolBuffer* triple = KQDataPool::Allocate(&pool);
+    Fill(triple, 90, 0);
+    EXPECT_EQ(triple->GetStartBlock(), 6u);
+    for (KQDataPoolBuffer* buffer : {held[0], held[5], again, next, pair, triple}) KQDataPool::Release(buffer);
+    EXPECT_EQ(pool.FreeBlockCount(), 16u);
+    EXPECT_EQ(pool.FreeBufferCount(), 8u);
+}
+
 TEST(KQDataPool, RunsFallBackToUnalignedStarts) {
     KQDataPool pool(8, 32, 8);
     KQDataPoolBuffer* singles[6];
