@@ -264,7 +264,8 @@ TEST_P(PlayEngagementBySeed, TheWalkingGateTeamInvestigatesAShotItHearsOutOfSigh
 // walks its round west, toward the squad (on m01's round east it may meet the mates only after
 // the pump guard has shot them down), under seeds 1 to 5, the player moved far off as the mission
 // loads: the pump guard and the gate team, on its path, see his two squad mates west of the gate
-// in the first seconds; both teams shoot the mates down and stand down 20 s later.
+// in the first seconds; both teams shoot the mates down and stand down 20 s later. The gate
+// team's post and round lie west of the pumphouse, clear of the stations (the mission says why).
 TEST_P(PlayEngagementBySeed, M01sPumpGuardFightsFromItsStationsBesideTheGateTeamsOpenFight) {
     tavrin::test::PlayRun run(std::string("engagement-pump-guard-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
