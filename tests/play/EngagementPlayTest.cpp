@@ -264,7 +264,9 @@ TEST_P(PlayEngagementBySeed, TheWalkingGateTeamInvestigatesAShotItHearsOutOfSigh
 // walks its round west, toward the squad (on m01's round east it may meet the mates only after
 // the pump guard has shot them down), under seeds 1 to 5, the player moved far off as the mission
 // loads: the pump guard and the gate team, on its path, see his two squad mates west of the gate
-// in the first seconds; both teams shoot the mates down and stand down 20 s later.
+// in the first seconds; both teams shoot the mates down and stand down 20 s later. The gate
+// team's post and round lie west of the pumphouse, clear of the stations (the mission says why);
+// soldiers who yield to each other back off on motions that have their frames.
 TEST_P(PlayEngagementBySeed, M01sPumpGuardFightsFromItsStationsBesideTheGateTeamsOpenFight) {
     tavrin::test::PlayRun run(std::string("engagement-pump-guard-") + GetParam());
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -324,6 +326,11 @@ TEST_P(PlayEngagementBySeed, M01sPumpGuardFightsFromItsStationsBesideTheGateTeam
         guardOver = guardOver || (heard.owners[i] == pumpGuard && heard.texts[i].find(kEngagementOver) != std::string::npos);
     EXPECT_TRUE(guardOver) << all;
     EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+    // Soldiers backing off and yielding to each other play the backward walks and runs, which
+    // have their frames.
+    const std::string log = run.Program().Log();
+    const std::size_t empty = log.find("motion has no frames");
+    EXPECT_EQ(empty, std::string::npos) << log.substr(empty == std::string::npos ? 0 : empty, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PlayEngagementBySeed, ::testing::Values("1", "2", "3", "4", "5"),

@@ -347,17 +347,23 @@ TEST(PlayTeamFight, TheGateTeamDropsTheSquadSoldierItShootsDown) {
             run, kSeenInsertionMission, "720", [](const Heard& h) { return h.Count("Sentry: comrades!") && h.Count("Radio: comrades!"); }, seed);
         const std::string all = heard.All();
         EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
-        // The first once-a-second line that shows a squad soldier down but alive.
-        double downAt = -1.0;
+        // The first once-a-second line that shows a squad soldier down but alive, and the first
+        // that shows both gate soldiers out of the fight (dead or down).
+        double downAt = -1.0, gateFellAt = -1.0;
+        bool sentryOut = false, radioOut = false;
         for (const tavrin::test::Json& line : run.Lines()) {
             if (!line.contains("obj") || line["obj"] != "human" || !line.contains("health")) continue;
             const std::string name = line["name"].get<std::string>();
-            if ((name == "_Bram Holt" || name == "_Tova Irre") && line["health"].get<int>() == 2 && !line["dead"].get<bool>()) {
+            const bool out = line["dead"].get<bool>() || line["health"].get<int>() == 2;
+            if (name == kSentry) sentryOut = out;
+            if (name == "Radio") radioOut = out;
+            if (gateFellAt < 0.0 && sentryOut && radioOut) gateFellAt = line["t"].get<double>();
+            if (downAt < 0.0 && (name == "_Bram Holt" || name == "_Tova Irre") && line["health"].get<int>() == 2 &&
+                !line["dead"].get<bool>())
                 downAt = line["t"].get<double>();
-                break;
-            }
         }
-        if (downAt < 0.0) continue;
+        // A soldier downed once the gate team has fallen (by the pump guard) is none of its.
+        if (downAt < 0.0 || (gateFellAt >= 0.0 && downAt >= gateFellAt)) continue;
         ++downed;
         ASSERT_GE(heard.Count(" says, Gate beginning engagement"), 1u) << all;
         // The gate team drops him (its only enemy records are the squad's soldiers, named by their

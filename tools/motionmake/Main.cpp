@@ -36,8 +36,9 @@ smt::Motion StandCrouched() { return smt::MakeStand(Posture::kCrouched); }
 smt::Motion StandProne() { return smt::MakeStand(Posture::kProne); }
 smt::Motion WalkCrouched() { return smt::MakeWalk(Posture::kCrouched); }
 smt::Motion WalkProne() { return smt::MakeWalk(Posture::kProne); }
-smt::Motion WalkBack() { return smt::MakeWalkBack(Posture::kUpright); }
-smt::Motion WalkBackCrouched() { return smt::MakeWalkBack(Posture::kCrouched); }
+// Going backwards at a pace (1 slow, 2 walk, 3 run).
+template <Posture P, int Pace>
+smt::Motion Backwards() { return smt::MakeWalkBack(P, Pace); }
 smt::Motion Shuffle() { return smt::MakeShuffle(Posture::kUpright); }
 smt::Motion ShuffleCrouched() { return smt::MakeShuffle(Posture::kCrouched); }
 smt::Motion RunCrouched() { return smt::MakeRun(Posture::kCrouched); }
@@ -189,9 +190,20 @@ const MotionFile kMotions[] = {
     {"5078_tcm_cmbt_wlk1", &ShuffleCrouched, kMotionFlag_Travels},
     {"5080_tcm_alert_wlk1", &ShuffleCrouched, kMotionFlag_Travels},
     // Stepping back slowly, upright and crouched.
-    {"5083_tum_cmbt_wlkb1", &WalkBack, kMotionFlag_Travels},
-    {"5085_tum_alert_wlkb1", &WalkBack, kMotionFlag_Travels},
-    {"5088_tcm_cmbt_wlkb1", &WalkBackCrouched, kMotionFlag_Travels},
+    {"5083_tum_cmbt_wlkb1", &Backwards<Posture::kUpright, 1>, kMotionFlag_Travels},
+    {"5085_tum_alert_wlkb1", &Backwards<Posture::kUpright, 1>, kMotionFlag_Travels},
+    {"5088_tcm_cmbt_wlkb1", &Backwards<Posture::kCrouched, 1>, kMotionFlag_Travels},
+    // Walking and running backwards, upright, crouched and prone.
+    {"5131_tum_cmbt_wlkb2", &Backwards<Posture::kUpright, 2>, kMotionFlag_Travels},
+    {"5133_tum_alert_wlkb2", &Backwards<Posture::kUpright, 2>, kMotionFlag_Travels},
+    {"5136_tcm_cmbt_wlkb2", &Backwards<Posture::kCrouched, 2>, kMotionFlag_Travels},
+    {"5137_tcm_alert_wlkb2", &Backwards<Posture::kCrouched, 2>, kMotionFlag_Travels},
+    {"5139_tpm_wlkb2", &Backwards<Posture::kProne, 2>, kMotionFlag_Travels},
+    {"5178_tum_cmbt_runb3", &Backwards<Posture::kUpright, 3>, kMotionFlag_Travels},
+    {"5180_tum_alert_runb3", &Backwards<Posture::kUpright, 3>, kMotionFlag_Travels},
+    {"5182_tcm_cmbt_runb3", &Backwards<Posture::kCrouched, 3>, kMotionFlag_Travels},
+    {"5183_tcm_alert_runb3", &Backwards<Posture::kCrouched, 3>, kMotionFlag_Travels},
+    {"5185_tpm_runb3", &Backwards<Posture::kProne, 3>, kMotionFlag_Travels},
     {"5166_eum_cas_jog", &smt::MakeRun, kMotionFlag_Travels},
     {"5167_eum_cas_jog_none", &smt::MakeRun, kMotionFlag_Travels},
     {"5168_tum_cmbt_run3", &smt::MakeRun, kMotionFlag_Travels},

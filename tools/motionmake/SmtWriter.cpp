@@ -251,9 +251,12 @@ Motion MakeSideStep(Posture posture, int pace, bool toLeft) {
     gait.legRoll = pace <= 1 ? 0.2f : pace == 2 ? 0.3f : 0.45f;
     return MakeCycle(Posed(gait, posture), "lfdown", "rfdown");
 }
-Motion MakeWalkBack(Posture posture) {
-    // The slow step's cycle, legs and arms swinging against the travel.
-    return MakeCycle(Posed({41, -0.35f, 0.45f, -0.25f, 0.3f, 0.8f, 0.02f, -1.1667f}, posture), "lfdown", "rfdown");
+Motion MakeWalkBack(Posture posture, int pace) {
+    // Legs and arms swinging against the travel.
+    const Gait gait = pace <= 1   ? Gait{41, -0.35f, 0.45f, -0.25f, 0.3f, 0.8f, 0.02f, -1.1667f}
+                      : pace == 2 ? Gait{33, -0.45f, 0.6f, -0.35f, 0.3f, 1.5f, 0.02f, -2.3333f}
+                                  : Gait{21, -0.8f, 1.3f, -0.7f, 1.2f, 3.0f, 0.04f, -6.6667f};
+    return MakeCycle(Posed(gait, posture), "lfdown", "rfdown");
 }
 Motion MakeShuffle(Posture posture) {
     return MakeCycle(Posed({41, 0.35f, 0.45f, 0.25f, 0.3f, 0.8f, 0.02f, 1.1667f}, posture), "lfdown", "rfdown");

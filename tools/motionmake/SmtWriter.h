@@ -75,8 +75,9 @@ Motion MakeGlance(Posture posture, bool toLeft);
 // Stepping sideways in a posture, to the left (+y) or the right (-y), at pace 1 (a slow step),
 // 2 (a walk) or 3 (a run), the legs spreading and crossing.
 Motion MakeSideStep(Posture posture, int pace, bool toLeft);
-// Walking backwards slowly (0.7 m/s) in a posture: the walk's swing run the other way.
-Motion MakeWalkBack(Posture posture);
+// Going backwards in a posture at pace 1 (a slow step, 0.7 m/s), 2 (a walk, 1.4 m/s) or 3 (a
+// run, 4 m/s): that pace's forward cycle with its swing and travel run the other way.
+Motion MakeWalkBack(Posture posture, int pace);
 // Shuffling forward slowly (0.7 m/s) in a posture: the slow step's cycle, short strides.
 Motion MakeShuffle(Posture posture);
 // Changing posture in place over the frames, from standing in one to standing in the other.

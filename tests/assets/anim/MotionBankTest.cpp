@@ -229,6 +229,11 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         // Prone side moves: the shuffle and the roll.
         {"5152_tpm_ssl2", 0.0f, 0.35f},   {"5165_tpm_ssr2", 0.0f, -0.35f},
         {"5195_tpm_ssl3", 0.0f, 1.0f},    {"5205_tpm_ssr3", 0.0f, -1.0f},
+        // Walking and running backwards, upright, crouched and prone.
+        {"5131_tum_cmbt_wlkb2", -1.4f}, {"5133_tum_alert_wlkb2", -1.4f}, {"5136_tcm_cmbt_wlkb2", -0.84f},
+        {"5137_tcm_alert_wlkb2", -0.84f}, {"5139_tpm_wlkb2", -0.35f}, {"5178_tum_cmbt_runb3", -4.0f},
+        {"5180_tum_alert_runb3", -4.0f}, {"5182_tcm_cmbt_runb3", -2.4f}, {"5183_tcm_alert_runb3", -2.4f},
+        {"5185_tpm_runb3", -1.0f},
         // The squad's hand signals in place, upright, crouched and prone.
         {"5374_ua_sgnl_free", 0.0f}, {"5386_ca_sgnl_free", 0.0f}, {"5398_pa_sgnl_free", 0.0f},
         {"5375_ua_sgnl_hldfire", 0.0f}, {"5387_ca_sgnl_hldfire", 0.0f}, {"5399_pa_sgnl_hldfire", 0.0f},
