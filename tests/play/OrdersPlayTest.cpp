@@ -21,6 +21,54 @@ using Reader = tavrin::test::DebugLinkReader;
 using Record = tavrin::test::DruvoCapture;
 using tavrin::test::Json;
 
+// A grenade a squad mate chose for his tactic: the thrower, and the point he accepted the
+// throw at (his line of it).
+struct Frag {
+    std::string thrower;
+    std::uint32_t mate = 0;
+    long accepted = -1;
+    float x = 0.0f, y = 0.0f;
+};
+
+// The frag chosen at the line `tactic` (the thrower's name, then `says`): he is one of the
+// player's two squad mates, a grenade's throw at a location is pushed on his stack, and after
+// the choice he accepts the throw at a point.
+void ChosenFrag(const Reader& heard, const tavrin::test::PlayRun& run, long tactic, const char* says, Frag& frag) {
+    constexpr std::int32_t kFragLocationType = 10;
+    const std::string all = heard.All();
+    ASSERT_GE(tactic, 0) << all;
+    const std::string& line = heard.Texts()[static_cast<std::size_t>(tactic)];
+    frag.thrower = line.substr(0, line.find(says));
+    ASSERT_TRUE(frag.thrower == "_Bram Holt" || frag.thrower == "_Tova Irre") << line;
+    frag.mate = run.ObjectID(frag.thrower);
+    bool pushed = false;
+    for (const std::vector<std::uint8_t>& r : heard.StackChanges())
+        pushed = pushed ||
+                 (Record::S32(r, 20) == kFragLocationType && Record::S32(r, 8) == static_cast<std::int32_t>(frag.mate));
+    EXPECT_TRUE(pushed) << all;
+    const std::string accepting = frag.thrower + ": Accepting frag order at TargetLoc: ";
+    frag.accepted = heard.Find(accepting);
+    ASSERT_GT(frag.accepted, tactic) << all;
+    const std::string& at = heard.Texts()[static_cast<std::size_t>(frag.accepted)];
+    ASSERT_EQ(std::sscanf(at.c_str() + accepting.size(), "%f, %f", &frag.x, &frag.y), 2) << at;
+}
+
+// A thrown item's line (kMsgID_ControllerThrewItem): it left on its way to the point (x, y).
+void ExpectThrownTowards(const Json& thrown, float x, float y) {
+    const Json& from = thrown["p"][2];
+    const Json& way = thrown["p"][3];
+    const float toPoint = std::atan2(y - from[1].get<float>(), x - from[0].get<float>());
+    const float heading = std::atan2(way[1].get<float>(), way[0].get<float>());
+    EXPECT_LT(std::fabs(std::remainder(heading - toPoint, 6.2831853f)), 0.2f) << thrown.dump();
+}
+
+// How many of the thrower's grenades went off.
+std::size_t Blasts(const tavrin::test::PlayRun& run, std::uint32_t mate) {
+    std::size_t blasts = 0;
+    for (const Json& blast : run.Messages("kMsgID_DetonateProjectile")) blasts += blast["p"][1].get<std::uint32_t>() == mate;
+    return blasts;
+}
+
 // The truck-attack copy (sp_test_truck_attack): the player, inserted 14 m from the parked truck,
 // which here is the militia's, with nobody else about, has it under his reticule; the team
 // button's tap gives Attack Vehicle. Charlie takes a squad mate, his attack begins and, the
@@ -71,7 +119,6 @@ TEST(PlayOrders, AttackVehicleSendsASquadMateFiringOnTheTruck) {
 // accepts it at the truck, lets it go towards the truck and waits out the blast; with one
 // grenade left he goes on with pot-shots. Nobody of the squad is hurt.
 TEST(PlayOrders, AttackVehicleWithGrenadesThrowsOneAtTheTruckFirst) {
-    constexpr std::int32_t kFragLocationType = 10;
     constexpr float kTruck[] = {-14.0f, -15.645f};
     tavrin::test::PlayRun run("truck-frag");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -83,29 +130,16 @@ TEST(PlayOrders, AttackVehicleWithGrenadesThrowsOneAtTheTruckFirst) {
     const std::string all = heard.All();
     run.ReadTrace();
     ASSERT_EQ(run.Messages("kMsgID_OrderAttackVehicle").size(), 1u) << all;
-    const long tactic = heard.Find(kFrag);
-    ASSERT_GE(tactic, 0) << all;
-    const std::string& line = heard.Texts()[static_cast<std::size_t>(tactic)];
-    const std::string thrower = line.substr(0, line.find(kFrag));
-    ASSERT_TRUE(thrower == "_Bram Holt" || thrower == "_Tova Irre") << line;
-    const std::uint32_t mate = run.ObjectID(thrower);
-    bool pushed = false;
-    for (const std::vector<std::uint8_t>& r : heard.StackChanges())
-        pushed = pushed || (Record::S32(r, 20) == kFragLocationType && Record::S32(r, 8) == static_cast<std::int32_t>(mate));
-    EXPECT_TRUE(pushed) << all;
     // The grenade's steps, his own lines in order: accepted at the truck (on the ground), thrown,
     // the blast waited out, and back to the attack, now with the rifle.
-    const std::string accepting = thrower + ": Accepting frag order at TargetLoc: ";
-    const long accepted = heard.Find(accepting);
-    ASSERT_GT(accepted, tactic) << all;
-    float x = 0.0f, y = 0.0f;
-    const std::string& at = heard.Texts()[static_cast<std::size_t>(accepted)];
-    ASSERT_EQ(std::sscanf(at.c_str() + accepting.size(), "%f, %f", &x, &y), 2) << at;
-    EXPECT_LT(std::hypot(x - kTruck[0], y - kTruck[1]), 0.5f) << at;
-    long step = accepted;
+    Frag frag;
+    ASSERT_NO_FATAL_FAILURE(ChosenFrag(heard, run, heard.Find(kFrag), kFrag, frag));
+    EXPECT_LT(std::hypot(frag.x - kTruck[0], frag.y - kTruck[1]), 0.5f)
+        << heard.Texts()[static_cast<std::size_t>(frag.accepted)];
+    long step = frag.accepted;
     for (const char* next : {": Chucking a grenade as far as i can", ": fire in the hole!", ": should be safe now",
                              ": initializing, fragging", kPotShots}) {
-        const long found = heard.Find(thrower + next);
+        const long found = heard.Find(frag.thrower + next);
         EXPECT_GT(found, step) << next << "\n" << all;
         step = std::max(step, found);
     }
@@ -114,16 +148,10 @@ TEST(PlayOrders, AttackVehicleWithGrenadesThrowsOneAtTheTruckFirst) {
     // His body lets one grenade go, towards the truck, and it goes off.
     std::vector<Json> throws;
     for (const Json& thrown : run.Messages("kMsgID_ControllerThrewItem"))
-        if (thrown["p"][0].get<std::uint32_t>() == mate) throws.push_back(thrown);
+        if (thrown["p"][0].get<std::uint32_t>() == frag.mate) throws.push_back(thrown);
     ASSERT_EQ(throws.size(), 1u);
-    const Json& from = throws[0]["p"][2];
-    const Json& way = throws[0]["p"][3];
-    const float toTruck = std::atan2(kTruck[1] - from[1].get<float>(), kTruck[0] - from[0].get<float>());
-    const float heading = std::atan2(way[1].get<float>(), way[0].get<float>());
-    EXPECT_LT(std::fabs(std::remainder(heading - toTruck, 6.2831853f)), 0.2f) << throws[0].dump();
-    std::size_t blasts = 0;
-    for (const Json& blast : run.Messages("kMsgID_DetonateProjectile")) blasts += blast["p"][1].get<std::uint32_t>() == mate;
-    EXPECT_EQ(blasts, 1u);
+    ExpectThrownTowards(throws[0], kTruck[0], kTruck[1]);
+    EXPECT_EQ(Blasts(run, frag.mate), 1u);
     for (const char* name : {"_Ora Vane", "_Bram Holt", "_Tova Irre"}) {
         const std::vector<Json> lines = run.Object(name);
         ASSERT_FALSE(lines.empty()) << name;
@@ -138,7 +166,6 @@ TEST(PlayOrders, AttackVehicleWithGrenadesThrowsOneAtTheTruckFirst) {
 // suppression (the team's one grenade: the other fires). His grenade goes that way and off, and
 // once it is safe he suppresses with his rifle.
 TEST(PlayOrders, SuppressWithGrenadesStartsWithOneThrownAtTheGroundAhead) {
-    constexpr std::int32_t kFragLocationType = 10;
     tavrin::test::PlayRun run("suppress-frag");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     constexpr const char* kFrag = ": I'm going to frag as my suppression tactic";
@@ -161,43 +188,27 @@ TEST(PlayOrders, SuppressWithGrenadesStartsWithOneThrownAtTheGroundAhead) {
     ASSERT_EQ(run.Messages("kMsgID_OrderSquadSuppress").size(), 1u) << all;
     EXPECT_TRUE(run.Messages("kMsgID_OrderAttackVehicle").empty());
     ASSERT_EQ(heard.Count(kFrag), 1u) << all;
-    const std::string& line = heard.Texts()[static_cast<std::size_t>(heard.Find(kFrag))];
-    const std::string thrower = line.substr(0, line.find(kFrag));
-    ASSERT_TRUE(thrower == "_Bram Holt" || thrower == "_Tova Irre") << line;
-    const std::uint32_t mate = run.ObjectID(thrower);
-    bool pushed = false;
-    for (const std::vector<std::uint8_t>& r : heard.StackChanges())
-        pushed = pushed || (Record::S32(r, 20) == kFragLocationType && Record::S32(r, 8) == static_cast<std::int32_t>(mate));
-    EXPECT_TRUE(pushed) << all;
     // Accepted at the suppressed ground, 35 m ahead of him; thrown; the blast waited out; then
     // his rifle's bursts.
-    const std::string accepting = thrower + ": Accepting frag order at TargetLoc: ";
-    const long accepted = heard.Find(accepting);
-    ASSERT_GE(accepted, 0) << all;
-    float x = 0.0f, y = 0.0f;
-    const std::string& at = heard.Texts()[static_cast<std::size_t>(accepted)];
-    ASSERT_EQ(std::sscanf(at.c_str() + accepting.size(), "%f, %f", &x, &y), 2) << at;
+    Frag frag;
+    ASSERT_NO_FATAL_FAILURE(ChosenFrag(heard, run, heard.Find(kFrag), kFrag, frag));
     std::vector<Json> throws;
     for (const Json& thrown : run.Messages("kMsgID_ControllerThrewItem")) throws.push_back(thrown);
     ASSERT_EQ(throws.size(), 1u) << "one grenade for the team";
-    EXPECT_EQ(throws[0]["p"][0].get<std::uint32_t>(), mate);
+    EXPECT_EQ(throws[0]["p"][0].get<std::uint32_t>(), frag.mate);
     const Json& from = throws[0]["p"][2];
-    EXPECT_NEAR(std::hypot(x - from[0].get<float>(), y - from[1].get<float>()), 35.0f, 1.0f) << at;
-    const Json& way = throws[0]["p"][3];
-    const float toGround = std::atan2(y - from[1].get<float>(), x - from[0].get<float>());
-    const float heading = std::atan2(way[1].get<float>(), way[0].get<float>());
-    EXPECT_LT(std::fabs(std::remainder(heading - toGround, 6.2831853f)), 0.2f) << throws[0].dump();
+    EXPECT_NEAR(std::hypot(frag.x - from[0].get<float>(), frag.y - from[1].get<float>()), 35.0f, 1.0f)
+        << heard.Texts()[static_cast<std::size_t>(frag.accepted)];
+    ExpectThrownTowards(throws[0], frag.x, frag.y);
     // Each step looked for after the one before it.
-    std::size_t step = static_cast<std::size_t>(accepted);
+    std::size_t step = static_cast<std::size_t>(frag.accepted);
     for (const char* next : {": fire in the hole!", kSafe, kBurst}) {
         std::size_t found = step + 1;
-        while (found < heard.Texts().size() && heard.Texts()[found] != thrower + next) ++found;
+        while (found < heard.Texts().size() && heard.Texts()[found] != frag.thrower + next) ++found;
         ASSERT_LT(found, heard.Texts().size()) << next << "\n" << all;
         step = found;
     }
-    std::size_t blasts = 0;
-    for (const Json& blast : run.Messages("kMsgID_DetonateProjectile")) blasts += blast["p"][1].get<std::uint32_t>() == mate;
-    EXPECT_EQ(blasts, 1u);
+    EXPECT_EQ(Blasts(run, frag.mate), 1u);
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
