@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/DebugLinkReader.h"
@@ -271,34 +272,60 @@ TEST(PlayBehaviors, TheGunnerTurnsHisGunOffItsMountsLineOntoTheTruck) {
     TheGunnerAttacksTheTruck("gun-truck-turned", "sp_test_gun_truck_turned");
 }
 
-// The laze drill (sp_test_laze_hut, data/input/laze_hut_order.txt): the player, west of the hut,
-// orders Laze Target at the point beyond him; the sapper stands east of the hut, which hides the
-// point from him. His designator's line blocked, he looks for a line of fire: he steps aside, out
-// of the hut's shadow, and once there (the line now passing north of the hut) holds his beam on
+// The laze drill (data/input/laze_hut_order.txt): the player, put west of the hut at load,
+// orders Laze Target at the point beyond him; heard until `done`, the trace read.
+template <typename Done>
+Reader PlayLazeDrill(tavrin::test::PlayRun& run, const char* mission, Done&& done) {
+    run.Program().UseSourceDataWithLoadLines({"teleport 0 3 0"});
+    Reader heard = tavrin::test::ListenToMission(
+        run, mission, std::forward<Done>(done), 150,
+        {"--input-script", tavrin::test::SourceDir() + "/data/input/laze_hut_order.txt"});
+    run.ReadTrace();
+    return heard;
+}
+
+// The sapper's lines in order: the laze, the search for a line (his beam test found the hut),
+// his being there, and the laze's own "there" after the search; `there` is where he found it.
+void SapperFoundALine(const Reader& heard, const std::string& sapper, long& there) {
+    const std::string all = heard.All();
+    const long lazing = heard.Find(sapper + ": initializing LazeTarget");
+    ASSERT_GE(lazing, 0) << all;
+    const long searching = heard.Find(sapper + ": initializing AcquireLOS");
+    ASSERT_GT(searching, lazing) << "he never came to face the point\n" << all;
+    there = heard.Find(sapper + ": i must be there, eh?");
+    ASSERT_GT(there, searching) << all;
+    ASSERT_GT(heard.Find(sapper + ": i must be there, eh?", 1), there) << "the laze's own, after the search\n" << all;
+}
+
+// The sapper's designator's trigger is held from the time given on: his last use of it pulls it.
+void ExpectBeamHeldFrom(const tavrin::test::PlayRun& run, std::int32_t id, float foundAt, const std::string& all) {
+    const std::vector<tavrin::test::Json> uses = run.Messages("kMsgID_UseItem");
+    const tavrin::test::Json* lastUse = nullptr;
+    for (const tavrin::test::Json& use : uses)
+        if (use["p"][0].get<std::int32_t>() == id) lastUse = &use;
+    ASSERT_NE(lastUse, nullptr) << all;
+    EXPECT_TRUE((*lastUse)["p"][1].get<bool>()) << lastUse->dump();
+    EXPECT_GE((*lastUse)["t"].get<float>(), foundAt) << lastUse->dump();
+}
+
+// The laze drill (sp_test_laze_hut): the sapper stands east of the hut, which hides the point
+// from him. His designator's line blocked, he looks for a line of fire: he steps aside, out of
+// the hut's shadow, and once there (the line now passing north of the hut) holds his beam on
 // the point.
 TEST(PlayBehaviors, TheSapperBehindTheHutStepsAsideForALineToTheLazePoint) {
     constexpr float kPoint[] = {-14.0f, 0.0f};
     tavrin::test::PlayRun run("laze-hut");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    run.Program().UseSourceDataWithLoadLines({"teleport 0 3 0"});
-    const Reader heard = tavrin::test::ListenToMission(run, "sp_test_laze_hut", [&](const Reader& h) { return h.Time() > 8.0f; },
-                                                       150, {"--input-script", tavrin::test::SourceDir() + "/data/input/laze_hut_order.txt"});
+    const Reader heard = PlayLazeDrill(run, "sp_test_laze_hut", [&](const Reader& h) { return h.Time() > 8.0f; });
     const std::string all = heard.All();
-    run.ReadTrace();
     const std::vector<tavrin::test::Json> orders = run.Messages("kMsgID_OrderLaze");
     ASSERT_EQ(orders.size(), 1u) << all;
     EXPECT_EQ(orders[0]["p"][1], tavrin::test::Json::parse("[-14, 0, 0]"));
     const std::string sapper = "_Bram Holt";
     const std::int32_t id = static_cast<std::int32_t>(run.ObjectID(sapper));
-    // His lines in order: the laze, the search for a line (his walk within it), its end, and the
-    // laze going on.
-    const long lazing = heard.Find(sapper + ": initializing LazeTarget");
-    ASSERT_GE(lazing, 0) << all;
-    const long searching = heard.Find(sapper + ": initializing AcquireLOS");
-    ASSERT_GT(searching, lazing) << all;
-    const long there = heard.Find(sapper + ": i must be there, eh?");
-    ASSERT_GT(there, searching) << all;
-    EXPECT_GT(heard.Find(sapper + ": i must be there, eh?", 1), there) << "the laze's own, after the search\n" << all;
+    // His walk is within the search for a line.
+    long there = -1;
+    ASSERT_NO_FATAL_FAILURE(SapperFoundALine(heard, sapper, there));
     EXPECT_LT(heard.Find(": AcquireLOS has taken too much time"), 0) << all;
     std::size_t searches = 0, walks = 0;
     for (const Bytes& r : heard.StackChanges()) {
@@ -319,54 +346,28 @@ TEST(PlayBehaviors, TheSapperBehindTheHutStepsAsideForALineToTheLazePoint) {
     const float atWall = kPoint[1] + (y - kPoint[1]) * (4.0f - kPoint[0]) / (x - kPoint[0]);
     EXPECT_GT(atWall, 2.2f) << end.dump();
     // And his designator's trigger is held from then on.
-    const float foundAt = heard.TextTimes()[static_cast<std::size_t>(there)];
-    const std::vector<tavrin::test::Json> uses = run.Messages("kMsgID_UseItem");
-    const tavrin::test::Json* lastUse = nullptr;
-    for (const tavrin::test::Json& use : uses)
-        if (use["p"][0].get<std::int32_t>() == id) lastUse = &use;
-    ASSERT_NE(lastUse, nullptr) << all;
-    EXPECT_TRUE((*lastUse)["p"][1].get<bool>()) << lastUse->dump();
-    EXPECT_GE((*lastUse)["t"].get<float>(), foundAt) << lastUse->dump();
+    ExpectBeamHeldFrom(run, id, heard.TextTimes()[static_cast<std::size_t>(there)], all);
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
 // The laze drill with the squad inserted facing 3.55 (sp_test_laze_hut_turned): the point lies
 // some 20 degrees off the sapper's facing, inside the cone his standing body keeps without
-// turning. He turns his body in place to his look, tests his beam, finds the hut in the way,
-// steps aside and lazes as in the drill facing west.
+// turning. He turns his body in place to his look, tests his beam (which waits on his facing),
+// finds the hut in the way, steps aside and lazes as in the drill facing west.
 TEST(PlayBehaviors, TheSapperFacingOffThePointTurnsToItAndLazes) {
     tavrin::test::PlayRun run("laze-hut-turned");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    run.Program().UseSourceDataWithLoadLines({"teleport 0 3 0"});
     const std::string sapper = "_Bram Holt";
-    const Reader heard = tavrin::test::ListenToMission(
-        run, "sp_test_laze_hut_turned",
-        [&](const Reader& h) {
-            const long back = h.Find(sapper + ": i must be there, eh?", 1);
-            return (back >= 0 && h.Time() > h.TextTimes()[static_cast<std::size_t>(back)] + 1.0f) || h.Time() > 12.0f;
-        },
-        150,
-        {"--input-script", tavrin::test::SourceDir() + "/data/input/laze_hut_order.txt"});
+    const Reader heard = PlayLazeDrill(run, "sp_test_laze_hut_turned", [&](const Reader& h) {
+        const long back = h.Find(sapper + ": i must be there, eh?", 1);
+        return (back >= 0 && h.Time() > h.TextTimes()[static_cast<std::size_t>(back)] + 1.0f) || h.Time() > 12.0f;
+    });
     const std::string all = heard.All();
-    run.ReadTrace();
     ASSERT_EQ(run.Messages("kMsgID_OrderLaze").size(), 1u) << all;
     const std::int32_t id = static_cast<std::int32_t>(run.ObjectID(sapper));
-    const long lazing = heard.Find(sapper + ": initializing LazeTarget");
-    ASSERT_GE(lazing, 0) << all;
-    // The beam test, which waits on his facing, ran: it found the hut and sent him looking.
-    const long searching = heard.Find(sapper + ": initializing AcquireLOS");
-    ASSERT_GT(searching, lazing) << "he never came to face the point\n" << all;
-    const long there = heard.Find(sapper + ": i must be there, eh?");
-    ASSERT_GT(there, searching) << all;
-    ASSERT_GT(heard.Find(sapper + ": i must be there, eh?", 1), there) << "the laze's own, after the search\n" << all;
-    const float foundAt = heard.TextTimes()[static_cast<std::size_t>(there)];
-    const std::vector<tavrin::test::Json> uses = run.Messages("kMsgID_UseItem");
-    const tavrin::test::Json* lastUse = nullptr;
-    for (const tavrin::test::Json& use : uses)
-        if (use["p"][0].get<std::int32_t>() == id) lastUse = &use;
-    ASSERT_NE(lastUse, nullptr) << all;
-    EXPECT_TRUE((*lastUse)["p"][1].get<bool>()) << lastUse->dump();
-    EXPECT_GE((*lastUse)["t"].get<float>(), foundAt) << lastUse->dump();
+    long there = -1;
+    ASSERT_NO_FATAL_FAILURE(SapperFoundALine(heard, sapper, there));
+    ExpectBeamHeldFrom(run, id, heard.TextTimes()[static_cast<std::size_t>(there)], all);
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
