@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <csignal>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +14,10 @@
 
 #include "platform/kernel/KernelDatagrams.h"
 #include "platform/kernel/KernelNetStack.h"
+#include "play/M01Names.h"
 #include "play/PlayRun.h"
+#include "support/LoopbackTool.h"
+#include "support/RemoteConsoleLink.h"
 
 namespace tavrin::test {
 
@@ -37,7 +43,8 @@ inline int FreeGamePort() {
     return 47964;
 }
 
-// One console of the pair: its run, its trace and its launch options.
+// One console of the pair: its run, its trace, its launch options and, once opened, the
+// test's link to its remote console.
 struct Console {
     explicit Console(const std::string& name) : play(name) {}
 
@@ -48,9 +55,46 @@ struct Console {
         args.insert(args.end(), launch.begin(), launch.end());
         return play.Program().Start(args);
     }
+    // Starts this console at 127.0.0.1 as the system-link host of the mission, with the launch
+    // options given (its frame bound only keeps a broken run from going on for ever), and waits
+    // for its lobby: the host's process once it waits for a player to join; -1, the console
+    // killed, when it never does.
+    pid_t Host(int port, const std::vector<std::string>& launch, const char* mission = m01::kMission) {
+        std::vector<std::string> hosting = launch;
+        hosting.insert(hosting.end(), {"-server", "-mission", mission});
+        const pid_t pid = Start("127.0.0.1", port, 200000, hosting);
+        if (WaitForLog(play.Program(), "waiting for a player to join", 60)) return pid;
+        kill(pid, SIGKILL);
+        ProgramRun::Wait(pid);
+        return -1;
+    }
+    // Starts this console at the address as a client joining the host (at 127.0.0.1 unless
+    // another is given) for the frames, with the launch options given.
+    pid_t Join(const char* address, int port, int frames, const std::vector<std::string>& launch,
+               const char* hostAddress = "127.0.0.1") {
+        std::vector<std::string> joining = launch;
+        joining.insert(joining.end(), {"-client", hostAddress});
+        return Start(address, port, frames, joining);
+    }
+    // Connects the test to the remote console of this console, started with "--remote-console
+    // 0"; false when it does not connect.
+    bool OpenConsole() {
+        console = ConnectedTool(play.Program());
+        return console != nullptr;
+    }
+    // Runs one line on the remote console opened: its first answer (empty when none is open).
+    std::string Send(const std::string& line) { return console ? SendConsoleLine(*console, line) : std::string(); }
+    // A pad script of the text, in this console's root (by default one that holds no change: it
+    // keeps the console on the fixed step with nobody at the pad); answers its path.
+    std::string PadScript(const std::string& text = "# nobody at the pad\n") {
+        const std::string path = (play.Program().Root() / "pad.txt").string();
+        std::ofstream(path) << text;
+        return path;
+    }
     std::string Log(const char* name = "KV2.log") { return play.Program().Log(name); }
 
     PlayRun play;
+    std::unique_ptr<LoopbackTool> console;
 };
 
 // On each console's trace (read): both soldiers are alive until twenty seconds after the game

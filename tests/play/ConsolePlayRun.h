@@ -45,10 +45,8 @@ public:
         std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0"};
         args.insert(args.end(), options.begin(), options.end());
         mPid = mRun.Start(args);
-        const int port = RemoteConsolePort(mRun);
-        if (port <= 0) return false;
-        mTool = std::make_unique<LoopbackTool>(static_cast<std::uint16_t>(port));
-        return mTool->Connected() && ConnectTool(*mTool) == "200- Connected.";
+        mTool = ConnectedTool(mRun);
+        return mTool != nullptr;
     }
     std::string Send(const std::string& line) { return SendConsoleLine(*mTool, line); }
     // Sends the line once the mission has loaded (its load starts the AI afresh), without

@@ -59,22 +59,20 @@ int PlayPair(Console& host, Console& client, int port, const std::vector<std::st
              const std::string& hostScript = tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt",
              const std::vector<std::string>& clientHostOptions = {},
              const std::function<void()>& beforeClient = {}, const char* mission = kMission) {
-    std::vector<std::string> hosting = {"-server", "-mission", mission, "-nwmsgdump"};
-    hosting.insert(hosting.begin(), hostLaunch.begin(), hostLaunch.end());
-    // The host's pad script keeps it on the fixed step; its frame bound only keeps a broken
-    // run from going on for ever.
-    hosting.insert(hosting.begin(), {"--input-script", hostScript});
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, hosting);
-    if (!tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) {
-        kill(hostPid, SIGKILL);
-        hostStatus = ProgramRun::Wait(hostPid);
+    // The host's pad script keeps it on the fixed step.
+    std::vector<std::string> hosting = {"--input-script", hostScript};
+    hosting.insert(hosting.end(), hostLaunch.begin(), hostLaunch.end());
+    hosting.push_back("-nwmsgdump");
+    const pid_t hostPid = host.Host(port, hosting, mission);
+    if (hostPid < 0) {
+        hostStatus = -1;
         return -1;
     }
     if (beforeClient) beforeClient();
     std::vector<std::string> joining = clientHostOptions;
-    joining.insert(joining.end(), {"-client", "127.0.0.1", "-nwmsgdump"});
+    joining.push_back("-nwmsgdump");
     joining.insert(joining.end(), clientLaunch.begin(), clientLaunch.end());
-    const int clientStatus = ProgramRun::Wait(client.Start("127.0.0.2", port, clientFrames, joining), 120);
+    const int clientStatus = ProgramRun::Wait(client.Join("127.0.0.2", port, clientFrames, joining), 120);
     // A client that played leaves the host's game: the host says so before it is stopped.
     if (clientStatus == 0) tavrin::test::WaitForLog(host.play.Program(), "[KQGEServer] client 1 disconnected", 30);
     kill(hostPid, SIGTERM);
@@ -295,16 +293,13 @@ TEST(LinkPlay, AClientKilledMidMissionIsLetGoAndRejoinsWhenStartedAgain) {
     Console host("link-rejoin-host"), first("link-rejoin-first"), again("link-rejoin-again");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     host.play.Program().UseSourceDataWithLoadLines({"toggleAI"});
-    const std::string still = (host.play.Program().Root() / "still.txt").string();
-    std::ofstream(still) << "# nobody at the pad\n";
     const int port = FreeGamePort();
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
-                                     {"--input-script", still, "--player-name", kHostPlayer, "-server", "-mission",
-                                      kMission, "-nwmsgdump"});
+    const pid_t hostPid =
+        host.Host(port, {"--input-script", host.PadScript(), "--player-name", kHostPlayer, "-nwmsgdump"});
+    ASSERT_GT(hostPid, 0) << host.Log();
     tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopFirst{-1};
-    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
-    const std::vector<std::string> joining = {"--player-name", kJoiningPlayer, "-client", "127.0.0.1", "-nwmsgdump"};
-    stopFirst.pid = first.Start("127.0.0.2", port, 200000, joining);
+    const std::vector<std::string> joining = {"--player-name", kJoiningPlayer, "-nwmsgdump"};
+    stopFirst.pid = first.Join("127.0.0.2", port, 200000, joining);
     // The mission runs on both consoles: the client's clock started with the host's game.
     ASSERT_TRUE(tavrin::test::WaitForLog(first.play.Program(), "===== Unpausing clock", 120)) << first.Log();
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -315,7 +310,7 @@ TEST(LinkPlay, AClientKilledMidMissionIsLetGoAndRejoinsWhenStartedAgain) {
     ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "[KQGEServer] client 1 disconnected", 60)) << host.Log();
     EXPECT_LT(plat::TickCountMs() - killed, 15000u) << "let go by the reset, not by the silence";
 
-    const int againStatus = ProgramRun::Wait(again.Start("127.0.0.2", port, 600, joining), 120);
+    const int againStatus = ProgramRun::Wait(again.Join("127.0.0.2", port, 600, joining), 120);
     if (againStatus == 0)
         for (int i = 0; i < 300 && Count(host.Log(), "[KQGEServer] client 1 disconnected") < 2; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -407,11 +402,9 @@ TEST(LinkPlay, WithNobodyAtThePadsBothPlayersAreAliveTwentySecondsIn) {
     Console host("link-still-host"), client("link-still-client");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     // The host's pad script holds no change: it only keeps the host on the fixed step.
-    const std::string still = (host.play.Program().Root() / "still.txt").string();
-    std::ofstream(still) << "# nobody at the pad\n";
     int hostStatus = -1;
     const int clientStatus = PlayPair(host, client, FreeGamePort(), {"--player-name", kHostPlayer}, {}, 1800, hostStatus,
-                                      still, {"--player-name", kJoiningPlayer});
+                                      host.PadScript(), {"--player-name", kJoiningPlayer});
     EXPECT_EQ(clientStatus, 0) << client.Log();
     tavrin::test::ExpectBothAliveTwentySecondsIn(host, client, kPlayerSoldier, kJoiningSoldier);
 }
@@ -505,8 +498,7 @@ ClientShot PlayForClientShot(const std::string& name, float x, float y) {
         {"toggleAI", "teleport " + std::to_string(x) + " " + std::to_string(y)});
     // The client's picture of the world only: its HUD's markers follow the host's soldier too.
     client.play.Program().UseSourceDataWithLoadLines({"toggleactionui"});
-    const std::string still = (host.play.Program().Root() / "still.txt").string();
-    std::ofstream(still) << "# the host's soldier stands where the load put him\nframe 1 pad 0 lx 0\n";
+    const std::string still = host.PadScript("# the host's soldier stands where the load put him\nframe 1 pad 0 lx 0\n");
     const std::string picture = (client.play.Program().Root() / "view.png").string();
     shot.clientStatus = PlayPair(host, client, FreeGamePort(), {}, {}, 300, shot.hostStatus, still,
                                  {"--gfx", "gl", "--screenshot", "280:" + picture});
@@ -632,6 +624,24 @@ public:
     }
 };
 
+// Runs the test's host's network passes until the client's process ends, or kills it once
+// about the seconds given have gone: the client's exit status (-1 after a signal).
+int ServeUntilExit(KQServer& host, pid_t client, int seconds) {
+    int status = -2;
+    for (int i = 0; i < seconds * 200 && status == -2; ++i) {
+        host.ProcessIncoming();
+        host.ProcessOutgoing();
+        int raw = 0;
+        if (waitpid(client, &raw, WNOHANG) == client) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        plat::SleepMs(5);
+    }
+    if (status == -2) {
+        kill(client, SIGKILL);
+        status = ProgramRun::Wait(client);
+    }
+    return status;
+}
+
 TEST(LinkPlay, AClientGivesUpAJoinTheHostNeverAcceptsAfterThirtySeconds) {
     Console client("link-silent-client");
     if (!client.play.HasSourceData()) GTEST_SKIP() << "no source data";
@@ -640,22 +650,8 @@ TEST(LinkPlay, AClientGivesUpAJoinTheHostNeverAcceptsAfterThirtySeconds) {
     ASSERT_NE(console, nullptr);
     SilentHost host(console.get());
     host.AcceptConnections();
-    const pid_t clientPid = client.play.Program().Start(
-        {"--headless", "--gfx", "null", "--net-bind", "127.0.0.2", "--net-port", std::to_string(port), "--frames",
-         "100000", "-client", "127.0.0.3"});
-    int status = -2;
     // The client's wait is counted on the wall clock: 30 s, then the closing of the link.
-    for (int i = 0; i < 12000 && status == -2; ++i) {
-        host.ProcessIncoming();
-        host.ProcessOutgoing();
-        int raw = 0;
-        if (waitpid(clientPid, &raw, WNOHANG) == clientPid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        plat::SleepMs(5);
-    }
-    if (status == -2) {
-        kill(clientPid, SIGKILL);
-        status = ProgramRun::Wait(clientPid);
-    }
+    const int status = ServeUntilExit(host, client.Join("127.0.0.2", port, 100000, {}, "127.0.0.3"), 60);
     EXPECT_EQ(status, 1);
     const std::string log = client.Log();
     EXPECT_EQ(Count(log, "[NETWORKING] Timed out in connection state 4"), 1u) << log;
@@ -671,9 +667,9 @@ TEST(LinkPlay, TheHostRefusesAConsoleOfAnOlderVersion) {
     Console host("link-old-host");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     const int port = FreeGamePort();
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
-                                     {"--fixed-step", "-server", "-mission", kMission});
-    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60));
+    const pid_t hostPid = host.Host(port, {"--fixed-step"});
+    ASSERT_GT(hostPid, 0) << host.Log();
+    tavrin::test::KilledOnScopeEnd stopHost{hostPid};
     auto console = TestConsole(port);
     ASSERT_NE(console, nullptr);
     OldClient client(console.get());
@@ -687,6 +683,7 @@ TEST(LinkPlay, TheHostRefusesAConsoleOfAnOlderVersion) {
     }
     kill(hostPid, SIGTERM);
     EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
+    stopHost.pid = -1;
     EXPECT_TRUE(client.connected);
     EXPECT_NE(host.Log().find("Network ID: 1" + refusal), std::string::npos) << host.Log();
     EXPECT_EQ(host.Log().find("a player has joined"), std::string::npos);
@@ -701,21 +698,7 @@ TEST(LinkPlay, AClientRefusesAHostThatRequiresANewerVersionAndEndsFailed) {
     NewHost host(console.get());
     host.AcceptConnections();
     // The program joins the test's console at 127.0.0.3.
-    const pid_t clientPid = client.play.Program().Start(
-        {"--headless", "--gfx", "null", "--net-bind", "127.0.0.2", "--net-port", std::to_string(port), "--frames",
-         "3000", "-client", "127.0.0.3"});
-    int status = -2;
-    for (int i = 0; i < 6000 && status == -2; ++i) {
-        host.ProcessIncoming();
-        host.ProcessOutgoing();
-        int raw = 0;
-        if (waitpid(clientPid, &raw, WNOHANG) == clientPid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        plat::SleepMs(5);
-    }
-    if (status == -2) {
-        kill(clientPid, SIGKILL);
-        status = ProgramRun::Wait(clientPid);
-    }
+    const int status = ServeUntilExit(host, client.Join("127.0.0.2", port, 3000, {}, "127.0.0.3"), 30);
     EXPECT_EQ(status, 1);
     const std::string log = client.Log();
     EXPECT_NE(log.find("[NETWORKING] Disconnection due to bad version. Installed version: "), std::string::npos) << log;
@@ -806,8 +789,7 @@ TEST(LinkPlay, AClientsPhraseIsHeardOnTheHostOnlyInAGameWithVoice) {
         const std::filesystem::path phrase = client.play.Program().Root() / "phrase.wav";
         ASSERT_TRUE(SayAfter("hold the pump house", kLead, phrase));
         const std::filesystem::path capture = host.play.Program().Root() / "host.wav";
-        const std::string still = (host.play.Program().Root() / "still.txt").string();
-        std::ofstream(still) << "# nobody at the pad\n";
+        const std::string still = host.PadScript();
         std::vector<std::string> hosting = {"--player-name", kHostPlayer, "--sound-capture", capture.string()};
         if (voice) hosting.insert(hosting.end(), {"--voice-setting", "1"});
         int hostStatus = -1;

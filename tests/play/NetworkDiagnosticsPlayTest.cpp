@@ -12,7 +12,6 @@
 #include <csignal>
 #include <cstdint>
 #include <initializer_list>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,19 +114,15 @@ TEST(NetworkPlay, ADiagnosticsToolOnThisMachineReadsAndDisturbsTheHostsGame) {
     Console host("network-diagnostics-host"), client("network-diagnostics-client");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     gReceived.clear();
-    const std::string still = (host.play.Program().Root() / "still.txt").string();
-    std::ofstream(still) << "# nobody at the pad\n";
     const int port = tavrin::test::FreeGamePort();
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
-                               {"--input-script", still, "--net-diagnostics", "--player-name", "Hale",
-                                "-server", "-mission", "m01_kessa_pumphouse", "-nwmsgdump"});
+    const pid_t hostPid = host.Host(
+        port, {"--input-script", host.PadScript(), "--net-diagnostics", "--player-name", "Hale", "-nwmsgdump"});
+    ASSERT_GT(hostPid, 0) << host.Log();
     // What a failed check leaves running is stopped on the way out.
     tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopClient;
     constexpr const char* kNet = "KV2_NETWORK_DEBUG.log";
-    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
     EXPECT_TRUE(LogHolds(host, kNet, "ActivateDiagnosticsPort: Listening for a diagnostics tool at ")) << host.Log(kNet);
-    stopClient.pid =
-        client.Start("127.0.0.2", port, 200000, {"--player-name", "Orrin", "-client", "127.0.0.1", "-nwmsgdump"});
+    stopClient.pid = client.Join("127.0.0.2", port, 200000, {"--player-name", "Orrin", "-nwmsgdump"});
     ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "Orrin has joined the game", 120)) << host.Log();
 
     auto console = tavrin::test::ConsoleAt("127.0.0.3", static_cast<std::uint16_t>(port));
@@ -221,10 +216,9 @@ TEST(NetworkPlay, RequestsOnAnUnorderedReliablePortArriveEachOnceThroughLoss) {
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     gReceived.clear();
     const int port = tavrin::test::FreeGamePort();
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
-                               {"--net-diagnostics", "-server", "-mission", "m01_kessa_pumphouse", "-nwmsgdump"});
+    const pid_t hostPid = host.Host(port, {"--net-diagnostics", "-nwmsgdump"});
+    ASSERT_GT(hostPid, 0) << host.Log();
     tavrin::test::KilledOnScopeEnd stopHost{hostPid};
-    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
     tavrin::test::LossySocket::made = 0;
     KQSetDatagramSocketFactory(&tavrin::test::LossySocket::Make);
     auto console = tavrin::test::ConsoleAt("127.0.0.3", static_cast<std::uint16_t>(port));
@@ -257,8 +251,9 @@ TEST(NetworkPlay, AHostWithoutTheOptionListensForNoDiagnosticsTool) {
     Console host("network-no-diagnostics");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     const int port = tavrin::test::FreeGamePort();
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, {"-server", "-mission", "m01_kessa_pumphouse"});
-    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
+    const pid_t hostPid = host.Host(port, {});
+    ASSERT_GT(hostPid, 0) << host.Log();
+    tavrin::test::KilledOnScopeEnd stopHost{hostPid};
     gReceived.clear();
     auto console = tavrin::test::ConsoleAt("127.0.0.3", static_cast<std::uint16_t>(port));
     ASSERT_TRUE(console && console->IsInitialized() && console->StartThread());
@@ -267,6 +262,7 @@ TEST(NetworkPlay, AHostWithoutTheOptionListensForNoDiagnosticsTool) {
     EXPECT_FALSE(Pump(tool, [&] { return tool.Connected() || !gReceived.empty(); }, 8));
     kill(hostPid, SIGTERM);
     EXPECT_EQ(ProgramRun::Wait(hostPid), 0);
+    stopHost.pid = -1;
     EXPECT_EQ(host.Log("KV2_NETWORK_DEBUG.log").find("ActivateDiagnosticsPort"), std::string::npos);
 }
 

@@ -15,12 +15,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
 
 #include "play/ConsolePair.h"
+#include "play/ConsolePlayRun.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/LoopbackTool.h"
@@ -75,31 +75,23 @@ TEST(NetworkPlay, TheSampleMissionPlaysSinglePlayerWithTheNetworkManager) {
 }
 
 TEST(NetworkPlay, TheConsoleTogglesTheMessageDumpThatTheLaunchOptionTurnedOn) {
-    ProgramRun run("network-dump");
-    run.UseSourceData();
-    if (!run.HasSourceData()) GTEST_SKIP() << "no source data";
-    const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "-nwmsgdump",
-                                 "-mission", "m01_kessa_pumphouse"});
-    const int port = tavrin::test::RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_TRUE(tool.Connected());
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    ASSERT_TRUE(tavrin::test::WaitForLog(run, "Status is Running", 120));
+    tavrin::test::ConsolePlayRun game("network-dump");
+    if (!game.HasSourceData()) GTEST_SKIP() << "no source data";
+    ASSERT_TRUE(game.Start({"-nwmsgdump", "-mission", "m01_kessa_pumphouse"})) << game.Program().StandardError();
+    ASSERT_TRUE(tavrin::test::WaitForLog(game.Program(), "Status is Running", 120));
 
-    auto networkLog = [&] { return run.Log("KV2_NETWORK_DEBUG.log"); };
+    auto networkLog = [&] { return game.Program().Log("KV2_NETWORK_DEBUG.log"); };
     EXPECT_EQ(Count(networkLog(), "Wendmark messages being dumped"), 1u) << networkLog();
-    tavrin::test::SendConsoleLine(tool, "nwMsgDump");
+    game.Send("nwMsgDump");
     for (int i = 0; i < 500 && Count(networkLog(), "Wendmark messages not being dumped") < 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(Count(networkLog(), "Wendmark messages not being dumped"), 1u) << networkLog();
-    tavrin::test::SendConsoleLine(tool, "nwMsgDump");
+    game.Send("nwMsgDump");
     for (int i = 0; i < 500 && Count(networkLog(), "Wendmark messages being dumped") < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(Count(networkLog(), "Wendmark messages being dumped"), 2u) << networkLog();
 
-    kill(pid, SIGTERM);
-    EXPECT_EQ(ProgramRun::Wait(pid), 0);
+    EXPECT_EQ(game.Stop(SIGTERM), 0);
 }
 
 // The development console's test aids on the host of a system-link game: 10% of the
@@ -110,34 +102,25 @@ TEST(NetworkPlay, TheConsoleTogglesTheMessageDumpThatTheLaunchOptionTurnedOn) {
 TEST(NetworkPlay, ASystemLinkGameGoesOnAtTenPercentLoss) {
     tavrin::test::Console host("network-loss-host"), client("network-loss-client");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
-    const std::string still = (host.play.Program().Root() / "still.txt").string();
-    std::ofstream(still) << "# nobody at the pad\n";
     const int port = tavrin::test::FreeGamePort();
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
-                                     {"--input-script", still, "--remote-console", "0", "--player-name", "Hale",
-                                      "-server", "-mission", "m01_kessa_pumphouse", "-nwmsgdump"});
+    const pid_t hostPid = host.Host(port, {"--input-script", host.PadScript(), "--remote-console", "0", "--player-name",
+                                           "Hale", "-nwmsgdump"});
+    ASSERT_GT(hostPid, 0) << host.Log();
     // A host left running by a failed check is stopped on the way out.
     tavrin::test::KilledOnScopeEnd stop{hostPid};
-    const int consolePort = tavrin::test::RemoteConsolePort(host.play.Program());
-    ASSERT_GT(consolePort, 0) << host.play.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(consolePort));
-    ASSERT_TRUE(tool.Connected());
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
+    ASSERT_TRUE(host.OpenConsole()) << host.play.Program().StandardError();
 
     // Out-of-range and missing values set nothing; the lag waits for a connection.
-    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "nwLossOdds 101"), "Usage: nwLossOdds percent (0 to 100)");
-    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "nwThrottle"),
-              "Usage: nwThrottle bytes per second (1 to 65535, 0 lifts it)");
-    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "nwLag 100"), "nwLag: 100 ms on 0 connections");
-    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "nwLossOdds 10"), "nwLossOdds: 10 percent of packets lost");
-    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "nwThrottle 60000"), "nwThrottle: 60000 bytes a second");
+    EXPECT_EQ(host.Send("nwLossOdds 101"), "Usage: nwLossOdds percent (0 to 100)");
+    EXPECT_EQ(host.Send("nwThrottle"), "Usage: nwThrottle bytes per second (1 to 65535, 0 lifts it)");
+    EXPECT_EQ(host.Send("nwLag 100"), "nwLag: 100 ms on 0 connections");
+    EXPECT_EQ(host.Send("nwLossOdds 10"), "nwLossOdds: 10 percent of packets lost");
+    EXPECT_EQ(host.Send("nwThrottle 60000"), "nwThrottle: 60000 bytes a second");
 
-    const pid_t clientPid = client.Start("127.0.0.2", port, 1800,
-                                         {"--player-name", "Orrin", "-client", "127.0.0.1", "-nwmsgdump"});
+    const pid_t clientPid = client.Join("127.0.0.2", port, 1800, {"--player-name", "Orrin", "-nwmsgdump"});
     bool lagged = false;
     for (int i = 0; i < 120 && !lagged; ++i) {
-        lagged = tavrin::test::SendConsoleLine(tool, "nwLag 100") == "nwLag: 100 ms on 1 connections";
+        lagged = host.Send("nwLag 100") == "nwLag: 100 ms on 1 connections";
         if (!lagged) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     EXPECT_TRUE(lagged) << host.Log();
@@ -178,8 +161,8 @@ TEST(NetworkPlay, AClientJoinsAConsoleThatServesOnItsOwn) {
     ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "Screen is Multiplayer Join Screen", 60)) << host.Log();
     EXPECT_NE(host.Log().find("Mode is MultiplayerServer"), std::string::npos);
 
-    const int clientStatus = ProgramRun::Wait(
-        client.Start("127.0.0.2", port, 600, {"--player-name", "Orrin", "-client", "127.0.0.1", "-nwmsgdump"}), 120);
+    const int clientStatus =
+        ProgramRun::Wait(client.Join("127.0.0.2", port, 600, {"--player-name", "Orrin", "-nwmsgdump"}), 120);
     EXPECT_EQ(clientStatus, 0) << client.Log();
     EXPECT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "[KQGEServer] client 1 disconnected", 30)) << host.Log();
     kill(hostPid, SIGTERM);
@@ -203,24 +186,19 @@ TEST(NetworkPlay, AConsolePlaysBackTheJournalTheHostRecorded) {
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     host.play.Program().UseSourceDataWithLoadLines({"toggleAI", tavrin::test::m01::kPlaceAtScriptStart});
     const int port = tavrin::test::FreeGamePort();
-    const pid_t hostPid = host.Start(
-        "127.0.0.1", port, 200000,
-        {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt", "--remote-console", "0",
-         "--player-name", "Hale", "-server", "-mission", "m01_kessa_pumphouse"});
+    const pid_t hostPid =
+        host.Host(port, {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt",
+                         "--remote-console", "0", "--player-name", "Hale"});
+    ASSERT_GT(hostPid, 0) << host.Log();
     tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopClient{-1};
-    const int consolePort = tavrin::test::RemoteConsolePort(host.play.Program());
-    ASSERT_GT(consolePort, 0) << host.play.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(consolePort));
-    ASSERT_TRUE(tool.Connected());
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
-    stopClient.pid = client.Start("127.0.0.2", port, 200000, {"--player-name", "Orrin", "-client", "127.0.0.1"});
+    ASSERT_TRUE(host.OpenConsole()) << host.play.Program().StandardError();
+    stopClient.pid = client.Join("127.0.0.2", port, 200000, {"--player-name", "Orrin"});
     // From the host's first frames of play, before its player's walk and burst.
     ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "the game has started, the input script plays", 120))
         << host.Log();
-    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "journalRecord"), "journalRecord: recording into defaultReplay.rpf");
+    EXPECT_EQ(host.Send("journalRecord"), "journalRecord: recording into defaultReplay.rpf");
     std::this_thread::sleep_for(std::chrono::seconds(4));
-    EXPECT_EQ(tavrin::test::SendConsoleLine(tool, "journalRecord"), "journalRecord: stopped");
+    EXPECT_EQ(host.Send("journalRecord"), "journalRecord: stopped");
     // What the host sent last reaches the client before it stops.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     kill(stopClient.pid, SIGTERM);
@@ -246,17 +224,14 @@ TEST(NetworkPlay, AConsolePlaysBackTheJournalTheHostRecorded) {
     const pid_t playPid = run.Start({"--headless", "--gfx", "null", "--remote-console", "0", "--trace",
                                      player.TracePath().string(), "-mission", "m01_kessa_pumphouse"});
     tavrin::test::KilledOnScopeEnd stopPlay{playPid};
-    const int playConsole = tavrin::test::RemoteConsolePort(run);
-    ASSERT_GT(playConsole, 0) << run.StandardError();
-    tavrin::test::LoopbackTool playTool(static_cast<std::uint16_t>(playConsole));
-    ASSERT_TRUE(playTool.Connected());
-    ASSERT_EQ(tavrin::test::ConnectTool(playTool), "200- Connected.");
+    const std::unique_ptr<tavrin::test::LoopbackTool> playTool = tavrin::test::ConnectedTool(run);
+    ASSERT_NE(playTool, nullptr) << run.StandardError();
     ASSERT_TRUE(tavrin::test::WaitForLog(run, "Status is Running", 120)) << run.Log();
-    EXPECT_EQ(tavrin::test::SendConsoleLine(playTool, "journalPlay"), "journalPlay: playing defaultReplay.rpf");
+    EXPECT_EQ(tavrin::test::SendConsoleLine(*playTool, "journalPlay"), "journalPlay: playing defaultReplay.rpf");
     // A second request while the journal plays is refused: it would close the stream the
     // playback reads.
     ASSERT_TRUE(tavrin::test::WaitForLog(run, "HandleJournalPlayStart - the journal plays", 60)) << run.Log();
-    EXPECT_EQ(tavrin::test::SendConsoleLine(playTool, "journalPlay"), "journalPlay: playing defaultReplay.rpf");
+    EXPECT_EQ(tavrin::test::SendConsoleLine(*playTool, "journalPlay"), "journalPlay: playing defaultReplay.rpf");
     // The playback ends by itself at the end of the journal.
     const bool done = tavrin::test::WaitForLog(run, "HandleJournalPlayDone - the journal has been played", 60);
     kill(playPid, SIGTERM);
@@ -315,42 +290,30 @@ TEST(NetworkPlay, AConsolePlaysBackTheJournalTheHostRecorded) {
 TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNextRound) {
     tavrin::test::Console host("network-relay-host"), first("network-relay-first"), second("network-relay-second");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
-    const std::string still = (host.play.Program().Root() / "still.txt").string();
-    std::ofstream(still) << "# nobody at the pad\n";
     const int port = tavrin::test::FreeGamePort();
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
-                                     {"--input-script", still, "--remote-console", "0", "--player-name", "Hale",
-                                      "-server", "-mission", "m01_kessa_pumphouse"});
+    const pid_t hostPid =
+        host.Host(port, {"--input-script", host.PadScript(), "--remote-console", "0", "--player-name", "Hale"});
+    ASSERT_GT(hostPid, 0) << host.Log();
     tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopFirst{-1}, stopSecond{-1};
-    const int hostConsole = tavrin::test::RemoteConsolePort(host.play.Program());
-    ASSERT_GT(hostConsole, 0) << host.play.Program().StandardError();
-    tavrin::test::LoopbackTool hostTool(static_cast<std::uint16_t>(hostConsole));
-    ASSERT_TRUE(hostTool.Connected());
-    ASSERT_EQ(tavrin::test::ConnectTool(hostTool), "200- Connected.");
-    ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
-    stopFirst.pid = first.Start("127.0.0.2", port, 200000,
-                                {"--remote-console", "0", "--player-name", "Orrin", "-client", "127.0.0.1"});
-    const int firstConsole = tavrin::test::RemoteConsolePort(first.play.Program());
-    ASSERT_GT(firstConsole, 0) << first.play.Program().StandardError();
-    tavrin::test::LoopbackTool firstTool(static_cast<std::uint16_t>(firstConsole));
-    ASSERT_TRUE(firstTool.Connected());
-    ASSERT_EQ(tavrin::test::ConnectTool(firstTool), "200- Connected.");
+    ASSERT_TRUE(host.OpenConsole()) << host.play.Program().StandardError();
+    stopFirst.pid = first.Join("127.0.0.2", port, 200000, {"--remote-console", "0", "--player-name", "Orrin"});
+    ASSERT_TRUE(first.OpenConsole()) << first.play.Program().StandardError();
     ASSERT_TRUE(tavrin::test::WaitForLog(first.play.Program(), "===== Unpausing clock", 120)) << first.Log();
-    stopSecond.pid = second.Start("127.0.0.3", port, 200000, {"--player-name", "Tamsin", "-client", "127.0.0.1"});
+    stopSecond.pid = second.Join("127.0.0.3", port, 200000, {"--player-name", "Tamsin"});
     // The first client knows of the second's player.
     ASSERT_TRUE(tavrin::test::WaitForLog(first.play.Program(), "username: Tamsin", 120)) << first.Log();
-    EXPECT_EQ(tavrin::test::SendConsoleLine(firstTool, "toggleVoiceOverSpeakers 0"),
+    EXPECT_EQ(first.Send("toggleVoiceOverSpeakers 0"),
               "toggleVoiceOverSpeakers: voice is now being played over speakers for controller 0");
     // The second client's rules leave the request to the host.
     const bool reached = tavrin::test::WaitForLog(
         second.play.Program(), "HandleNotifyServerUsingVoiceOverSpeakers - Only server should handle this", 60);
     // The round is won; B on the host's after-action screen (once its legend offers it)
     // starts the next one.
-    tavrin::test::SendConsoleLine(hostTool, "autowin");
+    host.Send("autowin");
     const bool ended = tavrin::test::WaitForLog(host.play.Program(), "Mission complete", 60);
     bool entered = false;
     for (int i = 0; i < 60 && ended && !entered; ++i) {
-        tavrin::test::SendConsoleLine(hostTool, "uiButton B");
+        host.Send("uiButton B");
         entered = tavrin::test::WaitForLog(second.play.Program(), "===== Unpausing clock", 1);
     }
     for (tavrin::test::KilledOnScopeEnd* stop : {&stopSecond, &stopFirst, &stopHost}) {

@@ -14,9 +14,7 @@
 
 #include "play/ConsolePair.h"
 #include "play/PlayRun.h"
-#include "support/LoopbackTool.h"
 #include "support/ProgramRun.h"
-#include "support/RemoteConsoleLink.h"
 
 namespace {
 
@@ -24,8 +22,6 @@ using tavrin::test::Console;
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 using tavrin::test::ProgramRun;
-
-constexpr const char* kMission = "m01_kessa_pumphouse";
 
 // The index in the trace of the first line of that message at or after `from` whose first
 // payload is `first` (any payload when it is null); -1 when none.
@@ -55,15 +51,9 @@ TEST(PlayServerManagement, TheHostLocksTheTeamsAndKicksTheClient) {
     if (!host.play.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const int port = tavrin::test::FreeGamePort();
     const std::string input = tavrin::test::SourceDir() + "/data/input/";
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
-                                     {"--input-script", input + "m01_walk_fire.txt", "--remote-console", "0", "-server",
-                                      "-mission", kMission});
-    if (!tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) {
-        kill(hostPid, SIGKILL);
-        ProgramRun::Wait(hostPid);
-        FAIL() << "the host never served: " << host.Log();
-    }
-    const pid_t clientPid = client.Start("127.0.0.2", port, 200000, {"-client", "127.0.0.1"});
+    const pid_t hostPid = host.Host(port, {"--input-script", input + "m01_walk_fire.txt", "--remote-console", "0"});
+    ASSERT_GT(hostPid, 0) << "the host never served: " << host.Log();
+    const pid_t clientPid = client.Join("127.0.0.2", port, 200000, {});
     // Both in the action before the host manages the game.
     const bool playing = Within(120, [&] {
         return Has(host.play.TracePath(), "kMsgID_GameStarting") && Has(client.play.TracePath(), "kMsgID_GameStarting");
@@ -71,24 +61,23 @@ TEST(PlayServerManagement, TheHostLocksTheTeamsAndKicksTheClient) {
     bool locked = false;
     int clientStatus = -1000;
     if (playing) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(tavrin::test::RemoteConsolePort(host.play.Program())));
-        EXPECT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-        tavrin::test::SendConsoleLine(tool, "managePlayers");
+        EXPECT_TRUE(host.OpenConsole());
+        host.Send("managePlayers");
         Within(10, [&] { return Has(host.play.TracePath(), "kMsgID_OpenScreen"); });
-        tavrin::test::SendConsoleLine(tool, "uiButton X");
+        host.Send("uiButton X");
         locked = Within(60, [&] { return Has(client.play.TracePath(), "kMsgID_LockTeamsAssign"); });
-        tavrin::test::SendConsoleLine(tool, "manageServer");
+        host.Send("manageServer");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        tavrin::test::SendConsoleLine(tool, "uiButton A");
+        host.Send("uiButton A");
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         // YES on the question (NO is focused): the kick.
-        tavrin::test::SendConsoleLine(tool, "uiButton L");
+        host.Send("uiButton L");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        tavrin::test::SendConsoleLine(tool, "uiButton A");
+        host.Send("uiButton A");
         clientStatus = ProgramRun::Wait(clientPid, 30);
         // The client's row is gone: A has no one left to ask about.
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        tavrin::test::SendConsoleLine(tool, "uiButton A");
+        host.Send("uiButton A");
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     } else {
         kill(clientPid, SIGTERM);

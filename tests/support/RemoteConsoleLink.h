@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,16 @@ inline std::string ConnectTool(LoopbackTool& tool) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return reply;
+}
+
+// The tool connected to the remote console of a program started with "--remote-console 0";
+// null when the console does not say its port or does not connect.
+inline std::unique_ptr<LoopbackTool> ConnectedTool(const ProgramRun& run) {
+    const int port = RemoteConsolePort(run);
+    if (port <= 0) return nullptr;
+    auto tool = std::make_unique<LoopbackTool>(static_cast<std::uint16_t>(port));
+    if (!tool->Connected() || ConnectTool(*tool) != "200- Connected.") return nullptr;
+    return tool;
 }
 
 // The performance counters the console sends once a second ("KQCMD!FRAMESPEED_ ...").
