@@ -160,11 +160,11 @@ TEST(PlayOrders, AttackVehicleWithGrenadesThrowsOneAtTheTruckFirst) {
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
-// The same squad (sp_test_truck_frag), the player turned away from the truck to the open yard
-// north-north-west, between its two pines, takes Suppress from the team menu: each mate suppresses
-// the ground some 35 m ahead, within a throw, and the first to choose throws a grenade there as his
-// suppression (the team's one grenade: the other fires). His grenade goes that way and off, and
-// once it is safe he suppresses with his rifle.
+// The same squad inserted facing away from the truck, to the open yard north-west between the
+// searchlight and the pine (sp_test_truck_frag_yard): the player takes Suppress from the team
+// menu, each mate suppresses the ground some 35 m ahead, within a throw and in the clear, and the
+// first to choose throws a grenade there as his suppression (the team's one grenade: the other
+// fires). His grenade goes that way and off, and once it is safe he suppresses with his rifle.
 TEST(PlayOrders, SuppressWithGrenadesStartsWithOneThrownAtTheGroundAhead) {
     tavrin::test::PlayRun run("suppress-frag");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
@@ -172,7 +172,7 @@ TEST(PlayOrders, SuppressWithGrenadesStartsWithOneThrownAtTheGroundAhead) {
     constexpr const char* kBurst = ": Attempting suppression burst";
     constexpr const char* kSafe = ": should be safe now";
     const Reader heard = tavrin::test::ListenToMission(
-        run, "sp_test_truck_frag",
+        run, "sp_test_truck_frag_yard",
         [&](const Reader& h) {
             const long safe = h.Find(kSafe);
             if (safe < 0) return h.Time() > 20.0f;
@@ -194,7 +194,7 @@ TEST(PlayOrders, SuppressWithGrenadesStartsWithOneThrownAtTheGroundAhead) {
     ASSERT_NO_FATAL_FAILURE(ChosenFrag(heard, run, heard.Find(kFrag), kFrag, frag));
     std::vector<Json> throws;
     for (const Json& thrown : run.Messages("kMsgID_ControllerThrewItem")) throws.push_back(thrown);
-    ASSERT_EQ(throws.size(), 1u) << "one grenade for the team";
+    ASSERT_EQ(throws.size(), 1u) << "one grenade for the team\n" << all;
     EXPECT_EQ(throws[0]["p"][0].get<std::uint32_t>(), frag.mate);
     const Json& from = throws[0]["p"][2];
     EXPECT_NEAR(std::hypot(frag.x - from[0].get<float>(), frag.y - from[1].get<float>()), 35.0f, 1.0f)
