@@ -82,7 +82,10 @@ void PathFinder::AllocateBuffers(const NavigationMesh* mesh) {
     if (!mesh) return;
     const std::uint32_t n = mesh->GetNumEdges();
     mNavMeshEdgeData = new (std::nothrow) EdgeData[n ? n : 1];
-    mQueue = new (std::nothrow) std::uint16_t[kQueueSlots];
+    // A large polygon lists many edges to each of its neighbours (a long side made of short
+    // ones): a search may hold hundreds of them queued at once.
+    const std::uint32_t slots = n + 1 > kQueueSlots ? n + 1 : kQueueSlots;
+    mQueue = new (std::nothrow) std::uint16_t[slots];
     // A path of depth d has d + 2 points, and d can reach the edge count.
     mPathPoints = new (std::nothrow) KQVector3[n + 2];
     if (!mNavMeshEdgeData || !mQueue || !mPathPoints) {
@@ -91,6 +94,7 @@ void PathFinder::AllocateBuffers(const NavigationMesh* mesh) {
     }
     mMesh = mesh;
     mNumEdges = n;
+    mQueueSlots = slots;
     for (std::uint32_t e = 0; e < n; ++e) {
         KQVector3 a, b;
         bool passable = false, clamber = false;
@@ -115,6 +119,7 @@ void PathFinder::FreeBuffers() {
     mPathPoints = nullptr;
     mMesh = nullptr;
     mNumEdges = 0;
+    mQueueSlots = 0;
     mNumPathPoints = 0;
 }
 
@@ -183,7 +188,7 @@ bool PathFinder::FindPath(const KQVector3& start, const KQVector3& end, float cl
         Fail(kNoPath);
     } else {
         for (std::uint32_t e = 0; e < mNumEdges; ++e) mNavMeshEdgeData[e].mFlags &= ~(kClosed | kOpened);
-        for (std::uint16_t s = 0; s < kQueueSlots; ++s) mQueue[s] = kNoEdge;
+        for (std::uint32_t s = 0; s < mQueueSlots; ++s) mQueue[s] = kNoEdge;
         mResult = kNoPath;
         if (!Expand(startPoly, start, kNoEdge, 0.0f)) {
             Fail(kQueueOverflow);
@@ -295,11 +300,11 @@ float PathFinder::StepCost(std::uint16_t poly, std::uint16_t edge, const KQVecto
 
 bool PathFinder::Push(std::uint16_t edge, bool reopened) {
     // An edge already waiting in the queue with a higher cost is moved up in place: a second
-    // copy would only take a slot, and the cap is on the edges still to be tried.
-    std::uint16_t slot = 0;
-    for (std::uint16_t s = 1; reopened && s < mQueueSize && slot == 0; ++s)
+    // copy would only take a slot.
+    std::uint32_t slot = 0;
+    for (std::uint32_t s = 1; reopened && s < mQueueSize && slot == 0; ++s)
         if (mQueue[s] == edge) slot = s;
-    if (slot == 0 && mQueueSize > kQueueSlots - 1) {
+    if (slot == 0 && mQueueSize > mQueueSlots - 1) {
         KQChannelLine(0, "PathFinder::FindPath exceeded edge queue - no path found ", mStart, " to ", mEnd);
         KQASSERT_TEXT(false, "false");
         mOverflowed = true;
@@ -308,7 +313,7 @@ bool PathFinder::Push(std::uint16_t edge, bool reopened) {
     if (slot == 0) slot = mQueueSize++;
     const float cost = mNavMeshEdgeData[edge].mTotalCost;
     while (slot > 1) {
-        const std::uint16_t parent = slot / 2;
+        const std::uint32_t parent = slot / 2;
         if (!(mNavMeshEdgeData[mQueue[parent]].mTotalCost > cost)) break;
         mQueue[slot] = mQueue[parent];
         slot = parent;
@@ -324,9 +329,9 @@ std::uint16_t PathFinder::Pop() {
     mQueue[mQueueSize] = kNoEdge;
     if (mQueueSize <= 1) return top;
     const float cost = mNavMeshEdgeData[last].mTotalCost;
-    std::uint16_t slot = 1;
+    std::uint32_t slot = 1;
     for (;;) {
-        std::uint16_t child = static_cast<std::uint16_t>(slot * 2);
+        std::uint32_t child = slot * 2;
         if (child >= mQueueSize) break;
         if (child + 1 < mQueueSize &&
             mNavMeshEdgeData[mQueue[child]].mTotalCost > mNavMeshEdgeData[mQueue[child + 1]].mTotalCost)

@@ -23,7 +23,9 @@ public:
         kSamePolygon = 4,
         kFound = 5,
     };
-    static constexpr std::uint16_t kQueueSlots = 256;
+    // The queue holds every edge of the mesh at most once (an edge queued again moves up in
+    // its slot), so it is made with a slot for each edge beside slot 0, and never fewer than this.
+    static constexpr std::uint32_t kQueueSlots = 256;
     static constexpr std::uint16_t kNoEdge = 0xFFFF;
     static constexpr std::uint32_t kRecordType = 10;
     static constexpr std::uint32_t kRecordPoints = 26;
@@ -81,7 +83,7 @@ private:
     bool Expand(std::uint16_t poly, const KQVector3& point, std::uint16_t entered, float g);
     float StepCost(std::uint16_t poly, std::uint16_t edge, const KQVector3& from, const KQVector3& to) const;
     // Queues the edge by its total cost; an edge opened before moves up in its slot when it
-    // still waits there. False on a queue overflow.
+    // still waits there. False on a queue overflow (which a queue of the mesh's size never meets).
     bool Push(std::uint16_t edge, bool reopened);
     std::uint16_t Pop();
     void BuildPath(std::uint16_t finalEdge, Behavior* behavior);
@@ -92,7 +94,8 @@ private:
     std::uint16_t* mQueue = nullptr;
     KQVector3* mPathPoints = nullptr;
     std::uint32_t mNumEdges = 0;
-    std::uint16_t mQueueSize = 1;
+    std::uint32_t mQueueSlots = 0;
+    std::uint32_t mQueueSize = 1;
     std::uint16_t mNumPathPoints = 0;
     float mPathCost = 0.0f;
     const PathDanger* mDangers = nullptr;

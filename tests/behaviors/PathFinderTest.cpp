@@ -1,7 +1,7 @@
 // The path finder on small meshes: a corridor of three rooms (x 0-4, 4-8, 8-12, 4 m wide) whose
-// middle room's tag makes it crouch-only or prone-only, a second island, and strips that queue
-// more crossings than the search may hold; the legs it pushes, its record's bytes, and the
-// detour round a vehicle's box.
+// middle room's tag makes it crouch-only or prone-only, a second island, and a checkerboard that
+// keeps hundreds of crossings queued; the legs it pushes, its record's bytes, and the detour
+// round a vehicle's box.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -163,9 +163,9 @@ TEST_F(PathFinderTest, StancesClamberDangersAndZonesAddToTheCost) {
     }
 }
 
-TEST_F(PathFinderTest, MoreQueuedCrossingsThanTheQueueHoldsEndTheSearch) {
-    // A checkerboard of 1 m rooms, 100 on a side: crossing it corner to corner queues more
-    // crossings than the search holds.
+TEST_F(PathFinderTest, ASearchHoldingHundredsOfCrossingsQueuedFindsItsWay) {
+    // A checkerboard of 1 m rooms, 100 on a side: crossing it corner to corner keeps far more
+    // than 255 crossings queued at once, each of its edges at most once.
     std::vector<KQVector3> v;
     std::vector<NavTriangle> t;
     tavrin::test::AddGrid(v, t, 0.0f, 0.0f, 0.0f, 100, 1.0f,
@@ -174,11 +174,16 @@ TEST_F(PathFinderTest, MoreQueuedCrossingsThanTheQueueHoldsEndTheSearch) {
     BuildMesh(mesh, v, t);
     Use(mesh);
     asserts_.Clear();
-    EXPECT_FALSE(finder_.FindPath({0.5f, 0.5f, 0.0f}, {99.5f, 99.5f, 0.0f}, 0.2f, nullptr, nullptr, 0, false));
-    EXPECT_EQ(finder_.GetResult(), PathFinder::kQueueOverflow);
-    EXPECT_TRUE(Asserted("false"));
-    EXPECT_NE(log_.Text().find("PathFinder::FindPath exceeded edge queue - no path found <0.5, 0.5, 0> to <99.5, 99.5, 0>"),
-              std::string::npos);
+    const KQVector3 from(0.5f, 0.5f, 0.0f), to(99.5f, 99.5f, 0.0f);
+    ASSERT_TRUE(finder_.FindPath(from, to, 0.2f, nullptr, nullptr, 0, false));
+    EXPECT_EQ(finder_.GetResult(), PathFinder::kFound);
+    EXPECT_FALSE(Asserted("false"));
+    EXPECT_EQ(log_.Text().find("exceeded edge queue"), std::string::npos);
+    // Room by room, never far off the diagonal.
+    const float diagonal = 99.0f * 1.41421356f;
+    EXPECT_GE(finder_.GetPathLength(), diagonal - 1e-2f);
+    EXPECT_LT(finder_.GetPathLength(), diagonal * 1.05f);
+    EXPECT_GT(finder_.GetNumPathPoints(), 100u);
 }
 
 TEST_F(PathFinderTest, TheRecordCarriesThePathInDecimetres) {

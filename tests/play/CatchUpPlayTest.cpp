@@ -1,7 +1,9 @@
 // m01's squad catches up with its player (in the gate-walk copy, where the squad starts behind
 // the hut out of the sentries' fight): the yard's planning ground is 32 m across, less than the
-// leash and five, so the remote console's "teleport" puts the player on the bare ground past
-// its south-west corner, about 53 m from his squad, and then back beside them. Both
+// leash and five, so the remote console's "teleport" puts the player past the south-west corner
+// of the yard's ground (which ends 32 m from its centre), about 53 m from his squad, and then back
+// beside them. Out there he stands outside the world, with no ground and no collisions (the log
+// says "Guy is outside of world" for each of his steps). Both
 // squad members begin catch-up mode (collisions off, the catch-up speed) and end it once he
 // is back within the leash. (In m01 itself the fight with the sentries may fell a squad mate,
 // whose catch-up then ends with him.)
@@ -67,8 +69,8 @@ TEST(PlayCatchUp, TheSquadCatchesUpWithItsFarPlayerAndStopsOnceHeIsBack) {
     ASSERT_TRUE(tavrin::test::WaitForLog(run.Program(), "Status is Running", 120));
 
     std::vector<std::string> texts;
-    // Far off: the bare ground past the planning ground's south-west corner, beyond the leash
-    // and its margin (45 m) from the mates behind the hut.
+    // Far off: past the south-west corner of the yard's ground, beyond the leash and its margin
+    // (45 m) from the mates behind the hut.
     tool.SendRaw("KQCMD!teleport -40 -40 0\n");
     const std::size_t began = ReadTexts(tool, ": Beginning catch up mode", 2, 120, texts);
     // He stays away a while (the tool reads on: records it leaves unread pile up in the game).

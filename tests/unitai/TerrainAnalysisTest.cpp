@@ -1,6 +1,6 @@
 // The terrain grid on small meshes in a scene of the test's own (strips, an island in a cell's
 // corner, two cells with a wall between them), its searches, its stored form with the bodies a
-// cache may hold that do not hold together, and the sample map's grid read from its cache.
+// cache may hold that do not hold together, and the sample maps' grids read from their caches.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "frame/messages/VokStreamReader.h"
 #include "support/TestDrives.h"
 #include "support/TestEnvironment.h"
+#include "unitai/PathFinder.h"
 #include "unitai/TerrainAnalysis.h"
 #include "world/navmesh/NavMeshFixtures.h"
 #include "world/scene/SimScene.h"
@@ -307,6 +308,47 @@ TEST(TerrainSampleMap, TheYardsCacheHandsItsGridToTheInstalledAnalysis) {
         const std::uint8_t room = world.GetScene()->GetNavigationMesh()->GetRoomIndex(point);
         EXPECT_TRUE(TerrainAnalysis::FindStandingPoint(point, room));
         EXPECT_EQ(grid.FindNearestStagingArea(point), 0);
+    }
+    ISimTerrainAnalysis::Set(nullptr);
+    grid.Clear();
+}
+
+// The quarry's floor is a 4 m grid merged into large polygons whose long sides are made of
+// many short edges, so that a search keeps hundreds of crossings queued: walks across the
+// quarry are found all the same and keep near the straight line, and its cache links the
+// staging areas they join.
+TEST(TerrainSampleMap, WalksAcrossTheQuarrysFloorAreFoundAndItsCellsLinked) {
+    if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string data = tavrin::test::SourceDir() + "/data";
+    TerrainAnalysis& grid = TerrainAnalysis::Get();
+    grid.Clear();
+    {
+        shtmake::MapWorld world(data);  // installs the analysis
+        ASSERT_TRUE(world.LoadMap("orlan_quarry.map")) << world.GetError();
+        std::istringstream in(ReadWhole(data + "/maps/orlan_quarry.sht"));
+        ASSERT_TRUE(world.ReadCache(in));
+        PathFinder finder;
+        finder.AllocateBuffers(world.GetScene()->GetNavigationMesh());
+        struct Case {
+            const char* what;
+            KQVector3 from, to;
+        };
+        const Case cases[] = {
+            {"one staging point to the next north", {2, -34, 0}, {2, -14, 0}},
+            {"the road from the start ground to the lower gate", {0, 0, 0}, {110, 26, 0}},
+            {"corner to corner", {-44, 92, 0}, {124, -60, 0}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_TRUE(finder.FindPath(c.from, c.to, 1.0f, nullptr, nullptr, 0, false)) << finder.GetResult();
+            const float dx = c.to.x - c.from.x, dy = c.to.y - c.from.y;
+            EXPECT_LT(finder.GetPathLength(), 1.1f * std::sqrt(dx * dx + dy * dy));
+        }
+        // The first of the staging points is linked north (direction 0) to the second.
+        const std::uint16_t key = grid.FindNearestStagingArea(KQVector3(2, -34, 0));
+        ASSERT_NE(key, 65535);
+        EXPECT_EQ(grid.GetStagingPoint(key).x, 2.0f);
+        EXPECT_NE(grid.GetStagingAreaRef(key).mLinks & 0x01, 0);
     }
     ISimTerrainAnalysis::Set(nullptr);
     grid.Clear();
