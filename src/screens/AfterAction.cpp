@@ -112,10 +112,13 @@ bool AfterAction::DeadlinePassed(std::uint32_t deadline, std::uint32_t now) {
 void AfterAction::AddShooterStats(std::int32_t soldier, PageStats& stats) {
     VokRulesMgr* rules = Rules();
     const ShooterData* record = rules ? rules->FindShooterRecord(soldier) : nullptr;
-    if (!record) return;
-    stats.stat1 += static_cast<std::uint16_t>(record->GetCounter(0) + record->GetCounter(10));
-    stats.stat2 += record->GetCounter(6);
-    stats.stat3 += static_cast<std::uint16_t>(record->GetCounter(5) + record->GetCounter(15));
+    if (record) AddShooterStats(*record, stats);
+}
+
+void AfterAction::AddShooterStats(const ShooterData& record, PageStats& stats) {
+    stats.stat1 += static_cast<std::uint16_t>(record.GetCounter(2) + record.GetCounter(12));
+    stats.stat2 += record.GetCounter(6);
+    stats.stat3 += static_cast<std::uint16_t>(record.GetCounter(5) + record.GetCounter(15));
 }
 
 std::uint32_t AfterAction::GetNumSoldiers() const { return mPlayerPlatoon ? mPlayerPlatoon->GetNumberOfMembers() : 0; }

@@ -14,6 +14,7 @@ class KQTextComponent;
 class MissionFile;
 class PersistentRoster;
 class Platoon;
+class ShooterData;
 
 class AfterAction : public VokSceneContainer {
 public:
@@ -89,8 +90,11 @@ public:
     // The save box's deadline has passed: the unsigned difference, so that a tick count that
     // wraps while the box is up ends it on time.
     static bool DeadlinePassed(std::uint32_t deadline, std::uint32_t now);
-    // Statistics 1-3 of a soldier's shooter record.
+    // Statistics 1-3 of a soldier's shooter record: his kills by gunfire and by blast (not
+    // the rounds and items he used, which the record counts beside them), his kills of a
+    // player's soldier and his kills of captives.
     static void AddShooterStats(std::int32_t soldier, PageStats& stats);
+    static void AddShooterStats(const ShooterData& record, PageStats& stats);
     // Heals every soldier of the roster who is in use, not kept from healing and not killed
     // (status, wound count and wounded body parts cleared), each with a line on channel 0.
     static void HealRoster(PersistentRoster& roster);

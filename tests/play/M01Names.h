@@ -25,6 +25,8 @@ inline constexpr const char* kSeenInsertionMission = "sp_test_seen_insertion";
 // The copy whose squad is inserted south-east of the pad scripts' start, clear of the player
 // put there.
 inline constexpr const char* kClearStartMission = "sp_test_clear_start";
+// The clear start without the mission's script: nothing ends the mission when the sentry falls.
+inline constexpr const char* kThrownDrumMission = "sp_test_thrown_drum";
 // The seen insertion without the pump guard: the gate team alone fights the squad in the first
 // seconds.
 inline constexpr const char* kNoPumpGuardMission = "sp_test_no_pump_guard";

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "play/ConsolePlayRun.h"
 #include "play/DebugLinkReader.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
@@ -100,6 +104,58 @@ TEST(PlaySavedMission, LoadsWholeIntoAMissionThatRanForMinutesAndWasLost) {
     EXPECT_FALSE(Has(err, "pure virtual method called")) << err;
     EXPECT_FALSE(tavrin::test::HoldsAssertion(err)) << err;
     EXPECT_FALSE(Has(program.Log(), "VokErrorHandler has received a fatal")) << program.Log();
+}
+
+// The objects line's place of the game object of that class ("id:class@x,y,z/..."), first
+// found; empty when the line names none.
+std::vector<double> PlaceOfClass(const std::string& objects, unsigned classID) {
+    const std::string mark = ":" + std::to_string(classID) + "@";
+    const std::size_t at = objects.find(mark);
+    if (at == std::string::npos) return {};
+    std::vector<double> place(3);
+    if (std::sscanf(objects.c_str() + at + mark.size(), "%lf,%lf,%lf", &place[0], &place[1], &place[2]) != 3) return {};
+    return place;
+}
+double Apart(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != 3 || b.size() != 3) return 1e9;
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The grenade of m01_grenade.txt throws the fuel drum (a free rigid body) clear of where the
+// map stands it; a mission saved once it has come to rest and loaded back after the play went
+// on puts it where it lay, not back on the map's spot.
+TEST(PlaySavedMission, LoadsTheThrownDrumWhereItLay) {
+    tavrin::test::ConsolePlayRun run("saved-drum");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path trace = run.Program().Root() / "trace.jsonl";
+    const std::string grenade = (std::filesystem::path(tavrin::test::SourceDir()) / "data" / "input" / "m01_grenade.txt").string();
+    run.Program().UseSourceDataWithLoadLines({"toggleAI", tavrin::test::m01::kPlaceAtScriptStart});
+    ASSERT_TRUE(run.Start({"--trace", trace.string(), "--seed", "3", "--input-script", grenade, "-mission",
+                           tavrin::test::m01::kThrownDrumMission}))
+        << run.Program().StandardError();
+    const auto until = [&](int frame) {
+        for (int i = 0; i < 2400 && LastTraceFrame(trace) < frame; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return LastTraceFrame(trace);
+    };
+    // The blast (about frame 410) throws the drum; by frame 700 it lies still.
+    ASSERT_GE(until(700), 700);
+    const std::string saved = run.Send("savemission");
+    ASSERT_NE(saved.find(" bytes, object part of "), std::string::npos) << saved;
+    const std::string atSave = run.Send("objects");
+    const std::vector<double> drum = PlaceOfClass(atSave, 182);
+    ASSERT_EQ(drum.size(), 3u) << atSave;
+    EXPECT_GT(std::hypot(drum[0] - 10.5, drum[1] - 11.5), 1.0) << "the blast moved the drum off the map's spot";
+    const int savedAt = LastTraceFrame(trace);
+    ASSERT_GE(until(savedAt + 60), savedAt + 60);
+    const std::string loaded = run.Send("loadmission");
+    EXPECT_EQ(loaded.rfind("loadmission: loaded", 0), 0u) << loaded << "\n" << run.Program().Log();
+    // Half a second of play on the loaded mission: the drum lies on.
+    const int loadedAt = LastTraceFrame(trace);
+    ASSERT_GE(until(loadedAt + 30), loadedAt + 30);
+    const std::string after = run.Send("objects");
+    EXPECT_LT(Apart(PlaceOfClass(after, 182), drum), 0.05) << after;
+    EXPECT_EQ(run.Stop(), 130);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "state/IVokDataMgr.h"
 #include "state/datamgr/FakeDataTable.h"
 #include "state/player/Dossier.h"
+#include "state/records/ShooterData.h"
 #include "support/TestDrives.h"
 #include "ui/widgets/TextInputCircle.h"
 #include "ui/widgets/VokShellWidgets.h"
@@ -332,6 +333,22 @@ TEST(AfterActionReport, TheTimesTheScoresAndTheSaveBoxDeadline) {
     const AfterAction::PageStats one{1, 0, 1, 1, 1};
     EXPECT_EQ(AfterAction::Score(one, false, true, false), 3 + 20 + 100 + 2000);
     // The deadline across a wrap of the tick count: a second past it, not 49 days.
+    // Statistic 1 is the kills, by gunfire (counter 2) and by blast (12), not the rounds
+    // fired (0) and the items thrown (10) that the record counts beside them.
+    ShooterData record;
+    const struct {
+        std::uint32_t counter;
+        int raises;
+    } raised[] = {{0, 10}, {10, 2}, {1, 4}, {2, 2}, {12, 1}, {6, 1}, {5, 1}, {15, 2}, {9, 3}};
+    for (const auto& r : raised)
+        for (int i = 0; i < r.raises; ++i) record.Raise(r.counter);
+    AfterAction::PageStats stats;
+    AfterAction::AddShooterStats(record, stats);
+    AfterAction::AddShooterStats(record, stats);
+    EXPECT_EQ(stats.stat1, 6) << "three kills, twice";
+    EXPECT_EQ(stats.stat2, 2);
+    EXPECT_EQ(stats.stat3, 6);
+
     EXPECT_FALSE(AfterAction::DeadlinePassed(0x00000200u, 0xFFFFFF00u));
     EXPECT_TRUE(AfterAction::DeadlinePassed(0x00000200u, 0x00000201u));
     EXPECT_TRUE(AfterAction::DeadlinePassed(1000u, 1000u));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <istream>
+#include <ostream>
 
 #include "core/debug/KQAssert.h"
 #include "core/math/KQMatrix33.h"
@@ -10,6 +12,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
+#include "frame/messages/VokStreamReader.h"
 #include "objects/mapobjects/MapObjectPhysics.h"
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysMass.h"
@@ -103,9 +106,90 @@ void SimRigidBody::BuildRigidBody() {
     mRigidBody->SetOwner(static_cast<ISimBodyOwner*>(this));
     if (mWorld) mWorld->AddBody(mRigidBody);
     new SimRigidBodyCollisionListener(mRigidBody, &mCollisionListener);
+    PlaceBody();
     Set2DCollisionType(kInvalidCollisionType);
     // No box of the movable map objects beside it: the rigid body is its collision.
     SetCollisionType(kInvalidCollisionType);
+}
+
+void SimRigidBody::PlaceBody() {
+    KQNode* node = GetNode();
+    if (!mRigidBody || !node) return;
+    const KQTransform& place = node->GetWorldTransform();
+    float at[3], q[4];
+    ToArray(place.GetPosition(), at);
+    KQQuat rotation;
+    rotation.FromMatrix(place.GetRotation());
+    q[0] = rotation.x;
+    q[1] = rotation.y;
+    q[2] = rotation.z;
+    q[3] = rotation.w;
+    mRigidBody->SetPosition(at);
+    mRigidBody->SetRotation(q);
+    float v[3], w[3];
+    ToArray(mReadLinearVelocity, v);
+    ToArray(mReadAngularVelocity, w);
+    mRigidBody->SetLinearVelocity(v);
+    mRigidBody->SetAngularVelocity(w);
+    if (mReadLinearVelocity.LengthSquared() > 0.0f || mReadAngularVelocity.LengthSquared() > 0.0f) mRigidBody->Activate();
+}
+
+// --- Stream form
+
+void SimRigidBody::Write(std::ostream& out) const {
+    SimDynamic::Write(out);
+    KQVector3 position(0.0f, 0.0f, 0.0f), linear = mReadLinearVelocity, angular = mReadAngularVelocity;
+    KQQuat rotation;
+    if (const KQNode* node = GetNode()) {
+        position = node->GetWorldTransform().GetPosition();
+        rotation.FromMatrix(node->GetWorldTransform().GetRotation());
+    }
+    if (mRigidBody) {
+        float p[3], q[4], v[3], w[3];
+        mRigidBody->GetPosition(p);
+        mRigidBody->GetRotation(q);
+        mRigidBody->GetLinearVelocity(v);
+        mRigidBody->GetAngularVelocity(w);
+        position = KQVector3(p[0], p[1], p[2]);
+        rotation = KQQuat(q[0], q[1], q[2], q[3]);
+        linear = KQVector3(v[0], v[1], v[2]);
+        angular = KQVector3(w[0], w[1], w[2]);
+    }
+    VokPutVector(out, position);
+    VokPutQuat(out, rotation);
+    VokPutVector(out, linear);
+    VokPutVector(out, angular);
+}
+
+void SimRigidBody::Read(std::istream& in) {
+    SimDynamic::Read(in);
+    if (!in) return;
+    VokStreamReader r(in, "SimRigidBody::Read");
+    const KQVector3 position = r.Vector();
+    KQQuat rotation = r.Quat();
+    const KQVector3 linear = r.Vector();
+    const KQVector3 angular = r.Vector();
+    if (!r.Ok()) return in.setstate(std::ios::failbit);
+    const float values[] = {position.x, position.y, position.z, linear.x, linear.y, linear.z, angular.x, angular.y, angular.z};
+    bool finite = true;
+    for (float value : values) finite = finite && std::isfinite(value);
+    // A rotation too small or too large to measure cannot be made a unit one.
+    const float squared = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
+    if (!finite || !std::isfinite(squared) || squared < 1e-6f) {
+        r.Fail(finite ? "body rotation" : "body place or velocity", 0);
+        return in.setstate(std::ios::failbit);
+    }
+    // One saved as a unit rotation is kept bit for bit.
+    if (std::fabs(squared - 1.0f) > 1e-5f) rotation.Normalize();
+    mReadLinearVelocity = linear;
+    mReadAngularVelocity = angular;
+    if (KQNode* node = GetNode()) {
+        node->GetLocalTransform().SetTranslation(position);
+        node->GetLocalTransform().SetRotation(KQMatrix33(rotation));
+        node->Update();
+        MarkPoseDirty();
+    }
+    PlaceBody();
 }
 
 void SimRigidBody::Update() {

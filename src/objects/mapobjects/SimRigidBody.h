@@ -1,7 +1,7 @@
 // SimRigidBody: a map object the physics moves as a free rigid body (a barrel, a drum) and
 // that shots and blasts push about: its body over its model's shapes (or one box of its
 // bounds), its contact flags and the last 30 velocities. Damage comes to every system in
-// one 867 from the master.
+// one 867 from the master. Its saved form keeps where the body lies and how it moves.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,11 @@ public:
 
     std::uint16_t GetClassID() const override { return kClassID_SimRigidBody; }
     void Update() override;
+    // After the movable map object's form: the body's place (3 floats), rotation (a quaternion,
+    // 4 floats), linear and angular velocity (3 floats each). A place or velocity that is not
+    // finite, or a rotation that cannot be made a unit one, refuses the record.
+    void Read(std::istream& in) override;
+    void Write(std::ostream& out) const override;
 
     bool IsSimRigidBody() const override { return true; }
     void BuildRigidBody() override;
@@ -58,6 +63,8 @@ public:
     SimRigidBodyCollisionListener* GetCollisionListener() const { return mCollisionListener; }
 
 private:
+    // The body to the node's place and the velocities read, woken when they move it.
+    void PlaceBody();
     void SendDamaged(std::uint8_t kind, const KQVector3& point, const KQVector3& direction, float magnitude) const;
     void ReleaseBody();
 
@@ -70,6 +77,9 @@ private:
     std::uint8_t mHadContact = 0;
     std::uint8_t mHadHardContact = 0;
     plat::phys::World* mWorld = nullptr;
+    // The velocities a saved game gave before the body was built, for the body when it is.
+    KQVector3 mReadLinearVelocity{0.0f, 0.0f, 0.0f};
+    KQVector3 mReadAngularVelocity{0.0f, 0.0f, 0.0f};
     // The data the detail shapes read in place.
     std::unique_ptr<SimPhysicsData> mPhysicsData;
 };

@@ -241,8 +241,8 @@ public:
     static constexpr std::int32_t kSaveError_Body = 10;
     // 0.2 added the random streams; 0.3 the command map in the display slot; 0.4 the idle
     // soldiers' look and fidget times; 0.5 the awareness passes' times; 0.6 the vehicles'
-    // awareness numbers. An older body is refused.
-    static constexpr float GetSaveGameVersion() { return 0.6f; }
+    // awareness numbers; 0.7 the loose props' places and motion. An older body is refused.
+    static constexpr float GetSaveGameVersion() { return 0.7f; }
     static constexpr float GetZeroVersion(float) { return 0.0f; }
     float GetLoadedSaveGameVersion() const { return mLoadedSaveGameVersion; }
     // The root of the managers' group (the game manager): its stream form is the

@@ -1,8 +1,16 @@
 // Rigid-body map objects: their body over their model's shapes or one box, the master's
-// damage messages from shots and blasts, the push on every system and the velocity ring.
+// damage messages from shots and blasts, the push on every system, the velocity ring and the
+// saved form that puts the body back where it lay.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "core/math/KQQuat.h"
 
 #include "objects/mapobjects/MapObjectFixture.h"
 #include "objects/mapobjects/SimRigidBody.h"
@@ -104,6 +112,81 @@ TEST_F(RigidBodyTest, TheVelocityRingStartsAtSlotOne) {
     object.Update();
     EXPECT_EQ(object.GetVelocityIndex(), 0);
     EXPECT_NEAR(object.GetAverageLinearVelocity().x, 2.0f, 1e-3f);
+}
+
+// A drum pushed off its place reads back where it lay, turned and moving as it was, whether
+// its body is built before the read or after; a place, velocity or rotation that cannot be
+// is refused.
+TEST_F(RigidBodyTest, TheSavedFormPutsTheBodyWhereItLay) {
+    SimRigidBody& object = MakeBody();
+    const float at[3] = {5.0f, 3.0f, 0.5f}, spin[3] = {0.0f, 0.0f, 0.25f}, push[3] = {1.0f, -2.0f, 0.0f};
+    const KQQuat turned(0.0f, 0.0f, std::sin(0.4f), std::cos(0.4f));
+    const float q[4] = {turned.x, turned.y, turned.z, turned.w};
+    object.GetRigidBody()->SetPosition(at);
+    object.GetRigidBody()->SetRotation(q);
+    object.GetRigidBody()->SetLinearVelocity(push);
+    object.GetRigidBody()->SetAngularVelocity(spin);
+    object.Update();
+    std::stringstream saved;
+    object.Write(saved);
+    const std::string bytes = saved.str();
+
+    for (const bool builtFirst : {true, false}) {
+        SCOPED_TRACE(builtFirst ? "body built before the read" : "body built after it");
+        SimRigidBody& copy = Make<SimRigidBody>("drum", KQVector3(2.0f, 0.0f, 0.0f), true, builtFirst ? 101 : 102);
+        if (builtFirst) copy.BuildRigidBody();
+        std::istringstream in(bytes);
+        copy.Read(in);
+        ASSERT_TRUE(in);
+        if (!builtFirst) copy.BuildRigidBody();
+        const KQVector3 place = copy.GetNode()->GetWorldTransform().GetPosition();
+        EXPECT_NEAR(place.x, 5.0f, 1e-5f);
+        EXPECT_NEAR(place.y, 3.0f, 1e-5f);
+        EXPECT_NEAR(place.z, 0.5f, 1e-5f);
+        float p[3], r[4], v[3], w[3];
+        copy.GetRigidBody()->GetPosition(p);
+        copy.GetRigidBody()->GetRotation(r);
+        copy.GetRigidBody()->GetLinearVelocity(v);
+        copy.GetRigidBody()->GetAngularVelocity(w);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(p[i], at[i], 1e-5f) << i;
+            EXPECT_NEAR(v[i], push[i], 1e-5f) << i;
+            EXPECT_NEAR(w[i], spin[i], 1e-5f) << i;
+        }
+        EXPECT_NEAR(std::fabs(r[0] * q[0] + r[1] * q[1] + r[2] * q[2] + r[3] * q[3]), 1.0f, 1e-5f) << "turned as it was";
+        std::stringstream again;
+        copy.Write(again);
+        EXPECT_EQ(again.str().size(), bytes.size());
+    }
+
+    // The body's part is the last 52 bytes: place, rotation, the two velocities.
+    const std::size_t bodyAt = bytes.size() - 52;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::size_t offset;
+        float value;
+    } refused[] = {{"a place not finite", 0, nan}, {"a velocity not finite", 40, std::numeric_limits<float>::infinity()},
+                   {"a rotation too large to measure", 12, 3e38f}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        std::string edited = bytes;
+        std::memcpy(&edited[bodyAt + c.offset], &c.value, 4);
+        SimRigidBody& copy = Make<SimRigidBody>("drum", KQVector3(2.0f, 0.0f, 0.0f), true, 103);
+        std::istringstream in(edited);
+        copy.Read(in);
+        EXPECT_FALSE(in);
+        EXPECT_NEAR(copy.GetNode()->GetWorldTransform().GetPosition().x, 2.0f, 1e-6f) << "left where it stood";
+    }
+    std::string zero = bytes;
+    std::memset(&zero[bodyAt + 12], 0, 16);
+    SimRigidBody& copy = Make<SimRigidBody>("drum", KQVector3(2.0f, 0.0f, 0.0f), true, 104);
+    std::istringstream in(zero);
+    copy.Read(in);
+    EXPECT_FALSE(in) << "no rotation at all";
+    std::istringstream cut(bytes.substr(0, bytes.size() - 1));
+    copy.Read(cut);
+    EXPECT_FALSE(cut) << "a form cut short";
 }
 
 }  // namespace

@@ -259,8 +259,8 @@ TEST_F(SaveTest, AMissionSaveRestoresTheManagersAndThePlayersAvatar) {
     Deliver(load.get());
     EXPECT_EQ(game_.mWord, 0xC0FFEEu);
     EXPECT_EQ(state_->GetAvatarID(0), 77u);
-    EXPECT_FLOAT_EQ(state_->GetLoadedSaveGameVersion(), 0.6f);
-    EXPECT_NE(log_.Text().find("VokStateMgr: Loading save game version # 0.6\n"), std::string::npos);
+    EXPECT_FLOAT_EQ(state_->GetLoadedSaveGameVersion(), 0.7f);
+    EXPECT_NE(log_.Text().find("VokStateMgr: Loading save game version # 0.7\n"), std::string::npos);
     EXPECT_EQ(Take(), (Strings{"game:reset", "game:apply", "game:start", "game:unsuspend"}));
     EXPECT_EQ(codes.lines, (Strings{"882 'm01_kessa_pumphouse.mis' true 'quick.gtf'",
                                     "635 'm01_kessa_pumphouse.mis' true 'quick.gtf'", "121 ''", "23 77", "24 4294967295",
@@ -360,7 +360,8 @@ TEST_F(SaveTest, DamagedBodiesAreRefusedBeforeAnythingChanges) {
         {"inside the names", body.substr(0, 180), true},
         {"inside the mission block", body.substr(0, versionAt + 6), true},
         {"inside the game description", body.substr(0, body.size() - 3), true},
-        {"too new a version", withVersion(0.7f), true},
+        {"too new a version", withVersion(0.8f), true},
+        {"the version before the loose props' places", withVersion(0.6f), true},
         {"the version before the vehicles' awareness numbers", withVersion(0.5f), true},
         {"the version before the awareness pass times", withVersion(0.4f), true},
         {"the version before the idle times", withVersion(0.3f), true},
@@ -509,7 +510,7 @@ TEST_F(SaveTest, AJournalRecordedOnTheHostPlaysBack) {
     state_->SetLaunchFlag(kLaunchFlag_PlayJournal, true);
     state_->Update();
     EXPECT_FALSE(state_->IsLaunchFlagSet(kLaunchFlag_PlayJournal));
-    EXPECT_EQ(log_.Text(), "VokStateMgr: Loading save game version # 0.6\n");
+    EXPECT_EQ(log_.Text(), "VokStateMgr: Loading save game version # 0.7\n");
     EXPECT_EQ(game_.mWord, 0xABu);
     EXPECT_TRUE(state_->IsLoadingFromJournal());
     ASSERT_FALSE(codes.lines.empty());
