@@ -166,7 +166,10 @@ void TeamProtectFriendlyBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behav
         mProtectState = kFinish;
         return;
     }
-    if (fireteam::IsDead(target)) {
+    // Only his death ends the protection: a soldier lying incapacitated is the one most in need
+    // of it (and, his own team out of action, the one the order is most often given for).
+    const VokSimController* body = target->GetBody();
+    if (!body || body->IsDead()) {
         Line(owner, name, " Protect Friendly target dead, ending Protect Friendly behavior.");
         mProtectState = kFinish;
         return;

@@ -193,7 +193,7 @@ TEST_F(ProtectFriendlyTest, TheTeamClaimsTheSoldierAndKeepsInFormationOnHimReiss
     EXPECT_EQ(again->GetProtectState(), 1);
 }
 
-TEST_F(ProtectFriendlyTest, ASecondTeamEndsAtOnceCoveringAndADeadTargetLeavesNoEscort) {
+TEST_F(ProtectFriendlyTest, ASecondTeamEndsAtOnceCoveringAndOnlyADeadTargetLeavesNoEscort) {
     TeamProtectFriendlyBehavior* protect = Protect(1);
     ASSERT_FALSE(Run(1, *protect));
     TeamProtectFriendlyBehavior* second = Protect(2);
@@ -206,6 +206,10 @@ TEST_F(ProtectFriendlyTest, ASecondTeamEndsAtOnceCoveringAndADeadTargetLeavesNoE
     EXPECT_EQ(covering->GetAI().TopBehavior()->GetNext()->Type(), kCoverAreaBehaviorType);
     EXPECT_EQ(Soldier(2).GetEscortTeam(), &Team(1)) << "the first team's claim stays";
 
+    // Lying incapacitated he is protected still; his death ends it.
+    Body(2).mDown = true;
+    EXPECT_FALSE(Run(1, *protect));
+    EXPECT_EQ(protect->GetProtectState(), 1);
     Body(2).mDead = true;
     EXPECT_FALSE(Run(1, *protect));
     EXPECT_EQ(CountText(" Protect Friendly target dead, ending Protect Friendly behavior."), 1u);

@@ -4,7 +4,7 @@
 // capture that cannot be written refused, the player's grenade and the shots of the sample mission heard, the
 // steps of the quiet walk heard where they are, a full-auto burst ending with its tail, a walking soldier's
 // steps falling off with distance, the Pump Truck's engine heard while Kell sits in it, and the pump house's
-// engine ringing with its zone's reverb.
+// engine ringing with its zone's reverb; and squad orders said into the headset, heard and sent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "play/DebugLinkReader.h"
 #include "play/PlayRun.h"
 #include "play/SoundCapture.h"
 
@@ -1075,6 +1076,107 @@ TEST(SoundPlay, ASpokenOrderIsRecognisedSentAndAcknowledged) {
         ASSERT_TRUE(run.ReachedRunningAction());
         EXPECT_EQ(orders(run), 0u);
     }
+}
+
+// The fallen driver (sp_test_protect_friendly): the player, put at (5, -8) as the mission loads,
+// faces east, his squad mates some 4 m behind him, and Kell of the motor pool (another platoon's
+// only soldier) falls incapacitated 2.5 m ahead of him a second in. The player looks down onto him and says "protect him" (the
+// command voice's own words): heard as Protect (word 11), it is the order the aim offers, for
+// Kell cannot be escorted and has no team left in action, so Protect Friendly goes out for him
+// and the command voice repeats it. Bravo takes a squad mate (never the player), the team is
+// given the protect-friendly behaviour and the mate a formation on Kell, and he comes up to the
+// fallen man; lying down is no death, so the protection goes on to the end.
+TEST(SoundPlay, ASpokenProtectHimSetsBravoToProtectTheFallenFriendly) {
+    using tavrin::test::DruvoCapture;
+    constexpr std::int32_t kMoveInFormationType = 2;
+    constexpr std::int32_t kTeamProtectFriendlyType = 50;
+    constexpr std::int32_t kPushBack = 2;
+    constexpr std::int32_t kPopFront = 3;
+    if (std::system("espeak-ng --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng speaks the order";
+    PlayRun run("sound-spoken-protect");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::filesystem::path wave = run.Program().Root() / "protect.wav";
+    ASSERT_TRUE(SayAfter("protect him", 5.0, wave));
+    const std::filesystem::path data = DataWithGrammar(run);
+    std::ofstream(data / "autoexecSimulationConsole.txt") << "teleport 5 -8 0\n";
+    const tavrin::test::DebugLinkReader heard = tavrin::test::ListenToMission(
+        run, "sp_test_protect_friendly", [](const tavrin::test::DebugLinkReader& h) { return h.Time() > 10.0f; }, 150,
+        {"--data", data.string(), "--voice-input", "0:" + wave.string(), "--input-script",
+         tavrin::test::SourceDir() + "/data/input/protect_friendly_look.txt"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    const std::string log = run.Program().Log();
+    const std::size_t said = log.find("^^^SPEECH: WORD: 11 WITH CONF: ");
+    ASSERT_NE(said, std::string::npos) << log;
+    EXPECT_GT(std::atof(log.c_str() + said + std::strlen("^^^SPEECH: WORD: 11 WITH CONF: ")), 40.0);
+
+    const std::uint32_t player = run.ObjectID("_Ora Vane");
+    const std::uint32_t kell = run.ObjectID("Kell");
+    const std::vector<Json> sent = run.Messages("kMsgID_OrderProtectFriendly");
+    ASSERT_EQ(sent.size(), 1u) << all;
+    EXPECT_EQ(sent[0]["p"][0].get<std::uint32_t>(), player);
+    EXPECT_EQ(sent[0]["p"][1].get<std::uint32_t>(), kell) << "the man under the reticule";
+    std::size_t orders = 0;
+    for (const Json& line : run.Lines())
+        if (line.contains("msg") && line["msg"].get<std::string>().rfind("kMsgID_Order", 0) == 0) ++orders;
+    EXPECT_EQ(orders, 1u) << "only the spoken order";
+    const int frame = sent[0]["f"].get<int>();
+    const float at = sent[0]["t"].get<float>();
+    bool repeated = false;
+    for (const Json& line : run.Lines())
+        repeated = repeated || (line.contains("sound") && line["sound"] == "play" && line["f"].get<int>() == frame &&
+                                InRange(line, 2844, 2845) && line["obj"].get<std::uint32_t>() == player);
+    EXPECT_TRUE(repeated) << "the command voice repeats the order";
+    const std::vector<Json> fallen = run.Object("Kell");
+    ASSERT_FALSE(fallen.empty());
+    for (const Json& line : fallen) {
+        if (line["t"].get<float>() < at - 1.0f || line["t"].get<float>() < 2.0f) continue;
+        EXPECT_EQ(line["health"].get<int>(), 2) << "he lies incapacitated: " << line.dump();
+        EXPECT_FALSE(line["dead"].get<bool>()) << line.dump();
+    }
+    const std::vector<Json> chats = run.Messages("kMsgID_LocalTextChat");
+    ASSERT_EQ(chats.size(), 1u);
+    EXPECT_EQ(chats[0]["p"][2], "Bravo: Protecting Friendly");
+    EXPECT_GE(heard.Find("Protect Friendly command initiated: range = 2.5"), 0) << all;
+    EXPECT_LT(heard.Find("Protect Friendly target dead"), 0) << all;
+    EXPECT_LT(heard.Find("already being protected"), 0) << all;
+
+    // One squad mate into Bravo (platoon 1, team 1); the team's behaviour, and his formation on
+    // Kell, given with the order and kept to the end.
+    std::int32_t mate = -1;
+    for (const Json& change : run.Messages("kMsgID_HumanChangeTeams"))
+        if (change["p"][3].get<int>() == 1) mate = change["p"][5].get<std::int32_t>();
+    ASSERT_GE(mate, 0);
+    EXPECT_NE(static_cast<std::uint32_t>(mate), player);
+    std::int32_t team = -1;
+    bool formed = false, ended = false;
+    for (const std::vector<std::uint8_t>& r : heard.StackChanges()) {
+        if (DruvoCapture::Float(r, 0) < at - 0.01f) continue;
+        const std::int32_t owner = DruvoCapture::S32(r, 8), change = DruvoCapture::S32(r, 16);
+        const std::int32_t type = DruvoCapture::S32(r, 20);
+        if (team < 0 && type == kTeamProtectFriendlyType && change == kPushBack) team = owner;
+        formed = formed || (owner == mate && type == kMoveInFormationType);
+        ended = ended || (owner == team && type == kTeamProtectFriendlyType && change == kPopFront);
+    }
+    EXPECT_GE(team, 0) << all;
+    EXPECT_TRUE(formed) << all;
+    EXPECT_FALSE(ended) << all;
+    const char* name = run.ObjectID("_Bram Holt") == static_cast<std::uint32_t>(mate) ? "_Bram Holt" : "_Tova Irre";
+    const std::vector<Json> mates = run.Object(name);
+    ASSERT_FALSE(mates.empty());
+    const auto fromKell = [](const Json& line) {
+        return std::hypot(line["pos"][0].get<float>() - 7.5f, line["pos"][1].get<float>() + 8.0f);
+    };
+    const Json* before = nullptr;
+    for (const Json& line : mates)
+        if (line["t"].get<float>() <= at) before = &line;
+    ASSERT_NE(before, nullptr);
+    const Json& last = mates.back();
+    EXPECT_GT(last["t"].get<float>(), at + 3.0f);
+    EXPECT_GT(fromKell(*before), 5.5f) << before->dump();
+    EXPECT_LT(fromKell(last), 4.5f) << "up to him: " << last.dump();
+    EXPECT_LT(fromKell(last), fromKell(*before) - 2.0f) << last.dump();
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
 }  // namespace

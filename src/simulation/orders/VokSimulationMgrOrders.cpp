@@ -79,14 +79,11 @@ std::uint32_t OrderOfCommand(std::uint32_t command, std::uint32_t contextOrder) 
     return O::kOrder_None;
 }
 
-// The orders of the speech grammar's words, by word id: the words follow the order messages'
-// table, flank taken twice.
-constexpr std::uint32_t kVoiceOrders[] = {
-    SimSquadOrders::kOrder_FlankLeft,     SimSquadOrders::kOrder_FlankRight,    SimSquadOrders::kOrder_Regroup,
-    SimSquadOrders::kOrder_Advance,       SimSquadOrders::kOrder_PlantDemoCharge, SimSquadOrders::kOrder_SquadSuppress,
-    SimSquadOrders::kOrder_SendMedic,     SimSquadOrders::kOrder_AttackVehicle, SimSquadOrders::kOrder_UseObject,
-    SimSquadOrders::kOrder_EscortHuman,   SimSquadOrders::kOrder_Laze,          SimSquadOrders::kOrder_ProtectFriendly,
-};
+// The voice commands of the speech grammar's words, by word id (flank left, flank right,
+// regroup, advance, plant charge, suppress, medic, attack vehicle, use object, escort, laze
+// target, protect): a spoken order is the command the recogniser delivers, so an order that
+// needs a target is given only where the aim itself offers it.
+constexpr std::uint32_t kVoiceCommands[] = {2, 3, 4, 1, 10, 5, 13, 14, 12, 15, 11, 16};
 
 }  // namespace
 
@@ -268,16 +265,7 @@ bool VokSimulationMgr::IssueCommand(std::uint32_t command) {
 }
 
 bool VokSimulationMgr::HandleVoiceCommand(std::int32_t word) {
-    constexpr std::int32_t kWords = static_cast<std::int32_t>(sizeof kVoiceOrders / sizeof kVoiceOrders[0]);
+    constexpr std::int32_t kWords = static_cast<std::int32_t>(sizeof kVoiceCommands / sizeof kVoiceCommands[0]);
     if (word < 0 || word >= kWords) return false;
-    const IVokStateMgr* state = IVokStateMgr::Get();
-    ISimHuman* soldier = FindSoldier(state->GetAvatarID(state->GetFirstActivePlayerNdx()));
-    if (!soldier) return false;
-    // The order goes where the player aims, as the team menu sends it: the context's point
-    // and target, whichever order the aim itself would offer.
-    KQVector3 point(0.0f, 0.0f, 0.0f);
-    std::uint32_t targetID = kNoTarget;
-    GetContextOrder(soldier->GetGameObjectID(), point, targetID);
-    SendOrder(kVoiceOrders[word], soldier, targetID, point, false);
-    return true;
+    return IssueCommand(kVoiceCommands[word]);
 }

@@ -440,6 +440,41 @@ TEST_F(SquadOrdersTest, VoiceCommandsSendOrdersOrRaiseItemCommands) {
     sent_.Stop();
 }
 
+// A recognised word is the voice command of its place in the speech grammar: "flank left"
+// (word 0) and "advance" (word 3) are sent at once; "protect" (word 11) only while the aim
+// offers Protect Friendly, and then for the soldier under the aim; a word the grammar does not
+// hold does nothing.
+TEST_F(SquadOrdersTest, SpokenWordsAreTheVoiceCommandsOfTheGrammar) {
+    sent_.Listen({kMsgID_OrderAdvance, kMsgID_OrderFlank, kMsgID_OrderEscortHuman, kMsgID_OrderProtectFriendly});
+    EXPECT_TRUE(sim_->HandleVoiceCommand(3));
+    EXPECT_EQ(sent_.Count(kMsgID_OrderAdvance), 1u);
+    sent_.Clear();
+    EXPECT_TRUE(sim_->HandleVoiceCommand(0));
+    ASSERT_EQ(sent_.Count(kMsgID_OrderFlank), 1u);
+    const KQGameMessage* flank = sent_.Last(kMsgID_OrderFlank);
+    EXPECT_TRUE(flank->GetPayloadBool(flank->GetPayloadCount() - 1)) << "left";
+
+    sent_.Clear();
+    EXPECT_FALSE(sim_->HandleVoiceCommand(11)) << "nobody under the aim";
+    OrderObject* friendly = Object(2, 26, KQVector3(20.0f, 0.0f, 0.0f), 1);
+    friendly->mPlatoon = 1;
+    display_.mTarget = friendly;
+    EXPECT_FALSE(sim_->HandleVoiceCommand(11)) << "the aim offers escort";
+    EXPECT_EQ(sent_.IDs().size(), 0u);
+    ai_.mTakes = {1, 3};
+    EXPECT_TRUE(sim_->HandleVoiceCommand(11));
+    ASSERT_EQ(sent_.Count(kMsgID_OrderProtectFriendly), 1u);
+    EXPECT_EQ(sent_.Last(kMsgID_OrderProtectFriendly)->GetPayloadUInt(0), kSoldier);
+    EXPECT_EQ(sent_.Last(kMsgID_OrderProtectFriendly)->GetPayloadUInt(1), 2u);
+
+    sent_.Clear();
+    EXPECT_FALSE(sim_->HandleVoiceCommand(12));
+    EXPECT_FALSE(sim_->HandleVoiceCommand(-1));
+    EXPECT_EQ(sent_.IDs().size(), 0u);
+    display_.mTarget = nullptr;
+    sent_.Stop();
+}
+
 TEST_F(SquadOrdersTest, ItemSearchesFindNothingWithoutTheItemAndNothingWithoutASoldier) {
     soldier_->Hold(0, new FakeItem(FakeItem::kFirearm, 0));  // a rifle, no AT4
     sent_.Listen({kMsgID_SelectSlot0, kMsgID_SelectSlot1, kMsgID_SelectSlot2, kMsgID_SelectSlot3});
