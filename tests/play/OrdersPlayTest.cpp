@@ -200,6 +200,29 @@ TEST(PlayOrders, SuppressWithGrenadesStartsWithOneThrownAtTheGroundAhead) {
     EXPECT_NEAR(std::hypot(frag.x - from[0].get<float>(), frag.y - from[1].get<float>()), 35.0f, 1.0f)
         << heard.Texts()[static_cast<std::size_t>(frag.accepted)];
     ExpectThrownTowards(throws[0], frag.x, frag.y);
+    // The grenade flies without drag, as his aim reckons: where it leaves his hand at its speed
+    // under gravity alone, it comes down on the point he aimed at (the scattered one, when he
+    // scattered it; its height is heard only then).
+    const std::string scattered = frag.thrower + ": Modified Grenade TargetLoc: ";
+    const long modified = heard.Find(scattered);
+    float aim[3] = {};
+    if (modified > frag.accepted &&
+        std::sscanf(heard.Texts()[static_cast<std::size_t>(modified)].c_str() + scattered.size(), "%f, %f, %f", &aim[0],
+                    &aim[1], &aim[2]) == 3) {
+        const Json& way = throws[0]["p"][3];
+        const float speed = throws[0]["p"][4].get<float>();
+        float u[3];
+        for (int i = 0; i < 3; ++i) u[i] = way[i].get<float>() * speed;
+        const float norm = std::sqrt(way[0].get<float>() * way[0].get<float>() + way[1].get<float>() * way[1].get<float>() +
+                                     way[2].get<float>() * way[2].get<float>());
+        for (float& c : u) c /= norm;
+        constexpr float kGravity = 9.8f;
+        const float rise = from[2].get<float>() - aim[2];
+        const float t = (u[2] + std::sqrt(u[2] * u[2] + 2.0f * kGravity * rise)) / kGravity;
+        const float downX = from[0].get<float>() + u[0] * t, downY = from[1].get<float>() + u[1] * t;
+        EXPECT_LT(std::hypot(downX - aim[0], downY - aim[1]), 1.0f)
+            << "comes down at " << downX << ", " << downY << "\n" << throws[0].dump();
+    }
     // Each step looked for after the one before it.
     std::size_t step = static_cast<std::size_t>(frag.accepted);
     for (const char* next : {": fire in the hole!", kSafe, kBurst}) {
