@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "play/ConsolePair.h"
 #include "play/M01Names.h"
@@ -304,23 +306,35 @@ TEST(NetworkPlay, AConsolePlaysBackTheJournalTheHostRecorded) {
     }
 }
 
-// Three consoles: the host, a client that plays, and a second client that joins the running
-// game. The first client's development console turns its voice over the speakers, which it
-// tells every console of the players' channel: the host takes its copy from the client and
-// relays the second client's, which takes it as the first client's (with that client's
-// rights, never the host's), and the host's answer to every console follows. The second
-// client, a late joiner, waits: it is one of the waiting systems, not of the simulation,
-// until the round ends (the host's development console wins it), and it plays the next
-// round, which the host starts again from its after-action screen.
+// Three consoles on the co-operative mission, where only the players stand: the host, a
+// client that plays, and a second client that joins the running game. The first client's
+// development console turns its voice over the speakers, which it tells every console of the
+// players' channel: the host takes its copy from the client and relays the second client's,
+// which takes it as the first client's (with that client's rights, never the host's), and the
+// host's answer to every console follows. The second client, a late joiner, waits: it is one
+// of the waiting systems, not of the simulation, until the round ends (the host's
+// development console wins it), and it plays the next round, which the host starts again
+// from its after-action screen. The first client, system 1, fires a shot every two seconds,
+// turning a little between shots: each shot's fired-weapon message reaches the host from
+// the shooter and, in the next round, the late joiner once, from the host (the late joiner
+// takes no squad and so has no soldier of his own to fire).
 TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNextRound) {
     tavrin::test::Console host("network-relay-host"), first("network-relay-first"), second("network-relay-second");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
     const std::string still = (host.play.Program().Root() / "still.txt").string();
     std::ofstream(still) << "# nobody at the pad\n";
+    const std::string firing = (host.play.Program().Root() / "firing.txt").string();
+    {
+        std::ofstream script(firing);
+        script << "# a shot every two seconds, turning a little after each\n";
+        for (int frame = 120; frame < 200000; frame += 120)
+            script << "frame " << frame << " pad 0 press rt\nframe " << frame + 6 << " pad 0 release rt\nframe "
+                   << frame + 30 << " pad 0 rx 12000\nframe " << frame + 36 << " pad 0 rx 0\n";
+    }
     const int port = tavrin::test::FreeGamePort();
     const pid_t hostPid = host.Start("127.0.0.1", port, 200000,
                                      {"--input-script", still, "--remote-console", "0", "--player-name", "Hale",
-                                      "-server", "-mission", "m01_kessa_pumphouse"});
+                                      "-server", "-mission", "coop_mission_signal_hill"});
     tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopFirst{-1}, stopSecond{-1};
     const int hostConsole = tavrin::test::RemoteConsolePort(host.play.Program());
     ASSERT_GT(hostConsole, 0) << host.play.Program().StandardError();
@@ -329,7 +343,8 @@ TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNe
     ASSERT_EQ(tavrin::test::ConnectTool(hostTool), "200- Connected.");
     ASSERT_TRUE(tavrin::test::WaitForLog(host.play.Program(), "waiting for a player to join", 60)) << host.Log();
     stopFirst.pid = first.Start("127.0.0.2", port, 200000,
-                                {"--remote-console", "0", "--player-name", "Orrin", "-client", "127.0.0.1"});
+                                {"--input-script", firing, "--remote-console", "0", "--player-name", "Orrin",
+                                 "-client", "127.0.0.1"});
     const int firstConsole = tavrin::test::RemoteConsolePort(first.play.Program());
     ASSERT_GT(firstConsole, 0) << first.play.Program().StandardError();
     tavrin::test::LoopbackTool firstTool(static_cast<std::uint16_t>(firstConsole));
@@ -353,6 +368,14 @@ TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNe
         tavrin::test::SendConsoleLine(hostTool, "uiButton B");
         entered = tavrin::test::WaitForLog(second.play.Program(), "===== Unpausing clock", 1);
     }
+    // A few of the first client's shots reach the late joiner.
+    const auto shotsOf = [](const std::filesystem::path& trace, const char* from) {
+        std::ifstream in(trace);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return Count(text, std::string("\"id\":728,\"from\":") + from);
+    };
+    for (int i = 0; i < 120 && entered && shotsOf(second.play.TracePath(), "0") < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (tavrin::test::KilledOnScopeEnd* stop : {&stopSecond, &stopFirst, &stopHost}) {
         kill(stop->pid, SIGTERM);
         EXPECT_EQ(ProgramRun::Wait(stop->pid), 0);
@@ -406,6 +429,19 @@ TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNe
     const long started = second.play.FindMessage("kMsgID_GameStarting");
     EXPECT_GT(started, playing) << "the running round is not the late joiner's";
     EXPECT_EQ(host.play.Messages("kMsgID_GameStarting").size(), 2u);
+
+    // The shots: the host has each fired-weapon message of the first client's shots once,
+    // from the shooter, and the late joiner once, from the host, never from the first client
+    // itself as well.
+    const auto expectOnce = [](const PlayRun& play, int local, int from, const char* where) {
+        std::map<std::string, std::vector<int>> senders;
+        for (const Json& line : play.Messages("kMsgID_ControllerFiredWeapon"))
+            if (line["from"].get<int>() != local) senders[line["p"].dump()].push_back(line["from"].get<int>());
+        EXPECT_GE(senders.size(), 3u) << where;
+        for (const auto& [payloads, got] : senders) EXPECT_EQ(got, std::vector<int>{from}) << where << ": " << payloads;
+    };
+    expectOnce(host.play, 0, 1, "the first client's shots on the host");
+    expectOnce(second.play, 2, 0, "the first client's shots on the late joiner");
 }
 
 }  // namespace
