@@ -8,11 +8,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/math/KQRandom.h"
-#include "frame/messages/IKQRemoteSender.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
 #include "simulation/CombatFixture.h"
 #include "simulation/druvo/DruvoAccess.h"
@@ -313,40 +311,18 @@ TEST_F(ShotsTest, RemoteShootingAndMagazineChangesApplyAndTheHostRelays) {
     EXPECT_EQ(remote->mItem->mSelector, 0) << "a fire mode the gun lacks";
 }
 
-// What the bus hands the network while it lives: each message's id and the systems it names.
-class NetworkCopies : public IKQRemoteSender {
-public:
-    NetworkCopies() : mPrevious(IKQRemoteSender::Set(this)) {}
-    ~NetworkCopies() override { IKQRemoteSender::Set(mPrevious); }
-    void SendRemote(KQGameMessage* msg, bool) override {
-        mSent.emplace_back(msg->GetMessageID(), msg->GetDestinationSystemIDSet());
-    }
-    std::vector<KQSystemIDSet> To(std::uint16_t id) const {
-        std::vector<KQSystemIDSet> sets;
-        for (const auto& [sent, systems] : mSent)
-            if (sent == id) sets.push_back(systems);
-        return sets;
-    }
-    void Clear() { mSent.clear(); }
-
-private:
-    IKQRemoteSender* mPrevious;
-    std::vector<std::pair<std::uint16_t, KQSystemIDSet>> mSent;
-};
-
 // A shot's fired-weapon message reaches each console once: the shooter's console tells the
 // host alone (whichever system it is: the first client is system 1), and the host passes it
 // on to the consoles that have not had it, never to the owner or to itself.
 TEST_F(ShotsTest, TheFiredWeaponMessageGoesToTheHostWhichPassesItOnOnce) {
     CombatController* shooter = Shooter(0);
-    NetworkCopies copies;
     for (const KQSystemIDValue client : {1, 2}) {
         SCOPED_TRACE(client);
         PlayGameOn(client);
         shooter->SetOwner(static_cast<std::uint8_t>(client));
-        copies.Clear();
+        bus_test::RemoteSends().clear();
         Deliver(Gunshot(1));
-        EXPECT_EQ(copies.To(kMsgID_ControllerFiredWeapon), std::vector<KQSystemIDSet>{0x1u | (1u << client)});
+        EXPECT_EQ(bus_test::RemoteSystemsOf(kMsgID_ControllerFiredWeapon), std::vector<KQSystemIDSet>{0x1u | (1u << client)});
     }
 
     PlayGameOn(0);
@@ -369,9 +345,9 @@ TEST_F(ShotsTest, TheFiredWeaponMessageGoesToTheHostWhichPassesItOnOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         shooter->SetOwner(c.owner);
-        copies.Clear();
+        bus_test::RemoteSends().clear();
         c.send();
-        EXPECT_EQ(copies.To(kMsgID_ControllerFiredWeapon), c.copies);
+        EXPECT_EQ(bus_test::RemoteSystemsOf(kMsgID_ControllerFiredWeapon), c.copies);
     }
 }
 
