@@ -15,9 +15,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "play/ConsolePair.h"
 #include "play/ConsolePlayRun.h"
@@ -279,24 +282,34 @@ TEST(NetworkPlay, AConsolePlaysBackTheJournalTheHostRecorded) {
     }
 }
 
-// Three consoles: the host, a client that plays, and a second client that joins the running
-// game. The first client's development console turns its voice over the speakers, which it
-// tells every console of the players' channel: the host takes its copy from the client and
-// relays the second client's, which takes it as the first client's (with that client's
-// rights, never the host's), and the host's answer to every console follows. The second
-// client, a late joiner, waits: it is one of the waiting systems, not of the simulation,
-// until the round ends (the host's development console wins it), and it plays the next
-// round, which the host starts again from its after-action screen.
+// Three consoles on the co-operative mission, where only the players stand: the host, a
+// client that plays, and a second client that joins the running game. The first client's
+// development console turns its voice over the speakers, which it tells every console of the
+// players' channel: the host takes its copy from the client and relays the second client's,
+// which takes it as the first client's (with that client's rights, never the host's), and the
+// host's answer to every console follows. The second client, a late joiner, waits: it is one
+// of the waiting systems, not of the simulation, until the round ends (the host's
+// development console wins it), and it plays the next round, which the host starts again
+// from its after-action screen. The first client, system 1, fires a shot every two seconds,
+// turning a little between shots: each shot's fired-weapon message reaches the host from
+// the shooter and, in the next round, the late joiner once, from the host (the late joiner
+// takes no squad and so has no soldier of his own to fire).
 TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNextRound) {
     tavrin::test::Console host("network-relay-host"), first("network-relay-first"), second("network-relay-second");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
+    std::string firing = "# a shot every two seconds, turning a little after each\n";
+    for (int frame = 120; frame < 200000; frame += 120)
+        firing += "frame " + std::to_string(frame) + " pad 0 press rt\nframe " + std::to_string(frame + 6) +
+                  " pad 0 release rt\nframe " + std::to_string(frame + 30) + " pad 0 rx 12000\nframe " +
+                  std::to_string(frame + 36) + " pad 0 rx 0\n";
     const int port = tavrin::test::FreeGamePort();
-    const pid_t hostPid =
-        host.Host(port, {"--input-script", host.PadScript(), "--remote-console", "0", "--player-name", "Hale"});
+    const pid_t hostPid = host.Host(port, {"--input-script", host.PadScript(), "--remote-console", "0", "--player-name", "Hale"},
+                                    "coop_mission_signal_hill");
     ASSERT_GT(hostPid, 0) << host.Log();
     tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopFirst{-1}, stopSecond{-1};
     ASSERT_TRUE(host.OpenConsole()) << host.play.Program().StandardError();
-    stopFirst.pid = first.Join("127.0.0.2", port, 200000, {"--remote-console", "0", "--player-name", "Orrin"});
+    stopFirst.pid = first.Join("127.0.0.2", port, 200000,
+                               {"--input-script", first.PadScript(firing), "--remote-console", "0", "--player-name", "Orrin"});
     ASSERT_TRUE(first.OpenConsole()) << first.play.Program().StandardError();
     ASSERT_TRUE(tavrin::test::WaitForLog(first.play.Program(), "===== Unpausing clock", 120)) << first.Log();
     stopSecond.pid = second.Join("127.0.0.3", port, 200000, {"--player-name", "Tamsin"});
@@ -316,6 +329,14 @@ TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNe
         host.Send("uiButton B");
         entered = tavrin::test::WaitForLog(second.play.Program(), "===== Unpausing clock", 1);
     }
+    // A few of the first client's shots reach the late joiner.
+    const auto shotsOf = [](const std::filesystem::path& trace, const char* from) {
+        std::ifstream in(trace);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return Count(text, std::string("\"id\":728,\"from\":") + from);
+    };
+    for (int i = 0; i < 120 && entered && shotsOf(second.play.TracePath(), "0") < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (tavrin::test::KilledOnScopeEnd* stop : {&stopSecond, &stopFirst, &stopHost}) {
         kill(stop->pid, SIGTERM);
         EXPECT_EQ(ProgramRun::Wait(stop->pid), 0);
@@ -369,6 +390,19 @@ TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNe
     const long started = second.play.FindMessage("kMsgID_GameStarting");
     EXPECT_GT(started, playing) << "the running round is not the late joiner's";
     EXPECT_EQ(host.play.Messages("kMsgID_GameStarting").size(), 2u);
+
+    // The shots: the host has each fired-weapon message of the first client's shots once,
+    // from the shooter, and the late joiner once, from the host, never from the first client
+    // itself as well.
+    const auto expectOnce = [](const PlayRun& play, int local, int from, const char* where) {
+        std::map<std::string, std::vector<int>> senders;
+        for (const Json& line : play.Messages("kMsgID_ControllerFiredWeapon"))
+            if (line["from"].get<int>() != local) senders[line["p"].dump()].push_back(line["from"].get<int>());
+        EXPECT_GE(senders.size(), 3u) << where;
+        for (const auto& [payloads, got] : senders) EXPECT_EQ(got, std::vector<int>{from}) << where << ": " << payloads;
+    };
+    expectOnce(host.play, 0, 1, "the first client's shots on the host");
+    expectOnce(second.play, 2, 0, "the first client's shots on the late joiner");
 }
 
 }  // namespace

@@ -95,10 +95,12 @@ bool SimHuman::IsSelectedFirearmEmpty(std::int32_t slot) const {
 
 void SimHuman::LeaveStationaryGun() {
     if (!mStationaryGun || !IsLocalOwner()) return;
-    // To every console of the simulation, so that each lets the gun go.
+    // To this console and the host, which has every other console let the gun go.
     const std::uint32_t id = GetGameObjectID();
-    KQSendMessage(kMsgID_UnManStationaryGun, KQMessageRoute::SendAll(kSystemChannel_Sim),
-                  [id](KQGameMessage* msg) { msg->AddPayloadULong(id); });
+    KQSendMessage(kMsgID_UnManStationaryGun, KQMessageRoute::Send(), [id](KQGameMessage* msg) {
+        msg->AddPayloadULong(id);
+        msg->AddDestinationScope2(kSystemChannel_Sim);
+    });
 }
 
 bool SimHuman::HandleCommand(KQGameMessage* msg) {

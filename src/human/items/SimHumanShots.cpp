@@ -76,7 +76,8 @@ void SimHuman::StopFiring() {
     const std::uint32_t id = GetGameObjectID();
     KQSendMessage(kMsgID_ControllerStoppedShooting, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
         msg->AddPayload(static_cast<unsigned int>(id));
-        msg->SetDestinationScope3(kSystemChannel_Sim);
+        // This console and the host, which passes it on to the others.
+        msg->AddDestinationScope2(kSystemChannel_Sim);
     });
 }
 

@@ -74,7 +74,8 @@ void SimHuman::SendSelectorChanged(std::uint8_t position) const {
     KQSendMessage(kMsgID_HumanChangedSelector, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
         msg->AddPayload(static_cast<unsigned int>(id));
         msg->AddPayload(static_cast<unsigned char>(position));
-        msg->SetDestinationScope3(kSystemChannel_Sim);
+        // This console and the host, which passes it on to the others.
+        msg->AddDestinationScope2(kSystemChannel_Sim);
     });
 }
 
@@ -161,7 +162,8 @@ void SimHuman::ChangeMagazine() {
     data->SetRefillMagazines(refill);
     KQSendMessage(kMsgID_HumanChangedMagazines, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
         msg->AddPayload(static_cast<KQObject*>(data));
-        msg->SetDestinationScope3(kSystemChannel_Sim);
+        // This console and the host, which passes it on to the others with its own refill.
+        msg->AddDestinationScope2(kSystemChannel_Sim);
     });
     data->Release();
 }

@@ -424,10 +424,8 @@ void SimGun::Disable() {
             const auto id = static_cast<std::uint32_t>(mGunnerID);
             KQSendMessage(kMsgID_UnManStationaryGun, KQMessageRoute::Send(), [id](KQGameMessage* msg) {
                 msg->AddPayloadULong(id);
-                if (const IKQSystemDirectory* systems = IKQSystemDirectory::Get()) {
-                    msg->SetDestinationSet(systems->GetSystemSet(kSystemChannel_Sim));
-                    msg->AddDestinationSystemID(systems->GetLocalSystemID());
-                }
+                // This console and the host, which lets every other console know.
+                msg->AddDestinationScope2(kSystemChannel_Sim);
             });
         }
     }

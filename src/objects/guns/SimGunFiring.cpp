@@ -30,13 +30,9 @@ bool IsSimMaster() {
     return !systems || systems->IsMaster(kSystemChannel_Sim);
 }
 
-// The other consoles of the simulation and this one.
-void ToSimSystems(KQGameMessage* msg) {
-    if (const IKQSystemDirectory* systems = IKQSystemDirectory::Get()) {
-        msg->SetDestinationSet(systems->GetSystemSet(kSystemChannel_Sim));
-        msg->AddDestinationSystemID(systems->GetLocalSystemID());
-    }
-}
+// This console and the host, which passes the message on to the other consoles of the
+// simulation.
+void ToSimSystems(KQGameMessage* msg) { msg->AddDestinationScope2(kSystemChannel_Sim); }
 
 std::uint16_t RateOfFire(const GunFile* gun) {
     return gun && gun->GetNumSelectiveOptions() > 0 ? gun->GetSelectiveOption(0).mRateOfFire : 0;

@@ -31,11 +31,12 @@ constexpr std::uint32_t kMuzzleFlashCount = 1000000;
 
 IInventoryItem* ItemOf(KQObject* object) { return dynamic_cast<IInventoryItem*>(object); }
 
-// A burst's start or end, to the simulation's systems at once.
+// A burst's start or end, at once to this console and the host, which passes it on to the
+// other consoles of the simulation.
 void SendAboutShooting(std::uint16_t id, std::uint32_t vehicle) {
     KQSendMessage(id, KQMessageRoute::Send(true), [vehicle](KQGameMessage* msg) {
         msg->AddPayload(static_cast<unsigned int>(vehicle));
-        msg->SetDestinationScope3(kSystemChannel_Sim);
+        msg->AddDestinationScope2(kSystemChannel_Sim);
     });
 }
 

@@ -192,9 +192,11 @@ void KQXbOnlineMuteListMgr::UpdatePlayerMute(std::uint32_t port, std::uint8_t re
         return;
     }
     const bool muted = IsMuted(port, remote->GetOnlineUserInfo().GetOnlineUserId());
-    KQSendMessage(kMsgID_UpdatePlayerMute, KQMessageRoute::SendAll(kSystemChannel_Players), [&](KQGameMessage* msg) {
+    // This console and the host, which tells the muted player's console.
+    KQSendMessage(kMsgID_UpdatePlayerMute, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
         msg->AddPayload(localID);
         msg->AddPayload(remotePlayerID);
         msg->AddPayload(muted);
+        msg->AddDestinationScope2(kSystemChannel_Players);
     });
 }

@@ -105,8 +105,9 @@ void ThreatDisplay::OnControllerFiredWeapon(KQGameMessage* msg) {
     const KQVector3 from = shooter->GetWorldPosition();
     for (std::uint32_t player = 0; player < kMaxPlayers; ++player) {
         if (!state->IsPlayerActive(player)) continue;
+        // A shot from another console may come before this player has a soldier, or to a
+        // player who has none this round: nobody to mark.
         const IVokSimController* me = objects->FindViewObject(state->GetAvatarID(player));
-        KQASSERT_TEXT(me != nullptr, "me");
         if (!me || me->GetTeam() == shooter->GetTeam()) continue;
         const ISimHuman* human = me->IsSimHuman() ? me->GetSimHumanInterfaceConst() : nullptr;
         const float facing = human ? human->GetFacingAngle() : 0.0f;

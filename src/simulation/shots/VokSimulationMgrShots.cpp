@@ -204,14 +204,13 @@ void VokSimulationMgr::HandleGunshot(KQGameMessage* msg) {
             });
         }
     }
+    // To this console and the host, which checks the shot and passes it on to the others (a
+    // copy of our own to them as well would reach them twice).
     KQSendMessage(kMsgID_ControllerFiredWeapon, KQMessageRoute::Send(), [&](KQGameMessage* out) {
         out->AddPayload(static_cast<unsigned int>(shooterID));
         out->AddPayload(static_cast<char>(slot));
         out->AddPayload(direction);
-        if (const IKQSystemDirectory* systems = IKQSystemDirectory::Get()) {
-            out->SetDestinationSet(systems->GetSystemSet(1));
-            out->AddDestinationSystemID(systems->GetLocalSystemID());
-        }
+        out->AddDestinationScope2(kSystemChannel_Sim);
     });
 }
 
@@ -485,15 +484,21 @@ void VokSimulationMgr::HandleControllerFiredWeapon(KQGameMessage* msg) {
         if (!CheckShooter(object, slot, "ControllerFiredWeapon", " fired weapon while sim not yet active",
                           mFireReported[kKind_Fired], true))
             return;
-        const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
-        KQSendMessage(kMsgID_ControllerFiredWeapon, KQMessageRoute::MasterSend(kSystemChannel_Sim), [&](KQGameMessage* out) {
-            out->AddPayload(static_cast<unsigned int>(id));
-            out->AddPayload(static_cast<char>(slot));
-            out->AddPayload(direction);
-            out->SetDestinationScope0(kSystemChannel_Sim);
-            out->RemoveDestinationSystem(object->GetOwner());
-            if (systems) out->RemoveDestinationSystem(systems->GetLocalSystemID());
-        });
+        // On to every other console of the simulation: not the owner, not this one, and none
+        // that the message was sent to already (the host's own throws go to every console).
+        KQPlayerIDSet others = IKQSystemDirectory::Get()->GetPlayerIDSet(kSystemChannel_Sim, kSystemScope_All);
+        others.RemoveSystem(object->GetOwner());
+        for (KQSystemIDValue system = 0; system < kPlayerIDSetSystemCount; ++system)
+            if (KQSystemID::SetIncludesID(msg->GetDestinationSystemIDSet(), system)) others.RemoveSystem(system);
+        others.RemoveSystem(IKQSystemDirectory::Get()->GetLocalSystemID());
+        if (!others.IsEmpty()) {
+            KQSendMessage(kMsgID_ControllerFiredWeapon, KQMessageRoute::MasterSend(kSystemChannel_Sim), [&](KQGameMessage* out) {
+                out->AddPayload(static_cast<unsigned int>(id));
+                out->AddPayload(static_cast<char>(slot));
+                out->AddPayload(direction);
+                out->SetDestinationSet(others);
+            });
+        }
     }
     // The shooter spends the round and answers the noise it made (0 silenced, 1 a soldier's
     // shot, 2 a mounted gun's).

@@ -322,7 +322,8 @@ void VokRulesMgr::HandleVoiceDevice(KQGameMessage* msg) {
     KQSendMessage(inserted ? kMsgID_PlayerAddedVoiceDevice : kMsgID_PlayerRemovedVoiceDevice,
                   KQMessageRoute::SendNow(true), [&](KQGameMessage* out) {
         out->AddPayload(static_cast<unsigned char>(GetLocalPlayerID(controller).GetByte()));
-        out->SetDestinationAll(kSystemChannel_Sim);
+        // This console and the chat's master, which tells the other consoles.
+        out->AddDestinationScope2(kSystemChannel_Chat);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,23 @@ inline std::vector<std::string>& Log() {
     return log;
 }
 
+// Each message the network was handed, in order: its id and the systems it named.
+struct RemoteSend {
+    std::uint16_t id;
+    KQSystemIDSet systems;
+};
+inline std::vector<RemoteSend>& RemoteSends() {
+    static std::vector<RemoteSend> sends;
+    return sends;
+}
+// The systems named by each message of the id handed to the network, in order.
+inline std::vector<KQSystemIDSet> RemoteSystemsOf(std::uint16_t id) {
+    std::vector<KQSystemIDSet> sets;
+    for (const RemoteSend& send : RemoteSends())
+        if (send.id == id) sets.push_back(send.systems);
+    return sets;
+}
+
 // A network that records what the bus hands it, over the remote sender or an interface
 // derived from it (the network manager's, in the tests of the layers above).
 template <typename Sender>
@@ -33,6 +51,7 @@ class RecordingSender : public Sender {
 public:
     void SendRemote(KQGameMessage* msg, bool immediate) override {
         Log().push_back(std::string("net:") + std::to_string(msg->GetMessageID()) + (immediate ? "!" : ""));
+        RemoteSends().push_back({msg->GetMessageID(), msg->GetDestinationSystemIDSet()});
     }
 };
 using RecordingNetwork = RecordingSender<IKQRemoteSender>;
@@ -49,6 +68,7 @@ class BusTestWith : public testing::Test {
 protected:
     void SetUp() override {
         Log().clear();
+        RemoteSends().clear();
         FakeNow() = 1000;
         previousTicks_ = KQClockMgr::SetTickSource([] { return FakeNow(); });
         KQClassUtils::Create()->Initialize();

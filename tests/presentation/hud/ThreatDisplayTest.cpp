@@ -144,6 +144,15 @@ TEST_F(ThreatDisplayTest, EachLocalPlayerSeesTheShotsAgainstHisOwnSoldier) {
     threat_->Draw(1, 2, 0.25f);
     EXPECT_NEAR(threat_->GetIntensity(1, ThreatDisplay::kBehind), 0.2f, 1e-5f);
     EXPECT_FLOAT_EQ(threat_->GetIntensity(0, ThreatDisplay::kBehind), 0.4f) << "each view fades its own player's marks";
+
+    // A player with no soldier (not yet made, or none this round) has no mark, and no
+    // assertion: the shot came from another console.
+    state_.PlayerAt(1).mAvatarID = 99;
+    threat_->Reset();
+    Fire(truck_.mID, 0);
+    EXPECT_EQ(Marks(1), 0.0f);
+    EXPECT_FLOAT_EQ(threat_->GetIntensity(0, ThreatDisplay::kBehind), 0.4f);
+    EXPECT_FALSE(Asserted("me"));
 }
 
 }  // namespace

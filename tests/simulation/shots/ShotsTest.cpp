@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,25 @@ protected:
         CombatController* shooter = Make(1, 26, KQVector3(0.0f, 0.0f, 0.0f), owner, 1);
         shooter->Carry(new FakeItem(FakeItem::kFirearm, data_.AddGun(pellets, range, 0.05f)));
         return shooter;
+    }
+    // The sets of a game of three consoles as the rules keep them on `local`: the host is
+    // system 0, master of every channel; scope 0 is this console's own players.
+    void PlayGameOn(KQSystemIDValue local) {
+        KQPlayerIDSet all, host, clients, self;
+        for (KQSystemIDValue s = 0; s < 3; ++s) {
+            all.SetSystemPlayers(s, 0x1);
+            if (s != 0) clients.SetSystemPlayers(s, 0x1);
+        }
+        host.SetSystemPlayers(0, 0x1);
+        self.SetSystemPlayers(local, 0x1);
+        rules_.SetLocalSystemID(local);
+        for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) {
+            rules_.SetPlayerIDSet(c, kSystemScope_Local, self);
+            rules_.SetPlayerIDSet(c, kSystemScope_All, all);
+            rules_.SetPlayerIDSet(c, kSystemScope_Master, host);
+            rules_.SetPlayerIDSet(c, kSystemScope_Slaves, clients);
+            rules_.SetMasterSystemID(c, 0);
+        }
     }
     static KQGameMessage* IDMessage(std::uint16_t msgID, std::uint32_t id) {
         KQGameMessage* msg = KQGameMessage::Create(msgID);
@@ -289,6 +309,46 @@ TEST_F(ShotsTest, RemoteShootingAndMagazineChangesApplyAndTheHostRelays) {
     selector->AddPayload(static_cast<unsigned char>(5));
     Deliver(selector, 2);
     EXPECT_EQ(remote->mItem->mSelector, 0) << "a fire mode the gun lacks";
+}
+
+// A shot's fired-weapon message reaches each console once: the shooter's console tells the
+// host alone (whichever system it is: the first client is system 1), and the host passes it
+// on to the consoles that have not had it, never to the owner or to itself.
+TEST_F(ShotsTest, TheFiredWeaponMessageGoesToTheHostWhichPassesItOnOnce) {
+    CombatController* shooter = Shooter(0);
+    for (const KQSystemIDValue client : {1, 2}) {
+        SCOPED_TRACE(client);
+        PlayGameOn(client);
+        shooter->SetOwner(static_cast<std::uint8_t>(client));
+        bus_test::RemoteSends().clear();
+        Deliver(Gunshot(1));
+        EXPECT_EQ(bus_test::RemoteSystemsOf(kMsgID_ControllerFiredWeapon), std::vector<KQSystemIDSet>{0x1u | (1u << client)});
+    }
+
+    PlayGameOn(0);
+    const struct {
+        const char* what;
+        std::uint8_t owner;
+        std::function<void()> send;
+        std::vector<KQSystemIDSet> copies;
+    } cases[] = {
+        {"a client's shot, on to the other client", 2, [&] { Deliver(FiredWeapon(1), 2); }, {0x2}},
+        {"the host's own shot, to both clients", 0, [&] { Deliver(Gunshot(1)); }, {0x6}},
+        {"sent to every console already (a throw)", 0,
+         [&] {
+             KQGameMessage* msg = FiredWeapon(1);
+             IKQGameMessageMgr::SendAll(kSystemChannel_Sim, msg);
+             msg->Release();
+         },
+         {0x7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shooter->SetOwner(c.owner);
+        bus_test::RemoteSends().clear();
+        c.send();
+        EXPECT_EQ(bus_test::RemoteSystemsOf(kMsgID_ControllerFiredWeapon), c.copies);
+    }
 }
 
 // --- The senders each message takes

@@ -143,6 +143,9 @@ TEST_F(RulesTest, AVoiceDeviceIsAnnouncedToTheSimulationWithThePlayersID) {
     Deliver(bad.get());
     const std::string player = " c" + std::to_string(KQPlayerID::Make(1, 3).GetByte());
     EXPECT_EQ(Take(), (std::vector<std::string>{"net:108!", "108" + player}));
+    // To the host alone, which tells the others: a copy of this console's own to them as
+    // well would reach them twice.
+    EXPECT_EQ(bus_test::RemoteSystemsOf(kMsgID_PlayerAddedVoiceDevice), std::vector<KQSystemIDSet>{0x3});
     EXPECT_NE(log_.Text().find("controller out of range 4"), std::string::npos);
 }
 
