@@ -1080,13 +1080,14 @@ TEST(SoundPlay, ASpokenOrderIsRecognisedSentAndAcknowledged) {
 
 // The fallen driver (sp_test_protect_friendly): the player, put at (5, -8) as the mission loads,
 // faces east, his three squad mates some 4 m behind him, and Kell of the motor pool (another
-// platoon's only soldier) falls incapacitated 2.5 m ahead of him a second in. The player looks
-// down onto him and says "protect him" (the command voice's own words): heard as Protect (word
-// 11), it is the order the aim offers, for Kell cannot be escorted and has no team left in
-// action, so Protect Friendly goes out for him and the command voice repeats it. Bravo takes two
+// platoon's only soldier) walks up past him and falls incapacitated 2.5 m ahead of him three
+// seconds in (the walk leaves him a trail of two points, the places of a formation of two). The
+// player looks down onto him and says "protect him" (the command voice's own words): heard as
+// Protect (word 11), it is the order the aim offers, for Kell cannot be escorted and has no team
+// left in action, so Protect Friendly goes out for him and the command voice repeats it. Bravo takes two
 // squad mates (half the squad, never the player), the team is given the protect-friendly
-// behaviour and each mate a formation on Kell, and the first comes up to the fallen man; lying
-// down is no death, so the protection goes on to the end.
+// behaviour and each mate a formation on Kell, and both come up to the fallen man, the second
+// behind the first; lying down is no death, so the protection goes on to the end.
 TEST(SoundPlay, ASpokenProtectHimSetsBravoToProtectTheFallenFriendly) {
     using tavrin::test::DruvoCapture;
     constexpr std::int32_t kMoveInFormationType = 2;
@@ -1131,22 +1132,21 @@ TEST(SoundPlay, ASpokenProtectHimSetsBravoToProtectTheFallenFriendly) {
     const std::vector<Json> fallen = run.Object("Kell");
     ASSERT_FALSE(fallen.empty());
     for (const Json& line : fallen) {
-        if (line["t"].get<float>() < at - 1.0f || line["t"].get<float>() < 2.0f) continue;
+        if (line["t"].get<float>() < at - 1.0f || line["t"].get<float>() < 4.0f) continue;
         EXPECT_EQ(line["health"].get<int>(), 2) << "he lies incapacitated: " << line.dump();
         EXPECT_FALSE(line["dead"].get<bool>()) << line.dump();
     }
     const std::vector<Json> chats = run.Messages("kMsgID_LocalTextChat");
     ASSERT_EQ(chats.size(), 1u);
     EXPECT_EQ(chats[0]["p"][2], "Bravo: Protecting Friendly");
-    EXPECT_GE(heard.Find("Protect Friendly command initiated: range = 2.5"), 0) << all;
+    EXPECT_GE(heard.Find("Protect Friendly command initiated: range = 2.4"), 0) << all;
     EXPECT_LT(heard.Find("Protect Friendly target dead"), 0) << all;
     EXPECT_LT(heard.Find("already being protected"), 0) << all;
 
     // Two squad mates into Bravo (platoon 1, team 1): half the squad of four, never the player;
     // the team's behaviour, and each mate's formation on Kell, given with the order and kept to
-    // the end. Kell's formation has a place only for as many men as his trail has points, and,
-    // never having walked, he has one: the first mate walks up to him, the second, his place
-    // beyond the trail, holds his ground as already in position.
+    // the end. Kell's formation has a place only for as many men as his trail has points: his
+    // walk left him two. The first mate walks up to him, the second to the place behind.
     std::vector<std::int32_t> bravo(2, -1);
     std::size_t joined = 0;
     for (const Json& change : run.Messages("kMsgID_HumanChangeTeams")) {
@@ -1177,6 +1177,7 @@ TEST(SoundPlay, ASpokenProtectHimSetsBravoToProtectTheFallenFriendly) {
     const auto fromKell = [](const Json& line) {
         return std::hypot(line["pos"][0].get<float>() - 7.5f, line["pos"][1].get<float>() + 8.0f);
     };
+    std::vector<float> ends(bravo.size(), 0.0f);
     for (std::size_t m = 0; m < bravo.size(); ++m) {
         EXPECT_NE(static_cast<std::uint32_t>(bravo[m]), player);
         EXPECT_TRUE(formed[m]) << "mate " << bravo[m] << ": " << all;
@@ -1192,15 +1193,13 @@ TEST(SoundPlay, ASpokenProtectHimSetsBravoToProtectTheFallenFriendly) {
         const Json& last = mates.back();
         EXPECT_GT(last["t"].get<float>(), at + 3.0f) << name;
         EXPECT_GT(fromKell(*before), 5.5f) << before->dump();
+        ends[m] = fromKell(last);
         if (m == 0) {
             EXPECT_LT(fromKell(last), 4.5f) << "up to him: " << last.dump();
-            EXPECT_LT(fromKell(last), fromKell(*before) - 2.0f) << last.dump();
-        } else {
-            const float moved = std::hypot(last["pos"][0].get<float>() - (*before)["pos"][0].get<float>(),
-                                           last["pos"][1].get<float>() - (*before)["pos"][1].get<float>());
-            EXPECT_LT(moved, 1.0f) << "no place for him yet: " << last.dump();
         }
+        EXPECT_LT(fromKell(last), fromKell(*before) - 0.5f) << "nearer him: " << last.dump();
     }
+    EXPECT_GT(ends[1], ends[0] + 0.5f) << "the second stands behind the first";
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
