@@ -202,8 +202,9 @@ void TeamProtectFriendlyBehavior::ExecuteFireTeam(AI* ai, bool& completed, Behav
             MoveInFormationBehavior* follow = MoveInFormationBehavior::Allocate();
             if (!follow) continue;
             follow->SetLeaderID(static_cast<std::int32_t>(mTargetID));
-            // The formation's arrival slack: how near his place counts as there.
-            follow->SetExtraTolerance(mArrivalDistance);
+            // How near his place he must come: the arrival radius of a path walked round an
+            // obstacle (and, behind a vehicle, the extra distance); the follow slack stays as it is.
+            follow->SetSpacing(mArrivalDistance);
             member->SetFormationSlot(i);
             member->GetAI().PushFront(follow);
         }

@@ -167,6 +167,7 @@ protected:
 
 TEST_F(ProtectFriendlyTest, TheTeamClaimsTheSoldierAndKeepsInFormationOnHimReissuedWhenOneRunsOut) {
     TeamProtectFriendlyBehavior* protect = Protect(1);
+    protect->SetArrivalDistance(2.5f);
     EXPECT_FALSE(Run(1, *protect));
     EXPECT_EQ(protect->GetProtectState(), 1);
     EXPECT_EQ(Soldier(2).GetEscortTeam(), &Team(1));
@@ -176,6 +177,8 @@ TEST_F(ProtectFriendlyTest, TheTeamClaimsTheSoldierAndKeepsInFormationOnHimReiss
         const auto* follow = dynamic_cast<const MoveInFormationBehavior*>(member->GetAI().TopBehavior());
         ASSERT_NE(follow, nullptr);
         EXPECT_EQ(follow->GetLeaderID(), 2);
+        EXPECT_FLOAT_EQ(follow->GetSpacing(), 2.5f) << "the arrival distance is the walk's arrival radius";
+        EXPECT_LT(follow->GetExtraTolerance(), 0.0f) << "and adds nothing to how far he may fall behind";
         EXPECT_EQ(member->GetFormationSlot(), m) << "his slot is his member index";
     }
     // A mark below the second member's walk shows whether his script was given anew.

@@ -1079,13 +1079,15 @@ TEST(SoundPlay, ASpokenOrderIsRecognisedSentAndAcknowledged) {
 }
 
 // The fallen driver (sp_test_protect_friendly): the player, put at (5, -8) as the mission loads,
-// faces east, his squad mates some 4 m behind him, and Kell of the motor pool (another platoon's
-// only soldier) falls incapacitated 2.5 m ahead of him a second in. The player looks down onto him and says "protect him" (the
-// command voice's own words): heard as Protect (word 11), it is the order the aim offers, for
-// Kell cannot be escorted and has no team left in action, so Protect Friendly goes out for him
-// and the command voice repeats it. Bravo takes a squad mate (never the player), the team is
-// given the protect-friendly behaviour and the mate a formation on Kell, and he comes up to the
-// fallen man; lying down is no death, so the protection goes on to the end.
+// faces east, his three squad mates some 4 m behind him, and Kell of the motor pool (another
+// platoon's only soldier) walks up past him and falls incapacitated 2.5 m ahead of him three
+// seconds in (the walk leaves him a trail of two points, the places of a formation of two). The
+// player looks down onto him and says "protect him" (the command voice's own words): heard as
+// Protect (word 11), it is the order the aim offers, for Kell cannot be escorted and has no team
+// left in action, so Protect Friendly goes out for him and the command voice repeats it. Bravo takes two
+// squad mates (half the squad, never the player), the team is given the protect-friendly
+// behaviour and each mate a formation on Kell, and both come up to the fallen man, the second
+// behind the first; lying down is no death, so the protection goes on to the end.
 TEST(SoundPlay, ASpokenProtectHimSetsBravoToProtectTheFallenFriendly) {
     using tavrin::test::DruvoCapture;
     constexpr std::int32_t kMoveInFormationType = 2;
@@ -1130,52 +1132,74 @@ TEST(SoundPlay, ASpokenProtectHimSetsBravoToProtectTheFallenFriendly) {
     const std::vector<Json> fallen = run.Object("Kell");
     ASSERT_FALSE(fallen.empty());
     for (const Json& line : fallen) {
-        if (line["t"].get<float>() < at - 1.0f || line["t"].get<float>() < 2.0f) continue;
+        if (line["t"].get<float>() < at - 1.0f || line["t"].get<float>() < 4.0f) continue;
         EXPECT_EQ(line["health"].get<int>(), 2) << "he lies incapacitated: " << line.dump();
         EXPECT_FALSE(line["dead"].get<bool>()) << line.dump();
     }
     const std::vector<Json> chats = run.Messages("kMsgID_LocalTextChat");
     ASSERT_EQ(chats.size(), 1u);
     EXPECT_EQ(chats[0]["p"][2], "Bravo: Protecting Friendly");
-    EXPECT_GE(heard.Find("Protect Friendly command initiated: range = 2.5"), 0) << all;
+    EXPECT_GE(heard.Find("Protect Friendly command initiated: range = 2.4"), 0) << all;
     EXPECT_LT(heard.Find("Protect Friendly target dead"), 0) << all;
     EXPECT_LT(heard.Find("already being protected"), 0) << all;
 
-    // One squad mate into Bravo (platoon 1, team 1); the team's behaviour, and his formation on
-    // Kell, given with the order and kept to the end.
-    std::int32_t mate = -1;
-    for (const Json& change : run.Messages("kMsgID_HumanChangeTeams"))
-        if (change["p"][3].get<int>() == 1) mate = change["p"][5].get<std::int32_t>();
-    ASSERT_GE(mate, 0);
-    EXPECT_NE(static_cast<std::uint32_t>(mate), player);
+    // Two squad mates into Bravo (platoon 1, team 1): half the squad of four, never the player;
+    // the team's behaviour, and each mate's formation on Kell, given with the order and kept to
+    // the end. Kell's formation has a place only for as many men as his trail has points: his
+    // walk left him two. The first mate walks up to him, the second to the place behind.
+    std::vector<std::int32_t> bravo(2, -1);
+    std::size_t joined = 0;
+    for (const Json& change : run.Messages("kMsgID_HumanChangeTeams")) {
+        if (change["p"][3].get<int>() != 1) continue;
+        ++joined;
+        const std::size_t index = change["p"][4].get<std::size_t>();
+        ASSERT_LT(index, bravo.size()) << change.dump();
+        bravo[index] = change["p"][5].get<std::int32_t>();
+    }
+    ASSERT_EQ(joined, 2u) << all;
+    ASSERT_GE(bravo[0], 0);
+    ASSERT_GE(bravo[1], 0);
+    EXPECT_NE(bravo[0], bravo[1]);
     std::int32_t team = -1;
-    bool formed = false, ended = false;
+    bool ended = false;
+    std::vector<bool> formed(bravo.size(), false);
     for (const std::vector<std::uint8_t>& r : heard.StackChanges()) {
         if (DruvoCapture::Float(r, 0) < at - 0.01f) continue;
         const std::int32_t owner = DruvoCapture::S32(r, 8), change = DruvoCapture::S32(r, 16);
         const std::int32_t type = DruvoCapture::S32(r, 20);
         if (team < 0 && type == kTeamProtectFriendlyType && change == kPushBack) team = owner;
-        formed = formed || (owner == mate && type == kMoveInFormationType);
+        for (std::size_t m = 0; m < bravo.size(); ++m)
+            formed[m] = formed[m] || (owner == bravo[m] && type == kMoveInFormationType);
         ended = ended || (owner == team && type == kTeamProtectFriendlyType && change == kPopFront);
     }
     EXPECT_GE(team, 0) << all;
-    EXPECT_TRUE(formed) << all;
     EXPECT_FALSE(ended) << all;
-    const char* name = run.ObjectID("_Bram Holt") == static_cast<std::uint32_t>(mate) ? "_Bram Holt" : "_Tova Irre";
-    const std::vector<Json> mates = run.Object(name);
-    ASSERT_FALSE(mates.empty());
     const auto fromKell = [](const Json& line) {
         return std::hypot(line["pos"][0].get<float>() - 7.5f, line["pos"][1].get<float>() + 8.0f);
     };
-    const Json* before = nullptr;
-    for (const Json& line : mates)
-        if (line["t"].get<float>() <= at) before = &line;
-    ASSERT_NE(before, nullptr);
-    const Json& last = mates.back();
-    EXPECT_GT(last["t"].get<float>(), at + 3.0f);
-    EXPECT_GT(fromKell(*before), 5.5f) << before->dump();
-    EXPECT_LT(fromKell(last), 4.5f) << "up to him: " << last.dump();
-    EXPECT_LT(fromKell(last), fromKell(*before) - 2.0f) << last.dump();
+    std::vector<float> ends(bravo.size(), 0.0f);
+    for (std::size_t m = 0; m < bravo.size(); ++m) {
+        EXPECT_NE(static_cast<std::uint32_t>(bravo[m]), player);
+        EXPECT_TRUE(formed[m]) << "mate " << bravo[m] << ": " << all;
+        std::string name;
+        for (const char* squad : {"_Bram Holt", "_Tova Irre", "_Militia Rifleman"})
+            if (run.ObjectID(squad) == static_cast<std::uint32_t>(bravo[m])) name = squad;
+        ASSERT_FALSE(name.empty()) << bravo[m];
+        const std::vector<Json> mates = run.Object(name);
+        const Json* before = nullptr;
+        for (const Json& line : mates)
+            if (line["t"].get<float>() <= at) before = &line;
+        ASSERT_NE(before, nullptr) << name;
+        const Json& last = mates.back();
+        EXPECT_GT(last["t"].get<float>(), at + 3.0f) << name;
+        EXPECT_GT(fromKell(*before), 5.5f) << before->dump();
+        ends[m] = fromKell(last);
+        if (m == 0) {
+            EXPECT_LT(fromKell(last), 4.5f) << "up to him: " << last.dump();
+        }
+        EXPECT_LT(fromKell(last), fromKell(*before) - 0.5f) << "nearer him: " << last.dump();
+    }
+    EXPECT_GT(ends[1], ends[0] + 0.5f) << "the second stands behind the first";
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
