@@ -64,11 +64,11 @@ struct Console {
     // it never does. From its launch line, over the system link or on the live service, it
     // opens the lobby of the mission and waits for a player to join (its frame bound only
     // keeps a broken run from going on for ever); along its pad script's road (the script
-    // among the launch options) it goes through the set-up screens to serve the game the road
-    // sets up, the mission given unused (a front end runs its frames as fast as it can: the
+    // among the launch options) it goes through the set-up screens to serve the game that the
+    // road sets up, whatever the mission (a front end runs its frames as fast as it can: its
     // bound is larger).
-    pid_t Host(int port, const std::vector<std::string>& launch, const char* mission = m01::kMission,
-               Hosting how = Hosting::kSystemLink) {
+    pid_t Host(int port, const std::vector<std::string>& launch, Hosting how = Hosting::kSystemLink,
+               const char* mission = m01::kMission) {
         std::vector<std::string> hosting = launch;
         if (how == Hosting::kLive) hosting.push_back("-live");
         if (how != Hosting::kByPad) hosting.insert(hosting.end(), {"-server", "-mission", mission});

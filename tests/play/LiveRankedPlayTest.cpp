@@ -146,7 +146,7 @@ TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtIt
                                            "--input-script", pads};
     std::vector<std::string> hosting = live;
     hosting.insert(hosting.end(), {"--remote-console", "0", "-ranked"});
-    const pid_t hostPid = host.Host(port, hosting, kTeamMission, tavrin::test::Hosting::kLive);
+    const pid_t hostPid = host.Host(port, hosting, tavrin::test::Hosting::kLive, kTeamMission);
     if (hostPid < 0) FAIL() << host.Log();
     std::vector<pid_t> running = {hostPid};
     const auto stopAll = [&] {

@@ -209,7 +209,7 @@ TEST(LiveSearchPlay, TheRoadByPadFindsAndJoinsTheGameASecondConsoleHosts) {
     const pid_t hostPid = host.Host(port,
                                     {"--live-service", service.Address(), "--live-logon", "silent", "--input-script",
                                      tavrin::test::SourceDir() + "/data/input/m01_paces.txt"},
-                                    "tm_mill_yard", tavrin::test::Hosting::kLive);
+                                    tavrin::test::Hosting::kLive, "tm_mill_yard");
     if (hostPid < 0) FAIL() << host.Log() << service.Log();
     const auto stopHost = [&] {
         kill(hostPid, SIGTERM);

@@ -374,7 +374,7 @@ TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGam
     const std::vector<std::string> live = {"--live-service", service.Address(), "--live-logon", "silent"};
     std::vector<std::string> hosting = live;
     hosting.insert(hosting.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt"});
-    const pid_t hostPid = host.Host(port, hosting, tavrin::test::m01::kMission, tavrin::test::Hosting::kLive);
+    const pid_t hostPid = host.Host(port, hosting, tavrin::test::Hosting::kLive);
     if (hostPid < 0) FAIL() << host.Log();
     const auto stopHost = [&] {
         kill(hostPid, SIGTERM);
@@ -513,7 +513,7 @@ struct LiveGameOfTwo {
     // The host started; true once it waits for a player.
     bool StartHost() {
         const pid_t pid = host.Host(port, Live({"--gfx", "gl", "--fixed-step", "--remote-console", "0"}, hostScript),
-                                    tavrin::test::m01::kMission, tavrin::test::Hosting::kLive);
+                                    tavrin::test::Hosting::kLive);
         if (pid < 0) return false;
         running.push_back(pid);
         return true;

@@ -178,7 +178,7 @@ TEST(PlayLobby, BothConsolesMeetInTheLobbyTheClientReadiesAndTheHostStarts) {
     ASSERT_TRUE(tavrin::test::WriteProfiles(client.play.Program().RunDir(), {"Joiner"}));
     const int port = tavrin::test::FreeGamePort();
     const std::string input = tavrin::test::SourceDir() + "/data/input/";
-    const pid_t hostPid = host.Host(port, {"--remote-console", "0", "--input-script", input + "mp_host_link.txt"}, "",
+    const pid_t hostPid = host.Host(port, {"--remote-console", "0", "--input-script", input + "mp_host_link.txt"},
                                     tavrin::test::Hosting::kByPad);
     if (hostPid < 0) FAIL() << "the host never served: " << host.Log();
     // Under GL the client takes its picture of the lobby before its ready.
@@ -301,7 +301,7 @@ struct RoundToResults {
         const std::string input = tavrin::test::SourceDir() + "/data/input/";
         std::vector<std::string> hostLaunch = {"--remote-console", "0", "--input-script", input + hostScript};
         hostLaunch.insert(hostLaunch.end(), hostExtra.begin(), hostExtra.end());
-        hostPid = host.Host(port, hostLaunch, "", tavrin::test::Hosting::kByPad);
+        hostPid = host.Host(port, hostLaunch, tavrin::test::Hosting::kByPad);
         if (hostPid < 0) return false;
         std::vector<std::string> launch = {"--remote-console", "0", "--input-script", input + "mp_lobby_client.txt"};
         launch.insert(launch.end(), clientExtra.begin(), clientExtra.end());

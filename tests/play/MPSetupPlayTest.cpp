@@ -182,7 +182,7 @@ TEST(PlayMPSetup, AHostServesFromTheServerScreenAndAClientJoinsFromTheGameList) 
     // The client's search asks once as its game list opens: the host serves by then. (The
     // list's further searches wait on the game clock, which the front end keeps stopped.)
     const pid_t hostPid =
-        host.Host(port, {"--input-script", input + "mp_host_link.txt"}, "", tavrin::test::Hosting::kByPad);
+        host.Host(port, {"--input-script", input + "mp_host_link.txt"}, tavrin::test::Hosting::kByPad);
     if (hostPid < 0) FAIL() << "the host never served: " << host.Log();
     // The client draws under GL when the machine can: its picture of the list before the join.
     std::filesystem::path shotPath = client.play.Program().Root() / "list.png";
