@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -251,24 +252,20 @@ std::string ConsoleCommand(const ProgramRun& run, tavrin::test::LoopbackTool& to
 TEST(Program, TheRemoteConsoleRunsCommandsOnTheMainThreadAndSendsTheStatistics) {
     ProgramRun run("remote");
     const pid_t pid = run.Start({"--headless", "--remote-console", "0"});
-    const int port = RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
+    const auto tool = tavrin::test::ConnectedTool(run);
+    ASSERT_NE(tool, nullptr) << run.StandardError();
 
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_TRUE(tool.Connected());
-    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
-
-    ASSERT_TRUE(tool.SendRaw("KQCMD!Echo from the tool\n"));
-    ASSERT_TRUE(tool.SendRaw("KQCMD!dumpmemory\n"));
+    ASSERT_TRUE(tool->SendRaw("KQCMD!Echo from the tool\n"));
+    ASSERT_TRUE(tool->SendRaw("KQCMD!dumpmemory\n"));
     bool echoed = false, statistics = false, busy = false;
     for (int i = 0; i < 400 && !(echoed && statistics); ++i) {
-        const std::string line = tool.ReadLine(100);
+        const std::string line = tool->ReadLine(100);
         // One command waits at a time: the second is refused until the first has run.
         busy = busy || line == "400- Cannot execute - previous command still pending";
         if (line == "KQCMD!from the tool") {
             echoed = true;
             if (busy) {
-                ASSERT_TRUE(tool.SendRaw("KQCMD!dumpmemory\n"));
+                ASSERT_TRUE(tool->SendRaw("KQCMD!dumpmemory\n"));
             }
         }
         statistics = statistics || line == "KQCMD!STATISTICSSTART_";
@@ -635,22 +632,25 @@ TEST(Program, AnInputScriptPlaysThePadInTheSampleMission) {
 }
 #endif
 
-// Starts the sample mission with the remote console and waits until it runs; the console's
-// port, or 0 (with the failure recorded) when it does not come up.
-int StartSampleMissionWithConsole(ProgramRun& run, pid_t& pid) {
+// Starts the sample mission with the remote console, waits until it runs and connects the tool
+// to the console: the tool, or null (with the failure recorded) when either does not come up.
+std::unique_ptr<tavrin::test::LoopbackTool> StartSampleMissionWithConsole(ProgramRun& run, pid_t& pid) {
     pid = run.Start({"--headless", "--remote-console", "0", "-mission", "m01_kessa_pumphouse"});
-    const int port = RemoteConsolePort(run);
-    EXPECT_GT(port, 0) << run.StandardError();
-    for (int i = 0; port > 0 && i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
+    const bool listening = RemoteConsolePort(run) > 0;
+    EXPECT_TRUE(listening) << run.StandardError();
+    for (int i = 0; listening && i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
     // The status turns to running as the start's synchronisation ends; the action begins (the
     // clock unpaused, the script's start-up run: m01 says so) at the next update. A command
     // between the two would catch the mission half started.
-    for (int i = 0; port > 0 && i < 3000 && !Has(run.Log(), "m01 action begins"); ++i)
+    for (int i = 0; listening && i < 3000 && !Has(run.Log(), "m01 action begins"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(Has(run.Log(), "m01 action begins")) << run.Log();
-    return Has(run.Log(), "Status is Running") ? port : 0;
+    if (!Has(run.Log(), "Status is Running")) return nullptr;
+    auto tool = tavrin::test::ConnectedTool(run);
+    EXPECT_NE(tool, nullptr);
+    return tool;
 }
 
 // In the running sample mission the simulation's console commands reach the player's
@@ -661,13 +661,10 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     pid_t pid = 0;
-    const int port = StartSampleMissionWithConsole(run, pid);
-    ASSERT_GT(port, 0);
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_TRUE(tool.Connected());
-    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
+    const auto tool = StartSampleMissionWithConsole(run, pid);
+    ASSERT_NE(tool, nullptr);
     const auto command = [&](const std::string& line, const std::string& printed, const std::string& logged) {
-        return ConsoleCommand(run, tool, line, printed, logged);
+        return ConsoleCommand(run, *tool, line, printed, logged);
     };
     // The player's soldier starts where the mission puts the squad: in its insertion zone,
     // the box (0, 0) to (6, 6) on the yard's floor (soldiers pushed apart may stand a little out).
@@ -682,7 +679,7 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     EXPECT_NE(command("teleport", "Teleported avatar to: ", ""), "") << "back to the mark";
     EXPECT_EQ(command("HavokTimeStep -0.5", "HavokTimeStep", ""),
               "HavokTimeStep: the step must be a number of seconds above 0");
-    EXPECT_TRUE(tool.SendRaw("KQCMD!HavokTimeStep 0.008\n"));
+    EXPECT_TRUE(tool->SendRaw("KQCMD!HavokTimeStep 0.008\n"));
     EXPECT_NE(command("loc", "location is ", ""), "") << "the game runs on with the shorter step";
     kill(pid, SIGINT);
     EXPECT_EQ(ProgramRun::Wait(pid), 130);
@@ -698,14 +695,11 @@ TEST(Program, TheSampleMissionsScriptLoadsAndAutowinEndsTheMission) {
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     pid_t pid = 0;
-    const int port = StartSampleMissionWithConsole(run, pid);
-    ASSERT_GT(port, 0);
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_TRUE(tool.Connected());
-    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
-    ASSERT_TRUE(tool.SendRaw("KQCMD!autowin\n"));
+    const auto tool = StartSampleMissionWithConsole(run, pid);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->SendRaw("KQCMD!autowin\n"));
     for (int i = 0; i < 1500 && !Has(run.Log(), "Phase is PostAction"); ++i) {
-        tool.ReadLine(10);
+        tool->ReadLine(10);
     }
     kill(pid, SIGINT);
     EXPECT_EQ(ProgramRun::Wait(pid), 130);
@@ -748,13 +742,10 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     pid_t pid = 0;
-    const int port = StartSampleMissionWithConsole(run, pid);
-    ASSERT_GT(port, 0);
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_TRUE(tool.Connected());
-    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
+    const auto tool = StartSampleMissionWithConsole(run, pid);
+    ASSERT_NE(tool, nullptr);
     const auto command = [&](const std::string& line, const std::string& printed) {
-        return ConsoleCommand(run, tool, line, printed, "", 3000);
+        return ConsoleCommand(run, *tool, line, printed, "", 3000);
     };
     // Objects the mission moves (a walking patrol, a driven truck) are compared by what they
     // are, the others where they are too: the game runs on between the listings.

@@ -62,25 +62,23 @@ TEST(PlayCatchUp, TheSquadCatchesUpWithItsFarPlayerAndStopsOnceHeIsBack) {
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
                                            run.TracePath().string(), "-mission",
                                            tavrin::test::m01::kGateWalkMission});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    ASSERT_NE(tool, nullptr) << run.Program().StandardError();
     ASSERT_TRUE(tavrin::test::WaitForLog(run.Program(), "Status is Running", 120));
 
     std::vector<std::string> texts;
     // Far off: past the south-west corner of the yard's ground, beyond the leash and its margin
     // (45 m) from the mates behind the hut.
-    tool.SendRaw("KQCMD!teleport -40 -40 0\n");
-    const std::size_t began = ReadTexts(tool, ": Beginning catch up mode", 2, 120, texts);
+    tool->SendRaw("KQCMD!teleport -40 -40 0\n");
+    const std::size_t began = ReadTexts(*tool, ": Beginning catch up mode", 2, 120, texts);
     // He stays away a while (the tool reads on: records it leaves unread pile up in the game).
-    ReadTexts(tool, "never said", 1, 1, texts);
+    ReadTexts(*tool, "never said", 1, 1, texts);
     // Back where he started, behind the hut.
-    tool.SendRaw("KQCMD!teleport 2.8 -6.6 0\n");
-    const std::size_t ended = ReadTexts(tool, ": Ending catch up mode", 2, 120, texts);
+    tool->SendRaw("KQCMD!teleport 2.8 -6.6 0\n");
+    const std::size_t ended = ReadTexts(*tool, ": Ending catch up mode", 2, 120, texts);
     // The messages of the end go out with the frames after its text: the game plays on a
     // moment before it stops.
-    ReadTexts(tool, "never said", 1, 1, texts);
+    ReadTexts(*tool, "never said", 1, 1, texts);
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
     run.ReadTrace();

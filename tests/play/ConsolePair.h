@@ -43,6 +43,10 @@ inline int FreeGamePort() {
     return 47964;
 }
 
+// How a console comes to host a game: from its launch line over the system link or on the
+// live service, or by its pad script through the set-up screens.
+enum class Hosting { kSystemLink, kLive, kByPad };
+
 // One console of the pair: its run, its trace, its launch options and, once opened, the
 // test's link to its remote console.
 struct Console {
@@ -55,15 +59,25 @@ struct Console {
         args.insert(args.end(), launch.begin(), launch.end());
         return play.Program().Start(args);
     }
-    // Starts this console at 127.0.0.1 as the system-link host of the mission, with the launch
-    // options given (its frame bound only keeps a broken run from going on for ever), and waits
-    // for its lobby: the host's process once it waits for a player to join; -1, the console
-    // killed, when it never does.
-    pid_t Host(int port, const std::vector<std::string>& launch, const char* mission = m01::kMission) {
+    // Starts this console at 127.0.0.1 as the host of a game, with the launch options given,
+    // and waits for its lobby: the host's process once it serves; -1, the console killed, when
+    // it never does. From its launch line, over the system link or on the live service, it
+    // opens the lobby of the mission and waits for a player to join (its frame bound only
+    // keeps a broken run from going on for ever); along its pad script's road (the script
+    // among the launch options) it goes through the set-up screens to serve the game that the
+    // road sets up, whatever the mission (a front end runs its frames as fast as it can: its
+    // bound is larger).
+    pid_t Host(int port, const std::vector<std::string>& launch, Hosting how = Hosting::kSystemLink,
+               const char* mission = m01::kMission) {
         std::vector<std::string> hosting = launch;
-        hosting.insert(hosting.end(), {"-server", "-mission", mission});
-        const pid_t pid = Start("127.0.0.1", port, 200000, hosting);
-        if (WaitForLog(play.Program(), "waiting for a player to join", 60)) return pid;
+        if (how == Hosting::kLive) hosting.push_back("-live");
+        if (how != Hosting::kByPad) hosting.insert(hosting.end(), {"-server", "-mission", mission});
+        const pid_t pid = Start("127.0.0.1", port, how == Hosting::kByPad ? 4000000 : 200000, hosting);
+        const bool serves =
+            how == Hosting::kByPad ? WaitForLog(play.Program(), "Mode is MultiplayerServer", 90)
+            : how == Hosting::kLive ? WaitForLog(play.Program(), "on Xbox Live, waiting for a player to join", 60)
+                                    : WaitForLog(play.Program(), "waiting for a player to join", 60);
+        if (serves) return pid;
         kill(pid, SIGKILL);
         ProgramRun::Wait(pid);
         return -1;
@@ -74,6 +88,14 @@ struct Console {
                const char* hostAddress = "127.0.0.1") {
         std::vector<std::string> joining = launch;
         joining.insert(joining.end(), {"-client", hostAddress});
+        return Start(address, port, frames, joining);
+    }
+    // Starts this console at the address as a client of the live service, which finds it the
+    // game of the mission that a host there serves.
+    pid_t JoinLive(const char* address, int port, int frames, const std::vector<std::string>& launch,
+                   const char* mission = m01::kMission) {
+        std::vector<std::string> joining = launch;
+        joining.insert(joining.end(), {"-live", "-client", "-mission", mission});
         return Start(address, port, frames, joining);
     }
     // Connects the test to the remote console of this console, started with "--remote-console

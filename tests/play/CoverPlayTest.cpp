@@ -98,10 +98,8 @@ TEST(PlayCover, TheGateTeamScattersFromTheGrenadeAndIsDoneAfterTwoToFourSeconds)
     // did before the motor pool's driver sat his seat as a rider).
     const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames",
                                  "1500", "--seed", "3", "--input-script", script, "-mission", tavrin::test::m01::kMission});
-    const int port = tavrin::test::RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run);
+    ASSERT_NE(tool, nullptr) << run.StandardError();
     Heard heard;
     // The squad's soldiers open fire on the sentries within seconds, before the grenade is
     // thrown or while it flies; the team meets the fire with its engagement and holds its
@@ -111,7 +109,7 @@ TEST(PlayCover, TheGateTeamScattersFromTheGrenadeAndIsDoneAfterTwoToFourSeconds)
         return !heard.With("Sentry: comrades!  i've been slain!").empty() &&
                !heard.With("Radio: comrades!  i've been slain!").empty();
     };
-    Listen(tool, heard, [&] { return !heard.With("Gate: done scattering").empty() || slain(); }, 150);
+    Listen(*tool, heard, [&] { return !heard.With("Gate: done scattering").empty() || slain(); }, 150);
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
 
@@ -149,14 +147,12 @@ TEST(PlayCover, RunForCoverSendsTheSquadMatesToCoverPointsOfTheYard) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames",
                                  "1500", "--seed", kCoverSeed, "-mission", tavrin::test::m01::kMission});
-    const int port = tavrin::test::RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run);
+    ASSERT_NE(tool, nullptr) << run.StandardError();
     Heard heard;
-    OrderRunForCoverOnceSettled(tool, heard);
+    OrderRunForCoverOnceSettled(*tool, heard);
     const auto inCover = [&](const std::string& mate) { return !heard.With(mate + ": Starting To Use Cover").empty(); };
-    Listen(tool, heard, [&] { return std::all_of(std::begin(kMates), std::end(kMates), inCover); }, 120);
+    Listen(*tool, heard, [&] { return std::all_of(std::begin(kMates), std::end(kMates), inCover); }, 120);
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
 
@@ -238,13 +234,11 @@ TEST_P(PlayCoverBySeed, ASquadMateUnderFireReachesHisCoverPointAndPeeksFromIt) {
     tavrin::test::ProgramRun& run = play.Program();
     Exit exit{run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames", "1500",
                          "--trace", play.TracePath().string(), "--seed", GetParam(), "-mission", "sp_test_cover_peek"})};
-    const int port = tavrin::test::RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run);
+    ASSERT_NE(tool, nullptr) << run.StandardError();
     Heard heard;
-    OrderRunForCoverOnceSettled(tool, heard);
-    Listen(tool, heard, [&] { return exit(); }, 180);
+    OrderRunForCoverOnceSettled(*tool, heard);
+    Listen(*tool, heard, [&] { return exit(); }, 180);
     exit.Stop();
     play.ReadTrace();
     const std::string all = heard.All();
@@ -333,13 +327,11 @@ TEST(PlayCover, TwoMatesSentToOneTreeTakeAPlaceEachAndStandStill) {
     tavrin::test::ProgramRun& run = play.Program();
     Exit exit{run.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--frames", "1500",
                          "--trace", play.TracePath().string(), "-mission", "sp_test_one_tree"})};
-    const int port = tavrin::test::RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run);
+    ASSERT_NE(tool, nullptr) << run.StandardError();
     Heard heard;
-    OrderRunForCoverOnceSettled(tool, heard);
-    Listen(tool, heard, [&] { return exit(); }, 180);
+    OrderRunForCoverOnceSettled(*tool, heard);
+    Listen(*tool, heard, [&] { return exit(); }, 180);
     exit.Stop();
     play.ReadTrace();
     const std::string all = heard.All();

@@ -91,8 +91,7 @@ public:
                                       std::to_string(frames), "--input-script", scriptPath, "--screenshot",
                                       std::to_string(frame) + ":" + shot.string(), "-mission",
                                       "m01_kessa_pumphouse"});
-        const int port = tavrin::test::RemoteConsolePort(mRun);
-        if (port > 0) mReplies = tavrin::test::SendLinesOnceRunning(mRun, static_cast<std::uint16_t>(port), lines);
+        mReplies = tavrin::test::SendLinesOnceRunning(mRun, lines);
         const int status = ProgramRun::Wait(pid, 240);
         plat::ReadPng(shot.c_str(), mShot.width, mShot.height, mShot.rgba);
         return status;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -136,23 +137,20 @@ int PlayListening(PlayRun& run, const std::vector<std::string>& args, Take&& tak
     all.insert(all.end(), args.begin(), args.end());
     ProgramRun& program = run.Program();
     const pid_t pid = program.Start(all);
-    const int port = RemoteConsolePort(program);
-    bool connected = false, ended = false, stopped = false;
-    if (port > 0) {
-        LoopbackTool tool(static_cast<std::uint16_t>(port));
-        connected = ConnectTool(tool) == "200- Connected.";
-        const auto start = std::chrono::steady_clock::now();
-        while (connected && !stopped && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
-            const std::string line = tool.ReadLine(100);
-            if (!line.empty()) {
-                stopped = take(line);
-                continue;
-            }
-            // Ended (left for Wait to collect)?
-            siginfo_t info{};
-            ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-            if (ended) break;
+    const std::unique_ptr<LoopbackTool> tool = ConnectedTool(program);
+    const bool connected = tool != nullptr;
+    bool ended = false, stopped = false;
+    const auto start = std::chrono::steady_clock::now();
+    while (connected && !stopped && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
+        const std::string line = tool->ReadLine(100);
+        if (!line.empty()) {
+            stopped = take(line);
+            continue;
         }
+        // Ended (left for Wait to collect)?
+        siginfo_t info{};
+        ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+        if (ended) break;
     }
     if (!ended) kill(pid, SIGINT);
     const int status = ProgramRun::Wait(pid, 60);

@@ -98,30 +98,26 @@ Heard PlayListening(tavrin::test::PlayRun& run, const Plan& plan, float& lineRan
     Heard heard;
     lineRanAt = -1.0f;
     bool ended = false;
-    const int port = tavrin::test::RemoteConsolePort(program);
-    if (port > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            tavrin::test::DebugLinkReader reader(tool);
-            float overAt = -1.0f;
-            std::size_t searched = 0;
-            const auto start = std::chrono::steady_clock::now();
-            while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(200)) {
-                if (plan.lineAt >= 0.0f && lineRanAt < 0.0f && reader.Time() >= plan.lineAt)
-                    lineRanAt = reader.Run(plan.line);
-                const std::size_t before = reader.Texts().size();
-                reader.Read(100);
-                for (; overAt < 0.0f && searched < reader.Texts().size(); ++searched)
-                    if (reader.Texts()[searched].find(kEngagementOver) != std::string::npos)
-                        overAt = reader.TextTimes()[searched];
-                if (overAt >= 0.0f && reader.Time() > overAt + 1.0f) break;
-                int status = 0;
-                if (reader.Texts().size() == before && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-            }
-            heard.texts = reader.Texts();
-            heard.times = reader.TextTimes();
-            heard.owners = reader.TextOwners();
+    if (const auto tool = tavrin::test::ConnectedTool(program)) {
+        tavrin::test::DebugLinkReader reader(*tool);
+        float overAt = -1.0f;
+        std::size_t searched = 0;
+        const auto start = std::chrono::steady_clock::now();
+        while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(200)) {
+            if (plan.lineAt >= 0.0f && lineRanAt < 0.0f && reader.Time() >= plan.lineAt)
+                lineRanAt = reader.Run(plan.line);
+            const std::size_t before = reader.Texts().size();
+            reader.Read(100);
+            for (; overAt < 0.0f && searched < reader.Texts().size(); ++searched)
+                if (reader.Texts()[searched].find(kEngagementOver) != std::string::npos)
+                    overAt = reader.TextTimes()[searched];
+            if (overAt >= 0.0f && reader.Time() > overAt + 1.0f) break;
+            int status = 0;
+            if (reader.Texts().size() == before && waitpid(pid, &status, WNOHANG) == pid) ended = true;
         }
+        heard.texts = reader.Texts();
+        heard.times = reader.TextTimes();
+        heard.owners = reader.TextOwners();
     }
     if (!ended) {
         kill(pid, SIGINT);

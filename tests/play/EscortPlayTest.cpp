@@ -53,15 +53,13 @@ Heard Listen(PlayRun& run, const char* mission, float untilSeconds) {
     Heard heard;
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
                                            run.TracePath().string(), "-mission", mission});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    EXPECT_GT(port, 0) << run.Program().StandardError();
-    if (port <= 0) return heard;
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    EXPECT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    EXPECT_NE(tool, nullptr) << run.Program().StandardError();
+    if (!tool) return heard;
     float lastTime = 0.0f;
     const auto start = std::chrono::steady_clock::now();
     while (lastTime < untilSeconds && std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
-        const std::string line = tool.ReadLine(500);
+        const std::string line = tool->ReadLine(500);
         if (line.rfind("XKVV!", 0) != 0) continue;
         const std::vector<std::uint8_t> record = Record::Unescape(line);
         if (record.size() < 12) continue;
@@ -291,12 +289,10 @@ EscortHeard PlayEscortOrder(PlayRun& run, const char* pad, int frames, float unt
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--frames", std::to_string(frames), "--trace", run.TracePath().string(),
                                            "--input-script", script, "-mission", "sp_test_squad_join"});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    EXPECT_GT(port, 0) << run.Program().StandardError();
-    if (port > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        EXPECT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-        tavrin::test::DebugLinkReader link(tool);
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    EXPECT_NE(tool, nullptr) << run.Program().StandardError();
+    if (tool) {
+        tavrin::test::DebugLinkReader link(*tool);
         if (meanwhile) meanwhile(link);
         link.Until(untilSeconds);
         heard.texts = link.Texts();

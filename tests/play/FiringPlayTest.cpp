@@ -55,24 +55,20 @@ Listened PlayAndCount(PlayRun& run, const std::string& seed) {
     program.UseSourceDataWithLoadLines({tavrin::test::m01::kPlaceAtScriptStart});
     const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
                                      run.TracePath().string(), "--frames", "3600", "--seed", seed, "-mission", kSeenInsertionMission});
-    const int port = tavrin::test::RemoteConsolePort(program);
-    if (port > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        if (tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            std::size_t shots = 0;
-            const auto start = std::chrono::steady_clock::now();
-            while (shots < 20 && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
-                const std::string line = tool.ReadLine(100);
-                int status = 0;
-                if (line.empty() && waitpid(pid, &status, WNOHANG) == pid) break;
-                if (line.rfind("XKVV!", 0) != 0) continue;
-                heard.records.push_back(Record::Unescape(line));
-                const Bytes& r = heard.records.back();
-                if (Record::U32(r, 4) == kStatus && r.size() == 77u && Record::U32(r, 12) == kShooterEvent) ++shots;
-            }
-            tool.SendRaw("KQCMD!cannotfrag\n");
-            tavrin::test::WaitForLog(program, "...End CannotFrag statistics", 20);
+    if (const auto tool = tavrin::test::ConnectedTool(program)) {
+        std::size_t shots = 0;
+        const auto start = std::chrono::steady_clock::now();
+        while (shots < 20 && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
+            const std::string line = tool->ReadLine(100);
+            int status = 0;
+            if (line.empty() && waitpid(pid, &status, WNOHANG) == pid) break;
+            if (line.rfind("XKVV!", 0) != 0) continue;
+            heard.records.push_back(Record::Unescape(line));
+            const Bytes& r = heard.records.back();
+            if (Record::U32(r, 4) == kStatus && r.size() == 77u && Record::U32(r, 12) == kShooterEvent) ++shots;
         }
+        tool->SendRaw("KQCMD!cannotfrag\n");
+        tavrin::test::WaitForLog(program, "...End CannotFrag statistics", 20);
     }
     heard.log = program.Log();
     kill(pid, SIGINT);

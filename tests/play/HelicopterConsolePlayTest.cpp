@@ -54,12 +54,10 @@ TEST(PlayHelicopterConsole, HeliPauseHoldsTheGunshipAndItsHitMakesTheSoldiersNea
     const std::string script = tavrin::test::SourceDir() + "/data/input/heli_fire.txt";
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
                                            run.TracePath().string(), "--input-script", script, "-mission", kMission});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    ASSERT_NE(tool, nullptr) << run.Program().StandardError();
 
-    tavrin::test::DebugLinkReader heard(tool);
+    tavrin::test::DebugLinkReader heard(*tool);
     // Held on the east bank before its rotors are up to speed; a while later, in the air in
     // front of the player, 1.05 m up, where his shots strike it.
     const float paused = heard.Run("heliPause 1");
@@ -138,9 +136,7 @@ TEST(PlayHelicopterConsole, HeliDisplayDrawsItsLinesOverThePicture) {
         const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "gl", "--remote-console", "0",
                                                "--frames", "200", "--screenshot", "180:" + shot.string(), "-mission",
                                                kMission});
-        const int port = tavrin::test::RemoteConsolePort(run.Program());
-        if (port > 0 && on)
-            tavrin::test::SendLinesOnceRunning(run.Program(), static_cast<std::uint16_t>(port), {"heliDisplay 1"});
+        if (on) tavrin::test::SendLinesOnceRunning(run.Program(), {"heliDisplay 1"});
         const int status = tavrin::test::ProgramRun::Wait(pid, 240);
         if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos)
             GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
@@ -168,11 +164,9 @@ TEST(PlayHelicopterConsole, HeliLandHoldsTheHoveringGunshipsWaitUntilItIsBrought
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
                                            run.TracePath().string(), "-mission", "sp_test_heli_land"});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    tavrin::test::DebugLinkReader heard(tool);
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    ASSERT_NE(tool, nullptr) << run.Program().StandardError();
+    tavrin::test::DebugLinkReader heard(*tool);
     heard.KeepStackChanges();
 
     // Over the landing point by 8 s, hovering through its two minutes' wait.

@@ -63,7 +63,7 @@ int PlayPair(Console& host, Console& client, int port, const std::vector<std::st
     std::vector<std::string> hosting = {"--input-script", hostScript};
     hosting.insert(hosting.end(), hostLaunch.begin(), hostLaunch.end());
     hosting.push_back("-nwmsgdump");
-    const pid_t hostPid = host.Host(port, hosting, mission);
+    const pid_t hostPid = host.Host(port, hosting, tavrin::test::Hosting::kSystemLink, mission);
     if (hostPid < 0) {
         hostStatus = -1;
         return -1;

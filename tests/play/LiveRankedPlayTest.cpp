@@ -145,8 +145,9 @@ TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtIt
     const std::vector<std::string> live = {"--live-service", service.Address(), "--live-logon", "silent",
                                            "--input-script", pads};
     std::vector<std::string> hosting = live;
-    hosting.insert(hosting.end(), {"--remote-console", "0", "-live", "-server", "-ranked", "-mission", kTeamMission});
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, hosting);
+    hosting.insert(hosting.end(), {"--remote-console", "0", "-ranked"});
+    const pid_t hostPid = host.Host(port, hosting, tavrin::test::Hosting::kLive, kTeamMission);
+    if (hostPid < 0) FAIL() << host.Log();
     std::vector<pid_t> running = {hostPid};
     const auto stopAll = [&] {
         for (pid_t pid : running) {
@@ -155,13 +156,7 @@ TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtIt
         }
         running.clear();
     };
-    if (!tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60)) {
-        stopAll();
-        FAIL() << host.Log();
-    }
-    std::vector<std::string> joining = live;
-    joining.insert(joining.end(), {"-live", "-client", "-mission", kTeamMission});
-    const pid_t clientPid = client.Start("127.0.0.2", port, 200000, joining);
+    const pid_t clientPid = client.JoinLive("127.0.0.2", port, 200000, live, kTeamMission);
     running.push_back(clientPid);
     // The deadline only ends a run that hangs, within ctest's 300 s for the whole test: the
     // sanitizer build on a loaded machine plays the 40 s of game time far slower than real time.
@@ -177,10 +172,8 @@ TEST(LiveRankedPlay, ARankedTeamGameAnnouncesTheHostsMuteAndRatesBothPlayersAtIt
         }
         while (std::chrono::steady_clock::now() < deadline && LastTraceTime(client.play.TracePath()) < start + 40.0)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const int console = tavrin::test::RemoteConsolePort(host.play.Program());
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(console));
-        if (console > 0 && tool.Connected() && tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            tavrin::test::SendConsoleLine(tool, "autowin");
+        if (host.OpenConsole()) {
+            host.Send("autowin");
             won = tavrin::test::WaitForLog(host.play.Program(), "Autowin - skipping to after action review", 30);
         }
     }

@@ -206,10 +206,11 @@ TEST(LiveSearchPlay, TheRoadByPadFindsAndJoinsTheGameASecondConsoleHosts) {
     // The host: signed in at the start, a team game (its mission's game type) advertised as
     // a match session from its lobby.
     const int port = tavrin::test::FreeGamePort();
-    const pid_t hostPid =
-        host.Start("127.0.0.1", port, 200000,
-                   {"--live-service", service.Address(), "--live-logon", "silent", "--input-script",
-                    tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live", "-server", "-mission", "tm_mill_yard"});
+    const pid_t hostPid = host.Host(port,
+                                    {"--live-service", service.Address(), "--live-logon", "silent", "--input-script",
+                                     tavrin::test::SourceDir() + "/data/input/m01_paces.txt"},
+                                    tavrin::test::Hosting::kLive, "tm_mill_yard");
+    if (hostPid < 0) FAIL() << host.Log() << service.Log();
     const auto stopHost = [&] {
         kill(hostPid, SIGTERM);
         return ProgramRun::Wait(hostPid);

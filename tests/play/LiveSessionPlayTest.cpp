@@ -373,17 +373,13 @@ TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGam
     const int port = tavrin::test::FreeGamePort();
     const std::vector<std::string> live = {"--live-service", service.Address(), "--live-logon", "silent"};
     std::vector<std::string> hosting = live;
-    hosting.insert(hosting.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt",
-                                   "-live", "-server", "-mission", tavrin::test::m01::kMission});
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, hosting);
+    hosting.insert(hosting.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_walk_fire.txt"});
+    const pid_t hostPid = host.Host(port, hosting, tavrin::test::Hosting::kLive);
+    if (hostPid < 0) FAIL() << host.Log();
     const auto stopHost = [&] {
         kill(hostPid, SIGTERM);
         return ProgramRun::Wait(hostPid);
     };
-    if (!tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60)) {
-        stopHost();
-        FAIL() << host.Log();
-    }
     // The session is made the frame after the lobby opens; the client looks for it later. The
     // polls are generous: a loaded machine plays the frames slower, never fewer of them.
     Seen seen;
@@ -395,13 +391,12 @@ TEST(LiveSessionPlay, TwoConsolesMeetThroughTheServiceAndTheSessionFollowsTheGam
 
     std::vector<std::string> joining = live;
     // A pad script keeps the client's pad 0 plugged in too: the sign-in's exit comes through it.
-    joining.insert(joining.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_paces.txt", "-live",
-                                   "-client", "-mission", tavrin::test::m01::kMission});
+    joining.insert(joining.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/m01_paces.txt"});
     // The client plays on past the host's first minute of game time after the create: the
     // update that waits for it goes out while the client is in, and then the client ends. The
     // bound is the host's game time, however slowly a loaded machine plays it; the wall-clock
     // deadline only keeps a hung run from stalling the suite.
-    const pid_t clientPid = client.Start("127.0.0.2", port, 200000, joining);
+    const pid_t clientPid = client.JoinLive("127.0.0.2", port, 200000, joining);
     int clientStatus = -1000;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     TraceScan hostTrace{host.play.TracePath()};
@@ -512,21 +507,18 @@ struct LiveGameOfTwo {
     std::vector<std::string> Live(std::initializer_list<std::string> more, const std::string& script) const {
         std::vector<std::string> args = {"--live-service", service.Address(), "--live-logon", "silent"};
         args.insert(args.end(), more);
-        args.insert(args.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/" + script, "-live"});
+        args.insert(args.end(), {"--input-script", tavrin::test::SourceDir() + "/data/input/" + script});
         return args;
     }
     // The host started; true once it waits for a player.
     bool StartHost() {
-        std::vector<std::string> args = Live({"--gfx", "gl", "--fixed-step", "--remote-console", "0"}, hostScript);
-        args.insert(args.end(), {"-server", "-mission", tavrin::test::m01::kMission});
-        running.push_back(host.Start("127.0.0.1", port, 200000, args));
-        return tavrin::test::WaitForLog(host.play.Program(), "on Xbox Live, waiting for a player to join", 60);
+        const pid_t pid = host.Host(port, Live({"--gfx", "gl", "--fixed-step", "--remote-console", "0"}, hostScript),
+                                    tavrin::test::Hosting::kLive);
+        if (pid < 0) return false;
+        running.push_back(pid);
+        return true;
     }
-    void StartClient() {
-        std::vector<std::string> args = Live({}, "m01_paces.txt");
-        args.insert(args.end(), {"-client", "-mission", tavrin::test::m01::kMission});
-        running.push_back(client.Start("127.0.0.2", port, 200000, args));
-    }
+    void StartClient() { running.push_back(client.JoinLive("127.0.0.2", port, 200000, Live({}, "m01_paces.txt"))); }
     int StopAll() {
         int status = 0;
         for (pid_t pid : running) {
@@ -565,22 +557,19 @@ TEST(LiveSessionPlay, TheHostsPlayersPageListsBothPlayersOnceTheClientJoined) {
     // The host's mission starts with the client's player in it.
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
-    const int console = tavrin::test::RemoteConsolePort(host.play.Program());
+    const bool opened = joined && host.OpenConsole();
     std::vector<std::string> replies;
-    if (joined && console > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(console));
-        if (tool.Connected() && tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot players-before.png"));
-            replies.push_back(tavrin::test::SendConsoleLine(tool, "playersList 0"));
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot players.png"));
-        }
+    if (opened) {
+        replies.push_back(host.Send("screenshot players-before.png"));
+        replies.push_back(host.Send("playersList 0"));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        replies.push_back(host.Send("screenshot players.png"));
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     game.StopAll();
     EXPECT_EQ(service.Stop(), 0);
     ASSERT_TRUE(joined) << client.Log();
-    ASSERT_GT(console, 0) << host.play.Program().StandardError();
+    ASSERT_TRUE(opened) << host.play.Program().StandardError();
     ASSERT_EQ(replies.size(), 3u);
     EXPECT_NE(replies[1].find("launching playersList"), std::string::npos) << replies[1];
 
@@ -631,24 +620,21 @@ TEST(LiveSessionPlay, TheLiveIconStandsOverTheHostsGameOnceItRuns) {
         if (game.NoHeadlessGL()) GTEST_SKIP() << "no headless GL: " << host.play.Program().StandardError();
         FAIL() << host.Log();
     }
-    const int console = tavrin::test::RemoteConsolePort(host.play.Program());
+    const bool opened = host.OpenConsole();
     std::vector<std::string> replies;
     bool inAction = false;
-    if (console > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(console));
-        if (tool.Connected() && tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot lobby.png"));
-            game.StartClient();
-            inAction = tavrin::test::WaitForLog(host.play.Program(),
-                                                "VokRootContainer::HandleGameStateChange: end change to Action", 120);
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            if (inAction) replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot action.png"));
-        }
+    if (opened) {
+        replies.push_back(host.Send("screenshot lobby.png"));
+        game.StartClient();
+        inAction = tavrin::test::WaitForLog(host.play.Program(),
+                                            "VokRootContainer::HandleGameStateChange: end change to Action", 120);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (inAction) replies.push_back(host.Send("screenshot action.png"));
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     game.StopAll();
     EXPECT_EQ(service.Stop(), 0);
-    ASSERT_GT(console, 0) << host.play.Program().StandardError();
+    ASSERT_TRUE(opened) << host.play.Program().StandardError();
     ASSERT_TRUE(inAction) << host.Log() << client.Log();
     ASSERT_EQ(replies.size(), 2u);
 
@@ -787,36 +773,33 @@ TEST(LiveSessionPlay, AOnTheHostsPlayersPageMutesTheClientAndItsExitAppliesTheMu
         }
         return true;
     };
-    const int console = tavrin::test::RemoteConsolePort(host.play.Program());
+    const bool opened = joined && host.OpenConsole();
     std::vector<std::string> replies;
     bool pageShown = false, mutedAtService = false, exited = false, announced = false;
-    if (joined && console > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(console));
-        if (tool.Connected() && tavrin::test::ConnectTool(tool) == "200- Connected.") {
-            waitFor([&] { return FirstWithFlags(hostTrace.lines, "kMsgID_GameStarting", 0) != nullptr; });
-            replies.push_back(tavrin::test::SendConsoleLine(tool, "playersList 0"));
-            pageShown = waitFor([&] { return FirstWithFlags(hostTrace.lines, "kMsgID_UIXInput", 0x11) != nullptr; });
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot players.png"));
-            mutedAtService = waitFor([&] { return Mutes(service.Database(), kessa1) == std::vector<std::uint64_t>{kessa2}; });
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            replies.push_back(tavrin::test::SendConsoleLine(tool, "screenshot muted.png"));
-            exited = waitFor([&] { return PageExit(hostTrace.lines) != nullptr; });
-            announced = waitFor([&] {
-                for (const auto& line : hostTrace.lines)
-                    if (line.is_object() && line["msg"] == "kMsgID_UpdatePlayerMute" && line["p"].size() == 3 &&
-                        line["p"][2] == true)
-                        return true;
-                return false;
-            });
-            // The other console takes the announcement.
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-        }
+    if (opened) {
+        waitFor([&] { return FirstWithFlags(hostTrace.lines, "kMsgID_GameStarting", 0) != nullptr; });
+        replies.push_back(host.Send("playersList 0"));
+        pageShown = waitFor([&] { return FirstWithFlags(hostTrace.lines, "kMsgID_UIXInput", 0x11) != nullptr; });
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        replies.push_back(host.Send("screenshot players.png"));
+        mutedAtService = waitFor([&] { return Mutes(service.Database(), kessa1) == std::vector<std::uint64_t>{kessa2}; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        replies.push_back(host.Send("screenshot muted.png"));
+        exited = waitFor([&] { return PageExit(hostTrace.lines) != nullptr; });
+        announced = waitFor([&] {
+            for (const auto& line : hostTrace.lines)
+                if (line.is_object() && line["msg"] == "kMsgID_UpdatePlayerMute" && line["p"].size() == 3 &&
+                    line["p"][2] == true)
+                    return true;
+            return false;
+        });
+        // The other console takes the announcement.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     game.StopAll();
     EXPECT_EQ(service.Stop(), 0);
     ASSERT_TRUE(joined) << client.Log();
-    ASSERT_GT(console, 0) << host.play.Program().StandardError();
+    ASSERT_TRUE(opened) << host.play.Program().StandardError();
     ASSERT_EQ(replies.size(), 3u);
     EXPECT_NE(replies[0].find("launching playersList"), std::string::npos) << replies[0];
     ASSERT_TRUE(pageShown) << host.Log();

@@ -124,29 +124,19 @@ bool JoiningIn(const std::filesystem::path& trace) {
     return false;
 }
 
-// The remote console of a console started with "--remote-console 0", connected; null when it
-// does not connect.
-std::unique_ptr<tavrin::test::LoopbackTool> ConnectConsole(tavrin::test::Console& console) {
-    const int port = tavrin::test::RemoteConsolePort(console.play.Program());
-    if (port <= 0) return nullptr;
-    auto link = std::make_unique<tavrin::test::LoopbackTool>(static_cast<std::uint16_t>(port));
-    if (tavrin::test::ConnectTool(*link) != "200- Connected.") return nullptr;
-    return link;
-}
-
 // A joining console's road from the game list, each press through its remote console once its
 // trace shows the screen the press is for (its pad script, mp_lobby_client.txt, ends on the
 // game list): the front end runs its frames as fast as it can, so no frame of a script can be
 // timed against the host's listing or the join's answer. A goes again while the game list
 // has not begun a join (the host's game not listed yet); the screen the join opens is waited
 // for. False when that screen never opens.
-bool JoinFromTheList(tavrin::test::Console& console, tavrin::test::LoopbackTool& link, const std::string& screen) {
+bool JoinFromTheList(tavrin::test::Console& console, const std::string& screen) {
     const std::filesystem::path trace = console.play.TracePath();
     if (!WaitForTrace(trace, 120, [](const std::filesystem::path& t) { return OpenedAt(t, "GAME_LIST") >= 0; }))
         return false;
     for (int attempt = 0; attempt < 40; ++attempt) {
         if (OpenedAt(trace, screen) >= 0) return true;
-        if (!JoiningIn(trace)) tavrin::test::SendConsoleLine(link, "uiButton A");
+        if (!JoiningIn(trace)) console.Send("uiButton A");
         WaitForTrace(trace, JoiningIn(trace) ? 30 : 3,
                      [&](const std::filesystem::path& t) { return OpenedAt(t, screen) >= 0; });
     }
@@ -156,11 +146,10 @@ bool JoinFromTheList(tavrin::test::Console& console, tavrin::test::LoopbackTool&
 // The client's A in the lobby, through its remote console, until the host's trace shows the
 // client's player (1) ready; A goes again only while the client has not been told it is ready
 // (its A asks for the opposite of what it was told).
-bool ReadyInTheLobby(tavrin::test::Console& client, tavrin::test::LoopbackTool& link,
-                     const std::filesystem::path& hostTrace) {
+bool ReadyInTheLobby(tavrin::test::Console& client, const std::filesystem::path& hostTrace) {
     for (int attempt = 0; attempt < 6; ++attempt) {
         if (ClientReadyIn(hostTrace)) return true;
-        if (!ClientReadyIn(client.play.TracePath())) tavrin::test::SendConsoleLine(link, "uiButton A");
+        if (!ClientReadyIn(client.play.TracePath())) client.Send("uiButton A");
         if (WaitForTrace(hostTrace, 15, ClientReadyIn)) return true;
     }
     return ClientReadyIn(hostTrace);
@@ -168,8 +157,8 @@ bool ReadyInTheLobby(tavrin::test::Console& client, tavrin::test::LoopbackTool& 
 
 // A picture of the console's screen now, by its remote console's "screenshot": the path it was
 // written to, empty when it was not.
-std::filesystem::path TakePicture(tavrin::test::LoopbackTool& link, const std::string& name) {
-    const std::string reply = tavrin::test::SendConsoleLine(link, "screenshot " + name);
+std::filesystem::path TakePicture(tavrin::test::Console& console, const std::string& name) {
+    const std::string reply = console.Send("screenshot " + name);
     const std::string marker = "screenshot: ";
     const std::size_t at = reply.find(marker);
     if (at == std::string::npos || reply.find("could not") != std::string::npos) return {};
@@ -189,13 +178,9 @@ TEST(PlayLobby, BothConsolesMeetInTheLobbyTheClientReadiesAndTheHostStarts) {
     ASSERT_TRUE(tavrin::test::WriteProfiles(client.play.Program().RunDir(), {"Joiner"}));
     const int port = tavrin::test::FreeGamePort();
     const std::string input = tavrin::test::SourceDir() + "/data/input/";
-    const pid_t hostPid = host.Start("127.0.0.1", port, 2000000,
-                                     {"--remote-console", "0", "--input-script", input + "mp_host_link.txt"});
-    if (!tavrin::test::WaitForLog(host.play.Program(), "Mode is MultiplayerServer", 90)) {
-        kill(hostPid, SIGKILL);
-        tavrin::test::ProgramRun::Wait(hostPid);
-        FAIL() << "the host never served: " << host.Log();
-    }
+    const pid_t hostPid = host.Host(port, {"--remote-console", "0", "--input-script", input + "mp_host_link.txt"},
+                                    tavrin::test::Hosting::kByPad);
+    if (hostPid < 0) FAIL() << "the host never served: " << host.Log();
     // Under GL the client takes its picture of the lobby before its ready.
     const bool gl = HasHeadlessGL();
     std::vector<std::string> clientLaunch = {"--remote-console", "0", "--input-script", input + "mp_lobby_client.txt"};
@@ -203,19 +188,18 @@ TEST(PlayLobby, BothConsolesMeetInTheLobbyTheClientReadiesAndTheHostStarts) {
     const pid_t clientPid = client.Start("127.0.0.2", port, 2000000, clientLaunch);
     std::filesystem::path shotPath;
     bool ready = false;
-    const auto clientLink = ConnectConsole(client);
-    if (clientLink && JoinFromTheList(client, *clientLink, "GAME_LOBBY")) {
+    if (client.OpenConsole() && JoinFromTheList(client, "GAME_LOBBY")) {
         if (gl) {
             // The rows come from the player table, read again at least every two seconds.
             std::this_thread::sleep_for(std::chrono::seconds(3));
-            shotPath = TakePicture(*clientLink, "lobby.png");
+            shotPath = TakePicture(client, "lobby.png");
         }
-        ready = ReadyInTheLobby(client, *clientLink, host.play.TracePath());
+        ready = ReadyInTheLobby(client, host.play.TracePath());
     }
     if (ready) {
-        const auto hostLink = ConnectConsole(host);
-        EXPECT_TRUE(hostLink != nullptr);
-        if (hostLink) tavrin::test::SendSilentConsoleLine(*hostLink, "uiButton A");
+        const bool hostOpened = host.OpenConsole();
+        EXPECT_TRUE(hostOpened);
+        if (hostOpened) tavrin::test::SendSilentConsoleLine(*host.console, "uiButton A");
         WaitForTrace(host.play.TracePath(), 120, InActionIn);
         WaitForTrace(client.play.TracePath(), 120, InActionIn);
     }
@@ -296,17 +280,17 @@ struct RoundToResults {
     bool EndFromTheActionMenu() {
         const std::filesystem::path trace = host.play.TracePath();
         const int action = InActionAt(trace);
-        if (!link || action < 0) return false;
-        tavrin::test::SendSilentConsoleLine(*link, "uiButton START");
+        if (!host.console || action < 0) return false;
+        tavrin::test::SendSilentConsoleLine(*host.console, "uiButton START");
         if (!WaitForTrace(trace, 30, [&](const std::filesystem::path& t) { return OpenedAt(t, "ACTION_MENU", action) >= 0; }))
             return false;
         const int menu = OpenedAt(trace, "ACTION_MENU", action);
-        tavrin::test::SendSilentConsoleLine(*link, "uiButton U");
-        tavrin::test::SendSilentConsoleLine(*link, "uiButton A");
+        tavrin::test::SendSilentConsoleLine(*host.console, "uiButton U");
+        tavrin::test::SendSilentConsoleLine(*host.console, "uiButton A");
         if (!WaitForTrace(trace, 30, [&](const std::filesystem::path& t) { return OpenedAt(t, "DIALOG_YESNO", menu) >= 0; }))
             return false;
-        tavrin::test::SendSilentConsoleLine(*link, "uiButton L");
-        return tavrin::test::SendSilentConsoleLine(*link, "uiButton A");
+        tavrin::test::SendSilentConsoleLine(*host.console, "uiButton L");
+        return tavrin::test::SendSilentConsoleLine(*host.console, "uiButton A");
     }
     // The round begun: both consoles in the action.
     bool Begin(const std::vector<std::string>& clientExtra) {
@@ -317,17 +301,15 @@ struct RoundToResults {
         const std::string input = tavrin::test::SourceDir() + "/data/input/";
         std::vector<std::string> hostLaunch = {"--remote-console", "0", "--input-script", input + hostScript};
         hostLaunch.insert(hostLaunch.end(), hostExtra.begin(), hostExtra.end());
-        hostPid = host.Start("127.0.0.1", port, 4000000, hostLaunch);
-        if (!tavrin::test::WaitForLog(host.play.Program(), "Mode is MultiplayerServer", 90)) return false;
+        hostPid = host.Host(port, hostLaunch, tavrin::test::Hosting::kByPad);
+        if (hostPid < 0) return false;
         std::vector<std::string> launch = {"--remote-console", "0", "--input-script", input + "mp_lobby_client.txt"};
         launch.insert(launch.end(), clientExtra.begin(), clientExtra.end());
         clientPid = client.Start("127.0.0.2", port, 4000000, launch);
-        clientLink = ConnectConsole(client);
-        ready = clientLink && JoinFromTheList(client, *clientLink, "GAME_LOBBY") &&
-                ReadyInTheLobby(client, *clientLink, host.play.TracePath());
+        ready = client.OpenConsole() && JoinFromTheList(client, "GAME_LOBBY") &&
+                ReadyInTheLobby(client, host.play.TracePath());
         if (!ready) return false;
-        link = ConnectConsole(host);
-        if (!link) return false;
+        if (!host.OpenConsole()) return false;
         Send("uiButton A");
         inAction = WaitForTrace(host.play.TracePath(), 120, InActionIn) && WaitForTrace(client.play.TracePath(), 120, InActionIn);
         return inAction;
@@ -335,9 +317,7 @@ struct RoundToResults {
     // A line to the host's console, read for its answer (30 seconds for a line that prints
     // nothing; the rounds that end on "autowin" straight after the action begins are played
     // at that pace).
-    void Send(const std::string& line) {
-        if (link) tavrin::test::SendConsoleLine(*link, line);
-    }
+    void Send(const std::string& line) { host.Send(line); }
     // Both stopped and their traces read; both ended well (and showed the results, unless the
     // round was only begun).
     void Stop(bool resultsWanted = true) {
@@ -366,7 +346,6 @@ struct RoundToResults {
     std::vector<std::string> hostExtra;
     pid_t hostPid = -1, clientPid = -1;
     int port = 0;
-    std::unique_ptr<tavrin::test::LoopbackTool> link, clientLink;
     bool ready = false, inAction = false, results = false;
 };
 
@@ -386,7 +365,7 @@ TEST(PlayLobby, TheRoundsEndShowsTheResultsOnBothAndTheHostsATakesBothBackToTheL
     if (round.Play(clientExtra)) {
         // The results' rows come from the live data or the host's score table.
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        if (gl && round.clientLink) shotPath = TakePicture(*round.clientLink, "results.png");
+        if (gl && round.client.console) shotPath = TakePicture(round.client, "results.png");
         round.Send("uiButton A");
         back = WaitForTrace(client.play.TracePath(), 60, [](const std::filesystem::path& trace) {
             return OpenedAt(trace, "GAME_LOBBY", OpenedAt(trace, "MPAFTER_ACTION")) >= 0;
@@ -487,12 +466,11 @@ TEST(PlayLobby, AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLobby) {
     if (gl) launch.insert(launch.end(), {"--gfx", "gl"});
     thirdPid = third.Start("127.0.0.3", round.port, 4000000, launch);
     if (round.Begin({})) {
-        const auto link = ConnectConsole(third);
-        joined = link && JoinFromTheList(third, *link, "CLIENT_JOIN");
+        joined = third.OpenConsole() && JoinFromTheList(third, "CLIENT_JOIN");
         if (joined) {
             // The list's selection is the waiting lobby; A takes it.
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            tavrin::test::SendSilentConsoleLine(*link, "uiButton A");
+            tavrin::test::SendSilentConsoleLine(*third.console, "uiButton A");
             waiting = WaitForTrace(third.play.TracePath(), 30,
                                    [](const std::filesystem::path& t) { return OpenedAt(t, "WAITING_LOBBY") >= 0; });
             settled = waiting && WaitForTrace(third.play.TracePath(), 30, [](const std::filesystem::path& t) {
@@ -501,7 +479,7 @@ TEST(PlayLobby, AThirdConsoleJoiningTheRunningRoundWaitsInTheWaitingLobby) {
             // The filling is drawn by the next frame.
             if (settled && gl) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                shotPath = TakePicture(*link, "waiting.png");
+                shotPath = TakePicture(third, "waiting.png");
             }
         }
     }

@@ -179,14 +179,11 @@ TEST(PlayMPSetup, AHostServesFromTheServerScreenAndAClientJoinsFromTheGameList) 
     ASSERT_TRUE(tavrin::test::WriteProfiles(client.play.Program().RunDir(), {"Joiner"}));
     const int port = tavrin::test::FreeGamePort();
     const std::string input = tavrin::test::SourceDir() + "/data/input/";
-    const pid_t hostPid = host.Start("127.0.0.1", port, 200000, {"--input-script", input + "mp_host_link.txt"});
     // The client's search asks once as its game list opens: the host serves by then. (The
     // list's further searches wait on the game clock, which the front end keeps stopped.)
-    if (!tavrin::test::WaitForLog(host.play.Program(), "Mode is MultiplayerServer", 90)) {
-        kill(hostPid, SIGKILL);
-        tavrin::test::ProgramRun::Wait(hostPid);
-        FAIL() << "the host never served: " << host.Log();
-    }
+    const pid_t hostPid =
+        host.Host(port, {"--input-script", input + "mp_host_link.txt"}, tavrin::test::Hosting::kByPad);
+    if (hostPid < 0) FAIL() << "the host never served: " << host.Log();
     // The client draws under GL when the machine can: its picture of the list before the join.
     std::filesystem::path shotPath = client.play.Program().Root() / "list.png";
     std::vector<std::string> clientLaunch = {"--input-script", input + "mp_join_link.txt"};

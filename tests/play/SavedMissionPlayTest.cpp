@@ -69,11 +69,9 @@ TEST(PlaySavedMission, LoadsWholeIntoAMissionThatRanForMinutesAndWasLost) {
     const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
                                      trace.string(), "--seed", "5", "--input-script", shots, "-mission",
                                      tavrin::test::m01::kLostLateMission});
-    const int port = tavrin::test::RemoteConsolePort(program);
-    ASSERT_GT(port, 0) << program.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    tavrin::test::DebugLinkReader heard(tool);
+    const auto tool = tavrin::test::ConnectedTool(program);
+    ASSERT_NE(tool, nullptr) << program.StandardError();
+    tavrin::test::DebugLinkReader heard(*tool);
 
     // Saved at frame 600, while the gate team fights toward the shots.
     const int savedAt = UntilFrame(heard, trace, 600, 120);

@@ -43,11 +43,9 @@ TEST(PlaySavedPlanSteps, TheGateTeamGoesOnFromThePathPointItWasWalkingTo) {
     const pid_t pid = run.Program().Start(
         {"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "-mission",
          tavrin::test::m01::kGateWalkMission});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    tavrin::test::DebugLinkReader heard(tool);
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    ASSERT_NE(tool, nullptr) << run.Program().StandardError();
+    tavrin::test::DebugLinkReader heard(*tool);
 
     // Saved on its way to a point past the first two legs, loaded back at once.
     heard.UntilText(kLeg, 3, 120);
@@ -77,11 +75,9 @@ TEST(PlaySavedPlanSteps, TheGunshipsWaitKeepsWhatWasLeftOfIt) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
                                            run.TracePath().string(), "-mission", "sp_vehicle_heli_landing"});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
-    tavrin::test::DebugLinkReader heard(tool);
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    ASSERT_NE(tool, nullptr) << run.Program().StandardError();
+    tavrin::test::DebugLinkReader heard(*tool);
 
     // Down on the west bank by about 4 s of the game, it waits 20 s and unloads at about 24 s.
     // Saved and loaded halfway through the wait.

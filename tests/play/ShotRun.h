@@ -181,10 +181,7 @@ public:
         }
         args.insert(args.end(), launch.begin(), launch.end());
         const pid_t pid = mRun.Start(args);
-        if (!lines.empty()) {
-            const int port = tavrin::test::RemoteConsolePort(mRun);
-            if (port > 0) mReplies = tavrin::test::SendLinesOnceRunning(mRun, static_cast<std::uint16_t>(port), lines);
-        }
+        if (!lines.empty()) mReplies = tavrin::test::SendLinesOnceRunning(mRun, lines);
         const int status = ProgramRun::Wait(pid, 240);
         plat::ReadPng(shot.c_str(), mShot.width, mShot.height, mShot.rgba);
         return status;

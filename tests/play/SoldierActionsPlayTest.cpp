@@ -88,17 +88,15 @@ struct Game {
 TEST(PlaySoldierActions, TheGateTeamInOverwatchProbesAndCovers) {
     Game game("play-actions-overwatch");
     if (!game.Start({"--frames", "3000"}, "sp_test_gate_overwatch")) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const int port = tavrin::test::RemoteConsolePort(game.run);
-    ASSERT_GT(port, 0) << game.run.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(game.run);
+    ASSERT_NE(tool, nullptr) << game.run.StandardError();
     Heard heard;
     const auto ended = [&] {
         return heard.Count(": probe completed, i spotted someone") + heard.Count(": probe complete, nothing to see") +
                heard.Count(": guys, i think that is far enough.");
     };
     // Two path points: two probes, each ended, and the other covering the place each time.
-    Listen(tool, heard, [&] { return heard.Count(": covering location ") >= 2 && ended() >= 2; }, 150);
+    Listen(*tool, heard, [&] { return heard.Count(": covering location ") >= 2 && ended() >= 2; }, 150);
     game.Stop();
 
     const std::string all = heard.All();
@@ -120,12 +118,10 @@ TEST(PlaySoldierActions, TheHostageTouchedByThePlayerFollowsHim) {
     const std::string script = tavrin::test::SourceDir() + "/data/input/hostage_walk.txt";
     if (!game.Start({"--frames", "2400", "--input-script", script}, "sp_test_hostage"))
         GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const int port = tavrin::test::RemoteConsolePort(game.run);
-    ASSERT_GT(port, 0) << game.run.StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(game.run);
+    ASSERT_NE(tool, nullptr) << game.run.StandardError();
     Heard heard;
-    Listen(tool, heard, [&] { return heard.Count("Sentry: i'm right behind ") >= 1; }, 150);
+    Listen(*tool, heard, [&] { return heard.Count("Sentry: i'm right behind ") >= 1; }, 150);
     game.Stop();
 
     const std::string all = heard.All();

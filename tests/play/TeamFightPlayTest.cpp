@@ -100,11 +100,7 @@ Heard PlayListening(tavrin::test::PlayRun& run, const char* mission, const char*
     tavrin::test::ProgramRun& program = run.Program();
     const pid_t pid = program.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "--trace",
                                      run.TracePath().string(), "--frames", frames, "--seed", seed, "-mission", mission});
-    const int port = tavrin::test::RemoteConsolePort(program);
-    if (port > 0) {
-        tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-        if (tavrin::test::ConnectTool(tool) == "200- Connected.") Listen(tool, heard, [&] { return done(heard); }, 60, pid);
-    }
+    if (const auto tool = tavrin::test::ConnectedTool(program)) Listen(*tool, heard, [&] { return done(heard); }, 60, pid);
     // The program plays its frames to the end: the trace then holds every soldier.
     EXPECT_EQ(tavrin::test::ProgramRun::Wait(pid, 120), 0);
     run.ReadTrace();

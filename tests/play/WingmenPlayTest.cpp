@@ -116,23 +116,21 @@ TEST(PlayWingmen, TheSquadFollowsCoversAndSupportsItsPlayerAndTakesHisOrders) {
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--trace", run.TracePath().string(), "--input-script", script, "-mission",
                                            tavrin::test::m01::kGateWalkMission});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    ASSERT_NE(tool, nullptr) << run.Program().StandardError();
     ASSERT_TRUE(tavrin::test::WaitForLog(run.Program(), "Status is Running", 120));
 
     Heard heard;
     // The wingman starts on the player as soon as his team has nothing else to run; he stands
     // still with his mates near, who take their sectors after 5 s; the burst (frame 1500) and
     // the tap (frame 1620) bring the support, then Bravo's advance and its take-cover step.
-    heard.Until(tool, ": restarting wingman", 1, 60);
-    heard.Until(tool, ": supporting player", 1, 60);
-    heard.Until(tool, "Advance command initiated", 1, 60);
-    heard.Until(tool, "never said", 1, 3);
-    tool.SendRaw("KQCMD!mergeteam\n");
-    heard.Until(tool, "== Merging player platoon ==", 1, 60);
-    heard.Until(tool, "never said", 1, 3);
+    heard.Until(*tool, ": restarting wingman", 1, 60);
+    heard.Until(*tool, ": supporting player", 1, 60);
+    heard.Until(*tool, "Advance command initiated", 1, 60);
+    heard.Until(*tool, "never said", 1, 3);
+    tool->SendRaw("KQCMD!mergeteam\n");
+    heard.Until(*tool, "== Merging player platoon ==", 1, 60);
+    heard.Until(*tool, "never said", 1, 3);
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
     const std::string all = heard.All();
@@ -172,14 +170,12 @@ TEST(PlayWingmen, ThePadsTeamButtonAndMenuGiveTheSquadItsOrders) {
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--frames", "1200", "--trace", run.TracePath().string(), "--input-script",
                                            script, "--seed", "1", "-mission", tavrin::test::m01::kEmptyYardMission});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    ASSERT_NE(tool, nullptr) << run.Program().StandardError();
 
     Heard heard;
-    heard.Until(tool, "== Merging player platoon ==", 1, 120);
-    heard.Until(tool, "never said", 1, 5);
+    heard.Until(*tool, "== Merging player platoon ==", 1, 120);
+    heard.Until(*tool, "never said", 1, 5);
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
     const std::string all = heard.All();
@@ -216,14 +212,12 @@ TEST(PlayWingmen, TheTeamMenusHoldPositionHoldsTheSquad) {
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--frames", "400", "--trace", run.TracePath().string(), "--input-script",
                                            script, "--seed", "16", "-mission", tavrin::test::m01::kSeenInsertionMission});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    ASSERT_NE(tool, nullptr) << run.Program().StandardError();
 
     Heard heard;
-    heard.Until(tool, "_Alpha: holding, sir!", 1, 120);
-    heard.Until(tool, "never said", 1, 3);
+    heard.Until(*tool, "_Alpha: holding, sir!", 1, 120);
+    heard.Until(*tool, "never said", 1, 3);
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
     const std::string all = heard.All();
@@ -251,14 +245,12 @@ TEST(PlayWingmen, TheGunUnderThePlayersReticuleIsOrderedManned) {
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--frames", "1500", "--trace", run.TracePath().string(), "--input-script",
                                            script, "--seed", "1", "-mission", tavrin::test::m01::kEmptyYardMission});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    ASSERT_NE(tool, nullptr) << run.Program().StandardError();
 
     Heard heard;
-    heard.Until(tool, "Use Object command initiated", 1, 120);
-    heard.Until(tool, "never said", 1, 5);
+    heard.Until(*tool, "Use Object command initiated", 1, 120);
+    heard.Until(*tool, "never said", 1, 5);
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
     const std::string all = heard.All();
@@ -294,14 +286,12 @@ TEST(PlayWingmen, OnAQuietYardTheMatesWalkStandAnswerTheBurstAndTakeTheOrders) {
     const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0",
                                            "--frames", "2400", "--trace", run.TracePath().string(), "--input-script",
                                            script, "-mission", kWingmenMission});
-    const int port = tavrin::test::RemoteConsolePort(run.Program());
-    ASSERT_GT(port, 0) << run.Program().StandardError();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_EQ(tavrin::test::ConnectTool(tool), "200- Connected.");
+    const auto tool = tavrin::test::ConnectedTool(run.Program());
+    ASSERT_NE(tool, nullptr) << run.Program().StandardError();
 
     Heard heard;
-    heard.Until(tool, "== Merging player platoon ==", 1, 180);
-    heard.Until(tool, "never said", 1, 3);
+    heard.Until(*tool, "== Merging player platoon ==", 1, 180);
+    heard.Until(*tool, "never said", 1, 3);
     kill(pid, SIGINT);
     tavrin::test::ProgramRun::Wait(pid, 60);
     const std::string all = heard.All();

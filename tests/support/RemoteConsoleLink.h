@@ -102,16 +102,15 @@ inline bool WaitForLog(const ProgramRun& run, const std::string& text, int secon
     return false;
 }
 
-// Connects to the program's remote console on the port and, once the mission runs, sends the
-// lines one after the other: each line's first answer (empty for a line that prints
-// nothing); none when the console does not connect.
-inline std::vector<std::string> SendLinesOnceRunning(const ProgramRun& run, std::uint16_t port,
-                                                     const std::vector<std::string>& lines) {
+// Connects to the remote console of a program started with "--remote-console 0" and, once the
+// mission runs, sends the lines one after the other: each line's first answer (empty for a
+// line that prints nothing); none when the console does not connect.
+inline std::vector<std::string> SendLinesOnceRunning(const ProgramRun& run, const std::vector<std::string>& lines) {
     std::vector<std::string> replies;
-    LoopbackTool tool(port);
-    if (!tool.Connected() || ConnectTool(tool) != "200- Connected.") return replies;
+    const std::unique_ptr<LoopbackTool> tool = ConnectedTool(run);
+    if (!tool) return replies;
     WaitForLog(run, "Status is Running");
-    for (const std::string& line : lines) replies.push_back(SendConsoleLine(tool, line));
+    for (const std::string& line : lines) replies.push_back(SendConsoleLine(*tool, line));
     return replies;
 }
 
