@@ -304,7 +304,7 @@ TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNe
                   std::to_string(frame + 36) + " pad 0 rx 0\n";
     const int port = tavrin::test::FreeGamePort();
     const pid_t hostPid = host.Host(port, {"--input-script", host.PadScript(), "--remote-console", "0", "--player-name", "Hale"},
-                                    "coop_mission_signal_hill");
+                                    tavrin::test::Hosting::kSystemLink, "coop_mission_signal_hill");
     ASSERT_GT(hostPid, 0) << host.Log();
     tavrin::test::KilledOnScopeEnd stopHost{hostPid}, stopFirst{-1}, stopSecond{-1};
     ASSERT_TRUE(host.OpenConsole()) << host.play.Program().StandardError();
