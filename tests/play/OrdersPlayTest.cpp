@@ -132,6 +132,27 @@ TEST(PlayOrders, AttackVehicleWithGrenadesThrowsOneAtTheTruckFirst) {
     EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
 }
 
+// The truck attack again (sp_test_truck_launcher), the squad mates carrying the launcher kit (a
+// weapon of motion 4): the mate the order sends chooses his launcher for the tactic, not pot-shots.
+TEST(PlayOrders, AttackVehicleWithALauncherChoosesItForTheTruck) {
+    tavrin::test::PlayRun run("truck-launcher");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    constexpr const char* kLauncher = ": i'm going to shoot my AT4 as my AttackVehicle tactic";
+    const Reader heard = tavrin::test::ListenToMission(
+        run, "sp_test_truck_launcher", [&](const Reader& h) { return h.Count(kLauncher) >= 1 || h.Time() > 10.0f; },
+        150, {"--input-script", tavrin::test::SourceDir() + "/data/input/truck_attack_order.txt"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    ASSERT_EQ(run.Messages("kMsgID_OrderAttackVehicle").size(), 1u) << all;
+    const long tactic = heard.Find(kLauncher);
+    ASSERT_GT(tactic, heard.Find(": initializing AttackVehicle")) << all;
+    const std::string& line = heard.Texts()[static_cast<std::size_t>(tactic)];
+    const std::string shooter = line.substr(0, line.find(kLauncher));
+    EXPECT_TRUE(shooter == "_Bram Holt" || shooter == "_Tova Irre") << line;
+    EXPECT_EQ(heard.Count(": i'm going to take pot-shots as my AttackVehicle tactic"), 0u) << all;
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
 // The same squad (sp_test_truck_frag), the player turned away from the truck to the open yard
 // north-north-west, between its two pines, takes Suppress from the team menu: each mate suppresses
 // the ground some 35 m ahead, within a throw, and the first to choose throws a grenade there as his
