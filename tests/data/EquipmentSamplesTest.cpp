@@ -63,7 +63,7 @@ TEST(EquipmentSamples, EveryFileLoadsAndNamesExist) {
         }
     }
     EXPECT_GE(guns, 3);
-    EXPECT_EQ(items, 4);  // the grenade, the canister, the charge and the designator
+    EXPECT_EQ(items, 5);  // the grenade, the canister, the charge, the designator and the sensor
     EXPECT_GE(projectiles, 1);
 
     VehicleFile vehicle;

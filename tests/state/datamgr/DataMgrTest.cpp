@@ -83,8 +83,9 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     // The rifle grenade, the tank shell, the hand grenade, the breakable crate's two debris and
     // the ten rounds of the barrages.
     EXPECT_EQ(data.GetNumProjectiles(), 15u);
-    // The shard grenade, the smoke canister, the target designator and the timed charge.
-    EXPECT_EQ(data.GetNumHandHeldItems(), 4u);
+    // The shard grenade, the smoke canister, the target designator, the timed charge and the
+    // watch sensor.
+    EXPECT_EQ(data.GetNumHandHeldItems(), 5u);
     EXPECT_EQ(data.GetNumVehicles(), 5u);  // bastion, the crawler, the truck, the kite and the lance
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);  // npc_rifleman.wsf is no kit restriction
     EXPECT_EQ(data.GetNumWeaponSets(), 0u);       // weapon sets load on first use
