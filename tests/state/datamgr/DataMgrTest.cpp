@@ -80,9 +80,9 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
         << log.Text();
 
     EXPECT_EQ(data.GetNumGuns(), 8u);  // seven hand-held (a rifle's launcher and a rocket launcher among them), one mounted
-    // The rifle grenade, the tank shell, the hand grenade, the breakable crate's two debris and
-    // the ten rounds of the barrages.
-    EXPECT_EQ(data.GetNumProjectiles(), 15u);
+    // The rifle grenade, the launcher's rocket, the tank shell, the hand grenade, the breakable
+    // crate's two debris and the ten rounds of the barrages.
+    EXPECT_EQ(data.GetNumProjectiles(), 16u);
     // The shard grenade, the smoke canister, the target designator, the timed charge and the
     // watch sensor.
     EXPECT_EQ(data.GetNumHandHeldItems(), 5u);
