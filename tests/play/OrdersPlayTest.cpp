@@ -1,6 +1,6 @@
 // The player's targeted squad orders in the running game, given by pad through the team button's
 // context order and heard through the debugging tool: Attack Vehicle on an enemy truck (with the
-// rifle, and with a hand grenade first), Suppress with a grenade for a start, and the medic sent
+// rifle, with a hand grenade first, and with a rocket launcher), Suppress with a grenade for a start, and the medic sent
 // to a fallen squad mate, by the platoon itself and by the Send Medic order.
 #include <gtest/gtest.h>
 
@@ -152,6 +152,66 @@ TEST(PlayOrders, AttackVehicleWithGrenadesThrowsOneAtTheTruckFirst) {
     ASSERT_EQ(throws.size(), 1u);
     ExpectThrownTowards(throws[0], kTruck[0], kTruck[1]);
     EXPECT_EQ(Blasts(run, frag.mate), 1u);
+    for (const char* name : {"_Ora Vane", "_Bram Holt", "_Tova Irre"}) {
+        const std::vector<Json> lines = run.Object(name);
+        ASSERT_FALSE(lines.empty()) << name;
+        EXPECT_EQ(lines.back()["health"].get<int>(), 0) << lines.back().dump();
+    }
+    EXPECT_FALSE(tavrin::test::HoldsAssertion(run.Program().StandardError())) << run.Program().StandardError();
+}
+
+// The truck attack again (sp_test_truck_launcher), the squad mates carrying the launcher kit (the
+// rifle, and a rocket launcher of weapon motion 4): the mate the order sends chooses his launcher,
+// draws it, and his rocket leaves the launcher as a projectile, strikes the truck and wrecks it;
+// the attack then ends on the wreck. Nobody of the squad is hurt by the blast or the back blast.
+TEST(PlayOrders, AttackVehicleWithALauncherRocketsTheTruck) {
+    constexpr std::int8_t kLauncherSlot = 1;
+    tavrin::test::PlayRun run("truck-launcher");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    constexpr const char* kLauncher = ": i'm going to shoot my AT4 as my AttackVehicle tactic";
+    constexpr const char* kNeutralized = ": ending AttackVehicle, Vehicle is neutralized";
+    const Reader heard = tavrin::test::ListenToMission(
+        run, "sp_test_truck_launcher",
+        [&](const Reader& h) {
+            // A second on past the end of the attack, for the wreck's once-a-second line.
+            const long end = h.Find(kNeutralized);
+            return (end >= 0 && h.Time() > h.TextTimes()[static_cast<std::size_t>(end)] + 1.1f) || h.Time() > 10.0f;
+        },
+        150,
+        {"--input-script", tavrin::test::SourceDir() + "/data/input/truck_attack_order.txt"});
+    const std::string all = heard.All();
+    run.ReadTrace();
+    ASSERT_EQ(run.Messages("kMsgID_OrderAttackVehicle").size(), 1u) << all;
+    const long tactic = heard.Find(kLauncher);
+    ASSERT_GT(tactic, heard.Find(": initializing AttackVehicle")) << all;
+    const std::string& line = heard.Texts()[static_cast<std::size_t>(tactic)];
+    const std::string shooter = line.substr(0, line.find(kLauncher));
+    ASSERT_TRUE(shooter == "_Bram Holt" || shooter == "_Tova Irre") << line;
+    EXPECT_EQ(heard.Count(": i'm going to take pot-shots as my AttackVehicle tactic"), 0u) << all;
+    const std::uint32_t mate = run.ObjectID(shooter);
+    const std::uint32_t truck = run.ObjectID("Pump Truck");
+    // The rocket is launched from the launcher's slot, not traced as a bullet.
+    std::vector<Json> launches;
+    for (const Json& thrown : run.Messages("kMsgID_ControllerThrewItem"))
+        if (thrown["p"][0].get<std::uint32_t>() == mate) launches.push_back(thrown);
+    ASSERT_GE(launches.size(), 1u) << all;
+    EXPECT_EQ(launches[0]["p"][1].get<int>(), kLauncherSlot) << launches[0].dump();
+    for (const Json& hit : run.Messages("kMsgID_GunshotHitController"))
+        EXPECT_NE(hit["p"][0].get<std::uint32_t>(), mate) << "no bullet of his: " << hit.dump();
+    // It bursts on the truck, whose damage wrecks it.
+    std::vector<Json> blasts;
+    for (const Json& detonated : run.Messages("kMsgID_DetonateProjectile"))
+        if (detonated["p"][1].get<std::uint32_t>() == mate) blasts.push_back(detonated);
+    ASSERT_GE(blasts.size(), 1u) << all;
+    EXPECT_EQ(blasts[0]["p"][2].get<std::uint32_t>(), truck) << "a direct hit: " << blasts[0].dump();
+    bool wrecked = false;
+    for (const Json& damaged : run.Messages("kMsgID_VehicleDamaged"))
+        wrecked = wrecked || (damaged["p"][0].get<std::uint32_t>() == truck && (damaged["p"][2].get<int>() & 1) != 0);
+    EXPECT_TRUE(wrecked) << all;
+    const std::vector<Json> truckLines = run.Object("Pump Truck");
+    ASSERT_FALSE(truckLines.empty());
+    EXPECT_TRUE(truckLines.back()["dead"].get<bool>()) << truckLines.back().dump();
+    EXPECT_GT(heard.Find(shooter + kNeutralized), tactic) << all;
     for (const char* name : {"_Ora Vane", "_Bram Holt", "_Tova Irre"}) {
         const std::vector<Json> lines = run.Object(name);
         ASSERT_FALSE(lines.empty()) << name;

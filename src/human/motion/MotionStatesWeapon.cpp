@@ -392,6 +392,9 @@ bool MotionStateChangeInventory::Update() {
     if (mDrawMotion.IsFinished(Motion())) {
         if (mItemPutAway || mDrawMotion.IsStarted()) return Finish();
     }
+    // A draw that never starts (a motion the bank lacks) still makes the change, once the
+    // holster and the draw would both have played out.
+    if (!mDrawMotion.IsStarted() && mElapsedTime > mTotalTime + kUnstartedDrawGrace) return Finish();
     if (IsMovingNotProne() || mUnderlay) {
         PlayBodyUnderlay();
         mUnderlay = true;

@@ -68,6 +68,8 @@ public:
     static constexpr std::int32_t kPanelKind = 7;
     static constexpr std::uint32_t kUnderbarrelMotion = 315;
     static constexpr float kUnderbarrelTime = 1.0f;
+    // How long past its time a change waits for a draw motion that never starts.
+    static constexpr float kUnstartedDrawGrace = 1.0f;
     using MotionStateHandling::MotionStateHandling;
     void Reset() override;
     bool Update() override;

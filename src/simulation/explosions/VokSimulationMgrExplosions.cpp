@@ -306,8 +306,8 @@ void VokSimulationMgr::BuildDirectionalExplosionZones(VokSimController* detonati
     SidePlanes(front, frontPlanes);
     SidePlanes(back, backPlanes);
     const KQPlane dividing = FrontPlane(front, position, unit);
-    // The directional blast proper.
-    SendRoomSerial(room, mExplosionCount);
+    // The directional blast proper; a blast of no room (a launcher's back blast) has no room to mark.
+    if (room) SendRoomSerial(room, mExplosionCount);
     const std::int32_t serial = static_cast<std::int32_t>(mExplosionCount);
     const float radius = std::max(record->GetBlastRadius(), record->GetBackBlastRadius());
     const auto blast = [&](VokSimController* c) {

@@ -70,6 +70,13 @@ bool CastShot(const KQVector3& from, const KQVector3& direction, float length, c
     return scene->CastRay(KQLine3(from, direction), hit, length, ignore, mask, true);
 }
 
+// A grenade or rocket launcher: its round is a projectile, launched, not a traced bullet.
+bool IsLauncher(const IInventoryItem* item) {
+    const IFirearm* gun = item && item->IsFirearm() ? item->GetFirearmConst() : nullptr;
+    const std::int32_t motion = gun ? gun->GetWeaponMotionType() : kInvalidWeaponMotionType;
+    return motion == kGrenadeLauncherWeaponMotionType || motion == kAT4WeaponMotionType;
+}
+
 const GunFile* GunOf(const IInventoryItem* item) {
     IVokDataMgr* data = IVokDataMgr::Get();
     return data && item ? data->GetGun(item->GetDataIndex()) : nullptr;
@@ -137,7 +144,7 @@ void VokSimulationMgr::HandleGunshot(KQGameMessage* msg) {
     IInventoryItem* item = ItemAt(shooter, slot);
     if (!KQVERIFY_TEXT(item, "item")) return;
 
-    if (item->IsThrownItem() || item->IsHandHeldItem()) {
+    if (item->IsThrownItem() || item->IsHandHeldItem() || IsLauncher(item)) {
         KQSendMessage(kMsgID_ControllerThrewItem, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* out) {
             out->AddPayload(static_cast<unsigned int>(shooterID));
             out->AddPayload(static_cast<char>(slot));

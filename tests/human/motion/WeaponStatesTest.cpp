@@ -238,6 +238,25 @@ TEST_F(ChangeInventoryTest, MotionsWithoutTheirTagsStillChangeTheItemByTheEnd) {
     EXPECT_EQ(hands.selectedSlots[0], 2);
 }
 
+TEST_F(ChangeInventoryTest, ADrawMotionTheBankLacksStillChangesTheItemAfterItsTime) {
+    // The rifle's holster plays for half a second; the pistol's draw has no frames and never starts.
+    manager.framesForMotion[308] = 30.0f;
+    Change().Enter(HumanMotion::kState_Idle);
+    EXPECT_FLOAT_EQ(Change().GetTotalTime(), 0.5f);
+    manager.playing[18] = 308;
+    Tag("swap");
+    EXPECT_FALSE(Frame(HumanMotion::kState_ChangeInventory, 0.5f));
+    EXPECT_EQ(hands.holsters, 1);
+    manager.playing.erase(18);
+    EXPECT_FALSE(Frame(HumanMotion::kState_ChangeInventory, 0.5f)) << "within its grace";
+    EXPECT_TRUE(hands.selectedSlots.empty());
+    EXPECT_TRUE(Frame(HumanMotion::kState_ChangeInventory, 0.6f));
+    EXPECT_EQ(hands.holsters, 1);
+    ASSERT_EQ(hands.selectedSlots.size(), 1u);
+    EXPECT_EQ(hands.selectedSlots[0], 2);
+    EXPECT_FALSE(hands.handEmpty);
+}
+
 TEST_F(ChangeInventoryTest, AGunOnTheHipChangesAtOnce) {
     owner.allegiance = 2;
     MotionState::GetSwitches().gunOnHip = true;

@@ -12,6 +12,7 @@
 #include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "simulation/CombatFixture.h"
 #include "simulation/forces/AcceptingForceAI.h"
+#include "support/AssertRecorder.h"
 
 namespace simulation_test {
 namespace {
@@ -220,7 +221,9 @@ TEST_F(ExplosionsTest, ALaunchersBackBlastStartsOneMetreBehindAndPointsBack) {
     FakeItem* launcher = shooter->Carry(new FakeItem(FakeItem::kFirearm, 0));
     launcher->mMotionType = 4;
     launcher->mProjectile = static_cast<std::int16_t>(rocket);
+    tavrin::test::AssertRecorder asserts;
     Deliver(Threw(1, KQVector3(0.0f, 0.0f, 1.5f), 50.0f));
+    EXPECT_FALSE(asserts.Fired("curRoom")) << "a back blast has no room to mark";
     ASSERT_FALSE(shooter->mShapedCentres.empty()) << "the shooter is in range of his own back blast";
     EXPECT_FLOAT_EQ(shooter->mShapedCentres[0].x, -1.0f);
     EXPECT_FLOAT_EQ(shooter->mShapedCentres[0].z, 1.5f);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/math/KQRandom.h"
@@ -151,6 +152,35 @@ TEST_F(ShotsTest, AThrownItemBecomesAThrowMessage) {
     EXPECT_FLOAT_EQ(sent_.Last(kMsgID_ControllerThrewItem)->GetPayloadFloat(4), 0.0f);
     EXPECT_EQ(sent_.Count(kMsgID_GunshotMissed), 0u);
     EXPECT_EQ(creation_.mProjectiles.size(), 1u) << "the host throws it at once";
+}
+
+TEST_F(ShotsTest, ALaunchersRoundIsLaunchedNotTraced) {
+    // A grenade launcher (weapon motion 3) and a rocket launcher (4) each launch their
+    // projectile; a rifle (1) of the same data traces its bullet.
+    const std::uint16_t gun = data_.AddGun(1, 100.0f);
+    const std::uint16_t rocket = data_.AddProjectile("rocket.prj");
+    const std::vector<std::pair<std::int32_t, bool>> cases = {{3, true}, {4, true}, {1, false}};
+    std::uint32_t id = 1;
+    for (const auto& [motion, launched] : cases) {
+        sent_.Clear();
+        creation_.mProjectiles.clear();
+        CombatController* shooter = Make(id, 26, KQVector3(0.0f, 0.0f, 0.0f));
+        auto* item = new FakeItem(FakeItem::kFirearm, gun);
+        item->mMotionType = motion;
+        item->mProjectile = static_cast<std::int16_t>(rocket);
+        shooter->Carry(item);
+        Deliver(Gunshot(id));
+        EXPECT_EQ(sent_.Count(kMsgID_ControllerThrewItem), launched ? 1u : 0u) << "motion " << motion;
+        ASSERT_EQ(creation_.mProjectiles.size(), launched ? 1u : 0u) << "motion " << motion;
+        if (launched) {
+            EXPECT_EQ(creation_.mProjectiles[0], rocket) << "the launcher's own projectile";
+        }
+        EXPECT_EQ(sent_.Count(kMsgID_GunshotMissed) + sent_.Count(kMsgID_GunshotHitWorld) +
+                      sent_.Count(kMsgID_GunshotHitController),
+                  launched ? 0u : 1u)
+            << "motion " << motion;
+        ++id;
+    }
 }
 
 TEST_F(ShotsTest, WorldDamageStopsAtTheWorldsEdgeAndAZeroNormalButAlertsStill) {

@@ -79,10 +79,10 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
               std::string::npos)
         << log.Text();
 
-    EXPECT_EQ(data.GetNumGuns(), 7u);  // six hand-held (a rifle's launcher among them), one mounted
-    // The rifle grenade, the tank shell, the hand grenade, the breakable crate's two debris and
-    // the ten rounds of the barrages.
-    EXPECT_EQ(data.GetNumProjectiles(), 15u);
+    EXPECT_EQ(data.GetNumGuns(), 8u);  // seven hand-held (a rifle's launcher and a rocket launcher among them), one mounted
+    // The rifle grenade, the launcher's rocket, the tank shell, the hand grenade, the breakable
+    // crate's two debris and the ten rounds of the barrages.
+    EXPECT_EQ(data.GetNumProjectiles(), 16u);
     // The shard grenade, the smoke canister, the target designator, the timed charge and the
     // watch sensor.
     EXPECT_EQ(data.GetNumHandHeldItems(), 5u);
@@ -102,7 +102,7 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     EXPECT_EQ(data.GetWeaponAttachments().GetFileName(), "weapon_attachments.waf");
     EXPECT_EQ(data.GetWeaponAttachments().GetNumWeapons(), 4u);
     EXPECT_EQ(data.GetCampaignFile()->GetNumMissions(), 2u);
-    EXPECT_NE(log.Text().find("VokDataMgr: guns: 7\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("VokDataMgr: guns: 8\n"), std::string::npos);
 
     // Every name leads to the entry that carries it.
     for (std::uint16_t i = 0; i < data.GetNumGuns(); ++i) {
