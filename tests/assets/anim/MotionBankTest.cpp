@@ -221,6 +221,9 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         // A hand-held item's holster and draw, upright and crouched.
         {"5457_ua_hls_kit", 0.0f},        {"5458_ua_drw_kit", 0.0f},       {"5467_ca_hls_kit", 0.0f},
         {"5468_ca_drw_kit", 0.0f},
+        // The rocket launcher's draw, holster and reload, upright and crouched.
+        {"5459_ua_drw_maw", 0.0f},        {"5460_ua_hls_maw", 0.0f},       {"5469_ca_drw_maw", 0.0f},
+        {"5470_ca_hls_maw", 0.0f},        {"5372_ua_shldr_reload", 0.0f},  {"5373", 0.0f},
         // Peeks to the left and right in each stance, with a rifle and with a grenade.
         {"5258_ua_pkl", 0.0f},            {"5259_ua_pkr", 0.0f},           {"5260_ua_pkl_gn", 0.0f},
         {"5261_ua_pkr_gn", 0.0f},         {"5270_ca_pkl", 0.0f},           {"5271_ca_pkr", 0.0f},
