@@ -417,7 +417,8 @@ public:
     void HandleGameStarting(KQGameMessage* msg);
     void HandleRemoveLogicalSystem(KQGameMessage* msg);
     // Every unassigned player gets a side: all at random when nobody has one, else each to
-    // the smaller side (ties to blue).
+    // the smaller side (ties to blue); in a co-operative game to blue while it has fewer
+    // than four players, beyond them to watching.
     void CompleteTeamAssignment();
     // The player slots of the players still without a side (the serving console's own
     // player never counts), at most 18.

@@ -66,6 +66,13 @@ void SendTeam(std::uint8_t player, std::int32_t side, KQMessageRoute route = kTe
     });
 }
 
+void SendObserver(std::uint8_t player) {
+    KQSendMessage(kMsgID_ObserverModeAssignment, kTeamRoute, [player](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(player));
+        msg->AddPayload(true);
+    });
+}
+
 SetupFileData* ResetTOE(TOEFile*& toe) {
     IVokDataMgr* data = IVokDataMgr::Get();
     toe = data ? data->GetTOEFile() : nullptr;
@@ -127,11 +134,20 @@ void VokSimulationMgr::CompleteTeamAssignment() {
     if (nonObservers == mNumUnassignedPlayers) {
         AssignTeamsRandomly();
     } else {
+        // Co-operative games have the one blue squad: a newcomer, such as a player who joined
+        // the running game and waited for this round, joins it while it has room, else he
+        // watches, as the random assignment does with the players beyond four.
+        const bool coop = IsCoop(LobbyConfig());
         for (std::uint32_t k = 0; k < mNumUnassignedPlayers; ++k) {
             const VokPlayerInfo* player = PlayerAt(mUnassignedPlayers[k]);
             if (!player || IsAssigned(*player)) continue;
-            const std::int32_t side = perSquad[kPlayerSquad_Gold] < perSquad[kPlayerSquad_Blue] ? kPlayerSquad_Gold
-                                                                                                 : kPlayerSquad_Blue;
+            if (coop && perSquad[kPlayerSquad_Blue] >= kCoopPlayers) {
+                SendObserver(player->GetPlayerID());
+                continue;
+            }
+            const std::int32_t side = !coop && perSquad[kPlayerSquad_Gold] < perSquad[kPlayerSquad_Blue]
+                                          ? kPlayerSquad_Gold
+                                          : kPlayerSquad_Blue;
             SendTeam(player->GetPlayerID(), side);
             ++perSquad[side];
         }
@@ -168,11 +184,7 @@ void VokSimulationMgr::AssignTeamsRandomly() {
     // Co-operative games take four players; the others watch.
     for (std::uint32_t k = 0; k < count; ++k) {
         if (taken(k)) continue;
-        const std::uint8_t player = PlayerAt(mUnassignedPlayers[k])->GetPlayerID();
-        KQSendMessage(kMsgID_ObserverModeAssignment, kTeamRoute, [player](KQGameMessage* msg) {
-            msg->AddPayload(static_cast<unsigned char>(player));
-            msg->AddPayload(true);
-        });
+        SendObserver(PlayerAt(mUnassignedPlayers[k])->GetPlayerID());
     }
 }
 

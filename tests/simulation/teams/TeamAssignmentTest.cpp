@@ -117,6 +117,27 @@ TEST_F(TeamAssignmentTest, ACoopGameTakesFourBluePlayersAndTheRestWatch) {
     for (std::uint8_t id : lobby_.mObservers) EXPECT_FALSE(lobby_.ByID(id)->IsFlagSet(kPlayerFlag_Assigned));
 }
 
+// A co-operative game has only the blue squad: a player who joined the running game and
+// waited for the next round joins it and has his soldier; a squad of four leaves him to watch.
+TEST_F(TeamAssignmentTest, ACoopNewcomerJoinsTheBlueSquadWhileItHasRoom) {
+    Players({0, 0, 2});
+    Send(2);
+    EXPECT_EQ(lobby_.mSides, (std::vector<std::int32_t>{0}));
+    EXPECT_TRUE(lobby_.mObservers.empty());
+    const SetupFileData& setup = data_.mTOE.GetSetupData();
+    ASSERT_EQ(setup.GetNumActors(), 3u);
+    EXPECT_STREQ(setup.GetActor(2).mName.CStr(), "_P3");
+    EXPECT_EQ(setup.GetActor(2).mOwner, 3);
+
+    lobby_.mPlayers.clear();
+    lobby_.mSides.clear();
+    Players({0, 0, 0, 0, 2});
+    Send(5);
+    EXPECT_TRUE(lobby_.mSides.empty());
+    EXPECT_EQ(lobby_.mObservers, (std::vector<std::uint8_t>{lobby_.mPlayers[4]->GetPlayerID()}));
+    EXPECT_EQ(data_.mTOE.GetSetupData().GetNumActors(), 4u);
+}
+
 TEST_F(TeamAssignmentTest, UnassignedPlayersInHigherSlotsGetASideToo) {
     // Four players already placed in the low slots, three newcomers above them.
     Players({0, 1, 0, 1, 2, 2, 2});
