@@ -290,10 +290,10 @@ TEST(NetworkPlay, AConsolePlaysBackTheJournalTheHostRecorded) {
 // host's answer to every console follows. The second client, a late joiner, waits: it is one
 // of the waiting systems, not of the simulation, until the round ends (the host's
 // development console wins it), and it plays the next round, which the host starts again
-// from its after-action screen. The first client, system 1, fires a shot every two seconds,
-// turning a little between shots: each shot's fired-weapon message reaches the host from
-// the shooter and, in the next round, the late joiner once, from the host (the late joiner
-// takes no squad and so has no soldier of his own to fire).
+// from its after-action screen: he joins the co-operative squad and has his soldier. Both
+// clients fire a shot every two seconds, turning a little between shots: each shot's
+// fired-weapon message reaches the host once, from the shooter, and the first client's reach
+// the late joiner once, from the host.
 TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNextRound) {
     tavrin::test::Console host("network-relay-host"), first("network-relay-first"), second("network-relay-second");
     if (!host.play.HasSourceData()) GTEST_SKIP() << "no source data";
@@ -312,7 +312,8 @@ TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNe
                                {"--input-script", first.PadScript(firing), "--remote-console", "0", "--player-name", "Orrin"});
     ASSERT_TRUE(first.OpenConsole()) << first.play.Program().StandardError();
     ASSERT_TRUE(tavrin::test::WaitForLog(first.play.Program(), "===== Unpausing clock", 120)) << first.Log();
-    stopSecond.pid = second.Join("127.0.0.3", port, 200000, {"--player-name", "Tamsin"});
+    stopSecond.pid =
+        second.Join("127.0.0.3", port, 200000, {"--input-script", second.PadScript(firing), "--player-name", "Tamsin"});
     // The first client knows of the second's player.
     ASSERT_TRUE(tavrin::test::WaitForLog(first.play.Program(), "username: Tamsin", 120)) << first.Log();
     EXPECT_EQ(first.Send("toggleVoiceOverSpeakers 0"),
@@ -329,13 +330,15 @@ TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNe
         host.Send("uiButton B");
         entered = tavrin::test::WaitForLog(second.play.Program(), "===== Unpausing clock", 1);
     }
-    // A few of the first client's shots reach the late joiner.
+    // A few of the first client's shots reach the late joiner, and a few of his the host.
     const auto shotsOf = [](const std::filesystem::path& trace, const char* from) {
         std::ifstream in(trace);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return Count(text, std::string("\"id\":728,\"from\":") + from);
     };
-    for (int i = 0; i < 120 && entered && shotsOf(second.play.TracePath(), "0") < 3; ++i)
+    for (int i = 0; i < 120 && entered &&
+                    (shotsOf(second.play.TracePath(), "0") < 3 || shotsOf(host.play.TracePath(), "2") < 3);
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (tavrin::test::KilledOnScopeEnd* stop : {&stopSecond, &stopFirst, &stopHost}) {
         kill(stop->pid, SIGTERM);
@@ -390,19 +393,37 @@ TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNe
     const long started = second.play.FindMessage("kMsgID_GameStarting");
     EXPECT_GT(started, playing) << "the running round is not the late joiner's";
     EXPECT_EQ(host.play.Messages("kMsgID_GameStarting").size(), 2u);
+    // His soldier stands in the round, in his own trace and in the host's.
+    const std::vector<Json> soldier = second.play.Object("_Tamsin");
+    ASSERT_FALSE(soldier.empty()) << second.Log();
+    EXPECT_FALSE(soldier.back()["dead"].get<bool>()) << soldier.back().dump();
+    const std::vector<Json> onHost = host.play.Object("_Tamsin");
+    ASSERT_FALSE(onHost.empty()) << host.Log();
+    const Json soldierID = onHost.back()["id"];
 
-    // The shots: the host has each fired-weapon message of the first client's shots once,
-    // from the shooter, and the late joiner once, from the host, never from the first client
-    // itself as well.
-    const auto expectOnce = [](const PlayRun& play, int local, int from, const char* where) {
+    // The shots: the host has each fired-weapon message of either client's shots once, from
+    // the shooter (the late joiner's from his soldier), and the late joiner those of the
+    // first client once, from the host, never from the first client itself as well.
+    const auto shots = [](const PlayRun& play, int local) {
         std::map<std::string, std::vector<int>> senders;
         for (const Json& line : play.Messages("kMsgID_ControllerFiredWeapon"))
             if (line["from"].get<int>() != local) senders[line["p"].dump()].push_back(line["from"].get<int>());
-        EXPECT_GE(senders.size(), 3u) << where;
-        for (const auto& [payloads, got] : senders) EXPECT_EQ(got, std::vector<int>{from}) << where << ": " << payloads;
+        return senders;
     };
-    expectOnce(host.play, 0, 1, "the first client's shots on the host");
-    expectOnce(second.play, 2, 0, "the first client's shots on the late joiner");
+    std::map<int, int> shooters;
+    for (const auto& [payloads, got] : shots(host.play, 0)) {
+        EXPECT_EQ(got.size(), 1u) << "on the host: " << payloads;
+        ++shooters[got.front()];
+        if (got.front() == 2) {
+            EXPECT_EQ(Json::parse(payloads)[0], soldierID) << payloads;
+        }
+    }
+    EXPECT_GE(shooters[1], 3) << "the first client's shots on the host";
+    EXPECT_GE(shooters[2], 3) << "the late joiner's shots on the host";
+    EXPECT_EQ(shooters.size(), 2u);
+    const auto relayed = shots(second.play, 2);
+    EXPECT_GE(relayed.size(), 3u) << "the first client's shots on the late joiner";
+    for (const auto& [payloads, got] : relayed) EXPECT_EQ(got, std::vector<int>{0}) << "on the late joiner: " << payloads;
 }
 
 }  // namespace
