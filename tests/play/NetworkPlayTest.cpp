@@ -340,6 +340,9 @@ TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNe
                     (shotsOf(second.play.TracePath(), "0") < 3 || shotsOf(host.play.TracePath(), "2") < 3);
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // What the host relayed while all three played: once a console is stopped, a shot the
+    // others had already addressed to it is rightly refused as naming a system gone.
+    const std::string hostLogInPlay = host.Log();
     for (tavrin::test::KilledOnScopeEnd* stop : {&stopSecond, &stopFirst, &stopHost}) {
         kill(stop->pid, SIGTERM);
         EXPECT_EQ(ProgramRun::Wait(stop->pid), 0);
@@ -359,7 +362,7 @@ TEST(NetworkPlay, AClientsMessageReachesALateJoinerThroughTheHostAndHePlaysTheNe
     // The host's answer reaches both clients from the host.
     EXPECT_EQ(senders(first.play, "kMsgID_PlayerUsingVoiceOverSpeakers"), std::vector<int>{0});
     EXPECT_EQ(senders(second.play, "kMsgID_PlayerUsingVoiceOverSpeakers"), std::vector<int>{0});
-    EXPECT_EQ(host.Log().find("not relayed"), std::string::npos) << host.Log();
+    EXPECT_EQ(hostLogInPlay.find("not relayed"), std::string::npos) << hostLogInPlay;
     for (tavrin::test::Console* console : {&host, &first, &second}) {
         const std::string log = console->Log();
         EXPECT_EQ(log.find("as its origin"), std::string::npos) << log;
