@@ -34,6 +34,17 @@ void ToArray(const KQVector3& v, float out[3]) {
     out[2] = v.z;
 }
 
+// A world transform as the physics kit's place and rotation (x, y, z, w).
+void PoseArrays(const KQTransform& place, float at[3], float rotation[4]) {
+    ToArray(place.GetPosition(), at);
+    KQQuat q;
+    q.FromMatrix(place.GetRotation());
+    rotation[0] = q.x;
+    rotation[1] = q.y;
+    rotation[2] = q.z;
+    rotation[3] = q.w;
+}
+
 }  // namespace
 
 SimRigidBody::SimRigidBody() = default;
@@ -94,14 +105,7 @@ void SimRigidBody::BuildRigidBody() {
     desc.linearDamping = kLinearDamping;
     desc.angularDamping = kAngularDamping;
     desc.restitution = kRestitution;
-    const KQTransform& place = node->GetWorldTransform();
-    ToArray(place.GetPosition(), desc.position);
-    KQQuat q;
-    q.FromMatrix(place.GetRotation());
-    desc.rotation[0] = q.x;
-    desc.rotation[1] = q.y;
-    desc.rotation[2] = q.z;
-    desc.rotation[3] = q.w;
+    PoseArrays(node->GetWorldTransform(), desc.position, desc.rotation);
     mRigidBody = new plat::phys::RigidBody(desc);
     mRigidBody->SetOwner(static_cast<ISimBodyOwner*>(this));
     if (mWorld) mWorld->AddBody(mRigidBody);
@@ -115,15 +119,8 @@ void SimRigidBody::BuildRigidBody() {
 void SimRigidBody::PlaceBody() {
     KQNode* node = GetNode();
     if (!mRigidBody || !node) return;
-    const KQTransform& place = node->GetWorldTransform();
     float at[3], q[4];
-    ToArray(place.GetPosition(), at);
-    KQQuat rotation;
-    rotation.FromMatrix(place.GetRotation());
-    q[0] = rotation.x;
-    q[1] = rotation.y;
-    q[2] = rotation.z;
-    q[3] = rotation.w;
+    PoseArrays(node->GetWorldTransform(), at, q);
     mRigidBody->SetPosition(at);
     mRigidBody->SetRotation(q);
     float v[3], w[3];
